@@ -1,0 +1,47 @@
+// Base of every IR object: a process-wide identifier and a print operation.
+// Heap objects are made and owned by DVIR::Factory (factory.h); scoped objects
+// (drivers, handles, link tables) take identifiers the same way but live on
+// their caller's frame.
+#ifndef DORVA_ENGINE_IR_OBJECT_H
+#define DORVA_ENGINE_IR_OBJECT_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace DVIR {
+
+// The process-wide identifier counter: zero at load, never reset or
+// decremented. Every construction increments it and takes the new value.
+extern std::uint64_t objectIdCounter;
+
+class Object {
+ public:
+  Object();
+  // A plain copy keeps its source's identifier.
+  Object(const Object& other) = default;
+  // Assignment leaves the target's identifier unchanged.
+  Object& operator=(const Object&) { return *this; }
+  virtual ~Object();
+
+  // Writes the object's printed form; no line end of its own.
+  virtual void print(std::ostream& out) const = 0;
+
+  std::uint64_t id() const { return id_; }
+
+ private:
+  std::uint64_t id_;
+};
+
+// Stream insertion of an object pointer: "unknown obj" for null, otherwise
+// the object's print.
+std::ostream& printObject(std::ostream& out, const Object* object);
+std::ostream& operator<<(std::ostream& out, const Object* object);
+
+// Truncates or creates the named file and writes printObject of the object
+// into it. A file that cannot be opened is silently skipped.
+void writeObjectToFile(const std::string& fileName, const Object* object);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_IR_OBJECT_H
