@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/base/trace.h"
 namespace norba {
 namespace {
 

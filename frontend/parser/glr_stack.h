@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "frontend/parser/base_stand_in.h"
+#include "frontend/base/growable_array.h"
+#include "frontend/base/source_location.h"
 #include "frontend/parser/parse_tables.h"
 #include "frontend/parser/user_actions.h"
 

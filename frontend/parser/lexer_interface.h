@@ -3,7 +3,8 @@
 #ifndef NORBA_PARSER_LEXER_INTERFACE_H
 #define NORBA_PARSER_LEXER_INTERFACE_H
 
-#include "frontend/parser/base_stand_in.h"
+#include "frontend/base/fe_string.h"
+#include "frontend/base/source_location.h"
 #include "frontend/parser/user_actions.h"
 
 namespace norba {

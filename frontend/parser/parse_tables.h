@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "frontend/parser/base_stand_in.h"
+#include "frontend/base/exceptions.h"
 
 namespace norba {
 

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "frontend/base/growable_array.h"
+#include "frontend/base/trace.h"
 #include "frontend/grammar/table_source_writer.h"
 #include "frontend/parser/parse_tables.h"
 #include "frontend/parser/parse_tables_build_data.h"
@@ -30,15 +32,14 @@ class ConflictGraph {
 // takes the smallest colour its coloured neighbours leave free. Returns the colour count.
 int colorGraph(const ConflictGraph& g, std::vector<int>& color) {
   int n = g.size();
-  std::ostream& trace = traceStream("graphColor");
   if (isTracing("graphColor") && n < 20) {
-    trace << "conflict matrix:\n";
+    traceStream("graphColor") << "conflict matrix:\n";
     for (int i = 0; i < n; i++) {
-      traceStream("graphColor");
+      std::ostream& row = traceStream("graphColor");
       for (int j = 0; j < n; j++) {
-        std::cout << (g.conflicts(i, j) ? '1' : '.');
+        row << (g.conflicts(i, j) ? '1' : '.');
       }
-      std::cout << "\n";
+      row << "\n";
     }
   }
   std::vector<int> degree(n, 0), blocked(n, 0);

@@ -3,6 +3,7 @@
 #ifndef NORBA_PARSER_PARSE_TABLES_BUILD_DATA_H
 #define NORBA_PARSER_PARSE_TABLES_BUILD_DATA_H
 
+#include "frontend/base/growable_array.h"
 #include "frontend/parser/parse_tables.h"
 
 namespace norba {

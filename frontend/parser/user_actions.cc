@@ -1,5 +1,7 @@
 #include "frontend/parser/user_actions.h"
 
+#include "frontend/base/exceptions.h"
+#include "frontend/base/trace.h"
 namespace norba {
 namespace {
 

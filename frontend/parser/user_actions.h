@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "frontend/parser/base_stand_in.h"
+#include "frontend/base/fe_string.h"
+#include "frontend/base/source_location.h"
 
 namespace norba {
 

@@ -67,10 +67,9 @@ std::vector<TestToken> tokensOf(const grammar::Grammar& g, const std::string& na
       throw std::invalid_argument("no terminal " + w);
     }
     int pos = static_cast<int>(tokens.size());
-    tokens.push_back({code, SemanticValue(pos + 1), pos + 100});
+    tokens.push_back({code, SemanticValue(pos + 1), LOC_UNKNOWN});
   }
-  int pos = static_cast<int>(tokens.size());
-  tokens.push_back({0, 0, pos + 100});
+  tokens.push_back({0, 0, LOC_UNKNOWN});
   return tokens;
 }
 

@@ -34,7 +34,7 @@ struct TestToken {
 };
 
 // Tokens from a blank-separated list of terminal names; each token's value is its position
-// + 1 and its location its position + 100. An end-of-input token closes the list.
+// + 1, its location unknown. An end-of-input token with value 0 closes the list.
 std::vector<TestToken> tokensOf(const grammar::Grammar& g, const std::string& names);
 
 class TokenList : public LexerInterface {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/base/exceptions.h"
+#include "frontend/base/trace.h"
 #include "frontend/parser/lexer_interface.h"
 
 namespace norba {
@@ -23,7 +25,7 @@ TEST(UserActions, TrivialActionsBuildNothingAndKeepTheLeftAlternative) {
     a.createTables();
     ADD_FAILURE() << "made tables";
   } catch (const x_assert& e) {
-    EXPECT_NE(FeString(e.msg).find("this object does not have any tables"), std::string::npos);
+    EXPECT_NE(std::string(e.msg.c_str()).find("this object does not have any tables"), std::string::npos);
   }
 }
 
