@@ -28,6 +28,8 @@ CompoundType* asCompoundTypeOrNull(const Type* type);
 bool isTypeVariable(const Type* type);
 const char* typeVariableName(const Type* type);
 bool typeContainsErrors(const Type* type);
+// Whether some atomic type inside is dependent on a template parameter.
+bool typeContainsDependentArgs(const Type* type);
 // C declaration text of the type around a name; the ML-like text; the text
 // under the print-as-ML switch.
 FeString typeToCStringWithName(const Type* type, const char* name);

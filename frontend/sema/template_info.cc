@@ -45,6 +45,11 @@ bool STemplateArgument::isNonType() const {
   }
 }
 
+bool STemplateArgument::containsDependent() const {
+  if (kind == STA_TYPE) return typeContainsDependentArgs(typeValue());
+  return kind == STA_DEPEXPR;
+}
+
 FeString STemplateArgument::toString() const {
   FeStringBuilder sb;
   switch (kind) {
@@ -101,6 +106,13 @@ FeString templateArgsToString(const STemplateArgumentList& args) {
   }
   sb << ">";
   return sb.str();
+}
+
+bool hasDependentArgList(const STemplateArgumentList& args) {
+  for (PtrListIter it(args.base()); !it.isDone(); it.adv()) {
+    if (static_cast<STemplateArgument*>(it.data())->containsDependent()) return true;
+  }
+  return false;
 }
 
 // ---- parameter lists

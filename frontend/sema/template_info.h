@@ -57,6 +57,8 @@ class STemplateArgument {
   // True for the kinds STA_INT to STA_DEPEXPR; fails for STA_NONE and
   // unknown kinds.
   bool isNonType() const;
+  // A type argument containing a dependent type, or a dependent expression.
+  bool containsDependent() const;
 
   // The text of the argument as template names print it.
   FeString toString() const;
@@ -82,6 +84,8 @@ typedef OwnerTailList<STemplateArgument> STemplateArgumentList;
 void copyArgumentList(STemplateArgumentList& dest, const STemplateArgumentList& src);
 // "<", the arguments' texts separated by ", ", ">".
 FeString templateArgsToString(const STemplateArgumentList& args);
+// Some argument containsDependent.
+bool hasDependentArgList(const STemplateArgumentList& args);
 
 // The parameters of one template parameter list, in declaration order; the
 // variables are not owned.
@@ -141,6 +145,7 @@ class TemplateInfo : public TemplateParamList {
   // The primary's information, following instantiations and specialisations.
   TemplateInfo* getPrimaryC() const;
   const STemplateArgumentList& argumentsForPrimary() const;
+  bool hasDependentArgs() const { return hasDependentArgList(arguments); }
   void copyArguments(const STemplateArgumentList& list) { copyArgumentList(arguments, list); }
 
   // Links a variable (which has its own information) into this family.

@@ -29,6 +29,7 @@ const char* typeVariableName(const Type* t) {
   return t->name.empty() ? nullptr : globalStringTable().internString(t->name.c_str());
 }
 bool typeContainsErrors(const Type* t) { return t && t->kind == Type::ERROR; }
+bool typeContainsDependentArgs(const Type* t) { return t && t->kind == Type::TYPE_VARIABLE; }
 
 FeString typeToCStringWithName(const Type* t, const char* name) {
   std::string text = t->name;

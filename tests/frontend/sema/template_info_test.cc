@@ -169,6 +169,17 @@ TEST(STemplateArgument, TextsOfEveryKind) {
   list.append(new STemplateArgument(args[1]));
   list.append(new STemplateArgument(args[2]));
   EXPECT_STREQ(templateArgsToString(list).c_str(), "<int, /*int*/ 3>");
+  EXPECT_FALSE(hasDependentArgList(list));
+  Type typeVar(Type::TYPE_VARIABLE, "T");
+  STemplateArgument dependentType;
+  dependentType.assignType(&typeVar);
+  EXPECT_TRUE(dependentType.containsDependent());
+  EXPECT_TRUE(args[6].containsDependent());
+  list.append(new STemplateArgument(dependentType));
+  EXPECT_TRUE(hasDependentArgList(list));
+  list.deleteAll();
+  list.append(new STemplateArgument(args[1]));
+  list.append(new STemplateArgument(args[2]));
   STemplateArgumentList copy;
   copyArgumentList(copy, list);
   EXPECT_NE(copy.first(), list.first());
