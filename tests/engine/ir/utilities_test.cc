@@ -39,9 +39,11 @@ TEST(HelperFunctions, TableMembershipAndResultTypes) {
 }
 
 TEST(HelperFunctions, AskingTheKindOfAnUnlistedNameRecordsLongDouble) {
-  EXPECT_FALSE(isKnownModelFunction("my_helper"));
-  EXPECT_EQ(helperResultType("my_helper"), builtIn(BuiltIn::LongDouble));
-  EXPECT_TRUE(isKnownModelFunction("my_helper"));
+  // A name of its own per run: the table keeps what it learns for the load.
+  const std::string name = "unlisted_" + std::to_string(objectIdCounter);
+  EXPECT_FALSE(isKnownModelFunction(name));
+  EXPECT_EQ(helperResultType(name), builtIn(BuiltIn::LongDouble));
+  EXPECT_TRUE(isKnownModelFunction(name));
 }
 
 TEST(Utilities, SplitTokens) {
