@@ -108,11 +108,13 @@ void printDefinitionOf(const char* name) {
 void printSourceLines() {
   InputFrame* top = run.currentInput;
   if (isFileFrame(top)) {
+    // A file with no line read yet shows an empty line, so the next message starts afresh.
+    const char* text = top->buffer[0] != '\0' ? top->buffer : "\n";
     if (options.mode == kModeOldPrep) {
       putStringOut("    ", ERR);
-      putWithoutCommentMarks(top->buffer);
+      putWithoutCommentMarks(text);
     } else {
-      printOut(ERR, "    %s", top->buffer);
+      printOut(ERR, "    %s", text);
     }
   }
   for (InputFrame* f = top ? top->parent : nullptr; f != nullptr; f = f->parent) {

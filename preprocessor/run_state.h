@@ -51,15 +51,17 @@ constexpr int kOutputLineSize = 0x40000;      // one output line (macro expansio
 constexpr int kWorkBufferSize = 0x10000;      // one token or header name
 constexpr int kCondStackSize = 257;           // conditional sections (entry 0 is the base)
 
+// Limits of the language level (options.h selects them once the options are read). Until
+// then the last five hold the C90 values, so that the predefined macros never pass them.
 struct TranslationLimits {
   long stringLength = 65536;
   long identifierLength = 1024;
   long macroParameters = 255;
-  long expressionNesting = 0;
-  long conditionalNesting = 0;
-  long includeNesting = 0;
-  long macroCount = 0;
-  long lineNumber = 0;
+  long expressionNesting = 32;
+  long conditionalNesting = 8;
+  long includeNesting = 8;
+  long macroCount = 1024;
+  long lineNumber = 32767;
 };
 
 // Settings chosen by the argument vector (options.h).
