@@ -192,8 +192,10 @@ const char* setEncoding(const char* name, const char* envName, int kind) {
     reportEncodingName("Too long encoding name: %s%.0ld%.0s", name, envName, kind);
     return nullptr;
   }
+  // A locale name "language_COUNTRY.codeset" (or "C.codeset") names its encoding after the dot.
   std::string copy(name);
-  if (copy.size() > 5 && copy[5] == '.') copy.erase(0, 5);
+  size_t dot = copy.find('.');
+  if (dot != std::string::npos) copy.erase(0, dot);
   std::string norm;
   for (char c : copy) {
     if (c == '_' || c == '-' || c == '.') continue;

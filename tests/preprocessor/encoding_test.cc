@@ -25,6 +25,8 @@ TEST_F(PreprocessorTest, EncodingNamesSelectTheirCodes) {
       {"UTF-8", kEncodingByOption, true, kEncodingUtf8},
       {"en_US.UTF-8", kEncodingByOption, true, kEncodingUtf8},
       {"C", kEncodingByOption, true, kEncodingNone},
+      {"C.UTF-8", kEncodingByOption, true, kEncodingUtf8},
+      {"zh_CN.GB2312", kEncodingByOption, true, kEncodingGb2312},
       {"en_US", kEncodingByOption, true, kEncodingNone},
       {"Shift_JIS", kEncodingByOption, true, kEncodingSjis},
       {"big5", kEncodingByOption, true, kEncodingBig5},

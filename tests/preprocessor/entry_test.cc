@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "entry_harness.h"
 #include "preprocessor/output_streams.h"
@@ -158,6 +159,62 @@ TEST_F(EntryTest, CommandLineProgramReturnsTheStatus) {
   status = std::system((std::string(QUOP_COMMAND) + " " + bad + " -o " + out + " 2>/dev/null").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace quop_test
+
+namespace quop_test {
+namespace {
+
+using namespace quop;
+
+struct ModeCase {
+  const char* label;
+  std::vector<std::string> options;
+  const char* source;
+  const char* line;  // the output line the source line becomes
+};
+
+TEST_F(EntryTest, ModesShapeTheOutputLine) {
+  const ModeCase cases[] = {
+      {"post_standard_separates_tokens", {"-@post"}, "a+b(c)\n", "a + b ( c )\n"},
+      {"old_preprocessor_comment_pastes", {"-@old"}, "a/**/b c\n", "ab c\n"},
+      {"standard_comment_separates", {}, "a/**/b c\n", "a b c\n"},
+      {"trigraphs", {"-3"}, "x?\?(1?\?)\n", "x[1]\n"},
+      {"kept_spaces", {"-k"}, "a   /*  */ b\n", "a          b\n"},
+  };
+  for (const ModeCase& c : cases) {
+    useMemoryBuffers(true);
+    const std::string source = writeFile(std::string(c.label) + ".c", c.source);
+    std::vector<std::string> args = c.options;
+    args.push_back(source);
+    ASSERT_EQ(runEntry(args), 0) << c.label << diagnostics();
+    EXPECT_EQ(output(), "#line 1 \"" + source + "\"\n" + c.line) << c.label;
+  }
+}
+
+TEST_F(EntryTest, ForcedIncludesAreReadFirstAndListed) {
+  const std::string forced = writeFile("forced.h", "int forced;\n");
+  const std::string source = writeFile("m.c", "int m;\n");
+  ASSERT_EQ(runEntry({"-Fl", forced, source}), 0) << diagnostics();
+  EXPECT_EQ(output(), "#line 1 \"" + source + "\"\nint forced;\nint m;\n");
+  EXPECT_EQ(included, IncludedFileList{forced});
+}
+
+TEST_F(EntryTest, IncludesWrittenAsDirectivesWithOptionZ) {
+  writeFile("h.h", "int h;\n");
+  const std::string source = writeFile("m.c", "#include \"h.h\"\nint m;\n");
+  ASSERT_EQ(runEntry({"-z", source}), 0) << diagnostics();
+  EXPECT_EQ(output(), "#line 1 \"" + source + "\"\n#include \"" + folder() + "/h.h\"\n#line 2 \"" + source +
+                          "\"\nint m;\n");
+}
+
+TEST_F(EntryTest, KeptCommentsGoToTheOutput) {
+  const std::string source = writeFile("c.c", "int a; /* note */\nint b;\n");
+  ASSERT_EQ(runEntry({"-C", source}), 0);
+  EXPECT_NE(output().find("/* note */"), std::string::npos) << output();
+  EXPECT_NE(output().find("int b;\n"), std::string::npos);
 }
 
 }  // namespace

@@ -170,6 +170,14 @@ TEST_F(MacroTable, UndefWithAnExcessTokenKeepsTheMacro) {
   EXPECT_EQ(macroCount, 0);
 }
 
+TEST_F(MacroTable, KrDefinitionsContinueAfterABackslashNewline) {
+  setMode(kModeKR);
+  openSource("A 1 \\\n+ 2\nnext\n");
+  MacroDefinition* def = handleDefine(false, 0);
+  ASSERT_NE(def, nullptr) << diagnostics();
+  EXPECT_EQ(std::string(def->replacement), "1 + 2");
+}
+
 TEST_F(MacroTable, PrintsDefinitionsPerMode) {
   options.stdcValue = 1;
   define("F(x,y) #x y");

@@ -218,6 +218,16 @@ TEST_F(Options, UsageErrorsPrintTheOptionAndTheUsage) {
   EXPECT_NE(text.find("\nFor further details see quop-manual.html.\n"), std::string::npos);
 }
 
+TEST_F(Options, MacroCallAnnotationIsDisabledWithComments) {
+  ASSERT_TRUE(parse({"-K", "-C"}));
+  EXPECT_NE(diagnostics().find("Disabled -K option.\n"), std::string::npos);
+  EXPECT_EQ(options.debugSwitches & kDebugMacroCall, 0);
+  SetUp();
+  ASSERT_TRUE(parse({"-@kr", "-@old"}));
+  EXPECT_NE(diagnostics().find("Mode is redefined to: old\n"), std::string::npos);
+  EXPECT_EQ(options.mode, kModeOldPrep);
+}
+
 TEST_F(Options, TooManyDefinesEndTheRun) {
   std::vector<std::string> args;
   for (int i = 0; i < 257; ++i) args.push_back("-DM" + std::to_string(i));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "preprocessor/encoding.h"
 #include "preprocessor/input_layer.h"
 #include "preprocessor/run_state.h"
 #include "preprocessor/token_scanner.h"
@@ -161,6 +162,15 @@ TEST_F(PreprocessorTest, QuotationDiagnostics) {
     EXPECT_EQ(readAll(), c.cleaned) << c.label;
     EXPECT_NE(diagnostics().find(c.message), std::string::npos) << c.label << ": " << diagnostics();
   }
+}
+
+TEST_F(PreprocessorTest, DollarWarningAtMostOncePerProcess) {
+  options.dollarInNames = 1;
+  markDollarAsLetter();
+  EXPECT_EQ(scanAll("a$b\n"), (Tokens{{NAM, "a$b"}}));
+  scanAll("c$d\n");
+  const std::string text = diagnostics();
+  EXPECT_EQ(text.find("'$' in identifier"), text.rfind("'$' in identifier"));
 }
 
 TEST_F(PreprocessorTest, CppAlternativeOperatorNames) {
