@@ -8,6 +8,7 @@
 #include "preprocessor/input_layer.h"
 #include "preprocessor/macro_expander.h"
 #include "preprocessor/macro_table.h"
+#include "preprocessor/output_streams.h"
 
 namespace quop {
 
@@ -531,8 +532,39 @@ int cppOperatorNameCode(const char* name) {
   return 0;
 }
 
+namespace {
+
+// Warns when a macro's expansion in a directive line holds "defined" (Standard modes) or
+// "sizeof" (pre-Standard modes), which the directive then reads as an operator.
+void checkExpandedOperatorNames(const char* macroName, const char* expansion) {
+  const char* word = options.standard ? "defined" : "sizeof";
+  const char* format = options.standard ? "Macro \"%s\" is expanded to \"defined\""
+                                        : "Macro \"%s\" is expanded to \"sizeof\"";
+  const size_t length = std::strlen(word);
+  for (const char* p = expansion; *p;) {
+    const int c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\'') {
+      for (++p; *p && *p != c; ++p) {
+        if (*p == '\\' && p[1]) ++p;
+      }
+      if (*p) ++p;
+    } else if (charClass(c) & kClassLetter) {
+      const char* start = p;
+      while (*p && (charClass(static_cast<unsigned char>(*p)) & (kClassLetter | kClassDigit))) ++p;
+      if (static_cast<size_t>(p - start) == length && std::strncmp(start, word, length) == 0) {
+        reportWarning(format, macroName);
+        return;
+      }
+    } else {
+      ++p;
+    }
+  }
+}
+
+}  // namespace
+
 int readExpandedToken(int c, bool diagnose) {
-  (void)diagnose;
+  static char expansion[kOutputLineSize];
   for (;;) {
     if (c == '\n' || c == '\0') {
       if (c == '\n') unget_ch();
@@ -544,12 +576,18 @@ int readExpandedToken(int c, bool diagnose) {
     int type = scan_token(c, &out, workBuffer + kWorkBufferSize - 1);
     MacroDefinition* def = (type == kTokenName && fromFile) ? lookupMacroCall() : nullptr;
     if (def == nullptr) return type;
-    static char expansion[kOutputLineSize];
     bool pragmaSeen = false;
-    expandMacro(def, expansion, expansion + kOutputLineSize - 1, run.sourceLine, 0, &pragmaSeen);
+    char* end = expandMacro(def, expansion, expansion + kOutputLineSize - 1, run.sourceLine, 0, &pragmaSeen);
+    *end = '\0';
     if (pragmaSeen) reportError("_Pragma operator found in directive line");
+    if (diagnose && warnClass(kWarnMost)) checkExpandedOperatorNames(def->name, expansion);
     pushText(expansion, def->name);
     c = skipBlanks();
+    const bool empty = expansion[std::strspn(expansion, " \t")] == '\0';
+    if (empty && run.macroCallLine != -1 && warnClass(kWarnMost)) {
+      reportWarning("Macro \"%s\" is expanded to 0 token", def->name);
+      if (!options.noSourceLine) printMacroDefinition("    macro", def, false, true, ERR);
+    }
   }
 }
 
