@@ -11,10 +11,15 @@
 #include <cstddef>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/ir/object.h"
+
+namespace boost {
+class any;
+}  // namespace boost
 
 namespace DVIR {
 
@@ -22,6 +27,11 @@ namespace DVIR {
 // -- IR core
 
 // -- Inspection driver and results
+class BZRecordDesc;
+class BZRecord;
+class Option;
+class ModelConfiguration;
+class ReportData;
 
 // -- Model reader
 
@@ -64,6 +74,11 @@ class Factory {
   // -- IR core
 
   // -- Inspection driver and results
+  BZRecordDesc* createBZRecordDesc(std::vector<std::string> columns);
+  BZRecord* createBZRecord(std::vector<std::string> values, BZRecordDesc* descriptor);
+  Option* createOption(int type, boost::any value);
+  ModelConfiguration* createModelConfiguration(std::string modelName);
+  ReportData* createReportData();
 
   // -- Model reader
 
