@@ -66,7 +66,7 @@ struct BlockSpec {
   std::map<std::string, ParameterValue> values;          // parameter text -> value
 };
 
-struct ModelSpec {
+struct HOST_API ModelSpec {
   std::string file;          // the model file's path
   std::string model;
   std::string codeFolder;    // resolved against the file's folder
