@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.20)
 # Runs the runner on MODEL and checks that it exits with 2 and that its error
 # output names the model file and holds EXPECT.
 execute_process(COMMAND ${RUNNER} ${MODEL} RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_QUIET)
