@@ -113,6 +113,18 @@ TEST_F(ModelConfiguration, PrintsEachOptionInNameOrder) {
   EXPECT_EQ(out.str(), "a : 1\nb : text\nc : error: extractring the option value\n");
 }
 
+TEST(ModelConfigurationOptions, TheExamplesConfigurationSetIsRead) {
+  standin::loadModel(DORVA_SOURCE_DIR "/examples/gain/gain.json");
+  DVIR::ModelConfiguration* configuration = DVIR::createModelConfiguration("gain");
+  standin::uninstallModel();
+  ASSERT_NE(configuration, nullptr);
+  EXPECT_EQ(configuration->requireOption("RollThreshold")->getIntValue(), 5);
+  EXPECT_TRUE(configuration->requireOption("BlockReduction")->getBoolValue());
+  EXPECT_FALSE(configuration->isOVTTarget());
+  EXPECT_EQ(configuration->requireOption("ProdBitPerInt")->getIntValue(), 32);
+  EXPECT_EQ(configuration->requireOption("SolverType")->getStringValue(), "Fixed-step");
+}
+
 TEST(ModelConfigurationOptions, AMissingOptionIsANamedError) {
   for (const char* name : {"RollThreshold", "BlockReduction", "IsOVTTarget"}) {
     DVIR::ModelConfiguration configuration("m");
