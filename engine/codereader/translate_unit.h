@@ -2,8 +2,7 @@
 // (DVIR::TranslationUnit) with the code's global scope and one function per
 // function definition, in source order.
 //
-// Until the front end and the IR functions are joined in, the translation
-// yields no code root.
+// Until the front end is joined in, the translation yields an empty code root.
 #ifndef DORVA_ENGINE_CODEREADER_TRANSLATE_UNIT_H
 #define DORVA_ENGINE_CODEREADER_TRANSLATE_UNIT_H
 

@@ -13,6 +13,8 @@
 #include "engine/inspect/profiler.h"
 #include "engine/inspect/report_data.h"
 #include "engine/inspect/result_tables.h"
+#include "engine/ir/ir_error.h"
+#include "engine/ir/translation_unit.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "host/include/bzsv.h"
@@ -71,10 +73,15 @@ void progress(const char* line) {
   if (verboseFlag) std::cout << line << std::endl;
 }
 
-// The code root's global scope and functions. The code root is not built yet
-// (translate_unit.h), so there are none.
-SymbolTable* codeGlobalScope(TranslationUnit*) { return nullptr; }
-CFunction* findCodeFunction(TranslationUnit*, const std::string&) { return nullptr; }
+// The IR raises its messages through this hook, so that they become the host
+// errors of the entry's handler.
+void raiseIrMessageAsHostError(IrMessage message, const std::string& text) {
+  switch (message) {
+    case IrMessage::UnsupportedStatExpr:
+      throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_STAT_EXPR(text));
+  }
+  throwMessage(Dorva::dorva::ERROR_INTERNAL(std::string(irMessageName(message)) + ": " + text));
+}
 
 // Steps 6 to 24 of an inspection. resultWritten receives what writing the
 // result file gave.
@@ -85,10 +92,11 @@ std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
     throwMessage(Dorva::dorva::ERROR_NORBA(modelSourcePath(options.codeFolder, options.modelName)));
   }
   TranslationUnit* code = translateTranslationUnit(syntaxTreeRoot());
+  if (code == nullptr) throwMessage(Dorva::dorva::ERROR_INTERNAL("no code root for " + options.modelName));
   Profiler parsingCode("PARSING_CODE");
 
   progress("=== PARSING MODEL ===");
-  model.attachSymbolTable(codeGlobalScope(code));
+  model.attachSymbolTable(&code->getGlobalScope());
   model.buildModel();
   Profiler parsingModel("PARSING_MODEL");
 
@@ -100,11 +108,11 @@ std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
 
   progress("=== START VERIFICATION ===");
   std::uint32_t failures = 0;
-  failures += model.verifyOutput(findCodeFunction(code, model.getOutputFunctionName()), "output");
-  failures += model.verifyUpdate(findCodeFunction(code, model.getUpdateFunctionName()), "update");
-  failures += model.verifyInitialize(findCodeFunction(code, model.getInitializeFunctionName()), "initialize");
-  failures += model.verifyStart(findCodeFunction(code, model.getStartFunctionName()), "start");
-  failures += model.verifyInit(findCodeFunction(code, model.getInitFunctionName()), "init");
+  failures += model.verifyOutput(code->findFunction(model.getOutputFunctionName()), "output");
+  failures += model.verifyUpdate(code->findFunction(model.getUpdateFunctionName()), "update");
+  failures += model.verifyInitialize(code->findFunction(model.getInitializeFunctionName()), "initialize");
+  failures += model.verifyStart(code->findFunction(model.getStartFunctionName()), "start");
+  failures += model.verifyInit(code->findFunction(model.getInitFunctionName()), "init");
   Profiler verificationEngine("VERIFICATION_ENGINE");
 
   progress("=== REPORT DATA PROCESSING ===");
@@ -147,6 +155,7 @@ std::uint32_t inspect(qzArray* arguments) {
   resetInspectionState();
   declareStandardResultTables();
   verboseFlag = options.verbose ? 1 : 0;
+  setIrMessageRaiser(raiseIrMessageAsHostError);
   Profiler initPoint("INIT_POINT");
   CSimpleAllAllocListsGuard guard(0, nullptr);
   int resultWritten = 0;

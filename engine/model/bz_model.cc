@@ -4,6 +4,7 @@
 
 #include "engine/inspect/errors.h"
 #include "engine/inspect/model_configuration.h"
+#include "engine/ir/symbol_table.h"
 
 namespace DVIR {
 
@@ -15,7 +16,10 @@ BZModel::BZModel(std::string name, std::string codeFolder, std::string codeInfoF
       targetName_(std::move(targetName)),
       notTopModel_(notTopModel) {}
 
-void BZModel::attachSymbolTable(SymbolTable*) {}
+void BZModel::attachSymbolTable(SymbolTable* codeGlobals) {
+  symbolTable_ = makeSymbolTable();
+  if (symbolTable_ != nullptr && codeGlobals != nullptr) symbolTable_->assign(*codeGlobals);
+}
 
 bool BZModel::buildModel() {
   configuration_ = createModelConfiguration(name_);

@@ -3,10 +3,11 @@
 // the generated code. The entry (engine/inspect/entry.h) holds it for one
 // inspection.
 //
-// So far the root reads the model's configuration set; the function
-// interfaces, blocks, bodies and the verification join as the model reader
-// and the verification layers are built: until then the generated function
-// names are empty and the verification entries count no failures.
+// So far the root reads the model's configuration set and takes the code's
+// global scope; the function interfaces, blocks, bodies and the verification
+// join as the model reader and the verification layers are built: until then
+// the generated function names are empty and the verification entries count
+// no failures.
 #ifndef DORVA_ENGINE_MODEL_BZ_MODEL_H
 #define DORVA_ENGINE_MODEL_BZ_MODEL_H
 
@@ -56,6 +57,8 @@ class BZModel : public Object {
   bool isNotTopModel() const { return notTopModel_; }
   // Null until buildModel; factory-owned.
   ModelConfiguration* getConfiguration() const { return configuration_; }
+  // The model side's global scope; null until attachSymbolTable; factory-owned.
+  SymbolTable* getSymbolTable() const { return symbolTable_; }
 
   // "model" and the name, then the configuration options.
   void print(std::ostream& out) const override;
@@ -71,6 +74,7 @@ class BZModel : public Object {
   std::string targetName_;
   bool notTopModel_;
   ModelConfiguration* configuration_ = nullptr;
+  SymbolTable* symbolTable_ = nullptr;
 };
 
 }  // namespace DVIR

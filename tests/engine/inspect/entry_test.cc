@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/inspect/entry.h"
+#include "engine/ir/ir_error.h"
 #include "host/include/bzsv.h"
 #include "host/include/host_exceptions.h"
 #include "host/src/configuration_object.h"
@@ -134,6 +135,19 @@ TEST_F(Entry, AnUnwritableResultFileIsAnError) {
   }
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Error creating file " + result), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder_.file("no")));
+}
+
+TEST_F(Entry, MessagesOfTheIrBecomeHostErrors) {
+  writeModel();
+  writeCode();
+  inspect();
+  try {
+    DVIR::raiseIrMessage(DVIR::IrMessage::UnsupportedStatExpr, "x = y");
+    FAIL() << "no exception";
+  } catch (const zb::except::IUserException& e) {
+    EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_UNSUPPORTED_STAT_EXPR");
+    EXPECT_EQ(e.GetMessageTxt(), "Unsupported statement or expression: x = y");
+  }
 }
 
 TEST_F(Entry, ASecondInspectionStartsClean) {

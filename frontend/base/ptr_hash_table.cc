@@ -1,0 +1,186 @@
+#include "frontend/base/ptr_hash_table.h"
+
+#include <cstring>
+
+#include "frontend/base/exceptions.h"
+
+namespace norba {
+
+namespace {
+
+constexpr const char* kAssertSource = "hashtbl";
+
+const void* identityKey(void* entry) { return entry; }
+
+std::uint32_t pointerHash(const void* key) {
+  return lcgTwoStepHash(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(key)));
+}
+
+bool pointerEqual(const void* a, const void* b) { return a == b; }
+
+std::uint32_t textHash(const void* key) { return stringHash(static_cast<const char*>(key)); }
+
+bool textEqual(const void* a, const void* b) {
+  return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b)) == 0;
+}
+
+}  // namespace
+
+std::uint32_t lcgTwoStepHash(std::uint32_t x) {
+  x = x * 1103515245u + 12345u;
+  return x * 1103515245u + 12345u;
+}
+
+std::uint32_t stringHash(const char* key) {
+  xassertAt(key, "strhash");
+  std::uint32_t h = 0;
+  for (const char* p = key; *p; ++p) {
+    h = h * 31u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
+  }
+  return h;
+}
+
+PtrHashTable::PtrHashTable(GetKeyFn gk, HashFn hf, EqualFn ef, int initSize)
+    : shrinkOnRemove(false),
+      getKey(gk),
+      hashFn(hf),
+      equalFn(ef),
+      hashTable(nullptr),
+      tableSize(0),
+      numEntries(0) {
+  xassert(initSize > 0);
+  hashTable = new void*[initSize]();
+  tableSize = initSize;
+}
+
+PtrHashTable::~PtrHashTable() { delete[] hashTable; }
+
+// The slot of the entry whose key equals `key`, or the empty slot that ends
+// its probe.
+int PtrHashTable::getEntry(const void* key) const {
+  int index = static_cast<int>(hashFn(key) % static_cast<std::uint32_t>(tableSize));
+  const int originalIndex = index;
+  while (hashTable[index] != nullptr) {
+    if (equalFn(key, getKey(hashTable[index]))) break;
+    index = (index + 1) % tableSize;
+    xassert(index != originalIndex);
+  }
+  return index;
+}
+
+void* PtrHashTable::get(const void* key) const { return hashTable[getEntry(key)]; }
+
+void PtrHashTable::resizeTable(int newSize) {
+  void** oldTable = hashTable;
+  const int oldSize = tableSize;
+  int oldEntries = numEntries;
+
+  hashTable = new void*[newSize]();
+  tableSize = newSize;
+  numEntries = 0;
+  for (int i = 0; i < oldSize; i++) {
+    if (oldTable[i]) {
+      add(getKey(oldTable[i]), oldTable[i]);
+      oldEntries--;
+    }
+  }
+  xassert(oldEntries == 0);
+  delete[] oldTable;
+}
+
+void PtrHashTable::add(const void* key, void* entry) {
+  xassert(entry != NULL);
+  if (numEntries + 1 > (2 * tableSize) / 3) resizeTable(2 * tableSize + 1);
+  const int index = getEntry(key);
+  xassert(hashTable[index] == NULL);
+  hashTable[index] = entry;
+  numEntries++;
+}
+
+void* PtrHashTable::remove(const void* key) {
+  if (shrinkOnRemove && numEntries - 1 < tableSize / 5 && tableSize > kDefaultSize) {
+    resizeTable(tableSize / 2);
+  }
+  int index = getEntry(key);
+  xassert(hashTable[index] != NULL);
+  void* removed = hashTable[index];
+  hashTable[index] = nullptr;
+  numEntries--;
+
+  // Re-add the rest of the probe cluster, so that no probe chain is broken.
+  const int originalIndex = index;
+  for (;;) {
+    index = (index + 1) % tableSize;
+    xassert(index != originalIndex);
+    if (hashTable[index] == nullptr) break;
+    void* moved = hashTable[index];
+    hashTable[index] = nullptr;
+    numEntries--;
+    add(getKey(moved), moved);
+  }
+  return removed;
+}
+
+void PtrHashTable::empty(int initSize) {
+  xassert(initSize > 0);
+  delete[] hashTable;
+  hashTable = new void*[initSize]();
+  tableSize = initSize;
+  numEntries = 0;
+}
+
+void PtrHashTable::checkEntry(int entry) const {
+  int index = getEntry(getKey(hashTable[entry]));
+  const int originalIndex = index;
+  while (index != entry) {
+    if (hashTable[index] == nullptr) xfailure("checkEntry: entry in wrong slot");
+    index = (index + 1) % tableSize;
+    xassert(index != originalIndex);
+  }
+}
+
+void PtrHashTable::selfCheck() const {
+  int ct = 0;
+  for (int i = 0; i < tableSize; i++) {
+    if (hashTable[i]) {
+      checkEntry(i);
+      ct++;
+    }
+  }
+  xassert(ct == numEntries);
+}
+
+// ---- PtrHashTableIter
+
+PtrHashTableIter::PtrHashTableIter(const PtrHashTable& t) : table(t), index(0) { moveToSth(); }
+
+// Moves to the first occupied slot at or above `index`, or to done.
+void PtrHashTableIter::moveToSth() {
+  while (index < table.tableSize && table.hashTable[index] == nullptr) index++;
+  if (index == table.tableSize) index = -1;
+}
+
+void PtrHashTableIter::adv() {
+  xassert(!isDone());
+  index++;
+  moveToSth();
+}
+
+void* PtrHashTableIter::data() const {
+  xassert(!isDone());
+  return table.hashTable[index];
+}
+
+// ---- StringHash, PointerSet
+
+StringHash::StringHash(GetKeyFn gk) : PtrHashTable(gk, textHash, textEqual) {}
+
+PointerSet::PointerSet() : PtrHashTable(identityKey, pointerHash, pointerEqual) {}
+
+bool PointerSet::addUnique(void* p) {
+  if (contains(p)) return false;
+  add(p);
+  return true;
+}
+
+}  // namespace norba
