@@ -49,6 +49,9 @@ standin::ConfigurationValues configurationFor(const runner::RunnerOptions& optio
                                               const std::string& tempFolder) {
   standin::ConfigurationValues values;
   values.modelName = options.modelName.value_or(model.model);
+  if (!standin::isModelName(values.modelName)) {
+    throw runner::UsageError("the model name " + values.modelName + " is not a name of letters, digits and underscores");
+  }
   values.codeFolder = options.codeFolder.value_or(model.codeFolder);
   values.headerFolder = options.headerFolder.value_or(model.headerFolder);
   values.resultFile = options.resultFile.value_or(values.modelName + "_verification.tvf");

@@ -1,6 +1,7 @@
 #include "host/src/model_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -295,7 +296,7 @@ ModelSpec readModel(const Json& document, const std::string& path) {
   ModelSpec model;
   model.file = path;
   model.model = textAt(requiredMember(root, "model", ""), "model");
-  if (model.model.empty()) fail("model", "the model name is empty");
+  if (!isModelName(model.model)) fail("model", "expected a name of letters, digits and underscores, starting with a letter");
   model.codeFolder = resolvePath(folder, textAt(requiredMember(root, "codeFolder", ""), "codeFolder"));
   model.headerFolder = model.codeFolder;
   if (const Json* header = optionalMember(root, "headerFolder")) model.headerFolder = resolvePath(folder, textAt(*header, "headerFolder"));
@@ -327,6 +328,12 @@ ModelSpec readModel(const Json& document, const std::string& path) {
 }
 
 }  // namespace
+
+bool isModelName(const std::string& name) {
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
 
 const BlockSpec* ModelSpec::findBlock(double handle) const {
   for (const BlockSpec& block : blocks) {

@@ -85,6 +85,10 @@ struct HOST_API ModelSpec {
   const BlockSpec* findBlockByBid(const std::string& bid) const;
 };
 
+// A model name is a letter followed by letters, digits and underscores, so it
+// can name files without leaving their folder.
+HOST_API bool isModelName(const std::string& name);
+
 // Reads and checks the model file. A file that cannot be read, is no JSON or
 // does not follow the format raises ModelFileError naming the file and the
 // field.

@@ -52,6 +52,7 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
       {"[]", "field '(document)': expected an object"},
       {R"({"codeFolder": "c"})", "field 'model': missing"},
       {R"({"model": 3, "codeFolder": "c"})", "field 'model': expected a text"},
+      {R"({"model": "../up", "codeFolder": "c"})", "field 'model': expected a name of letters"},
       {R"({"model": "m", "codeFolder": "c", "colour": 1})", "field 'colour': unknown field"},
       {R"({"model": "m", "codeFolder": "c", "topModel": "yes"})", "field 'topModel': expected true or false"},
       {R"({"model": "m", "codeFolder": "c", "blocks": {"x": {"bid": "b", "properties": {}}}})",
