@@ -45,7 +45,7 @@ std::string libraryPath(const runner::RunnerOptions& options) {
   return DORVA_LIBRARY_PATH;
 }
 
-standin::ConfigurationValues configurationFor(const runner::RunnerOptions& options, const standin::ModelSpec& model,
+standin::ConfigurationValues configurationFor(const runner::RunnerOptions& options, const standin::ModelDescription& model,
                                               const std::string& tempFolder) {
   standin::ConfigurationValues values;
   values.modelName = options.modelName.value_or(model.model);

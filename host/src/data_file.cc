@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "host/include/tvf.h"
 #include "host/src/array_json.h"
 
@@ -30,8 +32,11 @@ bool readVariables(TVFile& file) {
   return file.variables.is_object();
 }
 
+// A temporary name of this process and file, so that two writers of one
+// target do not share it.
 bool createTemporary(TVFile& file) {
-  file.temporaryPath = file.path + ".part";
+  static unsigned long counter = 0;
+  file.temporaryPath = file.path + ".part." + std::to_string(getpid()) + "." + std::to_string(++counter);
   std::ofstream out(file.temporaryPath, std::ios::out | std::ios::trunc);
   return static_cast<bool>(out);
 }

@@ -84,11 +84,11 @@ std::shared_ptr<const qzArray> hostArrayAt(const Json& value, const std::string&
   }
 }
 
-std::vector<ComponentSpec> readComponents(const Json& value, const std::string& field);
+std::vector<ComponentDescription> readComponents(const Json& value, const std::string& field);
 
-PropertySpec readTypedProperty(const std::string& name, const Json& value, const std::string& field) {
+PropertyDescription readTypedProperty(const std::string& name, const Json& value, const std::string& field) {
   allowOnly(value, field, {"type", "value", "values"});
-  PropertySpec property;
+  PropertyDescription property;
   property.name = name;
   const std::string type = textAt(requiredMember(value, "type", field), join(field, "type"));
   const Json& held = requiredMember(value, "value", field);
@@ -120,8 +120,8 @@ bool allInt32(const Json& value) {
   return value.is_array() && !value.empty() && std::all_of(value.begin(), value.end(), isInt32);
 }
 
-PropertySpec readProperty(const std::string& name, const Json& value, const std::string& field) {
-  PropertySpec property;
+PropertyDescription readProperty(const std::string& name, const Json& value, const std::string& field) {
+  PropertyDescription property;
   property.name = name;
   if (name == "Components") {
     property.kind = PN_KIND_OBJECT_LIST;
@@ -154,26 +154,26 @@ PropertySpec readProperty(const std::string& name, const Json& value, const std:
   return property;
 }
 
-std::vector<PropertySpec> readProperties(const Json& value, const std::string& field) {
-  std::vector<PropertySpec> properties;
+std::vector<PropertyDescription> readProperties(const Json& value, const std::string& field) {
+  std::vector<PropertyDescription> properties;
   for (auto item = objectAt(value, field).begin(); item != value.end(); ++item) {
     properties.push_back(readProperty(item.key(), item.value(), join(field, item.key())));
   }
   return properties;
 }
 
-std::vector<ComponentSpec> readComponents(const Json& value, const std::string& field) {
-  std::vector<ComponentSpec> components;
+std::vector<ComponentDescription> readComponents(const Json& value, const std::string& field) {
+  std::vector<ComponentDescription> components;
   for (std::size_t i = 0; i < arrayAt(value, field).size(); ++i) {
     const std::string at = index(field, i);
     const Json& component = objectAt(value[i], at);
     allowOnly(component, at, {"component", "properties"});
-    ComponentSpec spec;
-    spec.name = textAt(requiredMember(component, "component", at), join(at, "component"));
+    ComponentDescription described;
+    described.name = textAt(requiredMember(component, "component", at), join(at, "component"));
     if (const Json* properties = optionalMember(component, "properties")) {
-      spec.properties = readProperties(*properties, join(at, "properties"));
+      described.properties = readProperties(*properties, join(at, "properties"));
     }
-    components.push_back(std::move(spec));
+    components.push_back(std::move(described));
   }
   return components;
 }
@@ -245,26 +245,26 @@ double handleFromKey(const std::string& key, const std::string& field) {
   return handle;
 }
 
-BlockSpec readBlock(const std::string& key, const Json& value, const std::string& field) {
+BlockDescription readBlock(const std::string& key, const Json& value, const std::string& field) {
   const Json& block = objectAt(value, field);
   allowOnly(block, field, {"bid", "ktxName", "dataStoreName", "properties", "sources", "destinations", "values"});
-  BlockSpec spec;
-  spec.handle = handleFromKey(key, field);
-  spec.bid = textAt(requiredMember(block, "bid", field), join(field, "bid"));
-  if (const Json* name = optionalMember(block, "ktxName")) spec.ktxName = textAt(*name, join(field, "ktxName"));
-  if (const Json* name = optionalMember(block, "dataStoreName")) spec.dataStoreName = textAt(*name, join(field, "dataStoreName"));
-  spec.properties = readProperties(requiredMember(block, "properties", field), join(field, "properties"));
-  if (const Json* sources = optionalMember(block, "sources")) spec.sources = readSources(*sources, join(field, "sources"));
+  BlockDescription described;
+  described.handle = handleFromKey(key, field);
+  described.bid = textAt(requiredMember(block, "bid", field), join(field, "bid"));
+  if (const Json* name = optionalMember(block, "ktxName")) described.ktxName = textAt(*name, join(field, "ktxName"));
+  if (const Json* name = optionalMember(block, "dataStoreName")) described.dataStoreName = textAt(*name, join(field, "dataStoreName"));
+  described.properties = readProperties(requiredMember(block, "properties", field), join(field, "properties"));
+  if (const Json* sources = optionalMember(block, "sources")) described.sources = readSources(*sources, join(field, "sources"));
   if (const Json* destinations = optionalMember(block, "destinations")) {
-    spec.destinations = readDestinations(*destinations, join(field, "destinations"));
+    described.destinations = readDestinations(*destinations, join(field, "destinations"));
   }
   if (const Json* values = optionalMember(block, "values")) {
     const std::string valuesField = join(field, "values");
     for (auto item = objectAt(*values, valuesField).begin(); item != values->end(); ++item) {
-      spec.values[item.key()] = readParameterValue(item.value(), join(valuesField, item.key()));
+      described.values[item.key()] = readParameterValue(item.value(), join(valuesField, item.key()));
     }
   }
-  return spec;
+  return described;
 }
 
 std::map<std::string, std::string> readTexts(const Json& value, const std::string& field) {
@@ -275,7 +275,7 @@ std::map<std::string, std::string> readTexts(const Json& value, const std::strin
   return texts;
 }
 
-std::vector<double> readHandles(const Json& value, const std::string& field, const ModelSpec& model) {
+std::vector<double> readHandles(const Json& value, const std::string& field, const ModelDescription& model) {
   std::vector<double> handles = numbersAt(value, field);
   for (std::size_t i = 0; i < handles.size(); ++i) {
     if (model.findBlock(handles[i]) == nullptr) fail(index(field, i), "no block has this handle");
@@ -288,12 +288,12 @@ std::string resolvePath(const fs::path& folder, const std::string& path) {
   return (given.is_absolute() ? given : folder / given).lexically_normal().string();
 }
 
-ModelSpec readModel(const Json& document, const std::string& path) {
+ModelDescription readModel(const Json& document, const std::string& path) {
   const Json& root = objectAt(document, "(document)");
   allowOnly(root, "", {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
                        "sortedBlocks", "blocks", "legacyPrototypes", "codeInfo", "failCalls"});
   const fs::path folder = fs::path(path).parent_path();
-  ModelSpec model;
+  ModelDescription model;
   model.file = path;
   model.model = textAt(requiredMember(root, "model", ""), "model");
   if (!isModelName(model.model)) fail("model", "expected a name of letters, digits and underscores, starting with a letter");
@@ -335,21 +335,21 @@ bool isModelName(const std::string& name) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
-const BlockSpec* ModelSpec::findBlock(double handle) const {
-  for (const BlockSpec& block : blocks) {
+const BlockDescription* ModelDescription::findBlock(double handle) const {
+  for (const BlockDescription& block : blocks) {
     if (block.handle == handle) return &block;
   }
   return nullptr;
 }
 
-const BlockSpec* ModelSpec::findBlockByBid(const std::string& bid) const {
-  for (const BlockSpec& block : blocks) {
+const BlockDescription* ModelDescription::findBlockByBid(const std::string& bid) const {
+  for (const BlockDescription& block : blocks) {
     if (block.bid == bid) return &block;
   }
   return nullptr;
 }
 
-ModelSpec readModelFile(const std::string& path) {
+ModelDescription readModelFile(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw ModelFileError(path + ": cannot open the model file");
   std::stringstream text;

@@ -23,10 +23,10 @@ class HOST_API ModelFileError : public std::runtime_error {
   explicit ModelFileError(const std::string& message) : std::runtime_error(message) {}
 };
 
-struct ComponentSpec;
+struct ComponentDescription;
 
 // One typed property of a block or configuration component.
-struct PropertySpec {
+struct PropertyDescription {
   std::string name;
   PNKindCode kind = PN_KIND_STRING;
   bool boolean = false;
@@ -35,12 +35,12 @@ struct PropertySpec {
   std::vector<std::int32_t> ints;            // int32 (one), enumeration index (one), int32 vector
   std::vector<std::string> enumerators;      // enumeration
   std::shared_ptr<const qzArray> array;      // host array
-  std::vector<ComponentSpec> components;     // object list ("Components")
+  std::vector<ComponentDescription> components;     // object list ("Components")
 };
 
-struct ComponentSpec {
+struct ComponentDescription {
   std::string name;
-  std::vector<PropertySpec> properties;
+  std::vector<PropertyDescription> properties;
 };
 
 struct SourceSegment {
@@ -55,34 +55,34 @@ struct ParameterValue {
   std::vector<double> imag;  // empty unless complex
 };
 
-struct BlockSpec {
+struct BlockDescription {
   double handle = 0;
   std::string bid;
   std::optional<std::string> ktxName;
   std::optional<std::string> dataStoreName;
-  std::vector<PropertySpec> properties;
+  std::vector<PropertyDescription> properties;
   std::vector<std::vector<SourceSegment>> sources;       // per inport
   std::vector<std::vector<std::string>> destinations;    // per outport
   std::map<std::string, ParameterValue> values;          // parameter text -> value
 };
 
-struct HOST_API ModelSpec {
+struct HOST_API ModelDescription {
   std::string file;          // the model file's path
   std::string model;
   std::string codeFolder;    // resolved against the file's folder
   std::string headerFolder;  // resolved; the code folder when absent
   std::string targetName = "generic";
   bool topModel = true;
-  std::vector<ComponentSpec> configSet;
+  std::vector<ComponentDescription> configSet;
   std::vector<double> rootInports;
   std::vector<double> sortedBlocks;
-  std::vector<BlockSpec> blocks;  // in file order
+  std::vector<BlockDescription> blocks;  // in file order
   std::map<std::string, std::string> legacyPrototypes;
   std::map<std::string, std::shared_ptr<const qzArray>> codeInfo;  // model name -> code information
   std::map<std::string, std::string> failCalls;                    // host function -> failure text
 
-  const BlockSpec* findBlock(double handle) const;
-  const BlockSpec* findBlockByBid(const std::string& bid) const;
+  const BlockDescription* findBlock(double handle) const;
+  const BlockDescription* findBlockByBid(const std::string& bid) const;
 };
 
 // A model name is a letter followed by letters, digits and underscores, so it
@@ -92,7 +92,7 @@ HOST_API bool isModelName(const std::string& name);
 // Reads and checks the model file. A file that cannot be read, is no JSON or
 // does not follow the format raises ModelFileError naming the file and the
 // field.
-HOST_API ModelSpec readModelFile(const std::string& path);
+HOST_API ModelDescription readModelFile(const std::string& path);
 
 }  // namespace standin
 

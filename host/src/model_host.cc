@@ -12,7 +12,7 @@ namespace standin {
 
 namespace {
 
-using Model = std::shared_ptr<const ModelSpec>;
+using Model = std::shared_ptr<const ModelDescription>;
 using Arrays = qzArray**;
 
 const char* const kGetActiveConfigSet = "dorva.internal.getActiveConfigSet";
@@ -55,9 +55,9 @@ double numberArgument(const char* function, qzArray* prhs[], int at) {
   return qzGetPr(prhs[at])[0];
 }
 
-const BlockSpec& blockArgument(const Model& model, const char* function, qzArray* prhs[], int at) {
+const BlockDescription& blockArgument(const Model& model, const char* function, qzArray* prhs[], int at) {
   const double handle = numberArgument(function, prhs, at);
-  const BlockSpec* block = model->findBlock(handle);
+  const BlockDescription* block = model->findBlock(handle);
   if (block == nullptr) raiseHostError(std::string(function) + ": no block has the handle " + std::to_string(handle) + ".");
   return *block;
 }
@@ -89,7 +89,7 @@ qzArray* handleRow(const std::vector<double>& handles) {
   return row;
 }
 
-qzArray* optionalText(const std::optional<std::string>& text, const BlockSpec& block, const char* what) {
+qzArray* optionalText(const std::optional<std::string>& text, const BlockDescription& block, const char* what) {
   if (!text) raiseHostError("The block " + block.bid + " has no " + what + ".");
   return qzCreateString(text->c_str());
 }
@@ -126,19 +126,19 @@ const std::vector<std::pair<std::string, Handler>>& handlers() {
       {kGetKtxName,
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetKtxName, nrhs, 1);
-         const BlockSpec& block = blockArgument(model, kGetKtxName, prhs, 0);
+         const BlockDescription& block = blockArgument(model, kGetKtxName, prhs, 0);
          setResult(nlhs, plhs, optionalText(block.ktxName, block, "generated-code name"));
        }},
       {kGetDataStoreKtxName,
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetDataStoreKtxName, nrhs, 1);
-         const BlockSpec& block = blockArgument(model, kGetDataStoreKtxName, prhs, 0);
+         const BlockDescription& block = blockArgument(model, kGetDataStoreKtxName, prhs, 0);
          setResult(nlhs, plhs, optionalText(block.dataStoreName, block, "data store"));
        }},
       {kGetActualSrc,
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetActualSrc, nrhs, 2);
-         const BlockSpec& block = blockArgument(model, kGetActualSrc, prhs, 0);
+         const BlockDescription& block = blockArgument(model, kGetActualSrc, prhs, 0);
          const std::size_t port = portArgument(kGetActualSrc, prhs, 1);
          const std::vector<SourceSegment> none;
          const auto& segments = port < block.sources.size() ? block.sources[port] : none;
@@ -155,7 +155,7 @@ const std::vector<std::pair<std::string, Handler>>& handlers() {
       {kGetActualDst,
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetActualDst, nrhs, 2);
-         const BlockSpec& block = blockArgument(model, kGetActualDst, prhs, 0);
+         const BlockDescription& block = blockArgument(model, kGetActualDst, prhs, 0);
          const std::size_t port = portArgument(kGetActualDst, prhs, 1);
          const std::vector<std::string> none;
          const auto& names = port < block.destinations.size() ? block.destinations[port] : none;
@@ -168,7 +168,7 @@ const std::vector<std::pair<std::string, Handler>>& handlers() {
          expectArguments(kGetValue, nrhs, 3);
          const std::string text = textArgument(kGetValue, prhs, 0);
          textArgument(kGetValue, prhs, 1);
-         const BlockSpec* block = model->findBlockByBid(textArgument(kGetValue, prhs, 2));
+         const BlockDescription* block = model->findBlockByBid(textArgument(kGetValue, prhs, 2));
          ParameterValue value;
          const ParameterValue* listed = nullptr;
          if (block != nullptr && block->values.count(text) != 0) listed = &block->values.at(text);
@@ -221,23 +221,23 @@ const std::vector<std::pair<std::string, Handler>>& handlers() {
 
 double nextHandle = 0;
 
-void addProperties(PNInterface* object, const std::vector<PropertySpec>& properties);
+void addProperties(PNInterface* object, const std::vector<PropertyDescription>& properties);
 
-PNInterface* addComponent(const ComponentSpec& component) {
+PNInterface* addComponent(const ComponentDescription& component) {
   PNInterface* object = addDataDictionaryObject(++nextHandle);
   object->setDisplayName(component.name);
   addProperties(object, component.properties);
   return object;
 }
 
-std::vector<PNInterface*> addComponents(const std::vector<ComponentSpec>& components) {
+std::vector<PNInterface*> addComponents(const std::vector<ComponentDescription>& components) {
   std::vector<PNInterface*> objects;
-  for (const ComponentSpec& component : components) objects.push_back(addComponent(component));
+  for (const ComponentDescription& component : components) objects.push_back(addComponent(component));
   return objects;
 }
 
-void addProperties(PNInterface* object, const std::vector<PropertySpec>& properties) {
-  for (const PropertySpec& p : properties) {
+void addProperties(PNInterface* object, const std::vector<PropertyDescription>& properties) {
+  for (const PropertyDescription& p : properties) {
     switch (p.kind) {
       case PN_KIND_BOOLEAN: object->addBoolean(p.name, p.boolean); break;
       case PN_KIND_DOUBLE: object->addDouble(p.name, p.number); break;
@@ -251,11 +251,11 @@ void addProperties(PNInterface* object, const std::vector<PropertySpec>& propert
   }
 }
 
-void fillDataDictionary(const ModelSpec& model) {
+void fillDataDictionary(const ModelDescription& model) {
   clearDataDictionary();
   nextHandle = 0;
-  for (const BlockSpec& block : model.blocks) nextHandle = std::max(nextHandle, std::floor(block.handle));
-  for (const BlockSpec& block : model.blocks) {
+  for (const BlockDescription& block : model.blocks) nextHandle = std::max(nextHandle, std::floor(block.handle));
+  for (const BlockDescription& block : model.blocks) {
     PNInterface* object = addDataDictionaryObject(block.handle);
     object->setDisplayName(block.ktxName.value_or(block.bid));
     addProperties(object, block.properties);
@@ -277,7 +277,7 @@ const std::vector<std::string>& modelHostFunctionNames() {
   return names;
 }
 
-void installModel(std::shared_ptr<const ModelSpec> model) {
+void installModel(std::shared_ptr<const ModelDescription> model) {
   uninstallModel();
   fillDataDictionary(*model);
   for (const auto& entry : handlers()) {
@@ -294,8 +294,8 @@ void installModel(std::shared_ptr<const ModelSpec> model) {
   }
 }
 
-std::shared_ptr<const ModelSpec> loadModel(const std::string& path) {
-  auto model = std::make_shared<const ModelSpec>(readModelFile(path));
+std::shared_ptr<const ModelDescription> loadModel(const std::string& path) {
+  auto model = std::make_shared<const ModelDescription>(readModelFile(path));
   installModel(model);
   return model;
 }

@@ -19,10 +19,10 @@ namespace standin {
 HOST_API const std::vector<std::string>& modelHostFunctionNames();
 
 // Replaces the installed model (if any) by this one.
-HOST_API void installModel(std::shared_ptr<const ModelSpec> model);
+HOST_API void installModel(std::shared_ptr<const ModelDescription> model);
 
 // Reads the model file and installs it; raises ModelFileError.
-HOST_API std::shared_ptr<const ModelSpec> loadModel(const std::string& path);
+HOST_API std::shared_ptr<const ModelDescription> loadModel(const std::string& path);
 
 // Removes the installed model's functions and objects.
 HOST_API void uninstallModel();

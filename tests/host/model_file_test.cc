@@ -13,7 +13,7 @@ TEST(ModelFile, PathsAreResolvedAgainstTheFilesFolder) {
   testsupport::TempFolder folder;
   const std::string path = folder.file("sub/m.json");
   testsupport::writeText(path, kMinimal);
-  const standin::ModelSpec model = standin::readModelFile(path);
+  const standin::ModelDescription model = standin::readModelFile(path);
   EXPECT_EQ(model.model, "m");
   EXPECT_EQ(model.codeFolder, folder.file("sub/code"));
   EXPECT_EQ(model.headerFolder, model.codeFolder);
@@ -21,9 +21,9 @@ TEST(ModelFile, PathsAreResolvedAgainstTheFilesFolder) {
 }
 
 TEST(ModelFile, TheFixtureReadsWithTypedProperties) {
-  const standin::ModelSpec model = standin::readModelFile(DORVA_TEST_FIXTURES "/models/small.json");
+  const standin::ModelDescription model = standin::readModelFile(DORVA_TEST_FIXTURES "/models/small.json");
   ASSERT_EQ(model.blocks.size(), 3u);
-  const standin::BlockSpec* gain = model.findBlock(2);
+  const standin::BlockDescription* gain = model.findBlock(2);
   ASSERT_NE(gain, nullptr);
   EXPECT_EQ(gain->ktxName.value_or(""), "small/Gain");
   ASSERT_EQ(gain->sources.size(), 1u);

@@ -32,7 +32,7 @@ class ModelHost : public testing::Test {
  protected:
   void SetUp() override { model_ = standin::loadModel(DORVA_TEST_FIXTURES "/models/small.json"); }
   void TearDown() override { standin::uninstallModel(); }
-  std::shared_ptr<const standin::ModelSpec> model_;
+  std::shared_ptr<const standin::ModelDescription> model_;
 };
 
 TEST_F(ModelHost, BlockListsAndBlockNamesComeFromTheModelFile) {

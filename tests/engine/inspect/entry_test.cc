@@ -57,7 +57,7 @@ class Entry : public testing::Test {
   }
 
   testsupport::TempFolder folder_;
-  std::shared_ptr<const standin::ModelSpec> model_;
+  std::shared_ptr<const standin::ModelDescription> model_;
 };
 
 TEST_F(Entry, ACompletedInspectionWritesTheProfilerRowsOfEveryPhase) {
