@@ -86,6 +86,10 @@ std::shared_ptr<const qzArray> hostArrayAt(const Json& value, const std::string&
 
 std::vector<ComponentDescription> readComponents(const Json& value, const std::string& field);
 
+bool allInt32(const Json& value) {
+  return value.is_array() && !value.empty() && std::all_of(value.begin(), value.end(), isInt32);
+}
+
 PropertyDescription readTypedProperty(const std::string& name, const Json& value, const std::string& field) {
   allowOnly(value, field, {"type", "value", "values"});
   PropertyDescription property;
@@ -116,13 +120,13 @@ PropertyDescription readTypedProperty(const std::string& name, const Json& value
   return property;
 }
 
-bool allInt32(const Json& value) {
-  return value.is_array() && !value.empty() && std::all_of(value.begin(), value.end(), isInt32);
-}
 
 PropertyDescription readProperty(const std::string& name, const Json& value, const std::string& field) {
   PropertyDescription property;
   property.name = name;
+  if (name == "Ports" && !(allInt32(value) && value.size() >= 2)) {
+    fail(field, "expected the input and output port counts, e.g. [1, 1]");
+  }
   if (name == "Components") {
     property.kind = PN_KIND_OBJECT_LIST;
     property.components = readComponents(value, field);

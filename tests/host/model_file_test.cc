@@ -69,6 +69,8 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
            {"class": "double", "dims": [1, 2], "data": [1]}}}}})",
        "field 'blocks.1.properties.W.data': expected 2 elements"},
       {R"({"model": "m", "codeFolder": "c", "failCalls": {"f": 1}})", "field 'failCalls.f': expected a text"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"Ports": [1]}}}})",
+       "field 'blocks.1.properties.Ports': expected the input and output port counts"},
   };
   testsupport::TempFolder folder;
   const std::string path = folder.file("bad.json");
