@@ -83,8 +83,8 @@ void raiseIrMessageAsHostError(IrMessage message, const std::string& text) {
   throwMessage(Dorva::dorva::ERROR_INTERNAL(std::string(irMessageName(message)) + ": " + text));
 }
 
-// Steps 6 to 24 of an inspection. resultWritten receives what writing the
-// result file gave.
+// The phases of an inspection, from reading the code to writing the result
+// file. resultWritten receives what writing the result file gave.
 std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
   progress("=== PARSING TARGET CODE ===");
   BZModel model(options.modelName, options.codeFolder, options.codeFolder, options.targetName, options.notTopModel);
@@ -117,6 +117,7 @@ std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
 
   progress("=== REPORT DATA PROCESSING ===");
   ReportData* report = ReportData::instance();
+  if (report == nullptr) throwMessage(Dorva::dorva::ERROR_INTERNAL("no report data"));
   report->computeStatuses();
   Profiler prepareReport("PREPARE_REPORT");
   report->prepare(model);

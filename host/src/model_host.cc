@@ -1,6 +1,7 @@
 #include "host/src/model_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "host/include/pn.h"
