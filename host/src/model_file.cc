@@ -312,7 +312,9 @@ ModelDescription readModel(const Json& document, const std::string& path) {
   if (const Json* set = optionalMember(root, "configSet")) model.configSet = readComponents(*set, "configSet");
   if (const Json* blocks = optionalMember(root, "blocks")) {
     for (auto item = objectAt(*blocks, "blocks").begin(); item != blocks->end(); ++item) {
-      model.blocks.push_back(readBlock(item.key(), item.value(), join("blocks", item.key())));
+      BlockDescription block = readBlock(item.key(), item.value(), join("blocks", item.key()));
+      if (model.findBlock(block.handle) != nullptr) fail(join("blocks", item.key()), "a second block with this handle");
+      model.blocks.push_back(std::move(block));
     }
   }
   if (const Json* list = optionalMember(root, "rootInports")) model.rootInports = readHandles(*list, "rootInports", model);

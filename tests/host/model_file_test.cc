@@ -61,6 +61,8 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {},
            "sources": [[{"block": "x", "port": "0", "start": 0, "width": 1}]]}}})",
        "field 'blocks.1.sources[0][0].port': expected a number"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "a", "properties": {}},
+           "1.0": {"bid": "b", "properties": {}}}})", "field 'blocks.1.0': a second block with this handle"},
       {R"({"model": "m", "codeFolder": "c", "sortedBlocks": [4]})", "field 'sortedBlocks[0]': no block has this handle"},
       {R"({"model": "m", "codeFolder": "c", "configSet": [{"component": "S", "properties": {"E":
            {"type": "enum", "value": "z", "values": ["a"]}}}]})",
