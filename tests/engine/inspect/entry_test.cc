@@ -6,6 +6,7 @@
 #include "engine/inspect/entry.h"
 #include "engine/ir/ir_error.h"
 #include "host/include/bzsv.h"
+#include "host/include/hob.h"
 #include "host/include/host_exceptions.h"
 #include "host/src/configuration_object.h"
 #include "host/src/model_host.h"
@@ -135,6 +136,32 @@ TEST_F(Entry, AnUnwritableResultFileIsAnError) {
   }
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Error creating file " + result), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder_.file("no")));
+}
+
+TEST_F(Entry, TheEightOptionsAreReadInTheirOrder) {
+  writeModel();
+  writeCode();
+  const std::vector<std::string> order = {"getModelName", "getDerivedCodeFolder", "getHeaderPath", "getTvfFile",
+                                          "getTopModel",  "getVerbose",           "getTempDir",    "getTargetName"};
+  // A configuration class that records its calls and answers like the host's.
+  static std::vector<std::string> calls;
+  calls.clear();
+  HOBClass* recording = standin::registerClass("RecordingConfiguration");
+  for (const std::string& method : order) {
+    recording->addMethod(method, [method](int nlhs, qzArray* plhs[], int nrhs, qzArray* prhs[]) {
+      calls.push_back(method);
+      omCallMethod(HOBNameID("DorvaConfiguration"), HOBNameID(method), HOBGetPublicClient(), nlhs, plhs, nrhs, prhs,
+                   false);
+    });
+  }
+  standin::ConfigurationValues values;
+  values.modelName = "m";
+  values.codeFolder = model_->codeFolder;
+  values.resultFile = resultFile();
+  Array configuration(standin::makeConfigurationObject(values), qzDestroyArray);
+  configuration->className = "RecordingConfiguration";
+  EXPECT_EQ(dorvaMain(configuration.get()), 0u);
+  EXPECT_EQ(calls, order);
 }
 
 TEST_F(Entry, MessagesOfTheIrBecomeHostErrors) {
