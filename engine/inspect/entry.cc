@@ -9,6 +9,7 @@
 #include "engine/codereader/translate_unit.h"
 #include "engine/inspect/configuration_access.h"
 #include "engine/inspect/errors.h"
+#include "engine/inspect/host_evaluator.h"
 #include "engine/inspect/model_configuration.h"
 #include "engine/inspect/profiler.h"
 #include "engine/inspect/report_data.h"
@@ -157,6 +158,7 @@ std::uint32_t inspect(qzArray* arguments) {
   declareStandardResultTables();
   verboseFlag = options.verbose ? 1 : 0;
   setIrMessageRaiser(raiseIrMessageAsHostError);
+  installHostEvaluator();
   Profiler initPoint("INIT_POINT");
   CSimpleAllAllocListsGuard guard(0, nullptr);
   int resultWritten = 0;
