@@ -1,5 +1,7 @@
 #include "engine/ir/constants.h"
 
+#include <cmath>
+
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/math_mode.h"
 
@@ -59,6 +61,17 @@ bool isZeroValue(const ExpressionImpl* node) {
     if (value != 0) return false;
   }
   return true;
+}
+
+std::uint64_t truncatedIndex(double value) {
+  if (std::isnan(value)) return 0;
+  const double whole = std::trunc(value);
+  if (whole < 0) {
+    if (whole < -9223372036854775808.0) return 0x8000000000000000ULL;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));
+  }
+  if (whole >= 18446744073709551616.0) return ~0ULL;
+  return static_cast<std::uint64_t>(whole);
 }
 
 }  // namespace DVIR

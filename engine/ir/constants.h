@@ -4,6 +4,8 @@
 #ifndef DORVA_ENGINE_IR_CONSTANTS_H
 #define DORVA_ENGINE_IR_CONSTANTS_H
 
+#include <cstdint>
+
 namespace DVIR {
 
 class ExpressionImpl;
@@ -27,6 +29,11 @@ bool isConstantOrConstVector(const ExpressionImpl* node);
 // The same walk: a zero constant, or a constant vector of zeros only (an
 // empty vector counts as zero).
 bool isZeroValue(const ExpressionImpl* node);
+
+// A constant's value as an index: truncated toward zero to unsigned 64
+// bits, a negative value giving the two's-complement pattern (-1 gives the
+// largest value); a NaN gives 0.
+std::uint64_t truncatedIndex(double value);
 
 }  // namespace DVIR
 

@@ -18,6 +18,10 @@
 
 #include "engine/ir/object.h"
 
+namespace boost {
+class any;
+}  // namespace boost
+
 namespace DVIR {
 
 // Classes with a named create operation, by subsystem.
@@ -65,6 +69,11 @@ class TObject;
 class TranslationUnit;
 
 // -- Inspection driver and results
+class BZRecordDesc;
+class BZRecord;
+class Option;
+class ModelConfiguration;
+class ReportData;
 
 // -- Model reader
 
@@ -132,8 +141,34 @@ class Factory {
   ExprNopImpl* createExprNopImpl();
   ExprConstImpl* createExprConstImpl(double value);
   ExprConstVectorImpl* createExprConstVectorImpl(const std::vector<double>& values);
+  ExprBracketsImpl* createExprBracketsImpl(ExpressionImpl* array, ExpressionImpl* index);
+  ExprAddressOfImpl* createExprAddressOfImpl(ExpressionImpl* operand);
+  ExprDerefImpl* createExprDerefImpl(ExpressionImpl* pointer);
+  ExprArrowImpl* createExprArrowImpl(ExpressionImpl* pointer, const std::string& field);
+  ExprDotImpl* createExprDotImpl(ExpressionImpl* aggregate, const std::string& field);
+  ExprRangedVarImpl* createExprRangedVarImpl(ExpressionImpl* variable, std::uint64_t start,
+                                             std::uint64_t count);
+  ExprIndexImpl* createExprIndexImpl(std::uint64_t start, std::uint64_t count,
+                                     std::uint64_t stride);
+  ExprFuncImpl* createExprFuncImpl(ExprVarImpl* callee, const std::vector<ExpressionImpl*>& arguments);
+  ExprBZFuncImpl* createExprBZFuncImpl(ExpressionImpl* callee,
+                                       const std::vector<ExpressionImpl*>& arguments);
+  ExprFuncVarImpl* createExprFuncVarImpl(ExpressionImpl* written, std::uint64_t position,
+                                         ExpressionImpl* call);
+  ExprPhiImpl* createExprPhiImpl();
+  ExprPhiOpndImpl* createExprPhiOpndImpl(ExpressionImpl* value, ExpressionImpl* control);
+  ExprCtrlImpl* createExprCtrlImpl(ExpressionImpl* condition, std::int32_t branchCode);
+  ExprSegImpl* createExprSegImpl();
+  ExprSegOpndImpl* createExprSegOpndImpl(ExpressionImpl* source, std::uint64_t start,
+                                         std::uint64_t count);
+  InitComp* createInitComp();
 
   // -- Inspection driver and results
+  BZRecordDesc* createBZRecordDesc(std::vector<std::string> columns);
+  BZRecord* createBZRecord(std::vector<std::string> values, BZRecordDesc* descriptor);
+  Option* createOption(int type, boost::any value);
+  ModelConfiguration* createModelConfiguration(std::string modelName);
+  ReportData* createReportData();
 
   // -- Model reader
 

@@ -111,6 +111,31 @@ TEST(GlrParser, ParsersShiftingIntoOneStateShareANode) {
   EXPECT_GE(actions.copies, 1);
 }
 
+TEST(GlrParser, MergeAfterYieldWarnsOnlyWhenTheValueChanges) {
+  // After n, X -> n and Z -> n both reduce. X ranks lowest, so X -> n runs first and S -> X
+  // (ranked below Z) consumes its value before Z -> n leads, through the empty W, to a
+  // second X over the same token.
+  TestGrammar g(
+      "terminal 0 EOF\nterminal 1 n\n"
+      "nonterminal 0 Start rank 4\n  0: S EOF\n"
+      "nonterminal 1 S rank 2\n  1: X\n"
+      "nonterminal 2 X rank 0\n  2: n\n  3: Z W\n"
+      "nonterminal 3 Z rank 3\n  4: n\n"
+      "nonterminal 4 W rank 1\n  5: <empty>\n");
+  for (bool keepsLeft : {false, true}) {
+    TextActions actions(g.g);
+    actions.mergeKeepsLeft = keepsLeft;
+    GlrParser parser(actions, *g.tables);
+    TokenList tokens(g.g, tokensOf(g.g, "n"));
+    ParseOutcome r = run(parser, actions, tokens);
+    ASSERT_TRUE(r.ok) << r.output;
+    EXPECT_EQ(parser.yieldThenMergeCt, 1);
+    EXPECT_EQ(r.output.find("warning: incomplete parse forest: ") != std::string::npos, !keepsLeft)
+        << r.output;
+    EXPECT_EQ(r.result, "(((n)) EOF)");
+  }
+}
+
 TEST(GlrParser, EmptyProductionIsDeterministicOnAnyNode) {
   TestGrammar g(
       "terminal 0 EOF\nterminal 1 a\nterminal 2 b\n"

@@ -133,6 +133,9 @@ SemanticValue TextActions::copyNonterminalValue(int, SemanticValue sval) {
 SemanticValue TextActions::mergeAlternatives(int, SemanticValue left, SemanticValue right,
                                              SourceLocation) {
   merges++;
+  if (mergeKeepsLeft) {
+    return left;
+  }
   return make("{" + text(left) + "|" + text(right) + "}");
 }
 

@@ -78,6 +78,8 @@ class TextActions : public UserActions {
   int copies = 0, terminalFrees = 0, nonterminalFrees = 0, merges = 0, reductions = 0;
   // Reductions of these nonterminals are refused.
   std::set<int> refused;
+  // Merges return the left value unchanged instead of a new text.
+  bool mergeKeepsLeft = false;
   // The reduction by this production throws; -1 throws at none.
   int throwAtProduction = -1;
 
