@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <string>
 
 #include "frontend/base/exceptions.h"
 
@@ -29,13 +28,16 @@ SourceLocManager& locManager() {
 BaseLexer::BaseLexer(StringInternTable& strtable, const char* fileName) : strtable(strtable) {
   std::ifstream in(fileName, std::ios::in | std::ios::binary);
   if (!in) throwXOpen(fileName);
-  std::string text;
-  char chunk[kReadChunk];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<size_t>(in.gcount()));
+  size_t length = 0;
+  for (;;) {
+    buffer.resize(length + kReadChunk);
+    in.read(buffer.data() + length, kReadChunk);
+    length += static_cast<size_t>(in.gcount());
+    if (in.gcount() == 0 || !in) break;
   }
   if (in.bad()) throwXFatal(FeString("input in scanner failed: ") + fileName);
-  takeInput(text.data(), text.size());
+  buffer.resize(length);
+  padInput();
 
   srcFile = locManager().getInternalFile(fileName);
   nextLoc = srcFile->startLoc;
@@ -45,7 +47,8 @@ BaseLexer::BaseLexer(StringInternTable& strtable, const char* fileName) : strtab
 BaseLexer::BaseLexer(StringInternTable& strtable, SourceLocation initialLoc, const char* text,
                      int length)
     : strtable(strtable) {
-  takeInput(text, static_cast<size_t>(std::max(length, 0)));
+  buffer.assign(text, text + std::max(length, 0));
+  padInput();
   SourceLocManager& manager = locManager();
   srcFile = manager.getInternalFile(manager.getFile(initialLoc));
   curLine = manager.getLine(initialLoc);
@@ -55,9 +58,9 @@ BaseLexer::BaseLexer(StringInternTable& strtable, SourceLocation initialLoc, con
 
 BaseLexer::~BaseLexer() {}
 
-void BaseLexer::takeInput(const char* text, size_t length) {
-  buffer.assign(length + kPadding, '\0');
-  std::copy(text, text + length, buffer.begin());
+void BaseLexer::padInput() {
+  const size_t length = buffer.size();
+  buffer.resize(length + kPadding, '\0');
   cur = buffer.data();
   limit = buffer.data() + length;
 }

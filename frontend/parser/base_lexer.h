@@ -55,7 +55,8 @@ class BaseLexer : public LexerInterface {
   const char* limit = nullptr;
 
  private:
-  void takeInput(const char* text, size_t length);
+  // Puts the NUL bytes behind the input in `buffer` and sets `cur` and `limit`.
+  void padInput();
 
   std::vector<char> buffer;
 };

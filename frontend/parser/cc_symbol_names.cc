@@ -7,7 +7,7 @@
 namespace norba {
 namespace {
 
-const char* const kAssertSource = "parssppt";
+const char* const kAssertSource = "cc_symbol_names";
 
 }  // namespace
 

@@ -101,7 +101,7 @@ TEST(Lexer, OperatorsTakeTheLongestMatch) {
       {CPP, "a/*/b*/c", "TOK_NAME:a TOK_NAME:c", 0, 0},
       {CPP, "a $b", "TOK_NAME:a TOK_NAME:b", 1, 0},
       {CPP, "a$b", "TOK_NAME:a TOK_NAME:b", 2, 0},
-      {CPP, std::string("@`\\\x01\x7f\xe9").c_str(), "", 6, 0},
+      {CPP, "@`\\\x01\x7f\xe9", "", 6, 0},
   };
   for (const TokenCase& c : cases) expectTokens(c);
 }
@@ -225,9 +225,11 @@ TEST(Lexer, OverATextStartsAtTheGivenLocationUnprimed) {
   EXPECT_EQ(sourceLocManager->lineColText(lexer.tokenLoc), "2:3");
 }
 
-TEST(Lexer, MissingFileThrowsXOpen) {
+TEST(Lexer, InputThatCannotBeReadThrows) {
   const LanguageOptions lang = cplusplusOptions();
   EXPECT_THROW(Lexer(globalStringTable(), lang, "/nonexistent/norba/input.i"), XOpen);
+  // A folder opens but cannot be read: the scanner's fatal error, as an exception.
+  EXPECT_THROW(Lexer(globalStringTable(), lang, ::testing::TempDir().c_str()), XFatal);
 }
 
 }  // namespace
