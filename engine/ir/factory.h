@@ -9,19 +9,71 @@
 #define DORVA_ENGINE_IR_FACTORY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/ir/object.h"
 
+namespace boost {
+class any;
+}  // namespace boost
+
 namespace DVIR {
 
 // Classes with a named create operation, by subsystem.
 // -- IR core
+class AggregateType;
+class ArrayType;
+class BuildInType;
+class CFunction;
+class EnumType;
+class ExprAddressOfImpl;
+class ExprArrowImpl;
+class ExprAssignImpl;
+class ExprBinaryImpl;
+class ExprBracketsImpl;
+class ExprBZFuncImpl;
+class ExprCastImpl;
+class ExprCondImpl;
+class ExprConstImpl;
+class ExprConstVectorImpl;
+class ExprCtrlImpl;
+class ExprDerefImpl;
+class ExprDotImpl;
+class ExprFuncImpl;
+class ExprFuncVarImpl;
+class ExprIndexImpl;
+class ExprNopImpl;
+class ExprPhiImpl;
+class ExprPhiOpndImpl;
+class ExprRangedVarImpl;
+class ExprSegImpl;
+class ExprSegOpndImpl;
+class ExprUnaryImpl;
+class ExprVarImpl;
+class ExpressionImpl;
+class FunctionType;
+class InitComp;
+class NamedType;
+class PointerType;
+class StatCompImpl;
+class StatExprImpl;
+class StatForImpl;
+class StatIfImpl;
+class SymbolTable;
+class TObject;
+class TranslationUnit;
 
 // -- Inspection driver and results
+class BZRecordDesc;
+class BZRecord;
+class Option;
+class ModelConfiguration;
+class ReportData;
 
 // -- Model reader
 
@@ -62,8 +114,61 @@ class Factory {
   // beside its class as `return create<Class>(args...);`.
 
   // -- IR core
+  BuildInType* createBuildInType(std::int32_t kind);
+  AggregateType* createAggregateType(const std::string& name);
+  ArrayType* createArrayType(TObject* element, ExpressionImpl* dimension);
+  EnumType* createEnumType(const std::string& name);
+  FunctionType* createFunctionType(TObject* returnType);
+  NamedType* createNamedType(const std::string& name, TObject* underlying);
+  PointerType* createPointerType(TObject* pointee);
+  SymbolTable* createSymbolTable();
+  StatCompImpl* createStatCompImpl();
+  StatExprImpl* createStatExprImpl(ExpressionImpl* expression);
+  StatIfImpl* createStatIfImpl(ExpressionImpl* condition);
+  StatForImpl* createStatForImpl();
+  CFunction* createCFunction(TranslationUnit* unit);
+  TranslationUnit* createTranslationUnit();
+  ExprBinaryImpl* createExprBinaryImpl(ExpressionImpl* left, ExpressionImpl* right,
+                                       std::int32_t kind);
+  ExprUnaryImpl* createExprUnaryImpl(ExpressionImpl* operand, std::int32_t kind);
+  ExprAssignImpl* createExprAssignImpl(ExpressionImpl* target, ExpressionImpl* value);
+  ExprCastImpl* createExprCastImpl(ExpressionImpl* operand, TObject* target);
+  ExprCondImpl* createExprCondImpl(ExpressionImpl* condition, ExpressionImpl* thenValue,
+                                   ExpressionImpl* elseValue);
+  ExprVarImpl* createExprVarImpl(const std::string& name);
+  // A variable with an empty name, which names itself "<identifier>_temp".
+  ExprVarImpl* createTemporaryVar();
+  ExprNopImpl* createExprNopImpl();
+  ExprConstImpl* createExprConstImpl(double value);
+  ExprConstVectorImpl* createExprConstVectorImpl(const std::vector<double>& values);
+  ExprBracketsImpl* createExprBracketsImpl(ExpressionImpl* array, ExpressionImpl* index);
+  ExprAddressOfImpl* createExprAddressOfImpl(ExpressionImpl* operand);
+  ExprDerefImpl* createExprDerefImpl(ExpressionImpl* pointer);
+  ExprArrowImpl* createExprArrowImpl(ExpressionImpl* pointer, const std::string& field);
+  ExprDotImpl* createExprDotImpl(ExpressionImpl* aggregate, const std::string& field);
+  ExprRangedVarImpl* createExprRangedVarImpl(ExpressionImpl* variable, std::uint64_t start,
+                                             std::uint64_t count);
+  ExprIndexImpl* createExprIndexImpl(std::uint64_t start, std::uint64_t count,
+                                     std::uint64_t stride);
+  ExprFuncImpl* createExprFuncImpl(ExprVarImpl* callee, const std::vector<ExpressionImpl*>& arguments);
+  ExprBZFuncImpl* createExprBZFuncImpl(ExpressionImpl* callee,
+                                       const std::vector<ExpressionImpl*>& arguments);
+  ExprFuncVarImpl* createExprFuncVarImpl(ExpressionImpl* written, std::uint64_t position,
+                                         ExpressionImpl* call);
+  ExprPhiImpl* createExprPhiImpl();
+  ExprPhiOpndImpl* createExprPhiOpndImpl(ExpressionImpl* value, ExpressionImpl* control);
+  ExprCtrlImpl* createExprCtrlImpl(ExpressionImpl* condition, std::int32_t branchCode);
+  ExprSegImpl* createExprSegImpl();
+  ExprSegOpndImpl* createExprSegOpndImpl(ExpressionImpl* source, std::uint64_t start,
+                                         std::uint64_t count);
+  InitComp* createInitComp();
 
   // -- Inspection driver and results
+  BZRecordDesc* createBZRecordDesc(std::vector<std::string> columns);
+  BZRecord* createBZRecord(std::vector<std::string> values, BZRecordDesc* descriptor);
+  Option* createOption(int type, boost::any value);
+  ModelConfiguration* createModelConfiguration(std::string modelName);
+  ReportData* createReportData();
 
   // -- Model reader
 

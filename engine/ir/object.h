@@ -33,6 +33,14 @@ class Object {
   std::uint64_t id_;
 };
 
+// Orders objects by identifier, null first: the order of every map and set
+// keyed by IR objects, so that two runs on one input list them alike.
+struct ObjectIdLess {
+  bool operator()(const Object* left, const Object* right) const {
+    return (left ? left->id() : 0) < (right ? right->id() : 0);
+  }
+};
+
 // Stream insertion of an object pointer: "unknown obj" for null, otherwise
 // the object's print.
 std::ostream& printObject(std::ostream& out, const Object* object);

@@ -1,0 +1,77 @@
+#include "engine/ir/constants.h"
+
+#include <cmath>
+
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/math_mode.h"
+
+namespace DVIR {
+
+namespace {
+
+bool looksThrough(const ExpressionImpl* node) {
+  return node->getKind() == Kind::Negate || node->getKind() == Kind::Cast;
+}
+
+// The node reached by following array operands of subscripts while the node
+// is not a constant expression.
+const ExpressionImpl* subscriptBase(const ExpressionImpl* node) {
+  while (node != nullptr && node->getKind() == Kind::Subscript && !isConstantExpr(node)) {
+    node = node->getOperand(0);
+  }
+  return node;
+}
+
+}  // namespace
+
+bool isConstantExpr(const ExpressionImpl* node) {
+  while (node != nullptr && looksThrough(node)) node = node->getOperand(0);
+  return node != nullptr && node->getKind() == Kind::Const;
+}
+
+double constantValue(const ExpressionImpl* node) {
+  if (node == nullptr) return 0;
+  switch (node->getKind()) {
+    case Kind::Const:
+      return static_cast<const ExprConstImpl*>(node)->getValue();
+    case Kind::Negate:
+      return -constantValue(node->getOperand(0));
+    case Kind::Cast:
+      return fitToType(constantValue(node->getOperand(0)), node->getType(), isSaturationOn(node));
+    default:
+      return 0;
+  }
+}
+
+bool isZeroConstant(const ExpressionImpl* node) {
+  return isConstantExpr(node) && constantValue(node) == 0;
+}
+
+bool isConstantOrConstVector(const ExpressionImpl* node) {
+  node = subscriptBase(node);
+  return node != nullptr && (isConstantExpr(node) || node->getKind() == Kind::ConstVector);
+}
+
+bool isZeroValue(const ExpressionImpl* node) {
+  node = subscriptBase(node);
+  if (node == nullptr) return false;
+  if (isConstantExpr(node)) return isZeroConstant(node);
+  if (node->getKind() != Kind::ConstVector) return false;
+  for (double value : static_cast<const ExprConstVectorImpl*>(node)->getValues()) {
+    if (value != 0) return false;
+  }
+  return true;
+}
+
+std::uint64_t truncatedIndex(double value) {
+  if (std::isnan(value)) return 0;
+  const double whole = std::trunc(value);
+  if (whole < 0) {
+    if (whole < -9223372036854775808.0) return 0x8000000000000000ULL;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));
+  }
+  if (whole >= 18446744073709551616.0) return ~0ULL;
+  return static_cast<std::uint64_t>(whole);
+}
+
+}  // namespace DVIR

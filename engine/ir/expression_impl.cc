@@ -1,0 +1,125 @@
+#include "engine/ir/expression_impl.h"
+
+#include <ostream>
+
+#include "engine/ir/block_stack.h"
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/link_table.h"
+#include "engine/ir/math_mode.h"
+
+namespace DVIR {
+
+ExpressionImpl::ExpressionImpl(NodeKind kind, std::size_t operandCount)
+    : LObject(kind), types_{builtInTypeFor(BuiltIn::Unknown)}, operands_(operandCount, nullptr) {}
+
+TObject* ExpressionImpl::getType() const { return types_.empty() ? nullptr : types_.front(); }
+
+void ExpressionImpl::setType(TObject* type) {
+  if (types_.empty()) {
+    types_.push_back(type);
+  } else {
+    types_.front() = type;
+  }
+}
+
+TObject* ExpressionImpl::typeAfterInference(SymbolTable* scope) {
+  inferType(scope);
+  return getType();
+}
+
+ExpressionImpl* ExpressionImpl::simplify() { return this; }
+
+bool ExpressionImpl::sameAttributes(const ExpressionImpl*) const { return true; }
+
+bool ExpressionImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
+  if (other == nullptr || getOperandCount() != other->getOperandCount()) return false;
+  bool all = true;
+  for (std::size_t i = 0; i < getOperandCount(); ++i) {
+    ExpressionImpl* mine = getOperand(i);
+    ExpressionImpl* theirs = other->getOperand(i);
+    // Two absent operands (a control without condition) are alike; one
+    // absent operand is a mismatch with nothing to record.
+    if (mine == nullptr || theirs == nullptr) {
+      all = all && mine == theirs;
+      continue;
+    }
+    if (!mine->matchLinked(theirs, table)) all = false;
+  }
+  return all;
+}
+
+bool ExpressionImpl::matchLinked(ExpressionImpl* other, LinkTable& table) {
+  if (other == nullptr) return false;
+  if (table.isLinked(this, other)) return true;
+  const bool alike = getKind() == other->getKind() && sameAttributes(other);
+  table.addComparison(this, other, alike);
+  if (alike || (isBinary() && other->isBinary())) {
+    const bool operandsMatch = isEquivalent(other, table);
+    return alike && operandsMatch;
+  }
+  return false;
+}
+
+void ExpressionImpl::printIdentity(std::ostream& out) const { out << "{id_" << id() << "}"; }
+
+void ExpressionImpl::printTypePrefix(std::ostream& out) const {
+  for (auto type = types_.rbegin(); type != types_.rend(); ++type) {
+    if (*type != nullptr && (*type)->isBuildIn()) {
+      out << "(";
+      (*type)->print(out);
+      out << ")";
+    }
+  }
+}
+
+void ExpressionImpl::printOperandRef(std::ostream& out, const ExpressionImpl* operand) {
+  if (operand == nullptr) {
+    printObject(out, operand);
+  } else if (isLeafKind(operand->getKind())) {
+    operand->printTypePrefix(out);
+    out << "(";
+    operand->print(out);
+    out << ")";
+  } else {
+    out << operand->id();
+  }
+}
+
+void ExpressionImpl::printOperands(std::ostream& out) const {
+  for (const ExpressionImpl* operand : operands_) {
+    if (operand != nullptr && !isLeafKind(operand->getKind())) operand->print(out);
+  }
+}
+
+void ExpressionImpl::printLineHead(std::ostream& out) {
+  out << std::endl;
+  printIndent(out, "");
+}
+
+ExpressionImpl* ExpressionImpl::withTypesCopied(ExpressionImpl* copy) const {
+  if (copy != nullptr) copy->types_ = types_;
+  return copy;
+}
+
+bool isLeafKind(NodeKind kind) {
+  switch (kind) {
+    case Kind::Subscript:
+    case Kind::Deref:
+    case Kind::RangedVar:
+    case Kind::Var:
+    case Kind::Const:
+    case Kind::ConstVector:
+    case Kind::Arrow:
+    case Kind::Dot:
+    case Kind::InitComp:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void copyMathMode(const ExpressionImpl* from, const ExpressionImpl* to) {
+  setMathMode(to, getMathMode(from));
+}
+
+}  // namespace DVIR

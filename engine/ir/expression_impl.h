@@ -1,0 +1,104 @@
+// What every expression node shares: its kind, its type list (entry 0 is the
+// node's type, "unknown" until set), its operands, the virtual operations
+// (print, typing, folding, copying, likeness, structural equivalence) and the
+// print pieces the classes build their text forms from. The classes are in
+// the expr_*.h headers; folding helpers in constants.h; walks in
+// tree_walks.h; access paths in lvalue_paths.h.
+#ifndef DORVA_ENGINE_IR_EXPRESSION_IMPL_H
+#define DORVA_ENGINE_IR_EXPRESSION_IMPL_H
+
+#include <cstddef>
+#include <deque>
+#include <iosfwd>
+#include <vector>
+
+#include "engine/ir/language_object.h"
+
+namespace DVIR {
+
+class LinkTable;
+class SymbolTable;
+class TObject;
+
+class ExpressionImpl : public LObject {
+ public:
+  using TypeList = std::vector<TObject*>;
+  // A deque: appending keeps the addresses of existing operand cells valid,
+  // so slots handed out by the tree walks survive growing lists.
+  using OperandList = std::deque<ExpressionImpl*>;
+
+  // A node of the kind with `operandCount` null operands and the type list
+  // holding the "unknown" type. Operands are never owned.
+  ExpressionImpl(NodeKind kind, std::size_t operandCount);
+
+  bool isExpression() const override { return true; }
+
+  // -- Types
+  // Entry 0 of the type list (null when the list is empty).
+  virtual TObject* getType() const;
+  // Sets entry 0.
+  void setType(TObject* type);
+  TypeList& getTypes() { return types_; }
+  const TypeList& getTypes() const { return types_; }
+  // Computes the node's type from its operands and the scope into entry 0.
+  virtual void inferType(SymbolTable* scope) = 0;
+  // inferType, then getType.
+  TObject* typeAfterInference(SymbolTable* scope);
+
+  // -- Operands (indexes are not checked; stay below the count)
+  std::size_t getOperandCount() const { return operands_.size(); }
+  ExpressionImpl* getOperand(std::size_t index) const { return operands_[index]; }
+  void setOperand(std::size_t index, ExpressionImpl* operand) { operands_[index] = operand; }
+  // The cell holding operand i, valid while the node lives.
+  ExpressionImpl** getOperandSlot(std::size_t index) { return &operands_[index]; }
+  OperandList& getOperands() { return operands_; }
+  const OperandList& getOperands() const { return operands_; }
+  void appendOperand(ExpressionImpl* operand) { operands_.push_back(operand); }
+
+  // -- Folding, copying, likeness, equivalence
+  // The folded replacement; the node itself when nothing folds. Never
+  // changes the node.
+  virtual ExpressionImpl* simplify();
+  // A new factory-owned node of the same class and own fields, sharing the
+  // operand objects, with a copy of the type list.
+  virtual ExpressionImpl* clone() const = 0;
+  // Whether the own attributes (name, value, field, range) equal those of
+  // another node of the same kind.
+  virtual bool sameAttributes(const ExpressionImpl* other) const;
+  // Operand-wise equivalence with a code-side node, recorded in the table.
+  // This node is the model-side one.
+  virtual bool isEquivalent(ExpressionImpl* other, LinkTable& table);
+  // The matching step for one model/code pair (this is the model side).
+  bool matchLinked(ExpressionImpl* other, LinkTable& table);
+
+  // -- Print pieces
+  // "{id_<identifier>}".
+  void printIdentity(std::ostream& out) const;
+  // "(<type>)" for each built-in entry of the type list, last entry first.
+  void printTypePrefix(std::ostream& out) const;
+  // A leaf operand inline with its type prefix, any other by identifier.
+  static void printOperandRef(std::ostream& out, const ExpressionImpl* operand);
+  // The print of every operand that is not printed inline, in order.
+  void printOperands(std::ostream& out) const;
+  // A line break and the block-stack indentation.
+  static void printLineHead(std::ostream& out);
+
+ protected:
+  // Gives the copy this node's type list; returns the copy.
+  ExpressionImpl* withTypesCopied(ExpressionImpl* copy) const;
+
+ private:
+  TypeList types_;
+  OperandList operands_;
+};
+
+// Kinds printed inline where they are used (subscript, dereference, ranged
+// variable, variable, constant, constant vector, arrow, dot, initialiser).
+bool isLeafKind(NodeKind kind);
+
+// Gives the second node the math mode of the first (defaults included).
+void copyMathMode(const ExpressionImpl* from, const ExpressionImpl* to);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_IR_EXPRESSION_IMPL_H

@@ -1,0 +1,94 @@
+// The record of one structural comparison of a model tree with a code tree:
+// which model node matched which code nodes (linked), which compared pairs
+// did not (unlinked), which linked pairs have incompatible types
+// (type-unlinked), and which expressions under a compared root took part in
+// no comparison (untouched). Keys are always model-side nodes, values
+// code-side nodes; the table never owns them. A value object: copies keep
+// the source's identifier. Maps and sets are ordered by object identifier.
+//
+// It sits in the IR library because the IR's structural equivalence
+// (ExpressionImpl::matchLinked) and enumeration equality fill it; the
+// verification layer builds its definitions from it.
+#ifndef DORVA_ENGINE_IR_LINK_TABLE_H
+#define DORVA_ENGINE_IR_LINK_TABLE_H
+
+#include <iosfwd>
+#include <map>
+#include <set>
+
+#include "engine/ir/language_object.h"
+
+namespace DVIR {
+
+class ExpressionImpl;
+class TObject;
+
+class LinkTable : public Object {
+ public:
+  using NodeSet = std::set<LObject*, ObjectIdLess>;
+  using NodeLinks = std::map<LObject*, NodeSet, ObjectIdLess>;
+
+  // Five empty containers and a new identifier.
+  LinkTable();
+
+  // Adds the pair to the linked map when matched, else to the unlinked map;
+  // both nodes become compared.
+  void addComparison(LObject* model, LObject* code, bool matched);
+  void addLinked(LObject* model, LObject* code) { addComparison(model, code, true); }
+  void addUnlinked(LObject* model, LObject* code) { addComparison(model, code, false); }
+  bool isLinked(LObject* model, LObject* code) const;
+
+  // Adds the other table's linked (unlinked) pairs and marks their nodes
+  // compared; nothing else is copied and the other table is unchanged.
+  void mergeLinked(const LinkTable& other);
+  void mergeUnlinked(const LinkTable& other);
+  // Empties all five containers.
+  void clear();
+
+  // Adds every expression under the root (the root included) that took part
+  // in no pair to the untouched set. Raises as the tree walk does.
+  void collectUntouched(LObject* root);
+  // The keys (values) of the linked, unlinked and type-unlinked maps.
+  void collectModelNodes(NodeSet& nodes) const;
+  void collectCodeNodes(NodeSet& nodes) const;
+
+  // Records in the type-unlinked map every linked pair whose nodes are not
+  // both expressions with covered types; true when that map is empty.
+  bool checkTypeLinks();
+
+  // Per key: the banner, "Expected: " the model node, then one "Matched: "
+  // (linked) or "Unknown: " (unlinked, type-unlinked) line per code node.
+  void printStructuralLinks(std::ostream& out) const;
+  void printStructuralUnlinks(std::ostream& out) const;
+  void printTypeUnlinks(std::ostream& out) const;
+
+  const NodeLinks& getLinked() const { return linked_; }
+  const NodeLinks& getUnlinked() const { return unlinked_; }
+  const NodeLinks& getTypeUnlinked() const { return typeUnlinked_; }
+  const NodeSet& getUntouched() const { return untouched_; }
+  const NodeSet& getCompared() const { return compared_; }
+
+  // Writes nothing.
+  void print(std::ostream& out) const override;
+
+ private:
+  NodeLinks linked_;
+  NodeLinks unlinked_;
+  NodeLinks typeUnlinked_;
+  NodeSet untouched_;
+  NodeSet compared_;
+};
+
+// Whether a code type may stand for a model type: equal types; a wider
+// floating type; an integer type of higher rank with the same signedness
+// (or signed for unsigned); anything for a boolean model type; a floating
+// code type for an integer model type; pointers by their pointees.
+bool typesCompatible(const TObject* model, const TObject* code);
+
+// Every type of the code node's type list is compatible with at least one
+// type of the model node's list.
+bool typesCovered(const ExpressionImpl* model, const ExpressionImpl* code);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_IR_LINK_TABLE_H

@@ -1,0 +1,134 @@
+#include "engine/ir/lvalue_paths.h"
+
+#include <sstream>
+
+#include "engine/ir/constants.h"
+#include "engine/ir/expr_access.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/ir_error.h"
+
+namespace DVIR {
+
+namespace {
+
+std::string printedForm(const ExpressionImpl* expression) {
+  std::ostringstream out;
+  printObject(out, expression);
+  return out.str();
+}
+
+std::string constantText(double value) {
+  std::ostringstream out;
+  out.precision(17);
+  out << value;
+  return out.str();
+}
+
+std::string tripleText(const ExprIndexImpl* index) {
+  std::string text = std::to_string(index->getStart());
+  if (index->getStride() != 1) text += ":" + std::to_string(index->getStride());
+  if (index->getCount() != 1) {
+    text += ":" + std::to_string(index->getStart() + index->getCount() - 1);
+  }
+  return text;
+}
+
+}  // namespace
+
+bool isLValueKind(const ExpressionImpl* expression) {
+  if (expression == nullptr) return false;
+  switch (expression->getKind()) {
+    case Kind::Subscript:
+    case Kind::Deref:
+    case Kind::Var:
+    case Kind::Arrow:
+    case Kind::Dot:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void identifierPath(const ExpressionImpl* expression, std::string& text) {
+  while (true) {
+    if (expression == nullptr) {
+      text = printedForm(expression) + text;
+      return;
+    }
+    switch (expression->getKind()) {
+      case Kind::Var:
+        text = static_cast<const ExprVarImpl*>(expression)->getName() + text;
+        return;
+      case Kind::Dot:
+        text = nodeKindName(expression) + static_cast<const ExprDotImpl*>(expression)->getFieldName() + text;
+        expression = expression->getOperand(0);
+        break;
+      case Kind::Arrow:
+        text = nodeKindName(expression) + static_cast<const ExprArrowImpl*>(expression)->getFieldName() + text;
+        expression = expression->getOperand(0);
+        break;
+      case Kind::Subscript:
+        text = "[" + identifierPathOf(expression->getOperand(1)) + "]" + text;
+        expression = expression->getOperand(0);
+        break;
+      case Kind::Deref:
+        identifierPath(expression->getOperand(0), text);
+        text = nodeKindName(expression) + text;
+        return;
+      case Kind::Const:
+        text = constantText(static_cast<const ExprConstImpl*>(expression)->getValue()) + text;
+        return;
+      case Kind::Index:
+        text = tripleText(static_cast<const ExprIndexImpl*>(expression)) + text;
+        return;
+      default:
+        text = printedForm(expression) + text;
+        return;
+    }
+  }
+}
+
+std::string identifierPathOf(const ExpressionImpl* expression) {
+  std::string text;
+  identifierPath(expression, text);
+  return text;
+}
+
+std::string statementIdentifier(ExpressionImpl* expression, std::deque<ExpressionImpl*>& steps) {
+  while (expression != nullptr) {
+    switch (expression->getKind()) {
+      case Kind::Subscript:
+      case Kind::AddressOf:
+      case Kind::Deref:
+      case Kind::Cast:
+      case Kind::FuncVar:
+      case Kind::Arrow:
+      case Kind::Dot:
+        steps.push_front(expression);
+        expression = expression->getOperand(0);
+        continue;
+      case Kind::Var:
+        return static_cast<ExprVarImpl*>(expression)->getName();
+      case Kind::Nop:
+        return std::string();
+      default:
+        break;
+    }
+    break;
+  }
+  raiseIrMessage(IrMessage::UnsupportedStatExpr,
+                 "can not get identifier for expression " + printedForm(expression));
+}
+
+IndexRange constantIndexRange(const ExpressionImpl* index) {
+  if (index != nullptr && index->getKind() == Kind::Const) {
+    return {true, truncatedIndex(constantValue(index)), 1};
+  }
+  if (index != nullptr && index->getKind() == Kind::Index) {
+    const auto* triple = static_cast<const ExprIndexImpl*>(index);
+    if (triple->getStride() == 1) return {true, triple->getStart(), triple->getCount()};
+  }
+  return {false, 0, 0};
+}
+
+}  // namespace DVIR

@@ -1,0 +1,91 @@
+// Scopes of named IR objects. A table records declarations (name and object,
+// as a rule its type) in order, the value given with a declaration, and the
+// one variable expression that stands for each name used through it.
+// Declarations and values are looked up outward through the parent; the
+// variables belong to this table alone. Tables are embedded in statements,
+// functions, the code root and aggregate and function types, or made alone
+// through the factory (`makeSymbolTable`).
+#ifndef DORVA_ENGINE_IR_SYMBOL_TABLE_H
+#define DORVA_ENGINE_IR_SYMBOL_TABLE_H
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ir/object.h"
+
+namespace DVIR {
+
+class ExpressionImpl;
+class ExprVarImpl;
+
+class SymbolTable : public Object {
+ public:
+  using Declaration = std::pair<std::string, Object*>;
+
+  // An empty table without parent. The table owns its lists, never the
+  // objects in them (the factory does).
+  SymbolTable();
+  SymbolTable(const SymbolTable&) = delete;
+  SymbolTable& operator=(const SymbolTable&) = delete;
+
+  // -- Declarations (first declaration of a name wins; parents searched).
+  // Appends; a name may be declared more than once.
+  void declare(const std::string& name, Object* object);
+  // Object of the first declaration here, else the parent's lookup; null
+  // when no table of the chain declares the name.
+  Object* lookup(const std::string& name) const;
+  bool contains(const std::string& name) const;
+  // Replaces the object of the first declaration here, else in the nearest
+  // ancestor declaring the name; nothing when none does.
+  void redeclare(const std::string& name, Object* object);
+  const std::vector<Declaration>& getDeclarations() const { return declarations_; }
+  // Replaces the object of the declaration at the index (below the count).
+  void setDeclaredObject(std::size_t index, Object* object);
+
+  // -- Values (this table only for setting; parents searched for reading).
+  // A second value for a name is refused: the first stays and, verbose,
+  // "warning : redeclaration define found <name>" is printed.
+  void setValue(const std::string& name, ExpressionImpl* value);
+  bool hasValue(const std::string& name) const;
+  ExpressionImpl* getValue(const std::string& name) const;
+
+  // -- Variables (this table only; the parent is never consulted).
+  // The variable of the name, made on first request and the same afterwards.
+  ExprVarImpl* getVariable(const std::string& name);
+  void setVariable(const std::string& name, ExprVarImpl* variable);
+  // A fresh temporary named "<identifier>_temp", recorded as a variable of
+  // this table; declaring it is the caller's business.
+  ExprVarImpl* newTemporary();
+
+  // -- Whole tables.
+  SymbolTable* getParent() const { return parent_; }
+  void setParent(SymbolTable* parent) { parent_ = parent; }
+  // Copies the other's declarations, values and variables; the parent and
+  // the identifier stay. Assigning a table to itself changes nothing.
+  void assign(const SymbolTable& other);
+  // Same number of declarations, and every name declared here is contained
+  // in the other with an equal type (order does not matter).
+  bool sameDeclarations(const SymbolTable& other) const;
+
+  // "ENV(<id>)", then one "name : object" line per declaration and one
+  // "name : value" line per value (by name); variables are not printed.
+  void print(std::ostream& out) const override;
+
+ private:
+  const Declaration* findOwnDeclaration(const std::string& name) const;
+
+  std::vector<Declaration> declarations_;
+  std::map<std::string, ExpressionImpl*> values_;
+  std::map<std::string, ExprVarImpl*> variables_;
+  SymbolTable* parent_ = nullptr;
+};
+
+// A new, factory-owned empty table.
+SymbolTable* makeSymbolTable();
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_IR_SYMBOL_TABLE_H

@@ -1,0 +1,50 @@
+// The three fixed walks over statement and expression trees that passes,
+// analyses and printers use to find their nodes: the nodes a predicate
+// accepts (pre-order), the expression slots holding them (children before
+// parents) and the statement slots (pre-order over statements only). A slot
+// is the address of the pointer that holds a node; a pass replaces the node
+// by writing through it. Results are appended to the caller's list.
+#ifndef DORVA_ENGINE_IR_TREE_WALKS_H
+#define DORVA_ENGINE_IR_TREE_WALKS_H
+
+#include <functional>
+#include <vector>
+
+namespace DVIR {
+
+class ExpressionImpl;
+class LObject;
+class StatementImpl;
+
+using NodePredicate = std::function<bool(const LObject*)>;
+
+// Pre-order: a node is offered before what lies below it. If statements
+// walk condition, then branch, else branch (branches only when they hold
+// statements); loops init, condition, body, step (absent parts skipped);
+// expressions their operands (null ones skipped). Any other language object
+// (a function, the code root) raises ERROR_UNSUPPORTED_STAT_EXPR after it
+// was offered. A null root gives nothing.
+void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept);
+
+// Slots of accepted expressions, children before parents: each operand
+// cell after the walk below it, an expression statement's field after its
+// expression. Statements are never offered; the root's own slot is never
+// listed. Every node that is not one of the four statement kinds is taken
+// for an expression.
+void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
+                        const NodePredicate& accept);
+
+// Slots of accepted statements, pre-order over statements only: the
+// condition, then and else fields of if statements, the init, condition,
+// body and step fields of loops, the cells of compound lists. Expressions
+// are never entered; the root itself is never listed.
+void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
+                        const NodePredicate& accept);
+
+// collectExprSlotsIf on the node a holder points to (its first field).
+void collectExprSlotsIfForward(LObject* const* holder, std::vector<ExpressionImpl**>& slots,
+                               const NodePredicate& accept);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_IR_TREE_WALKS_H

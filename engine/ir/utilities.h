@@ -1,0 +1,33 @@
+// Small string and number helpers shared by every subsystem: token
+// splitting, a type-dependent tolerant comparison of doubles, the power-of-two
+// test and int-to-text. None keeps state and none reports a failure.
+#ifndef DORVA_ENGINE_IR_UTILITIES_H
+#define DORVA_ENGINE_IR_UTILITIES_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DVIR {
+
+class TObject;
+
+// Splits the trimmed text at every character of `delimiters`, drops the
+// empty tokens and trims each remaining one (so a token of blanks only stays
+// as an empty text). The tokens replace the vector's contents.
+void splitTokens(const std::string& text, const std::string& delimiters,
+                 std::vector<std::string>& tokens);
+
+// |a| * e >= |a - b|, with e the single or double tolerance for those types
+// and 0 for every other type; relative to a only, and false with a NaN.
+bool nearlyEqualForType(double a, double b, const TObject* type);
+
+// 1, 2, 4, ...; 0 is not a power of two.
+bool isPowerOfTwo(std::uint32_t value);
+
+// Decimal text, with a leading "-" for negative values.
+std::string intToString(int value);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_IR_UTILITIES_H

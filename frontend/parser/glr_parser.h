@@ -1,0 +1,99 @@
+// The GLR parser: runs one parse of a token source (lexer_interface.h) over LR tables
+// (parse_tables.h), building values through user actions (user_actions.h). While one
+// parser is alive it works as a plain LR parser on a linear stack; where the tables offer
+// several actions it splits into parsers that share a graph-structured stack (glr_stack.h)
+// and merges values of the same nonterminal over the same tokens.
+#ifndef NORBA_PARSER_GLR_PARSER_H
+#define NORBA_PARSER_GLR_PARSER_H
+
+#include <ostream>
+
+#include "frontend/parser/glr_stack.h"
+#include "frontend/parser/lexer_interface.h"
+#include "frontend/parser/parse_tables.h"
+#include "frontend/parser/user_actions.h"
+
+namespace norba {
+
+// The longest right-hand side the parser accepts.
+const int MAX_RHSLEN = 30;
+
+class GlrParser {
+ public:
+  // `actions` and `tables` must outlive the parser. Fails an assertion for tables with a
+  // right-hand side longer than MAX_RHSLEN or in a compressed form.
+  GlrParser(UserActions& actions, ParseTables& tables);
+  GlrParser(const GlrParser&) = delete;
+  GlrParser& operator=(const GlrParser&) = delete;
+  ~GlrParser();
+
+  // Parses the tokens of a primed `lexer`. True: the input was parsed and `result` holds
+  // the start production's value. False: a parse error was reported on standard output,
+  // or the input stayed ambiguous to its end; `result` is untouched. Exceptions of the
+  // actions pass through after the parser has let go of its stack.
+  bool parse(LexerInterface& lexer, SemanticValue& result);
+
+  // Statistics of this parser.
+  int detShift = 0, detReduce = 0, nondetShift = 0, nondetReduce = 0, yieldThenMergeCt = 0;
+  // Process-wide: stack nodes in use, their maximum, and passes over the parsers that
+  // recomputed deterministic depths.
+  static int numStackNodesAllocd;
+  static int maxStackNodesAllocd;
+  static int computeDepthIters;
+
+ private:
+  class ParseRun;
+  typedef ObjectRackPool<GlrStackNode, &GlrStackNode::glr> NodePool;
+
+  bool tokenLoop(SemanticValue& result);
+  bool deterministicReduce(GlrStackNode*& parser, int production);
+  void deterministicShift(GlrStackNode*& parser, StateId destination);
+  bool nondeterministicStep(int token);
+  int enqueueActions(GlrStackNode* parser, ActionEntry action, GlrSiblingLink* required);
+  void walkPaths(GlrReductionPath& path, GlrStackNode* node, int remaining,
+                 GlrSiblingLink* required);
+  void runPathQueue(int token);
+  GlrSiblingLink* shiftNonterminal(GlrStackNode* leftEdge, int lhs, SemanticValue value,
+                                   SourceLocation loc, int token);
+  void shiftToken(int token);
+  bool acceptParse(SemanticValue& result);
+  void reportParseError(int state);
+
+  GlrStackNode* makeNode(int state);
+  GlrSiblingLink* addLink(GlrStackNode* right, GlrStackNode* left, SemanticValue value,
+                          SourceLocation loc);
+  void incRefCt(GlrStackNode* node) { node->referenceCount++; }
+  void decRefCt(GlrStackNode* node);
+  void deallocateNode(GlrStackNode* node);
+  void freeValue(SymbolId symbol, SemanticValue value);
+  SemanticValue copyValue(SymbolId symbol, SemanticValue value);
+  GlrStackNode* findTopmostParser(int state);
+  void recomputeDeterminDepths();
+  ActionEntry actionOf(int state, int token) const { return tables->getActionEntry(state, token); }
+
+  void printConfiguration() const;
+  void printStackSummary(std::ostream& out);
+  void dumpStack(int tokenNumber);
+
+  UserActions* actions;
+  ParseTables* tables;
+  LexerInterface* lexer = nullptr;
+  GrowableStack<GlrStackNode*> topmostParsers;
+  GrowableArray<SemanticValue> reductionArgs;
+  GrowableStack<GlrStackNode*> prevTopmost;
+  NodePool* nodePool = nullptr;
+  GlrPathQueue pathQueue;
+  bool traceParse;
+  std::ostream& parseTrace;
+  int tokenColumn = 0;
+
+  // Per parse: the functions fetched at its start and the nodes it has in use.
+  ReductionFunction reduce = nullptr;
+  ReclassifyFunction reclassify = nullptr;
+  int liveNodes = 0;
+  std::vector<GlrStackNode*> releaseList;
+};
+
+}  // namespace norba
+
+#endif

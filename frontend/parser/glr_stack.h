@@ -1,0 +1,118 @@
+// The graph-structured stack of the GLR parser (glr_parser.h): stack nodes joined by
+// sibling links to their left neighbours, and the queue of pending reductions, each a path
+// of links through that graph.
+#ifndef NORBA_PARSER_GLR_STACK_H
+#define NORBA_PARSER_GLR_STACK_H
+
+#include <vector>
+
+#include "frontend/base/growable_array.h"
+#include "frontend/base/source_location.h"
+#include "frontend/parser/parse_tables.h"
+#include "frontend/parser/user_actions.h"
+
+namespace norba {
+
+class GlrParser;
+class GlrStackNode;
+
+// An edge of the stack from a node to a node on its left.
+struct GlrSiblingLink {
+  GlrStackNode* sib = nullptr;  // counted in sib->referenceCount
+  SemanticValue value = 0;      // value of the symbol between the two nodes
+  SourceLocation loc = 0;       // where that symbol begins; 0 when unknown
+  int yieldCount = 0;           // times the value was handed to a reduction
+
+  void clear() { *this = GlrSiblingLink(); }
+};
+
+// A node of the stack. Nodes come from the parser's pool and go back to it when their
+// reference count falls to 0.
+class GlrStackNode {
+ public:
+  GlrStackNode() = default;
+  GlrStackNode(const GlrStackNode&) = delete;
+  GlrStackNode& operator=(const GlrStackNode&) = delete;
+  ~GlrStackNode() { deleteLeftSiblings(); }
+
+  bool hasZeroSiblings() const { return firstSib.sib == nullptr; }
+  bool hasOneSibling() const { return firstSib.sib != nullptr && leftSiblings.empty(); }
+  bool hasMultipleSiblings() const { return !leftSiblings.empty(); }
+  // 1 without links, 0 with several, else the left neighbour's depth + 1.
+  int computeDeterminDepth() const;
+  // The link to `left`, or null.
+  GlrSiblingLink* linkTo(const GlrStackNode* left);
+
+  // Every link, first link first, then the further ones newest first.
+  template <class F>
+  void forEachLink(F f) {
+    if (firstSib.sib != nullptr) {
+      f(&firstSib);
+    }
+    for (auto it = leftSiblings.rbegin(); it != leftSiblings.rend(); ++it) {
+      f(*it);
+    }
+  }
+
+  void deleteLeftSiblings() {
+    for (GlrSiblingLink* link : leftSiblings) {
+      delete link;
+    }
+    leftSiblings.clear();
+  }
+
+  int state = 0;
+  // The second and further links, owned, oldest first.
+  std::vector<GlrSiblingLink*> leftSiblings;
+  GlrSiblingLink firstSib;
+  int referenceCount = 0;
+  int determinDepth = 0;
+  // The owning parser; while the node is free, the pool's link to the next free node.
+  GlrParser* glr = nullptr;
+  int column = 0;
+};
+
+// One pending reduction along one path of the stack.
+struct GlrReductionPath {
+  GlrReductionPath() : links(10), symbols(10) {}
+  GlrReductionPath(const GlrReductionPath&) = delete;
+  GlrReductionPath& operator=(const GlrReductionPath&) = delete;
+
+  int startState = 0;
+  int production = 0;
+  int startColumn = 0;
+  GlrStackNode* leftEdge = nullptr;  // not counted: the queue runs before any node is freed
+  GrowableArray<GlrSiblingLink*> links;  // index 0 leftmost
+  GrowableArray<SymbolId> symbols;
+  GlrReductionPath* next = nullptr;
+};
+
+// The pending reductions of one token, head first: reductions whose left edge lies further
+// right run first, then those of the lower-ranked nonterminal, then in arrival order.
+class GlrPathQueue {
+ public:
+  explicit GlrPathQueue(const ParseTables& tables) : pool_(30), tables_(tables) {}
+  GlrPathQueue(const GlrPathQueue&) = delete;
+  GlrPathQueue& operator=(const GlrPathQueue&) = delete;
+
+  // A path from the pool with room for `rhsLen` links, not in the queue.
+  GlrReductionPath* newPath(int startState, int production, int rhsLen);
+  // Inserts a copy of `path` ending at `leftEdge`.
+  void insertPathCopy(const GlrReductionPath& path, GlrStackNode* leftEdge);
+  bool isEmpty() const { return head_ == nullptr; }
+  GlrReductionPath* dequeue();
+  void deletePath(GlrReductionPath* path) { pool_.dealloc(path); }
+  // Returns every queued path to the pool.
+  void clear();
+
+ private:
+  bool goesBefore(const GlrReductionPath& a, const GlrReductionPath& b) const;
+
+  GlrReductionPath* head_ = nullptr;
+  ObjectRackPool<GlrReductionPath, &GlrReductionPath::next> pool_;
+  const ParseTables& tables_;
+};
+
+}  // namespace norba
+
+#endif

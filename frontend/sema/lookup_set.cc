@@ -1,0 +1,113 @@
+#include "frontend/sema/lookup_set.h"
+
+#include "frontend/sema/front_end_links.h"
+#include "frontend/sema/template_info.h"
+#include "frontend/sema/variable.h"
+
+namespace norba {
+
+namespace {
+
+const char* const kLookupFlagNames[NUM_LOOKUPFLAGS] = {
+    "LF_INNER_ONLY",       "LF_ONLY_TYPES",        "LF_TYPENAME",       "LF_SKIP_CLASSES",
+    "LF_ONLY_NAMESPACES",  "LF_TYPES_NAMESPACES",  "LF_QUALIFIED",      "LF_TEMPL_PRIMARY",
+    "LF_FUNCTION_NAME",    "LF_DECLARATOR",        "LF_SELFNAME",       "LF_DEPENDENT",
+    "LF_TEMPL_PARAM",      "LF_SUPPRESS_ERROR",    "LF_SUPPRESS_NONEXIST", "LF_IGNORE_USING",
+    "LF_NO_IMPL_THIS",     "LF_LOOKUP_SET",        "LF_QUERY_TAGS",     "LF_NO_DENOTED_SCOPE",
+    "LF_EXPECTING_TYPE",   "LF_EXPLICIT_INST",
+};
+
+}  // namespace
+
+FeString lookupFlagsText(LookupFlagSet flags) {
+  FeStringBuilder sb;
+  for (int bit = 0; bit < NUM_LOOKUPFLAGS; bit++) {
+    if (flags & (1u << bit)) sb << kLookupFlagNames[bit] << ' ';
+  }
+  return sb.str();
+}
+
+Variable* filterVariable(Variable* v, LookupFlagSet flags) {
+  if (!v) return nullptr;
+  if ((flags & LF_ONLY_TYPES) && !v->hasFlag(DF_TYPEDEF)) return nullptr;
+  if ((flags & LF_ONLY_NAMESPACES) && !v->hasFlag(DF_NAMESPACE)) return nullptr;
+  if ((flags & LF_TYPES_NAMESPACES) && !v->hasFlag(DF_TYPEDEF) && !v->hasFlag(DF_NAMESPACE)) {
+    return nullptr;
+  }
+  if (v->hasFlag(DF_SELFNAME) && !(flags & LF_SELFNAME)) return nullptr;
+  if ((flags & LF_TEMPL_PARAM) && !v->hasFlag(DF_TEMPL_PARAM)) return nullptr;
+  return v;
+}
+
+bool FoundVariableSet::contains(const Variable* v) const {
+  for (PtrListIter it(list); !it.isDone(); it.adv()) {
+    if (Variable::isSameEntity(static_cast<Variable*>(it.data()), v)) return true;
+  }
+  return false;
+}
+
+void FoundVariableSet::add(Variable* v) {
+  if (!contains(v)) list.prepend(v);
+}
+
+void FoundVariableSet::addIf(Variable* v, LookupFlagSet flags) {
+  if (flags & LF_LOOKUP_SET) add(v);
+}
+
+void FoundVariableSet::addExpanded(Variable* v) {
+  if (!v->overloadSet) {
+    add(v);
+    return;
+  }
+  for (PtrListIter it(v->overloadSet->members()); !it.isDone(); it.adv()) {
+    add(static_cast<Variable*>(it.data()));
+  }
+}
+
+void FoundVariableSet::addExpandedIf(Variable* v, LookupFlagSet flags) {
+  if (flags & LF_LOOKUP_SET) addExpanded(v);
+}
+
+void FoundVariableSet::keepOnlyOne() {
+  while (list.count() > 1) list.removeFirst();
+}
+
+void FoundVariableSet::keepOnlyTemplates() {
+  PtrListMutator m(list);
+  while (!m.isDone()) {
+    Variable* v = static_cast<Variable*>(m.data());
+    if (v->hasFlag(DF_SELFNAME) && v->type) {
+      const CompoundType* ct = asCompoundTypeOrNull(v->type);
+      const Variable* classVar = ct ? compoundTypedefVar(ct) : nullptr;
+      TemplateInfo* ti = classVar ? classVar->templateInfo() : nullptr;
+      if (ti && ti->isInstantiation()) {
+        m.remove();
+        m.insertBefore(ti->getPrimaryC()->var);
+        m.adv();
+        continue;
+      }
+    }
+    if (v->isTemplate(true)) {
+      m.adv();
+    } else {
+      m.remove();
+    }
+  }
+}
+
+FeString FoundVariableSet::text() const {
+  bool oneScope = true;
+  const Scope* scope = list.isEmpty() ? nullptr : first()->scope;
+  for (PtrListIter it(list); !it.isDone(); it.adv()) {
+    if (static_cast<Variable*>(it.data())->scope != scope) oneScope = false;
+  }
+  FeStringBuilder sb;
+  for (PtrListIter it(list); !it.isDone(); it.adv()) {
+    const Variable* v = static_cast<Variable*>(it.data());
+    sb << "  " << locationText(v->loc) << ": "
+       << (oneScope ? v->toString() : v->toQualifiedCText()) << '\n';
+  }
+  return sb.str();
+}
+
+}  // namespace norba

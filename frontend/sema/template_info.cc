@@ -1,0 +1,283 @@
+#include "frontend/sema/template_info.h"
+
+#include <cstdio>
+
+#include "frontend/base/exceptions.h"
+#include "frontend/sema/front_end_links.h"
+#include "frontend/sema/scope.h"
+#include "frontend/sema/variable.h"
+
+namespace norba {
+
+namespace {
+
+constexpr const char* kAssertSource = "template";
+
+const char* nameOrAnon(const Variable* v) { return v && v->name ? v->name : "/*anon*/"; }
+
+}  // namespace
+
+// ---- STemplateArgument
+
+Type* STemplateArgument::typeValue() const {
+  xassert(kind==STA_TYPE);
+  return static_cast<Type*>(value.p);
+}
+
+Expression* STemplateArgument::exprValue() const {
+  xassert(kind==STA_DEPEXPR);
+  return static_cast<Expression*>(value.p);
+}
+
+bool STemplateArgument::isNonType() const {
+  switch (kind) {
+    case STA_INT:
+    case STA_REF:
+    case STA_PTR:
+    case STA_MEMBER_PTR:
+    case STA_DEPEXPR:
+      return true;
+    case STA_TYPE:
+    case STA_TEMPLATE:
+      return false;
+    default:
+      xfailure("illegal STemplateArgument kind");
+  }
+}
+
+bool STemplateArgument::containsDependent() const {
+  if (kind == STA_TYPE) return typeContainsDependentArgs(typeValue());
+  return kind == STA_DEPEXPR;
+}
+
+FeString STemplateArgument::toString() const {
+  FeStringBuilder sb;
+  switch (kind) {
+    case STA_NONE:
+      sb << "STA_NONE";
+      break;
+    case STA_TYPE:
+      sb << typeToString(typeValue());
+      break;
+    case STA_INT:
+      sb << "/*int*/ " << value.i;
+      break;
+    case STA_REF:
+      sb << "/*ref*/ " << varValue()->name;
+      break;
+    case STA_PTR:
+      sb << "/*ptr*/ &" << varValue()->name;
+      break;
+    case STA_MEMBER_PTR: {
+      const Variable* member = varValue();
+      const Variable* classVar = compoundTypedefVar(member->scope->curCompound);
+      sb << "/*member*/ &" << nameOrAnon(classVar) << "::" << member->name;
+      break;
+    }
+    case STA_DEPEXPR:
+      sb << exprToString(exprValue());
+      break;
+    case STA_TEMPLATE:
+      sb << "template (?)";
+      break;
+    default:
+      xfailure("bad kind");
+  }
+  return sb.str();
+}
+
+void STemplateArgument::debugPrint(int indent) const {
+  for (int i = 0; i < indent; i++) std::printf("  ");
+  std::printf("STemplateArgument: %s\n", toString().c_str());
+}
+
+void copyArgumentList(STemplateArgumentList& dest, const STemplateArgumentList& src) {
+  xassert(dest.isEmpty());
+  for (PtrListIter it(src.base()); !it.isDone(); it.adv()) {
+    dest.append(new STemplateArgument(*static_cast<STemplateArgument*>(it.data())));
+  }
+}
+
+FeString templateArgsToString(const STemplateArgumentList& args) {
+  FeStringBuilder sb("<");
+  for (PtrListIter it(args.base()); !it.isDone(); it.adv()) {
+    if (sb.length() > 1) sb << ", ";
+    sb << static_cast<STemplateArgument*>(it.data())->toString();
+  }
+  sb << ">";
+  return sb.str();
+}
+
+bool hasDependentArgList(const STemplateArgumentList& args) {
+  for (PtrListIter it(args.base()); !it.isDone(); it.adv()) {
+    if (static_cast<STemplateArgument*>(it.data())->containsDependent()) return true;
+  }
+  return false;
+}
+
+// ---- parameter lists
+
+FeString TemplateParamList::paramNamesToString() const {
+  FeStringBuilder sb("<");
+  for (PtrListIter it(params); !it.isDone(); it.adv()) {
+    if (sb.length() > 1) sb << ", ";
+    sb << nameOrAnon(static_cast<Variable*>(it.data()));
+  }
+  sb << ">";
+  return sb.str();
+}
+
+FeString paramsToString(const TemplateParamList& list) {
+  FeStringBuilder sb("template <");
+  bool first = true;
+  for (PtrListIter it(list.params); !it.isDone(); it.adv()) {
+    if (!first) sb << ", ";
+    first = false;
+    const Variable* p = static_cast<Variable*>(it.data());
+    if (!isTypeVariable(p->type)) {
+      sb << p->toParameterText();
+      continue;
+    }
+    sb << "class " << nameOrAnon(p);
+    const char* typeName = typeVariableName(p->type);
+    if (p->name && typeName && FeString(p->name) != typeName) {
+      sb << " /* but type name is " << typeName << "! */";
+    }
+  }
+  sb << ">";
+  return sb.str();
+}
+
+// ---- TemplateInfo
+
+TemplateInfo::TemplateInfo(SourceLocation loc, Variable* v)
+    : var(nullptr),
+      instantiationOf(nullptr),
+      specializedPrimary(nullptr),
+      location(loc),
+      partialInstanceOf(nullptr),
+      defnScope(nullptr),
+      definitionInfo(nullptr),
+      instantiateBody(false),
+      uninstantiatedDefaultArgs(0) {
+  if (v) v->attachTemplateInfo(this);
+}
+
+TemplateInfo::~TemplateInfo() { delete definitionInfo; }
+
+bool TemplateInfo::hasInheritedParameters() const {
+  for (PtrListIter it(enclosingParamLists.base()); !it.isDone(); it.adv()) {
+    if (static_cast<EnclosingParamList*>(it.data())->params.isNotEmpty()) return true;
+  }
+  return false;
+}
+
+TemplateKind TemplateInfo::templateKind() const {
+  if (instantiationOf || specializedPrimary) {
+    xassert(arguments.isNotEmpty());
+    return specializedPrimary ? TK_SPECIALIZATION : TK_INSTANTIATION;
+  }
+  if (!partialInstanceOf) xassert(arguments.isEmpty());
+  xassert(hasMainOrInheritedParameters());
+  return TK_PRIMARY;
+}
+
+bool TemplateInfo::isPartialSpec() const {
+  return isSpecialization() && (params.isNotEmpty() || partialInstanceOf);
+}
+
+bool TemplateInfo::isCompleteSpec() const {
+  return isSpecialization() && !partialInstanceOf && params.isEmpty() &&
+         !hasInheritedParameters();
+}
+
+bool TemplateInfo::isCompleteSpecOrInstantiation() const {
+  return isNotPrimary() && !partialInstanceOf && params.isEmpty() && !hasInheritedParameters();
+}
+
+bool TemplateInfo::isInstantiationOfPartialSpec() const {
+  if (!isInstantiation()) return false;
+  const TemplateInfo* from = instantiationOf->templateInfo();
+  return from && from->isPartialSpec();
+}
+
+bool TemplateInfo::hasParameters(bool countInherited) const {
+  return isParameterized() || (countInherited && hasInheritedParameters());
+}
+
+bool TemplateInfo::hasMainOrInheritedParameters() const {
+  return partialInstanceOf || params.isNotEmpty() || hasInheritedParameters();
+}
+
+bool TemplateInfo::hasParameter(const Variable* param) const {
+  void* p = const_cast<Variable*>(param);
+  if (params.contains(p)) return true;
+  for (PtrListIter it(enclosingParamLists.base()); !it.isDone(); it.adv()) {
+    if (static_cast<EnclosingParamList*>(it.data())->params.contains(p)) return true;
+  }
+  return false;
+}
+
+TemplateInfo* TemplateInfo::getPrimaryC() const {
+  const TemplateInfo* ti = this;
+  while (ti->instantiationOf) ti = ti->instantiationOf->templateInfo();
+  if (ti->specializedPrimary) return ti->specializedPrimary->templateInfo();
+  return const_cast<TemplateInfo*>(ti);
+}
+
+const STemplateArgumentList& TemplateInfo::argumentsForPrimary() const {
+  return isInstantiationOfPartialSpec() ? primaryArguments : arguments;
+}
+
+void TemplateInfo::addToFamily(PtrList& children, Variable* elt,
+                               Variable* TemplateInfo::*backPointer) {
+  if (children.contains(elt)) xfailure("!children.contains(elt)");
+  children.append(elt);
+  TemplateInfo* childInfo = elt->ownTemplateInfo();
+  Variable*& parent = childInfo->*backPointer;
+  xassert(!parent);
+  xassert(this->var);
+  parent = var;
+}
+
+void TemplateInfo::addInstantiation(Variable* inst) {
+  addToFamily(instantiations, inst, &TemplateInfo::instantiationOf);
+}
+
+void TemplateInfo::addSpecialization(Variable* spec) {
+  addToFamily(specializations, spec, &TemplateInfo::specializedPrimary);
+}
+
+void TemplateInfo::addPartialInstance(Variable* pinst) {
+  addToFamily(partialInstances, pinst, &TemplateInfo::partialInstanceOf);
+}
+
+void TemplateInfo::turnIntoExplicitSpecialization() {
+  xassert(isInstantiation());
+  TemplateInfo* primary = instantiationOf->templateInfo()->getPrimaryC();
+  primary->instantiations.removeItem(var);
+  instantiationOf = nullptr;
+  primary->addSpecialization(var);
+  xassert(isCompleteSpec());
+}
+
+FeString TemplateInfo::templateName() const {
+  FeStringBuilder sb(var->qualifiedName().c_str());
+  switch (templateKind()) {
+    case TK_PRIMARY:
+      sb << paramNamesToString();
+      break;
+    case TK_SPECIALIZATION:
+      sb << templateArgsToString(arguments);
+      break;
+    case TK_INSTANTIATION: {
+      const TemplateInfo* from = instantiationOf->templateInfo();
+      if (from && !from->isPrimary()) sb << templateArgsToString(from->arguments);
+      sb << templateArgsToString(arguments);
+      break;
+    }
+  }
+  return sb.str();
+}
+
+}  // namespace norba

@@ -1,0 +1,304 @@
+// The run of the preprocessor: reset, options, files, the loop over input lines, clean-up and
+// the final report.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "preprocessor/diagnostics.h"
+#include "preprocessor/directives.h"
+#include "preprocessor/encoding.h"
+#include "preprocessor/include_files.h"
+#include "preprocessor/input_layer.h"
+#include "preprocessor/line_output.h"
+#include "preprocessor/macro_expander.h"
+#include "preprocessor/macro_table.h"
+#include "preprocessor/options.h"
+#include "preprocessor/output_streams.h"
+#include "preprocessor/preprocessor.h"
+#include "preprocessor/run_state.h"
+#include "preprocessor/token_scanner.h"
+#include "preprocessor/types_header.h"
+
+namespace quop {
+
+void resetSystemState() {
+  resetLineDirectiveMemory();
+  resetFileLists();
+  resetOptionState();
+}
+
+void recordIncludedFile(const char* path, IncludedFileList& list) {
+  for (const std::string& known : list) {
+    if (known == path) return;
+  }
+  list.emplace_back(path);
+}
+
+namespace {
+
+constexpr char kErrorFileName[] = "quop.err";
+
+void resetRun() {
+  resetPreprocessorState();
+  resetMacroCount();
+  resetInputLayer();
+  resetSystemState();
+  resetEncoding();
+  run.inputStream = stdin;
+  run.outputStream = stdout;
+  run.diagnosticStream = stderr;
+  run.debugStream = stdout;
+  run.currentDirEntry = emptyDirectory;
+  run.currentFullName = "(predefined)";
+  run.currentFileName = "(predefined)";
+}
+
+void startInput(IncludedFileList& list, InputFrame* mainFrame) {
+  if (!optionState.encodingSet) {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      if (const char* value = std::getenv(variable)) {
+        setEncoding(value, variable, kEncodingByOption);
+        break;
+      }
+    }
+  }
+  if (options.dollarInNames) markDollarAsLetter();
+  for (auto it = optionState.forcedIncludes.rbegin(); it != optionState.forcedIncludes.rend(); ++it) {
+    openIncludeCandidate(emptyDirectory, nullptr, *it, true, true, list);
+  }
+  if (run.outputSuppression == 0 && !options.noLineDirectives) emitLineDirectiveForFile(mainFrame, 2);
+}
+
+// Runs a _Pragma operator found in expanded text: the text before it is written as a line,
+// the operand becomes the body of a #pragma line.
+void executePragmaOperators() {
+  std::string pending(outputLine, outputPos);
+  pushText((pending + "\n").c_str(), nullptr);
+  InputFrame* frame = run.currentInput;
+  std::string line;
+  auto writeLine = [](const std::string& text) {
+    outputPos = outputLine;
+    std::memcpy(outputLine, text.data(), text.size());
+    outputPos = outputLine + text.size();
+    putOutLine(outputLine);
+  };
+  char token[kWorkBufferSize];
+  for (int c = get_ch(); c != '\n' && c != '\0' && run.currentInput == frame; c = get_ch()) {
+    if (c == ' ' || c == '\t') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    char* end = token;
+    int type = scan_token(c, &end, token + sizeof token - 1);
+    const MacroDefinition* def = type == kTokenName ? lookupMacro(token) : nullptr;
+    if (def == nullptr || def->parameterCount != kMacroPragma) {
+      line.append(token, end);
+      continue;
+    }
+    if (line.find_first_not_of(" \t") != std::string::npos) writeLine(line);
+    line = "pragma ";
+    int next = skipBlanks();
+    std::string operand;
+    int operandType = kTokenNone;
+    if (next == '(') {
+      line += '(';
+      next = skipBlanks();
+      end = token;
+      operandType = next == '\n' || next == '\0' ? kTokenNone : scan_token(next, &end, token + sizeof token - 1);
+      operand.assign(token, end);
+    }
+    int close = operandType == kTokenString || operandType == kTokenWideString ? skipBlanks() : 0;
+    if (close != ')') {
+      reportError("Operand of _Pragma() is not a string literal");
+      line += operand;
+      for (int rest = get_ch(); rest != '\n' && rest != '\0'; rest = get_ch()) line += static_cast<char>(rest);
+      writeLine(line);
+      line.clear();
+      break;
+    }
+    std::string body;
+    size_t from = operand[0] == 'L' ? 2 : 1;
+    for (size_t i = from; i + 1 < operand.size(); ++i) {
+      if (operand[i] == '\\' && (operand[i + 1] == '\\' || operand[i + 1] == '"')) ++i;
+      body += operand[i];
+    }
+    pushText((body + "\n").c_str(), nullptr);
+    handlePragma();
+    line.clear();
+  }
+  if (run.currentInput == frame) discardTopTextFrame();
+  if (line.find_first_not_of(" \t") != std::string::npos) writeLine(line);
+  outputPos = outputLine;
+}
+
+// Copies blanks and tabs after a token into the output line; returns the next character.
+int copyBlanks(int c, char* end) {
+  while (c == ' ' || c == '\t' || c == kMarkComment) {
+    if (c != kMarkComment && outputPos < end) *outputPos++ = static_cast<char>(c);
+    c = get_ch();
+  }
+  return c;
+}
+
+}  // namespace
+
+void preprocessLines(IncludedFileList& includedFiles) {
+  char* const outputEnd = outputLine + kOutputLineSize - 2;
+  run.keepCommentsNow = options.keepCommentsOption && run.outputSuppression == 0;
+  run.keepSpacesNow = options.keepSpacesOption;
+  for (;;) {
+    run.pendingNewlines = 0;
+    int c;
+    for (;;) {
+      outputPos = outputLine;
+      c = get_ch();
+      if (run.pendingColumns != 0) break;
+      c = copyBlanks(c, outputEnd);
+      bool directive = c == '#';
+      if (!directive && c == '%' && isStandardMode() && options.digraphs) {
+        int next = get_ch();
+        directive = next == ':';
+        if (!directive) unget_ch();
+      }
+      if (directive) {
+        handleDirective(includedFiles);
+        continue;
+      }
+      if (c == '\0') return;
+      if (!run.compiling || (run.asmStartLine != 0 && run.outputSuppression == 0)) {
+        skipLine();
+        ++run.pendingNewlines;
+        continue;
+      }
+      if (c == '\n') {
+        if (run.keepCommentsNow) {
+          putCharOut('\n', OUT);
+        } else {
+          ++run.pendingNewlines;
+        }
+        continue;
+      }
+      break;
+    }
+    if (run.outputSuppression != 0) {
+      run.lineOutOfSync = 0;
+    } else if (run.lineOutOfSync || run.pendingNewlines > 10) {
+      emitLineDirective(nullptr, 0);
+    } else {
+      for (int i = 0; i < run.pendingNewlines; ++i) putCharOut('\n', OUT);
+    }
+    bool first = true;
+    while (c != '\n' && c != '\0') {
+      char* tokenStart = outputPos;
+      int type = scan_token(c, &outputPos, outputEnd);
+      if (type == kTokenName) {
+        if (MacroDefinition* def = lookupMacroCall()) {
+          bool pragmaSeen = false;
+          char* end = expandMacro(def, tokenStart, outputEnd, run.sourceLine, 0, &pragmaSeen);
+          if (first) {
+            char* text = tokenStart;
+            while (text < end && (*text == ' ' || *text == '\t')) ++text;
+            std::memmove(tokenStart, text, static_cast<size_t>(end - text));
+            end -= text - tokenStart;
+          }
+          outputPos = end;
+          if (pragmaSeen) {
+            executePragmaOperators();
+            run.lineOutOfSync = 1;
+          }
+        } else if (run.lineOutOfSync && run.currentInput != nullptr && *run.currentInput->bptr == '\0') {
+          break;
+        }
+      }
+      first = false;
+      c = copyBlanks(get_ch(), outputEnd);
+    }
+    putOutLine(outputLine);
+  }
+}
+
+int preprocessorEntry(int argc, char** argv, IncludedFileList& includedFiles, char** rewrittenHeaderPath) {
+  std::FILE* inputFile = nullptr;
+  std::FILE* outputFile = nullptr;
+  std::FILE* errorFile = nullptr;
+  try {
+    resetRun();
+    installInitialPredefines();
+    initEncoding();
+    const char* inputName = nullptr;
+    const char* outputName = nullptr;
+    parsePreprocessorOptions(argc, argv, &inputName, &outputName);
+    bool ready = true;
+    if (inputName != nullptr && std::strcmp(inputName, "-") != 0) {
+      inputFile = std::fopen(inputName, "r");
+      if (inputFile == nullptr) {
+        printOut(ERR, "Can't open input file \"%s\".\n", inputName);
+        ++run.errorCount;
+        ready = false;
+      } else {
+        run.inputStream = inputFile;
+      }
+    } else {
+      inputName = "<stdin>";
+    }
+    if (ready && outputName != nullptr && std::strcmp(outputName, "-") != 0) {
+      outputFile = std::fopen(outputName, "w");
+      if (outputFile == nullptr) {
+        printOut(ERR, "Can't open output file \"%s\".\n", outputName);
+        ++run.errorCount;
+        ready = false;
+      } else {
+        run.outputStream = outputFile;
+        run.debugStream = outputFile;
+      }
+    }
+    if (ready && options.errorsToFile) {
+      errorFile = std::fopen(kErrorFileName, "a");
+      if (errorFile == nullptr) {
+        ++run.errorCount;
+        putStringOut("Can't open \"quop.err\"\n", OUT);
+        ready = false;
+      } else {
+        run.diagnosticStream = errorFile;
+      }
+    }
+    if (ready) {
+      applyCommandLineMacros();
+      pushInputFile(run.inputStream, nullptr, inputName, inputName, false);
+      InputFrame* mainFrame = run.currentInput;
+      mainFrame->includeDir = emptyDirectory;
+      run.currentFullName = inputName;
+      startInput(includedFiles, mainFrame);
+      preprocessLines(includedFiles);
+    }
+  } catch (const FatalRunError&) {
+    ++run.errorCount;
+  } catch (const std::bad_alloc&) {
+    reportPreprocessorDiagnostic("fatal error", "Out of memory (required size is %.0s0x%lx bytes)", nullptr, 0, nullptr);
+    ++run.errorCount;
+  }
+  // Clean-up on every path: frames left by a fatal error are freed and their files closed.
+  run.inputStream = inputFile;
+  releaseInputStack();
+  clearFileLists();
+  clearMacroTable();
+  clearExpandingMacros();
+  if (inputFile != nullptr) std::fclose(inputFile);
+  if (outputFile != nullptr) std::fclose(outputFile);
+  if (errorFile != nullptr) std::fclose(errorFile);
+  run.inputStream = nullptr;
+  run.outputStream = nullptr;
+  run.debugStream = nullptr;
+  run.diagnosticStream = nullptr;
+  if (outputFile == nullptr) std::fflush(stdout);
+  int status = 0;
+  if (run.errorCount > 0 && !options.noSourceLine) {
+    printOut(ERR, "%d error%s in preprocessor.\n", run.errorCount, run.errorCount == 1 ? "" : "s");
+    status = errno != 0 ? errno : 1;
+  }
+  if (rewrittenHeaderPath != nullptr) *rewrittenHeaderPath = const_cast<char*>(rewrittenHeaderCopy());
+  return status;
+}
+
+}  // namespace quop

@@ -1,0 +1,74 @@
+// The input side of the preprocessor: the stack of input frames (files, and macro or string
+// texts pushed on top of them), logical lines (splices, trigraphs, digraphs, comments) and the
+// character reader used by the token scanner (token_scanner.h). Output is in output_streams.h.
+#ifndef DORVA_PREPROCESSOR_INPUT_LAYER_H
+#define DORVA_PREPROCESSOR_INPUT_LAYER_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "preprocessor/output_streams.h"
+
+namespace quop {
+
+// One entry of the input stack; run.currentInput is the top. A frame owns its buffer, its
+// name copy and its source directory; `name`, `fullPath` and `includeDir` point at texts that
+// outlive the frame (the file-name registry, include_files.h).
+struct InputFrame {
+  char* bptr;                   // next character to read in `buffer`
+  int32_t savedLine;            // this file's line when a frame was pushed on top of it
+  std::FILE* file;              // null for a macro or string frame
+  int64_t reopenOffset;         // non-zero: reopen the file at this offset when it is the top again
+  InputFrame* parent;
+  int initialCondition;         // conditional-stack top when the frame was pushed
+  int byIncludeOption;          // included by a command-line option
+  const char* includeDir;       // include-directory entry the file was found in
+  char* sourceDir;              // owned, or null
+  const char* name;             // file name as written, or the macro name
+  const char* fullPath;         // path used in diagnostics and line directives
+  char* nameCopy;               // owned copy of `name`, or null
+  char* buffer;                 // owned line buffer
+  char* lineDirectiveName;      // owned name set by #line, or null: then `name` is used
+  PutCharFunction savedPutChar;
+  PutStringFunction savedPutString;
+  PrintFunction savedPrint;
+};
+
+inline bool isFileFrame(const InputFrame* frame) { return frame != nullptr && frame->file != nullptr; }
+// The innermost file frame at or below `frame`, or null.
+InputFrame* nearestFileFrame(InputFrame* frame);
+
+// Reading characters.
+int get_ch();          // next character as an unsigned byte value; 0 when all input is exhausted
+void unget_ch();       // steps back one character
+int skipBlanks();      // first character that is not a blank or tab
+void skipLine();       // discards the rest of the current line
+
+// Logical lines of the top file frame.
+char* readLogicalLine(bool inComment);  // the next logical line or null at end of file
+char* cleanNextLine();                  // reads and cleans the next line; null at end of file
+int convertTrigraphs(char* line);       // rewrites in place; returns the number converted
+int convertDigraphs(char* line);
+char* joinNextLine(bool deleteSplice);  // appends the next line; null at end of file
+
+// Frames. pushInputFrame makes a frame with a buffer of `bufferSize` bytes and makes it the
+// top; pushText pushes a string frame holding a copy of `text` (empty when null).
+InputFrame* pushInputFrame(const char* name, char* sourceDir, const char* fullPath,
+                           size_t bufferSize, bool byIncludeOption);
+void pushText(const char* text, const char* name);
+// Pops the top frame when it is a macro or string frame.
+void discardTopTextFrame();
+// Frees every frame left on the stack and closes their files except the main input.
+void releaseInputStack();
+
+// Clears the layer's flags, the spliced-line records and the expanding-macro list.
+void resetInputLayer();
+
+// Layer state.
+extern int inToken;           // while set, get_ch and unget_ch only move the read position
+extern int inString;          // a quotation is being scanned by the line cleaner (pre-Standard)
+extern int squeezeNextSpace;  // pre-Standard: drop the next line's leading blank
+
+}  // namespace quop
+
+#endif  // DORVA_PREPROCESSOR_INPUT_LAYER_H

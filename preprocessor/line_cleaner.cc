@@ -1,0 +1,186 @@
+// Translation phase 3 for one logical line: comments become separators, white space is
+// squeezed, literals are copied whole, and illegal control characters are dropped.
+#include <cstring>
+#include <string>
+
+#include "preprocessor/diagnostics.h"
+#include "preprocessor/encoding.h"
+#include "preprocessor/input_layer.h"
+#include "preprocessor/run_state.h"
+#include "preprocessor/token_scanner.h"
+
+namespace quop {
+
+namespace {
+
+char scratch[kLineBufferSize];
+char* const kScratchEnd = scratch + kLineBufferSize - 2;
+
+bool isHorizBlank(int c) { return (charClass(c) & kClassHorizSpace) != 0; }
+
+// Reads a comment after its "/*". Returns the text after the comment (null at end of input)
+// and its length in characters, delimiters included, newlines not.
+const char* readComment(const char* in, long& length) {
+  const bool echo = run.keepCommentsNow;
+  if (echo) putStringOut("/*", OUT);
+  length = 2;
+  int crossings = 0;
+  for (;;) {
+    int c = static_cast<unsigned char>(*in++);
+    if (c == '\n' || c == '\0') {
+      if (echo) putCharOut('\n', OUT);
+      if (++crossings > 255) {
+        if (warnClass(kWarnLimits)) reportWarning("Too long comment, discarded up to here");
+        crossings = 0;
+        length = 0;
+      }
+      in = readLogicalLine(true);
+      if (in == nullptr) return nullptr;
+      run.lineOutOfSync = 1;
+      continue;
+    }
+    ++length;
+    if (echo) putCharOut(c, OUT);
+    if (c == '/' && *in == '*' && warnClass(kWarnMost)) {
+      reportWarning("\"/*\" within comment");
+    } else if (c == '*' && *in == '/') {
+      ++in;
+      ++length;
+      if (echo) {
+        putStringOut("/\n", OUT);
+        run.lineOutOfSync = 1;
+      }
+      return in;
+    }
+  }
+}
+
+// Writes the separator a comment leaves behind.
+void putCommentSeparator(char*& out, long length) {
+  if (run.keepSpacesNow && options.mode != kModeOldPrep) {
+    while (length-- > 0 && out < kScratchEnd) *out++ = ' ';
+    return;
+  }
+  const int previous = out > scratch ? static_cast<unsigned char>(out[-1]) : -1;
+  if (options.mode == kModeOldPrep) {
+    if (previous == -1 || !isHorizBlank(previous)) *out++ = static_cast<char>(0x1F);
+  } else if (isPostStdMode()) {
+    if (previous != -1 && previous != ' ') *out++ = ' ';
+  } else if (previous == -1 || !isHorizBlank(previous)) {
+    *out++ = ' ';
+  }
+}
+
+void putBlank(char*& out, int c) {
+  if (run.keepSpacesNow) {
+    *out++ = c == '\t' ? '\t' : ' ';
+    return;
+  }
+  if (out > scratch && isHorizBlank(static_cast<unsigned char>(out[-1]))) {
+    if (options.mode == kModeOldPrep && static_cast<unsigned char>(out[-1]) == 0x1F) out[-1] = ' ';
+    return;
+  }
+  *out++ = ' ';
+}
+
+bool isIllegalControl(int c) {
+  return (c < 0x20 || c == 0x7F) && !(charClass(c) & mbFirstByte);
+}
+
+// Copies a literal through the quotation scanner; false when the line must be dropped.
+bool copyQuotation(InputFrame* f, int quote, const char*& in, char*& out) {
+  f->bptr = const_cast<char*>(in);
+  const int savedInToken = inToken;
+  inToken = 1;
+  if (isPreStandard()) inString = 1;
+  char* end = scanQuotation(quote, out, kScratchEnd, true);
+  inString = 0;
+  inToken = savedInToken;
+  if (end == nullptr) return false;
+  out = end;
+  in = run.currentInput->bptr;
+  return true;
+}
+
+}  // namespace
+
+char* cleanNextLine() {
+restart:
+  char* line = readLogicalLine(false);
+  if (line == nullptr) return nullptr;
+  InputFrame* f = run.currentInput;
+  if (run.asmStartLine != 0) {
+    char* p = line;
+    while (isHorizBlank(static_cast<unsigned char>(*p))) ++p;
+    if (*p == '#') f->bptr = p;
+    return f->bptr;
+  }
+  const char* in = line;
+  char* out = scratch;
+  while (*in == ' ' || *in == '\t') {
+    if (!isPostStdMode()) *out++ = *in;
+    ++in;
+  }
+  for (;;) {
+    if (out >= kScratchEnd) reportFatal("Too long line spliced by comments");
+    int c = static_cast<unsigned char>(*in++);
+    if (c == '\n' || c == '\0') break;
+    switch (c) {
+      case '\v':
+      case '\f':
+      case '\r':
+        if (warnClass(kWarnLimits)) reportWarning("Converted %.0s0x%02lx to a space", nullptr, c);
+        putBlank(out, ' ');
+        continue;
+      case '\t':
+      case ' ':
+        putBlank(out, c);
+        continue;
+      case '"':
+      case '\'':
+        if (!copyQuotation(f, c, in, out)) goto restart;
+        continue;
+      case '/':
+        if (*in == '*') {
+          long length = 0;
+          in = readComment(in + 1, length);
+          if (in == nullptr) return nullptr;
+          putCommentSeparator(out, length);
+          continue;
+        }
+        if (*in == '/' && options.standard) {
+          if (warnClass(kWarnPortability) && !options.c99OrCplus) reportWarning("Parsed \"//\" as comment");
+          if (run.keepCommentsNow) {
+            const char* end = std::strchr(in, '\n');
+            std::string comment(in - 1, end ? static_cast<size_t>(end - in + 1) : std::strlen(in - 1));
+            putStringOut(comment.c_str(), OUT);
+          }
+          goto finish;
+        }
+        *out++ = static_cast<char>(c);
+        continue;
+      default:
+        if (isIllegalControl(c)) {
+          reportError("Illegal control character %.0s0x%lx, skipped the character", nullptr, c);
+          continue;
+        }
+        *out++ = static_cast<char>(c);
+    }
+  }
+finish:
+  if (out > scratch && isHorizBlank(static_cast<unsigned char>(out[-1]))) --out;
+  *out++ = '\n';
+  *out = '\0';
+  std::memcpy(f->buffer, scratch, static_cast<size_t>(out - scratch) + 1);
+  f->bptr = f->buffer;
+  if (run.macroCallLine != 0 && run.macroCallLine != -1 && warnClass(kWarnMost)) {
+    const char* p = f->buffer;
+    while (isHorizBlank(static_cast<unsigned char>(*p))) ++p;
+    if (*p == '#' || (isStandardMode() && p[0] == '%' && p[1] == ':')) {
+      reportWarning("Macro started at line %.0s%ld swallowed directive-like line", nullptr, run.macroCallLine);
+    }
+  }
+  return f->bptr;
+}
+
+}  // namespace quop

@@ -1,0 +1,214 @@
+// Physical lines to logical lines: trigraphs, digraphs, carriage returns, backslash-newline
+// splices, and what the end of a file leaves open.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "preprocessor/diagnostics.h"
+#include "preprocessor/encoding.h"
+#include "preprocessor/input_layer.h"
+#include "preprocessor/run_state.h"
+
+namespace quop {
+
+namespace {
+
+// Set by the first CR LF conversion of the process; never reset.
+bool crlfSeen = false;
+
+const char* endWord(const InputFrame* f) { return f->parent != nullptr ? "file" : "input"; }
+
+// What the end of a file leaves: a last line without newline, a pending splice, an open
+// #if section, macro call or #asm block, or an open comment.
+char* checkEndOfFile(InputFrame* f, char* writePos, bool partialLine, bool inComment) {
+  char* buffer = f->buffer;
+  if (partialLine) {
+    std::strcpy(writePos + std::strlen(writePos), "\n");
+    if (options.mode != kModeOldPrep && warnClass(kWarnMost)) {
+      reportWarning("End of %s with %.0ld%s", endWord(f), 0, "no newline, supplemented newline");
+    }
+    f->bptr = buffer;
+    return buffer;
+  }
+  if (options.standard && writePos > buffer) {
+    std::strcpy(writePos, "\n");
+    if (warnClass(kWarnMost)) reportWarning("End of %s with %.0ld%s", endWord(f), 0, "\\, deleted the \\");
+    f->bptr = buffer;
+    return buffer;
+  }
+  if (!inComment) {
+    if (run.condTop > f->initialCondition) {
+      const CondEntry& outermost = run.condStack[f->initialCondition + 1];
+      const char* text = "End of %s within #if (#ifdef) section started at line %ld";
+      if (options.standard) {
+        reportError(text, endWord(f), outermost.ifLine);
+        run.compiling = outermost.state & 1;
+        run.condTop = f->initialCondition;
+      } else if (options.mode == kModeKR && warnClass(kWarnMost)) {
+        reportWarning(text, endWord(f), outermost.ifLine);
+      }
+    }
+    if (run.macroCallLine != 0 && run.macroCallLine != -1) {
+      const char* text = "End of %s within macro call started at line %ld";
+      if (isStandardMode() && run.inMacroArguments) {
+        reportError(text, endWord(f), run.macroCallLine);
+        run.macroCallLine = -1;
+      } else if (isPreStandard() && warnClass(kWarnMost)) {
+        reportWarning(text, endWord(f), run.macroCallLine);
+      }
+    }
+    if (options.mode == kModeKR && run.asmStartLine != 0 && warnClass(kWarnMost)) {
+      reportWarning("End of %s with unterminated #asm block started at line %ld", endWord(f), run.asmStartLine);
+    }
+    return nullptr;
+  }
+  if (options.mode != kModeOldPrep && warnClass(kWarnMost)) {
+    reportWarning("End of %s with %.0ld%s", endWord(f), 0, "unterminated comment, terminated the comment");
+  }
+  std::strcpy(buffer, "*/\n");
+  f->bptr = buffer;
+  return buffer;
+}
+
+}  // namespace
+
+int convertTrigraphs(char* line) {
+  static const char kTrigraphs[] = "=(/)'<!>-";
+  static const char kReplacements[] = "#[\\]^{|}~";
+  int count = 0;
+  char* w = line;
+  const char* r = line;
+  while (*r != '\0') {
+    if (r[0] == '?' && r[1] == '?' && r[2] != '\0') {
+      if (r[2] == '?') {
+        *w++ = *r++;
+        continue;
+      }
+      if (const char* hit = std::strchr(kTrigraphs, r[2])) {
+        *w++ = kReplacements[hit - kTrigraphs];
+        r += 3;
+        ++count;
+        continue;
+      }
+    }
+    *w++ = *r++;
+  }
+  *w = '\0';
+  if (count > 0 && warnClass(kWarnTrigraphs)) reportWarning("%.0s%ld trigraph(s) converted", nullptr, count);
+  return count;
+}
+
+int convertDigraphs(char* line) {
+  struct Digraph {
+    char first, second, replacement;
+  };
+  static const Digraph kDigraphs[] = {{'%', ':', '#'}, {'%', '>', '}'}, {'<', '%', '{'}, {'<', ':', '['}, {':', '>', ']'}};
+  int count = 0;
+  char* w = line;
+  const char* r = line;
+  while (*r != '\0') {
+    bool replaced = false;
+    for (const Digraph& d : kDigraphs) {
+      if (r[0] == d.first && r[1] == d.second) {
+        *w++ = d.replacement;
+        r += 2;
+        ++count;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) *w++ = *r++;
+  }
+  *w = '\0';
+  if (count > 0 && warnClass(kWarnTrigraphs)) reportWarning("%.0s%ld digraph(s) converted", nullptr, count);
+  return count;
+}
+
+char* readLogicalLine(bool inComment) {
+  InputFrame* f = run.currentInput;
+  if (f == nullptr || !isFileFrame(f)) return nullptr;
+  char* buffer = f->buffer;
+  char* p = buffer;
+  *p = '\0';
+  bool partialLine = false;
+  for (;;) {
+    int room = kLineBufferSize - static_cast<int>(p - buffer);
+    if (std::fgets(p, room, f->file) == nullptr) break;
+    ++run.sourceLine;
+    if (options.standard && run.sourceLine == options.translationLimits.lineNumber + 1 && warnClass(kWarnMost)) {
+      reportWarning("Line number %.0s\"%ld\" got beyond range", nullptr, run.sourceLine);
+    }
+    if (debugOn(kDebugToken) || debugOn(kDebugGetc)) {
+      printOut(DBG, "\n#line %ld (%s)", static_cast<long>(run.sourceLine), run.currentFullName);
+      dumpString(nullptr, p);
+    }
+    size_t length = std::strlen(p);
+    size_t used = static_cast<size_t>(p - buffer) + length;
+    bool hasNewline = length > 0 && p[length - 1] == '\n';
+    if (used >= kLineBufferSize - 1 && !hasNewline) {
+      reportFatal(length >= kLineBufferSize - 1 ? "Too long source line" : "Too long logical line");
+    }
+    if (!hasNewline) {
+      partialLine = length > 0;
+      p += length;
+      break;
+    }
+    if (length >= 2 && p[length - 2] == '\r') {
+      p[length - 2] = '\n';
+      p[length - 1] = '\0';
+      --length;
+      if (!crlfSeen) {
+        crlfSeen = true;
+        if (warnClass(kWarnPortability)) reportWarning("Converted [CR+LF] to [LF]");
+      }
+    }
+    if (options.standard) {
+      if (options.trigraphs) convertTrigraphs(p);
+      if (isPostStdMode() && options.digraphs) convertDigraphs(p);
+      length = std::strlen(p);
+      if (length >= 2 && p[length - 2] == '\\' &&
+          isSecondByteAt(buffer, static_cast<long>(p + length - 2 - buffer)) == 0) {
+        p += length - 2;
+        *p = '\0';
+        run.lineOutOfSync = 1;
+        continue;
+      }
+      long textLength = static_cast<long>(std::strlen(buffer)) - 1;
+      if (warnClass(kWarnLimits) && textLength > options.translationLimits.stringLength) {
+        reportWarning("Logical source line longer than %.0s%ld bytes", nullptr, options.translationLimits.stringLength);
+      }
+    }
+    f->bptr = buffer;
+    return buffer;
+  }
+  if (std::ferror(f->file)) reportFatal("File read error");
+  if (char* line = checkEndOfFile(f, p, partialLine, inComment)) return line;
+  if (options.includeAsDirective) {
+    --run.outputSuppression;
+    run.keepCommentsNow = options.keepCommentsOption && run.compiling && run.outputSuppression == 0;
+  }
+  return nullptr;
+}
+
+char* joinNextLine(bool deleteSplice) {
+  InputFrame* f = run.currentInput;
+  size_t keep = static_cast<size_t>(f->bptr - f->buffer);
+  if (deleteSplice) {
+    keep -= 2;
+  } else {
+    f->buffer[keep - 1] = '\\';
+    f->buffer[keep] = 'n';
+    ++keep;
+  }
+  std::string saved(f->buffer, keep);
+  char* next = readLogicalLine(false);
+  if (next == nullptr) return nullptr;
+  size_t nextLength = std::strlen(next);
+  if (keep + nextLength + 1 > kLineBufferSize) reportFatal("Too long logical line");
+  std::memmove(f->buffer + keep, f->buffer, nextLength + 1);
+  std::memcpy(f->buffer, saved.data(), keep);
+  f->bptr = deleteSplice ? f->buffer + keep : f->buffer + keep - 2;
+  return f->bptr;
+}
+
+}  // namespace quop

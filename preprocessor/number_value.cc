@@ -1,0 +1,73 @@
+#include "preprocessor/number_value.h"
+
+#include <cctype>
+#include <cstdint>
+
+#include "preprocessor/diagnostics.h"
+#include "preprocessor/run_state.h"
+
+namespace quop {
+
+namespace {
+
+int digitValue(int c, int base) {
+  int value;
+  if (std::isdigit(c)) {
+    value = c - '0';
+  } else if (std::isxdigit(c)) {
+    value = std::tolower(c) - 'a' + 10;
+  } else {
+    return -1;
+  }
+  return value < base ? value : -1;
+}
+
+NumberValue notAnInteger(const char* text) {
+  reportError("Not an integer \"%s\"", text);
+  return NumberValue{0, -1};
+}
+
+}  // namespace
+
+NumberValue eval_num(const char* text) {
+  const char* p = text;
+  if (!std::isdigit(static_cast<unsigned char>(*p))) return notAnInteger(text);
+  int base = 10;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2;
+  } else if (p[0] == '0') {
+    base = 8;
+  }
+  uint32_t value = 0;
+  bool overflow = false;
+  int digits = 0;
+  for (int d; (d = digitValue(static_cast<unsigned char>(*p), base)) >= 0; ++p, ++digits) {
+    uint32_t next = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+    if (next / static_cast<uint32_t>(base) < value) overflow = true;
+    value = next;
+  }
+  if (base == 16 && digits == 0) return notAnInteger(text);
+  bool unsignedSuffix = false;
+  bool longSuffix = false;
+  for (; *p; ++p) {
+    if ((*p == 'u' || *p == 'U') && !unsignedSuffix) {
+      unsignedSuffix = true;
+    } else if ((*p == 'l' || *p == 'L') && !longSuffix) {
+      longSuffix = true;
+    } else {
+      return notAnInteger(text);
+    }
+  }
+  if (overflow) {
+    reportError("Constant \"%s\"%.0ld%s is out of range", text);
+    return NumberValue{0, -1};
+  }
+  NumberValue result;
+  const bool unsignedValue = options.standard && (unsignedSuffix || (value & 0x80000000u) != 0);
+  result.sign = unsignedValue ? 0 : 1;
+  result.value = unsignedValue ? static_cast<long>(value) : static_cast<long>(static_cast<int32_t>(value));
+  return result;
+}
+
+}  // namespace quop

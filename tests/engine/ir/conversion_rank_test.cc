@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/conversion_rank.h"
+#include "ir_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using dorva_test::builtIn;
+
+struct CommonCase {
+  BuildInKind left;
+  BuildInKind right;
+  BuildInKind expected;
+};
+
+TEST(ConversionRanks, CommonTypeOverTheBuiltInKinds) {
+  using namespace BuiltIn;
+  const CommonCase cases[] = {
+      {Int16, Int32, Int32},      {Int32, Int16, Int32},    {UInt16, UInt8, UInt16},
+      {Int32, UInt16, Int32},     {UInt16, Int32, Int32},   {Int16, UInt32, UInt32},
+      {Int32, UInt32, UInt32},    {UInt32, Int32, UInt32},  {Char, UInt8, UInt8},
+      {Int8, Char, Int8},         {Char, Int8, Char},       {UInt8, UChar, UInt8},
+      {UChar, UInt8, UChar},      {Single, Double, Double}, {Single, Single, Single},
+      {Double, LongDouble, LongDouble}, {Double, Int32, Unknown}, {Int32, Double, Unknown},
+      {Boolean, Boolean, Unknown}, {Boolean, Int32, Unknown}, {LongInt, Int32, Unknown},
+      {SChar, Int8, Unknown},     {Void, Void, Unknown},    {Unknown, Int32, Unknown},
+  };
+  for (const CommonCase& c : cases) {
+    SCOPED_TRACE(builtInKindName(c.left) + " with " + builtInKindName(c.right));
+    EXPECT_EQ(commonType(builtIn(c.left), builtIn(c.right)), builtIn(c.expected));
+  }
+  EXPECT_EQ(commonType(makePointerType(builtIn(Int32)), builtIn(Int32)), builtIn(Unknown));
+}
+
+TEST(ConversionRanks, PromotedTypeOverTheBuiltInKinds) {
+  using namespace BuiltIn;
+  const std::pair<BuildInKind, BuildInKind> cases[] = {
+      {LongDouble, LongDouble}, {Double, Double}, {Single, Single}, {Int32, Int32},
+      {UInt32, UInt32},         {Int16, Int32},   {UInt16, Int32},  {Int8, Int32},
+      {UInt8, Int32},           {Char, Int32},    {UChar, Int32},   {Boolean, Boolean},
+      {LongInt, Unknown},       {ULongInt, Unknown}, {SChar, Unknown}, {Void, Unknown},
+      {Unknown, Unknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(builtInKindName(c.first));
+    EXPECT_EQ(promotedType(builtIn(c.first)), builtIn(c.second));
+  }
+  EXPECT_EQ(promotedType(makeNamedType("T", builtIn(Int16))), builtIn(Unknown));
+}
+
+TEST(ConversionRanks, IntegerTypeComputationsTakeTwoIdentifiers) {
+  for (BuildInKind kind = 0; kind <= BuiltIn::Unknown; ++kind) builtIn(kind);
+  const auto before = objectIdCounter;
+  commonType(builtIn(BuiltIn::Int16), builtIn(BuiltIn::UInt32));
+  EXPECT_EQ(objectIdCounter, before + 2);
+  promotedType(builtIn(BuiltIn::Int8));
+  EXPECT_EQ(objectIdCounter, before + 4);
+  commonType(builtIn(BuiltIn::Single), builtIn(BuiltIn::Double));
+  promotedType(builtIn(BuiltIn::Boolean));
+  EXPECT_EQ(objectIdCounter, before + 4);
+}
+
+TEST(ConversionRanks, ClassesWidthsAndLimits) {
+  using namespace BuiltIn;
+  struct Row {
+    BuildInKind kind;
+    bool floating, isSigned, isUnsigned;
+    int width;
+    double min, max;
+  };
+  const Row rows[] = {
+      {LongDouble, true, false, false, 0, 0, 0}, {Double, true, false, false, 0, 0, 0},
+      {Single, true, false, false, 0, 0, 0},     {LongInt, false, false, false, 0, 0, 0},
+      {ULongInt, false, false, false, 0, 0, 0},  {Int32, false, true, false, 32, -2147483648.0, 2147483647.0},
+      {Int16, false, true, false, 16, -32768, 32767}, {Int8, false, true, false, 8, -128, 127},
+      {UInt32, false, false, true, 32, 0, 4294967295.0}, {UInt16, false, false, true, 16, 0, 65535},
+      {UInt8, false, false, true, 8, 0, 255},    {Char, false, true, false, 8, -128, 127},
+      {UChar, false, false, true, 8, 0, 255},    {SChar, false, false, false, 0, 0, 0},
+      {Boolean, false, false, false, 8, 0, 255}, {Void, false, false, false, 0, 0, 0},
+      {Unknown, false, false, false, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(builtInKindName(row.kind));
+    TObject* type = builtIn(row.kind);
+    EXPECT_EQ(isFloatingType(type), row.floating);
+    EXPECT_EQ(isSignedIntegerType(type), row.isSigned);
+    EXPECT_EQ(isUnsignedIntegerType(type), row.isUnsigned);
+    EXPECT_EQ(isIntegerType(type), row.isSigned || row.isUnsigned);
+    EXPECT_EQ(bitWidthOf(type), row.width);
+    EXPECT_EQ(minValueOf(type), row.min);
+    EXPECT_EQ(maxValueOf(type), row.max);
+  }
+  EXPECT_EQ(bitWidthOf(makePointerType(builtIn(Int32))), 0);
+}
+
+TEST(ConversionRanks, WidthComparisonsAndInnermostElement) {
+  BuildInType* int8 = builtIn(BuiltIn::Int8);
+  EXPECT_TRUE(int8->isNarrowerThan(builtIn(BuiltIn::Int16)));
+  EXPECT_FALSE(builtIn(BuiltIn::Int16)->isNarrowerThan(builtIn(BuiltIn::Int16)));
+  EXPECT_FALSE(int8->isNarrowerThan(nullptr));
+  EXPECT_TRUE(int8->isSameWidth(builtIn(BuiltIn::UChar)));
+  EXPECT_FALSE(int8->isSameWidth(nullptr));
+
+  TObject* int16 = builtIn(BuiltIn::Int16);
+  EXPECT_EQ(innermostElementType(makeArrayTypeOfSize(makeArrayTypeOfSize(int16, 2), 3)), int16);
+  EXPECT_EQ(innermostElementType(int16), int16);
+}
+
+}  // namespace

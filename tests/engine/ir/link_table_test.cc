@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/link_table.h"
+#include "ir_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using dorva_test::builtIn;
+using dorva_test::printed;
+
+TEST(LinkTables, ComparisonsRecordPairsOnceAndMarkBothNodes) {
+  ExprVarImpl* m = makeVar("m");
+  ExprVarImpl* c1 = makeVar("c1");
+  ExprVarImpl* c2 = makeVar("c2");
+  LinkTable table;
+  table.addComparison(m, c1, true);
+  table.addLinked(m, c1);
+  table.addLinked(m, c2);
+  table.addUnlinked(c1, m);
+  EXPECT_TRUE(table.isLinked(m, c1));
+  EXPECT_TRUE(table.isLinked(m, c2));
+  EXPECT_FALSE(table.isLinked(c1, m));
+  EXPECT_EQ(table.getLinked().at(m).size(), 2u);
+  EXPECT_EQ(table.getUnlinked().at(c1).size(), 1u);
+  EXPECT_EQ(table.getCompared().size(), 3u);
+
+  LinkTable::NodeSet models;
+  LinkTable::NodeSet codes;
+  table.collectModelNodes(models);
+  table.collectCodeNodes(codes);
+  EXPECT_EQ(models, (LinkTable::NodeSet{m, c1}));
+  EXPECT_EQ(codes, (LinkTable::NodeSet{c1, c2, m}));
+
+  LinkTable copy(table);
+  EXPECT_EQ(copy.id(), table.id());
+  table.clear();
+  EXPECT_TRUE(table.getLinked().empty() && table.getUnlinked().empty() &&
+              table.getCompared().empty());
+  EXPECT_TRUE(copy.isLinked(m, c1));
+}
+
+TEST(LinkTables, MergesCopyOneMapAndTheComparedNodesOnly) {
+  ExprVarImpl* a = makeVar("a");
+  ExprVarImpl* b = makeVar("b");
+  ExprVarImpl* c = makeVar("c");
+  ExprVarImpl* d = makeVar("d");
+  LinkTable source;
+  source.addLinked(a, b);
+  source.addUnlinked(c, d);
+  LinkTable target;
+  target.addLinked(a, d);
+  target.checkTypeLinks();  // b and d are typed alike: nothing type-unlinked
+  target.collectUntouched(makeAdd(a, c));
+
+  target.mergeLinked(source);
+  EXPECT_TRUE(target.isLinked(a, b));
+  EXPECT_TRUE(target.isLinked(a, d));
+  EXPECT_TRUE(target.getUnlinked().empty());
+  EXPECT_EQ(target.getCompared().count(b), 1u);
+  EXPECT_EQ(target.getCompared().count(c), 0u);
+  EXPECT_EQ(target.getUntouched().size(), 2u);  // the sum and c
+
+  target.mergeUnlinked(source);
+  EXPECT_EQ(target.getUnlinked().at(c).count(d), 1u);
+  EXPECT_EQ(target.getCompared().count(c), 1u);
+  EXPECT_TRUE(source.getLinked().size() == 1 && source.getUnlinked().size() == 1);
+}
+
+struct CompatibilityCase {
+  BuildInKind model;
+  BuildInKind code;
+  bool compatible;
+};
+
+TEST(LinkTables, CodeTypesMayWidenButNeverNarrowOrDropTheSign) {
+  using namespace BuiltIn;
+  const CompatibilityCase cases[] = {
+      {Int32, Int32, true},     {Int16, Int32, true},     {UInt16, Int32, true},
+      {UInt8, UInt16, true},    {Single, Double, true},   {Single, LongDouble, true},
+      {Double, LongDouble, true}, {Boolean, Double, true}, {Boolean, Int8, true},
+      {Int32, Double, true},    {UInt8, Single, true},    {Int32, Int16, false},
+      {UInt32, Int32, false},   {Int32, UInt32, false},   {Int16, UInt32, false},
+      {Double, Single, false},  {Int8, Char, false},      {LongInt, Int32, false},
+      {Double, Int32, false},   {Int32, Boolean, false},
+  };
+  for (const CompatibilityCase& c : cases) {
+    SCOPED_TRACE(builtInKindName(c.model) + " / " + builtInKindName(c.code));
+    EXPECT_EQ(typesCompatible(builtIn(c.model), builtIn(c.code)), c.compatible);
+  }
+  EXPECT_TRUE(typesCompatible(makePointerType(builtIn(Int16)), makePointerType(builtIn(Int32))));
+  EXPECT_FALSE(typesCompatible(makePointerType(builtIn(Int32)), makePointerType(builtIn(Int16))));
+  EXPECT_TRUE(typesCompatible(makeNamedType("T", nullptr), makeNamedType("T", nullptr)));
+}
+
+TEST(LinkTables, TypeCheckRecordsLinkedPairsWhoseTypesAreNotCovered) {
+  ExprConstImpl* modelWide = makeConst(1, builtIn(BuiltIn::Int32));
+  ExprConstImpl* codeNarrow = makeConst(1, builtIn(BuiltIn::Int16));
+  ExprConstImpl* modelNarrow = makeConst(1, builtIn(BuiltIn::Int16));
+  ExprConstImpl* codeWide = makeConst(1, builtIn(BuiltIn::Int32));
+  StatCompImpl* statement = makeStatComp();
+
+  LinkTable fine;
+  fine.addLinked(modelNarrow, codeWide);
+  EXPECT_TRUE(fine.checkTypeLinks());
+
+  LinkTable table;
+  table.addLinked(modelNarrow, codeWide);
+  table.addLinked(modelWide, codeNarrow);
+  table.addLinked(modelNarrow, statement);
+  EXPECT_FALSE(table.checkTypeLinks());
+  EXPECT_EQ(table.getTypeUnlinked().at(modelWide), (LinkTable::NodeSet{codeNarrow}));
+  EXPECT_EQ(table.getTypeUnlinked().at(modelNarrow), (LinkTable::NodeSet{statement}));
+
+  // Several types: each code type needs a compatible model type.
+  codeWide->getTypes().push_back(builtIn(BuiltIn::UInt8));
+  EXPECT_FALSE(typesCovered(modelNarrow, codeWide));
+  modelNarrow->getTypes().push_back(builtIn(BuiltIn::UInt8));
+  EXPECT_TRUE(typesCovered(modelNarrow, codeWide));
+}
+
+TEST(LinkTables, ReportsRepeatTheBannerPerKey) {
+  ExprVarImpl* m1 = makeVar("m1");
+  ExprVarImpl* m2 = makeVar("m2");
+  ExprVarImpl* c = makeVar("c");
+  LinkTable table;
+  std::ostringstream empty;
+  table.printStructuralLinks(empty);
+  table.printStructuralUnlinks(empty);
+  table.printTypeUnlinks(empty);
+  EXPECT_EQ(empty.str(), "");
+
+  table.addLinked(m1, c);
+  table.addLinked(m2, c);
+  table.addUnlinked(m1, m2);
+  std::ostringstream linked;
+  std::ostringstream unlinked;
+  table.printStructuralLinks(linked);
+  table.printStructuralUnlinks(unlinked);
+  EXPECT_EQ(linked.str(), "=== STRUCTRUAL LINKED ===\nExpected: " + printed(m1) + "\nMatched: " +
+                              printed(c) + "\n=== STRUCTRUAL LINKED ===\nExpected: " + printed(m2) +
+                              "\nMatched: " + printed(c) + "\n");
+  EXPECT_EQ(unlinked.str(), "=== STRUCTRUAL UNLINKED ===\nExpected: " + printed(m1) +
+                                "\nUnknown: " + printed(m2) + "\n");
+  EXPECT_EQ(printed(&table), "");
+}
+
+TEST(LinkTables, UntouchedCollectsTheExpressionsNoComparisonReached) {
+  ExprVarImpl* x = makeVar("x");
+  ExprConstImpl* one = makeConst(1, builtIn(BuiltIn::Int32));
+  ExprBinaryImpl* sum = makeAdd(x, one);
+  StatCompImpl* body = makeStatComp();
+  body->append(makeStatExpr(makeAssign(makeVar("y"), sum)));
+  LinkTable table;
+  table.addLinked(sum, sum);
+  table.addLinked(x, x);
+  table.collectUntouched(body);
+  EXPECT_EQ(table.getUntouched().size(), 3u);  // the assignment, y and the constant
+  EXPECT_EQ(table.getUntouched().count(one), 1u);
+
+  LinkTable all;
+  all.addLinked(sum, sum);
+  all.addLinked(x, one);
+  all.collectUntouched(sum);
+  EXPECT_TRUE(all.getUntouched().empty());
+  all.collectUntouched(nullptr);
+  EXPECT_TRUE(all.getUntouched().empty());
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/ir/verbose.h"
+#include "ir_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using dorva_test::builtIn;
+using dorva_test::printed;
+
+// global <- function <- body, with "x" shadowed in the body.
+class ScopeChain : public testing::Test {
+ protected:
+  ScopeChain() {
+    function.setParent(&global);
+    body.setParent(&function);
+    global.declare("x", builtIn(BuiltIn::Int32));
+    global.declare("g", builtIn(BuiltIn::UInt8));
+    function.declare("u", builtIn(BuiltIn::Double));
+    body.declare("x", builtIn(BuiltIn::Int16));
+  }
+
+  SymbolTable global;
+  SymbolTable function;
+  SymbolTable body;
+};
+
+TEST_F(ScopeChain, LookupWalksOutwardAndTheInnermostDeclarationShadows) {
+  struct Case {
+    SymbolTable* from;
+    const char* name;
+    Object* expected;
+  };
+  const Case cases[] = {
+      {&body, "x", builtIn(BuiltIn::Int16)},   {&body, "u", builtIn(BuiltIn::Double)},
+      {&body, "g", builtIn(BuiltIn::UInt8)},   {&function, "x", builtIn(BuiltIn::Int32)},
+      {&global, "u", nullptr},                 {&body, "missing", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.from->lookup(c.name), c.expected);
+    EXPECT_EQ(c.from->contains(c.name), c.expected != nullptr);
+  }
+}
+
+TEST_F(ScopeChain, RedeclareChangesOnlyTheNearestDeclaration) {
+  body.redeclare("x", builtIn(BuiltIn::UInt16));
+  EXPECT_EQ(body.lookup("x"), builtIn(BuiltIn::UInt16));
+  EXPECT_EQ(global.lookup("x"), builtIn(BuiltIn::Int32));
+  body.redeclare("g", builtIn(BuiltIn::Int8));
+  EXPECT_EQ(global.lookup("g"), builtIn(BuiltIn::Int8));
+  body.redeclare("missing", builtIn(BuiltIn::Int8));
+  EXPECT_FALSE(body.contains("missing"));
+}
+
+TEST_F(ScopeChain, ValuesAreSetHereAndReadOutward) {
+  ExprConstImpl* first = makeConst(1, builtIn(BuiltIn::Int32));
+  ExprConstImpl* second = makeConst(2, builtIn(BuiltIn::Int32));
+  global.setValue("g", first);
+  EXPECT_TRUE(body.hasValue("g"));
+  EXPECT_EQ(body.getValue("g"), first);
+  EXPECT_FALSE(body.hasValue("x"));
+  EXPECT_EQ(body.getValue("x"), nullptr);
+
+  testing::internal::CaptureStdout();
+  global.setValue("g", second);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(global.getValue("g"), first);
+
+  verboseFlag = 1;
+  testing::internal::CaptureStdout();
+  global.setValue("g", second);
+  verboseFlag = 0;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : redeclaration define found g\n");
+  EXPECT_EQ(global.getValue("g"), first);
+}
+
+TEST_F(ScopeChain, VariablesBelongToOneTable) {
+  ExprVarImpl* inBody = body.getVariable("g");
+  EXPECT_EQ(body.getVariable("g"), inBody);
+  EXPECT_NE(global.getVariable("g"), inBody);
+  EXPECT_EQ(inBody->getName(), "g");
+
+  ExprVarImpl* temporary = body.newTemporary();
+  EXPECT_EQ(temporary->getName(), std::to_string(temporary->id()) + "_temp");
+  EXPECT_EQ(body.getVariable(temporary->getName()), temporary);
+  EXPECT_FALSE(body.contains(temporary->getName()));
+}
+
+TEST(SymbolTables, PrintListsDeclarationsThenValuesByName) {
+  SymbolTable empty;
+  EXPECT_EQ(printed(&empty), "ENV(" + std::to_string(empty.id()) + ")\n");
+
+  SymbolTable table;
+  table.declare("b", builtIn(BuiltIn::Int16));
+  table.declare("a", builtIn(BuiltIn::Double));
+  table.declare("b", builtIn(BuiltIn::UInt8));
+  ExprVarImpl* zValue = makeVar("z");
+  ExprVarImpl* aValue = makeVar("w");
+  table.setValue("z", zValue);
+  table.setValue("a", aValue);
+  table.getVariable("b");
+  EXPECT_EQ(table.lookup("b"), builtIn(BuiltIn::Int16));
+  EXPECT_EQ(printed(&table), "ENV(" + std::to_string(table.id()) + ")\n" +
+                                 "b : int16\na : double\nb : uint8\n" +
+                                 "a : w{id_" + std::to_string(aValue->id()) + "}\n" +
+                                 "z : z{id_" + std::to_string(zValue->id()) + "}\n");
+}
+
+TEST(SymbolTables, AssignCopiesContentsButKeepsParentAndIdentifier) {
+  SymbolTable parent;
+  SymbolTable source;
+  source.declare("a", builtIn(BuiltIn::Int8));
+  ExprVarImpl* variable = source.getVariable("a");
+  SymbolTable target;
+  target.setParent(&parent);
+  target.declare("old", builtIn(BuiltIn::Int8));
+  const auto id = target.id();
+  target.assign(source);
+  EXPECT_EQ(target.id(), id);
+  EXPECT_EQ(target.getParent(), &parent);
+  EXPECT_FALSE(target.contains("old"));
+  EXPECT_EQ(target.getVariable("a"), variable);
+  target.assign(target);
+  EXPECT_TRUE(target.contains("a"));
+}
+
+TEST(SymbolTables, SameDeclarationsIgnoresOrderButNotCountOrTypes) {
+  auto tableOf = [](std::initializer_list<std::pair<const char*, BuildInKind>> items) {
+    auto* table = makeSymbolTable();
+    for (const auto& item : items) table->declare(item.first, builtIn(item.second));
+    return table;
+  };
+  using namespace BuiltIn;
+  SymbolTable* ab = tableOf({{"a", Int8}, {"b", Double}});
+  EXPECT_TRUE(ab->sameDeclarations(*tableOf({{"b", Double}, {"a", Int8}})));
+  EXPECT_FALSE(ab->sameDeclarations(*tableOf({{"a", Int8}})));
+  EXPECT_FALSE(ab->sameDeclarations(*tableOf({{"a", Int8}, {"b", Double}, {"c", Int8}})));
+  EXPECT_FALSE(ab->sameDeclarations(*tableOf({{"a", Int8}, {"b", Single}})));
+  EXPECT_FALSE(ab->sameDeclarations(*tableOf({{"a", Int8}, {"c", Double}})));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "fake_front_end.h"
+#include "frontend/base/exceptions.h"
+#include "frontend/sema/template_info.h"
+
+namespace norba {
+namespace {
+
+std::string failed(void (*f)()) {
+  try {
+    f();
+  } catch (const x_assert& x) {
+    return x.condition.c_str();
+  }
+  return "<no assertion>";
+}
+
+StringRef intern(const char* s) { return globalStringTable().internString(s); }
+
+Type intType(Type::SIMPLE, "int");
+Type funcType(Type::FUNCTION, "int ()");
+
+TEST(DeclFlags, TextsOfFlagSets) {
+  struct Case {
+    DeclFlagSet flags;
+    const char* text;
+  };
+  const Case cases[] = {
+      {DF_NONE, ""},
+      {DF_STATIC | DF_TYPEDEF, "static typedef"},
+      {DF_EXTERN_C | DF_TEMPL_PARAM, "<extern \"C\"> <templ param>"},
+      {0x80000000u | DF_AUTO, "auto"},
+      {DF_USING_ALIAS, "<using alias>"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(declFlagsText(c.flags).c_str(), c.text);
+  EXPECT_STREQ(scopeKindName(SK_TEMPLATE_ARGS), "template_args");
+  EXPECT_STREQ(accessKeywordName(AK_UNSPECIFIED), "unspecified");
+  EXPECT_EQ(failed([] { scopeKindName(static_cast<ScopeKind>(8)); }),
+            "(unsigned)sk < NUM_SCOPEKINDS");
+}
+
+TEST(Variable, PackedWordPartsAreIndependent) {
+  Variable v(LOC_UNKNOWN, intern("x"), &intType, DF_NONE);
+  EXPECT_EQ(v.getAccess(), AK_PUBLIC);
+  EXPECT_EQ(v.getScopeKind(), SK_UNKNOWN);
+  EXPECT_EQ(v.getParameterOrdinal(), 0);
+  v.setAccess(AK_PRIVATE);
+  v.setScopeKind(SK_NAMESPACE);
+  v.setParameterOrdinal(65535);
+  EXPECT_EQ(v.getAccess(), AK_PRIVATE);
+  EXPECT_EQ(v.getScopeKind(), SK_NAMESPACE);
+  EXPECT_EQ(v.getParameterOrdinal(), 65535);
+  v.setScopeKind(SK_CLASS);
+  EXPECT_EQ(v.getAccess(), AK_PRIVATE);
+  EXPECT_EQ(v.getParameterOrdinal(), 65535);
+  for (int bad : {65536, -1}) {
+    try {
+      v.setParameterOrdinal(bad);
+      ADD_FAILURE() << bad;
+    } catch (const x_assert& x) {
+      EXPECT_STREQ(x.condition.c_str(), "0 <= ord && ord <= 0xFFFF");
+    }
+  }
+  EXPECT_EQ(v.getParameterOrdinal(), 65535);
+}
+
+TEST(Variable, OnlyNamespacesGoWithoutAType) {
+  Variable ns(LOC_UNKNOWN, intern("ns"), nullptr, DF_NAMESPACE);
+  EXPECT_EQ(ns.type, nullptr);
+  EXPECT_EQ(failed([] { Variable v(LOC_UNKNOWN, intern("x"), nullptr, DF_NONE); }), "type");
+}
+
+TEST(Variable, AliasesAndTemplateParametersShareOneLink) {
+  Variable target(LOC_UNKNOWN, intern("f"), &funcType, DF_NONE);
+  Variable alias(LOC_UNKNOWN, intern("f"), &funcType, DF_USING_ALIAS);
+  Variable aliasOfAlias(LOC_UNKNOWN, intern("f"), &funcType, DF_USING_ALIAS);
+  alias.setUsingAlias(&target);
+  aliasOfAlias.setUsingAlias(&alias);
+  EXPECT_EQ(Variable::followUsingAliases(&aliasOfAlias), &target);
+  EXPECT_EQ(Variable::followUsingAliases(nullptr), nullptr);
+  EXPECT_TRUE(Variable::isSameEntity(&aliasOfAlias, &target));
+
+  Variable templ(LOC_UNKNOWN, intern("C"), &intType, DF_TYPEDEF);
+  Variable param(LOC_UNKNOWN, intern("T"), &intType, DF_TYPEDEF | DF_TEMPL_PARAM);
+  param.setParameterizedEntity(&templ);
+  EXPECT_EQ(param.usingAliasTarget(), nullptr);
+  EXPECT_EQ(Variable::followUsingAliases(&param), &param);
+  EXPECT_EQ(param.getParameterizedEntity(), &templ);
+  EXPECT_EQ(target.getParameterizedEntity(), nullptr);
+
+  Variable sameSlot(LOC_UNKNOWN, intern("U"), &intType, DF_TEMPL_PARAM);
+  sameSlot.setParameterizedEntity(&templ);
+  EXPECT_TRUE(param.isSameTemplateParam(&sameSlot));
+  sameSlot.setParameterOrdinal(1);
+  EXPECT_FALSE(param.isSameTemplateParam(&sameSlot));
+
+  EXPECT_THROW(param.setUsingAlias(&target), x_assert);
+  EXPECT_THROW(target.setParameterizedEntity(&templ), x_assert);
+}
+
+TEST(Variable, CLinkageEntitiesOfOneNameAreTheSame) {
+  struct Case {
+    DeclFlagSet first;
+    DeclFlagSet second;
+    const char* secondName;
+    bool same;
+  };
+  const Case cases[] = {
+      {DF_EXTERN_C, DF_EXTERN_C, "f", true},
+      {DF_EXTERN_C, DF_NONE, "f", false},
+      {DF_EXTERN_C, DF_EXTERN_C, "g", false},
+  };
+  for (const Case& c : cases) {
+    Variable a(LOC_UNKNOWN, intern("f"), &funcType, c.first);
+    Variable b(LOC_UNKNOWN, intern(c.secondName), &funcType, c.second);
+    EXPECT_EQ(Variable::isSameEntity(&a, &b), c.same);
+  }
+  Variable a(LOC_UNKNOWN, intern("f"), &funcType, DF_NONE);
+  EXPECT_FALSE(Variable::isSameEntity(&a, nullptr));
+  EXPECT_TRUE(Variable::isSameEntity(nullptr, nullptr));
+}
+
+TEST(Variable, Texts) {
+  Variable named(LOC_UNKNOWN, intern("x"), &intType, DF_NONE);
+  Variable anon(LOC_UNKNOWN, nullptr, &intType, DF_NONE);
+  Variable func(LOC_UNKNOWN, intern("f"), &funcType, DF_NONE);
+  Type typeVar(Type::TYPE_VARIABLE, "T");
+  Variable typeParam(LOC_UNKNOWN, intern("t"), &typeVar, DF_PARAMETER);
+  Expression three("3");
+  Variable withDefault(LOC_UNKNOWN, intern("n"), &intType, DF_PARAMETER);
+  withDefault.value = &three;
+
+  struct Case {
+    FeString text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {named.toCText(), "int x"},
+      {anon.toCText(), "int /*anon*/"},
+      {func.toCText(), "int f()"},
+      {named.toMLText(), "'x'->ml:int"},
+      {anon.toMLText(), "'<no_name>'->ml:int"},
+      {Variable::toString(nullptr), "NULL"},
+      {typeParam.toParameterText(), "T t"},
+      {withDefault.toParameterText(), "int n = 3"},
+      {named.qualifiedName(), "::x"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(c.text.c_str(), c.expected);
+
+  fakePrintAsML = true;
+  EXPECT_STREQ(named.toString().c_str(), "'x'->ml:int");
+  fakePrintAsML = false;
+  EXPECT_STREQ(named.toString().c_str(), "int x");
+
+  fakeTypePrinting = false;
+  EXPECT_THROW(named.toParameterText(), x_assert);
+  fakeTypePrinting = true;
+  EXPECT_EQ(failed([] { Variable(LOC_UNKNOWN, nullptr, &intType, DF_NONE).qualifiedName(); }),
+            "name");
+}
+
+TEST(Variable, OverloadSetsHoldTheNewestFirst) {
+  Variable first(LOC_UNKNOWN, intern("f"), &funcType, DF_NONE);
+  Variable second(LOC_UNKNOWN, intern("f"), &funcType, DF_NONE);
+  EXPECT_EQ(first.overloadCount(), 1);
+  OverloadSet* set = first.getOrCreateOverloadSet();
+  EXPECT_EQ(first.getOrCreateOverloadSet(), set);
+  set->addMember(&second);
+  second.overloadSet = set;
+  EXPECT_EQ(first.overloadCount(), 2);
+  PtrList members;
+  first.overloadList(members);
+  EXPECT_EQ(members.first(), &second);
+  EXPECT_EQ(members.nth(1), &first);
+
+  Variable object(LOC_UNKNOWN, intern("x"), &intType, DF_NONE);
+  EXPECT_EQ(failed([] {
+              Variable o(LOC_UNKNOWN, intern("x"), &intType, DF_NONE);
+              o.getOrCreateOverloadSet();
+            }),
+            "type->isFunctionType()");
+  EXPECT_THROW(set->addMember(&object), x_assert);
+  delete set;
+}
+
+}  // namespace
+}  // namespace norba
