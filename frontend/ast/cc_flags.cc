@@ -13,27 +13,11 @@ const char* const typeIntrNames[NUM_TYPEINTRS] = {"struct", "class", "union", "e
 const char* const cvFlagNames[] = {"const", "volatile", "restrict", "owner"};
 constexpr int kCvShift = 10;
 
-const char* const declFlagNames[NUM_DECLFLAGS] = {
-    "auto",           "register",      "static",         "extern",
-    "mutable",        "inline",        "virtual",        "explicit",
-    "friend",         "typedef",       "<enumerator>",   "<global>",
-    "<initialized>",  "<builtin>",     "<bound tparam>", "<addrtaken>",
-    "<parameter>",    "<universal>",   "<existential>",  "<member>",
-    "<definition>",   "<inline_defn>", "<implicit>",     "<forward>",
-    "<temporary>",    "<predicate>",   "namespace",      "<extern \"C\">",
-    "<selfname>",     "<templ param>", "<using alias>",
-};
-
 const char* const modifierNames[NUM_MODIFIERS] = {
     "auto",     "register", "static", "extern",   "mutable", "inline", "virtual",
     "explicit", "friend",   "typedef", "const",   "volatile", "restrict", "wchar_t",
     "bool",     "short",    "int",    "long",     "signed",  "unsigned", "float",
     "double",   "void",     "long long", "char",
-};
-
-const char* const scopeKindNames[NUM_SCOPEKINDS] = {
-    "unknown", "global", "parameter", "function",
-    "class",   "template_params", "template_args", "namespace",
 };
 
 constexpr SimpleTypeFlags kInt = STF_INTEGER;
@@ -126,9 +110,6 @@ const BinaryOpRow binaryOps[NUM_BINARYOPS] = {
     {"<==>", BAD_ENTRY, BAD_ENTRY},
 };
 
-const char* const accessKeywordNames[NUM_ACCESS_KEYWORDS] = {"public", "protected", "private",
-                                                             "unspecified"};
-
 const char* const castKeywordNames[NUM_CAST_KEYWORDS] = {"dynamic_cast", "static_cast",
                                                          "reinterpret_cast", "const_cast"};
 
@@ -176,17 +157,8 @@ FeString cvFlagsText(CvQualifiers cv) {
   return bitmapText(cv >> kCvShift, cvFlagNames, sizeof(cvFlagNames) / sizeof(cvFlagNames[0]));
 }
 
-FeString declFlagsText(DeclFlagSet flags) {
-  return bitmapText(flags, declFlagNames, NUM_DECLFLAGS);
-}
-
 FeString modifierFlagsText(ModifierSet flags) {
   return bitmapText(flags, modifierNames, NUM_MODIFIERS);
-}
-
-const char* scopeKindName(ScopeKind sk) {
-  xassert((unsigned)sk < NUM_SCOPEKINDS);
-  return scopeKindNames[sk];
 }
 
 bool isValidSimpleTypeId(SimpleTypeId id) { return (unsigned)id < NUM_SIMPLE_TYPES; }
@@ -231,11 +203,6 @@ bool isInequalityOp(BinaryOp op) { return BIN_LESS <= op && op <= BIN_GREATEREQ;
 
 bool isOverloadableBinaryOp(BinaryOp op) {
   return validCode(op, NUM_BINARYOPS) && binaryOps[op].plain != BAD_ENTRY;
-}
-
-const char* accessKeywordName(AccessKeyword index) {
-  xassert((unsigned)index < NUM_ACCESS_KEYWORDS);
-  return accessKeywordNames[index];
 }
 
 const char* castKeywordName(CastKeyword index) {

@@ -2,14 +2,17 @@
 // the syntax tree stores, the grammar actions produce, the types use and the
 // printers spell out, each with its texts and a checked accessor, plus the
 // table of built-in simple types and the mapping of operator codes onto
-// overloadable operators. Constant data and pure functions only. The syntax
-// tree that stores these codes is in syntax_tree.h.
+// overloadable operators. Constant data and pure functions only. Scope kinds,
+// access keywords and declaration flags, which variables store too, are in
+// frontend/sema/sema_flags.h; the syntax tree that stores these codes is in
+// syntax_tree.h.
 #ifndef NORBA_FRONTEND_AST_CC_FLAGS_H
 #define NORBA_FRONTEND_AST_CC_FLAGS_H
 
 #include <cstdint>
 
 #include "frontend/base/fe_string.h"
+#include "frontend/sema/sema_flags.h"
 
 namespace norba {
 
@@ -32,59 +35,9 @@ constexpr CvQualifiers CV_VOLATILE = 0x800;  // "volatile"
 constexpr CvQualifiers CV_RESTRICT = 0x1000; // "restrict"
 constexpr CvQualifiers CV_OWNER = 0x2000;    // "owner"
 
-// What kind of scope a Scope is.
-enum ScopeKind : int {
-  SK_UNKNOWN,          // "unknown"
-  SK_GLOBAL,           // "global": the file scope
-  SK_PARAMETER,        // "parameter": a function's parameter list
-  SK_FUNCTION,         // "function": a function body
-  SK_CLASS,            // "class": the members of a class
-  SK_TEMPLATE_PARAMS,  // "template_params": a template's own parameters
-  SK_TEMPLATE_ARGS,    // "template_args": parameters bound to arguments
-  SK_NAMESPACE,        // "namespace"
-  NUM_SCOPEKINDS
-};
-
-// Flags of a declaration and of a Variable. Bits 0 to 9 are keywords as
-// written; the rest are properties the front end records. Bit 31 is unused.
-typedef std::uint32_t DeclFlagSet;
-constexpr DeclFlagSet DF_NONE = 0;
-constexpr DeclFlagSet DF_AUTO = 0x1;
-constexpr DeclFlagSet DF_REGISTER = 0x2;
-constexpr DeclFlagSet DF_STATIC = 0x4;
-constexpr DeclFlagSet DF_EXTERN = 0x8;
-constexpr DeclFlagSet DF_MUTABLE = 0x10;
-constexpr DeclFlagSet DF_INLINE = 0x20;
-constexpr DeclFlagSet DF_VIRTUAL = 0x40;
-constexpr DeclFlagSet DF_EXPLICIT = 0x80;
-constexpr DeclFlagSet DF_FRIEND = 0x100;
-constexpr DeclFlagSet DF_TYPEDEF = 0x200;
-constexpr DeclFlagSet DF_ENUMERATOR = 0x400;      // an enumeration constant
-constexpr DeclFlagSet DF_GLOBAL = 0x800;          // declared at file scope
-constexpr DeclFlagSet DF_INITIALIZED = 0x1000;    // has an initializer
-constexpr DeclFlagSet DF_BUILTIN = 0x2000;        // predeclared by the front end
-constexpr DeclFlagSet DF_BOUND_TPARAM = 0x4000;   // template parameter bound to an argument
-constexpr DeclFlagSet DF_ADDRTAKEN = 0x8000;      // its address is taken
-constexpr DeclFlagSet DF_PARAMETER = 0x10000;     // a function parameter
-constexpr DeclFlagSet DF_UNIVERSAL = 0x20000;
-constexpr DeclFlagSet DF_EXISTENTIAL = 0x40000;
-constexpr DeclFlagSet DF_MEMBER = 0x80000;        // a class member
-constexpr DeclFlagSet DF_DEFINITION = 0x100000;   // this declaration defines it
-constexpr DeclFlagSet DF_INLINE_DEFN = 0x200000;  // member function defined in the class body
-constexpr DeclFlagSet DF_IMPLICIT = 0x400000;     // made up by the front end
-constexpr DeclFlagSet DF_FORWARD = 0x800000;      // forward declaration
-constexpr DeclFlagSet DF_TEMPORARY = 0x1000000;   // a temporary object
-constexpr DeclFlagSet DF_PREDICATE = 0x2000000;
-constexpr DeclFlagSet DF_NAMESPACE = 0x4000000;   // names a namespace
-constexpr DeclFlagSet DF_EXTERN_C = 0x8000000;    // has C linkage
-constexpr DeclFlagSet DF_SELFNAME = 0x10000000;   // a class's name inside the class
-constexpr DeclFlagSet DF_TEMPL_PARAM = 0x20000000;
-constexpr DeclFlagSet DF_USING_ALIAS = 0x40000000;
-constexpr int NUM_DECLFLAGS = 31;
-
 // The declaration-specifier keywords that the grammar actions accumulate:
-// bits 0 to 9 are the DF_ keywords, bits 10 to 12 the CV_ words, bits 13 to
-// 24 the type keywords below.
+// bits 0 to 9 are the DF_ keywords of DeclFlags, bits 10 to 12 the CV_
+// words, bits 13 to 24 the type keywords below.
 typedef std::uint32_t ModifierSet;
 constexpr ModifierSet UM_WCHAR_T = 0x2000;
 constexpr ModifierSet UM_BOOL = 0x4000;
@@ -208,15 +161,6 @@ enum BinaryOp : int {
   NUM_BINARYOPS
 };
 
-// Ordered from most to least accessible: a smaller code is more accessible.
-enum AccessKeyword : int {
-  AK_PUBLIC,       // "public"
-  AK_PROTECTED,    // "protected"
-  AK_PRIVATE,      // "private"
-  AK_UNSPECIFIED,  // "unspecified": not written
-  NUM_ACCESS_KEYWORDS
-};
-
 enum CastKeyword : int {
   CK_DYNAMIC,      // "dynamic_cast"
   CK_STATIC,       // "static_cast"
@@ -285,11 +229,9 @@ enum SpecialExpr : int {
 // strings of the set words in bit order, separated by one blank.
 const char* typeIntrName(TypeIntr index);
 FeString cvFlagsText(CvQualifiers cv);
-FeString declFlagsText(DeclFlagSet flags);
 FeString modifierFlagsText(ModifierSet flags);
 // The words of the set bits 0 .. count-1 of `flags`, names[i] naming bit i.
 FeString bitmapText(std::uint32_t flags, const char* const* names, int count);
-const char* scopeKindName(ScopeKind sk);
 
 bool isValidSimpleTypeId(SimpleTypeId id);
 const SimpleTypeInfo& simpleTypeInfo(SimpleTypeId id);
@@ -306,7 +248,6 @@ bool isRelationalOp(BinaryOp op);       // == != < > <= >=
 bool isInequalityOp(BinaryOp op);       // < > <= >=
 // Exactly the codes whose plain form maps onto an overloadable operator.
 bool isOverloadableBinaryOp(BinaryOp op);
-const char* accessKeywordName(AccessKeyword index);
 const char* castKeywordName(CastKeyword index);
 
 const char* overloadableOpName(OverloadableOp index);

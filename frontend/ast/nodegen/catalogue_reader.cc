@@ -236,6 +236,7 @@ class Reader {
 
   void checkFieldClass(const Field& field) const {
     if (!field.refersToNode()) return;
+    if (field.kind == FieldKind::AnnotationList && isForward(field.type)) return;
     const NodeClass* target = catalogue.find(field.type);
     if (!target) failAt(field.line, "unknown class " + field.type);
     if (field.kind != FieldKind::List && field.kind != FieldKind::Chain) return;
@@ -244,6 +245,13 @@ class Reader {
       failAt(field.line, "elements of class " + field.type + " have no `next` " +
                              (field.kind == FieldKind::List ? "link" : "chain link"));
     }
+  }
+
+  bool isForward(const std::string& name) const {
+    for (const std::string& forward : catalogue.forwards) {
+      if (forward == name) return true;
+    }
+    return false;
   }
 
   const Field* findField(const NodeClass& node, const std::string& name, FieldKind kind) const {

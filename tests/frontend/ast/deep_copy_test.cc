@@ -336,9 +336,8 @@ TEST(DeepCopy, CarriedAndResetAnnotations) {
       },
       [&] {
         PQ_qualifier* n = new PQ_qualifier(kLoc, "A", nullptr, pqName());
-        static int checkedArgument;
         n->denotedScopeVar = v1;
-        n->sargs.append(&checkedArgument);
+        n->sargs.append(new STemplateArgument());
         withCopy(n, [&](PQ_qualifier*, PQ_qualifier* c) {
           EXPECT_EQ(c->denotedScopeVar, nullptr);
           EXPECT_TRUE(c->sargs.isEmpty());

@@ -115,15 +115,14 @@ TEST(NodeOwnership, WhatDeletingARootDeletes) {
        },
        {"f1", "f2"},
        {}},
-      {"a PQ_template frees its whole argument chain and the cells of sargs",
+      {"a PQ_template frees its whole argument chain and its checked arguments",
        [] {
          PQ_template* root = new PQ_template(
              kLoc, "f",
              chainOf<TemplateArgument>({tracked<TA_templateUsed>("a1", nullptr),
                                         tracked<TA_nontype>("a2", trackedLit("value"), nullptr),
                                         tracked<TA_templateUsed>("a3", nullptr)}));
-         static int checkedArgument;
-         root->sargs.append(&checkedArgument);
+         root->sargs.append(new STemplateArgument());
          return Trial{[=] { delete root; }};
        },
        {"a1", "a2", "value", "a3"},
