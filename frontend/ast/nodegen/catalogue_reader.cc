@@ -186,7 +186,8 @@ class Reader {
       }
     }
     const bool typed = kind != FieldKind::Location && kind != FieldKind::Name;
-    if (end < (typed ? 3u : 2u)) fail("field without " + std::string(typed ? "type and " : "") + "name");
+    if (end < (typed ? 3u : 2u))
+      fail("field without " + std::string(typed ? "type and " : "") + "name");
     field.name = words[end - 1];
     field.type = typed ? join(words, 1, end - 1) : "";
     if (!typed && end != 2) fail("'" + words[0] + "' takes only a name");
@@ -240,7 +241,8 @@ class Reader {
     const NodeClass* target = catalogue.find(field.type);
     if (!target) failAt(field.line, "unknown class " + field.type);
     if (field.kind != FieldKind::List && field.kind != FieldKind::Chain) return;
-    const FieldKind expected = field.kind == FieldKind::List ? FieldKind::Link : FieldKind::ChainNext;
+    const FieldKind expected =
+        field.kind == FieldKind::List ? FieldKind::Link : FieldKind::ChainNext;
     if (!findField(*target, "next", expected)) {
       failAt(field.line, "elements of class " + field.type + " have no `next` " +
                              (field.kind == FieldKind::List ? "link" : "chain link"));

@@ -160,9 +160,7 @@ const NodeClass* Catalogue::find(const std::string& name) const {
   return nullptr;
 }
 
-const NodeClass& Catalogue::familyOf(const NodeClass& leaf) const {
-  return classes[leaf.family];
-}
+const NodeClass& Catalogue::familyOf(const NodeClass& leaf) const { return classes[leaf.family]; }
 
 const NodeClass& Catalogue::visitClass(const NodeClass& node) const {
   return node.role == ClassRole::Leaf ? familyOf(node) : node;

@@ -67,8 +67,8 @@ enum class ClassRole { Plain, Family, Leaf };
 struct NodeClass {
   std::string name;
   ClassRole role = ClassRole::Plain;
-  int family = -1;           // a leaf's family, index into the catalogue
-  std::vector<int> leaves;   // a family's leaves in kind order
+  int family = -1;          // a leaf's family, index into the catalogue
+  std::vector<int> leaves;  // a family's leaves in kind order
   std::vector<Field> fields;
   std::vector<ExtraMember> members;
   bool copyByHand = false;

@@ -192,7 +192,8 @@ class SourceWriter {
   void write() {
     out << generatedBanner(names);
     out << "#include \"" << names.nodesHeader << "\"\n\n";
-    out << "#include \"" << names.visitorHeader << "\"\n"
+    out << "#include \"" << names.visitorHeader
+        << "\"\n"
            "#include \"frontend/ast/node_lists.h\"\n"
            "#include \"frontend/base/exceptions.h\"\n\n";
     out << "namespace norba {\n\nnamespace {\n\n"
@@ -315,13 +316,15 @@ class SourceWriter {
   void writeCasts(const NodeClass& family, const NodeClass& leaf) {
     const std::string& name = leaf.name;
     const std::string test = "kind() == " + leaf.kindEnumerator();
-    out << "\n" << name << "* " << family.name << "::as" << name << "() {\n"
+    out << "\n"
+        << name << "* " << family.name << "::as" << name << "() {\n"
         << "  xassert(" << test << ");\n"
         << "  return static_cast<" << name << "*>(this);\n}\n";
     out << "\nconst " << name << "* " << family.name << "::as" << name << "C() const {\n"
         << "  xassert(" << test << ");\n"
         << "  return static_cast<const " << name << "*>(this);\n}\n";
-    out << "\n" << name << "* " << family.name << "::as" << name << "OrNull() {\n"
+    out << "\n"
+        << name << "* " << family.name << "::as" << name << "OrNull() {\n"
         << "  if (" << test << ") return static_cast<" << name << "*>(this);\n"
         << "  return nullptr;\n}\n";
   }
@@ -355,7 +358,8 @@ class SourceWriter {
 
   void writeCopy(const NodeClass& node, const NodeClass* family) {
     std::vector<std::string> arguments;
-    for (const Field* field : catalogue.parameters(node)) arguments.push_back(copyExpression(*field));
+    for (const Field* field : catalogue.parameters(node))
+      arguments.push_back(copyExpression(*field));
     std::vector<const Field*> carried;
     bool requiresUnambiguous = false;
     for (const NodeClass* owner : {family, &node}) {

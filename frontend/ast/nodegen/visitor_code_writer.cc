@@ -37,8 +37,7 @@ void writeVisitorHeader(const Catalogue& catalogue, const GeneratedNames& names,
          "// state of its own.\n";
   out << "class ASTVisitor {\n public:\n  virtual ~ASTVisitor();\n";
   for (const NodeClass* node : visited) {
-    out << "\n  virtual bool visit" << node->name << "(" << node->name
-        << "*) { return true; }\n";
+    out << "\n  virtual bool visit" << node->name << "(" << node->name << "*) { return true; }\n";
     out << "  virtual void postvisit" << node->name << "(" << node->name << "*) {}\n";
   }
   out << "};\n\n";

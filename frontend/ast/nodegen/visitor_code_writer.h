@@ -12,10 +12,8 @@
 namespace norba {
 namespace nodegen {
 
-void writeVisitorHeader(const Catalogue& catalogue, const GeneratedNames& names,
-                        std::ostream& out);
-void writeVisitorSource(const Catalogue& catalogue, const GeneratedNames& names,
-                        std::ostream& out);
+void writeVisitorHeader(const Catalogue& catalogue, const GeneratedNames& names, std::ostream& out);
+void writeVisitorSource(const Catalogue& catalogue, const GeneratedNames& names, std::ostream& out);
 
 }  // namespace nodegen
 }  // namespace norba

@@ -92,9 +92,8 @@ TEST(Walk, AmbiguityAlternativesOfAFamilyAreWalkedBeforeTheChildren) {
 }
 
 TEST(Walk, AmbiguityAlternativesOfPlainClassesComeAfterTheChildren) {
-  Declarator* alternative = new Declarator(new D_func(kLoc, new D_name(kLoc, pqName("f")), nullptr,
-                                                      CV_NONE, nullptr, nullptr),
-                                           nullptr);
+  Declarator* alternative = new Declarator(
+      new D_func(kLoc, new D_name(kLoc, pqName("f")), nullptr, CV_NONE, nullptr, nullptr), nullptr);
   Declarator* declarator = new Declarator(new D_name(kLoc, pqName("f")), nullptr);
   declarator->ambiguity = alternative;
   EXPECT_EQ(walkTrace(declarator),
@@ -135,10 +134,11 @@ TEST(Walk, AnnotationsAreNeverWalked) {
 
 TEST(Walk, OnlyTheFirstTemplateArgumentIsWalked) {
   // f<int, char>
-  PQ_template* name = new PQ_template(
-      kLoc, "f",
-      chainOf<TemplateArgument>({new TA_type(new ASTTypeId(simpleSpec(ST_INT), nullptr), nullptr),
-                                 new TA_type(new ASTTypeId(simpleSpec(ST_CHAR), nullptr), nullptr)}));
+  PQ_template* name =
+      new PQ_template(kLoc, "f",
+                      chainOf<TemplateArgument>(
+                          {new TA_type(new ASTTypeId(simpleSpec(ST_INT), nullptr), nullptr),
+                           new TA_type(new ASTTypeId(simpleSpec(ST_CHAR), nullptr), nullptr)}));
   WalkRecorder recorder;
   name->walk(recorder);
   EXPECT_EQ(recorder.trace, "PQ_template(TA_type(ASTTypeId(TS_simple())))");
@@ -150,9 +150,9 @@ TEST(Walk, OnlyTheFirstTemplateArgumentIsWalked) {
 TranslationUnit* sampleUnit() {
   Function* f = new Function(
       DF_NONE, simpleSpec(),
-      new Declarator(new D_func(kLoc, new D_name(kLoc, pqName("f")), typeId(), CV_NONE, nullptr,
-                                nullptr),
-                     nullptr),
+      new Declarator(
+          new D_func(kLoc, new D_name(kLoc, pqName("f")), typeId(), CV_NONE, nullptr, nullptr),
+          nullptr),
       nullptr,
       new S_compound(kLoc, heapList<Statement>({ifWithBlock(), new S_return(kLoc, fullExpr())})),
       nullptr);

@@ -33,7 +33,8 @@ TEST(DeepCopy, KeepsLocationsCodesFlagsAndSharesTexts) {
     EXPECT_STREQ(copy->e2->asE_intLit()->text, "2");
   });
   E_intLit* literal = lit("0x10");
-  withCopy(literal, [](E_intLit* original, E_intLit* copy) { EXPECT_EQ(copy->text, original->text); });
+  withCopy(literal,
+           [](E_intLit* original, E_intLit* copy) { EXPECT_EQ(copy->text, original->text); });
   withCopy(new Declaration(DF_STATIC | DF_TYPEDEF, simpleSpec(ST_CHAR), nullptr),
            [](Declaration*, Declaration* copy) {
              EXPECT_EQ(copy->dflags, DF_STATIC | DF_TYPEDEF);
@@ -67,15 +68,17 @@ TEST(DeepCopy, KeepsLocationsCodesFlagsAndSharesTexts) {
 }
 
 TEST(DeepCopy, AbsentChildrenAndEmptyListsStayAbsentAndEmpty) {
-  withCopy(new D_func(kLoc, nullptr, nullptr, CV_NONE, nullptr, nullptr), [](D_func*, D_func* copy) {
-    EXPECT_EQ(copy->base, nullptr);
-    EXPECT_EQ(copy->params, nullptr);
-    EXPECT_EQ(copy->exnSpec, nullptr);
-    EXPECT_EQ(copy->kAndR_params, nullptr);
-  });
+  withCopy(new D_func(kLoc, nullptr, nullptr, CV_NONE, nullptr, nullptr),
+           [](D_func*, D_func* copy) {
+             EXPECT_EQ(copy->base, nullptr);
+             EXPECT_EQ(copy->params, nullptr);
+             EXPECT_EQ(copy->exnSpec, nullptr);
+             EXPECT_EQ(copy->kAndR_params, nullptr);
+           });
   withCopy(new S_compound(kLoc, nullptr),
            [](S_compound*, S_compound* copy) { EXPECT_TRUE(copy->stmts.isEmpty()); });
-  withCopy(new S_return(kLoc, nullptr), [](S_return*, S_return* copy) { EXPECT_EQ(copy->expr, nullptr); });
+  withCopy(new S_return(kLoc, nullptr),
+           [](S_return*, S_return* copy) { EXPECT_EQ(copy->expr, nullptr); });
   withCopy(new E_new(false, nullptr, nullptr, new ArgExpressionListOpt(nullptr)),
            [](E_new*, E_new* copy) {
              ASSERT_NE(copy->ctorArgs, nullptr);
@@ -87,7 +90,8 @@ TEST(DeepCopy, ListsCopyInOrderWithEmptyLinks) {
   ArgExpression* middle = arg(lit("b"));
   ArgExpression* alternative = arg(lit("b2"));
   middle->ambiguity = alternative;
-  E_funCall* call = new E_funCall(lit("f"), chainOf<ArgExpression>({arg(lit("a")), middle, arg(lit("c"))}));
+  E_funCall* call =
+      new E_funCall(lit("f"), chainOf<ArgExpression>({arg(lit("a")), middle, arg(lit("c"))}));
   withCopy(call, [&](E_funCall* original, E_funCall* copy) {
     std::string texts;
     for (ArgExpression* element = copy->args; element; element = element->next) {
@@ -103,8 +107,8 @@ TEST(DeepCopy, ListsCopyInOrderWithEmptyLinks) {
   destroyTree(alternative);
 
   // An owning list.
-  withCopy(new IN_compound(kLoc, heapList<Initializer>({new IN_expr(kLoc, lit("x")),
-                                                       new IN_expr(kLoc, lit("y"))})),
+  withCopy(new IN_compound(kLoc, heapList<Initializer>(
+                                     {new IN_expr(kLoc, lit("x")), new IN_expr(kLoc, lit("y"))})),
            [](IN_compound*, IN_compound* copy) {
              ASSERT_EQ(copy->inits.count(), 2);
              EXPECT_STREQ(copy->inits.nth(1)->asIN_expr()->e->asE_intLit()->text, "y");
@@ -112,10 +116,11 @@ TEST(DeepCopy, ListsCopyInOrderWithEmptyLinks) {
 }
 
 TEST(DeepCopy, TemplateChainsAreCopiedWhole) {
-  PQ_template* name = new PQ_template(
-      kLoc, "f",
-      chainOf<TemplateArgument>({new TA_nontype(lit("1"), nullptr), new TA_nontype(lit("2"), nullptr),
-                                 new TA_nontype(lit("3"), nullptr)}));
+  PQ_template* name =
+      new PQ_template(kLoc, "f",
+                      chainOf<TemplateArgument>({new TA_nontype(lit("1"), nullptr),
+                                                 new TA_nontype(lit("2"), nullptr),
+                                                 new TA_nontype(lit("3"), nullptr)}));
   withCopy(name, [](PQ_template* original, PQ_template* copy) {
     std::string texts;
     const TemplateArgument* source = original->templArgs;
@@ -399,11 +404,11 @@ TEST(DeepCopy, CarriedAndResetAnnotations) {
 
 // int f() { return 1; } with one member initializer and one handler.
 Function* definition() {
-  return new Function(
-      DF_INLINE, simpleSpec(), new Declarator(new D_name(kLoc, pqName("f")), nullptr),
-      new MemberInit(pqName("m"), nullptr),
-      new S_compound(kLoc, heapList<Statement>({new S_return(kLoc, fullExpr())})),
-      new Handler(typeId(), emptyBlock()));
+  return new Function(DF_INLINE, simpleSpec(),
+                      new Declarator(new D_name(kLoc, pqName("f")), nullptr),
+                      new MemberInit(pqName("m"), nullptr),
+                      new S_compound(kLoc, heapList<Statement>({new S_return(kLoc, fullExpr())})),
+                      new Handler(typeId(), emptyBlock()));
 }
 
 const char* const kDefinitionTrace =
@@ -451,8 +456,7 @@ TEST(FunctionCopy, ACopyOfAnUnfinishedCopyTakesTheParsedBody) {
   first->body->stmts.append(new S_break(kLoc));
   Function* third = first->deepCopy();
   third->finishDeferredCopy();
-  EXPECT_EQ(walkTrace(third->body),
-            "S_compound(S_return(FullExpression(E_intLit()))S_break())");
+  EXPECT_EQ(walkTrace(third->body), "S_compound(S_return(FullExpression(E_intLit()))S_break())");
   for (Function* f : {third, second, first, parsed}) destroyTree(f);
 }
 

@@ -48,9 +48,8 @@ TEST(NodeOwnership, WhatDeletingARootDeletes) {
        [] {
          Declarator* first = new Declarator(tracked<D_name>("d1", kLoc, nullptr), nullptr);
          Declarator* second = new Declarator(tracked<D_name>("d2", kLoc, nullptr), nullptr);
-         Declaration* root =
-             new Declaration(DF_NONE, tracked<TS_simple>("spec", kLoc, ST_INT),
-                             chainOf<Declarator>({first, second}));
+         Declaration* root = new Declaration(DF_NONE, tracked<TS_simple>("spec", kLoc, ST_INT),
+                                             chainOf<Declarator>({first, second}));
          return Trial{[=] { delete root; }, [=] { deleteChain(first); }};
        },
        {"spec"},
@@ -62,7 +61,8 @@ TEST(NodeOwnership, WhatDeletingARootDeletes) {
          PQ_name* oldStyle = tracked<PQ_name>("kr", kLoc, "a");
          D_func* root = new D_func(kLoc, tracked<D_name>("base", kLoc, nullptr), param, CV_NONE,
                                    new ExceptionSpec(thrown), oldStyle);
-         return Trial{[=] { delete root; }, [=] {
+         return Trial{[=] { delete root; },
+                      [=] {
                         delete param;
                         delete thrown;
                         delete oldStyle;
@@ -82,8 +82,8 @@ TEST(NodeOwnership, WhatDeletingARootDeletes) {
        {"arg1", "arg2"}},
       {"a string literal frees its continuation",
        [] {
-         E_stringLit* root = tracked<E_stringLit>(
-             "ab", "\"ab\"", tracked<E_stringLit>("cd", "\"cd\"", nullptr));
+         E_stringLit* root =
+             tracked<E_stringLit>("ab", "\"ab\"", tracked<E_stringLit>("cd", "\"cd\"", nullptr));
          return Trial{[=] { delete root; }};
        },
        {"ab", "cd"},
@@ -146,7 +146,8 @@ TEST(NodeOwnership, WhatDeletingARootDeletes) {
          E_new* root = new E_new(false, placement, typeId(), new ArgExpressionListOpt(ctorArg));
          root->ctorStatement = tracked<S_skip>("ctorStatement", kLoc);
          root->arraySize = size;
-         return Trial{[=] { delete root; }, [=] {
+         return Trial{[=] { delete root; },
+                      [=] {
                         delete placement;
                         delete ctorArg;
                         delete size;
@@ -184,12 +185,13 @@ TEST(NodeOwnership, WhatDeletingARootDeletes) {
        [] {
          MemberInit* init = new MemberInit(tracked<PQ_name>("init", kLoc, "m"), nullptr);
          Handler* handler = new Handler(nullptr, tracked<S_skip>("handler", kLoc));
-         Function* root = new Function(
-             DF_NONE, tracked<TS_simple>("retspec", kLoc, ST_INT),
-             new Declarator(tracked<D_name>("name", kLoc, nullptr), nullptr), init,
-             tracked<S_compound>("body", kLoc, nullptr), handler);
+         Function* root =
+             new Function(DF_NONE, tracked<TS_simple>("retspec", kLoc, ST_INT),
+                          new Declarator(tracked<D_name>("name", kLoc, nullptr), nullptr), init,
+                          tracked<S_compound>("body", kLoc, nullptr), handler);
          root->dtorStatement = tracked<S_skip>("dtor", kLoc);
-         return Trial{[=] { delete root; }, [=] {
+         return Trial{[=] { delete root; },
+                      [=] {
                         delete init;
                         delete handler;
                       }};
@@ -219,7 +221,8 @@ TEST(NodeOwnership, WhatDeletingARootDeletes) {
        {}},
       {"a class specifier frees its name and members, not its base clauses",
        [] {
-         BaseClassSpec* base = new BaseClassSpec(false, AK_PUBLIC, tracked<PQ_name>("base", kLoc, "B"));
+         BaseClassSpec* base =
+             new BaseClassSpec(false, AK_PUBLIC, tracked<PQ_name>("base", kLoc, "B"));
          TS_classSpec* root = new TS_classSpec(
              kLoc, TI_STRUCT, tracked<PQ_name>("name", kLoc, "S"), base,
              new MemberList(heapList<Member>({tracked<MR_access>("member", kLoc, AK_PUBLIC)})));
@@ -230,9 +233,8 @@ TEST(NodeOwnership, WhatDeletingARootDeletes) {
       {"a switch frees its case statements once; its case labels are references",
        [] {
          S_case* label = tracked<S_case>("case", kLoc, lit(), new S_skip(kLoc));
-         S_switch* root =
-             new S_switch(kLoc, new CN_expr(fullExpr()),
-                          new S_compound(kLoc, heapList<Statement>({label})));
+         S_switch* root = new S_switch(kLoc, new CN_expr(fullExpr()),
+                                       new S_compound(kLoc, heapList<Statement>({label})));
          root->caseLabels.append(label);
          return Trial{[=] { delete root; }};
        },
