@@ -200,6 +200,10 @@ void pushText(const char* text, const char* name) {
 void discardTopTextFrame() {
   InputFrame* f = run.currentInput;
   if (f == nullptr || isFileFrame(f)) return;
+  if (currentMacroName != nullptr && f->nameCopy != nullptr) {
+    noteExpandingMacro(f->nameCopy, true);
+    f->nameCopy = nullptr;
+  }
   run.currentInput = f->parent;
   std::free(f->buffer);
   freeFrameTexts(f);
