@@ -205,12 +205,16 @@ void preprocessLines(IncludedFileList& includedFiles) {
     bool first = true;
     while (c != '\n' && c != '\0') {
       char* tokenStart = outputPos;
+      // Where the token starts, for macro-call tracing.
+      const bool fromFile = isFileFrame(run.currentInput);
+      const long tokenLine = fromFile ? run.sourceLine : 0;
+      const int tokenColumn = fromFile ? static_cast<int>(run.currentInput->bptr - run.currentInput->buffer) - 1 : 0;
       int type = scan_token(c, &outputPos, outputEnd);
       if (type == kTokenName) {
         const int32_t lineBefore = run.sourceLine;
         if (MacroDefinition* def = lookupMacroCall()) {
           bool pragmaSeen = false;
-          char* end = expandMacro(def, tokenStart, outputEnd, run.sourceLine, 0, &pragmaSeen);
+          char* end = expandMacro(def, tokenStart, outputEnd, tokenLine, tokenColumn, &pragmaSeen);
           if (first) {
             char* text = tokenStart;
             while (text < end && (*text == ' ' || *text == '\t')) ++text;

@@ -36,10 +36,12 @@ constexpr int kRescanStackSize = 64;           // Standard modes: nested rescans
 constexpr int kPrestdReplacementLimit = 256;   // pre-Standard modes: replacements per expansion
 constexpr int kBadArgumentList = -255;         // collect_args failed
 
-// Where a call starts in the source, for tracing. Line 0: unknown.
+// Where a call starts in the source, for tracing: a line and 0-based column of the current
+// logical line, or the number of the argument name it came from (macro_call_trace.h). 0: unknown.
 struct SourcePosition {
   long line = 0;
   int column = 0;
+  int nameIndex = 0;
 };
 
 // One entry of the rescan stack: a macro whose replacement is being rescanned.
@@ -77,6 +79,14 @@ struct CallArguments {
   std::vector<std::string> values;
   std::string callText;
   int found = 0;  // arguments found in the call, before missing ones were supplied
+};
+
+// A piece of an argument's text: a token, or a blank or marker between tokens.
+struct ArgumentPiece {
+  std::string text;
+  int type;  // token type, or 0 for blanks and markers
+  bool isToken() const { return type != 0; }
+  bool isAnnotation() const;
 };
 
 // What squeezeBlanks read, in the form needed to put it back or to keep it in an argument.
@@ -140,7 +150,9 @@ const char* nameAfterSourceMark(const char* scanned);
 // Bytes of number that follow kMarkSource in the current context (2 while tracing outside
 // directives, else 0).
 int sourceMarkNumberBytes();
-// Length of an annotation marker that starts at `p` (kMarkAnnotation and its data).
+// Length of an annotation marker with this subcode, kMarkAnnotation included.
+int annotationSize(int subcode);
+// Length of the annotation marker that starts at `p`, cut at the end of the text.
 int annotationLength(const char* p);
 
 }  // namespace quop

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "preprocessor/diagnostics.h"
 #include "preprocessor/encoding.h"
 #include "preprocessor/expander_internals.h"
 #include "preprocessor/input_layer.h"
+#include "preprocessor/macro_call_trace.h"
 #include "preprocessor/macro_expander.h"
 #include "preprocessor/macro_table.h"
 #include "preprocessor/output_streams.h"
@@ -39,9 +42,7 @@ bool isVariadic(const MacroDefinition* def) {
 void readAnnotationRest(std::string& into) {
   const int sub = get_ch();
   into += static_cast<char>(sub);
-  char probe[2] = {static_cast<char>(kMarkAnnotation), static_cast<char>(sub)};
-  const int rest = annotationLength(probe) - 2;
-  for (int i = 0; i < rest; ++i) into += static_cast<char>(get_ch());
+  for (int i = 2; i < annotationSize(sub); ++i) into += static_cast<char>(get_ch());
 }
 
 void removeTrailingBlank(std::string& value) {
@@ -50,9 +51,19 @@ void removeTrailingBlank(std::string& value) {
   }
 }
 
+// What tracing records of one argument while it is collected.
+struct ArgumentTrace {
+  const MacroDefinition* def;
+  bool started = false;
+  PhysicalPosition start;  // of its first token, when read from a file
+  PhysicalPosition end;    // after its last token, when read from a file
+  std::vector<std::pair<int, int>> openNames;  // function-like names read in it: number and depth
+};
+
 // Reads one argument whose first character is `c`. Returns the delimiter that ended it ("," or
-// ")"), 0 at the end of the input, or -1 when the call is unterminated.
-int readOneArgument(int c, bool variable, std::string& value, std::string& callText) {
+// ")"), 0 at the end of the input or when tracing fails, or -1 when the call is unterminated.
+// `trace` is null unless calls are traced.
+int readOneArgument(int c, bool variable, std::string& value, std::string& callText, ArgumentTrace* trace) {
   int depth = 0;
   for (;;) {
     if (c == 0) return 0;
@@ -61,13 +72,25 @@ int readOneArgument(int c, bool variable, std::string& value, std::string& callT
       return -1;
     }
     const bool fromFile = isFileFrame(run.currentInput);
+    const long line = run.sourceLine;
+    const long startColumn = fromFile ? static_cast<long>(run.currentInput->bptr - run.currentInput->buffer) - 1 : 0;
     const size_t tokenStart = value.size();
     std::string token;
     const int type = scanTokenInto(c, token);
     callText += token;
+    const PhysicalPosition tokenEnd =
+        fromFile ? physicalPosition(line, static_cast<long>(run.currentInput->bptr - run.currentInput->buffer))
+                 : PhysicalPosition{};
     const unsigned char first = static_cast<unsigned char>(token[0]);
     if (isStandardMode() && type == kTokenName && fromFile && first != kMarkSource && first != kMarkNoExpand) {
       value += static_cast<char>(kMarkSource);
+      if (trace != nullptr) {
+        const int number = registerArgumentName(physicalPosition(line, startColumn), tokenEnd, trace->def->name);
+        if (number == 0) return 0;
+        value += twoByteNumber(number);
+        const MacroDefinition* named = lookupMacro(token.c_str());
+        if (named != nullptr && isFunctionLike(named)) trace->openNames.emplace_back(number, depth);
+      }
     }
     value += token;
     if (type == kTokenOperator) {
@@ -77,6 +100,10 @@ int readOneArgument(int c, bool variable, std::string& value, std::string& callT
       } else if (operatorCode == kOpRParen) {
         if (depth == 0) delimiter = ')';
         --depth;
+        if (trace != nullptr && !trace->openNames.empty() && trace->openNames.back().second == depth) {
+          extendArgumentName(trace->openNames.back().first, tokenEnd);
+          trace->openNames.pop_back();
+        }
       } else if (token == "," && depth == 0 && !variable) {
         delimiter = ',';
       }
@@ -85,6 +112,11 @@ int readOneArgument(int c, bool variable, std::string& value, std::string& callT
         removeTrailingBlank(value);
         return delimiter;
       }
+    }
+    if (trace != nullptr) {
+      if (!trace->started && fromFile) trace->start = physicalPosition(line, startColumn);
+      trace->started = true;
+      trace->end = tokenEnd;
     }
     BlankRun blanks;
     c = squeezeBlanks(blanks);
@@ -223,8 +255,21 @@ bool lookPastForParen(const char* warnName) {
 }
 
 int collect_args(MacroDefinition* def, CallArguments& args, int callNumber) {
-  (void)callNumber;
   if (debugOn(kDebugExpand)) dumpPendingInput("collect_args entry");
+  const bool traced = expander.annotating && callNumber != 0;
+  // Wraps an argument in its markers (tracing) and ends it (Standard mode).
+  auto finishArgument = [&](std::string value, const ArgumentTrace* trace) {
+    const int index = static_cast<int>(args.values.size());
+    if (traced) {
+      if (options.verbose && !value.empty()) checkAnnotationBalance(&value[0], &value[0] + value.size(), true, false);
+      value = argumentStartMarker(callNumber, index) + value + argumentEndMarker(callNumber, index);
+      if (trace != nullptr && trace->start.known() && trace->end.known()) {
+        recordArgumentRange(callNumber, index, trace->start, trace->end);
+      }
+    }
+    if (isStandardMode()) value += static_cast<char>(kMarkRescanEnd);
+    args.values.push_back(value);
+  };
   ArgumentsBeingRead reading;
   const int expected = expectedArgumentCount(def);
   args.callText = def->name;
@@ -248,22 +293,22 @@ int collect_args(MacroDefinition* def, CallArguments& args, int callNumber) {
     if (c == ',' || c == ')') {
       if (warnClass(kWarnPortability)) reportWarning("Empty argument in macro call \"%s\"", args.callText.c_str());
       if (!variable) {
-        args.values.push_back(emptyArgument());
+        finishArgument(blanks.markers, nullptr);
         args.callText += static_cast<char>(c);
         if (c == ')') break;
         continue;
       }
     }
-    std::string value;
-    const int delimiter = readOneArgument(c, variable, value, args.callText);
+    std::string value = blanks.markers;
+    ArgumentTrace trace{def, false, {}, {}, {}};
+    const int delimiter = readOneArgument(c, variable, value, args.callText, traced ? &trace : nullptr);
     if (delimiter == 0) return kBadArgumentList;
     if (delimiter == -1) {
       noteMacroForMessage(def);
       reportUnterminated(args);
       return kBadArgumentList;
     }
-    if (isStandardMode()) value += static_cast<char>(kMarkRescanEnd);
-    args.values.push_back(value);
+    finishArgument(value, &trace);
     if (args.callText.size() > kCallTextSize) reportFatal("Buffer overflow scanning token \"%s\"", args.callText.c_str());
     if (delimiter == ')') break;
   }
@@ -272,6 +317,7 @@ int collect_args(MacroDefinition* def, CallArguments& args, int callNumber) {
   for (const std::string& value : args.values) total += value.size() + 1;
   if (total > kArgumentAreaSize) reportFatal("Buffer overflow scanning token \"%s\"", args.callText.c_str());
   checkArgumentCount(def, args);
+  if (traced) recordArgumentCount(callNumber, static_cast<int>(args.values.size()));
   dumpArguments(args);
   return args.found;
 }

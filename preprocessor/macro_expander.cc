@@ -4,6 +4,7 @@
 #include "preprocessor/macro_expander.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "preprocessor/allocation.h"
@@ -11,6 +12,7 @@
 #include "preprocessor/encoding.h"
 #include "preprocessor/expander_internals.h"
 #include "preprocessor/input_layer.h"
+#include "preprocessor/macro_call_trace.h"
 #include "preprocessor/macro_table.h"
 #include "preprocessor/output_streams.h"
 #include "preprocessor/run_state.h"
@@ -43,12 +45,23 @@ bool isCallEnd(const char* p) {
   return static_cast<unsigned char>(p[0]) == kMarkAnnotation && p[1] == kAnnotationCallEnd;
 }
 
+// The character before `out` when `out` lies inside the output line being built, else 0.
+int characterBefore(const char* out) {
+  const std::less<const char*> below;
+  const bool inLine = below(outputLine, out) && !below(outputLine + kOutputLineSize, out);
+  return inLine ? static_cast<unsigned char>(out[-1]) : 0;
+}
+
 // Copies the expansion to the caller, dropping the no-expansion and source marks, turning a
 // token separator into a space only where tokens would otherwise touch, and annotation markers
 // into comments. Stops at `outEnd` with the overflow error.
 char* copyExpansion(const char* from, char* out, char* outEnd) {
   TextWriter w{out, outEnd};
   bool afterCallEnd = false;
+  // The last two characters of the output, to keep a comment from following a "/".
+  int last = characterBefore(out);
+  int lastButOne = last != 0 ? characterBefore(out - 1) : 0;
+  std::string comment;
   for (const char* p = from; *p != '\0' && !w.full;) {
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c == kMarkNoExpand) {
@@ -73,7 +86,13 @@ char* copyExpansion(const char* from, char* out, char* outEnd) {
     }
     if (c == kMarkAnnotation && expander.annotating) {
       afterCallEnd = isCallEnd(p);
-      p += annotationLength(p);
+      p = annotationToComment(p, comment);
+      if (w.pos > out) {
+        last = static_cast<unsigned char>(w.pos[-1]);
+        lastButOne = w.pos - 1 > out ? static_cast<unsigned char>(w.pos[-2]) : characterBefore(out);
+      }
+      if (last == '/' && lastButOne != '*') w.put(' ');
+      w.append(comment);
       continue;
     }
     afterCallEnd = false;
@@ -159,7 +178,8 @@ char* expand_std(MacroDefinition* def, char* out, char* outEnd, SourcePosition a
   clearExpandingMacros();
   expander.pragmaFound = false;
   expander.rescan_level = 0;
-  expander.annotating = false;
+  expander.annotating = isStandardMode() && debugOn(kDebugMacroCall) && !run.inDirective;
+  if (expander.annotating) beginCallTrace();
   char* end = replace(def, macrobuf, macrobuf + kMacroBufferSize, nullptr, run.currentInput, at);
   char* result = out;
   if (end == nullptr) {
@@ -168,11 +188,13 @@ char* expand_std(MacroDefinition* def, char* out, char* outEnd, SourcePosition a
     *out = '\0';
   } else {
     *end = '\0';
+    if (expander.annotating) checkAnnotationBalance(macrobuf, end, false, true);
     result = copyExpansion(macrobuf, out, outEnd);
   }
   debugExpand("expand_std exit", out);
   currentMacroName = nullptr;
   clearExpandingMacros();
+  if (expander.annotating) endCallTrace();
   expander.annotating = false;
   return result;
 }
@@ -232,15 +254,17 @@ const char* nameAfterSourceMark(const char* scanned) {
   return name;
 }
 
-int annotationLength(const char* p) {
-  const int sub = static_cast<unsigned char>(p[1]);
-  int length;
-  switch (sub) {
-    case kAnnotationCallStart: length = 4; break;
-    case kAnnotationArgumentStart: length = 5; break;
-    case kAnnotationCallEnd: length = options.verbose ? 4 : 2; break;
-    default: length = options.verbose ? 5 : 2; break;
+int annotationSize(int subcode) {
+  switch (subcode) {
+    case kAnnotationCallStart: return 4;
+    case kAnnotationArgumentStart: return 5;
+    case kAnnotationCallEnd: return options.verbose ? 4 : 2;
+    default: return options.verbose ? 5 : 2;
   }
+}
+
+int annotationLength(const char* p) {
+  const int length = annotationSize(static_cast<unsigned char>(p[1]));
   for (int i = 1; i < length; ++i) {
     if (p[i] == '\0') return i;
   }

@@ -9,6 +9,7 @@
 #include "preprocessor/encoding.h"
 #include "preprocessor/expander_internals.h"
 #include "preprocessor/input_layer.h"
+#include "preprocessor/macro_call_trace.h"
 #include "preprocessor/macro_expander.h"
 #include "preprocessor/macro_table.h"
 #include "preprocessor/output_streams.h"
@@ -30,21 +31,14 @@ std::string unmarked(const std::string& token) {
   return token;
 }
 
-// A piece of an argument: a token, or a run of blanks or markers between tokens.
-struct Piece {
-  std::string text;
-  int type;  // token type, or 0 for blanks and markers
-  bool isToken() const { return type != 0; }
-};
-
 // The text of a collected argument without its end mark.
 std::string argumentText(const std::string& raw) {
   if (!raw.empty() && static_cast<unsigned char>(raw.back()) == kMarkRescanEnd) return raw.substr(0, raw.size() - 1);
   return raw;
 }
 
-std::vector<Piece> splitArgument(const std::string& text) {
-  std::vector<Piece> pieces;
+std::vector<ArgumentPiece> splitArgument(const std::string& text) {
+  std::vector<ArgumentPiece> pieces;
   if (text.empty()) return pieces;
   pushText(text.c_str(), nullptr);
   InputFrame* frame = run.currentInput;
@@ -113,9 +107,26 @@ bool isLiteral(int type) {
 }
 
 std::string stringizeArgument(const std::string& raw) {
+  std::vector<ArgumentPiece> pieces = splitArgument(argumentText(raw));
+  // Tracing: the argument's opening markers and blanks go before the literal, its closing
+  // markers after it.
+  std::string before;
+  std::string after;
+  if (expander.annotating) {
+    size_t first = 0;
+    while (first < pieces.size() && !pieces[first].isToken() && (pieces[first].isAnnotation() || pieces[first].text != "\x1f")) {
+      before += pieces[first++].text;
+    }
+    size_t last = pieces.size();
+    while (last > first && !pieces[last - 1].isToken()) --last;
+    for (size_t i = last; i < pieces.size(); ++i) {
+      if (pieces[i].isAnnotation()) after += pieces[i].text;
+    }
+    pieces = std::vector<ArgumentPiece>(pieces.begin() + static_cast<long>(first), pieces.begin() + static_cast<long>(last));
+  }
   std::string result = "\"";
   bool backslashOutside = false;
-  for (const Piece& piece : splitArgument(argumentText(raw))) {
+  for (const ArgumentPiece& piece : pieces) {
     if (!piece.isToken()) {
       if (piece.text == " " || piece.text == "\t") result += piece.text;
       continue;
@@ -143,7 +154,7 @@ std::string stringizeArgument(const std::string& raw) {
     reportWarning("String literal longer than %.0s%ld bytes %s", nullptr, options.translationLimits.stringLength,
                   result.c_str());
   }
-  return result;
+  return before + result + after;
 }
 
 // The prescan output and where its last token lies.
@@ -182,12 +193,13 @@ bool concatenateTokens(PrescanOutput& out, const CallArguments* args) {
   if (leftIsParameter) {
     const int number = static_cast<unsigned char>(text[out.lastTokenStart + 1]);
     text.erase(out.lastTokenStart);
-    std::vector<Piece> pieces = splitArgument(argumentText(argumentFor(args, number)));
+    std::vector<ArgumentPiece> pieces = splitArgument(argumentText(argumentFor(args, number)));
+    if (expander.annotating) removeSplitAnnotations(pieces, true);
     while (!pieces.empty() && !pieces.back().isToken()) pieces.pop_back();
     if (!pieces.empty()) {
       left = unmarked(pieces.back().text);
       pieces.pop_back();
-      for (const Piece& piece : pieces) text += piece.text;
+      for (const ArgumentPiece& piece : pieces) text += piece.text;
     }
   } else {
     left = unmarked(text.substr(out.lastTokenStart));
@@ -198,9 +210,10 @@ bool concatenateTokens(PrescanOutput& out, const CallArguments* args) {
   int c = get_ch();
   while (c != 0 && isBlankByte(c)) c = get_ch();
   std::string right;
-  std::vector<Piece> rest;
+  std::vector<ArgumentPiece> rest;
   if (c == kMarkParameter) {
     rest = splitArgument(argumentText(argumentFor(args, get_ch())));
+    if (expander.annotating) removeSplitAnnotations(rest, false);
     while (!rest.empty() && !rest.front().isToken()) rest.erase(rest.begin());
     if (!rest.empty()) {
       right = unmarked(rest.front().text);
@@ -226,7 +239,7 @@ bool concatenateTokens(PrescanOutput& out, const CallArguments* args) {
   const bool separated = isStandardMode() && !options.assemblerSource;
   if (separated) text += static_cast<char>(kMarkComment);
   bool restHasToken = false;
-  for (const Piece& piece : rest) {
+  for (const ArgumentPiece& piece : rest) {
     if (static_cast<unsigned char>(piece.text[0]) == kMarkComment) continue;
     const size_t start = text.size();
     text += piece.text;

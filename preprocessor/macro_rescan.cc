@@ -12,6 +12,7 @@
 #include "preprocessor/expander_internals.h"
 #include "preprocessor/input_layer.h"
 #include "preprocessor/line_output.h"
+#include "preprocessor/macro_call_trace.h"
 #include "preprocessor/macro_expander.h"
 #include "preprocessor/macro_table.h"
 #include "preprocessor/output_streams.h"
@@ -144,8 +145,8 @@ bool skipToOpeningParen() {
       }
       run.lineOutOfSync = 1;
     } else if (c == kMarkAnnotation && expander.annotating) {
-      char probe[2] = {static_cast<char>(c), static_cast<char>(get_ch())};
-      for (int i = 2; i < annotationLength(probe); ++i) get_ch();
+      const int subcode = get_ch();
+      for (int i = 2; i < annotationSize(subcode); ++i) get_ch();
     } else if (!(charClass(c) & (kClassHorizSpace | kClassSpace))) {
       unget_ch();
       return false;
@@ -165,6 +166,28 @@ void noteFollowingTextTaken(MacroDefinition* enclosing) {
   } else {
     entry.flag = kTookFollowingText;
   }
+}
+
+// Removes every annotation marker from [start, w.pos).
+void removeAnnotations(char* start, TextWriter& w) {
+  char* to = start;
+  for (char* p = start; p < w.pos;) {
+    if (static_cast<unsigned char>(*p) == kMarkAnnotation) {
+      p += annotationLength(p);
+    } else {
+      *to++ = *p++;
+    }
+  }
+  w.pos = to;
+}
+
+char* finishReplacement(char* out, TextWriter& w) {
+  if (w.full) {
+    w.terminate();
+    reportExpansionOverflow(out);
+    return nullptr;
+  }
+  return w.pos;
 }
 
 }  // namespace
@@ -193,25 +216,25 @@ MacroDefinition* specialMacroText(MacroDefinition* def) {
 
 char* replace(MacroDefinition* def, char* out, char* outEnd, MacroDefinition* enclosing, InputFrame* frameAtCall,
               SourcePosition at) {
-  (void)at;
   if (debugOn(kDebugExpand)) {
     printMacroDefinition("replace entry", def, false, false, DBG);
     dumpPendingInput(nullptr);
   }
   if (debugOn(kDebugMacroCall) && run.inIfExpression) printOut(OUT, "/*%s*/", def->name);
   const int kind = def->parameterCount;
+  TextWriter w{out, outEnd};
+  int call = 0;
+  if (expander.annotating && kind != kMacroPragma) {
+    call = registerCall(def, at, w);
+    if (call == 0) return nullptr;
+  }
   if (kind == kMacroLine || kind == kMacroFile) {
     def = specialMacroText(def);
-    TextWriter w{out, outEnd};
     if (isStandardMode()) w.put(kMarkComment);
     w.append(def->replacement, std::strlen(def->replacement));
     if (isStandardMode()) w.put(kMarkComment);
-    if (w.full) {
-      w.terminate();
-      reportExpansionOverflow(out);
-      return nullptr;
-    }
-    return w.pos;
+    if (call != 0) closeCall(w, call, at.nameIndex);
+    return finishReplacement(out, w);
   }
   if (kind == kMacroOldPredefined && options.standard && warnClass(kWarnMost)) {
     noteMacroForMessage(def);
@@ -221,7 +244,7 @@ char* replace(MacroDefinition* def, char* out, char* outEnd, MacroDefinition* en
   const bool takesArguments = isFunctionLike(def);
   if (takesArguments) {
     if (!skipToOpeningParen()) return nullptr;
-    if (collect_args(def, args, 0) == kBadArgumentList) return nullptr;
+    if (collect_args(def, args, call) == kBadArgumentList) return nullptr;
     if (isStandardMode() && enclosing != nullptr && run.currentInput != frameAtCall) {
       noteFollowingTextTaken(enclosing);
     }
@@ -237,10 +260,16 @@ char* replace(MacroDefinition* def, char* out, char* outEnd, MacroDefinition* en
     }
     text = substituted.get();
   }
-  char* end = rescan(def, text, out, outEnd);
+  char* end = rescan(def, text, w.pos, outEnd);
   if (end == nullptr) return nullptr;
-  if (kind == kMacroPragma) expander.pragmaFound = true;
-  if (debugOn(kDebugExpand)) {
+  w.pos = end;
+  if (kind == kMacroPragma) {
+    expander.pragmaFound = true;
+    if (expander.annotating) removeAnnotations(out, w);
+  }
+  if (call != 0) closeCall(w, call, at.nameIndex);
+  end = finishReplacement(out, w);
+  if (end != nullptr && debugOn(kDebugExpand)) {
     *end = '\0';
     dumpString("replace exit", out);
   }
@@ -294,9 +323,11 @@ char* rescan(MacroDefinition* def, const char* text, char* out, char* outEnd) {
     MacroDefinition* found = lookupMacro(nameAfterSourceMark(identifier));
     if (found == nullptr) continue;
     const bool fromSource = first == kMarkSource;
+    SourcePosition at;
+    if (fromSource && expander.annotating) at.nameIndex = readTwoByteNumber(identifier + 1);
     if (isFunctionLike(found) && !lookPastForParen(nullptr)) continue;
     if (replaceable(found, fromSource)) {
-      char* end = replace(found, tokenStart, outEnd, def, frame, SourcePosition{});
+      char* end = replace(found, tokenStart, outEnd, def, frame, at);
       if (end == nullptr) {
         ok = false;
         break;
