@@ -164,6 +164,8 @@ TEST_F(MacroExpansion, DiagnosticsOfCalls) {
       {"an empty argument with class 2", {"-W", "3"}, "#define f(a,b) a b\nf(,1)\n",
        "warning: Empty argument in macro call \"f(\"", 0},
       {"pasting two operators", {}, "#define p(a,b) a##b\np(+,-)\n", "error: Not a valid preprocessing token \"+-\"", 1},
+      {"a directive-like line inside arguments", {}, "#define f(a, b) a b\nf(1,\n#undef f\n2)\n",
+       "warning: Macro started at line 2 swallowed directive-like line", 0},
       {"a call open at the end of the input", {}, "#define u(a) a\nu(1,\n",
        "error: End of input within macro call started at line 2", 1},
       {"arguments taken from the source are reported", {}, "#define f(a) a\n#define g f\ng(1)\n",
