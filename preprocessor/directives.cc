@@ -64,7 +64,10 @@ void handlePragma() {
     if (run.lineOutOfSync) emitLineDirective(nullptr, 0);
     if (run.outputSuppression == 0) printOut(OUT, "#pragma %s\n", text.c_str());
   }
-  skipLine();
+  // Up to and including the newline only: the body of a _Pragma operator is a pushed text
+  // with the rest of the source line below it.
+  for (int rest = get_ch(); rest != '\n' && rest != '\0'; rest = get_ch()) {
+  }
 }
 
 void handleDirective(IncludedFileList& list) {

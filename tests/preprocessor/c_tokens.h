@@ -1,0 +1,22 @@
+// Splits preprocessed C text into tokens, so that outputs can be compared token for token
+// whatever their white space. Written independently of the preprocessor's own scanner, so that
+// it can judge that scanner's output.
+#ifndef DORVA_TESTS_PREPROCESSOR_C_TOKENS_H
+#define DORVA_TESTS_PREPROCESSOR_C_TOKENS_H
+
+#include <string>
+#include <vector>
+
+namespace quop_test {
+
+// The tokens of `text`: identifiers, preprocessing numbers, string and character literals
+// (with an L prefix), the punctuators of C (longest match) and single other characters. Line
+// directives ("#line" lines) are left out.
+std::vector<std::string> cTokens(const std::string& text);
+
+// The tokens joined by single blanks, for readable failure messages.
+std::string joinTokens(const std::vector<std::string>& tokens);
+
+}  // namespace quop_test
+
+#endif  // DORVA_TESTS_PREPROCESSOR_C_TOKENS_H

@@ -1,0 +1,116 @@
+// The command's output against gcc's preprocessor, token for token, over fixtures that use
+// only macro definitions and expansion, with the same defines on both sides; and the cases
+// where the preprocessor's own rules differ from gcc, each with its reason.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "c_tokens.h"
+
+namespace quop_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kDefines = "'-DSAMPLE_LIMIT=(1 << 4)' '-DTRACE_STEP(x)=trace(#x, x)'";
+
+struct CommandResult {
+  std::string output;
+  int status = -1;
+};
+
+// Runs a shell command; its standard output and exit status.
+CommandResult runCommand(const std::string& command) {
+  CommandResult result;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+bool haveGcc() { return runCommand("gcc --version 2>/dev/null").status == 0; }
+
+CommandResult ours(const std::string& path) {
+  return runCommand(std::string(QUOP_COMMAND) + " -P " + kDefines + " '" + path + "' 2>/dev/null");
+}
+CommandResult gccs(const std::string& path) {
+  return runCommand(std::string("gcc -E -P -undef -x c ") + kDefines + " '" + path + "' 2>/dev/null");
+}
+
+// Where two token lists first differ, with some tokens of context from each.
+std::string firstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  if (i == a.size() && i == b.size()) return "";
+  auto context = [i](const std::vector<std::string>& tokens) {
+    const size_t from = i < 8 ? 0 : i - 8;
+    const size_t to = std::min(tokens.size(), i + 8);
+    return joinTokens(std::vector<std::string>(tokens.begin() + static_cast<long>(from), tokens.begin() + static_cast<long>(to)));
+  };
+  return "token " + std::to_string(i) + ":\n  ours: " + context(a) + "\n  gcc:  " + context(b);
+}
+
+TEST(GccComparison, FixturesExpandAsGccDoes) {
+  if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
+  std::vector<fs::path> fixtures;
+  for (const auto& entry : fs::directory_iterator(std::string(DORVA_SOURCE_DIR) + "/tests/preprocessor/fixtures/expansion")) {
+    if (entry.path().extension() == ".c") fixtures.push_back(entry.path());
+  }
+  std::sort(fixtures.begin(), fixtures.end());
+  ASSERT_FALSE(fixtures.empty());
+  for (const fs::path& fixture : fixtures) {
+    SCOPED_TRACE(fixture.filename().string());
+    const CommandResult mine = ours(fixture.string());
+    const CommandResult theirs = gccs(fixture.string());
+    ASSERT_EQ(mine.status, 0);
+    ASSERT_EQ(theirs.status, 0);
+    const std::vector<std::string> myTokens = cTokens(mine.output);
+    EXPECT_GT(myTokens.size(), 20u);
+    EXPECT_EQ(firstDifference(myTokens, cTokens(theirs.output)), "");
+  }
+}
+
+// Where the preprocessor's rules require another result than gcc gives.
+struct Deviation {
+  const char* name;
+  const char* source;
+  const char* ours;    // compared token by token
+  const char* reason;  // why the preprocessor differs
+};
+
+const Deviation kDeviations[] = {
+    {"a call completed by text after a replacement", "#define f(a) a*g\n#define g(a) f(a)\nf(2)(9)\n", "2*f(9)",
+     "the standard leaves it open; a macro whose replacement a later call read past is not expanded again "
+     "by names of that call's own replacement, unless -@compat is given (then 2*9*g, as gcc)"},
+    {"an absent or empty variable argument", "#define g(a, ...) h(a, __VA_ARGS__)\ng(x) g(x,)\n", "h(x) h(x)",
+     "the comma before an absent or empty variable argument is removed (gcc keeps it)"},
+    {"__LINE__ in a call over several lines", "#define id(x) x\nid(__LINE__\n)\n", "3",
+     "__LINE__ is the line read last, where the call ends (gcc: the line of the token)"},
+};
+
+TEST(GccComparison, DeviationsRequiredByThePreprocessorsRules) {
+  if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
+  const fs::path folder = fs::temp_directory_path() / "quop_tests" / "gcc_deviations";
+  fs::create_directories(folder);
+  for (const Deviation& d : kDeviations) {
+    SCOPED_TRACE(std::string(d.name) + ": " + d.reason);
+    const std::string path = (folder / "case.c").string();
+    std::ofstream(path) << d.source;
+    EXPECT_EQ(joinTokens(cTokens(ours(path).output)), joinTokens(cTokens(d.ours)));
+    EXPECT_NE(joinTokens(cTokens(gccs(path).output)), joinTokens(cTokens(d.ours))) << "gcc agrees now";
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quop_test
