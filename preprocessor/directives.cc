@@ -62,7 +62,14 @@ std::string restOfLine() {
   return rest;
 }
 
+// True when the directive has read its line to the end already (an error skipped it).
+bool lineConsumed() {
+  const InputFrame* in = run.currentInput;
+  return in == nullptr || (isFileFrame(in) && *in->bptr == '\0');
+}
+
 void checkExcessTokens() {
+  if (lineConsumed()) return;
   int c = skipBlanks();
   if (c == '\n' || c == '\0') return;
   unget_ch();

@@ -61,6 +61,7 @@ TEST_F(Directives, ConditionalGroupsChooseTheCompiledLines) {
       {"endif_without_if", "#endif\na\n", "a", "error: Not in a #if (#ifdef) section\n"},
       {"second_else", "#if 0\n#else\na\n#else\nb\n#endif\n", "a|b", "error: Already seen #else at line 2"},
       {"elif_after_else", "#if 0\n#else\na\n#elif 1\nb\n#endif\n", "a|b", "error: Already seen #else at line 2"},
+      {"undef_of_a_number", "#undef 3\nfoo\n", "foo", "error: Not an identifier \"3\""},
       {"endif_excess_token", "#if 1\na\n#endif X\n", "a", "error: Excessive token sequence \"X\""},
       {"illegal_directive", "# 12\na\n", "a", "error: Illegal #directive \"12\""},
       {"unknown_directive", "#foo bar\na\n", "a", "error: Unknown #directive \"foo\""},
