@@ -313,6 +313,14 @@ int readDefinedOperand() {
   return kOpValue;
 }
 
+int operatorOperand() {
+  if (operatorCode >= kOpStringize) {
+    reportError("Can't use the operator \"%s\"", workBuffer);
+    return kOpFail;
+  }
+  return operatorCode;
+}
+
 int identifierOperand() {
   if (options.standard && std::strcmp(workBuffer, "defined") == 0) return readDefinedOperand();
   if (options.cplusValue != 0) {
@@ -323,7 +331,7 @@ int identifierOperand() {
     if (!isPostStdMode()) {
       if (int code = cppOperatorNameCode(workBuffer)) {
         operatorCode = code;
-        return -1;  // an operator, checked by the caller
+        return operatorOperand();
       }
     }
   }
@@ -336,14 +344,6 @@ int identifierOperand() {
     reportWarning("Undefined symbol \"%s\"%.0ld%s", workBuffer, 0, skip != 0 ? kNonEvaluatedSuffix : ", evaluated to 0");
   }
   return kOpValue;
-}
-
-int operatorOperand() {
-  if (operatorCode >= kOpStringize) {
-    reportError("Can't use the operator \"%s\"", workBuffer);
-    return kOpFail;
-  }
-  return operatorCode;
 }
 
 void traceOperand(const char* what) {
@@ -373,10 +373,8 @@ int nextIfOperand() {
   switch (type) {
     case kTokenNone:
       return kOpEnd;
-    case kTokenName: {
-      const int result = identifierOperand();
-      return result == -1 ? operatorOperand() : result;
-    }
+    case kTokenName:
+      return identifierOperand();
     case kTokenNumber:
       ifOperand = eval_num(workBuffer);
       traceOperand("eval_num returns ");
