@@ -128,12 +128,22 @@ void executePragmaOperators() {
       body += operand[i];
     }
     pushText((body + "\n").c_str(), nullptr);
+    InputFrame* bodyFrame = run.currentInput;
     handlePragma();
+    if (run.currentInput == bodyFrame) discardTopTextFrame();
     line.clear();
   }
   if (run.currentInput == frame) discardTopTextFrame();
   if (line.find_first_not_of(" \t") != std::string::npos) writeLine(line);
   outputPos = outputLine;
+}
+
+// With spaces kept, the column where the rest of the input line continues after a macro call
+// that ended on a later line, or -1 when nothing is left on that line.
+int restOfLineColumn() {
+  InputFrame* f = run.currentInput;
+  if (!isFileFrame(f) || *f->bptr == '\n' || *f->bptr == '\0') return -1;
+  return static_cast<int>(f->bptr - f->buffer);
 }
 
 // Copies blanks and tabs after a token into the output line; returns the next character.
@@ -189,17 +199,26 @@ void preprocessLines(IncludedFileList& includedFiles) {
       run.lineOutOfSync = 0;
     } else if (run.lineOutOfSync || run.pendingNewlines > 10) {
       emitLineDirective(nullptr, 0);
+      if (run.keepSpacesNow) {
+        for (int i = 0; i < run.pendingColumns; ++i) *outputPos++ = ' ';
+      }
     } else {
       for (int i = 0; i < run.pendingNewlines; ++i) putCharOut('\n', OUT);
     }
+    run.pendingColumns = 0;
     bool first = true;
     while (c != '\n' && c != '\0') {
       char* tokenStart = outputPos;
+      // Where the token starts, for macro-call tracing.
+      const bool fromFile = isFileFrame(run.currentInput);
+      const long tokenLine = fromFile ? run.sourceLine : 0;
+      const int tokenColumn = fromFile ? static_cast<int>(run.currentInput->bptr - run.currentInput->buffer) - 1 : 0;
       int type = scan_token(c, &outputPos, outputEnd);
       if (type == kTokenName) {
+        const int32_t lineBefore = run.sourceLine;
         if (MacroDefinition* def = lookupMacroCall()) {
           bool pragmaSeen = false;
-          char* end = expandMacro(def, tokenStart, outputEnd, run.sourceLine, 0, &pragmaSeen);
+          char* end = expandMacro(def, tokenStart, outputEnd, tokenLine, tokenColumn, &pragmaSeen);
           if (first) {
             char* text = tokenStart;
             while (text < end && (*text == ' ' || *text == '\t')) ++text;
@@ -211,7 +230,15 @@ void preprocessLines(IncludedFileList& includedFiles) {
             executePragmaOperators();
             run.lineOutOfSync = 1;
           }
-        } else if (run.lineOutOfSync && run.currentInput != nullptr && *run.currentInput->bptr == '\0') {
+          if (run.keepSpacesNow && run.lineOutOfSync) {
+            const int column = restOfLineColumn();
+            if (column >= 0) {
+              run.pendingColumns = column;
+              break;
+            }
+          }
+        } else if (run.sourceLine != lineBefore) {
+          // The look for "(" read on into the next line.
           break;
         }
       }

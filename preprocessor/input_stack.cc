@@ -7,6 +7,7 @@
 #include "preprocessor/input_layer.h"
 #include "preprocessor/line_output.h"
 #include "preprocessor/run_state.h"
+#include "preprocessor/spliced_lines.h"
 
 namespace quop {
 
@@ -45,6 +46,7 @@ void resumeParentFile(InputFrame* closed, InputFrame* parent) {
   int flag = parent->byIncludeOption ? 1 : closed->byIncludeOption ? 0 : 2;
   emitLineDirectiveForFile(parent, flag);
   run.pendingNewlines = 0;
+  if (debugOn(kDebugMacroCall)) clearSplicedLines();
 }
 
 // Pops the top frame; false when no frame is left.
@@ -200,6 +202,10 @@ void pushText(const char* text, const char* name) {
 void discardTopTextFrame() {
   InputFrame* f = run.currentInput;
   if (f == nullptr || isFileFrame(f)) return;
+  if (currentMacroName != nullptr && f->nameCopy != nullptr) {
+    noteExpandingMacro(f->nameCopy, true);
+    f->nameCopy = nullptr;
+  }
   run.currentInput = f->parent;
   std::free(f->buffer);
   freeFrameTexts(f);
@@ -222,6 +228,7 @@ void resetInputLayer() {
   squeezeNextSpace = 0;
   clearExpandingMacros();
   currentMacroName = nullptr;
+  clearSplicedLines();
 }
 
 }  // namespace quop

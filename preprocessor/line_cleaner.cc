@@ -7,6 +7,7 @@
 #include "preprocessor/encoding.h"
 #include "preprocessor/input_layer.h"
 #include "preprocessor/run_state.h"
+#include "preprocessor/spliced_lines.h"
 #include "preprocessor/token_scanner.h"
 
 namespace quop {
@@ -18,9 +19,10 @@ char* const kScratchEnd = scratch + kLineBufferSize - 2;
 
 bool isHorizBlank(int c) { return (charClass(c) & kClassHorizSpace) != 0; }
 
-// Reads a comment after its "/*". Returns the text after the comment (null at end of input)
-// and its length in characters, delimiters included, newlines not.
-const char* readComment(const char* in, long& length) {
+// Reads a comment after its "/*", which starts at `column` of the cleaned line. Returns the
+// text after the comment (null at end of input) and its length in characters, delimiters
+// included, newlines not.
+const char* readComment(const char* in, long column, long& length) {
   const bool echo = run.keepCommentsNow;
   if (echo) putStringOut("/*", OUT);
   length = 2;
@@ -33,7 +35,9 @@ const char* readComment(const char* in, long& length) {
         if (warnClass(kWarnLimits)) reportWarning("Too long comment, discarded up to here");
         crossings = 0;
         length = 0;
+        commentRecord.restart();
       }
+      if (recordingSplicedLines()) commentRecord.addPiece(run.sourceLine, column + length);
       in = readLogicalLine(true);
       if (in == nullptr) return nullptr;
       run.lineOutOfSync = 1;
@@ -109,6 +113,7 @@ restart:
   char* line = readLogicalLine(false);
   if (line == nullptr) return nullptr;
   InputFrame* f = run.currentInput;
+  commentRecord.restart();
   if (run.asmStartLine != 0) {
     char* p = line;
     while (isHorizBlank(static_cast<unsigned char>(*p))) ++p;
@@ -143,7 +148,7 @@ restart:
       case '/':
         if (*in == '*') {
           long length = 0;
-          in = readComment(in + 1, length);
+          in = readComment(in + 1, static_cast<long>(out - scratch), length);
           if (in == nullptr) return nullptr;
           putCommentSeparator(out, length);
           continue;
@@ -169,6 +174,7 @@ restart:
   }
 finish:
   if (out > scratch && isHorizBlank(static_cast<unsigned char>(out[-1]))) --out;
+  if (recordingSplicedLines()) commentRecord.finish(run.sourceLine, static_cast<long>(out - scratch));
   *out++ = '\n';
   *out = '\0';
   std::memcpy(f->buffer, scratch, static_cast<size_t>(out - scratch) + 1);

@@ -18,19 +18,12 @@ bool haveLastDirective = false;
 std::string lastDirectiveName;
 long lastDirectiveLine = 0;
 
-// The name a line directive gives a file frame: the name set by #line, else the include
-// directory the file was found in, the includer's folder it was found under, and its name as
-// written (the main input's directory entry is empty, so its name is its full path).
 std::string lineDirectiveNameOf(const InputFrame* file, bool explicitFrame) {
   if (debugOn(kDebugMacroCall)) {
     if (explicitFrame) return file->lineDirectiveName ? file->lineDirectiveName : file->name;
     return run.currentFullName;
   }
-  if (file->lineDirectiveName != nullptr) return file->lineDirectiveName;
-  std::string name = file->includeDir ? file->includeDir : "";
-  if (file->sourceDir != nullptr) name += file->sourceDir;
-  name += file->name ? file->name : "";
-  return name;
+  return presumedFileName(file);
 }
 
 bool isDigraphCode(int code) { return code >= kOpDigraphLBrace && code <= kOpDigraphConcat; }
@@ -91,6 +84,14 @@ std::string postProcessLine(const char* line) {
 }
 
 }  // namespace
+
+std::string presumedFileName(const InputFrame* file) {
+  if (file->lineDirectiveName != nullptr) return file->lineDirectiveName;
+  std::string name = file->includeDir ? file->includeDir : "";
+  if (file->sourceDir != nullptr) name += file->sourceDir;
+  name += file->name ? file->name : "";
+  return name;
+}
 
 void resetLineDirectiveMemory() {
   haveLastDirective = false;

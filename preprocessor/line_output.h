@@ -3,9 +3,16 @@
 #ifndef DORVA_PREPROCESSOR_LINE_OUTPUT_H
 #define DORVA_PREPROCESSOR_LINE_OUTPUT_H
 
+#include <string>
+
 namespace quop {
 
 struct InputFrame;
+
+// The name line directives give a file frame: the name set by #line, else the include
+// directory the file was found in, the includer's folder it was found under, and its name as
+// written (the main input's directory entry is empty, so its name is its full path).
+std::string presumedFileName(const InputFrame* file);
 
 // Writes a line directive for the nearest file frame of `frame` (the current input when null).
 // `flag` tells why (1 back in an option-included file, 0 leaving one, 2 otherwise); the

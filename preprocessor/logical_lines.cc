@@ -8,6 +8,7 @@
 #include "preprocessor/encoding.h"
 #include "preprocessor/input_layer.h"
 #include "preprocessor/run_state.h"
+#include "preprocessor/spliced_lines.h"
 
 namespace quop {
 
@@ -131,6 +132,8 @@ char* readLogicalLine(bool inComment) {
   char* p = buffer;
   *p = '\0';
   bool partialLine = false;
+  if (debugOn(kDebugMacroCall) && run.sourceLine == 0) clearSplicedLines();
+  spliceRecord.restart();
   for (;;) {
     int room = kLineBufferSize - static_cast<int>(p - buffer);
     if (std::fgets(p, room, f->file) == nullptr) break;
@@ -171,6 +174,7 @@ char* readLogicalLine(bool inComment) {
         p += length - 2;
         *p = '\0';
         run.lineOutOfSync = 1;
+        if (recordingSplicedLines()) spliceRecord.addPiece(run.sourceLine, static_cast<long>(p - buffer));
         continue;
       }
       long textLength = static_cast<long>(std::strlen(buffer)) - 1;
@@ -178,6 +182,7 @@ char* readLogicalLine(bool inComment) {
         reportWarning("Logical source line longer than %.0s%ld bytes", nullptr, options.translationLimits.stringLength);
       }
     }
+    if (recordingSplicedLines()) spliceRecord.finish(run.sourceLine, static_cast<long>(std::strlen(buffer)) - 1);
     f->bptr = buffer;
     return buffer;
   }

@@ -10,6 +10,7 @@
 #include "preprocessor/macro_table.h"
 #include "preprocessor/output_streams.h"
 #include "preprocessor/run_state.h"
+#include "preprocessor/spliced_lines.h"
 #include "preprocessor/token_scanner.h"
 
 namespace quop {
@@ -254,6 +255,18 @@ int comparableCount(int parameterCount) {
 
 const char* parameterTableNames() { return parameters.joined.c_str(); }
 
+namespace {
+
+// The column of the read position in the current line of a file, or -1 when the input is not
+// a file or no line has been read.
+long readColumn() {
+  const InputFrame* f = run.currentInput;
+  if (!isFileFrame(f) || run.sourceLine <= 0) return -1;
+  return static_cast<long>(f->bptr - f->buffer);
+}
+
+}  // namespace
+
 MacroDefinition* handleDefine(bool keepExisting, int predefinedKind) {
   int c = skipBlanks();
   if (c == '\n' || c == '\0') {
@@ -261,11 +274,16 @@ MacroDefinition* handleDefine(bool keepExisting, int predefinedKind) {
     reportError("No identifier");
     return nullptr;
   }
+  // Tracing: the definition's source range is written with it.
+  const long startColumn = debugOn(kDebugMacroCall) && readColumn() > 0 ? readColumn() - 1 : -1;
   std::string name;
   if (scanOne(c, name) != kTokenName) {
     reportError("Not an identifier \"%s\"", name.c_str());
     return nullptr;
   }
+  // The character written right after the name decides between an object-like and a
+  // function-like macro, so no post-Standard token separator may stand in for it.
+  run.separatorState = kSeparatorNone;
   int cmp;
   MacroDefinition** place = findMacroSlot(name.c_str(), &cmp);
   MacroDefinition* existing = cmp == 0 ? *place : nullptr;
@@ -310,6 +328,13 @@ MacroDefinition* handleDefine(bool keepExisting, int predefinedKind) {
   }
   MacroDefinition* def = installMacro(name.c_str(), parameterCount, parameters.joined.c_str(), stored.c_str(),
                                       place, cmp, predefinedKind);
+  if (def != nullptr && startColumn >= 0) {
+    const PhysicalPosition start = physicalPosition(run.sourceLine, startColumn);
+    const PhysicalPosition end = physicalPosition(run.sourceLine, readColumn());
+    printOut(OUT, "/*m%s %ld:%d-%ld:%d*/\n", name.c_str(), start.line, static_cast<int>(start.column), end.line,
+             static_cast<int>(end.column));
+    run.lineOutOfSync = 1;
+  }
   if (def != nullptr && isStandardMode() && options.cplusValue && cppOperatorNameCode(name.c_str()) != 0 &&
       warnClass(kWarnMost)) {
     reportWarning("\"%s\" is defined as macro", name.c_str());

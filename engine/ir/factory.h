@@ -18,6 +18,10 @@
 
 #include "engine/ir/object.h"
 
+namespace boost {
+class any;
+}  // namespace boost
+
 namespace DVIR {
 
 // Classes with a named create operation, by subsystem.
@@ -65,6 +69,11 @@ class TObject;
 class TranslationUnit;
 
 // -- Inspection driver and results
+class BZRecordDesc;
+class BZRecord;
+class Option;
+class ModelConfiguration;
+class ReportData;
 
 // -- Model reader
 
@@ -155,6 +164,11 @@ class Factory {
   InitComp* createInitComp();
 
   // -- Inspection driver and results
+  BZRecordDesc* createBZRecordDesc(std::vector<std::string> columns);
+  BZRecord* createBZRecord(std::vector<std::string> values, BZRecordDesc* descriptor);
+  Option* createOption(int type, boost::any value);
+  ModelConfiguration* createModelConfiguration(std::string modelName);
+  ReportData* createReportData();
 
   // -- Model reader
 

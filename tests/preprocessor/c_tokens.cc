@@ -7,58 +7,56 @@ namespace quop_test {
 
 namespace {
 
-bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
-bool isIdentifierChar(char c) { return isIdentifierStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
+bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 
-// A line marker: "#" followed by a number or by "line".
-bool isLineMarker(const std::string& text, size_t at) {
-  size_t p = text.find_first_not_of(" \t", at + 1);
-  if (p == std::string::npos) return false;
-  if (std::isdigit(static_cast<unsigned char>(text[p]))) return true;
-  return text.compare(p, 4, "line") == 0 && (p + 4 >= text.size() || !isIdentifierChar(text[p + 4]));
+// Length of a literal that starts with its quote at `p`.
+size_t literalLength(const std::string& text, size_t p) {
+  const char quote = text[p];
+  size_t i = p + 1;
+  while (i < text.size() && text[i] != quote && text[i] != '\n') i += text[i] == '\\' ? 2 : 1;
+  return (i < text.size() && text[i] == quote ? i + 1 : i) - p;
 }
 
-size_t literalEnd(const std::string& text, size_t p) {
-  const char quote = text[p++];
-  while (p < text.size() && text[p] != quote && text[p] != '\n') p += text[p] == '\\' ? 2 : 1;
-  return p < text.size() && text[p] == quote ? p + 1 : p;
-}
-
-size_t numberEnd(const std::string& text, size_t p) {
-  while (p < text.size()) {
-    const char c = text[p];
-    if ((c == '+' || c == '-') && std::strchr("eEpP", text[p - 1]) != nullptr) {
-      ++p;
+size_t numberLength(const std::string& text, size_t p) {
+  size_t i = p + 1;
+  while (i < text.size()) {
+    const char c = text[i];
+    if ((c == '+' || c == '-') && std::strchr("eEpP", text[i - 1]) != nullptr) {
+      ++i;
     } else if (isIdentifierChar(c) || c == '.') {
-      ++p;
+      ++i;
     } else {
       break;
     }
   }
-  return p;
+  return i - p;
 }
 
 size_t punctuatorLength(const std::string& text, size_t p) {
-  static const char* const kLong[] = {"%:%:", "...", "<<=", ">>=", "->", "++", "--", "<<", ">>", "<=", ">=", "==",
-                                      "!=", "&&", "||", "*=", "/=", "%=", "+=", "-=", "&=", "^=", "|=", "##",
-                                      "<:", ":>", "<%", "%>", "%:"};
-  for (const char* op : kLong) {
-    if (text.compare(p, std::strlen(op), op) == 0) return std::strlen(op);
+  static const char* const kPunctuators[] = {
+      "%:%:", "...", "<<=", ">>=", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
+      "*=",   "/=",  "%=",  "+=",  "-=", "&=", "^=", "|=", "##", "<:", ":>", "<%", "%>", "%:"};
+  for (const char* punctuator : kPunctuators) {
+    const size_t length = std::strlen(punctuator);
+    if (text.compare(p, length, punctuator) == 0) return length;
   }
   return 1;
 }
 
+// gcc's line marker: "#", a blank and a line number.
+bool isLineMarker(const std::string& text, size_t p) {
+  return text.compare(p, 2, "# ") == 0 && p + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[p + 2]));
+}
+
 }  // namespace
 
-std::vector<CToken> cTokens(const std::string& text) {
-  std::vector<CToken> tokens;
-  int line = 1;
-  bool lineStart = true;
+std::vector<std::string> cTokens(const std::string& text) {
+  std::vector<std::string> tokens;
   size_t p = 0;
+  bool lineStart = true;
   while (p < text.size()) {
     const char c = text[p];
     if (c == '\n') {
-      ++line;
       lineStart = true;
       ++p;
       continue;
@@ -67,55 +65,39 @@ std::vector<CToken> cTokens(const std::string& text) {
       ++p;
       continue;
     }
-    if (lineStart && c == '#' && isLineMarker(text, p)) {
+    if (lineStart && (text.compare(p, 6, "#line ") == 0 || isLineMarker(text, p))) {
       p = text.find('\n', p);
       if (p == std::string::npos) break;
       continue;
     }
     lineStart = false;
-    size_t end;
-    const bool prefixedLiteral = (c == 'L' || c == 'u' || c == 'U') &&
-                                 (p + 1 < text.size() && (text[p + 1] == '"' || text[p + 1] == '\''));
-    if (prefixedLiteral) {
-      end = literalEnd(text, p + 1);
-    } else if (c == 'u' && text.compare(p, 3, "u8\"") == 0) {
-      end = literalEnd(text, p + 2);
-    } else if (isIdentifierStart(c)) {
-      end = p + 1;
-      while (end < text.size() && isIdentifierChar(text[end])) ++end;
+    size_t length;
+    if (c == 'L' && p + 1 < text.size() && (text[p + 1] == '"' || text[p + 1] == '\'')) {
+      length = 1 + literalLength(text, p + 1);
+    } else if (c == '"' || c == '\'') {
+      length = literalLength(text, p);
     } else if (std::isdigit(static_cast<unsigned char>(c)) ||
                (c == '.' && p + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[p + 1])))) {
-      end = numberEnd(text, p + 1);
-    } else if (c == '"' || c == '\'') {
-      end = literalEnd(text, p);
+      length = numberLength(text, p);
+    } else if (isIdentifierChar(c)) {
+      length = 1;
+      while (p + length < text.size() && isIdentifierChar(text[p + length])) ++length;
     } else {
-      end = p + punctuatorLength(text, p);
+      length = punctuatorLength(text, p);
     }
-    tokens.push_back(CToken{text.substr(p, end - p), line});
-    p = end;
+    tokens.push_back(text.substr(p, length));
+    p += length;
   }
   return tokens;
 }
 
-long firstDifference(const std::vector<CToken>& a, const std::vector<CToken>& b) {
-  const size_t common = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < common; ++i) {
-    if (a[i].text != b[i].text) return static_cast<long>(i);
+std::string joinTokens(const std::vector<std::string>& tokens) {
+  std::string joined;
+  for (const std::string& token : tokens) {
+    if (!joined.empty()) joined += ' ';
+    joined += token;
   }
-  return a.size() == b.size() ? -1 : static_cast<long>(common);
-}
-
-std::string describeDifference(const std::vector<CToken>& a, const std::vector<CToken>& b, long at) {
-  auto around = [at](const std::vector<CToken>& tokens) {
-    if (static_cast<size_t>(at) >= tokens.size()) return std::string("(end)");
-    std::string text = "line " + std::to_string(tokens[static_cast<size_t>(at)].line) + ": ";
-    const long from = at >= 3 ? at - 3 : 0;
-    for (long i = from; i < at + 4 && static_cast<size_t>(i) < tokens.size(); ++i) {
-      text += (i == at ? "[" : "") + tokens[static_cast<size_t>(i)].text + (i == at ? "] " : " ");
-    }
-    return text;
-  };
-  return around(a) + " | " + around(b);
+  return joined;
 }
 
 }  // namespace quop_test

@@ -1,5 +1,6 @@
-// C tokens of preprocessed text, for comparing two preprocessors' outputs token by token: white
-// space and line markers ("#line N" and "# N") are not tokens; a "#pragma" line is.
+// Splits preprocessed C text into tokens, so that outputs can be compared token for token
+// whatever their white space. Written independently of the preprocessor's own scanner, so that
+// it can judge that scanner's output.
 #ifndef DORVA_TESTS_PREPROCESSOR_C_TOKENS_H
 #define DORVA_TESTS_PREPROCESSOR_C_TOKENS_H
 
@@ -8,18 +9,13 @@
 
 namespace quop_test {
 
-struct CToken {
-  std::string text;
-  int line;  // line of the text it was read from, counted from 1
-};
+// The tokens of `text`: identifiers, preprocessing numbers, string and character literals
+// (with an L prefix), the punctuators of C (longest match) and single other characters. Line
+// directives ("#line" lines and gcc's "# N" line markers) are left out.
+std::vector<std::string> cTokens(const std::string& text);
 
-std::vector<CToken> cTokens(const std::string& text);
-
-// The index of the first token where the two lists differ (by text), or -1 when they are equal.
-long firstDifference(const std::vector<CToken>& a, const std::vector<CToken>& b);
-
-// "line A: ... | line B: ..." around the first difference, for a failure message.
-std::string describeDifference(const std::vector<CToken>& a, const std::vector<CToken>& b, long at);
+// The tokens joined by single blanks, for readable failure messages.
+std::string joinTokens(const std::vector<std::string>& tokens);
 
 }  // namespace quop_test
 

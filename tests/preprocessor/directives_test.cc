@@ -171,3 +171,39 @@ TEST_F(Directives, LineNamesFollowIntoLaterDirectives) {
 
 }  // namespace
 }  // namespace quop_test
+
+namespace quop_test {
+namespace {
+
+TEST_F(Directives, OperandsAreMacroExpanded) {
+  writeFile("h.h", "from_header\n");
+  const std::string source =
+      "#define HEADER \"h.h\"\n#define LINE 50\n#define NAME \"named.c\"\n#define D defined\n"
+      "#include HEADER\n#line LINE NAME\nat_50\n#if D LINE\nwarned\n#endif\n";
+  useMemoryBuffers(true);
+  const std::string path = writeFile("main.c", source);
+  ASSERT_EQ(runEntry({path}), 0) << diagnostics();
+  EXPECT_NE(output().find("from_header\n"), std::string::npos) << output();
+  EXPECT_NE(output().find("#line 50 \"named.c\"\nat_50\n"), std::string::npos) << output();
+  EXPECT_NE(output().find("warned\n"), std::string::npos);
+  EXPECT_NE(diagnostics().find("warning: Macro \"D\" is expanded to \"defined\""), std::string::npos) << diagnostics();
+}
+
+TEST_F(Directives, PostStandardFunctionLikeDefinitions) {
+  ASSERT_EQ(preprocess("#define f(x) [x]\n#define g (x)\nf(1) g\n", {"-@post"}), 0) << diagnostics();
+  EXPECT_EQ(textLines(), "[ 1 ] ( x )");
+}
+
+TEST_F(Directives, ConditionsAreTracedWithMacroCallAnnotations) {
+  ASSERT_EQ(preprocess("#define N 3\n#define F(x) x\n#if F(N) > 2 && defined N\nx\n#elif N\ny\n#else\nz\n#endif\n"
+                       "#ifdef N\nw\n#endif\n",
+                       {"-K"}),
+            0)
+      << diagnostics();
+  const std::string text = output();
+  EXPECT_NE(text.find("/*if 3*//*F*//*N*//*N*//*i T*/\nx\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("/*else 7:F*/\n/*endif 9*/\n/*ifdef 10*//*N*//*i T*/\nw\n/*endif 12*/\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quop_test

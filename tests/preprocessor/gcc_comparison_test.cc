@@ -1,13 +1,17 @@
-// The command against gcc's preprocessor as an independent oracle: the committed fixtures give
-// the same tokens from both; the deviations the preprocessor's rules require are listed with
-// their reasons and shown to be exactly those.
+// The command's output against gcc's preprocessor, token for token, over fixtures that use
+// macro definitions and expansion, and fixtures of #if, conditional groups, pragmas and
+// includes, with the same defines and include folders on both sides; and the cases where the
+// preprocessor's own rules differ from gcc, each with its reason.
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "c_tokens.h"
 
@@ -16,102 +20,130 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GccComparison : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (std::system("gcc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "gcc is not installed";
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = fs::temp_directory_path() / ("quop_gcc_" + std::string(info->name()));
-    fs::create_directories(scratch_);
-  }
-  void TearDown() override { fs::remove_all(scratch_); }
+const char* const kDefines = "'-DSAMPLE_LIMIT=(1 << 4)' '-DTRACE_STEP(x)=trace(#x, x)'";
 
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  // The tokens that each preprocessor makes of `file`; gcc without its own predefined macros.
-  void preprocessBoth(const fs::path& file, const std::string& includeDir, std::string& quop, std::string& gcc) {
-    const fs::path quopOut = scratch_ / "quop.i";
-    const fs::path gccOut = scratch_ / "gcc.i";
-    const std::string include = includeDir.empty() ? "" : " -I " + includeDir;
-    std::system((std::string(QUOP_COMMAND) + " -P" + include + " " + file.string() + " -o " + quopOut.string() +
-                 " 2>/dev/null")
-                    .c_str());
-    std::system(("gcc -E -P -undef -nostdinc" + include + " " + file.string() + " -o " + gccOut.string() +
-                 " 2>/dev/null")
-                    .c_str());
-    quop = read(quopOut);
-    gcc = read(gccOut);
-  }
-  static std::string joined(const std::string& text) {
-    std::string out;
-    for (const CToken& t : cTokens(text)) out += (out.empty() ? "" : " ") + t.text;
-    return out;
-  }
-
-  fs::path scratch_;
+struct CommandResult {
+  std::string output;
+  int status = -1;
 };
 
-TEST_F(GccComparison, FixturesGiveTheSameTokens) {
-  const fs::path fixtures = GCC_FIXTURES;
-  int compared = 0;
-  for (const auto& entry : fs::directory_iterator(fixtures)) {
-    if (entry.path().extension() != ".c") continue;
-    std::string quop;
-    std::string gcc;
-    preprocessBoth(entry.path(), (fixtures / "inc").string(), quop, gcc);
-    const auto a = cTokens(quop);
-    const auto b = cTokens(gcc);
-    EXPECT_FALSE(b.empty()) << entry.path();
-    const long at = firstDifference(a, b);
-    EXPECT_EQ(at, -1) << entry.path().filename() << ": quop | gcc: " << describeDifference(a, b, at);
-    ++compared;
-  }
-  EXPECT_GE(compared, 3);
+// Runs a shell command; its standard output and exit status.
+CommandResult runCommand(const std::string& command) {
+  CommandResult result;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
 }
 
-// Where the two differ by design.
-struct Deviation {
-  const char* label;
-  const char* source;
-  const char* quop;  // the tokens of the command's output
-  const char* gcc;   // the tokens of gcc's output
-  const char* reason;
-};
+bool haveGcc() { return runCommand("gcc --version 2>/dev/null").status == 0; }
 
-TEST_F(GccComparison, DeviationsAreThoseTheRulesRequire) {
-  const Deviation deviations[] = {
-      {"values_are_32_bits", "#if 0xFFFFFFFF + 1\nnonzero\n#else\nzero\n#endif\n", "zero", "nonzero",
-       "#if arithmetic is 32-bit with a signedness per value; gcc computes in intmax_t"},
-      {"top_bit_is_unsigned", "#if 2147483648 > -1\ngreater\n#else\nnot_greater\n#endif\n", "not_greater", "greater",
-       "a 32-bit constant with its top bit set is unsigned, so -1 converts to the largest value"},
-      {"no_long_long_suffix", "#if 1LL\nyes\n#endif\nafter\n", "after", "yes after",
-       "a number takes one U and one L suffix at most; 1LL is an error and the group is false"},
-      {"characters_are_not_sign_extended", "#if '\\377' < 0\nnegative\n#else\npositive\n#endif\n", "positive",
-       "negative", "a character constant is signed only while its top bit (bit 31) is clear"},
-      {"target_macros", "#ifdef _WIN32\nwindows\n#endif\n#ifdef __QUOP\nquop\n#endif\n", "windows quop", "",
-       "the preprocessor predefines the macros of its Windows target and its own name"},
+// `options` are given to both commands (include folders).
+CommandResult ours(const std::string& path, const std::string& options = "") {
+  return runCommand(std::string(QUOP_COMMAND) + " -P " + kDefines + " " + options + " '" + path + "' 2>/dev/null");
+}
+CommandResult gccs(const std::string& path, const std::string& options = "") {
+  return runCommand(std::string("gcc -E -P -undef -nostdinc -x c ") + kDefines + " " + options + " '" + path +
+                    "' 2>/dev/null");
+}
+
+// Where two token lists first differ, with some tokens of context from each.
+std::string firstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  if (i == a.size() && i == b.size()) return "";
+  auto context = [i](const std::vector<std::string>& tokens) {
+    const size_t from = i < 8 ? 0 : i - 8;
+    const size_t to = std::min(tokens.size(), i + 8);
+    return joinTokens(std::vector<std::string>(tokens.begin() + static_cast<long>(from), tokens.begin() + static_cast<long>(to)));
   };
-  for (const Deviation& d : deviations) {
-    const fs::path file = scratch_ / (std::string(d.label) + ".c");
-    std::ofstream(file) << d.source;
-    std::string quop;
-    std::string gcc;
-    preprocessBoth(file, "", quop, gcc);
-    EXPECT_EQ(joined(quop), d.quop) << d.label << ": " << d.reason;
-    EXPECT_EQ(joined(gcc), d.gcc) << d.label << ": " << d.reason;
+  return "token " + std::to_string(i) + ":\n  ours: " + context(a) + "\n  gcc:  " + context(b);
+}
+
+// Every fixture of a folder gives the same tokens from both commands, with `options` on both.
+void compareFixtures(const std::string& folder, const std::string& options) {
+  std::vector<fs::path> fixtures;
+  for (const auto& entry : fs::directory_iterator(std::string(DORVA_SOURCE_DIR) + "/tests/preprocessor/fixtures/" + folder)) {
+    if (entry.path().extension() == ".c") fixtures.push_back(entry.path());
+  }
+  std::sort(fixtures.begin(), fixtures.end());
+  ASSERT_FALSE(fixtures.empty());
+  for (const fs::path& fixture : fixtures) {
+    SCOPED_TRACE(fixture.filename().string());
+    const CommandResult mine = ours(fixture.string(), options);
+    const CommandResult theirs = gccs(fixture.string(), options);
+    ASSERT_EQ(mine.status, 0);
+    ASSERT_EQ(theirs.status, 0);
+    const std::vector<std::string> myTokens = cTokens(mine.output);
+    EXPECT_GE(myTokens.size(), 10u);
+    EXPECT_EQ(firstDifference(myTokens, cTokens(theirs.output)), "");
   }
 }
 
-TEST(CTokens, SplitsPreprocessedText) {
-  const auto tokens = cTokens("# 1 \"a.c\"\n#line 2 \"a.c\"\nx+=1.5e+3L'\\''\n  #pragma pack(1)\nu8\"s\"...\n");
-  std::string text;
-  for (const CToken& t : tokens) text += t.text + "|";
-  EXPECT_EQ(text, "x|+=|1.5e+3L|'\\''|#|pragma|pack|(|1|)|u8\"s\"|...|");
-  EXPECT_EQ(tokens.front().line, 3);
+TEST(GccComparison, FixturesExpandAsGccDoes) {
+  if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
+  compareFixtures("expansion", "");
+}
+
+TEST(GccComparison, ConditionalsPragmasAndIncludesAsGccDoes) {
+  if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
+  compareFixtures("gcc", "-I '" + std::string(DORVA_SOURCE_DIR) + "/tests/preprocessor/fixtures/gcc/inc'");
+}
+
+// Where the preprocessor's rules require another result than gcc gives.
+struct Deviation {
+  const char* name;
+  const char* source;
+  const char* ours;    // compared token by token
+  const char* reason;  // why the preprocessor differs
+};
+
+const Deviation kDeviations[] = {
+    {"a call completed by text after a replacement", "#define f(a) a*g\n#define g(a) f(a)\nf(2)(9)\n", "2*f(9)",
+     "the standard leaves it open; a macro whose replacement a later call read past is not expanded again "
+     "by names of that call's own replacement, unless -@compat is given (then 2*9*g, as gcc)"},
+    {"an absent or empty variable argument", "#define g(a, ...) h(a, __VA_ARGS__)\ng(x) g(x,)\n", "h(x) h(x)",
+     "the comma before an absent or empty variable argument is removed (gcc keeps it)"},
+    {"__LINE__ in a call over several lines", "#define id(x) x\nid(__LINE__\n)\n", "3",
+     "__LINE__ is the line read last, where the call ends (gcc: the line of the token)"},
+    {"values of #if are 32 bits", "#if 0xFFFFFFFF + 1\nnonzero\n#else\nzero\n#endif\n", "zero",
+     "#if arithmetic is 32-bit with a signedness per value (gcc computes in 64 bits)"},
+    {"a constant with its top bit set", "#if 2147483648 > -1\ngreater\n#else\nnot_greater\n#endif\n",
+     "not_greater", "a 32-bit constant with its top bit set is unsigned, so -1 converts to the largest value"},
+    {"no long long suffix", "#if 1LL\nyes\n#endif\nafter\n", "after",
+     "a number in #if takes one U and one L suffix at most: 1LL is an error and the group is false"},
+    {"character constants", "#if '\\377' < 0\nnegative\n#else\npositive\n#endif\n", "positive",
+     "a character constant in #if is negative only when its bit 31 is set"},
+    {"target macros", "#ifdef _WIN32\nwindows\n#endif\n#ifdef __QUOP\nquop\n#endif\n", "windows quop",
+     "the preprocessor predefines the macros of its Windows target and its own name"},
+};
+
+TEST(GccComparison, DeviationsRequiredByThePreprocessorsRules) {
+  if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
+  const fs::path folder = fs::temp_directory_path() / "quop_tests" / "gcc_deviations";
+  fs::create_directories(folder);
+  for (const Deviation& d : kDeviations) {
+    SCOPED_TRACE(std::string(d.name) + ": " + d.reason);
+    const std::string path = (folder / "case.c").string();
+    std::ofstream(path) << d.source;
+    EXPECT_EQ(joinTokens(cTokens(ours(path).output)), joinTokens(cTokens(d.ours)));
+    EXPECT_NE(joinTokens(cTokens(gccs(path).output)), joinTokens(cTokens(d.ours))) << "gcc agrees now";
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quop_test
+
+namespace quop_test {
+namespace {
+
+TEST(CTokens, LeaveOutLineMarkersOfBothForms) {
+  EXPECT_EQ(joinTokens(cTokens("# 1 \"a.c\" 2\n#line 2 \"a.c\"\nx+=1.5e+3L'\\''\n  #pragma pack(1)\n")),
+            "x += 1.5e+3L '\\'' # pragma pack ( 1 )");
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST_F(TypesHeader, ExampleModelReadsItsTypesHeaderThroughTheCopy) {
   // Lines of the copy keep the header's line numbers.
   EXPECT_NE(text.find("#line 30 \"" + header + "\"\ntypedef unsigned char uchar_T;\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\ntypedef void * pointer_T;\n"), std::string::npos);
-  EXPECT_NE(text.find("#line 2 \"" + model + "/model.c\"\n\nreal_T model_U;\n"), std::string::npos) << text;
+  // The rewritten typedefs are macros now: the code reads them expanded.
+  EXPECT_NE(text.find("#line 2 \"" + model + "/model.c\"\n\ndouble  model_U;\n"), std::string::npos) << text;
 }
 
 TEST_F(TypesHeader, NamesDifferingInLetterCaseAreNotRewritten) {

@@ -1,0 +1,52 @@
+// norba_parse: parses one preprocessed C/C++ file with the front end, for running the front
+// end by hand.
+//
+//   norba_parse [-tr flags] input-file
+//
+// Exit status: 0 when the file parsed without lexical errors, 1 when it did not, 2 for a
+// malformed command line (0 when it was empty: the usage is all that was asked for).
+#include <iostream>
+
+#include "frontend/base/exceptions.h"
+#include "frontend/base/source_location.h"
+#include "frontend/parser/cc_symbol_names.h"
+#include "frontend/parser/top_level_parse.h"
+
+namespace {
+
+const char* const kExtraHelp =
+    "  useful flags:\n"
+    "    parseTree          build the generic parse tree and print it\n"
+    "    ptreeAddrs         print each parse-tree node's address\n"
+    "    c_lang             parse C (the default is C++); also strict, gnu_kandr_c_lang,\n"
+    "                       gnu2_kandr_c_lang, msvcBugs\n"
+    "    nohashline         report raw locations, not those of the line directives\n"
+    "    trivialActions     parse with the simple actions (names as variable names)\n"
+    "    parse, progress    trace the parser, report progress\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  norba::logExceptions = false;
+  norba::SourceLocManager locations;
+  norba::CCTrivialActions grammar;
+  norba::FrontEndRun run;
+  try {
+    const bool parsed = norba::parseFromArguments(argc, argv, kExtraHelp, grammar, run);
+    if (parsed && run.parseTreeMode) {
+      norba::PTreeNode* tree = run.parseTree();
+      tree->printTree(std::cout);
+      std::cout << "parse trees: " << tree->countTrees() << "\n";
+    }
+    if (run.lexErrors > 0) {
+      std::cerr << argv[argc - 1] << ": " << run.lexErrors << " lexical error"
+                << (run.lexErrors == 1 ? "" : "s") << "\n";
+    }
+    return parsed && run.lexErrors == 0 ? 0 : 1;
+  } catch (const norba::XUsage& usage) {
+    return usage.exitStatus;
+  } catch (const norba::xBase& failure) {
+    std::cerr << argv[0] << ": " << failure.msg << "\n";
+    return 1;
+  }
+}

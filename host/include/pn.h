@@ -1,0 +1,184 @@
+// The data-dictionary object library: objects with named, typed properties
+// (the model's blocks and its configuration set and components). Objects are
+// reached from host arrays holding their numeric handle
+// (pnxtConvertFromTorvex) and turned back into such arrays
+// (pnxtConvertToTorvex). The stand-in fills the dictionary from the model file
+// (host/src/model_host.h); objects live until another model is loaded.
+#ifndef DORVA_HOST_INCLUDE_PN_H
+#define DORVA_HOST_INCLUDE_PN_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/include/host_api.h"
+#include "host/include/qz_array.h"
+
+class PNInterface;
+class PNProperty;
+
+// Kind codes of property data types.
+enum PNKindCode {
+  PN_KIND_BOOLEAN = 0,       // value: one unsigned char
+  PN_KIND_DOUBLE = 1,        // value: one double
+  PN_KIND_STRING = 2,        // value: a zero-terminated text, or null
+  PN_KIND_INT32 = 3,         // value: one std::int32_t
+  PN_KIND_ENUMERATION = 4,   // value: one std::int32_t, the index of the enumerator
+  PN_KIND_INT32_VECTOR = 5,  // value: the std::int32_t elements one after the other
+  PN_KIND_ARRAY = 6,         // value: a qzArray
+  PN_KIND_OBJECT_LIST = 7    // value: a PNInterfaceList
+};
+
+// A list of objects, the value of an object-list property ("Components").
+struct PNInterfaceList {
+  std::vector<PNInterface*> items;  // lent by the dictionary
+};
+
+class HOST_API PNDataType {
+ public:
+  PNDataType(PNKindCode kind, std::vector<std::string> enumerators = {});
+  int getKindCode() const { return kind_; }
+  bool isEnumeration() const { return kind_ == PN_KIND_ENUMERATION; }
+  // The enumerator text of an enumeration value; empty when out of range.
+  std::string enumerationText(const void* value) const;
+  // True for the types whose values have a text form other than a C string
+  // (enumerations and int32).
+  bool convertsToText() const;
+  std::string valueToText(const void* value) const;
+  const std::vector<std::string>& enumerators() const { return enumerators_; }
+
+ private:
+  PNKindCode kind_;
+  std::vector<std::string> enumerators_;
+};
+
+// The shared data type of text properties.
+class HOST_API StringType {
+ public:
+  static PNDataType* getType();
+};
+
+class HOST_API PNPropInfo {
+ public:
+  PNPropInfo(std::string name, std::shared_ptr<PNDataType> type);
+  const std::string& getName() const { return name_; }
+  // The property's data type (the stand-in's types do not depend on the
+  // property object).
+  PNDataType* getDataType(const PNProperty* property) const;
+
+ private:
+  std::string name_;
+  std::shared_ptr<PNDataType> type_;
+};
+
+class HOST_API PNProperty {
+ public:
+  explicit PNProperty(PNPropInfo info) : info_(std::move(info)) {}
+  PNPropInfo* getPropInfo() { return &info_; }
+
+ private:
+  PNPropInfo info_;
+};
+
+// The properties an object's class declares, in declaration order.
+class HOST_API PNClassDescription {
+ public:
+  std::vector<PNProperty*> properties;  // owned by the object
+};
+
+// Walks the properties of a class description in order.
+class HOST_API PNBreadthOnlyIterator {
+ public:
+  PNBreadthOnlyIterator(const PNClassDescription* description, bool includeHidden);
+  bool hasMoreElements() const;
+  PNProperty* nextElement();
+
+ private:
+  const PNClassDescription* description_;
+  std::size_t next_ = 0;
+};
+
+// Filled by every access; the stand-in reports a failed read here.
+class HOST_API PNErrorStatus {
+ public:
+  bool isError() const { return !message_.empty(); }
+  const std::string& message() const { return message_; }
+  void setError(std::string message) { message_ = std::move(message); }
+
+ private:
+  std::string message_;
+};
+
+class HOST_API PNDatabaseClient {
+ public:
+  static PNDatabaseClient* getInternalClient();
+};
+
+// The type of data-dictionary objects, the first argument of the conversions.
+class HOST_API PNInterfaceType {
+ public:
+  static PNInterfaceType* getType();
+};
+
+class HOST_API PNInterface {
+ public:
+  explicit PNInterface(double handle);
+  PNInterface(const PNInterface&) = delete;
+  PNInterface& operator=(const PNInterface&) = delete;
+  ~PNInterface();
+
+  double handle() const { return handle_; }
+  const PNClassDescription* getClassDescription() const { return &description_; }
+
+  // The named property. A name the object lacks raises a host user exception
+  // that names the object and the property.
+  PNProperty* getProperty(const char* name, bool includeHidden) const;
+
+  // A new copy of the property's value in the representation of its kind
+  // (PNKindCode), to be handed back with release; null for a null text.
+  void* getE(PNDatabaseClient* client, PNPropInfo* info, PNErrorStatus& status) const;
+  void release(PNDatabaseClient* client, PNPropInfo* info, void* value) const;
+
+  // Building (the stand-in's model host): a property with its value.
+  void addBoolean(const std::string& name, bool value);
+  void addDouble(const std::string& name, double value);
+  void addString(const std::string& name, const char* value);  // null is allowed
+  void addInt32(const std::string& name, std::int32_t value);
+  void addEnumeration(const std::string& name, std::vector<std::string> enumerators, std::int32_t index);
+  void addInt32Vector(const std::string& name, std::vector<std::int32_t> values);
+  void addArray(const std::string& name, std::unique_ptr<qzArray> value);  // takes the array over
+  void addObjectList(const std::string& name, std::vector<PNInterface*> objects);  // lent objects
+
+  // The object's name for messages (a block path or component name).
+  void setDisplayName(std::string name) { displayName_ = std::move(name); }
+  const std::string& displayName() const { return displayName_; }
+
+ private:
+  struct Value;
+  void addProperty(const std::string& name, std::shared_ptr<PNDataType> type, std::unique_ptr<Value> value);
+  const Value* findValue(const std::string& name) const;
+
+  double handle_;
+  std::string displayName_;
+  PNClassDescription description_;
+  std::vector<std::unique_ptr<PNProperty>> properties_;
+  std::vector<std::pair<std::string, std::unique_ptr<Value>>> values_;
+};
+
+// The object whose handle the array holds (a 1 x 1 double); an array that
+// holds no known handle raises a host user exception.
+HOST_API PNInterface* pnxtConvertFromTorvex(PNInterfaceType* type, const qzArray* array);
+
+// A 1 x 1 double array holding the object's handle; the caller destroys it.
+HOST_API qzArray* pnxtConvertToTorvex(PNInterfaceType* type, const PNInterface* object);
+
+namespace standin {
+// The dictionary's objects by handle. The dictionary owns them.
+HOST_API PNInterface* addDataDictionaryObject(double handle);
+HOST_API PNInterface* findDataDictionaryObject(double handle);
+// Removes every object.
+HOST_API void clearDataDictionary();
+}  // namespace standin
+
+#endif  // DORVA_HOST_INCLUDE_PN_H

@@ -1,0 +1,31 @@
+// The host's data files: named variables holding host arrays. The stand-in
+// stores a file as one JSON object whose keys are the variable names; the
+// encoding of each array is given in docs/host-data-files.md.
+//
+// A file opened for writing is written whole when it is closed: the content
+// goes to a temporary file beside the target, which replaces the target only
+// when everything was written, so a failed write leaves no half file.
+#ifndef DORVA_HOST_INCLUDE_TVF_H
+#define DORVA_HOST_INCLUDE_TVF_H
+
+#include "host/include/host_api.h"
+#include "host/include/qz_array.h"
+
+struct TVFile;
+
+// Mode "r" reads an existing file; "w" creates or replaces one. Null when the
+// file cannot be opened, read or parsed, or the mode is unknown.
+HOST_API TVFile* tvfOpen(const char* path, const char* mode);
+
+// A new array holding the variable (the caller destroys it); null when the
+// file has no such variable or its value cannot be decoded.
+HOST_API qzArray* tvfGetVariable(TVFile* file, const char* name);
+
+// Stores a copy of the array under the name; 0 on success, 1 otherwise.
+HOST_API int tvfPutVariable(TVFile* file, const char* name, const qzArray* array);
+
+// Writes (mode "w") and releases the file; 0 on success, 1 otherwise. A file
+// on which tvfPutVariable failed is not written.
+HOST_API int tvfClose(TVFile* file);
+
+#endif  // DORVA_HOST_INCLUDE_TVF_H

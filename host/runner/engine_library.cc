@@ -1,0 +1,33 @@
+#include "host/runner/engine_library.h"
+
+#include <dlfcn.h>
+
+namespace runner {
+
+namespace {
+
+std::string lastError() {
+  const char* error = dlerror();
+  return error != nullptr ? error : "unknown error";
+}
+
+}  // namespace
+
+EngineLibrary::EngineLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+  if (handle_ == nullptr) throw LoadError("cannot load the inspection library " + path + ": " + lastError());
+  entry_ = reinterpret_cast<InspectionEntry>(dlsym(handle_, "dorvaMain"));
+  if (entry_ == nullptr) {
+    const std::string cause = lastError();
+    dlclose(handle_);
+    throw LoadError("the library " + path + " has no entry dorvaMain: " + cause);
+  }
+}
+
+EngineLibrary::~EngineLibrary() { dlclose(handle_); }
+
+std::string EngineLibrary::version() const {
+  auto* version = static_cast<const char* const*>(dlsym(handle_, "dorva2_version"));
+  return version != nullptr && *version != nullptr ? *version : "";
+}
+
+}  // namespace runner

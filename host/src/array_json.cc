@@ -1,0 +1,323 @@
+#include "host/src/array_json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numeric>
+
+namespace standin {
+
+namespace {
+
+const char* const kClassKey = "class";
+
+struct ClassName {
+  qzClassID id;
+  const char* name;
+};
+
+const ClassName kClassNames[] = {
+    {qzCHAR_CLASS, "char"},     {qzDOUBLE_CLASS, "double"}, {qzLOGICAL_CLASS, "logical"},
+    {qzINT32_CLASS, "int32"},   {qzCELL_CLASS, "cell"},     {qzSTRUCT_CLASS, "struct"},
+    {qzOBJECT_CLASS, "object"},
+};
+
+const char* classWord(qzClassID id) {
+  for (const ClassName& entry : kClassNames) {
+    if (entry.id == id) return entry.name;
+  }
+  return "unknown";
+}
+
+qzClassID classFromWord(const std::string& word) {
+  for (const ClassName& entry : kClassNames) {
+    if (word == entry.name) return entry.id;
+  }
+  return qzUNKNOWN_CLASS;
+}
+
+std::size_t product(const std::vector<std::size_t>& dims) {
+  return std::accumulate(dims.begin(), dims.end(), std::size_t{1}, std::multiplies<std::size_t>());
+}
+
+Json doubleToJson(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
+  return value;
+}
+
+Json emptyDouble() { return Json{{kClassKey, "double"}, {"dims", {0, 0}}, {"data", Json::array()}}; }
+
+Json memberToJson(const std::unique_ptr<qzArray_tag>& member) {
+  return member ? arrayToJson(*member) : emptyDouble();
+}
+
+bool isPlainStruct(const qzArray& array) {
+  return array.classID == qzSTRUCT_CLASS && array.dims == std::vector<std::size_t>{1, 1} &&
+         std::find(array.fieldNames.begin(), array.fieldNames.end(), kClassKey) == array.fieldNames.end();
+}
+
+Json fieldElements(const qzArray& array) {
+  Json data = Json::array();
+  const std::size_t fields = array.fieldNames.size();
+  for (std::size_t e = 0; e < product(array.dims); ++e) {
+    Json element = Json::object();
+    for (std::size_t f = 0; f < fields; ++f) {
+      element[array.fieldNames[f]] = memberToJson(array.members[e * fields + f]);
+    }
+    data.push_back(std::move(element));
+  }
+  return data;
+}
+
+// Reading -----------------------------------------------------------------
+
+[[noreturn]] void fail(const std::string& field, const std::string& problem) { throw FormatError(field, problem); }
+
+double readDouble(const Json& value, const std::string& field) {
+  if (value.is_number()) return value.get<double>();
+  if (value.is_string()) {
+    const std::string word = value.get<std::string>();
+    if (word == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (word == "Inf") return std::numeric_limits<double>::infinity();
+    if (word == "-Inf") return -std::numeric_limits<double>::infinity();
+  }
+  fail(field, "expected a number, \"NaN\", \"Inf\" or \"-Inf\"");
+}
+
+std::vector<std::size_t> readDims(const Json& value, const std::string& field) {
+  if (!value.is_array() || value.size() < 2) fail(field, "expected an array of at least two dimensions");
+  std::vector<std::size_t> dims;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (!value[i].is_number_unsigned()) fail(field + "[" + std::to_string(i) + "]", "expected a non-negative integer");
+    dims.push_back(value[i].get<std::size_t>());
+  }
+  return dims;
+}
+
+const Json& member(const Json& object, const char* key, const std::string& field) {
+  const auto found = object.find(key);
+  if (found == object.end()) fail(field + "." + key, "missing");
+  return *found;
+}
+
+const Json& dataArray(const Json& object, std::size_t count, const std::string& field) {
+  const Json& data = member(object, "data", field);
+  if (!data.is_array()) fail(field + ".data", "expected an array");
+  if (data.size() != count) {
+    fail(field + ".data", "expected " + std::to_string(count) + " elements, found " + std::to_string(data.size()));
+  }
+  return data;
+}
+
+std::vector<std::string> readFieldNames(const Json& object, const std::string& field) {
+  const Json& names = member(object, "fields", field);
+  if (!names.is_array()) fail(field + ".fields", "expected an array of names");
+  std::vector<std::string> result;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].is_string()) fail(field + ".fields[" + std::to_string(i) + "]", "expected a name");
+    result.push_back(names[i].get<std::string>());
+  }
+  return result;
+}
+
+// indexed: the elements' places are named field[e], else field itself (one element).
+void readFieldElements(qzArray& array, const Json& data, const PlainObjects& plain, const std::string& field,
+                       bool indexed) {
+  const std::size_t fields = array.fieldNames.size();
+  array.members.resize(data.size() * fields);
+  for (std::size_t e = 0; e < data.size(); ++e) {
+    const std::string elementField = indexed ? field + "[" + std::to_string(e) + "]" : field;
+    if (!data[e].is_object()) fail(elementField, "expected an object of field values");
+    for (auto item = data[e].begin(); item != data[e].end(); ++item) {
+      const auto at = std::find(array.fieldNames.begin(), array.fieldNames.end(), item.key());
+      if (at == array.fieldNames.end()) fail(elementField + "." + item.key(), "not among the declared fields");
+      array.members[e * fields + static_cast<std::size_t>(at - array.fieldNames.begin())] =
+          arrayFromJson(item.value(), plain, elementField + "." + item.key());
+    }
+  }
+}
+
+std::unique_ptr<qzArray> readGeneralForm(const Json& value, const PlainObjects& plain, const std::string& field) {
+  const Json& word = member(value, kClassKey, field);
+  const qzClassID classID = word.is_string() ? classFromWord(word.get<std::string>()) : qzUNKNOWN_CLASS;
+  if (classID == qzUNKNOWN_CLASS) fail(field + ".class", "expected one of char, double, logical, int32, cell, struct, object");
+  auto array = std::make_unique<qzArray>();
+  array->classID = classID;
+  array->dims = readDims(member(value, "dims", field), field + ".dims");
+  const std::size_t count = product(array->dims);
+  switch (classID) {
+    case qzCHAR_CLASS: {
+      const Json& data = member(value, "data", field);
+      if (!data.is_string() || data.get<std::string>().size() != count) {
+        fail(field + ".data", "expected a text of " + std::to_string(count) + " characters");
+      }
+      array->chars = data.get<std::string>();
+      break;
+    }
+    case qzDOUBLE_CLASS: {
+      const Json& data = dataArray(value, count, field);
+      for (std::size_t i = 0; i < count; ++i) array->real.push_back(readDouble(data[i], field + ".data[" + std::to_string(i) + "]"));
+      if (value.contains("imag")) {
+        const Json& imag = value["imag"];
+        if (!imag.is_array() || imag.size() != count) fail(field + ".imag", "expected " + std::to_string(count) + " numbers");
+        array->complex = true;
+        for (std::size_t i = 0; i < count; ++i) array->imag.push_back(readDouble(imag[i], field + ".imag[" + std::to_string(i) + "]"));
+      }
+      break;
+    }
+    case qzLOGICAL_CLASS: {
+      const Json& data = dataArray(value, count, field);
+      for (std::size_t i = 0; i < count; ++i) {
+        if (!data[i].is_boolean()) fail(field + ".data[" + std::to_string(i) + "]", "expected true or false");
+        array->logicals.push_back(data[i].get<bool>() ? 1 : 0);
+      }
+      break;
+    }
+    case qzINT32_CLASS: {
+      const Json& data = dataArray(value, count, field);
+      for (std::size_t i = 0; i < count; ++i) {
+        const bool fits = data[i].is_number_integer() && data[i].get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                          data[i].get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        if (!fits) fail(field + ".data[" + std::to_string(i) + "]", "expected a 32-bit integer");
+        array->ints.push_back(static_cast<std::int32_t>(data[i].get<std::int64_t>()));
+      }
+      break;
+    }
+    case qzCELL_CLASS: {
+      const Json& data = dataArray(value, count, field);
+      for (std::size_t i = 0; i < count; ++i) {
+        array->members.push_back(arrayFromJson(data[i], plain, field + ".data[" + std::to_string(i) + "]"));
+      }
+      break;
+    }
+    case qzOBJECT_CLASS: {
+      const Json& name = member(value, "className", field);
+      if (!name.is_string()) fail(field + ".className", "expected a text");
+      array->className = name.get<std::string>();
+      [[fallthrough]];
+    }
+    case qzSTRUCT_CLASS:
+      array->fieldNames = readFieldNames(value, field);
+      readFieldElements(*array, dataArray(value, count, field), plain, field + ".data", true);
+      break;
+    case qzUNKNOWN_CLASS:
+      break;
+  }
+  return array;
+}
+
+std::unique_ptr<qzArray> readPlainObjects(const std::vector<const Json*>& objects, const PlainObjects& plain,
+                                          const std::string& field, bool indexed) {
+  auto array = std::make_unique<qzArray>();
+  array->classID = plain.classID;
+  array->className = plain.className;
+  array->dims = {1, objects.size()};
+  for (const Json* object : objects) {
+    for (auto item = object->begin(); item != object->end(); ++item) {
+      if (std::find(array->fieldNames.begin(), array->fieldNames.end(), item.key()) == array->fieldNames.end()) {
+        array->fieldNames.push_back(item.key());
+      }
+    }
+  }
+  Json data = Json::array();
+  for (const Json* object : objects) data.push_back(*object);
+  readFieldElements(*array, data, plain, field, indexed);
+  return array;
+}
+
+std::unique_ptr<qzArray> readJsonArray(const Json& value, const PlainObjects& plain, const std::string& field) {
+  if (value.empty()) return std::unique_ptr<qzArray>(qzCreateDoubleMatrix_730(0, 0, qzREAL));
+  const auto all = [&value](auto test) { return std::all_of(value.begin(), value.end(), test); };
+  if (all([](const Json& v) { return v.is_number(); })) {
+    std::unique_ptr<qzArray> array(qzCreateDoubleMatrix_730(1, value.size(), qzREAL));
+    for (std::size_t i = 0; i < value.size(); ++i) array->real[i] = value[i].get<double>();
+    return array;
+  }
+  if (all([](const Json& v) { return v.is_boolean(); })) {
+    std::unique_ptr<qzArray> array(qzCreateLogicalMatrix(1, value.size()));
+    for (std::size_t i = 0; i < value.size(); ++i) array->logicals[i] = value[i].get<bool>() ? 1 : 0;
+    return array;
+  }
+  if (all([](const Json& v) { return v.is_object() && !v.contains(kClassKey); })) {
+    std::vector<const Json*> objects;
+    for (const Json& v : value) objects.push_back(&v);
+    return readPlainObjects(objects, plain, field, true);
+  }
+  std::unique_ptr<qzArray> cell(qzCreateCellMatrix(1, value.size()));
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    cell->members[i] = arrayFromJson(value[i], plain, field + "[" + std::to_string(i) + "]");
+  }
+  return cell;
+}
+
+}  // namespace
+
+FormatError::FormatError(const std::string& field, const std::string& problem)
+    : std::runtime_error("field '" + field + "': " + problem), field_(field), problem_(problem) {}
+
+Json arrayToJson(const qzArray& array) {
+  const bool scalar = array.dims == std::vector<std::size_t>{1, 1};
+  const bool row = array.dims.size() == 2 && array.dims[0] == 1;
+  if (array.classID == qzCHAR_CLASS && row) return array.chars;
+  if (array.classID == qzDOUBLE_CLASS && scalar && !array.complex && std::isfinite(array.real[0])) return array.real[0];
+  if (array.classID == qzLOGICAL_CLASS && scalar) return array.logicals[0] != 0;
+  if (isPlainStruct(array)) return fieldElements(array)[0];
+
+  Json general = Json::object();
+  general[kClassKey] = classWord(array.classID);
+  if (array.classID == qzOBJECT_CLASS) general["className"] = array.className;
+  general["dims"] = array.dims;
+  switch (array.classID) {
+    case qzCHAR_CLASS: general["data"] = array.chars; break;
+    case qzDOUBLE_CLASS: {
+      Json data = Json::array();
+      for (double value : array.real) data.push_back(doubleToJson(value));
+      general["data"] = std::move(data);
+      if (array.complex) {
+        Json imag = Json::array();
+        for (double value : array.imag) imag.push_back(doubleToJson(value));
+        general["imag"] = std::move(imag);
+      }
+      break;
+    }
+    case qzLOGICAL_CLASS: {
+      Json data = Json::array();
+      for (qzLogical value : array.logicals) data.push_back(value != 0);
+      general["data"] = std::move(data);
+      break;
+    }
+    case qzINT32_CLASS: general["data"] = array.ints; break;
+    case qzCELL_CLASS: {
+      Json data = Json::array();
+      for (const auto& member : array.members) data.push_back(memberToJson(member));
+      general["data"] = std::move(data);
+      break;
+    }
+    case qzSTRUCT_CLASS:
+    case qzOBJECT_CLASS:
+      general["fields"] = array.fieldNames;
+      general["data"] = fieldElements(array);
+      break;
+    case qzUNKNOWN_CLASS: break;
+  }
+  return general;
+}
+
+std::unique_ptr<qzArray> arrayFromJson(const Json& value, const PlainObjects& plain, const std::string& field) {
+  if (value.is_string()) {
+    const std::string text = value.get<std::string>();
+    std::unique_ptr<qzArray> array(qzCreateCharMatrix(1, text.size()));
+    array->chars = text;
+    return array;
+  }
+  if (value.is_boolean()) return std::unique_ptr<qzArray>(qzCreateLogicalScalar(value.get<bool>()));
+  if (value.is_number()) return std::unique_ptr<qzArray>(qzCreateDoubleScalar(value.get<double>()));
+  if (value.is_null()) return std::unique_ptr<qzArray>(qzCreateDoubleMatrix_730(0, 0, qzREAL));
+  if (value.is_array()) return readJsonArray(value, plain, field);
+  if (value.contains(kClassKey)) return readGeneralForm(value, plain, field);
+  return readPlainObjects({&value}, plain, field, false);
+}
+
+}  // namespace standin

@@ -1,0 +1,48 @@
+// The JSON encoding of host arrays, shared by the data files (tvf.h) and the
+// model file (model_file.h). docs/host-data-files.md states the rules.
+#ifndef DORVA_HOST_SRC_ARRAY_JSON_H
+#define DORVA_HOST_SRC_ARRAY_JSON_H
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "host/include/host_api.h"
+#include "host/include/qz_array.h"
+
+namespace standin {
+
+// Keys keep their order, so struct fields and properties keep theirs.
+using Json = nlohmann::ordered_json;
+
+// A value that does not encode an array; names the field that is wrong.
+class HOST_API FormatError : public std::runtime_error {
+ public:
+  FormatError(const std::string& field, const std::string& problem);
+  const std::string& field() const { return field_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::string field_;
+  std::string problem_;
+};
+
+// The lossless encoding of the array.
+HOST_API Json arrayToJson(const qzArray& array);
+
+// What a plain JSON object (one without a "class" key) becomes when read: a
+// 1 x 1 struct, or a 1 x 1 object of the given class.
+struct PlainObjects {
+  qzClassID classID = qzSTRUCT_CLASS;
+  std::string className;
+};
+
+// The array the value encodes. field is the value's place, for errors.
+HOST_API std::unique_ptr<qzArray> arrayFromJson(const Json& value, const PlainObjects& plain = {},
+                                                const std::string& field = "value");
+
+}  // namespace standin
+
+#endif  // DORVA_HOST_SRC_ARRAY_JSON_H

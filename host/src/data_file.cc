@@ -1,0 +1,98 @@
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "host/include/tvf.h"
+#include "host/src/array_json.h"
+
+struct TVFile {
+  std::string path;
+  bool writing = false;
+  bool failed = false;  // writing: a variable could not be stored, so nothing is written
+  std::string temporaryPath;  // writing: where the content goes until close
+  standin::Json variables = standin::Json::object();
+};
+
+namespace {
+
+bool readVariables(TVFile& file) {
+  std::ifstream in(file.path);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    file.variables = standin::Json::parse(text.str());
+  } catch (const standin::Json::exception&) {
+    return false;
+  }
+  return file.variables.is_object();
+}
+
+// A temporary name of this process and file, so that two writers of one
+// target do not share it.
+bool createTemporary(TVFile& file) {
+  static unsigned long counter = 0;
+  file.temporaryPath = file.path + ".part." + std::to_string(getpid()) + "." + std::to_string(++counter);
+  std::ofstream out(file.temporaryPath, std::ios::out | std::ios::trunc);
+  return static_cast<bool>(out);
+}
+
+bool writeVariables(const TVFile& file) {
+  {
+    std::ofstream out(file.temporaryPath, std::ios::out | std::ios::trunc);
+    out << file.variables.dump(1) << '\n';
+    out.close();
+    if (!out) return false;
+  }
+  return std::rename(file.temporaryPath.c_str(), file.path.c_str()) == 0;
+}
+
+}  // namespace
+
+TVFile* tvfOpen(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr) return nullptr;
+  auto file = std::make_unique<TVFile>();
+  file->path = path;
+  const std::string how = mode;
+  if (how == "r") {
+    if (!readVariables(*file)) return nullptr;
+  } else if (how == "w") {
+    file->writing = true;
+    if (!createTemporary(*file)) return nullptr;
+  } else {
+    return nullptr;
+  }
+  return file.release();
+}
+
+qzArray* tvfGetVariable(TVFile* file, const char* name) {
+  if (file == nullptr || name == nullptr || !file->variables.contains(name)) return nullptr;
+  try {
+    return standin::arrayFromJson(file->variables[name], {}, name).release();
+  } catch (const standin::FormatError&) {
+    return nullptr;
+  }
+}
+
+int tvfPutVariable(TVFile* file, const char* name, const qzArray* array) {
+  if (file == nullptr || !file->writing) return 1;
+  if (name == nullptr || array == nullptr) {
+    file->failed = true;
+    return 1;
+  }
+  file->variables[name] = standin::arrayToJson(*array);
+  return 0;
+}
+
+int tvfClose(TVFile* file) {
+  if (file == nullptr) return 1;
+  std::unique_ptr<TVFile> owned(file);
+  if (!owned->writing) return 0;
+  if (!owned->failed && writeVariables(*owned)) return 0;
+  std::remove(owned->temporaryPath.c_str());
+  return 1;
+}

@@ -1,0 +1,377 @@
+#include "host/src/model_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+namespace standin {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A problem at a field; turned into a ModelFileError with the file's path.
+struct FieldProblem {
+  std::string field;
+  std::string problem;
+};
+
+[[noreturn]] void fail(const std::string& field, const std::string& problem) {
+  throw FieldProblem{field, problem};
+}
+
+std::string join(const std::string& field, const std::string& key) { return field.empty() ? key : field + "." + key; }
+std::string index(const std::string& field, std::size_t i) { return field + "[" + std::to_string(i) + "]"; }
+
+void allowOnly(const Json& object, const std::string& field, const std::set<std::string>& keys) {
+  for (auto item = object.begin(); item != object.end(); ++item) {
+    if (keys.count(item.key()) == 0) fail(join(field, item.key()), "unknown field");
+  }
+}
+
+const Json& objectAt(const Json& value, const std::string& field) {
+  if (!value.is_object()) fail(field, "expected an object");
+  return value;
+}
+
+const Json& arrayAt(const Json& value, const std::string& field) {
+  if (!value.is_array()) fail(field, "expected an array");
+  return value;
+}
+
+std::string textAt(const Json& value, const std::string& field) {
+  if (!value.is_string()) fail(field, "expected a text");
+  return value.get<std::string>();
+}
+
+double numberAt(const Json& value, const std::string& field) {
+  if (!value.is_number()) fail(field, "expected a number");
+  return value.get<double>();
+}
+
+bool isInt32(const Json& value) {
+  return value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+         value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+}
+
+std::int32_t int32At(const Json& value, const std::string& field) {
+  if (!isInt32(value)) fail(field, "expected a 32-bit integer");
+  return static_cast<std::int32_t>(value.get<std::int64_t>());
+}
+
+const Json* optionalMember(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() ? &*found : nullptr;
+}
+
+const Json& requiredMember(const Json& object, const char* key, const std::string& field) {
+  const Json* member = optionalMember(object, key);
+  if (member == nullptr) fail(join(field, key), "missing");
+  return *member;
+}
+
+std::shared_ptr<const qzArray> hostArrayAt(const Json& value, const std::string& field,
+                                           const PlainObjects& plain = {}) {
+  try {
+    return std::shared_ptr<const qzArray>(arrayFromJson(value, plain, field).release());
+  } catch (const FormatError& e) {
+    fail(e.field(), e.problem());
+  }
+}
+
+std::vector<ComponentDescription> readComponents(const Json& value, const std::string& field);
+
+bool allInt32(const Json& value) {
+  return value.is_array() && !value.empty() && std::all_of(value.begin(), value.end(), isInt32);
+}
+
+PropertyDescription readTypedProperty(const std::string& name, const Json& value, const std::string& field) {
+  allowOnly(value, field, {"type", "value", "values"});
+  PropertyDescription property;
+  property.name = name;
+  const std::string type = textAt(requiredMember(value, "type", field), join(field, "type"));
+  const Json& held = requiredMember(value, "value", field);
+  const std::string heldField = join(field, "value");
+  if (type == "enum") {
+    const Json& names = arrayAt(requiredMember(value, "values", field), join(field, "values"));
+    for (std::size_t i = 0; i < names.size(); ++i) property.enumerators.push_back(textAt(names[i], index(join(field, "values"), i)));
+    const std::string chosen = textAt(held, heldField);
+    const auto at = std::find(property.enumerators.begin(), property.enumerators.end(), chosen);
+    if (at == property.enumerators.end()) fail(heldField, "not among the listed values");
+    property.kind = PN_KIND_ENUMERATION;
+    property.ints = {static_cast<std::int32_t>(at - property.enumerators.begin())};
+  } else if (type == "double") {
+    property.kind = PN_KIND_DOUBLE;
+    property.number = numberAt(held, heldField);
+  } else if (type == "int32") {
+    property.kind = PN_KIND_INT32;
+    property.ints = {int32At(held, heldField)};
+  } else if (type == "array") {
+    property.kind = PN_KIND_ARRAY;
+    property.array = hostArrayAt(held, heldField);
+  } else {
+    fail(join(field, "type"), "expected \"enum\", \"double\", \"int32\" or \"array\"");
+  }
+  return property;
+}
+
+
+PropertyDescription readProperty(const std::string& name, const Json& value, const std::string& field) {
+  PropertyDescription property;
+  property.name = name;
+  if (name == "Ports" && !(allInt32(value) && value.size() >= 2)) {
+    fail(field, "expected the input and output port counts, e.g. [1, 1]");
+  }
+  if (name == "Components") {
+    property.kind = PN_KIND_OBJECT_LIST;
+    property.components = readComponents(value, field);
+  } else if (value.is_boolean()) {
+    property.kind = PN_KIND_BOOLEAN;
+    property.boolean = value.get<bool>();
+  } else if (value.is_number()) {
+    if (value.is_number_float()) {
+      property.kind = PN_KIND_DOUBLE;
+      property.number = value.get<double>();
+    } else {
+      property.kind = PN_KIND_INT32;
+      property.ints = {int32At(value, field)};
+    }
+  } else if (value.is_string()) {
+    property.kind = PN_KIND_STRING;
+    property.text = value.get<std::string>();
+  } else if (value.is_null()) {
+    property.kind = PN_KIND_STRING;
+  } else if (allInt32(value)) {
+    property.kind = PN_KIND_INT32_VECTOR;
+    for (const Json& element : value) property.ints.push_back(static_cast<std::int32_t>(element.get<std::int64_t>()));
+  } else if (value.is_object() && value.contains("type")) {
+    return readTypedProperty(name, value, field);
+  } else {
+    property.kind = PN_KIND_ARRAY;
+    property.array = hostArrayAt(value, field);
+  }
+  return property;
+}
+
+std::vector<PropertyDescription> readProperties(const Json& value, const std::string& field) {
+  std::vector<PropertyDescription> properties;
+  for (auto item = objectAt(value, field).begin(); item != value.end(); ++item) {
+    properties.push_back(readProperty(item.key(), item.value(), join(field, item.key())));
+  }
+  return properties;
+}
+
+std::vector<ComponentDescription> readComponents(const Json& value, const std::string& field) {
+  std::vector<ComponentDescription> components;
+  for (std::size_t i = 0; i < arrayAt(value, field).size(); ++i) {
+    const std::string at = index(field, i);
+    const Json& component = objectAt(value[i], at);
+    allowOnly(component, at, {"component", "properties"});
+    ComponentDescription described;
+    described.name = textAt(requiredMember(component, "component", at), join(at, "component"));
+    if (const Json* properties = optionalMember(component, "properties")) {
+      described.properties = readProperties(*properties, join(at, "properties"));
+    }
+    components.push_back(std::move(described));
+  }
+  return components;
+}
+
+std::vector<std::vector<SourceSegment>> readSources(const Json& value, const std::string& field) {
+  std::vector<std::vector<SourceSegment>> sources;
+  for (std::size_t port = 0; port < arrayAt(value, field).size(); ++port) {
+    const std::string portField = index(field, port);
+    std::vector<SourceSegment> segments;
+    for (std::size_t s = 0; s < arrayAt(value[port], portField).size(); ++s) {
+      const std::string at = index(portField, s);
+      const Json& segment = objectAt(value[port][s], at);
+      allowOnly(segment, at, {"block", "port", "start", "width"});
+      segments.push_back(SourceSegment{textAt(requiredMember(segment, "block", at), join(at, "block")),
+                                       numberAt(requiredMember(segment, "port", at), join(at, "port")),
+                                       numberAt(requiredMember(segment, "start", at), join(at, "start")),
+                                       numberAt(requiredMember(segment, "width", at), join(at, "width"))});
+    }
+    sources.push_back(std::move(segments));
+  }
+  return sources;
+}
+
+std::vector<std::vector<std::string>> readDestinations(const Json& value, const std::string& field) {
+  std::vector<std::vector<std::string>> destinations;
+  for (std::size_t port = 0; port < arrayAt(value, field).size(); ++port) {
+    const std::string portField = index(field, port);
+    std::vector<std::string> names;
+    for (std::size_t d = 0; d < arrayAt(value[port], portField).size(); ++d) {
+      names.push_back(textAt(value[port][d], index(portField, d)));
+    }
+    destinations.push_back(std::move(names));
+  }
+  return destinations;
+}
+
+std::vector<double> numbersAt(const Json& value, const std::string& field) {
+  std::vector<double> numbers;
+  for (std::size_t i = 0; i < arrayAt(value, field).size(); ++i) numbers.push_back(numberAt(value[i], index(field, i)));
+  return numbers;
+}
+
+ParameterValue readParameterValue(const Json& value, const std::string& field) {
+  ParameterValue parameter;
+  if (value.is_number()) {
+    parameter.real = {value.get<double>()};
+  } else if (value.is_array()) {
+    parameter.real = numbersAt(value, field);
+  } else if (value.is_object()) {
+    allowOnly(value, field, {"real", "imag"});
+    parameter.real = numbersAt(requiredMember(value, "real", field), join(field, "real"));
+    parameter.imag = numbersAt(requiredMember(value, "imag", field), join(field, "imag"));
+    if (parameter.imag.size() != parameter.real.size()) fail(join(field, "imag"), "expected as many numbers as real");
+  } else {
+    fail(field, "expected a number, an array of numbers or {\"real\": [...], \"imag\": [...]}");
+  }
+  return parameter;
+}
+
+double handleFromKey(const std::string& key, const std::string& field) {
+  std::size_t used = 0;
+  double handle = 0;
+  try {
+    handle = std::stod(key, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != key.size() || !std::isfinite(handle)) fail(field, "a block key must be a numeric handle");
+  return handle;
+}
+
+BlockDescription readBlock(const std::string& key, const Json& value, const std::string& field) {
+  const Json& block = objectAt(value, field);
+  allowOnly(block, field, {"bid", "ktxName", "dataStoreName", "properties", "sources", "destinations", "values"});
+  BlockDescription described;
+  described.handle = handleFromKey(key, field);
+  described.bid = textAt(requiredMember(block, "bid", field), join(field, "bid"));
+  if (const Json* name = optionalMember(block, "ktxName")) described.ktxName = textAt(*name, join(field, "ktxName"));
+  if (const Json* name = optionalMember(block, "dataStoreName")) described.dataStoreName = textAt(*name, join(field, "dataStoreName"));
+  described.properties = readProperties(requiredMember(block, "properties", field), join(field, "properties"));
+  if (const Json* sources = optionalMember(block, "sources")) described.sources = readSources(*sources, join(field, "sources"));
+  if (const Json* destinations = optionalMember(block, "destinations")) {
+    described.destinations = readDestinations(*destinations, join(field, "destinations"));
+  }
+  if (const Json* values = optionalMember(block, "values")) {
+    const std::string valuesField = join(field, "values");
+    for (auto item = objectAt(*values, valuesField).begin(); item != values->end(); ++item) {
+      described.values[item.key()] = readParameterValue(item.value(), join(valuesField, item.key()));
+    }
+  }
+  return described;
+}
+
+std::map<std::string, std::string> readTexts(const Json& value, const std::string& field) {
+  std::map<std::string, std::string> texts;
+  for (auto item = objectAt(value, field).begin(); item != value.end(); ++item) {
+    texts[item.key()] = textAt(item.value(), join(field, item.key()));
+  }
+  return texts;
+}
+
+std::vector<double> readHandles(const Json& value, const std::string& field, const ModelDescription& model) {
+  std::vector<double> handles = numbersAt(value, field);
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    if (model.findBlock(handles[i]) == nullptr) fail(index(field, i), "no block has this handle");
+  }
+  return handles;
+}
+
+std::string resolvePath(const fs::path& folder, const std::string& path) {
+  const fs::path given(path);
+  return (given.is_absolute() ? given : folder / given).lexically_normal().string();
+}
+
+ModelDescription readModel(const Json& document, const std::string& path) {
+  const Json& root = objectAt(document, "(document)");
+  allowOnly(root, "", {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
+                       "sortedBlocks", "blocks", "legacyPrototypes", "codeInfo", "failCalls"});
+  const fs::path folder = fs::path(path).parent_path();
+  ModelDescription model;
+  model.file = path;
+  model.model = textAt(requiredMember(root, "model", ""), "model");
+  if (!isModelName(model.model)) fail("model", "expected a name of letters, digits and underscores, starting with a letter");
+  model.codeFolder = resolvePath(folder, textAt(requiredMember(root, "codeFolder", ""), "codeFolder"));
+  model.headerFolder = model.codeFolder;
+  if (const Json* header = optionalMember(root, "headerFolder")) model.headerFolder = resolvePath(folder, textAt(*header, "headerFolder"));
+  if (const Json* target = optionalMember(root, "targetName")) model.targetName = textAt(*target, "targetName");
+  if (const Json* top = optionalMember(root, "topModel")) {
+    if (!top->is_boolean()) fail("topModel", "expected true or false");
+    model.topModel = top->get<bool>();
+  }
+  if (const Json* set = optionalMember(root, "configSet")) model.configSet = readComponents(*set, "configSet");
+  if (const Json* blocks = optionalMember(root, "blocks")) {
+    for (auto item = objectAt(*blocks, "blocks").begin(); item != blocks->end(); ++item) {
+      BlockDescription block = readBlock(item.key(), item.value(), join("blocks", item.key()));
+      if (model.findBlock(block.handle) != nullptr) fail(join("blocks", item.key()), "a second block with this handle");
+      model.blocks.push_back(std::move(block));
+    }
+  }
+  if (const Json* list = optionalMember(root, "rootInports")) model.rootInports = readHandles(*list, "rootInports", model);
+  if (const Json* list = optionalMember(root, "sortedBlocks")) model.sortedBlocks = readHandles(*list, "sortedBlocks", model);
+  if (const Json* prototypes = optionalMember(root, "legacyPrototypes")) {
+    model.legacyPrototypes = readTexts(*prototypes, "legacyPrototypes");
+  }
+  if (const Json* info = optionalMember(root, "codeInfo")) {
+    const PlainObjects objects{qzOBJECT_CLASS, "CodeInfo"};
+    for (auto item = objectAt(*info, "codeInfo").begin(); item != info->end(); ++item) {
+      const std::string at = join("codeInfo", item.key());
+      model.codeInfo[item.key()] = hostArrayAt(objectAt(item.value(), at), at, objects);
+    }
+  }
+  if (const Json* failing = optionalMember(root, "failCalls")) model.failCalls = readTexts(*failing, "failCalls");
+  return model;
+}
+
+}  // namespace
+
+bool isModelName(const std::string& name) {
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+const BlockDescription* ModelDescription::findBlock(double handle) const {
+  for (const BlockDescription& block : blocks) {
+    if (block.handle == handle) return &block;
+  }
+  return nullptr;
+}
+
+const BlockDescription* ModelDescription::findBlockByBid(const std::string& bid) const {
+  for (const BlockDescription& block : blocks) {
+    if (block.bid == bid) return &block;
+  }
+  return nullptr;
+}
+
+ModelDescription readModelFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw ModelFileError(path + ": cannot open the model file");
+  std::stringstream text;
+  text << in.rdbuf();
+  Json document;
+  try {
+    document = Json::parse(text.str());
+  } catch (const Json::parse_error& e) {
+    throw ModelFileError(path + ": not a JSON document (" + e.what() + ")");
+  }
+  try {
+    return readModel(document, path);
+  } catch (const FieldProblem& problem) {
+    const std::string field = problem.field.empty() ? "(document)" : problem.field;
+    throw ModelFileError(path + ": field '" + field + "': " + problem.problem);
+  }
+}
+
+}  // namespace standin

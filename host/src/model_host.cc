@@ -1,0 +1,310 @@
+#include "host/src/model_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "host/include/pn.h"
+#include "host/include/tvf.h"
+#include "host/src/host_functions.h"
+#include "host/src/value_parsing.h"
+
+namespace standin {
+
+namespace {
+
+using Model = std::shared_ptr<const ModelDescription>;
+using Arrays = qzArray**;
+
+const char* const kGetActiveConfigSet = "dorva.internal.getActiveConfigSet";
+const char* const kGetRootInportList = "dorva.internal.getRootInportList";
+const char* const kGetBlockList = "dorva.internal.getBlockList";
+const char* const kGetBid = "Brenza.ID.getBID";
+const char* const kGetKtxName = "dorva.internal.getKTXName";
+const char* const kGetDataStoreKtxName = "dorva.internal.getDataStoreKTXName";
+const char* const kGetActualSrc = "dorva.internal.getActualSrc";
+const char* const kGetActualDst = "dorva.internal.getActualDst";
+const char* const kGetValue = "dorva.internal.getValue";
+const char* const kGetHcwsFunSpec = "dorva.internal.getHCWSFunSpec";
+const char* const kEvalStr = "dorva.internal.evalStr";
+const char* const kExtractCodeInfo = "dorva.internal.extractCodeInfo";
+
+// Handle of the configuration set's data-dictionary object.
+double configSetHandle = 0;
+
+// The host functions registered by installModel.
+std::vector<std::string> installedNames;
+
+// Argument checks -----------------------------------------------------------
+
+void expectArguments(const char* function, int nrhs, int wanted) {
+  if (nrhs != wanted) {
+    raiseHostError(std::string(function) + " expects " + std::to_string(wanted) + " arguments, got " +
+                   std::to_string(nrhs) + ".");
+  }
+}
+
+std::string textArgument(const char* function, qzArray* prhs[], int at) {
+  if (!qzIsChar(prhs[at])) raiseHostError(std::string(function) + ": argument " + std::to_string(at + 1) + " must be a text.");
+  return qzArrayToStdString(prhs[at]);
+}
+
+double numberArgument(const char* function, qzArray* prhs[], int at) {
+  if (!qzIsDouble(prhs[at]) || qzGetNumberOfElements(prhs[at]) != 1) {
+    raiseHostError(std::string(function) + ": argument " + std::to_string(at + 1) + " must be one number.");
+  }
+  return qzGetPr(prhs[at])[0];
+}
+
+const BlockDescription& blockArgument(const Model& model, const char* function, qzArray* prhs[], int at) {
+  const double handle = numberArgument(function, prhs, at);
+  const BlockDescription* block = model->findBlock(handle);
+  if (block == nullptr) raiseHostError(std::string(function) + ": no block has the handle " + std::to_string(handle) + ".");
+  return *block;
+}
+
+std::size_t portArgument(const char* function, qzArray* prhs[], int at) {
+  const double port = numberArgument(function, prhs, at);
+  if (port < 0 || port != static_cast<double>(static_cast<std::size_t>(port))) {
+    raiseHostError(std::string(function) + ": the port index must be a non-negative integer.");
+  }
+  return static_cast<std::size_t>(port);
+}
+
+void expectModel(const Model& model, const char* function, qzArray* prhs[]) {
+  const std::string name = textArgument(function, prhs, 0);
+  if (name != model->model) raiseHostError(std::string(function) + ": the model '" + name + "' is not loaded.");
+}
+
+void setResult(int nlhs, Arrays plhs, qzArray* result) {
+  if (nlhs >= 1) {
+    plhs[0] = result;
+  } else {
+    qzDestroyArray(result);
+  }
+}
+
+qzArray* handleRow(const std::vector<double>& handles) {
+  qzArray* row = qzCreateDoubleMatrix_730(1, handles.size(), qzREAL);
+  std::copy(handles.begin(), handles.end(), qzGetPr(row));
+  return row;
+}
+
+qzArray* optionalText(const std::optional<std::string>& text, const BlockDescription& block, const char* what) {
+  if (!text) raiseHostError("The block " + block.bid + " has no " + what + ".");
+  return qzCreateString(text->c_str());
+}
+
+// Handlers ------------------------------------------------------------------
+
+using Handler = std::function<void(const Model&, int, Arrays, int, Arrays)>;
+
+const std::vector<std::pair<std::string, Handler>>& handlers() {
+  static const std::vector<std::pair<std::string, Handler>> table = {
+      {kGetActiveConfigSet,
+       [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kGetActiveConfigSet, nrhs, 1);
+         expectModel(model, kGetActiveConfigSet, prhs);
+         setResult(nlhs, plhs, qzCreateDoubleScalar(configSetHandle));
+       }},
+      {kGetRootInportList,
+       [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kGetRootInportList, nrhs, 1);
+         expectModel(model, kGetRootInportList, prhs);
+         setResult(nlhs, plhs, handleRow(model->rootInports));
+       }},
+      {kGetBlockList,
+       [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kGetBlockList, nrhs, 1);
+         expectModel(model, kGetBlockList, prhs);
+         setResult(nlhs, plhs, handleRow(model->sortedBlocks));
+       }},
+      {kGetBid,
+       [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kGetBid, nrhs, 1);
+         setResult(nlhs, plhs, qzCreateString(blockArgument(model, kGetBid, prhs, 0).bid.c_str()));
+       }},
+      {kGetKtxName,
+       [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kGetKtxName, nrhs, 1);
+         const BlockDescription& block = blockArgument(model, kGetKtxName, prhs, 0);
+         setResult(nlhs, plhs, optionalText(block.ktxName, block, "generated-code name"));
+       }},
+      {kGetDataStoreKtxName,
+       [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kGetDataStoreKtxName, nrhs, 1);
+         const BlockDescription& block = blockArgument(model, kGetDataStoreKtxName, prhs, 0);
+         setResult(nlhs, plhs, optionalText(block.dataStoreName, block, "data store"));
+       }},
+      {kGetActualSrc,
+       [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kGetActualSrc, nrhs, 2);
+         const BlockDescription& block = blockArgument(model, kGetActualSrc, prhs, 0);
+         const std::size_t port = portArgument(kGetActualSrc, prhs, 1);
+         const std::vector<SourceSegment> none;
+         const auto& segments = port < block.sources.size() ? block.sources[port] : none;
+         const std::size_t rows = segments.size();
+         qzArray* table = qzCreateCellMatrix(rows, 4);
+         for (std::size_t r = 0; r < rows; ++r) {
+           qzSetCell_730(table, r, qzCreateString(segments[r].block.c_str()));
+           qzSetCell_730(table, rows + r, qzCreateDoubleScalar(segments[r].port));
+           qzSetCell_730(table, 2 * rows + r, qzCreateDoubleScalar(segments[r].start));
+           qzSetCell_730(table, 3 * rows + r, qzCreateDoubleScalar(segments[r].width));
+         }
+         setResult(nlhs, plhs, table);
+       }},
+      {kGetActualDst,
+       [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kGetActualDst, nrhs, 2);
+         const BlockDescription& block = blockArgument(model, kGetActualDst, prhs, 0);
+         const std::size_t port = portArgument(kGetActualDst, prhs, 1);
+         const std::vector<std::string> none;
+         const auto& names = port < block.destinations.size() ? block.destinations[port] : none;
+         qzArray* list = qzCreateCellMatrix(names.size(), 1);
+         for (std::size_t i = 0; i < names.size(); ++i) qzSetCell_730(list, i, qzCreateString(names[i].c_str()));
+         setResult(nlhs, plhs, list);
+       }},
+      {kGetValue,
+       [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kGetValue, nrhs, 3);
+         const std::string text = textArgument(kGetValue, prhs, 0);
+         textArgument(kGetValue, prhs, 1);
+         const BlockDescription* block = model->findBlockByBid(textArgument(kGetValue, prhs, 2));
+         ParameterValue value;
+         const ParameterValue* listed = nullptr;
+         if (block != nullptr && block->values.count(text) != 0) listed = &block->values.at(text);
+         if (listed != nullptr) {
+           value = *listed;
+         } else if (const auto numbers = parseNumbers(text)) {
+           value.real = *numbers;
+         }
+         const bool complex = !value.imag.empty();
+         qzArray* result = qzCreateDoubleMatrix_730(value.real.empty() ? 0 : 1, value.real.size(),
+                                                    complex ? qzCOMPLEX : qzREAL);
+         std::copy(value.real.begin(), value.real.end(), qzGetPr(result));
+         if (complex) std::copy(value.imag.begin(), value.imag.end(), qzGetPi(result));
+         setResult(nlhs, plhs, result);
+       }},
+      {kGetHcwsFunSpec,
+       [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kGetHcwsFunSpec, nrhs, 2);
+         const std::string function = textArgument(kGetHcwsFunSpec, prhs, 0);
+         if (textArgument(kGetHcwsFunSpec, prhs, 1) != "OutputFcnSpec") {
+           raiseHostError(std::string(kGetHcwsFunSpec) + ": only \"OutputFcnSpec\" is known.");
+         }
+         const auto found = model->legacyPrototypes.find(function);
+         setResult(nlhs, plhs, qzCreateString(found != model->legacyPrototypes.end() ? found->second.c_str() : ""));
+       }},
+      {kEvalStr,
+       [](const Model&, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+         expectArguments(kEvalStr, nrhs, 1);
+         const auto value = evaluateHelperCall(textArgument(kEvalStr, prhs, 0));
+         setResult(nlhs, plhs, value ? qzCreateDoubleScalar(*value) : qzCreateDoubleMatrix_730(0, 0, qzREAL));
+       }},
+      {kExtractCodeInfo,
+       [](const Model& model, int, Arrays, int nrhs, Arrays prhs) {
+         expectArguments(kExtractCodeInfo, nrhs, 3);
+         textArgument(kExtractCodeInfo, prhs, 0);
+         const std::string name = textArgument(kExtractCodeInfo, prhs, 1);
+         const std::string path = textArgument(kExtractCodeInfo, prhs, 2);
+         const auto found = model->codeInfo.find(name);
+         if (found == model->codeInfo.end()) raiseHostError("There is no code information for the model '" + name + "'.");
+         TVFile* file = tvfOpen(path.c_str(), "w");
+         if (file == nullptr) raiseHostError("Cannot create the code-information file " + path + ".");
+         tvfPutVariable(file, "DORVACodeInfo", found->second.get());
+         if (tvfClose(file) != 0) raiseHostError("Cannot write the code-information file " + path + ".");
+       }},
+  };
+  return table;
+}
+
+// Data dictionary -------------------------------------------------------------
+
+double nextHandle = 0;
+
+void addProperties(PNInterface* object, const std::vector<PropertyDescription>& properties);
+
+PNInterface* addComponent(const ComponentDescription& component) {
+  PNInterface* object = addDataDictionaryObject(++nextHandle);
+  object->setDisplayName(component.name);
+  addProperties(object, component.properties);
+  return object;
+}
+
+std::vector<PNInterface*> addComponents(const std::vector<ComponentDescription>& components) {
+  std::vector<PNInterface*> objects;
+  for (const ComponentDescription& component : components) objects.push_back(addComponent(component));
+  return objects;
+}
+
+void addProperties(PNInterface* object, const std::vector<PropertyDescription>& properties) {
+  for (const PropertyDescription& p : properties) {
+    switch (p.kind) {
+      case PN_KIND_BOOLEAN: object->addBoolean(p.name, p.boolean); break;
+      case PN_KIND_DOUBLE: object->addDouble(p.name, p.number); break;
+      case PN_KIND_STRING: object->addString(p.name, p.text ? p.text->c_str() : nullptr); break;
+      case PN_KIND_INT32: object->addInt32(p.name, p.ints.at(0)); break;
+      case PN_KIND_ENUMERATION: object->addEnumeration(p.name, p.enumerators, p.ints.at(0)); break;
+      case PN_KIND_INT32_VECTOR: object->addInt32Vector(p.name, p.ints); break;
+      case PN_KIND_ARRAY: object->addArray(p.name, std::unique_ptr<qzArray>(qzCreateSharedDataCopy(p.array.get()))); break;
+      case PN_KIND_OBJECT_LIST: object->addObjectList(p.name, addComponents(p.components)); break;
+    }
+  }
+}
+
+void fillDataDictionary(const ModelDescription& model) {
+  clearDataDictionary();
+  nextHandle = 0;
+  for (const BlockDescription& block : model.blocks) nextHandle = std::max(nextHandle, std::floor(block.handle));
+  for (const BlockDescription& block : model.blocks) {
+    PNInterface* object = addDataDictionaryObject(block.handle);
+    object->setDisplayName(block.ktxName.value_or(block.bid));
+    addProperties(object, block.properties);
+  }
+  PNInterface* set = addDataDictionaryObject(++nextHandle);
+  set->setDisplayName(model.model + " configuration set");
+  set->addObjectList("Components", addComponents(model.configSet));
+  configSetHandle = set->handle();
+}
+
+}  // namespace
+
+const std::vector<std::string>& modelHostFunctionNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const auto& entry : handlers()) all.push_back(entry.first);
+    return all;
+  }();
+  return names;
+}
+
+void installModel(std::shared_ptr<const ModelDescription> model) {
+  uninstallModel();
+  fillDataDictionary(*model);
+  for (const auto& entry : handlers()) {
+    const Handler handler = entry.second;
+    registerHostFunction(entry.first, [model, handler](int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+      handler(model, nlhs, plhs, nrhs, prhs);
+    });
+    installedNames.push_back(entry.first);
+  }
+  for (const auto& failing : model->failCalls) {
+    const std::string text = failing.second;
+    registerHostFunction(failing.first, [text](int, Arrays, int, Arrays) { raiseHostError(text); });
+    installedNames.push_back(failing.first);
+  }
+}
+
+std::shared_ptr<const ModelDescription> loadModel(const std::string& path) {
+  auto model = std::make_shared<const ModelDescription>(readModelFile(path));
+  installModel(model);
+  return model;
+}
+
+void uninstallModel() {
+  for (const std::string& name : installedNames) unregisterHostFunction(name);
+  installedNames.clear();
+  clearDataDictionary();
+}
+
+}  // namespace standin

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "engine/codereader/float_literal.h"
+
+namespace {
+
+TEST(ParseFloatLiteral, SignsAndHexadecimal) {
+  const struct {
+    const char* text;
+    bool read;
+    double value;
+  } cases[] = {
+      {"2.5", true, 2.5},   {"-2.5", true, -2.5}, {"--3", true, 3},   {"+-+4", true, -4},
+      {"1e3", true, 1000},  {"0x1F", true, 31},   {"-0x10", true, -16}, {"abc", false, 0},
+      {"", false, 0},       {"0x", true, 0},
+  };
+  for (const auto& c : cases) {
+    double value = 0;
+    EXPECT_EQ(DVIR::parseFloatLiteral(c.text, &value), c.read) << c.text;
+    if (c.read) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+  EXPECT_TRUE(DVIR::parseFloatLiteral("7", nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/inspect/entry.h"
+#include "engine/ir/ir_error.h"
+#include "host/include/bzsv.h"
+#include "host/include/hob.h"
+#include "host/include/host_exceptions.h"
+#include "host/src/configuration_object.h"
+#include "host/src/model_host.h"
+#include "tests/support/result_file.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using Array = std::unique_ptr<qzArray, void (*)(qzArray*)>;
+
+const char* const kModel = R"({
+  "model": "m", "codeFolder": "m_code",
+  "configSet": [ { "component": "Optimization",
+                   "properties": { "RollThreshold": 5, "BlockReduction": true, "IsOVTTarget": false } } ] %s })";
+
+// One model package in a temporary folder and the inspection of it.
+class Entry : public testing::Test {
+ protected:
+  void writeModel(const std::string& extra = "") {
+    std::string text = kModel;
+    text.replace(text.find("%s"), 2, extra);
+    testsupport::writeText(folder_.file("m.json"), text);
+    model_ = standin::loadModel(folder_.file("m.json"));
+  }
+  void writeCode() { testsupport::writeText(folder_.file("m_code/m.c"), "void m_output(void) {}\n"); }
+  void TearDown() override { standin::uninstallModel(); }
+
+  std::uint32_t inspect(bool verbose = false, const std::string& result = "") {
+    standin::ConfigurationValues values;
+    values.modelName = model_->model;
+    values.codeFolder = model_->codeFolder;
+    values.headerFolder = model_->headerFolder;
+    values.resultFile = result.empty() ? resultFile() : result;
+    values.verbose = verbose;
+    values.tempFolder = folder_.path().string();
+    Array configuration(standin::makeConfigurationObject(values), qzDestroyArray);
+    return dorvaMain(configuration.get());
+  }
+
+  std::string resultFile() const { return folder_.file("m_verification.tvf"); }
+
+  std::vector<std::string> profilerNames() const {
+    const auto tables = testsupport::readResultTables(resultFile());
+    std::vector<std::string> names;
+    if (const auto* profiler = testsupport::findTable(tables, "PROFILER")) {
+      for (const auto& row : profiler->rows) names.push_back(row[0]);
+    }
+    return names;
+  }
+
+  testsupport::TempFolder folder_;
+  std::shared_ptr<const standin::ModelDescription> model_;
+};
+
+TEST_F(Entry, ACompletedInspectionWritesTheProfilerRowsOfEveryPhase) {
+  writeModel();
+  writeCode();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(inspect(), 0u);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(standin::lastGuardStatus(), 0);
+  const auto tables = testsupport::readResultTables(resultFile());
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(profilerNames(), (std::vector<std::string>{"INIT_POINT", "PARSING_CODE", "PARSING_MODEL",
+                                                       "VERIFICATION_ENGINE", "PREPARE_REPORT", "EXPORT_RESULTS",
+                                                       "END_OF_VERIFICAION"}));
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("m_code/Verification_Status")));
+}
+
+TEST_F(Entry, VerboseInspectionsPrintTheProgressAndTheStatusFile) {
+  writeModel();
+  writeCode();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(inspect(true), 0u);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "=== PARSING TARGET CODE ===\n=== PARSING MODEL ===\n=== START VERIFICATION ===\n"
+            "=== REPORT DATA PROCESSING ===\n=== VERIFICATION FINISHED ===\n");
+  EXPECT_EQ(testsupport::readText(folder_.file("m_code/Verification_Status")), "NUMBER OF SLICES: 0\n");
+}
+
+// The stopped inspection: the exception reaches the caller, the result file
+// holds the ERRORS rows and the marks made so far, and no
+// INSPECTION_FAILURES table (it has no rows).
+TEST_F(Entry, AMissingCFileStopsWithTheFilesPath) {
+  writeModel();
+  const std::string source = model_->codeFolder + "/m.c";
+  try {
+    inspect();
+    FAIL() << "no exception";
+  } catch (const zb::except::IUserException& e) {
+    EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_NORBA");
+    EXPECT_NE(e.GetMessageTxt().find(source), std::string::npos) << e.GetMessageTxt();
+  }
+  EXPECT_EQ(standin::lastGuardStatus(), 1);
+  const auto tables = testsupport::readResultTables(resultFile());
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0].name, "ERRORS");
+  ASSERT_EQ(tables[0].rows.size(), 1u);
+  EXPECT_NE(tables[0].rows[0][0].find(source), std::string::npos);
+  EXPECT_EQ(profilerNames(), std::vector<std::string>{"INIT_POINT"});
+}
+
+TEST_F(Entry, AFailingHostCallGivesTheOuterMessageThenItsCause) {
+  writeModel(R"(, "failCalls": { "dorva.internal.getActiveConfigSet": "no configuration set today" })");
+  writeCode();
+  EXPECT_THROW(inspect(), zb::except::IUserException);
+  const auto tables = testsupport::readResultTables(resultFile());
+  const auto* errors = testsupport::findTable(tables, "ERRORS");
+  ASSERT_NE(errors, nullptr);
+  ASSERT_EQ(errors->rows.size(), 2u);
+  EXPECT_EQ(errors->rows[0][0], "Error in host function 'dorva.internal.getActiveConfigSet'.");
+  EXPECT_EQ(errors->rows[1][0], "no configuration set today");
+  EXPECT_EQ(profilerNames(), (std::vector<std::string>{"INIT_POINT", "PARSING_CODE"}));
+}
+
+TEST_F(Entry, AnUnwritableResultFileIsAnError) {
+  writeModel();
+  writeCode();
+  const std::string result = folder_.file("no/such/folder/r.tvf");
+  testing::internal::CaptureStdout();
+  try {
+    inspect(false, result);
+    FAIL() << "no exception";
+  } catch (const zb::except::IUserException& e) {
+    EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_RESULT_FILE");
+    EXPECT_NE(e.GetMessageTxt().find(result), std::string::npos);
+  }
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error creating file " + result), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("no")));
+}
+
+TEST_F(Entry, TheEightOptionsAreReadInTheirOrder) {
+  writeModel();
+  writeCode();
+  const std::vector<std::string> order = {"getModelName", "getDerivedCodeFolder", "getHeaderPath", "getTvfFile",
+                                          "getTopModel",  "getVerbose",           "getTempDir",    "getTargetName"};
+  // A configuration class that records its calls and answers like the host's.
+  static std::vector<std::string> calls;
+  calls.clear();
+  HOBClass* recording = standin::registerClass("RecordingConfiguration");
+  for (const std::string& method : order) {
+    recording->addMethod(method, [method](int nlhs, qzArray* plhs[], int nrhs, qzArray* prhs[]) {
+      calls.push_back(method);
+      omCallMethod(HOBNameID("DorvaConfiguration"), HOBNameID(method), HOBGetPublicClient(), nlhs, plhs, nrhs, prhs,
+                   false);
+    });
+  }
+  standin::ConfigurationValues values;
+  values.modelName = "m";
+  values.codeFolder = model_->codeFolder;
+  values.resultFile = resultFile();
+  Array configuration(standin::makeConfigurationObject(values), qzDestroyArray);
+  configuration->className = "RecordingConfiguration";
+  EXPECT_EQ(dorvaMain(configuration.get()), 0u);
+  EXPECT_EQ(calls, order);
+}
+
+TEST_F(Entry, MessagesOfTheIrBecomeHostErrors) {
+  writeModel();
+  writeCode();
+  inspect();
+  try {
+    DVIR::raiseIrMessage(DVIR::IrMessage::UnsupportedStatExpr, "x = y");
+    FAIL() << "no exception";
+  } catch (const zb::except::IUserException& e) {
+    EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_UNSUPPORTED_STAT_EXPR");
+    EXPECT_EQ(e.GetMessageTxt(), "Unsupported statement or expression: x = y");
+  }
+}
+
+TEST_F(Entry, ASecondInspectionStartsClean) {
+  writeModel();
+  writeCode();
+  inspect();
+  const auto first = profilerNames();
+  inspect();
+  EXPECT_EQ(profilerNames(), first);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/inspect/result_tables.h"
+#include "tests/support/result_file.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+class ResultTables : public testing::Test {
+ protected:
+  void SetUp() override { DVIR::ResultTableStore::instance().clear(); }
+  void TearDown() override { DVIR::ResultTableStore::instance().clear(); }
+  testsupport::TempFolder folder_;
+};
+
+TEST_F(ResultTables, TablesWithRowsAreWrittenInNameOrderWithTheirTexts) {
+  DVIR::declareStandardResultTables();
+  DVIR::declareFailureTable("INSPECTION_FAILURES");
+  DVIR::appendResultRow("PROFILER", "INIT_POINT", "0", "12");
+  DVIR::appendResultRow("CODE_DESC", "7", "-1", "-1", "");
+  DVIR::appendResultRow("BLOCK_DESC", "3", "m:1");
+  DVIR::appendResultRow("BLOCK_DESC", "4", "line\nend");
+  const std::string path = folder_.file("r.tvf");
+  ASSERT_EQ(DVIR::writeResultTables(path, "verification_data"), 0);
+
+  const auto tables = testsupport::readResultTables(path);
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[0].name, "BLOCK_DESC");
+  EXPECT_EQ(tables[1].name, "CODE_DESC");
+  EXPECT_EQ(tables[2].name, "PROFILER");
+  EXPECT_EQ(tables[0].columns, (std::vector<std::string>{"ID", "BID"}));
+  EXPECT_EQ(tables[0].rows[1], (std::vector<std::string>{"4", "line\nend"}));
+  EXPECT_EQ(tables[1].rows[0][3], "");
+  EXPECT_EQ(tables[2].columns, (std::vector<std::string>{"NAME", "TIME", "OBJECT"}));
+}
+
+TEST_F(ResultTables, NoRowsGiveAnEmptyCell) {
+  DVIR::declareStandardResultTables();
+  const std::string path = folder_.file("r.tvf");
+  ASSERT_EQ(DVIR::writeResultTables(path, "verification_data"), 0);
+  EXPECT_TRUE(testsupport::readResultTables(path).empty());
+}
+
+TEST_F(ResultTables, ATableIsWrittenWithItsCurrentColumns) {
+  DVIR::declareResultTable("T", {"A", "B"});
+  DVIR::appendResultRow("T", "1", "2");
+  DVIR::declareResultTable("T", {"C", "D"});
+  DVIR::appendResultRow("T", "3", "4");
+  const std::string path = folder_.file("r.tvf");
+  ASSERT_EQ(DVIR::writeResultTables(path, "verification_data"), 0);
+  const auto tables = testsupport::readResultTables(path);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].columns, (std::vector<std::string>{"C", "D"}));
+  EXPECT_EQ(tables[0].rows, (std::vector<std::vector<std::string>>{{"1", "2"}, {"3", "4"}}));
+}
+
+TEST_F(ResultTables, RowsForUndeclaredTablesOrOfTheWrongLengthAreRefused) {
+  DVIR::declareResultTable("T", {"A", "B"});
+  EXPECT_THROW(DVIR::appendResultRow("U", "1"), std::invalid_argument);
+  EXPECT_THROW(DVIR::appendResultRow("T", "1"), std::invalid_argument);
+  EXPECT_TRUE(DVIR::ResultTableStore::instance().rows().empty());
+}
+
+TEST_F(ResultTables, AnUnwritableFileIsReportedAndLeftAlone) {
+  DVIR::declareResultTable("T", {"A"});
+  DVIR::appendResultRow("T", "1");
+  const std::string path = folder_.file("missing/r.tvf");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(DVIR::writeResultTables(path, "verification_data"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Error creating file " + path + "\n(Do you have write permission in this directory?)\n");
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.path()));
+}
+
+TEST_F(ResultTables, ErrorMessagesBecomeRowsOuterFirst) {
+  const auto cause = std::make_shared<Quillon::TException::TException>("id:cause", "the cause");
+  const Quillon::TException::TException error("id:outer", "the outer message", {cause});
+  DVIR::writeErrorMessages(error, "ERRORS");
+  const auto& rows = DVIR::ResultTableStore::instance().rows().at("ERRORS");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->values(), std::vector<std::string>{"the outer message"});
+  EXPECT_EQ(rows[1]->values(), std::vector<std::string>{"the cause"});
+  EXPECT_EQ(rows[0]->descriptor()->columns(), std::vector<std::string>{"ERROR_MESSAGE"});
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// Test helper: runs a callable that is expected to fail an internal check and
+// returns the check's condition text.
+#ifndef NORBA_TESTS_FRONTEND_AST_ASSERTION_CAPTURE_H
+#define NORBA_TESTS_FRONTEND_AST_ASSERTION_CAPTURE_H
+
+#include <string>
+
+#include "frontend/base/exceptions.h"
+
+namespace norba {
+
+// The condition of the x_assert that `action` throws, or "<no assertion>".
+template <class Action>
+std::string failedCondition(Action action) {
+  try {
+    action();
+  } catch (const x_assert& failure) {
+    return failure.condition.c_str();
+  }
+  return "<no assertion>";
+}
+
+}  // namespace norba
+
+#endif  // NORBA_TESTS_FRONTEND_AST_ASSERTION_CAPTURE_H

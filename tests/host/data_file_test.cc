@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "host/include/tvf.h"
+#include "host/src/array_json.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using Array = std::unique_ptr<qzArray, void (*)(qzArray*)>;
+Array hold(qzArray* array) { return Array(array, qzDestroyArray); }
+
+// Writes the array into a data file, reads it back and compares the encodings
+// and the class of every level.
+void expectRoundTrip(const qzArray& array) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("data.tvf");
+  TVFile* out = tvfOpen(path.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(tvfPutVariable(out, "v", &array), 0);
+  ASSERT_EQ(tvfClose(out), 0);
+  TVFile* in = tvfOpen(path.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  auto back = hold(tvfGetVariable(in, "v"));
+  EXPECT_EQ(tvfClose(in), 0);
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(standin::arrayToJson(*back).dump(), standin::arrayToJson(array).dump());
+  EXPECT_EQ(back->classID, array.classID);
+  EXPECT_EQ(back->dims, array.dims);
+  EXPECT_EQ(back->className, array.className);
+  EXPECT_EQ(back->complex, array.complex);
+}
+
+struct Case {
+  const char* name;
+  std::function<qzArray*()> make;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+qzArray* doubles(std::size_t m, std::size_t n, std::vector<double> values) {
+  qzArray* array = qzCreateDoubleMatrix_730(m, n, qzREAL);
+  std::copy(values.begin(), values.end(), qzGetPr(array));
+  return array;
+}
+
+class RoundTrip : public testing::TestWithParam<Case> {};
+
+TEST_P(RoundTrip, EveryClassSurvivesADataFile) {
+  auto array = hold(GetParam().make());
+  expectRoundTrip(*array);
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, RoundTrip,
+    testing::Values(
+        Case{"char_row", [] { return qzCreateString("hello"); }},
+        Case{"char_empty_row", [] { return qzCreateString(""); }},
+        Case{"char_matrix", [] {
+               qzArray* a = qzCreateCharMatrix(2, 2);
+               std::memcpy(qzGetChars(a), "acbd", 4);
+               return a;
+             }},
+        Case{"double_scalar", [] { return qzCreateDoubleScalar(2.5); }},
+        Case{"double_special", [] { return doubles(1, 3, {kNaN, kInf, -kInf}); }},
+        Case{"double_nan_scalar", [] { return doubles(1, 1, {kNaN}); }},
+        Case{"double_matrix", [] { return doubles(2, 3, {1, 2, 3, 4, 5, 6}); }},
+        Case{"double_empty", [] { return qzCreateDoubleMatrix_730(0, 0, qzREAL); }},
+        Case{"double_complex", [] {
+               qzArray* a = qzCreateDoubleMatrix_730(1, 1, qzCOMPLEX);
+               qzGetPr(a)[0] = 1;
+               qzGetPi(a)[0] = -2;
+               return a;
+             }},
+        Case{"logical_scalar", [] { return qzCreateLogicalScalar(true); }},
+        Case{"logical_row", [] {
+               qzArray* a = qzCreateLogicalMatrix(1, 2);
+               qzGetLogicals(a)[1] = 1;
+               return a;
+             }},
+        Case{"int32", [] {
+               qzArray* a = qzCreateInt32Matrix(1, 2);
+               qzGetInt32s(a)[0] = -7;
+               qzGetInt32s(a)[1] = 2147483647;
+               return a;
+             }},
+        Case{"cell_nested", [] {
+               qzArray* a = qzCreateCellMatrix(2, 1);
+               qzSetCell_730(a, 0, qzCreateString("x"));
+               qzArray* inner = qzCreateCellMatrix(1, 1);
+               qzSetCell_730(inner, 0, qzCreateDoubleScalar(3));
+               qzSetCell_730(a, 1, inner);
+               return a;
+             }},
+        Case{"struct_scalar", [] {
+               const char* f[] = {"b", "a"};
+               const std::size_t d[] = {1, 1};
+               qzArray* a = qzCreateStructArray_730(2, d, 2, f);
+               qzSetField_730(a, 0, "b", qzCreateString("first"));
+               return a;
+             }},
+        Case{"struct_with_class_field", [] {
+               const char* f[] = {"class"};
+               const std::size_t d[] = {1, 1};
+               qzArray* a = qzCreateStructArray_730(2, d, 1, f);
+               qzSetField_730(a, 0, "class", qzCreateString("cell"));
+               return a;
+             }},
+        Case{"struct_empty_with_fields", [] {
+               const char* f[] = {"NAME"};
+               const std::size_t d[] = {1, 0};
+               return qzCreateStructArray_730(2, d, 1, f);
+             }},
+        Case{"object_array", [] {
+               const char* f[] = {"Name"};
+               const std::size_t d[] = {1, 2};
+               qzArray* a = qzCreateObjectArray("Argument", 2, d, 1, f);
+               qzArray* name = qzCreateString("u");
+               qzSetProperty_730(a, 1, "Name", name);
+               qzDestroyArray(name);
+               return a;
+             }}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(DataFile, AFailedWriteLeavesNoFile) {
+  testsupport::TempFolder folder;
+  const std::string missingFolder = folder.file("no/such/folder/out.tvf");
+  EXPECT_EQ(tvfOpen(missingFolder.c_str(), "w"), nullptr);
+
+  const std::string path = folder.file("out.tvf");
+  TVFile* file = tvfOpen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(tvfPutVariable(file, "v", nullptr), 1);
+  EXPECT_EQ(tvfClose(file), 1);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST(DataFile, UnreadableFilesAndMissingVariablesGiveNull) {
+  testsupport::TempFolder folder;
+  testsupport::writeText(folder.file("bad.tvf"), "{ not json");
+  testsupport::writeText(folder.file("list.tvf"), "[1, 2]");
+  testsupport::writeText(folder.file("good.tvf"), R"({"x": {"class": "int32", "dims": [1, 1], "data": [1.5]}})");
+  EXPECT_EQ(tvfOpen(folder.file("bad.tvf").c_str(), "r"), nullptr);
+  EXPECT_EQ(tvfOpen(folder.file("list.tvf").c_str(), "r"), nullptr);
+  EXPECT_EQ(tvfOpen(folder.file("absent.tvf").c_str(), "r"), nullptr);
+  EXPECT_EQ(tvfOpen(folder.file("good.tvf").c_str(), "x"), nullptr);
+  TVFile* file = tvfOpen(folder.file("good.tvf").c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(tvfGetVariable(file, "missing"), nullptr);
+  EXPECT_EQ(tvfGetVariable(file, "x"), nullptr);  // not a 32-bit integer
+  EXPECT_EQ(tvfClose(file), 0);
+}
+
+TEST(ArrayJson, MalformedEncodingsNameTheField) {
+  const struct {
+    const char* json;
+    const char* field;
+  } cases[] = {
+      {R"({"class": "double", "dims": [1, 2], "data": [1]})", "v.data"},
+      {R"({"class": "quaternion", "dims": [1, 1], "data": []})", "v.class"},
+      {R"({"class": "cell", "dims": [1], "data": []})", "v.dims"},
+      {R"({"class": "cell", "dims": [1, 1], "data": [{"class": "logical", "dims": [1, 1], "data": [3]}]})",
+       "v.data[0].data[0]"},
+      {R"({"class": "struct", "dims": [1, 1], "fields": ["a"], "data": [{"b": 1}]})", "v.data[0].b"},
+      {R"({"class": "object", "dims": [1, 1], "fields": [], "data": [{}]})", "v.className"},
+  };
+  for (const auto& c : cases) {
+    try {
+      standin::arrayFromJson(standin::Json::parse(c.json), {}, "v");
+      ADD_FAILURE() << "accepted " << c.json;
+    } catch (const standin::FormatError& e) {
+      EXPECT_EQ(e.field(), c.field) << c.json;
+    }
+  }
+}
+
+TEST(ArrayJson, PlainFormsReadAsTheirArrays) {
+  auto row = standin::arrayFromJson(standin::Json::parse("[1, 2]"));
+  EXPECT_TRUE(qzIsDouble(row.get()));
+  EXPECT_EQ(qzGetN(row.get()), 2u);
+  auto texts = standin::arrayFromJson(standin::Json::parse(R"(["a", "b"])"));
+  EXPECT_TRUE(qzIsCell(texts.get()));
+  auto objects = standin::arrayFromJson(standin::Json::parse(R"([{"a": 1}, {"b": true}])"),
+                                        {qzOBJECT_CLASS, "Thing"});
+  EXPECT_TRUE(qzIsObject(objects.get()));
+  EXPECT_EQ(qzGetNumberOfElements(objects.get()), 2u);
+  EXPECT_EQ(qzGetNumberOfFields(objects.get()), 2);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "host/include/hob.h"
+#include "host/include/host_exceptions.h"
+#include "host/include/kyt.h"
+#include "host/include/pn.h"
+#include "host/include/tvf.h"
+#include "host/src/configuration_object.h"
+#include "host/src/host_functions.h"
+#include "host/src/model_host.h"
+#include "host/src/value_parsing.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using Array = std::unique_ptr<qzArray, void (*)(qzArray*)>;
+Array hold(qzArray* array) { return Array(array, qzDestroyArray); }
+
+// Calls a host function with the arguments (which it takes over) and one result.
+Array call(const char* name, std::vector<qzArray*> arguments) {
+  qzArray* result = nullptr;
+  std::vector<Array> held;
+  for (qzArray* argument : arguments) held.push_back(hold(argument));
+  kytCallTORVEX(1, &result, static_cast<int>(arguments.size()), arguments.data(), name);
+  return hold(result);
+}
+
+class ModelHost : public testing::Test {
+ protected:
+  void SetUp() override { model_ = standin::loadModel(DORVA_TEST_FIXTURES "/models/small.json"); }
+  void TearDown() override { standin::uninstallModel(); }
+  std::shared_ptr<const standin::ModelDescription> model_;
+};
+
+TEST_F(ModelHost, BlockListsAndBlockNamesComeFromTheModelFile) {
+  auto roots = call("dorva.internal.getRootInportList", {qzCreateString("small")});
+  ASSERT_EQ(qzGetNumberOfElements(roots.get()), 1u);
+  EXPECT_EQ(qzGetPr(roots.get())[0], 1);
+  auto sorted = call("dorva.internal.getBlockList", {qzCreateString("small")});
+  ASSERT_EQ(qzGetNumberOfElements(sorted.get()), 2u);
+  EXPECT_EQ(qzGetPr(sorted.get())[1], 3);
+
+  PNInterface* gain = pnxtConvertFromTorvex(PNInterfaceType::getType(), hold(qzCreateDoubleScalar(2)).get());
+  qzArray* object = pnxtConvertToTorvex(PNInterfaceType::getType(), gain);
+  EXPECT_EQ(qzArrayToStdString(call("Brenza.ID.getBID", {qzCreateSharedDataCopy(object)}).get()), "small:2");
+  EXPECT_EQ(qzArrayToStdString(call("dorva.internal.getKTXName", {qzCreateSharedDataCopy(object)}).get()),
+            "small/Gain");
+  qzDestroyArray(object);
+  EXPECT_EQ(qzArrayToStdString(call("dorva.internal.getDataStoreKTXName", {qzCreateDoubleScalar(3)}).get()),
+            "small/DS");
+
+  // Block 3 has no generated-code name: the trapped call returns the error.
+  qzArray* result = nullptr;
+  qzArray* argument = qzCreateDoubleScalar(3);
+  auto trap = hold(kytCallTORVEXWithTrap(1, &result, 1, &argument, "dorva.internal.getKTXName"));
+  qzDestroyArray(argument);
+  ASSERT_NE(trap.get(), nullptr);
+  EXPECT_EQ(result, nullptr);
+  EXPECT_NE(qzArrayToStdString(hold(qzGetProperty_730(trap.get(), 0, "message")).get()).find("small:3:0"),
+            std::string::npos);
+}
+
+TEST_F(ModelHost, SourcesAndDestinationsHaveTheirShapes) {
+  auto sources = call("dorva.internal.getActualSrc", {qzCreateDoubleScalar(2), qzCreateDoubleScalar(0)});
+  ASSERT_TRUE(qzIsCell(sources.get()));
+  ASSERT_EQ(sources->get_dimensions()[0], 2u);
+  ASSERT_EQ(sources->get_dimensions()[1], 4u);
+  EXPECT_EQ(qzArrayToStdString(qzGetCell_730(sources.get(), 1)), "small/In1");
+  EXPECT_EQ(qzGetPr(qzGetCell_730(sources.get(), 2 * 2 + 1))[0], 3);  // start of row 1
+  EXPECT_EQ(qzGetPr(qzGetCell_730(sources.get(), 3 * 2 + 0))[0], 2);  // width of row 0
+  auto none = call("dorva.internal.getActualSrc", {qzCreateDoubleScalar(2), qzCreateDoubleScalar(4)});
+  EXPECT_EQ(none->get_dimensions()[0], 0u);
+
+  auto destinations = call("dorva.internal.getActualDst", {qzCreateDoubleScalar(1), qzCreateDoubleScalar(0)});
+  ASSERT_EQ(destinations->get_dimensions()[0], 2u);
+  EXPECT_EQ(qzArrayToStdString(qzGetCell_730(destinations.get(), 1)), "small/Out1");
+}
+
+TEST_F(ModelHost, ValuesComeFromTheTableOrAStrictNumberReader) {
+  const auto value = [](const char* text) {
+    return call("dorva.internal.getValue", {qzCreateString(text), qzCreateString("double"), qzCreateString("small:2")});
+  };
+  auto listed = value("K");
+  ASSERT_EQ(qzGetNumberOfElements(listed.get()), 3u);
+  EXPECT_EQ(qzGetPr(listed.get())[2], 3);
+  EXPECT_TRUE(qzIsComplex(value("C").get()));
+  auto parsed = value("[4, 5 6]");
+  ASSERT_EQ(qzGetNumberOfElements(parsed.get()), 3u);
+  EXPECT_EQ(qzGetPr(parsed.get())[2], 6);
+  EXPECT_TRUE(qzIsEmpty(value("K + 1").get()));
+  EXPECT_TRUE(qzIsEmpty(value("system('ls')").get()));
+}
+
+TEST_F(ModelHost, PrototypesAndHelperCallsAnswer) {
+  auto prototype = call("dorva.internal.getHCWSFunSpec", {qzCreateString("legacy_fcn"), qzCreateString("OutputFcnSpec")});
+  EXPECT_EQ(qzArrayToStdString(prototype.get()), "double y1 = legacy_fcn(double u1)");
+  auto unknown = call("dorva.internal.getHCWSFunSpec", {qzCreateString("other"), qzCreateString("OutputFcnSpec")});
+  EXPECT_EQ(qzArrayToStdString(unknown.get()), "");
+  auto minimum = call("dorva.internal.evalStr", {qzCreateString("bz_min(3, 0.10000000000000001)")});
+  ASSERT_EQ(qzGetNumberOfElements(minimum.get()), 1u);
+  EXPECT_DOUBLE_EQ(qzGetPr(minimum.get())[0], 0.1);
+  EXPECT_TRUE(qzIsEmpty(call("dorva.internal.evalStr", {qzCreateString("sqrt(4)")}).get()));
+}
+
+TEST_F(ModelHost, CodeInformationIsWrittenAsADataFile) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("small_DORVAcodeInfo.tvf");
+  qzArray* arguments[] = {qzCreateString(folder.path().c_str()), qzCreateString("small"), qzCreateString(path.c_str())};
+  EXPECT_EQ(kytCallTORVEXWithTrap(0, nullptr, 3, arguments, "dorva.internal.extractCodeInfo"), nullptr);
+  for (qzArray* argument : arguments) qzDestroyArray(argument);
+  TVFile* file = tvfOpen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  auto info = hold(tvfGetVariable(file, "DORVACodeInfo"));
+  tvfClose(file);
+  ASSERT_TRUE(qzIsObject(info.get()));
+  auto output = hold(qzGetProperty_730(info.get(), 0, "OutputFunction"));
+  auto prototype = hold(qzGetProperty_730(output.get(), 0, "Prototype"));
+  EXPECT_EQ(qzArrayToStdString(hold(qzGetProperty_730(prototype.get(), 0, "Name")).get()), "small_step");
+  auto update = hold(qzGetProperty_730(info.get(), 0, "UpdateFunction"));
+  EXPECT_TRUE(qzIsEmpty(update.get()));
+}
+
+TEST_F(ModelHost, FailuresAreHostUserExceptionsWithTheirCause) {
+  try {
+    call("dorva.internal.getBlockList", {qzCreateString("other")});
+    FAIL() << "no exception";
+  } catch (const zb::except::IUserException& e) {
+    EXPECT_EQ(e.GetMessageTxt(), "Error in host function 'dorva.internal.getBlockList'.");
+    ASSERT_EQ(e.GetCauses().size(), 1u);
+    EXPECT_NE(e.GetCauses()[0]->GetMessageTxt().find("'other' is not loaded"), std::string::npos);
+  }
+  EXPECT_THROW(call("no.such.function", {}), zb::except::IUserException);
+  EXPECT_THROW(call("Brenza.ID.getBID", {qzCreateString("not a handle")}), zb::except::IUserException);
+  PNInterface* gain = standin::findDataDictionaryObject(2);
+  EXPECT_THROW(gain->getProperty("Colour", false), zb::except::IUserException);
+}
+
+TEST(ModelHostFailCalls, ANamedCallFailsWithTheGivenText) {
+  testsupport::TempFolder folder;
+  testsupport::writeText(folder.file("m.json"),
+                         R"({"model": "m", "codeFolder": ".", "failCalls": {"dorva.internal.getBlockList": "no list"}})");
+  standin::loadModel(folder.file("m.json"));
+  qzArray* result = nullptr;
+  qzArray* name = qzCreateString("m");
+  auto trap = hold(kytCallTORVEXWithTrap(1, &result, 1, &name, "dorva.internal.getBlockList"));
+  qzDestroyArray(name);
+  ASSERT_NE(trap.get(), nullptr);
+  EXPECT_EQ(qzArrayToStdString(hold(qzGetProperty_730(trap.get(), 0, "message")).get()), "no list");
+  standin::uninstallModel();
+  EXPECT_FALSE(standin::hasHostFunction("dorva.internal.getBlockList"));
+}
+
+TEST(ConfigurationObject, TheEightMethodsAnswerTheValues) {
+  standin::ConfigurationValues values;
+  values.modelName = "m";
+  values.codeFolder = "code";
+  values.verbose = true;
+  values.topModel = false;
+  auto configuration = hold(standin::makeConfigurationObject(values));
+  HOBInterfacePtr element = omGetArrayElement(configuration.get(), 0);
+  ASSERT_TRUE(element);
+  const HOBNameID classID = element->getClass()->getNameID();
+  const auto method = [&](const char* name) {
+    qzArray* output = nullptr;
+    qzArray* input = configuration.get();
+    omCallMethod(classID, HOBNameID(name), HOBGetPublicClient(), 1, &output, 1, &input, false);
+    return hold(output);
+  };
+  EXPECT_EQ(qzArrayToStdString(method("getModelName").get()), "m");
+  EXPECT_EQ(qzArrayToStdString(method("getDerivedCodeFolder").get()), "code");
+  EXPECT_TRUE(qzIsLogical(method("getVerbose").get()));
+  EXPECT_EQ(qzGetLogicals(method("getTopModel").get())[0], 0);
+  EXPECT_EQ(qzArrayToStdString(method("getTargetName").get()), "");
+  EXPECT_THROW(method("getColour"), zb::except::IUserException);
+}
+
+TEST(ValueParsing, OnlyNumbersAndListedHelperCallsEvaluate) {
+  EXPECT_EQ(standin::parseNumbers(" -1.5e3 "), std::vector<double>{-1500});
+  EXPECT_EQ(standin::parseNumbers("[]"), std::vector<double>{});
+  EXPECT_FALSE(standin::parseNumbers("2*3"));
+  EXPECT_FALSE(standin::parseNumbers("[1 x]"));
+  EXPECT_EQ(standin::evaluateHelperCall("pow(-2, 3)"), -8);
+  EXPECT_EQ(standin::evaluateHelperCall("rt_modd(-7, 3)"), 2);
+  EXPECT_EQ(standin::evaluateHelperCall("fmod(-7, 3)"), -1);
+  EXPECT_FALSE(standin::evaluateHelperCall("fmod(7, 0)"));
+  EXPECT_FALSE(standin::evaluateHelperCall("pow(-8, 0.3333)"));
+  EXPECT_FALSE(standin::evaluateHelperCall("fabs(1, 2)"));
+  EXPECT_FALSE(standin::evaluateHelperCall("fabs(x)"));
+}
+
+}  // namespace
