@@ -5,9 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "preprocessor/dependency_output.h"
 #include "preprocessor/diagnostics.h"
 #include "preprocessor/directives.h"
 #include "preprocessor/encoding.h"
+#include "preprocessor/if_expression.h"
 #include "preprocessor/include_files.h"
 #include "preprocessor/input_layer.h"
 #include "preprocessor/line_output.h"
@@ -26,6 +28,7 @@ void resetSystemState() {
   resetLineDirectiveMemory();
   resetFileLists();
   resetOptionState();
+  resetDependencyOutput();
 }
 
 void recordIncludedFile(const char* path, IncludedFileList& list) {
@@ -42,6 +45,7 @@ constexpr char kErrorFileName[] = "quop.err";
 void resetRun() {
   resetPreprocessorState();
   resetMacroCount();
+  resetIfEvaluator();
   resetInputLayer();
   resetSystemState();
   resetEncoding();
@@ -296,8 +300,11 @@ int preprocessorEntry(int argc, char** argv, IncludedFileList& includedFiles, ch
       InputFrame* mainFrame = run.currentInput;
       mainFrame->includeDir = emptyDirectory;
       run.currentFullName = inputName;
+      const bool dependencies = options.dependencyMode != 0;
+      if (dependencies && std::strcmp(inputName, "<stdin>") != 0) emitDependency(inputName);
       startInput(includedFiles, mainFrame);
       preprocessLines(includedFiles);
+      if (dependencies) emitDependency(nullptr);
     }
   } catch (const FatalRunError&) {
     ++run.errorCount;
@@ -311,6 +318,7 @@ int preprocessorEntry(int argc, char** argv, IncludedFileList& includedFiles, ch
   clearFileLists();
   clearMacroTable();
   clearExpandingMacros();
+  resetDependencyOutput();
   if (inputFile != nullptr) std::fclose(inputFile);
   if (outputFile != nullptr) std::fclose(outputFile);
   if (errorFile != nullptr) std::fclose(errorFile);

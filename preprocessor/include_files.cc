@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "preprocessor/allocation.h"
+#include "preprocessor/dependency_output.h"
 #include "preprocessor/diagnostics.h"
 #include "preprocessor/encoding.h"
 #include "preprocessor/input_layer.h"
@@ -277,6 +278,7 @@ bool openIncludeCandidate(const char* dirEntry, const char* sourceDir, const cha
   } else if (!byIncludeOption) {
     emitLineDirectiveForFile(nullptr, 2);
   }
+  if (options.dependencyMode != 0) emitDependency(openPath);
   return true;
 }
 

@@ -281,6 +281,9 @@ MacroDefinition* handleDefine(bool keepExisting, int predefinedKind) {
     reportError("Not an identifier \"%s\"", name.c_str());
     return nullptr;
   }
+  // The character written right after the name decides between an object-like and a
+  // function-like macro, so no post-Standard token separator may stand in for it.
+  run.separatorState = kSeparatorNone;
   int cmp;
   MacroDefinition** place = findMacroSlot(name.c_str(), &cmp);
   MacroDefinition* existing = cmp == 0 ? *place : nullptr;

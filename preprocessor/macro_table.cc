@@ -119,6 +119,24 @@ bool undefineMacro(const char* name) {
   return true;
 }
 
+MacroDefinition* duplicateMacro(const MacroDefinition* def) {
+  const size_t nameLength = std::strlen(def->name) + 1;
+  const size_t namesLength = def->parameterNames != nullptr ? std::strlen(def->parameterNames) + 1 : 0;
+  const size_t replacementLength = std::strlen(def->replacement) + 1;
+  char* block = static_cast<char*>(allocateOrDie(sizeof(MacroDefinition) + nameLength + namesLength + replacementLength));
+  MacroDefinition* copy = reinterpret_cast<MacroDefinition*>(block);
+  *copy = *def;
+  copy->next = nullptr;
+  char* texts = block + sizeof(MacroDefinition);
+  copy->name = texts;
+  std::memcpy(copy->name, def->name, nameLength);
+  copy->parameterNames = namesLength != 0 ? texts + nameLength : nullptr;
+  if (namesLength != 0) std::memcpy(copy->parameterNames, def->parameterNames, namesLength);
+  copy->replacement = texts + nameLength + namesLength;
+  std::memcpy(copy->replacement, def->replacement, replacementLength);
+  return copy;
+}
+
 void clearMacroTable() {
   for (MacroDefinition*& chain : macroTable) {
     while (MacroDefinition* def = chain) {

@@ -59,6 +59,8 @@ MacroDefinition* installMacro(const char* name, int parameterCount, const char* 
                               int predefinedKind);
 // Removes the current definition; false when there is none or it may not be removed.
 bool undefineMacro(const char* name);
+// A copy of `def` in a block of its own (free() releases it), not linked into the table.
+MacroDefinition* duplicateMacro(const MacroDefinition* def);
 
 // The rest of a #define line (read through get_ch). Returns the definition in force, or null
 // after an error; the caller skips the rest of the line.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "preprocessor/diagnostics.h"
+#include "preprocessor/if_expression.h"
 #include "preprocessor/run_state.h"
 
 namespace quop {
@@ -60,8 +61,12 @@ NumberValue eval_num(const char* text) {
     }
   }
   if (overflow) {
-    reportError("Constant \"%s\"%.0ld%s is out of range", text);
-    return NumberValue{0, -1};
+    // Inside a sub-expression that is not evaluated the wrapped value stands, with a warning.
+    if (!ifSkipping()) {
+      reportError("Constant \"%s\"%.0ld%s is out of range", text);
+      return NumberValue{0, -1};
+    }
+    if (warnClass(kWarnQuiet)) reportWarning("Constant \"%s\"%.0ld%s is out of range", text, 0, kNonEvaluatedSuffix);
   }
   NumberValue result;
   const bool unsignedValue = options.standard && (unsignedSuffix || (value & 0x80000000u) != 0);

@@ -43,6 +43,11 @@ size_t punctuatorLength(const std::string& text, size_t p) {
   return 1;
 }
 
+// gcc's line marker: "#", a blank and a line number.
+bool isLineMarker(const std::string& text, size_t p) {
+  return text.compare(p, 2, "# ") == 0 && p + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[p + 2]));
+}
+
 }  // namespace
 
 std::vector<std::string> cTokens(const std::string& text) {
@@ -60,7 +65,7 @@ std::vector<std::string> cTokens(const std::string& text) {
       ++p;
       continue;
     }
-    if (lineStart && text.compare(p, 6, "#line ") == 0) {
+    if (lineStart && (text.compare(p, 6, "#line ") == 0 || isLineMarker(text, p))) {
       p = text.find('\n', p);
       if (p == std::string::npos) break;
       continue;

@@ -11,7 +11,7 @@ namespace quop_test {
 
 // The tokens of `text`: identifiers, preprocessing numbers, string and character literals
 // (with an L prefix), the punctuators of C (longest match) and single other characters. Line
-// directives ("#line" lines) are left out.
+// directives ("#line" lines and gcc's "# N" line markers) are left out.
 std::vector<std::string> cTokens(const std::string& text);
 
 // The tokens joined by single blanks, for readable failure messages.

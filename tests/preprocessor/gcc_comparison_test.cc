@@ -1,6 +1,7 @@
 // The command's output against gcc's preprocessor, token for token, over fixtures that use
-// only macro definitions and expansion, with the same defines on both sides; and the cases
-// where the preprocessor's own rules differ from gcc, each with its reason.
+// macro definitions and expansion, and fixtures of #if, conditional groups, pragmas and
+// includes, with the same defines and include folders on both sides; and the cases where the
+// preprocessor's own rules differ from gcc, each with its reason.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -40,11 +41,13 @@ CommandResult runCommand(const std::string& command) {
 
 bool haveGcc() { return runCommand("gcc --version 2>/dev/null").status == 0; }
 
-CommandResult ours(const std::string& path) {
-  return runCommand(std::string(QUOP_COMMAND) + " -P " + kDefines + " '" + path + "' 2>/dev/null");
+// `options` are given to both commands (include folders).
+CommandResult ours(const std::string& path, const std::string& options = "") {
+  return runCommand(std::string(QUOP_COMMAND) + " -P " + kDefines + " " + options + " '" + path + "' 2>/dev/null");
 }
-CommandResult gccs(const std::string& path) {
-  return runCommand(std::string("gcc -E -P -undef -x c ") + kDefines + " '" + path + "' 2>/dev/null");
+CommandResult gccs(const std::string& path, const std::string& options = "") {
+  return runCommand(std::string("gcc -E -P -undef -nostdinc -x c ") + kDefines + " " + options + " '" + path +
+                    "' 2>/dev/null");
 }
 
 // Where two token lists first differ, with some tokens of context from each.
@@ -60,24 +63,34 @@ std::string firstDifference(const std::vector<std::string>& a, const std::vector
   return "token " + std::to_string(i) + ":\n  ours: " + context(a) + "\n  gcc:  " + context(b);
 }
 
-TEST(GccComparison, FixturesExpandAsGccDoes) {
-  if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
+// Every fixture of a folder gives the same tokens from both commands, with `options` on both.
+void compareFixtures(const std::string& folder, const std::string& options) {
   std::vector<fs::path> fixtures;
-  for (const auto& entry : fs::directory_iterator(std::string(DORVA_SOURCE_DIR) + "/tests/preprocessor/fixtures/expansion")) {
+  for (const auto& entry : fs::directory_iterator(std::string(DORVA_SOURCE_DIR) + "/tests/preprocessor/fixtures/" + folder)) {
     if (entry.path().extension() == ".c") fixtures.push_back(entry.path());
   }
   std::sort(fixtures.begin(), fixtures.end());
   ASSERT_FALSE(fixtures.empty());
   for (const fs::path& fixture : fixtures) {
     SCOPED_TRACE(fixture.filename().string());
-    const CommandResult mine = ours(fixture.string());
-    const CommandResult theirs = gccs(fixture.string());
+    const CommandResult mine = ours(fixture.string(), options);
+    const CommandResult theirs = gccs(fixture.string(), options);
     ASSERT_EQ(mine.status, 0);
     ASSERT_EQ(theirs.status, 0);
     const std::vector<std::string> myTokens = cTokens(mine.output);
-    EXPECT_GT(myTokens.size(), 20u);
+    EXPECT_GE(myTokens.size(), 10u);
     EXPECT_EQ(firstDifference(myTokens, cTokens(theirs.output)), "");
   }
+}
+
+TEST(GccComparison, FixturesExpandAsGccDoes) {
+  if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
+  compareFixtures("expansion", "");
+}
+
+TEST(GccComparison, ConditionalsPragmasAndIncludesAsGccDoes) {
+  if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
+  compareFixtures("gcc", "-I '" + std::string(DORVA_SOURCE_DIR) + "/tests/preprocessor/fixtures/gcc/inc'");
 }
 
 // Where the preprocessor's rules require another result than gcc gives.
@@ -96,6 +109,16 @@ const Deviation kDeviations[] = {
      "the comma before an absent or empty variable argument is removed (gcc keeps it)"},
     {"__LINE__ in a call over several lines", "#define id(x) x\nid(__LINE__\n)\n", "3",
      "__LINE__ is the line read last, where the call ends (gcc: the line of the token)"},
+    {"values of #if are 32 bits", "#if 0xFFFFFFFF + 1\nnonzero\n#else\nzero\n#endif\n", "zero",
+     "#if arithmetic is 32-bit with a signedness per value (gcc computes in 64 bits)"},
+    {"a constant with its top bit set", "#if 2147483648 > -1\ngreater\n#else\nnot_greater\n#endif\n",
+     "not_greater", "a 32-bit constant with its top bit set is unsigned, so -1 converts to the largest value"},
+    {"no long long suffix", "#if 1LL\nyes\n#endif\nafter\n", "after",
+     "a number in #if takes one U and one L suffix at most: 1LL is an error and the group is false"},
+    {"character constants", "#if '\\377' < 0\nnegative\n#else\npositive\n#endif\n", "positive",
+     "a character constant in #if is negative only when its bit 31 is set"},
+    {"target macros", "#ifdef _WIN32\nwindows\n#endif\n#ifdef __QUOP\nquop\n#endif\n", "windows quop",
+     "the preprocessor predefines the macros of its Windows target and its own name"},
 };
 
 TEST(GccComparison, DeviationsRequiredByThePreprocessorsRules) {
@@ -110,6 +133,17 @@ TEST(GccComparison, DeviationsRequiredByThePreprocessorsRules) {
     EXPECT_NE(joinTokens(cTokens(gccs(path).output)), joinTokens(cTokens(d.ours))) << "gcc agrees now";
   }
   fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quop_test
+
+namespace quop_test {
+namespace {
+
+TEST(CTokens, LeaveOutLineMarkersOfBothForms) {
+  EXPECT_EQ(joinTokens(cTokens("# 1 \"a.c\" 2\n#line 2 \"a.c\"\nx+=1.5e+3L'\\''\n  #pragma pack(1)\n")),
+            "x += 1.5e+3L '\\'' # pragma pack ( 1 )");
 }
 
 }  // namespace

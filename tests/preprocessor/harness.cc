@@ -6,6 +6,7 @@
 
 #include "preprocessor/diagnostics.h"
 #include "preprocessor/encoding.h"
+#include "preprocessor/include_files.h"
 #include "preprocessor/input_layer.h"
 #include "preprocessor/line_output.h"
 #include "preprocessor/macro_table.h"
@@ -42,6 +43,7 @@ void PreprocessorTest::TearDown() {
   run.inputStream = nullptr;
   releaseInputStack();
   clearMacroTable();
+  clearFileLists();
   useMemoryBuffers(false);
   std::filesystem::remove_all(folder_);
 }
