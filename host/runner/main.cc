@@ -81,8 +81,9 @@ int inspect(const runner::RunnerOptions& options) {
     return failures == 0 ? kPassed : kFailures;
   } catch (const zb::except::IUserException& e) {
     printUserException(e);
-    std::cerr << "dorva: the inspection of " << values.modelName << " stopped; results in " << values.resultFile
-              << "\n";
+    std::cerr << "dorva: the inspection of " << values.modelName << " stopped";
+    if (std::filesystem::exists(values.resultFile)) std::cerr << "; results in " << values.resultFile;
+    std::cerr << "\n";
     return kError;
   } catch (const Quillon::System::FatalException& e) {
     std::cerr << "dorva: fatal host error: " << e.GetMessageTxt() << "\n";
