@@ -111,6 +111,26 @@ void warnNotPortable(int op, int skip) {
   reportByContext(false, skip, format, operatorName(op), 0, skipSuffix(skip));
 }
 
+// Comparisons, bitwise and logical operators, which never overflow: the same
+// for both signednesses. False for any other operator.
+template <class Operand, class Result>
+bool evalComparisonOrBitwise(int op, Operand a, Operand b, Result& r) {
+  switch (op) {
+    case kOpLt: r = a < b; return true;
+    case kOpLe: r = a <= b; return true;
+    case kOpGt: r = a > b; return true;
+    case kOpGe: r = a >= b; return true;
+    case kOpEq: r = a == b; return true;
+    case kOpNe: r = a != b; return true;
+    case kOpBitAnd: r = a & b; return true;
+    case kOpXor: r = a ^ b; return true;
+    case kOpBitOr: r = a | b; return true;
+    case kOpAndAnd: r = a && b; return true;
+    case kOpOrOr: r = a || b; return true;
+    default: return false;
+  }
+}
+
 // Signed 32-bit arithmetic; `a` and `b` are the operands, `c` the third value of "?:".
 // False after an overflow error.
 bool eval_signed(int op, int32_t a, int32_t b, int32_t condition, int skip, NumberValue& result) {
@@ -149,19 +169,11 @@ bool eval_signed(int op, int32_t a, int32_t b, int32_t condition, int skip, Numb
       if (a < 0) warnNotPortable(op, skip);
       r = a >> (b & 31);
       break;
-    case kOpLt: r = a < b; break;
-    case kOpLe: r = a <= b; break;
-    case kOpGt: r = a > b; break;
-    case kOpGe: r = a >= b; break;
-    case kOpEq: r = a == b; break;
-    case kOpNe: r = a != b; break;
-    case kOpBitAnd: r = a & b; break;
-    case kOpXor: r = a ^ b; break;
-    case kOpBitOr: r = a | b; break;
-    case kOpAndAnd: r = a && b; break;
-    case kOpOrOr: r = a || b; break;
     case kOpColon: r = condition ? wa : wb; break;
-    default: reportFatal("Bug: Illegal operator \"%s\" in eval_signed()", operatorName(op));
+    default:
+      if (!evalComparisonOrBitwise(op, a, b, r)) {
+        reportFatal("Bug: Illegal operator \"%s\" in eval_signed()", operatorName(op));
+      }
   }
   result = signedValue(r);
   return !overflow || reportIfOverflow(op, false, skip);
@@ -194,19 +206,11 @@ bool eval_unsigned(int op, uint32_t a, uint32_t b, int32_t condition, int skip, 
       break;
     case kOpShl: r = static_cast<uint32_t>(a << (b & 31)); break;
     case kOpShr: r = a >> (b & 31); break;
-    case kOpLt: r = a < b; break;
-    case kOpLe: r = a <= b; break;
-    case kOpGt: r = a > b; break;
-    case kOpGe: r = a >= b; break;
-    case kOpEq: r = a == b; break;
-    case kOpNe: r = a != b; break;
-    case kOpBitAnd: r = a & b; break;
-    case kOpXor: r = a ^ b; break;
-    case kOpBitOr: r = a | b; break;
-    case kOpAndAnd: r = a && b; break;
-    case kOpOrOr: r = a || b; break;
     case kOpColon: r = condition ? a : b; break;
-    default: reportFatal("Bug: Illegal operator \"%s\" in eval_unsigned()", operatorName(op));
+    default:
+      if (!evalComparisonOrBitwise(op, a, b, r)) {
+        reportFatal("Bug: Illegal operator \"%s\" in eval_unsigned()", operatorName(op));
+      }
   }
   result = unsignedValue(r);
   return !wrapped || reportIfOverflow(op, true, skip);
