@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <ostream>
 
 #include <boost/algorithm/string.hpp>
 #include <boost/lexical_cast.hpp>
 
+#include "engine/ir/language_object.h"
 #include "engine/ir/type.h"
 
 namespace DVIR {
@@ -24,6 +27,25 @@ void splitTokens(const std::string& text, const std::string& delimiters,
   }
 }
 
+void printColumns(const std::vector<std::string>& texts, std::ostream& out, int width) {
+  std::vector<std::vector<std::string>> columns;
+  std::size_t rows = 0;
+  for (const std::string& text : texts) {
+    std::vector<std::string> lines;
+    boost::algorithm::split(lines, text, boost::algorithm::is_any_of("\n"),
+                            boost::algorithm::token_compress_off);
+    rows = std::max(rows, lines.size());
+    columns.push_back(std::move(lines));
+  }
+  out << std::left;
+  for (std::size_t row = 0; row < rows; ++row) {
+    for (const auto& lines : columns) {
+      out << std::setw(width) << (row < lines.size() ? lines[row] : std::string(" ")) << " | ";
+    }
+    out << "\n";
+  }
+}
+
 bool nearlyEqualForType(double a, double b, const TObject* type) {
   double tolerance = 0;
   if (type != nullptr && type->isSingle()) {
@@ -37,5 +59,9 @@ bool nearlyEqualForType(double a, double b, const TObject* type) {
 bool isPowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 std::string intToString(int value) { return boost::lexical_cast<std::string>(value); }
+
+bool isAssignmentNode(const LObject* object) {
+  return object != nullptr && object->getKind() == Kind::Assign;
+}
 
 }  // namespace DVIR

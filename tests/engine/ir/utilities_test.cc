@@ -3,9 +3,12 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
 #include "engine/ir/helper_functions.h"
 #include "engine/ir/utilities.h"
 #include "ir_fixtures.h"
@@ -93,6 +96,24 @@ TEST(Utilities, PowersOfTwoAndIntegerTexts) {
   EXPECT_EQ(intToString(0), "0");
   EXPECT_EQ(intToString(-42), "-42");
   EXPECT_EQ(intToString(INT_MIN), "-2147483648");
+}
+
+TEST(Utilities, PrintColumnsPadsShortColumnsAndStaysLeftAdjusted) {
+  std::ostringstream out;
+  printColumns({"ab\ncd", "x"}, out, 3);
+  EXPECT_EQ(out.str(), "ab  | x   | \ncd  |     | \n");
+  EXPECT_TRUE(out.flags() & std::ios::left);
+
+  std::ostringstream trailing;
+  printColumns({"a\n"}, trailing, 1);
+  EXPECT_EQ(trailing.str(), "a | \n  | \n");
+}
+
+TEST(Utilities, AssignmentNodePredicate) {
+  ExpressionImpl* x = makeVar("x");
+  EXPECT_TRUE(isAssignmentNode(makeAssign(x, makeVar("y"))));
+  EXPECT_FALSE(isAssignmentNode(x));
+  EXPECT_FALSE(isAssignmentNode(nullptr));
 }
 
 }  // namespace
