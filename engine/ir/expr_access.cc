@@ -95,63 +95,56 @@ void ExprDerefImpl::inferType(SymbolTable* scope) {
 
 ExpressionImpl* ExprDerefImpl::clone() const { return withTypesCopied(makeDeref(getOperand(0))); }
 
-// -- ExprArrowImpl
+// -- ExprMemberAccessImpl
 
-ExprArrowImpl::ExprArrowImpl(ExpressionImpl* pointer, const std::string& field)
-    : ExpressionImpl(Kind::Arrow, 1), field_(field) {
-  setOperand(0, pointer);
+ExprMemberAccessImpl::ExprMemberAccessImpl(NodeKind kind, ExpressionImpl* operand,
+                                           const std::string& field)
+    : ExpressionImpl(kind, 1), field_(field) {
+  setOperand(0, operand);
 }
 
-void ExprArrowImpl::print(std::ostream& out) const {
+void ExprMemberAccessImpl::print(std::ostream& out) const {
   printObject(out, getOperand(0));
   out << nodeKindName(this);
   printIdentity(out);
   out << field_;
 }
+
+bool ExprMemberAccessImpl::sameAttributes(const ExpressionImpl* other) const {
+  return static_cast<const ExprMemberAccessImpl*>(other)->field_ == field_;
+}
+
+// -- ExprArrowImpl
+
+ExprArrowImpl::ExprArrowImpl(ExpressionImpl* pointer, const std::string& field)
+    : ExprMemberAccessImpl(Kind::Arrow, pointer, field) {}
 
 void ExprArrowImpl::inferType(SymbolTable* scope) {
   TObject* pointer = inferredFirstOperandType(*this, scope);
   if (pointer == nullptr || !pointer->isPointer()) return;
   TObject* pointee = static_cast<PointerType*>(pointer)->getPointeeType();
   if (pointee != nullptr && pointee->isAggregate()) {
-    setType(static_cast<AggregateType*>(pointee)->findMemberType(field_));
+    setType(static_cast<AggregateType*>(pointee)->findMemberType(field()));
   }
 }
 
 ExpressionImpl* ExprArrowImpl::clone() const {
-  return withTypesCopied(makeArrow(getOperand(0), field_));
-}
-
-bool ExprArrowImpl::sameAttributes(const ExpressionImpl* other) const {
-  return static_cast<const ExprArrowImpl*>(other)->field_ == field_;
+  return withTypesCopied(makeArrow(getOperand(0), field()));
 }
 
 // -- ExprDotImpl
 
 ExprDotImpl::ExprDotImpl(ExpressionImpl* aggregate, const std::string& field)
-    : ExpressionImpl(Kind::Dot, 1), field_(field) {
-  setOperand(0, aggregate);
-}
-
-void ExprDotImpl::print(std::ostream& out) const {
-  printObject(out, getOperand(0));
-  out << nodeKindName(this);
-  printIdentity(out);
-  out << field_;
-}
+    : ExprMemberAccessImpl(Kind::Dot, aggregate, field) {}
 
 void ExprDotImpl::inferType(SymbolTable* scope) {
   TObject* aggregate = inferredFirstOperandType(*this, scope);
   setType(aggregate != nullptr && aggregate->isAggregate()
-              ? static_cast<AggregateType*>(aggregate)->findMemberType(field_)
+              ? static_cast<AggregateType*>(aggregate)->findMemberType(field())
               : unknownType());
 }
 
-ExpressionImpl* ExprDotImpl::clone() const { return withTypesCopied(makeDot(getOperand(0), field_)); }
-
-bool ExprDotImpl::sameAttributes(const ExpressionImpl* other) const {
-  return static_cast<const ExprDotImpl*>(other)->field_ == field_;
-}
+ExpressionImpl* ExprDotImpl::clone() const { return withTypesCopied(makeDot(getOperand(0), field())); }
 
 // -- ExprRangedVarImpl
 

@@ -46,40 +46,44 @@ class ExprDerefImpl : public ExpressionImpl {
   ExpressionImpl* clone() const override;
 };
 
-// pointer->field.
-class ExprArrowImpl : public ExpressionImpl {
+// What arrow and dot share: the one operand (pointer or aggregate) and the
+// field's name, printed "<operand><kind name><identity><field>".
+class ExprMemberAccessImpl : public ExpressionImpl {
  public:
-  ExprArrowImpl(ExpressionImpl* pointer, const std::string& field);
-
   std::string getFieldName() const { return field_; }
 
   void print(std::ostream& out) const override;
-  // The member's type when the pointer points to a struct; otherwise the
-  // type is left as it was.
-  void inferType(SymbolTable* scope) override;
-  ExpressionImpl* clone() const override;
   // Equal field names.
   bool sameAttributes(const ExpressionImpl* other) const override;
+
+ protected:
+  ExprMemberAccessImpl(NodeKind kind, ExpressionImpl* operand, const std::string& field);
+
+  const std::string& field() const { return field_; }
 
  private:
   std::string field_;
 };
 
+// pointer->field.
+class ExprArrowImpl : public ExprMemberAccessImpl {
+ public:
+  ExprArrowImpl(ExpressionImpl* pointer, const std::string& field);
+
+  // The member's type when the pointer points to a struct; otherwise the
+  // type is left as it was.
+  void inferType(SymbolTable* scope) override;
+  ExpressionImpl* clone() const override;
+};
+
 // aggregate.field.
-class ExprDotImpl : public ExpressionImpl {
+class ExprDotImpl : public ExprMemberAccessImpl {
  public:
   ExprDotImpl(ExpressionImpl* aggregate, const std::string& field);
 
-  std::string getFieldName() const { return field_; }
-
-  void print(std::ostream& out) const override;
   // The member's type of a struct; "unknown" otherwise.
   void inferType(SymbolTable* scope) override;
   ExpressionImpl* clone() const override;
-  bool sameAttributes(const ExpressionImpl* other) const override;
-
- private:
-  std::string field_;
 };
 
 // count elements of a variable from element start.

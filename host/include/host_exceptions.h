@@ -68,18 +68,10 @@ HOST_API TException CreateTException(const std::string& id, const std::string& m
 // A copy of a caught user exception, so that its message and causes can be
 // read after the handler that caught it. The host array and the flag are the
 // host's context of the exception; the stand-in keeps neither.
-class HOST_API TExceptionEnvelope : public zb::except::IUserException {
+class HOST_API TExceptionEnvelope : public TException {
  public:
   TExceptionEnvelope(const zb::except::IUserException& exception, qzArray* context, bool rethrown);
   ~TExceptionEnvelope() override;
-  std::string GetMessageTxt() const override;
-  std::string GetMessageID() const override;
-  std::vector<std::shared_ptr<const zb::except::IUserException>> GetCauses() const override;
-
- private:
-  std::string id_;
-  std::string message_;
-  std::vector<std::shared_ptr<const zb::except::IUserException>> causes_;
 };
 
 }  // namespace TException

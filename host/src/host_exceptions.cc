@@ -39,13 +39,8 @@ TException CreateTException(const std::string& id, const std::string& message,
 }
 
 TExceptionEnvelope::TExceptionEnvelope(const zb::except::IUserException& exception, qzArray*, bool)
-    : id_(exception.GetMessageID()), message_(exception.GetMessageTxt()), causes_(exception.GetCauses()) {}
+    : TException(exception.GetMessageID(), exception.GetMessageTxt(), exception.GetCauses()) {}
 TExceptionEnvelope::~TExceptionEnvelope() = default;
-std::string TExceptionEnvelope::GetMessageTxt() const { return message_; }
-std::string TExceptionEnvelope::GetMessageID() const { return id_; }
-std::vector<std::shared_ptr<const zb::except::IUserException>> TExceptionEnvelope::GetCauses() const {
-  return causes_;
-}
 
 }  // namespace TException
 }  // namespace Quillon
