@@ -1,0 +1,1 @@
+#include "frontend/types/compound_type.h"

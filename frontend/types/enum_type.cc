@@ -1,0 +1,1 @@
+#include "frontend/types/enum_type.h"
