@@ -42,6 +42,10 @@ class BaseClassSubobj : public BaseClass {
   // Deletes, recursively, the parents that are not virtual.
   ~BaseClassSubobj();
 
+  // Empties `parents`, deleting (recursively) the ones that are not virtual.
+  // Reads the virtual parents, which must still be alive.
+  void releaseParents();
+
   // The class's name and the subobject's address: "A (0x...)".
   FeString canonName() const;
 

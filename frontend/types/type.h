@@ -275,8 +275,9 @@ class ReferenceType : public Type {
 class FunctionType : public Type {
  public:
   // An exception specification: the types it names. Present and empty
-  // differs from absent (a null exnSpec). Shared by a function type and its
-  // shallow clones, freed with the last of them.
+  // differs from absent (a null exnSpec). Owned by the function type it is
+  // given to; shared with that type's shallow clones and freed with the last
+  // of them.
   class ExnSpec {
    public:
     ExnSpec() = default;
@@ -288,12 +289,12 @@ class FunctionType : public Type {
 
    private:
     friend class FunctionType;
-    int holders = 0;
+    int sharers = 0;  // holders besides the first
   };
 
   // No flags, no parameters, no exception specification.
   explicit FunctionType(Type* retType);
-  // Frees the exception specification when no clone holds it any more, and
+  // Frees the exception specification unless a clone still holds it, and
   // the list of parameters (not the variables).
   ~FunctionType() override;
 
@@ -323,9 +324,9 @@ class FunctionType : public Type {
   bool paramsHaveDefaultsAfter(int n) const;
   bool equals(const FunctionType* other, EqFlags flags) const;
 
-  // Takes ownership of a new specification, or shares the one of another
-  // function type; null clears it.
-  void setExnSpec(ExnSpec* spec);
+  // Holds the exception specification of `source` too (this type has none
+  // yet).
+  void shareExnSpecOf(const FunctionType* source);
 
   // The C text printed as if the receiver had the given cv.
   FeString toCStringWithThisCV(CvQualifiers cv) const;
@@ -337,7 +338,7 @@ class FunctionType : public Type {
   FunctionFlags flags;
   Type* retType;
   PtrList params;    // Variable*, not owned; the receiver first for a method
-  ExnSpec* exnSpec;  // see setExnSpec; null when absent
+  ExnSpec* exnSpec;  // owned (see shareExnSpecOf); null when absent
 };
 
 class ArrayType : public Type {

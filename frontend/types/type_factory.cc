@@ -1,1 +1,160 @@
 #include "frontend/types/type_factory.h"
+
+#include "frontend/base/exceptions.h"
+#include "frontend/sema/variable.h"
+
+namespace norba {
+
+namespace {
+constexpr const char* kAssertSource = "cc_type";
+}  // namespace
+
+// -- TypeFactory
+
+CompoundType* TypeFactory::makeCompoundType(CompoundType::Keyword keyword, StringRef name) {
+  return new CompoundType(keyword, name);
+}
+
+CVAtomicType* TypeFactory::getSimpleType(SimpleTypeId st, CvQualifiers cv) {
+  xassert((unsigned)st < (unsigned)NUM_SIMPLE_TYPES);
+  return makeCVAtomicType(const_cast<SimpleType*>(&SimpleType::fixedSimpleTypes[st]), cv);
+}
+
+ArrayType* TypeFactory::setArraySize(SourceLocation, ArrayType* at, int size) {
+  return makeArrayType(at->eltType, size);
+}
+
+Type* TypeFactory::shallowClone(Type* t) {
+  switch (t->getTag()) {
+    case Type::T_ATOMIC: {
+      CVAtomicType* cvat = t->asCVAtomicType();
+      return makeCVAtomicType(cvat->atomic, cvat->cv);
+    }
+    case Type::T_POINTER: {
+      PointerType* pt = t->asPointerType();
+      return makePointerType(pt->cv, pt->atType);
+    }
+    case Type::T_REFERENCE:
+      return makeReferenceType(t->asReferenceType()->atType);
+    case Type::T_FUNCTION: {
+      FunctionType* source = t->asFunctionType();
+      FunctionType* clone = makeFunctionType(source->retType);
+      clone->flags = source->flags;
+      clone->params.appendAll(source->params);
+      clone->shareExnSpecOf(source);
+      return clone;
+    }
+    case Type::T_ARRAY: {
+      ArrayType* at = t->asArrayType();
+      return makeArrayType(at->eltType, at->size);
+    }
+    case Type::T_POINTERTOMEMBER: {
+      PointerToMemberType* ptm = t->asPointerToMemberType();
+      return makePointerToMemberType(ptm->inClassNAT, ptm->cv, ptm->atType);
+    }
+    default:
+      xfailure("bad tag");
+  }
+}
+
+Type* TypeFactory::setQualifiers(SourceLocation, CvQualifiers cv, Type* t, TypeSpecifier*) {
+  if (t->isError() || cv == t->getCVFlags()) return t;
+  Type* clone = nullptr;
+  switch (t->getTag()) {
+    case Type::T_ATOMIC:
+      clone = shallowClone(t);
+      clone->asCVAtomicType()->cv = cv;
+      return clone;
+    case Type::T_POINTER:
+      clone = shallowClone(t);
+      clone->asPointerType()->cv = cv;
+      return clone;
+    case Type::T_POINTERTOMEMBER:
+      clone = shallowClone(t);
+      clone->asPointerToMemberType()->cv = cv;
+      return clone;
+    default:
+      return nullptr;
+  }
+}
+
+Type* TypeFactory::applyCVToType(SourceLocation loc, CvQualifiers cv, Type* t,
+                                 TypeSpecifier* syntax) {
+  const CvQualifiers now = t->getCVFlags();
+  if ((now | cv) == now) return t;
+  if (t->isArrayType()) {
+    ArrayType* at = t->asArrayType();
+    Type* elt = applyCVToType(loc, cv, at->eltType, nullptr);
+    return elt ? makeArrayType(elt, at->size) : nullptr;
+  }
+  return setQualifiers(loc, now | cv, t, syntax);
+}
+
+PointerType* TypeFactory::syntaxPointerType(SourceLocation, CvQualifiers cv, Type* atType,
+                                            D_pointer*) {
+  return makePointerType(cv, atType);
+}
+
+ReferenceType* TypeFactory::syntaxReferenceType(SourceLocation, Type* atType, D_reference*) {
+  return makeReferenceType(atType);
+}
+
+FunctionType* TypeFactory::syntaxFunctionType(SourceLocation, Type* retType, D_func*, Env*) {
+  return makeFunctionType(retType);
+}
+
+PointerToMemberType* TypeFactory::syntaxPointerToMemberType(SourceLocation,
+                                                            NamedAtomicType* inClassNAT,
+                                                            CvQualifiers cv, Type* atType,
+                                                            D_ptrToMember*) {
+  return makePointerToMemberType(inClassNAT, cv, atType);
+}
+
+Type* TypeFactory::makeTypeOf_receiver(SourceLocation, NamedAtomicType* classType,
+                                       CvQualifiers cv, D_func*) {
+  return makeReferenceType(makeCVAtomicType(classType, cv));
+}
+
+FunctionType* TypeFactory::makeSimilarFunctionType(SourceLocation, Type* retType,
+                                                   FunctionType* model) {
+  FunctionType* made = makeFunctionType(retType);
+  made->flags = model->flags & ~FF_METHOD;
+  if (model->exnSpec) made->exnSpec = new FunctionType::ExnSpec(*model->exnSpec);
+  return made;
+}
+
+// -- BasicTypeFactory
+
+CVAtomicType* BasicTypeFactory::makeCVAtomicType(AtomicType* atomic, CvQualifiers cv) {
+  return new CVAtomicType(atomic, cv);
+}
+
+PointerType* BasicTypeFactory::makePointerType(CvQualifiers cv, Type* atType) {
+  return new PointerType(cv, atType);
+}
+
+ReferenceType* BasicTypeFactory::makeReferenceType(Type* atType) {
+  return new ReferenceType(atType);
+}
+
+FunctionType* BasicTypeFactory::makeFunctionType(Type* retType) {
+  return new FunctionType(retType);
+}
+
+void BasicTypeFactory::finishParameters(FunctionType*) {}
+
+ArrayType* BasicTypeFactory::makeArrayType(Type* eltType, int size) {
+  return new ArrayType(eltType, size);
+}
+
+PointerToMemberType* BasicTypeFactory::makePointerToMemberType(NamedAtomicType* inClassNAT,
+                                                               CvQualifiers cv, Type* atType) {
+  return new PointerToMemberType(inClassNAT, cv, atType);
+}
+
+Variable* BasicTypeFactory::makeVariable(SourceLocation loc, StringRef name, Type* type,
+                                         DeclFlagSet flags, Env*) {
+  return new Variable(loc, name, type, flags);
+}
+
+}  // namespace norba

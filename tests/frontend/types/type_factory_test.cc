@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "frontend/types/type_factory.h"
+#include "type_test_support.h"
+
+namespace norba {
+namespace {
+
+TEST(TypeFactory, SimpleTypesAreNewObjectsOverTheFixedOnes) {
+  KeepingTypeFactory tf;
+  CVAtomicType* a = tf.getSimpleType(ST_INT, CV_NONE);
+  CVAtomicType* b = tf.getSimpleType(ST_INT, CV_NONE);
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, &fixedCVAtomicTypes[ST_INT]);
+  EXPECT_EQ(a->atomic, &SimpleType::fixedSimpleTypes[ST_INT]);
+  EXPECT_TRUE(a->equalsUnderFlags(b, Type::EF_EXACT));
+  EXPECT_EQ(failedCondition([&] { tf.getSimpleType(static_cast<SimpleTypeId>(38)); }),
+            "(unsigned)st < (unsigned)NUM_SIMPLE_TYPES");
+}
+
+TEST(TypeFactory, SetQualifiersReplacesCvOfQualifiableTypes) {
+  KeepingTypeFactory tf;
+  Type* vint = tf.simple(ST_INT, CV_VOLATILE);
+  EXPECT_EQ(tf.setQualifiers(LOC_UNKNOWN, CV_VOLATILE, vint, nullptr), vint);
+  Type* cint = tf.setQualifiers(LOC_UNKNOWN, CV_CONST, vint, nullptr);
+  ASSERT_NE(cint, vint);
+  EXPECT_EQ(cint->getCVFlags(), CV_CONST);
+  EXPECT_EQ(vint->getCVFlags(), CV_VOLATILE);
+
+  Type* ptr = tf.makePointerType(CV_NONE, tf.simple(ST_INT));
+  EXPECT_EQ(tf.setQualifiers(LOC_UNKNOWN, CV_CONST, ptr, nullptr)->getCVFlags(), CV_CONST);
+  Type* err = tf.simple(ST_ERROR);
+  EXPECT_EQ(tf.setQualifiers(LOC_UNKNOWN, CV_CONST, err, nullptr), err);
+  EXPECT_EQ(tf.setQualifiers(LOC_UNKNOWN, CV_CONST, tf.makeReferenceType(vint), nullptr), nullptr);
+  EXPECT_EQ(tf.setQualifiers(LOC_UNKNOWN, CV_CONST, tf.function(vint), nullptr), nullptr);
+}
+
+TEST(TypeFactory, ApplyCvAddsToTheTypeOrItsElements) {
+  KeepingTypeFactory tf;
+  Type* arr = tf.makeArrayType(tf.simple(ST_INT), 3);
+  Type* constArr = tf.applyCVToType(LOC_UNKNOWN, CV_CONST, arr, nullptr);
+  ASSERT_NE(constArr, arr);
+  ASSERT_TRUE(constArr->isArrayType());
+  EXPECT_EQ(constArr->asArrayType()->size, 3);
+  EXPECT_EQ(constArr->asArrayType()->eltType->getCVFlags(), CV_CONST);
+  EXPECT_EQ(arr->asArrayType()->eltType->getCVFlags(), CV_NONE);
+
+  Type* nested = tf.makeArrayType(tf.makeArrayType(tf.simple(ST_INT), 2), 3);
+  Type* constNested = tf.applyCVToType(LOC_UNKNOWN, CV_CONST, nested, nullptr);
+  EXPECT_TRUE(constNested->getAtType()->getAtType()->isConst());
+
+  Type* cint = tf.simple(ST_INT, CV_CONST);
+  EXPECT_EQ(tf.applyCVToType(LOC_UNKNOWN, CV_CONST, cint, nullptr), cint);
+  Type* cvint = tf.applyCVToType(LOC_UNKNOWN, CV_VOLATILE, cint, nullptr);
+  EXPECT_EQ(cvint->getCVFlags(), CV_CONST | CV_VOLATILE);
+  EXPECT_EQ(tf.applyCVToType(LOC_UNKNOWN, CV_CONST, tf.makeReferenceType(cint), nullptr), nullptr);
+}
+
+TEST(TypeFactory, ShallowCloneOfAFunctionSharesParametersAndExceptionSpecification) {
+  KeepingTypeFactory tf;
+  CompoundType* c = tf.makeClass("C");
+  FunctionType* source = tf.method(c, tf.simple(ST_INT), {tf.simple(ST_CHAR)});
+  source->setFlag(FF_VARARGS);
+  source->exnSpec = new FunctionType::ExnSpec;
+  source->exnSpec->types.append(tf.simple(ST_INT));
+
+  FunctionType* clone = tf.shallowClone(source)->asFunctionType();
+  ASSERT_NE(clone, source);
+  EXPECT_EQ(clone->flags, source->flags);
+  EXPECT_EQ(clone->retType, source->retType);
+  ASSERT_EQ(clone->params.count(), 2);
+  EXPECT_EQ(clone->params.nth(0), source->params.nth(0));
+  EXPECT_EQ(clone->params.nth(1), source->params.nth(1));
+  EXPECT_EQ(clone->exnSpec, source->exnSpec);
+  EXPECT_TRUE(clone->equalsUnderFlags(source));
+}
+
+TEST(TypeFactory, ShallowCloneKeepsEveryKindsParts) {
+  KeepingTypeFactory tf;
+  CompoundType* c = tf.makeClass("C");
+  Type* i = tf.simple(ST_INT);
+  Type* types[] = {tf.simple(ST_INT, CV_CONST), tf.makePointerType(CV_VOLATILE, i),
+                   tf.makeReferenceType(i), tf.makeArrayType(i, 5),
+                   tf.makePointerToMemberType(c, CV_CONST, i)};
+  for (Type* t : types) {
+    Type* clone = tf.shallowClone(t);
+    EXPECT_NE(clone, t);
+    EXPECT_TRUE(clone->equalsUnderFlags(t)) << t->toString();
+    EXPECT_EQ(clone->hash(), t->hash()) << t->toString();
+  }
+}
+
+TEST(TypeFactory, SimilarFunctionDropsMethodAndParametersAndCopiesTheSpecification) {
+  KeepingTypeFactory tf;
+  CompoundType* c = tf.makeClass("C");
+  FunctionType* model = tf.method(c, tf.simple(ST_VOID), {tf.simple(ST_INT)});
+  model->flags = model->flags | FF_VARARGS | FF_CTOR;
+  model->exnSpec = new FunctionType::ExnSpec;
+  model->exnSpec->types.append(tf.simple(ST_INT));
+
+  FunctionType* similar = tf.makeSimilarFunctionType(LOC_UNKNOWN, tf.simple(ST_CDTOR), model);
+  EXPECT_TRUE(similar->acceptsVarargs());
+  EXPECT_TRUE(similar->isConstructor());
+  EXPECT_FALSE(similar->isMethod());
+  EXPECT_TRUE(similar->params.isEmpty());
+  ASSERT_NE(similar->exnSpec, nullptr);
+  EXPECT_NE(similar->exnSpec, model->exnSpec);
+  EXPECT_EQ(similar->exnSpec->types.count(), 1);
+}
+
+TEST(TypeFactory, DerivedFormsUseTheMakeOperations) {
+  KeepingTypeFactory tf;
+  CompoundType* c = tf.makeClass("C");
+  Type* i = tf.simple(ST_INT);
+  Type* receiver = tf.makeTypeOf_receiver(LOC_UNKNOWN, c, CV_CONST, nullptr);
+  ASSERT_TRUE(receiver->isReferenceType());
+  EXPECT_EQ(receiver->asRval()->asCompoundTypeC(), c);
+  EXPECT_TRUE(receiver->asRval()->isConst());
+
+  ArrayType* resized = tf.setArraySize(LOC_UNKNOWN, tf.makeArrayType(i, ArrayType::NO_SIZE), 4);
+  EXPECT_EQ(resized->size, 4);
+  EXPECT_EQ(resized->eltType, i);
+
+  EXPECT_EQ(tf.syntaxPointerType(LOC_UNKNOWN, CV_CONST, i, nullptr)->cv, CV_CONST);
+  EXPECT_EQ(tf.syntaxReferenceType(LOC_UNKNOWN, i, nullptr)->atType, i);
+  EXPECT_TRUE(tf.syntaxFunctionType(LOC_UNKNOWN, i, nullptr, nullptr)->params.isEmpty());
+  EXPECT_EQ(tf.syntaxPointerToMemberType(LOC_UNKNOWN, c, CV_NONE, i, nullptr)->inClassNAT, c);
+
+  Variable* v = tf.makeVariable(LOC_UNKNOWN, intern("v"), i, DF_STATIC, nullptr);
+  EXPECT_EQ(v->name, intern("v"));
+  EXPECT_EQ(v->type, i);
+  EXPECT_EQ(v->flags, DF_STATIC);
+}
+
+}  // namespace
+}  // namespace norba
