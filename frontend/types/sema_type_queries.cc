@@ -8,15 +8,20 @@
 
 namespace norba {
 
-bool isFunctionType(const Type* type) { return type->isFunctionType(); }
-bool isEnumType(const Type* type) { return type->isEnumType(); }
-CompoundType* asCompoundTypeOrNull(const Type* type) { return type->ifCompoundType(); }
-bool isTypeVariable(const Type* type) { return type->isTypeVariable(); }
+// A namespace's variable has no type: the predicates answer false for it.
+bool isFunctionType(const Type* type) { return type && type->isFunctionType(); }
+bool isEnumType(const Type* type) { return type && type->isEnumType(); }
+CompoundType* asCompoundTypeOrNull(const Type* type) {
+  return type ? type->ifCompoundType() : nullptr;
+}
+bool isTypeVariable(const Type* type) { return type && type->isTypeVariable(); }
 const char* typeVariableName(const Type* type) {
   return type->asCVAtomicTypeC()->atomic->asNamedAtomicTypeC()->name;
 }
-bool typeContainsErrors(const Type* type) { return type->containsErrors(); }
-bool typeContainsDependentArgs(const Type* type) { return type->containsDependentArgs(); }
+bool typeContainsErrors(const Type* type) { return type && type->containsErrors(); }
+bool typeContainsDependentArgs(const Type* type) {
+  return type && type->containsDependentArgs();
+}
 
 FeString typeToCStringWithName(const Type* type, const char* name) {
   return type->toCStringWithName(name);

@@ -390,6 +390,14 @@ class PointerToMemberType : public Type {
   Type* atType;
 };
 
+// Inline so that only their callers need the semantic analysis' casts.
+inline PseudoInstantiation* Type::asPseudoInstantiationC() const {
+  return asCVAtomicTypeC()->atomic->asPseudoInstantiation();
+}
+inline TypeVariable* Type::asTypeVariableC() const {
+  return asCVAtomicTypeC()->atomic->asTypeVariable();
+}
+
 }  // namespace norba
 
 #endif  // NORBA_FRONTEND_TYPES_TYPE_H

@@ -36,6 +36,23 @@ TEST(AtomicTypeCounts, FollowConstructionAndDestructionWithPeak) {
   EXPECT_GE(AtomicType::nodeCounts.peak, peak);
 }
 
+TEST(NodeCounts, PrintLiveAndPeakCounts) {
+  NodeCounter counter;
+  testing::internal::CaptureStdout();
+  counter.print("AtomicType", false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  counter.add();
+  counter.add();
+  counter.remove();
+  testing::internal::CaptureStdout();
+  counter.print("BaseType", false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "BaseType nodes: 1, max  nodes: 2\n");
+  counter.remove();
+  testing::internal::CaptureStdout();
+  counter.print("AtomicType", true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "AtomicType nodes: 0, max  nodes: 2\n");
+}
+
 TEST(AtomicTypeCasts, AnswerTheirKindAndFailOnAnother) {
   KeepingTypeFactory tf;
   AtomicType* ct = tf.makeClass("C");
