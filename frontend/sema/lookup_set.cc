@@ -1,8 +1,8 @@
 #include "frontend/sema/lookup_set.h"
 
-#include "frontend/sema/front_end_links.h"
 #include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
+#include "frontend/types/compound_type.h"
 
 namespace norba {
 
@@ -77,8 +77,8 @@ void FoundVariableSet::keepOnlyTemplates() {
   while (!m.isDone()) {
     Variable* v = static_cast<Variable*>(m.data());
     if (v->hasFlag(DF_SELFNAME) && v->type) {
-      const CompoundType* ct = asCompoundTypeOrNull(v->type);
-      const Variable* classVar = ct ? compoundTypedefVar(ct) : nullptr;
+      const CompoundType* ct = v->type->ifCompoundType();
+      const Variable* classVar = ct ? ct->typedefVar : nullptr;
       TemplateInfo* ti = classVar ? classVar->templateInfo() : nullptr;
       if (ti && ti->isInstantiation()) {
         m.remove();

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <ostream>
 
+#include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/front_end_links.h"
 #include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
+#include "frontend/types/compound_type.h"
+#include "frontend/types/enum_type.h"
 
 namespace norba {
 
@@ -21,6 +24,119 @@ FeString qualifiedNameOf(const Variable* v) {
 
 FeString lineColOf(SourceLocation loc) {
   return sourceLocManager ? sourceLocManager->lineColText(loc) : FeString("<noloc>");
+}
+
+const char* classNameOf(const CompoundType* ct) { return ct->name ? ct->name : "/*anonymous*/"; }
+
+// The name of the last component of a possibly qualified name.
+StringRef lastComponentName(const PQName* name) {
+  while (name->isPQ_qualifier()) name = name->asPQ_qualifierC()->rest;
+  switch (name->kind()) {
+    case PQName::PQ_NAME:
+      return name->asPQ_nameC()->name;
+    case PQName::PQ_TEMPLATE:
+      return name->asPQ_templateC()->name;
+    case PQName::PQ_OPERATOR:
+      return name->asPQ_operatorC()->fakeName;
+    case PQName::PQ_VARIABLE:
+      return name->asPQ_variableC()->var->name;
+    default:
+      return nullptr;
+  }
+}
+
+// Whether `ancestor` is reached from `s` through parents (direct bases).
+bool hasAncestor(const BaseClassSubobj* s, const BaseClassSubobj* ancestor) {
+  for (PtrListIter it(s->parents); !it.isDone(); it.adv()) {
+    const BaseClassSubobj* parent = static_cast<const BaseClassSubobj*>(it.data());
+    if (parent == ancestor || hasAncestor(parent, ancestor)) return true;
+  }
+  return false;
+}
+
+FeString ambiguousReference(StringRef name, const CompoundType* earlier,
+                            const CompoundType* later) {
+  return FeString("reference to `") + name + "' is ambiguous, because " +
+         "it could either refer to " + classNameOf(earlier) + "::" + name + " or " +
+         classNameOf(later) + "::" + name;
+}
+
+void traceFound(const CompoundType* ct, StringRef name) {
+  traceStream("lookup") << "found " << classNameOf(ct) << "::" << name << std::endl;
+}
+
+// A depth-first walk of a class's subobject graph for one name. The first
+// hit on a branch ends that branch; a hit in a subobject derived from the
+// earlier hit's subobject replaces it, one in a base of it is dropped, and
+// any other second hit is ambiguous.
+class BaseSubobjectLookup {
+ public:
+  // What a class's own scope holds under the name, or null.
+  typedef Variable* (*Finder)(CompoundType* ct, StringRef name, Env& env, LookupFlagSet flags);
+
+  // `tracePrefix` goes in front of the DAG traces.
+  BaseSubobjectLookup(Env& env, LookupFlagSet flags, Finder find, const char* tracePrefix)
+      : env(env), flags(flags), find(find), tracePrefix(tracePrefix) {}
+
+  void walk(const PQName* name, BaseClassSubobj* subobj) {
+    if (subobj->visited) return;
+    subobj->visited = true;
+    if (name->isPQ_qualifier()) {
+      const PQ_qualifier* qualifier = name->asPQ_qualifierC();
+      if (qualifier->qualifier && qualifier->qualifier == subobj->ct->name) name = qualifier->rest;
+    }
+    if (!name->isPQ_qualifier()) {
+      const StringRef last = lastComponentName(name);
+      if (Variable* v = find(subobj->ct, last, env, flags)) {
+        traceFound(subobj->ct, last);
+        reconcile(v, subobj, last);
+        return;
+      }
+    }
+    for (PtrListIter it(subobj->parents); !it.isDone(); it.adv()) {
+      walk(name, static_cast<BaseClassSubobj*>(it.data()));
+    }
+  }
+
+  Variable* result = nullptr;
+  BaseClassSubobj* resultSubobj = nullptr;
+
+ private:
+  void reconcile(Variable* v, BaseClassSubobj* subobj, StringRef name) {
+    if (!result) {
+      take(v, subobj);
+    } else if (v == result && (v->flags & (DF_STATIC | DF_TYPEDEF))) {
+      // one entity reached along two paths
+    } else if (hasAncestor(subobj, resultSubobj)) {
+      traceStream("lookup") << tracePrefix << "DAG ancestor conflict suppressed (v2 is lower)"
+                            << std::endl;
+      take(v, subobj);
+    } else if (hasAncestor(resultSubobj, subobj)) {
+      traceStream("lookup") << tracePrefix << "DAG ancestor conflict suppressed (v1 is lower)"
+                            << std::endl;
+    } else {
+      envReportError(env, ambiguousReference(name, resultSubobj->ct, subobj->ct));
+    }
+  }
+
+  void take(Variable* v, BaseClassSubobj* subobj) {
+    result = v;
+    resultSubobj = subobj;
+  }
+
+  Env& env;
+  LookupFlagSet flags;
+  Finder find;
+  const char* tracePrefix;
+};
+
+Variable* findMember(CompoundType* ct, StringRef name, Env&, LookupFlagSet flags) {
+  return filterVariable(static_cast<Variable*>(ct->variables.get(name)), flags);
+}
+
+Variable* findEnumTag(CompoundType* ct, StringRef name, Env& env, LookupFlagSet) {
+  EnumType* et = ct->lookupEnum(name, env, LF_NONE);
+  return et ? et->typedefVar : nullptr;
 }
 
 }  // namespace
@@ -47,12 +163,11 @@ Scope::Scope(ScopeKind kind, int count, SourceLocation loc)
 // than checked by an assertion.
 Scope::~Scope() {
   if (!isDelegated()) return;
-  CompoundType* ct = asCompoundTypeOrNull(parameterizedEntity->type);
-  Scope*& delegated = compoundParameterizingScope(ct);
-  if (delegated != this) return;
-  traceStream("templateParams") << desc() << " removing delegation to "
-                                << compoundScope(ct)->desc() << std::endl;
-  delegated = nullptr;
+  CompoundType* ct = parameterizedEntity->type->asCompoundTypeC();
+  if (ct->parameterizingScope != this) return;
+  traceStream("templateParams") << desc() << " removing delegation to " << ct->desc()
+                                << std::endl;
+  ct->parameterizingScope = nullptr;
   parameterizedEntity = nullptr;
 }
 
@@ -61,7 +176,7 @@ void Scope::afterAddVariable(Variable*) {}
 // ---- identity
 
 bool Scope::isPermanentScope() const {
-  return isGlobalScope() || isNamespace() || (isClassScope() && compoundName(curCompound));
+  return isGlobalScope() || isNamespace() || (isClassScope() && curCompound->name);
 }
 
 bool Scope::isGlobalTemplateScope() const {
@@ -69,7 +184,7 @@ bool Scope::isGlobalTemplateScope() const {
 }
 
 Variable* Scope::getTypedefName() const {
-  if (isClassScope()) return compoundTypedefVar(curCompound);
+  if (isClassScope()) return curCompound->typedefVar;
   if (isNamespace()) return namespaceVar;
   return nullptr;
 }
@@ -84,7 +199,7 @@ bool Scope::encloses(const Scope* inner) const {
 bool Scope::isWithinUninstTemplate() const {
   for (const Scope* s = this; s; s = s->parentScope) {
     if (!s->curCompound) continue;
-    const Variable* classVar = compoundTypedefVar(s->curCompound);
+    const Variable* classVar = s->curCompound->typedefVar;
     const TemplateInfo* ti = classVar ? classVar->templateInfo() : nullptr;
     if (ti && ti->isParameterized()) return true;
   }
@@ -93,23 +208,21 @@ bool Scope::isWithinUninstTemplate() const {
 
 bool Scope::isDelegated() const {
   return parameterizedEntity && parameterizedEntity->type &&
-         asCompoundTypeOrNull(parameterizedEntity->type);
+         parameterizedEntity->type->isCompoundType();
 }
 
 Scope* Scope::delegatingScope() const {
-  return isClassScope() ? compoundParameterizingScope(curCompound) : nullptr;
+  return isClassScope() ? curCompound->parameterizingScope : nullptr;
 }
 
 void Scope::setParameterizedEntity(Variable* entity) {
   xassert(!parameterizedEntity);
   xassert(isTemplateScope());
   parameterizedEntity = entity;
-  if (CompoundType* ct = entity->type ? asCompoundTypeOrNull(entity->type) : nullptr) {
-    Scope*& delegated = compoundParameterizingScope(ct);
-    if (delegated) xfailure("!curCompound->parameterizingScope");
-    delegated = this;
-    traceStream("templateParams") << desc() << " now delegated to "
-                                  << compoundScope(ct)->desc() << std::endl;
+  if (CompoundType* ct = entity->type ? entity->type->ifCompoundType() : nullptr) {
+    if (ct->parameterizingScope) xfailure("!curCompound->parameterizingScope");
+    ct->parameterizingScope = this;
+    traceStream("templateParams") << desc() << " now delegated to " << ct->desc() << std::endl;
   }
   for (PointerMapIter it(variables); !it.isDone(); it.adv()) {
     Variable* param = static_cast<Variable*>(it.value());
@@ -120,10 +233,9 @@ void Scope::setParameterizedEntity(Variable* entity) {
 
 Scope* Scope::takeDelegation() {
   xassert(isClassScope());
-  Scope*& delegated = compoundParameterizingScope(curCompound);
-  Scope* ret = delegated;
+  Scope* ret = curCompound->parameterizingScope;
   xassert(ret);
-  delegated = nullptr;
+  curCompound->parameterizingScope = nullptr;
   return ret;
 }
 
@@ -133,7 +245,7 @@ FeString Scope::desc() const {
   FeStringBuilder sb;
   const Variable* named = getTypedefName();
   if (isClassScope()) {
-    sb << compoundText(curCompound);
+    sb << curCompound->toCString();
   } else if (named && named->name) {
     sb << scopeKindName(scopeKind) << ' ' << named->name;
   } else if (isGlobalScope()) {
@@ -169,6 +281,8 @@ FeString Scope::fullyQualifiedName(bool mangle) const {
   if (ti) {
     if (ti->isPrimary()) {
       sb << ti->paramNamesToString();
+    } else if (mangle) {
+      throw XUnimp("mangled template arguments in a qualified name");
     } else {
       if (ti->isInstantiationOfPartialSpec()) {
         sb << templateArgsToString(ti->instantiationOf->templateInfo()->arguments);
@@ -207,15 +321,15 @@ bool Scope::addVariable(Variable* v, bool forceReplace) {
   xassert(canAcceptNames);
 
   if (!v->hasFlag(DF_NAMESPACE)) {
-    const bool broken = typeContainsErrors(v->type);
-    const char* kindWord = v->hasFlag(DF_TYPEDEF)         ? "typedef"
-                           : isFunctionType(v->type) ? "function"
-                                                          : "variable";
+    const bool broken = v->type->containsErrors();
+    const char* kindWord = v->hasFlag(DF_TYPEDEF)       ? "typedef"
+                           : v->type->isFunctionType() ? "function"
+                                                        : "variable";
     FeStringBuilder sb;
     if (broken) sb << "[cancel/error] ";
     sb << "added ";
     if (isClassScope()) sb << accessKeywordName(v->getAccess()) << " member ";
-    sb << kindWord << " `" << (v->name ? v->name : "") << "' of type `" << typeToString(v->type)
+    sb << kindWord << " `" << (v->name ? v->name : "") << "' of type `" << v->type->toString()
        << "' at " << lineColOf(v->loc) << " to " << desc();
     traceStream("env") << sb << std::endl;
     if (broken) return true;
@@ -234,8 +348,25 @@ void Scope::addVariableChecked(Variable* v) {
   xassert(ok);
 }
 
+bool Scope::addCompound(CompoundType* ct) {
+  xassert(canAcceptNames);
+  xassert(ct->typedefVar);
+  traceStream("env") << "added " << compoundKeywordName(ct->keyword) << " "
+                     << (ct->name ? ct->name : "") << std::endl;
+  ct->access = curAccess;
+  return addTypeTag(ct->typedefVar);
+}
+
+bool Scope::addEnum(EnumType* et) {
+  xassert(canAcceptNames);
+  xassert(et->typedefVar);
+  traceStream("env") << "added enum " << (et->name ? et->name : "") << std::endl;
+  et->access = curAccess;
+  return addTypeTag(et->typedefVar);
+}
+
 bool Scope::addTypeTag(Variable* tag) {
-  if (!isEnumType(tag->type) && !asCompoundTypeOrNull(tag->type)) {
+  if (!tag->type->isEnumType() && !tag->type->isCompoundType()) {
     xfailure("tag->type->isEnumType() || tag->type->isCompoundType()");
   }
   tag->setAccess(curAccess);
@@ -267,7 +398,7 @@ bool Scope::mergeHit(FoundVariableSet& set, Variable*& found, Variable* v, Env& 
                      LookupFlagSet flags) const {
   if (found && !Variable::isSameEntity(found, v)) {
     const bool overloads = (flags & LF_LOOKUP_SET) && found->type && v->type &&
-                           isFunctionType(found->type) && isFunctionType(v->type);
+                           found->type->isFunctionType() && v->type->isFunctionType();
     if (!overloads) {
       envReportError(env, FeString("ambiguous lookup: `") + qualifiedNameOf(found) + "' vs. `" +
                               qualifiedNameOf(v) + "'");
@@ -321,36 +452,89 @@ Variable* Scope::lookupVariable(StringRef name, Env& env, LookupFlagSet flags) {
   return lookupVariable(set, name, env, flags);
 }
 
-// The unqualified case of a lookup by name; the walk through base classes
-// joins here once class types exist.
 Variable* Scope::lookupVariable(FoundVariableSet& set, StringRef name, Env& env,
                                 LookupFlagSet flags) {
-  Variable* v = filterAndCollect(set, static_cast<Variable*>(variables.get(name)), flags);
-  if (flags & LF_INNER_ONLY) return v;
-
-  if (!(flags & LF_IGNORE_USING)) {
-    if (flags & LF_QUALIFIED) {
-      if (v) return v;
-      if (usingEdges.isNotEmpty()) v = searchUsingEdges(set, name, env, flags);
-    } else if (activeUsingEdges.isNotEmpty()) {
-      v = searchActiveUsingEdges(set, name, env, flags, v);
-    }
+  if (flags & LF_INNER_ONLY) {
+    return filterAndCollect(set, static_cast<Variable*>(variables.get(name)), flags);
   }
-  return v;
+  PQ_name unqualified(LOC_UNKNOWN, name);
+  return lookupPQ(set, &unqualified, env, flags);
 }
 
-Variable* Scope::lookupTypeTag(StringRef name, Env&, LookupFlagSet flags) {
-  return filterVariable(static_cast<Variable*>(typeTags.get(name)), flags);
+Variable* Scope::lookupPQ(const PQName* name, Env& env, LookupFlagSet flags) {
+  FoundVariableSet set;
+  return lookupPQ(set, name, env, flags);
+}
+
+Variable* Scope::lookupPQ(FoundVariableSet& set, const PQName* name, Env& env,
+                          LookupFlagSet flags) {
+  if (!name->isPQ_qualifier()) {
+    const StringRef last = lastComponentName(name);
+    Variable* v = filterAndCollect(set, static_cast<Variable*>(variables.get(last)), flags);
+    if (!(flags & LF_IGNORE_USING)) {
+      if (flags & LF_QUALIFIED) {
+        if (!v && usingEdges.isNotEmpty()) v = searchUsingEdges(set, last, env, flags);
+      } else if (activeUsingEdges.isNotEmpty()) {
+        v = searchActiveUsingEdges(set, last, env, flags, v);
+      }
+    }
+    if (v) return v;
+  }
+  if (!isClassScope()) return nullptr;
+
+  curCompound->clearSubobjectVisits();
+  BaseSubobjectLookup walk(env, flags, &findMember, "");
+  walk.walk(name, &curCompound->subobj);
+  if (walk.result) set.addExpandedIf(walk.result, flags);
+  return walk.result;
+}
+
+Variable* Scope::lookupTypeTag(StringRef name, Env& env, LookupFlagSet flags) {
+  Variable* tag = filterVariable(static_cast<Variable*>(typeTags.get(name)), flags);
+  if (tag || (flags & LF_INNER_ONLY) || !isClassScope()) return tag;
+  for (PtrListIter it(curCompound->bases.base()); !it.isDone(); it.adv()) {
+    CompoundType* base = static_cast<BaseClass*>(it.data())->ct;
+    Variable* hit = base->lookupTypeTag(name, env, flags);
+    if (!hit) continue;
+    if (!tag) {
+      tag = hit;
+    } else if (hit != tag) {
+      envReportError(env, FeString("ambiguous type tag: `") + qualifiedNameOf(tag) + "' vs. `" +
+                              qualifiedNameOf(hit) + "'");
+    }
+  }
+  return tag;
+}
+
+Variable* Scope::lookupTagOfKind(StringRef name, Env& env, LookupFlagSet flags,
+                                 AtomicType::Tag kind, const char* notThatKind) {
+  Variable* tag = lookupTypeTag(name, env, flags);
+  if (!tag || tag->type->isCVAtomicOfTag(kind)) return tag;
+  if (!(flags & LF_SUPPRESS_ERROR)) envReportError(env, FeString("`") + name + notThatKind);
+  return nullptr;
 }
 
 CompoundType* Scope::lookupCompound(StringRef name, Env& env, LookupFlagSet flags) {
-  Variable* tag = lookupTypeTag(name, env, flags);
-  if (!tag) return nullptr;
-  CompoundType* ct = asCompoundTypeOrNull(tag->type);
-  if (!ct && !(flags & LF_SUPPRESS_ERROR)) {
-    envReportError(env, FeString("`") + name + "' is not a struct/class/union");
+  Variable* tag = lookupTagOfKind(name, env, flags, AtomicType::T_COMPOUND,
+                                  "' is not a struct/class/union");
+  return tag ? tag->type->asCompoundTypeC() : nullptr;
+}
+
+EnumType* Scope::lookupEnum(StringRef name, Env& env, LookupFlagSet flags) {
+  Variable* tag = lookupTagOfKind(name, env, flags, AtomicType::T_ENUM, "' is not an enum");
+  return tag ? tag->type->asCVAtomicTypeC()->atomic->asEnumType() : nullptr;
+}
+
+EnumType* Scope::lookupPQEnum(const PQName* name, Env& env, LookupFlagSet flags) {
+  if (!name->isPQ_qualifier()) {
+    if (EnumType* et = lookupEnum(lastComponentName(name), env, flags)) return et;
   }
-  return ct;
+  if (!isClassScope()) return nullptr;
+
+  curCompound->clearSubobjectVisits();
+  BaseSubobjectLookup walk(env, flags, &findEnumTag, "(lookup enum) ");
+  walk.walk(name, &curCompound->subobj);
+  return walk.result ? walk.result->type->asCVAtomicTypeC()->atomic->asEnumType() : nullptr;
 }
 
 void Scope::lookup(FoundVariableSet& set, StringRef name, Env& env, LookupFlagSet flags) {
@@ -368,6 +552,34 @@ void Scope::lookup(FoundVariableSet& set, StringRef name, Env& env, LookupFlagSe
     }
   }
   xassert((!!v) == set.isNotEmpty());
+  if (set.isNotEmpty() || !isClassScope()) return;
+
+  // Every subobject in turn, the class first, then its bases depth first.
+  PtrList subobjects;
+  curCompound->collectSubobjects(subobjects);
+  const BaseClassSubobj* foundIn = nullptr;
+  for (PtrListIter it(subobjects); !it.isDone(); it.adv()) {
+    const BaseClassSubobj* s = static_cast<const BaseClassSubobj*>(it.data());
+    Variable* hit = s->ct->lookupLocal(name, flags | LF_LOOKUP_SET);
+    if (!hit) continue;
+    traceFound(s->ct, name);
+    if (!v) {
+      v = hit;
+      foundIn = s;
+    } else if (hit == v && (hit->flags & (DF_STATIC | DF_TYPEDEF | DF_ENUMERATOR))) {
+      // one entity reached along two paths
+    } else if (hasAncestor(s, foundIn)) {
+      traceStream("lookup") << "DAG ancestor conflict suppressed (v2 is lower)" << std::endl;
+      v = hit;
+      foundIn = s;
+    } else if (hasAncestor(foundIn, s)) {
+      traceStream("lookup") << "DAG ancestor conflict suppressed (v is lower)" << std::endl;
+    } else {
+      envReportError(env, ambiguousReference(name, foundIn->ct, s->ct));
+      break;
+    }
+  }
+  if (v) set.addExpanded(v);
 }
 
 Variable* Scope::lookupSingle(StringRef name, Env& env, LookupFlagSet flags) {

@@ -1,9 +1,11 @@
 // Scope: one region of names of the type checker (global, namespace, class,
 // function body, parameters, template parameters). It maps interned names to
 // Variables (variable.h) and type tags, counts its changes, and answers the
-// lookups that stay inside it or go through using-directives (lookup_set.h
-// for the flags and result sets). The environment keeps the stack of scopes;
-// a class type contains its own class scope and overrides afterAddVariable.
+// lookups that stay inside it, go through using-directives (lookup_set.h for
+// the flags and result sets) or through the base classes of a class. The
+// environment keeps the stack of scopes; a class type
+// (frontend/types/compound_type.h) is its own class scope and overrides
+// afterAddVariable.
 #ifndef NORBA_FRONTEND_SEMA_SCOPE_H
 #define NORBA_FRONTEND_SEMA_SCOPE_H
 
@@ -16,12 +18,15 @@
 #include "frontend/base/string_intern_table.h"
 #include "frontend/sema/lookup_set.h"
 #include "frontend/sema/sema_flags.h"
+#include "frontend/types/atomic_type.h"
 
 namespace norba {
 
 class CompoundType;
+class EnumType;
 class Env;
 class Function;
+class PQName;
 class Variable;
 
 class Scope {
@@ -75,15 +80,30 @@ class Scope {
   bool addVariable(Variable* v, bool forceReplace = false);
   void addVariableChecked(Variable* v);
   bool addTypeTag(Variable* tag);
+  // Enter the type's typedef variable as a tag, with this scope's access.
+  bool addCompound(CompoundType* ct);
+  bool addEnum(EnumType* et);
 
   // -- Looking up
   Variable* lookupLocal(StringRef name, LookupFlagSet flags) const;
-  // An unqualified name: own table, then using-directives as the flags say.
+  // An unqualified name: own table, using-directives as the flags say, then
+  // the base classes; LF_INNER_ONLY looks at the own table only.
   Variable* lookupVariable(StringRef name, Env& env, LookupFlagSet flags);
   Variable* lookupVariable(FoundVariableSet& set, StringRef name, Env& env, LookupFlagSet flags);
+  // An unqualified name as lookupVariable does; in a class scope a name whose
+  // qualifiers name base classes is followed through them. Ambiguities are
+  // reported to the environment and the first candidate is kept.
+  Variable* lookupPQ(FoundVariableSet& set, const PQName* name, Env& env, LookupFlagSet flags);
+  Variable* lookupPQ(const PQName* name, Env& env, LookupFlagSet flags);
+  // The tag table, and in a class scope the bases' tags.
   Variable* lookupTypeTag(StringRef name, Env& env, LookupFlagSet flags);
+  // A tag of the wrong kind is reported unless LF_SUPPRESS_ERROR; null then.
   CompoundType* lookupCompound(StringRef name, Env& env, LookupFlagSet flags);
-  // Fills the set; the set should start empty.
+  EnumType* lookupEnum(StringRef name, Env& env, LookupFlagSet flags);
+  // lookupEnum, then in a class scope a walk through the base subobjects.
+  EnumType* lookupPQEnum(const PQName* name, Env& env, LookupFlagSet flags);
+  // Fills the set; the set should start empty. A class scope with no hit of
+  // its own searches every base subobject.
   void lookup(FoundVariableSet& set, StringRef name, Env& env, LookupFlagSet flags);
   Variable* lookupSingle(StringRef name, Env& env, LookupFlagSet flags);
 
@@ -125,6 +145,10 @@ class Scope {
   GrowableStack<ActiveEdge> outstandingActiveEdges;
 
   Variable* filterAndCollect(FoundVariableSet& set, Variable* v, LookupFlagSet flags) const;
+  // lookupTypeTag for a tag over an atomic type of `kind`; another tag is
+  // reported with "`<name>" + notThatKind.
+  Variable* lookupTagOfKind(StringRef name, Env& env, LookupFlagSet flags, AtomicType::Tag kind,
+                            const char* notThatKind);
   // Merges a hit into `found`; true when an ambiguity ended the search.
   bool mergeHit(FoundVariableSet& set, Variable*& found, Variable* v, Env& env,
                 LookupFlagSet flags) const;

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "frontend/base/exceptions.h"
+#include "frontend/sema/dependent_types.h"
 #include "frontend/sema/front_end_links.h"
-#include "frontend/sema/scope.h"
 #include "frontend/sema/variable.h"
+#include "frontend/types/compound_type.h"
+#include "frontend/types/type.h"
 
 namespace norba {
 
@@ -14,6 +16,14 @@ namespace {
 constexpr const char* kAssertSource = "template";
 
 const char* nameOrAnon(const Variable* v) { return v && v->name ? v->name : "/*anon*/"; }
+
+const STemplateArgument* argAt(PtrListIter& it) {
+  return static_cast<const STemplateArgument*>(it.data());
+}
+
+void indent(int depth) {
+  for (int i = 0; i < depth; i++) std::printf("  ");
+}
 
 }  // namespace
 
@@ -45,9 +55,30 @@ bool STemplateArgument::isNonType() const {
   }
 }
 
-bool STemplateArgument::containsDependent() const {
-  if (kind == STA_TYPE) return typeContainsDependentArgs(typeValue());
+bool STemplateArgument::isDependent() const {
+  if (kind == STA_TYPE) return typeValue()->isSimple(ST_DEPENDENT);
   return kind == STA_DEPEXPR;
+}
+
+bool STemplateArgument::containsDependent() const {
+  if (kind == STA_TYPE) return typeValue()->containsDependentArgs();
+  return kind == STA_DEPEXPR;
+}
+
+bool STemplateArgument::equals(const STemplateArgument& other) const {
+  if (kind != other.kind) return false;
+  switch (kind) {
+    case STA_TYPE:
+      return typeValue()->equalsUnderFlags(other.typeValue());
+    case STA_INT:
+      return value.i == other.value.i;
+    default:
+      return value.p == other.value.p;
+  }
+}
+
+void STemplateArgument::traverse(TypeVisitor& vis) const {
+  if (vis.enterTemplateArgument(*this) && kind == STA_TYPE) typeValue()->traverse(vis);
 }
 
 FeString STemplateArgument::toString() const {
@@ -57,7 +88,7 @@ FeString STemplateArgument::toString() const {
       sb << "STA_NONE";
       break;
     case STA_TYPE:
-      sb << typeToString(typeValue());
+      sb << typeValue()->toString();
       break;
     case STA_INT:
       sb << "/*int*/ " << value.i;
@@ -70,8 +101,8 @@ FeString STemplateArgument::toString() const {
       break;
     case STA_MEMBER_PTR: {
       const Variable* member = varValue();
-      const Variable* classVar = compoundTypedefVar(member->scope->curCompound);
-      sb << "/*member*/ &" << nameOrAnon(classVar) << "::" << member->name;
+      const CompoundType* owner = member->scope->curCompound;
+      sb << "/*member*/ &" << (owner->name ? owner->name : "/*anon*/") << "::" << member->name;
       break;
     }
     case STA_DEPEXPR:
@@ -134,12 +165,12 @@ FeString paramsToString(const TemplateParamList& list) {
     if (!first) sb << ", ";
     first = false;
     const Variable* p = static_cast<Variable*>(it.data());
-    if (!isTypeVariable(p->type)) {
+    if (!p->type->isTypeVariable()) {
       sb << p->toParameterText();
       continue;
     }
     sb << "class " << nameOrAnon(p);
-    const char* typeName = typeVariableName(p->type);
+    const char* typeName = p->type->asTypeVariableC()->name;
     if (p->name && typeName && FeString(p->name) != typeName) {
       sb << " /* but type name is " << typeName << "! */";
     }
@@ -225,6 +256,18 @@ TemplateInfo* TemplateInfo::getPrimaryC() const {
   return const_cast<TemplateInfo*>(ti);
 }
 
+bool TemplateInfo::argumentsContainVariables() const {
+  for (PtrListIter it(arguments.base()); !it.isDone(); it.adv()) {
+    const STemplateArgument* arg = argAt(it);
+    if (arg->isType() && arg->typeValue()->containsVariables()) return true;
+  }
+  return false;
+}
+
+void TemplateInfo::traverseArguments(TypeVisitor& vis) const {
+  for (PtrListIter it(arguments.base()); !it.isDone(); it.adv()) argAt(it)->traverse(vis);
+}
+
 const STemplateArgumentList& TemplateInfo::argumentsForPrimary() const {
   return isInstantiationOfPartialSpec() ? primaryArguments : arguments;
 }
@@ -278,6 +321,44 @@ FeString TemplateInfo::templateName() const {
     }
   }
   return sb.str();
+}
+
+void TemplateInfo::debugPrint(int depth, bool withPartialInstances) const {
+  indent(depth);
+  std::printf("TemplateInfo for %s {\n", var && var->name ? var->name : "(null var)");
+  if (partialInstanceOf) {
+    indent(depth + 1);
+    std::printf("partialInstantiatedFrom:\n");
+    partialInstanceOf->templateInfo()->debugPrint(depth + 2, false);
+  }
+  for (PtrListIter it(enclosingParamLists.base()); !it.isDone(); it.adv()) {
+    const EnclosingParamList* list = static_cast<const EnclosingParamList*>(it.data());
+    indent(depth + 1);
+    std::printf("inherited from %s: %s\n", list->enclosing->name ? list->enclosing->name : "",
+                norba::paramsToString(*list).c_str());
+  }
+  indent(depth + 1);
+  std::printf("params: %s\n", paramsToString().c_str());
+  indent(depth + 1);
+  std::printf("arguments:\n");
+  for (PtrListIter it(arguments.base()); !it.isDone(); it.adv()) argAt(it)->debugPrint(depth + 2);
+
+  // Each related variable's text and its own information, one level deeper.
+  auto printFamily = [depth](const char* title, const PtrList& family, bool typeText,
+                             bool nestedPartials) {
+    indent(depth + 1);
+    std::printf("%s:\n", title);
+    for (PtrListIter it(family); !it.isDone(); it.adv()) {
+      const Variable* v = static_cast<const Variable*>(it.data());
+      indent(depth + 2);
+      std::printf("%s\n", (typeText ? v->type->toString() : v->toString()).c_str());
+      if (const TemplateInfo* ti = v->ownTemplateInfo()) ti->debugPrint(depth + 2, nestedPartials);
+    }
+  };
+  printFamily("instantiations", instantiations, true, true);
+  if (withPartialInstances) printFamily("partial instantiations", partialInstances, false, false);
+  indent(depth);
+  std::printf("}\n");
 }
 
 }  // namespace norba

@@ -2,7 +2,8 @@
 // means), parameter lists, and TemplateInfo, the record attached to a
 // template's Variable (variable.h) that links a template family (primary,
 // specialisations, instantiations) and answers its kind and its texts.
-// Matching, binding and instantiation build on these elsewhere.
+// The dependent types that arguments may hold are in dependent_types.h;
+// matching, binding and instantiation build on these elsewhere.
 #ifndef NORBA_FRONTEND_SEMA_TEMPLATE_INFO_H
 #define NORBA_FRONTEND_SEMA_TEMPLATE_INFO_H
 
@@ -17,6 +18,7 @@ class CompoundType;
 class Expression;
 class Scope;
 class Type;
+class TypeVisitor;
 class Variable;
 
 class STemplateArgument {
@@ -57,8 +59,17 @@ class STemplateArgument {
   // True for the kinds STA_INT to STA_DEPEXPR; fails for STA_NONE and
   // unknown kinds.
   bool isNonType() const;
+  // The "<dependent>" simple type, or a dependent expression.
+  bool isDependent() const;
   // A type argument containing a dependent type, or a dependent expression.
   bool containsDependent() const;
+  // The same kind and value: types by exact structural equality, integers
+  // by value, everything else by identity.
+  bool equals(const STemplateArgument& other) const;
+
+  // Offers the argument to the visitor and, when it agrees and the argument
+  // is a type, walks the type.
+  void traverse(TypeVisitor& vis) const;
 
   // The text of the argument as template names print it.
   FeString toString() const;
@@ -146,6 +157,9 @@ class TemplateInfo : public TemplateParamList {
   TemplateInfo* getPrimaryC() const;
   const STemplateArgumentList& argumentsForPrimary() const;
   bool hasDependentArgs() const { return hasDependentArgList(arguments); }
+  // Some type argument contains a type variable.
+  bool argumentsContainVariables() const;
+  void traverseArguments(TypeVisitor& vis) const;
   void copyArguments(const STemplateArgumentList& list) { copyArgumentList(arguments, list); }
 
   // Links a variable (which has its own information) into this family.
@@ -159,6 +173,8 @@ class TemplateInfo : public TemplateParamList {
   FeString paramsToString() const { return norba::paramsToString(*this); }
   // The qualified name and the parameters or arguments.
   FeString templateName() const;
+  // The family below this information, on standard output.
+  void debugPrint() const { debugPrint(0, true); }
 
   Variable* var;
   OwnerTailList<EnclosingParamList> enclosingParamLists;
@@ -179,6 +195,8 @@ class TemplateInfo : public TemplateParamList {
 
  private:
   bool hasInheritedParameters() const;
+  // `withPartialInstances` lists the partial instantiations too.
+  void debugPrint(int depth, bool withPartialInstances) const;
   void addToFamily(PtrList& children, Variable* elt, Variable* TemplateInfo::*backPointer);
 };
 

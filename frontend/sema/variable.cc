@@ -3,9 +3,13 @@
 #include <cstdio>
 
 #include "frontend/base/exceptions.h"
+#include "frontend/sema/dependent_types.h"
 #include "frontend/sema/front_end_links.h"
 #include "frontend/sema/scope.h"
 #include "frontend/sema/template_info.h"
+#include "frontend/types/compound_type.h"
+#include "frontend/types/enum_type.h"
+#include "frontend/types/type_printing.h"
 
 namespace norba {
 
@@ -127,12 +131,11 @@ bool Variable::isTemplate(bool considerInherited) const {
 }
 
 bool Variable::isTemplateFunction(bool considerInherited) const {
-  return type && isFunctionType(type) && isTemplate(considerInherited) && !hasFlag(DF_TYPEDEF);
+  return type && type->isFunctionType() && isTemplate(considerInherited) && !hasFlag(DF_TYPEDEF);
 }
 
 bool Variable::isTemplateClass(bool considerInherited) const {
-  return hasFlag(DF_TYPEDEF) && type && asCompoundTypeOrNull(type) &&
-         isTemplate(considerInherited);
+  return hasFlag(DF_TYPEDEF) && type && type->isCompoundType() && isTemplate(considerInherited);
 }
 
 bool Variable::isInstantiation() const { return templInfo && templInfo->isInstantiation(); }
@@ -148,7 +151,7 @@ bool Variable::anyOverloadIsTemplate() const {
 
 bool Variable::isMemberOfTemplateClass() const {
   for (const Scope* s = scope; s && s->scopeKind == SK_CLASS;) {
-    const Variable* classVar = compoundTypedefVar(s->curCompound);
+    const Variable* classVar = s->curCompound->typedefVar;
     const TemplateInfo* ti = classVar ? classVar->templateInfo() : nullptr;
     if (ti && ti->isParameterized()) return true;
     s = classVar ? classVar->scope : nullptr;
@@ -164,13 +167,45 @@ bool Variable::isInUninstantiatedTemplate() const {
 
 bool Variable::isClassTypedef() const {
   if (!hasFlag(DF_TYPEDEF) || !type) return false;
-  const CompoundType* ct = asCompoundTypeOrNull(type);
-  return ct && !compoundIsUnion(ct);
+  const CompoundType* ct = type->ifCompoundType();
+  return ct && ct->keyword != CompoundType::K_UNION;
+}
+
+int Variable::enumeratorValue() const {
+  const EnumType* et = type->asCVAtomicTypeC()->atomic->asEnumTypeC();
+  const EnumType::Value* val = et->getValue(name);
+  xassert(val);
+  return val->value;
+}
+
+bool Variable::hasTypeVarOutsideTemplateParams() const {
+  const TemplateInfo* ti = templateInfo();
+  if (!ti) return false;
+  SomeTypeVarNotInTemplParams_Pred pred(ti);
+  return type->anyComponentSatisfies(pred);
+}
+
+bool SomeTypeVarNotInTemplParams_Pred::operator()(const Type* t) {
+  if (!t->isCVAtomicType()) return false;
+  const AtomicType* atomic = t->asCVAtomicTypeC()->atomic;
+  if (atomic->isCompoundType()) {
+    const TemplateInfo* classInfo = atomic->asCompoundTypeC()->templateInfo();
+    if (!classInfo) return false;
+    for (PtrListIter it(classInfo->arguments.base()); !it.isDone(); it.adv()) {
+      const STemplateArgument* arg = static_cast<const STemplateArgument*>(it.data());
+      if (arg->isType() && arg->typeValue()->anyComponentSatisfies(*this)) return true;
+    }
+    return false;
+  }
+  if (atomic->isTypeVariable()) {
+    return !ti->hasParameter(atomic->asTypeVariableC()->typedefVar);
+  }
+  return false;
 }
 
 OverloadSet* Variable::getOrCreateOverloadSet() {
   xassert(type);
-  if (!isFunctionType(type)) xfailure("type->isFunctionType()");
+  if (!type->isFunctionType()) xfailure("type->isFunctionType()");
   if (!overloadSet) {
     overloadSet = new OverloadSet;
     overloadSet->addMember(this);
@@ -189,19 +224,35 @@ void Variable::overloadList(PtrList& out) {
 int Variable::overloadCount() const { return overloadSet ? overloadSet->count() : 1; }
 
 void OverloadSet::addMember(Variable* v) {
-  if (!isFunctionType(v->type)) failAssertion("v->type->isFunctionType()", "variable", __LINE__);
+  if (!v->type->isFunctionType()) xfailure("v->type->isFunctionType()");
   set.prepend(v);
 }
 
+Variable* OverloadSet::findByType(const FunctionType* ft, CvQualifiers receiverCV) const {
+  const auto flags = BaseType::EF_IGNORE_METHOD | BaseType::EF_IGNORE_RECEIVER;
+  for (PtrListIter it(set); !it.isDone(); it.adv()) {
+    Variable* member = static_cast<Variable*>(it.data());
+    const FunctionType* memberType = member->type->asFunctionTypeC();
+    if (memberType->equals(ft, flags) && memberType->getReceiverCV() == receiverCV) return member;
+  }
+  return nullptr;
+}
+
+Variable* OverloadSet::findByType(const FunctionType* ft) const {
+  return findByType(ft, ft->getReceiverCV());
+}
+
 FeString Variable::toCText() const {
-  return typeToCStringWithName(type, name ? name : "/*anon*/") + nameDecoration();
+  return type->toCStringWithName(name ? name : "/*anon*/") + nameDecoration();
 }
 
 FeString Variable::toMLText() const {
-  return FeString("'") + (name ? name : "<no_name>") + "'->" + typeToMLString(type);
+  return FeString("'") + (name ? name : "<no_name>") + "'->" + type->toMLString();
 }
 
-FeString Variable::toString() const { return printingTypesAsML() ? toMLText() : toCText(); }
+FeString Variable::toString() const {
+  return TypePrintSwitches::printTypesAsML ? toMLText() : toCText();
+}
 
 FeString Variable::toString(const Variable* v) { return v ? v->toString() : FeString("NULL"); }
 
@@ -214,18 +265,19 @@ FeString Variable::qualifiedName() const {
 }
 
 FeString Variable::toQualifiedCText() const {
-  return typeToCStringWithName(type, name ? qualifiedName().c_str() : "/*anon*/") +
+  return type->toCStringWithName(name ? qualifiedName().c_str() : "/*anon*/") +
          nameDecoration();
 }
 
 FeString Variable::toParameterText() const {
-  if (!typePrintingEnabled()) xfailure("suspended during TypePrinterC::print");
+  if (!TypePrintSwitches::typePrintingEnabled) xfailure("suspended during TypePrinterC::print");
   FeStringBuilder sb;
-  if (isTypeVariable(type)) {
-    sb << typeVariableName(type);
+  if (type->isTypeVariable()) {
+    const char* typeName = type->asTypeVariableC()->name;
+    sb << (typeName ? typeName : "/*anon*/");
     if (name) sb << ' ' << name;
   } else {
-    sb << typeToCStringWithName(type, name ? name : "");
+    sb << type->toCStringWithName(name ? name : "");
   }
   if (value) sb << " = " << exprToString(value);
   return sb.str();

@@ -2,26 +2,28 @@
 // declaration introduces is one Variable, held by name in a Scope (scope.h),
 // with its flags (sema_flags.h) and, for templates, its TemplateInfo
 // (template_info.h). OverloadSet groups the functions of one name. A Variable
-// owns nothing that it points to.
+// owns nothing that it points to. Types are in frontend/types.
 #ifndef NORBA_FRONTEND_SEMA_VARIABLE_H
 #define NORBA_FRONTEND_SEMA_VARIABLE_H
 
 #include <cstdint>
 
+#include "frontend/ast/cc_flags.h"
 #include "frontend/base/fe_string.h"
 #include "frontend/base/ptr_list.h"
 #include "frontend/base/source_location.h"
 #include "frontend/base/string_intern_table.h"
 #include "frontend/sema/sema_flags.h"
+#include "frontend/types/type.h"
 
 namespace norba {
 
 class Expression;
 class Function;
+class FunctionType;
 class OverloadSet;
 class Scope;
 class TemplateInfo;
-class Type;
 
 class Variable {
  public:
@@ -78,9 +80,14 @@ class Variable {
   bool anyOverloadIsTemplate() const;
   bool isMemberOfTemplateClass() const;
   bool isInUninstantiatedTemplate() const;
+  // Some type variable in the type is not a parameter of the template
+  // information (own or inherited); false without information.
+  bool hasTypeVarOutsideTemplateParams() const;
 
   // A typedef of a struct or class type (not a union).
   bool isClassTypedef() const;
+  // An enumerator's value, from the enum type it belongs to ("val").
+  int enumeratorValue() const;
 
   // -- Overload sets.
   OverloadSet* getOrCreateOverloadSet();
@@ -135,11 +142,29 @@ class OverloadSet {
   OverloadSet& operator=(const OverloadSet&) = delete;
 
   void addMember(Variable* v);
+  // The first member whose function type equals `ft` (methods and
+  // non-methods alike, receivers skipped) and whose receiver has `receiverCV`;
+  // null when none. The one-argument form takes the receiver cv from `ft`.
+  Variable* findByType(const FunctionType* ft, CvQualifiers receiverCV) const;
+  Variable* findByType(const FunctionType* ft) const;
   int count() const { return set.count(); }
   const PtrList& members() const { return set; }
 
  private:
   PtrList set;  // Variable*
+};
+
+// Holds for a type that is a cv-atomic type variable which is no parameter
+// of the template information (own or inherited), or a class template
+// instance with a type argument that holds such a variable. The information
+// is not owned.
+class SomeTypeVarNotInTemplParams_Pred : public TypePred {
+ public:
+  explicit SomeTypeVarNotInTemplParams_Pred(const TemplateInfo* ti) : ti(ti) {}
+  bool operator()(const Type* t) override;
+
+ private:
+  const TemplateInfo* ti;
 };
 
 }  // namespace norba

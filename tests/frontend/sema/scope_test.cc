@@ -4,23 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "fake_front_end.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
+#include "sema_test_support.h"
 
 namespace norba {
 namespace {
 
-StringRef intern(const char* s) { return globalStringTable().internString(s); }
-
-Type intType(Type::SIMPLE, "int");
-Type funcType(Type::FUNCTION, "int ()");
-Type errorType(Type::ERROR, "<error>");
-
-// Variables and scopes made by a test, freed with it.
+// Types, variables and scopes made by a test, freed with it.
 class ScopeTest : public testing::Test {
  protected:
-  Variable* var(const char* name, Type* type = &intType, DeclFlagSet flags = DF_NONE) {
+  ScopeTest()
+      : intType(types.simple(ST_INT)),
+        funcType(types.function(intType)),
+        errorType(types.simple(ST_ERROR)) {}
+
+  Variable* var(const char* name, Type* type = nullptr, DeclFlagSet flags = DF_NONE) {
+    if (!type && !(flags & DF_NAMESPACE)) type = intType;
     variables.emplace_back(new Variable(LOC_UNKNOWN, name ? intern(name) : nullptr, type, flags));
     return variables.back().get();
   }
@@ -37,6 +37,10 @@ class ScopeTest : public testing::Test {
     return s;
   }
 
+  KeepingTypeFactory types;
+  Type* intType;
+  Type* funcType;
+  Type* errorType;
   Env env;
   std::vector<std::unique_ptr<Variable>> variables;
   std::vector<std::unique_ptr<Scope>> scopes;
@@ -61,7 +65,7 @@ TEST_F(ScopeTest, AddingCountsChangesAndRefusesDuplicates) {
   EXPECT_EQ(global->lookupLocal(intern("x"), LF_NONE), again);
 
   // A variable whose type holds an error is reported as added but not entered.
-  Variable* broken = var("b", &errorType);
+  Variable* broken = var("b", errorType);
   addTraceSystem("env");
   testing::internal::CaptureStdout();
   EXPECT_TRUE(global->addVariable(broken));
@@ -79,14 +83,13 @@ TEST_F(ScopeTest, AddingCountsChangesAndRefusesDuplicates) {
 
 TEST_F(ScopeTest, LocalLookupFiltersByFlags) {
   Scope* block = scope(SK_FUNCTION);
-  CompoundType tagClass("S");
-  Type classType(Type::CLASS, "S", &tagClass);
-  Variable* tag = var("S", &classType, DF_TYPEDEF);
+  CompoundType* tagClass = types.makeClass("S");
+  Variable* tag = tagClass->typedefVar;
   Variable* object = var("S");  // an object named like the tag
-  Variable* self = var("me", &intType, DF_SELFNAME | DF_TYPEDEF);
-  Variable* templParam = var("T", &intType, DF_TYPEDEF | DF_TEMPL_PARAM);
+  Variable* self = var("me", intType, DF_SELFNAME | DF_TYPEDEF);
+  Variable* templParam = var("T", intType, DF_TYPEDEF | DF_TEMPL_PARAM);
   ASSERT_TRUE(block->addTypeTag(tag));
-  EXPECT_FALSE(block->addTypeTag(var("S", &classType, DF_TYPEDEF)));
+  EXPECT_FALSE(block->addTypeTag(var("S", tag->type, DF_TYPEDEF)));
   block->addVariable(object);
   block->addVariable(self);
   block->addVariable(templParam);
@@ -113,22 +116,23 @@ TEST_F(ScopeTest, LocalLookupFiltersByFlags) {
     EXPECT_EQ(block->lookupLocal(intern(c.name), c.flags), c.expected)
         << c.name << " " << lookupFlagsText(c.flags);
   }
-  EXPECT_EQ(block->lookupCompound(intern("S"), env, LF_NONE), &tagClass);
+  EXPECT_EQ(block->lookupCompound(intern("S"), env, LF_NONE), tagClass);
   EXPECT_THROW(block->addTypeTag(var("i")), x_assert);
 }
 
 TEST_F(ScopeTest, ClassScopesRunTheirAfterAddHook) {
-  CompoundType point("Point");
-  point.curAccess = AK_PRIVATE;
+  CompoundType* point = types.makeClass("Point");
+  EXPECT_EQ(point->curAccess, AK_PRIVATE);
   Variable* field = var("x");
-  Variable* method = var("f", &funcType);
-  Variable* shared = var("s", &intType, DF_STATIC);
-  for (Variable* v : {field, method, shared}) point.addVariableChecked(v);
-  EXPECT_EQ(point.dataMembers, std::vector<Variable*>{field});
+  Variable* method = var("f", funcType);
+  Variable* shared = var("s", intType, DF_STATIC);
+  for (Variable* v : {field, method, shared}) point->addVariableChecked(v);
+  ASSERT_EQ(point->dataMembers.count(), 1);
+  EXPECT_EQ(point->dataMembers.first(), field);
   EXPECT_EQ(field->getAccess(), AK_PRIVATE);
-  EXPECT_EQ(field->scope, &point);
+  EXPECT_EQ(field->scope, point);
   EXPECT_FALSE(field->hasFlag(DF_GLOBAL));
-  EXPECT_EQ(std::string(point.desc().c_str()).rfind("class Point at ", 0), 0u);
+  EXPECT_EQ(std::string(point->desc().c_str()).rfind("class Point at ", 0), 0u);
 }
 
 TEST_F(ScopeTest, ActiveUsingEdgesMergeWithTheOwnHit) {
@@ -163,8 +167,8 @@ TEST_F(ScopeTest, QualifiedLookupThroughUsingDirectives) {
   left->addUsingEdge(outer);  // cycles end
   EXPECT_EQ(left->usingEdgesRefct, 1);
 
-  Variable* leftF = var("f", &funcType);
-  Variable* rightF = var("f", &funcType);
+  Variable* leftF = var("f", funcType);
+  Variable* rightF = var("f", funcType);
   left->addVariable(leftF);
   right->addVariable(rightF);
 
@@ -179,7 +183,7 @@ TEST_F(ScopeTest, QualifiedLookupThroughUsingDirectives) {
   EXPECT_EQ(std::string(env.newest()->msg.c_str()).rfind("ambiguous lookup: `", 0), 0u);
 
   // A namespace that declares the name hides those it nominates.
-  Variable* ownF = var("f", &funcType);
+  Variable* ownF = var("f", funcType);
   outer->addVariable(ownF);
   FoundVariableSet hidden;
   EXPECT_EQ(outer->lookupVariable(hidden, intern("f"), env, LF_QUALIFIED | LF_LOOKUP_SET), ownF);
@@ -241,19 +245,19 @@ TEST_F(ScopeTest, QualifiedNamesAndDescriptions) {
 }
 
 TEST_F(ScopeTest, TemplateScopesDelegateToTheirClass) {
-  CompoundType box("Box");
-  Type boxType(Type::CLASS, "Box", &box);
-  Variable* boxVar = var("Box", &boxType, DF_TYPEDEF);
+  CompoundType* box = types.makeClass("Box");
+  Variable* boxVar = box->typedefVar;
   auto params = std::make_unique<Scope>(SK_TEMPLATE_PARAMS, 0, LOC_UNKNOWN);
-  Variable* t = var("T", &intType, DF_TYPEDEF | DF_TEMPL_PARAM);
+  Variable* t = var("T", intType, DF_TYPEDEF | DF_TEMPL_PARAM);
   params->addVariable(t);
   params->setParameterizedEntity(boxVar);
   EXPECT_TRUE(params->isDelegated());
-  EXPECT_EQ(box.delegatingScope(), params.get());
+  EXPECT_EQ(box->delegatingScope(), params.get());
   EXPECT_EQ(t->getParameterizedEntity(), boxVar);
   EXPECT_THROW(params->setParameterizedEntity(boxVar), x_assert);
   params.reset();
-  EXPECT_EQ(box.parameterizingScope, nullptr);
+  EXPECT_EQ(box->parameterizingScope, nullptr);
+  EXPECT_EQ(failedCondition([&] { box->takeDelegation(); }), "ret");
 
   Scope plain(SK_FUNCTION, 0, LOC_UNKNOWN);
   EXPECT_THROW(plain.setParameterizedEntity(boxVar), x_assert);

@@ -2,36 +2,31 @@
 
 #include <memory>
 
-#include "fake_front_end.h"
+#include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/template_info.h"
+#include "frontend/types/type_printing.h"
+#include "sema_test_support.h"
 
 namespace norba {
 namespace {
 
-StringRef intern(const char* s) { return globalStringTable().internString(s); }
-
-std::string failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const x_assert& x) {
-    return x.condition.c_str();
-  }
-  return "<no assertion>";
+template <class Action>
+std::string failure(Action action) {
+  return failedCondition(action);
 }
-
-Type intType(Type::SIMPLE, "int");
 
 // A class template family: the primary C<T, N>, its variables and texts.
 class TemplateFamily : public testing::Test {
  protected:
   TemplateFamily()
-      : typeVarT(Type::TYPE_VARIABLE, "T"),
-        primary(LOC_UNKNOWN, intern("C"), &intType, DF_TYPEDEF),
-        paramT(LOC_UNKNOWN, intern("T"), &typeVarT, DF_TYPEDEF | DF_TEMPL_PARAM),
-        paramN(LOC_UNKNOWN, intern("N"), &intType, DF_TEMPL_PARAM),
+      : intType(types.simple(ST_INT)),
+        paramT(types, "T"),
+        primary(LOC_UNKNOWN, intern("C"), intType, DF_TYPEDEF),
+        paramN(LOC_UNKNOWN, intern("N"), intType, DF_TEMPL_PARAM),
         primaryInfo(new TemplateInfo(LOC_UNKNOWN, &primary)) {
-    primaryInfo->params.append(&paramT);
+    paramN.setParameterOrdinal(1);
+    primaryInfo->params.append(paramT.var);
     primaryInfo->params.append(&paramN);
   }
   ~TemplateFamily() override {
@@ -42,7 +37,7 @@ class TemplateFamily : public testing::Test {
 
   // A new family member with its own information holding `args`.
   Variable* member(std::initializer_list<int> args) {
-    Variable* v = new Variable(LOC_UNKNOWN, intern("C"), &intType, DF_TYPEDEF);
+    Variable* v = new Variable(LOC_UNKNOWN, intern("C"), intType, DF_TYPEDEF);
     TemplateInfo* ti = new TemplateInfo(LOC_UNKNOWN, v);
     for (int a : args) {
       auto* arg = new STemplateArgument;
@@ -53,9 +48,10 @@ class TemplateFamily : public testing::Test {
     return v;
   }
 
-  Type typeVarT;
+  KeepingTypeFactory types;
+  Type* intType;
+  TypeParam paramT;
   Variable primary;
-  Variable paramT;
   Variable paramN;
   TemplateInfo* primaryInfo;
   std::vector<Variable*> made;
@@ -74,7 +70,7 @@ TEST_F(TemplateFamily, KindsOfPrimarySpecialisationAndInstantiation) {
   EXPECT_FALSE(specInfo->isPartialSpec());
 
   Variable* partial = member({2});
-  partial->ownTemplateInfo()->params.append(&paramT);
+  partial->ownTemplateInfo()->params.append(paramT.var);
   primaryInfo->addSpecialization(partial);
   EXPECT_TRUE(partial->templateInfo()->isPartialSpec());
   EXPECT_FALSE(partial->templateInfo()->isCompleteSpec());
@@ -100,7 +96,7 @@ TEST_F(TemplateFamily, KindsOfPrimarySpecialisationAndInstantiation) {
 }
 
 TEST_F(TemplateFamily, InconsistentInformationFailsItsChecks) {
-  Variable bare(LOC_UNKNOWN, intern("D"), &intType, DF_TYPEDEF);
+  Variable bare(LOC_UNKNOWN, intern("D"), intType, DF_TYPEDEF);
   TemplateInfo empty(LOC_UNKNOWN, &bare);
   EXPECT_EQ(failure([&] { empty.templateKind(); }), "hasMainOrInheritedParameters()");
   Variable* inst = member({});
@@ -120,39 +116,39 @@ TEST_F(TemplateFamily, InstantiationTurnsIntoExplicitSpecialisation) {
 }
 
 TEST_F(TemplateFamily, ParameterTexts) {
-  Variable anonymous(LOC_UNKNOWN, nullptr, &typeVarT, DF_TYPEDEF | DF_TEMPL_PARAM);
-  primaryInfo->params.append(&anonymous);
+  TypeParam anonymous(types, nullptr, 2);
+  primaryInfo->params.append(anonymous.var);
   EXPECT_STREQ(primaryInfo->paramNamesToString().c_str(), "<T, N, /*anon*/>");
   EXPECT_STREQ(primaryInfo->templateName().c_str(), "::C<T, N, /*anon*/>");
   EXPECT_STREQ(primaryInfo->paramsToString().c_str(),
                "template <class T, int N, class /*anon*/>");
 
-  Type otherName(Type::TYPE_VARIABLE, "U");
-  Variable renamed(LOC_UNKNOWN, intern("T"), &otherName, DF_TYPEDEF | DF_TEMPL_PARAM);
+  TypeParam otherName(types, "U");
+  Variable renamed(LOC_UNKNOWN, intern("T"), otherName.type, DF_TYPEDEF | DF_TEMPL_PARAM);
   TemplateParamList list;
   list.params.append(&renamed);
   EXPECT_STREQ(paramsToString(list).c_str(), "template <class T /* but type name is U! */>");
 }
 
 TEST(STemplateArgument, TextsOfEveryKind) {
-  CompoundType classC("C");
-  Variable classVar(LOC_UNKNOWN, intern("C"), &intType, DF_TYPEDEF);
-  classC.typedefVar = &classVar;
-  Variable member(LOC_UNKNOWN, intern("x"), &intType, DF_MEMBER);
-  member.scope = &classC;
-  Variable global(LOC_UNKNOWN, intern("g"), &intType, DF_NONE);
-  Expression dependent("N + 1");
+  KeepingTypeFactory types;
+  Type* intType = types.simple(ST_INT);
+  CompoundType* classC = types.makeClass("C");
+  Variable* member = types.addMember(classC, "x", intType);
+  member->scope = classC;
+  Variable global(LOC_UNKNOWN, intern("g"), intType, DF_NONE);
+  E_intLit dependent(intern("N1"));
 
   STemplateArgument args[8];
-  args[1].assignType(&intType);
+  args[1].assignType(intType);
   args[2].assignInt(3);
   args[3].assignReference(&global);
   args[4].assignPointer(&global);
-  args[5].assignMember(&member);
+  args[5].assignMember(member);
   args[6].assignDepExpr(&dependent);
   args[7].kind = STemplateArgument::STA_TEMPLATE;
-  const char* texts[] = {"STA_NONE",      "int",      "/*int*/ 3", "/*ref*/ g",
-                         "/*ptr*/ &g",    "/*member*/ &C::x", "N + 1", "template (?)"};
+  const char* texts[] = {"STA_NONE",   "int",           "/*int*/ 3", "/*ref*/ g",
+                         "/*ptr*/ &g", "/*member*/ &C::x", "N1",       "template (?)"};
   for (int k = 0; k < 8; k++) EXPECT_STREQ(args[k].toString().c_str(), texts[k]) << k;
 
   EXPECT_EQ(failure([&] { args[0].isNonType(); }), "illegal STemplateArgument kind");
@@ -164,27 +160,176 @@ TEST(STemplateArgument, TextsOfEveryKind) {
   bad.kind = 42;
   EXPECT_EQ(failure([&] { bad.toString(); }), "bad kind");
 
+  testing::internal::CaptureStdout();
+  args[2].debugPrint(2);
+  args[1].debugPrint();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "    STemplateArgument: /*int*/ 3\nSTemplateArgument: int\n");
+}
+
+TEST(STemplateArgument, ListsCopyAndPrint) {
+  KeepingTypeFactory types;
   STemplateArgumentList list;
   EXPECT_STREQ(templateArgsToString(list).c_str(), "<>");
-  list.append(new STemplateArgument(args[1]));
-  list.append(new STemplateArgument(args[2]));
+  STemplateArgument type;
+  type.assignType(types.simple(ST_INT));
+  STemplateArgument three;
+  three.assignInt(3);
+  list.append(new STemplateArgument(type));
+  list.append(new STemplateArgument(three));
   EXPECT_STREQ(templateArgsToString(list).c_str(), "<int, /*int*/ 3>");
-  EXPECT_FALSE(hasDependentArgList(list));
-  Type typeVar(Type::TYPE_VARIABLE, "T");
-  STemplateArgument dependentType;
-  dependentType.assignType(&typeVar);
-  EXPECT_TRUE(dependentType.containsDependent());
-  EXPECT_TRUE(args[6].containsDependent());
-  list.append(new STemplateArgument(dependentType));
-  EXPECT_TRUE(hasDependentArgList(list));
-  list.deleteAll();
-  list.append(new STemplateArgument(args[1]));
-  list.append(new STemplateArgument(args[2]));
+
   STemplateArgumentList copy;
   copyArgumentList(copy, list);
   EXPECT_NE(copy.first(), list.first());
   EXPECT_EQ(copy.nth(1)->intValue(), 3);
   EXPECT_EQ(failure([&] { copyArgumentList(copy, list); }), "dest.isEmpty()");
+}
+
+// Equality and dependence of arguments; a type parameter T stands in for a
+// dependent type.
+TEST(STemplateArgument, EqualityAndDependence) {
+  KeepingTypeFactory types;
+  TypeParam t(types, "T");
+  Type* intType = types.simple(ST_INT);
+  Type* otherInt = types.simple(ST_INT);
+  Type* constInt = types.simple(ST_INT, CV_CONST);
+  Type* dependent = types.simple(ST_DEPENDENT);
+  Type* pointerToT = types.makePointerType(CV_NONE, t.type);
+  Variable g(LOC_UNKNOWN, intern("g"), intType, DF_NONE);
+  Variable h(LOC_UNKNOWN, intern("h"), intType, DF_NONE);
+  E_intLit expr(intern("1"));
+
+  auto typeArg = [](Type* type) {
+    STemplateArgument a;
+    a.assignType(type);
+    return a;
+  };
+  auto intArg = [](int i) {
+    STemplateArgument a;
+    a.assignInt(i);
+    return a;
+  };
+  auto ptrArg = [](Variable* v) {
+    STemplateArgument a;
+    a.assignPointer(v);
+    return a;
+  };
+  auto refArg = [](Variable* v) {
+    STemplateArgument a;
+    a.assignReference(v);
+    return a;
+  };
+  STemplateArgument depExpr;
+  depExpr.assignDepExpr(&expr);
+
+  struct EqualityCase {
+    STemplateArgument left, right;
+    bool equal;
+  };
+  const EqualityCase equalities[] = {
+      {typeArg(intType), typeArg(otherInt), true},  // distinct but equal objects
+      {typeArg(intType), typeArg(constInt), false},
+      {intArg(3), intArg(3), true},
+      {intArg(3), intArg(4), false},
+      {ptrArg(&g), ptrArg(&g), true},
+      {ptrArg(&g), ptrArg(&h), false},
+      {ptrArg(&g), refArg(&g), false},  // kinds differ
+      {intArg(0), typeArg(intType), false},
+  };
+  for (const EqualityCase& c : equalities) {
+    EXPECT_EQ(c.left.equals(c.right), c.equal) << c.left.toString() << " vs " << c.right.toString();
+  }
+
+  struct DependenceCase {
+    STemplateArgument arg;
+    bool isDependent, containsDependent;
+  };
+  const DependenceCase dependences[] = {
+      {typeArg(intType), false, false},
+      {typeArg(dependent), true, false},  // a simple type, not a dependent atomic one
+      {typeArg(t.type), false, true},
+      {typeArg(pointerToT), false, true},
+      {depExpr, true, true},
+      {intArg(1), false, false},
+  };
+  for (const DependenceCase& c : dependences) {
+    EXPECT_EQ(c.arg.isDependent(), c.isDependent) << c.arg.toString();
+    EXPECT_EQ(c.arg.containsDependent(), c.containsDependent) << c.arg.toString();
+  }
+
+  STemplateArgumentList list;
+  list.append(new STemplateArgument(typeArg(intType)));
+  EXPECT_FALSE(hasDependentArgList(list));
+  list.append(new STemplateArgument(typeArg(pointerToT)));
+  EXPECT_TRUE(hasDependentArgList(list));
+}
+
+// Records what a walk offers; refuses to enter the arguments it is told to.
+class RecordingVisitor : public TypeVisitor {
+ public:
+  bool visitType(Type* type) override {
+    seen.push_back("type " + std::string(type->toString().c_str()));
+    return true;
+  }
+  bool visitAtomicType(AtomicType* atomic) override {
+    seen.push_back("atomic " + std::string(atomic->toString().c_str()));
+    return true;
+  }
+  bool enterTemplateArgument(const STemplateArgument& arg) override {
+    seen.push_back("arg " + std::string(arg.toString().c_str()));
+    return enterArguments;
+  }
+
+  bool enterArguments = true;
+  std::vector<std::string> seen;
+};
+
+TEST_F(TemplateFamily, ArgumentsAreWalkedAndSearchedForVariables) {
+  Variable* inst = member({3});
+  TemplateInfo* info = inst->ownTemplateInfo();
+  EXPECT_FALSE(info->argumentsContainVariables());
+  auto* pointerToT = new STemplateArgument;
+  pointerToT->assignType(types.makePointerType(CV_NONE, paramT.type));
+  info->arguments.append(pointerToT);
+  EXPECT_TRUE(info->argumentsContainVariables());
+  EXPECT_TRUE(info->hasDependentArgs());
+
+  RecordingVisitor walk;
+  info->traverseArguments(walk);
+  const std::vector<std::string> entered = {"arg /*int*/ 3", "arg T *", "type T *", "type T",
+                                            "atomic T"};
+  EXPECT_EQ(walk.seen, entered);
+
+  RecordingVisitor refusing;
+  refusing.enterArguments = false;
+  info->traverseArguments(refusing);
+  const std::vector<std::string> offered = {"arg /*int*/ 3", "arg T *"};
+  EXPECT_EQ(refusing.seen, offered);
+}
+
+TEST_F(TemplateFamily, DebugPrintShowsTheFamily) {
+  Variable* inst = member({4});
+  primaryInfo->addInstantiation(inst);
+  testing::internal::CaptureStdout();
+  primaryInfo->debugPrint();
+  const std::string dump = testing::internal::GetCapturedStdout();
+  const std::string expected =
+      "TemplateInfo for C {\n"
+      "  params: template <class T, int N>\n"
+      "  arguments:\n"
+      "  instantiations:\n"
+      "    int\n"
+      "    TemplateInfo for C {\n"
+      "      params: template <>\n"
+      "      arguments:\n"
+      "        STemplateArgument: /*int*/ 4\n"
+      "      instantiations:\n"
+      "      partial instantiations:\n"
+      "    }\n"
+      "  partial instantiations:\n"
+      "}\n";
+  EXPECT_EQ(dump, expected);
 }
 
 }  // namespace

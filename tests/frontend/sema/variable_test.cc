@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "fake_front_end.h"
+#include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/template_info.h"
+#include "frontend/types/type_printing.h"
+#include "sema_test_support.h"
 
 namespace norba {
 namespace {
@@ -16,10 +18,19 @@ std::string failed(void (*f)()) {
   return "<no assertion>";
 }
 
-StringRef intern(const char* s) { return globalStringTable().internString(s); }
-
-Type intType(Type::SIMPLE, "int");
-Type funcType(Type::FUNCTION, "int ()");
+// Types shared by the tests of this file, alive for the whole run.
+KeepingTypeFactory& types() {
+  static KeepingTypeFactory* factory = new KeepingTypeFactory;
+  return *factory;
+}
+Type* intType() {
+  static Type* type = types().simple(ST_INT);
+  return type;
+}
+Type* funcType() {
+  static Type* type = types().function(intType());
+  return type;
+}
 
 TEST(DeclFlags, TextsOfFlagSets) {
   struct Case {
@@ -41,7 +52,7 @@ TEST(DeclFlags, TextsOfFlagSets) {
 }
 
 TEST(Variable, PackedWordPartsAreIndependent) {
-  Variable v(LOC_UNKNOWN, intern("x"), &intType, DF_NONE);
+  Variable v(LOC_UNKNOWN, intern("x"), intType(), DF_NONE);
   EXPECT_EQ(v.getAccess(), AK_PUBLIC);
   EXPECT_EQ(v.getScopeKind(), SK_UNKNOWN);
   EXPECT_EQ(v.getParameterOrdinal(), 0);
@@ -72,24 +83,24 @@ TEST(Variable, OnlyNamespacesGoWithoutAType) {
 }
 
 TEST(Variable, AliasesAndTemplateParametersShareOneLink) {
-  Variable target(LOC_UNKNOWN, intern("f"), &funcType, DF_NONE);
-  Variable alias(LOC_UNKNOWN, intern("f"), &funcType, DF_USING_ALIAS);
-  Variable aliasOfAlias(LOC_UNKNOWN, intern("f"), &funcType, DF_USING_ALIAS);
+  Variable target(LOC_UNKNOWN, intern("f"), funcType(), DF_NONE);
+  Variable alias(LOC_UNKNOWN, intern("f"), funcType(), DF_USING_ALIAS);
+  Variable aliasOfAlias(LOC_UNKNOWN, intern("f"), funcType(), DF_USING_ALIAS);
   alias.setUsingAlias(&target);
   aliasOfAlias.setUsingAlias(&alias);
   EXPECT_EQ(Variable::followUsingAliases(&aliasOfAlias), &target);
   EXPECT_EQ(Variable::followUsingAliases(nullptr), nullptr);
   EXPECT_TRUE(Variable::isSameEntity(&aliasOfAlias, &target));
 
-  Variable templ(LOC_UNKNOWN, intern("C"), &intType, DF_TYPEDEF);
-  Variable param(LOC_UNKNOWN, intern("T"), &intType, DF_TYPEDEF | DF_TEMPL_PARAM);
+  Variable templ(LOC_UNKNOWN, intern("C"), intType(), DF_TYPEDEF);
+  Variable param(LOC_UNKNOWN, intern("T"), intType(), DF_TYPEDEF | DF_TEMPL_PARAM);
   param.setParameterizedEntity(&templ);
   EXPECT_EQ(param.usingAliasTarget(), nullptr);
   EXPECT_EQ(Variable::followUsingAliases(&param), &param);
   EXPECT_EQ(param.getParameterizedEntity(), &templ);
   EXPECT_EQ(target.getParameterizedEntity(), nullptr);
 
-  Variable sameSlot(LOC_UNKNOWN, intern("U"), &intType, DF_TEMPL_PARAM);
+  Variable sameSlot(LOC_UNKNOWN, intern("U"), intType(), DF_TEMPL_PARAM);
   sameSlot.setParameterizedEntity(&templ);
   EXPECT_TRUE(param.isSameTemplateParam(&sameSlot));
   sameSlot.setParameterOrdinal(1);
@@ -112,23 +123,23 @@ TEST(Variable, CLinkageEntitiesOfOneNameAreTheSame) {
       {DF_EXTERN_C, DF_EXTERN_C, "g", false},
   };
   for (const Case& c : cases) {
-    Variable a(LOC_UNKNOWN, intern("f"), &funcType, c.first);
-    Variable b(LOC_UNKNOWN, intern(c.secondName), &funcType, c.second);
+    Variable a(LOC_UNKNOWN, intern("f"), funcType(), c.first);
+    Variable b(LOC_UNKNOWN, intern(c.secondName), funcType(), c.second);
     EXPECT_EQ(Variable::isSameEntity(&a, &b), c.same);
   }
-  Variable a(LOC_UNKNOWN, intern("f"), &funcType, DF_NONE);
+  Variable a(LOC_UNKNOWN, intern("f"), funcType(), DF_NONE);
   EXPECT_FALSE(Variable::isSameEntity(&a, nullptr));
   EXPECT_TRUE(Variable::isSameEntity(nullptr, nullptr));
 }
 
 TEST(Variable, Texts) {
-  Variable named(LOC_UNKNOWN, intern("x"), &intType, DF_NONE);
-  Variable anon(LOC_UNKNOWN, nullptr, &intType, DF_NONE);
-  Variable func(LOC_UNKNOWN, intern("f"), &funcType, DF_NONE);
-  Type typeVar(Type::TYPE_VARIABLE, "T");
-  Variable typeParam(LOC_UNKNOWN, intern("t"), &typeVar, DF_PARAMETER);
-  Expression three("3");
-  Variable withDefault(LOC_UNKNOWN, intern("n"), &intType, DF_PARAMETER);
+  Variable named(LOC_UNKNOWN, intern("x"), intType(), DF_NONE);
+  Variable anon(LOC_UNKNOWN, nullptr, intType(), DF_NONE);
+  Variable func(LOC_UNKNOWN, intern("f"), funcType(), DF_NONE);
+  TypeParam typeVar(types(), "T");
+  Variable typeParam(LOC_UNKNOWN, intern("t"), typeVar.type, DF_PARAMETER);
+  E_intLit three(intern("3"));
+  Variable withDefault(LOC_UNKNOWN, intern("n"), intType(), DF_PARAMETER);
   withDefault.value = &three;
 
   struct Case {
@@ -139,8 +150,8 @@ TEST(Variable, Texts) {
       {named.toCText(), "int x"},
       {anon.toCText(), "int /*anon*/"},
       {func.toCText(), "int f()"},
-      {named.toMLText(), "'x'->ml:int"},
-      {anon.toMLText(), "'<no_name>'->ml:int"},
+      {named.toMLText(), "'x'-> int"},
+      {anon.toMLText(), "'<no_name>'-> int"},
       {Variable::toString(nullptr), "NULL"},
       {typeParam.toParameterText(), "T t"},
       {withDefault.toParameterText(), "int n = 3"},
@@ -148,21 +159,21 @@ TEST(Variable, Texts) {
   };
   for (const Case& c : cases) EXPECT_STREQ(c.text.c_str(), c.expected);
 
-  fakePrintAsML = true;
-  EXPECT_STREQ(named.toString().c_str(), "'x'->ml:int");
-  fakePrintAsML = false;
+  TypePrintSwitches::printTypesAsML = true;
+  EXPECT_STREQ(named.toString().c_str(), "'x'-> int");
+  TypePrintSwitches::printTypesAsML = false;
   EXPECT_STREQ(named.toString().c_str(), "int x");
 
-  fakeTypePrinting = false;
+  TypePrintSwitches::typePrintingEnabled = false;
   EXPECT_THROW(named.toParameterText(), x_assert);
-  fakeTypePrinting = true;
-  EXPECT_EQ(failed([] { Variable(LOC_UNKNOWN, nullptr, &intType, DF_NONE).qualifiedName(); }),
+  TypePrintSwitches::typePrintingEnabled = true;
+  EXPECT_EQ(failed([] { Variable(LOC_UNKNOWN, nullptr, intType(), DF_NONE).qualifiedName(); }),
             "name");
 }
 
 TEST(Variable, OverloadSetsHoldTheNewestFirst) {
-  Variable first(LOC_UNKNOWN, intern("f"), &funcType, DF_NONE);
-  Variable second(LOC_UNKNOWN, intern("f"), &funcType, DF_NONE);
+  Variable first(LOC_UNKNOWN, intern("f"), funcType(), DF_NONE);
+  Variable second(LOC_UNKNOWN, intern("f"), funcType(), DF_NONE);
   EXPECT_EQ(first.overloadCount(), 1);
   OverloadSet* set = first.getOrCreateOverloadSet();
   EXPECT_EQ(first.getOrCreateOverloadSet(), set);
@@ -174,14 +185,92 @@ TEST(Variable, OverloadSetsHoldTheNewestFirst) {
   EXPECT_EQ(members.first(), &second);
   EXPECT_EQ(members.nth(1), &first);
 
-  Variable object(LOC_UNKNOWN, intern("x"), &intType, DF_NONE);
+  Variable object(LOC_UNKNOWN, intern("x"), intType(), DF_NONE);
   EXPECT_EQ(failed([] {
-              Variable o(LOC_UNKNOWN, intern("x"), &intType, DF_NONE);
+              Variable o(LOC_UNKNOWN, intern("x"), intType(), DF_NONE);
               o.getOrCreateOverloadSet();
             }),
             "type->isFunctionType()");
   EXPECT_THROW(set->addMember(&object), x_assert);
   delete set;
+}
+
+TEST(Variable, EnumeratorValuesComeFromTheirEnum) {
+  KeepingTypeFactory t;
+  EnumType* colour = t.makeEnum("Colour");
+  Type* colourType = t.typeOf(colour);
+  Variable red(LOC_UNKNOWN, intern("red"), colourType, DF_ENUMERATOR);
+  Variable blue(LOC_UNKNOWN, intern("blue"), colourType, DF_ENUMERATOR);
+  Variable stray(LOC_UNKNOWN, intern("green"), colourType, DF_ENUMERATOR);
+  colour->addValue(red.name, 0, &red);
+  colour->addValue(blue.name, -7, &blue);
+  EXPECT_EQ(red.enumeratorValue(), 0);
+  EXPECT_EQ(blue.enumeratorValue(), -7);
+  EXPECT_EQ(failedCondition([&] { stray.enumeratorValue(); }), "val");
+}
+
+TEST(OverloadSet, FindsTheMemberOfAFunctionTypeAndReceiverCv) {
+  KeepingTypeFactory t;
+  CompoundType* c = t.makeClass("C");
+  Type* i = t.simple(ST_INT);
+  Type* d = t.simple(ST_DOUBLE);
+  Variable takesInt(LOC_UNKNOWN, intern("f"), t.function(i, {i}), DF_NONE);
+  Variable takesDouble(LOC_UNKNOWN, intern("f"), t.function(i, {d}), DF_NONE);
+  Variable constMethod(LOC_UNKNOWN, intern("f"), t.method(c, i, {i}, CV_CONST), DF_NONE);
+  std::unique_ptr<OverloadSet> set(takesInt.getOrCreateOverloadSet());
+  set->addMember(&takesDouble);
+  set->addMember(&constMethod);
+
+  struct Case {
+    const char* what;
+    FunctionType* type;
+    CvQualifiers receiverCV;
+    Variable* found;
+  };
+  const Case cases[] = {
+      {"int(double)", t.function(i, {d}), CV_NONE, &takesDouble},
+      // The const method has the same parameters but another receiver cv.
+      {"int(int)", t.function(i, {i}), CV_NONE, &takesInt},
+      {"int(int) const receiver", t.function(i, {i}), CV_CONST, &constMethod},
+      {"int(int) volatile receiver", t.function(i, {i}), CV_VOLATILE, nullptr},
+      {"int()", t.function(i), CV_NONE, nullptr},
+      {"double(int)", t.function(d, {i}), CV_NONE, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(set->findByType(c.type, c.receiverCV), c.found) << c.what;
+  EXPECT_EQ(set->findByType(t.method(c, i, {i}, CV_CONST)), &constMethod);
+  EXPECT_EQ(set->findByType(t.function(i, {i})), &takesInt);
+}
+
+TEST(Variable, TypeVariablesOutsideTheTemplateParameters) {
+  KeepingTypeFactory t;
+  TypeParam T(t, "T");
+  TypeParam U(t, "U", 1);
+  TypeParam V(t, "V");
+  Variable f(LOC_UNKNOWN, intern("f"), t.function(T.type, {U.type}), DF_NONE);
+  EXPECT_FALSE(f.hasTypeVarOutsideTemplateParams());  // no template information
+
+  TemplateInfo info(LOC_UNKNOWN, &f);
+  info.params.append(T.var);
+  EXPECT_TRUE(f.hasTypeVarOutsideTemplateParams());
+  auto* enclosing = new EnclosingParamList(nullptr);
+  enclosing->params.append(U.var);
+  info.enclosingParamLists.append(enclosing);
+  EXPECT_FALSE(f.hasTypeVarOutsideTemplateParams());
+
+  // A class instance is searched through its type arguments: Box<V>, Box<T>.
+  auto boxOf = [&](Type* arg) {
+    CompoundType* box = t.makeClass("Box");
+    TemplateInfo* boxInfo = new TemplateInfo(LOC_UNKNOWN, box->typedefVar);
+    boxInfo->arguments.append(new STemplateArgument);
+    boxInfo->arguments.first()->assignType(arg);
+    return t.typeOf(box);
+  };
+  Variable g(LOC_UNKNOWN, intern("g"), t.function(boxOf(V.type), {T.type}), DF_NONE);
+  TemplateInfo gInfo(LOC_UNKNOWN, &g);
+  gInfo.params.append(T.var);
+  EXPECT_TRUE(g.hasTypeVarOutsideTemplateParams());
+  g.type = t.makePointerType(CV_NONE, boxOf(T.type));
+  EXPECT_FALSE(g.hasTypeVarOutsideTemplateParams());
 }
 
 }  // namespace

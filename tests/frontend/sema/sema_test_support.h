@@ -1,0 +1,44 @@
+// Test helpers of the semantic data layer: stand-ins for the answers that the
+// syntax printer and the environment give it (frontend/sema/front_end_links.h),
+// a small environment that collects reported errors, and template type
+// parameters. Other types come from the real library through the types'
+// test factory (type_test_support.h).
+#ifndef NORBA_TESTS_FRONTEND_SEMA_SEMA_TEST_SUPPORT_H
+#define NORBA_TESTS_FRONTEND_SEMA_SEMA_TEST_SUPPORT_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/sema/dependent_types.h"
+#include "frontend/sema/error_list.h"
+#include "frontend/sema/front_end_links.h"
+#include "frontend/sema/scope.h"
+#include "type_test_support.h"
+
+namespace norba {
+
+// Reports errors into itself; its scope stack answers the enclosing scope.
+class Env : public ErrorList {
+ public:
+  std::vector<Scope*> scopes;  // outermost first
+
+  // The newest message, or "" when there is none.
+  std::string newestMessage() const { return newest() ? newest()->msg.c_str() : ""; }
+};
+
+// A template type parameter: its type variable, which owns the parameter's
+// variable, and the cv-atomic type over it (kept by the factory).
+class TypeParam {
+ public:
+  // `name` null makes a nameless parameter; `ordinal` is its position.
+  TypeParam(KeepingTypeFactory& types, const char* name, int ordinal = 0);
+
+  std::unique_ptr<TypeVariable> typeVar;
+  Variable* var;
+  Type* type;
+};
+
+}  // namespace norba
+
+#endif  // NORBA_TESTS_FRONTEND_SEMA_SEMA_TEST_SUPPORT_H
