@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "frontend/sema/template_info.h"
@@ -153,8 +152,11 @@ TEST(TypeTexts, CFormFailsWhilePrintingIsSuspendedMLFormDoesNot) {
 
 // The graph text with every address replaced by "@".
 std::string graphWithoutAddresses(const CompoundType* ct) {
-  return std::regex_replace(ct->renderSubobjectGraph().c_str(), std::regex("\\(0x[0-9a-f]+\\)"),
-                            "(@)");
+  std::string text = ct->renderSubobjectGraph().c_str();
+  for (std::size_t at = text.find("(0x"); at != std::string::npos; at = text.find("(0x", at)) {
+    text.replace(at, text.find(')', at) - at + 1, "(@)");
+  }
+  return text;
 }
 
 TEST(SubobjectGraph, OneNodeWithoutBases) {
