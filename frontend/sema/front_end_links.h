@@ -11,13 +11,10 @@
 
 namespace norba {
 
-class CompoundType;
 class Env;
 class Expression;
 class PQName;
 class Scope;
-class Type;
-class Variable;
 
 // -- Syntax printing
 FeString exprToString(const Expression* expr);
@@ -29,28 +26,6 @@ FeString pqNameToString(const PQName* name);
 void envReportError(Env& env, const FeString& message);
 // The innermost scope on the environment's stack that encloses `s`.
 Scope* envFindEnclosingScope(Env& env, Scope* s);
-
-// -- Types and classes
-// This layer now calls the types directly; frontend/types still defines and
-// tests these answers, which go once nothing uses them.
-bool isFunctionType(const Type* type);
-bool isEnumType(const Type* type);
-CompoundType* asCompoundTypeOrNull(const Type* type);
-bool isTypeVariable(const Type* type);
-const char* typeVariableName(const Type* type);
-bool typeContainsErrors(const Type* type);
-bool typeContainsDependentArgs(const Type* type);
-FeString typeToCStringWithName(const Type* type, const char* name);
-FeString typeToMLString(const Type* type);
-FeString typeToString(const Type* type);
-bool printingTypesAsML();
-bool typePrintingEnabled();
-Variable* compoundTypedefVar(const CompoundType* ct);
-const char* compoundName(const CompoundType* ct);
-Scope*& compoundParameterizingScope(CompoundType* ct);
-Scope* compoundScope(CompoundType* ct);
-bool compoundIsUnion(const CompoundType* ct);
-FeString compoundText(const CompoundType* ct);
 
 }  // namespace norba
 

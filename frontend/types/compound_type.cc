@@ -108,12 +108,7 @@ int CompoundType::reprSize() const {
 }
 
 void CompoundType::traverse(TypeVisitor& vis) {
-  if (!vis.visitAtomicType(this) || !isTemplate()) return;
-  const STemplateArgumentList& args = templateInfo()->arguments;
-  for (PtrListIter it(args.base()); !it.isDone(); it.adv()) {
-    const STemplateArgument* arg = static_cast<const STemplateArgument*>(it.data());
-    if (vis.enterTemplateArgument(*arg) && arg->isType()) arg->typeValue()->traverse(vis);
-  }
+  if (vis.visitAtomicType(this) && isTemplate()) templateInfo()->traverseArguments(vis);
 }
 
 void CompoundType::afterAddVariable(Variable* v) {

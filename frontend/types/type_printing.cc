@@ -115,6 +115,8 @@ FeString Type::toCStringWithName(const char* name) const {
   return leftString(innerParen) + (name ? name : "/*anon*/") + rightString(innerParen);
 }
 
+FeString typeToString(const Type* type) { return type->toString(); }
+
 const char* Type::toStaticText() const { return copyToStaticBuffer(toString().c_str()); }
 
 void Type::debugPrint() const { std::cout << toString() << std::endl; }

@@ -29,8 +29,7 @@ void checkTypePrintingEnabled();
 // "" for no cv, else a blank and the cv words.
 FeString cvFlagsSuffix(CvQualifiers cv);
 
-// The type's toString, as the syntax-tree dump prints it (also one of the
-// answers to frontend/sema/front_end_links.h, defined with them).
+// The type's toString, as the syntax-tree dump prints it.
 FeString typeToString(const Type* type);
 
 // The ML texts of the semantic analysis' atomic kinds, for their

@@ -7,6 +7,8 @@ namespace norba {
 
 FeString exprToString(const Expression*) { return "<expression>"; }
 
+FeString pqNameToString(const PQName*) { return "<name>"; }
+
 void envReportError(Env&, const FeString&) {}
 
 Scope* envFindEnclosingScope(Env&, Scope* s) { return s; }
