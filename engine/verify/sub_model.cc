@@ -1,0 +1,100 @@
+#include "engine/verify/sub_model.h"
+
+#include <memory>
+
+#include "engine/inspect/configuration_access.h"
+#include "host/include/kyt.h"
+#include "host/include/tvf.h"
+
+namespace DVIR {
+
+namespace {
+
+using ArrayHolder = std::unique_ptr<qzArray, void (*)(qzArray*)>;
+
+ArrayHolder hold(qzArray* array) { return ArrayHolder(array, qzDestroyArray); }
+
+const char* const kPropertyNames[] = {"OutputFunction", "UpdateFunction", "RegistrationFunction",
+                                      "InitConditionsFunction", "StartFunction"};
+
+}  // namespace
+
+const char* codeInfoPropertyName(int kind) {
+  return kind >= CodeInfoOutput && kind <= CodeInfoStart ? kPropertyNames[kind] : nullptr;
+}
+
+SubModel::SubModel(std::string modelName) : modelName_(std::move(modelName)) {}
+
+SubModel::~SubModel() { qzDestroyArray(codeInfo_); }
+
+std::string SubModel::loadCodeInfo(const std::string& folder) {
+  const std::string path = folder + modelName_ + "_DORVAcodeInfo.tvf";
+  qzArray* inputs[] = {qzCreateString(folder.c_str()), qzCreateString(modelName_.c_str()),
+                       qzCreateString(path.c_str())};
+  qzArray* trap = kytCallTORVEXWithTrap(0, nullptr, 3, inputs, "dorva.internal.extractCodeInfo");
+  for (qzArray* input : inputs) qzDestroyArray(input);
+  if (trap != nullptr) {
+    const ArrayHolder error = hold(trap);
+    return qzArrayToStdString(hold(qzGetProperty_730(error.get(), 0, "message")).get());
+  }
+
+  TVFile* file = tvfOpen(path.c_str(), "r");
+  if (file == nullptr) return "Could not open file" + path;
+  qzDestroyArray(codeInfo_);
+  codeInfo_ = tvfGetVariable(file, "DORVACodeInfo");
+  tvfClose(file);
+  if (codeInfo_ == nullptr) return "Could not find DORVACodeInfo in " + path;
+  return std::string();
+}
+
+qzArray* SubModel::codeFunctionInfo(int kind) const {
+  const char* property = codeInfoPropertyName(kind);
+  if (property == nullptr || codeInfo_ == nullptr) return nullptr;
+  return qzGetProperty_730(codeInfo_, 0, property);
+}
+
+bool SubModel::hasFunction(int kind) const { return qzGetNumberOfElements(hold(codeFunctionInfo(kind)).get()) > 0; }
+
+qzArray* SubModel::prototype(int kind) const {
+  return qzGetProperty_730(hold(codeFunctionInfo(kind)).get(), 0, "Prototype");
+}
+
+qzArray* SubModel::arguments(int kind) const {
+  return qzGetProperty_730(hold(prototype(kind)).get(), 0, "Arguments");
+}
+
+std::string SubModel::getFunctionName(int kind) const {
+  return getArrayStringProperty(hold(prototype(kind)).get(), "Name", 0);
+}
+
+unsigned SubModel::getArgumentCount(int kind) const {
+  return static_cast<unsigned>(qzGetNumberOfElements(hold(arguments(kind)).get()));
+}
+
+std::string SubModel::argumentText(int kind, std::size_t index, const char* property) const {
+  return getArrayStringProperty(hold(arguments(kind)).get(), property, index);
+}
+
+std::string SubModel::getArgumentName(int kind, std::size_t index) const { return argumentText(kind, index, "Name"); }
+
+std::string SubModel::getArgumentBid(int kind, std::size_t index) const { return argumentText(kind, index, "Bid"); }
+
+std::string SubModel::getArgumentGraphicalID(int kind, std::size_t index) const {
+  return argumentText(kind, index, "GraphicalID");
+}
+
+std::string SubModel::getArgumentType(int kind, std::size_t index) const { return argumentText(kind, index, "Type"); }
+
+bool SubModel::getArgumentPassByRef(int kind, std::size_t index) const {
+  return getArrayPropertyByte(hold(arguments(kind)).get(), "PassByRef", index, 0) != 0;
+}
+
+double SubModel::getArgumentElementCount(int kind, std::size_t index) const {
+  double count = 1.0;
+  for (double dimension : getArrayVectorProperty(hold(arguments(kind)).get(), "Dimensions", index)) count *= dimension;
+  return count;
+}
+
+void SubModel::print(std::ostream&) const {}
+
+}  // namespace DVIR

@@ -1,0 +1,86 @@
+// Reader of one model's code information: the description of the C functions
+// that the code generator made for the model, which the host writes on request
+// into "<folder><model>_DORVAcodeInfo.tvf" as the variable "DORVACodeInfo".
+// The model reader (engine/model/bz_model_interface.h) builds the function
+// interfaces and the generated function names from its answers.
+#ifndef DORVA_ENGINE_VERIFY_SUB_MODEL_H
+#define DORVA_ENGINE_VERIFY_SUB_MODEL_H
+
+#include <cstddef>
+#include <string>
+
+#include "engine/ir/object.h"
+#include "host/include/qz_array.h"
+
+namespace DVIR {
+
+// Function kinds as the code information numbers them; every accessor takes one.
+enum CodeInfoKind : int {
+  CodeInfoOutput = 0,          // "OutputFunction"
+  CodeInfoUpdate = 1,          // "UpdateFunction"
+  CodeInfoRegistration = 2,    // "RegistrationFunction" (the initialize function)
+  CodeInfoInitConditions = 3,  // "InitConditionsFunction" (the init function)
+  CodeInfoStart = 4,           // "StartFunction"
+};
+
+// The property name of the kind; null outside 0 to 4.
+const char* codeInfoPropertyName(int kind);
+
+// A short-lived reader, made with a plain heap allocation (not through the
+// factory) for one request and deleted at its end; loaded once.
+class SubModel : public Object {
+ public:
+  explicit SubModel(std::string modelName);
+  SubModel(const SubModel&) = delete;
+  SubModel& operator=(const SubModel&) = delete;
+  // Destroys the code-information array.
+  ~SubModel() override;
+
+  // Asks the host ("dorva.internal.extractCodeInfo") to write the file
+  // folder + model name + "_DORVAcodeInfo.tvf" (a plain concatenation: the
+  // folder ends in its separator) and reads "DORVACodeInfo" from it. Empty on
+  // success, else the host's error message, "Could not open file<path>" or
+  // "Could not find DORVACodeInfo in <path>".
+  std::string loadCodeInfo(const std::string& folder);
+
+  // Whether the kind's function object has at least one element; false for a
+  // kind outside 0 to 4 and before loading.
+  bool hasFunction(int kind) const;
+  // A copy of the kind's property that the caller destroys; null for a kind
+  // outside 0 to 4, before loading, or when the property is missing.
+  qzArray* codeFunctionInfo(int kind) const;
+
+  // Answers about the function of a kind for which hasFunction is true and,
+  // for the argument accessors, an index below getArgumentCount. Every call
+  // reads the code information afresh. A missing property reads as empty
+  // text, false, zero arguments or no dimensions.
+  std::string getFunctionName(int kind) const;
+  unsigned getArgumentCount(int kind) const;
+  std::string getArgumentName(int kind, std::size_t index) const;
+  std::string getArgumentBid(int kind, std::size_t index) const;
+  std::string getArgumentGraphicalID(int kind, std::size_t index) const;
+  std::string getArgumentType(int kind, std::size_t index) const;
+  // The first byte of "PassByRef"; non-zero means by reference.
+  bool getArgumentPassByRef(int kind, std::size_t index) const;
+  // The product of "Dimensions", 1 when it has no entries.
+  double getArgumentElementCount(int kind, std::size_t index) const;
+
+  const std::string& getModelName() const { return modelName_; }
+
+  // Writes nothing.
+  void print(std::ostream& out) const override;
+
+ private:
+  // The kind's "Prototype" (element 0) or its "Arguments"; the caller
+  // destroys the copy; null when any level is missing.
+  qzArray* prototype(int kind) const;
+  qzArray* arguments(int kind) const;
+  std::string argumentText(int kind, std::size_t index, const char* property) const;
+
+  qzArray* codeInfo_ = nullptr;
+  std::string modelName_;
+};
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_VERIFY_SUB_MODEL_H
