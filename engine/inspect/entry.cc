@@ -18,6 +18,7 @@
 #include "engine/ir/translation_unit.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
+#include "engine/model/interface_registry.h"
 #include "host/include/bzsv.h"
 #include "host/include/host_exceptions.h"
 
@@ -68,6 +69,7 @@ InspectionOptions readOptions(const qzArray* configuration) {
 void resetInspectionState() {
   ResultTableStore::instance().clear();
   if (ReportData* report = ReportData::instance()) report->reset();
+  resetInterfaceRegistry();
 }
 
 void progress(const char* line) {
@@ -159,6 +161,7 @@ std::uint32_t inspect(qzArray* arguments) {
   verboseFlag = options.verbose ? 1 : 0;
   setIrMessageRaiser(raiseIrMessageAsHostError);
   installHostEvaluator();
+  installInterfaceResultLookup();
   Profiler initPoint("INIT_POINT");
   CSimpleAllAllocListsGuard guard(0, nullptr);
   int resultWritten = 0;

@@ -76,6 +76,7 @@ class ModelConfiguration;
 class ReportData;
 
 // -- Model reader
+class BZModelInterface;
 
 // -- Transforms, graphs and analyses
 
@@ -171,6 +172,8 @@ class Factory {
   ReportData* createReportData();
 
   // -- Model reader
+  BZModelInterface* createBZModelInterface(std::int32_t kind, SymbolTable* typeScope,
+                                           const std::string& codeInfoFolder, const std::string& modelName);
 
   // -- Transforms, graphs and analyses
 

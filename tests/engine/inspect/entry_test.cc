@@ -5,6 +5,7 @@
 
 #include "engine/inspect/entry.h"
 #include "engine/ir/ir_error.h"
+#include "engine/model/interface_registry.h"
 #include "host/include/bzsv.h"
 #include "host/include/hob.h"
 #include "host/include/host_exceptions.h"
@@ -20,7 +21,8 @@ using Array = std::unique_ptr<qzArray, void (*)(qzArray*)>;
 const char* const kModel = R"({
   "model": "m", "codeFolder": "m_code",
   "configSet": [ { "component": "Optimization",
-                   "properties": { "RollThreshold": 5, "BlockReduction": true, "IsOVTTarget": false } } ] %s })";
+                   "properties": { "RollThreshold": 5, "BlockReduction": true, "IsOVTTarget": false } } ],
+  "codeInfo": { "m": { "OutputFunction": { "Prototype": { "Name": "m_output", "Arguments": [] } } } } %s })";
 
 // One model package in a temporary folder and the inspection of it.
 class Entry : public testing::Test {
@@ -31,7 +33,10 @@ class Entry : public testing::Test {
     testsupport::writeText(folder_.file("m.json"), text);
     model_ = standin::loadModel(folder_.file("m.json"));
   }
-  void writeCode() { testsupport::writeText(folder_.file("m_code/m.c"), "void m_output(void) {}\n"); }
+  void writeCode() {
+    testsupport::writeText(folder_.file("m_code/m.c"), "void m_output(void) {}\n");
+    testsupport::writeText(folder_.file("m_code/m.h"), "void m_output(void);\n");
+  }
   void TearDown() override { standin::uninstallModel(); }
 
   std::uint32_t inspect(bool verbose = false, const std::string& result = "") {
@@ -184,6 +189,19 @@ TEST_F(Entry, ASecondInspectionStartsClean) {
   const auto first = profilerNames();
   inspect();
   EXPECT_EQ(profilerNames(), first);
+}
+
+TEST_F(Entry, EachInspectionStartsWithAnEmptyInterfaceRegistry) {
+  writeModel();
+  writeCode();
+  inspect();
+  DVIR::BZInterface* first = DVIR::getRegisteredInterface("m_output");
+  ASSERT_NE(first, nullptr);
+  DVIR::registerInterface("stale", first);
+  inspect();
+  EXPECT_FALSE(DVIR::isInterfaceRegistered("stale"));
+  ASSERT_TRUE(DVIR::isInterfaceRegistered("m_output"));
+  EXPECT_NE(DVIR::getRegisteredInterface("m_output"), first);
 }
 
 }  // namespace
