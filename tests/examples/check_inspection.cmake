@@ -3,9 +3,13 @@ cmake_minimum_required(VERSION 3.20)
 # its standard output and error match STDOUT and STDERR (regular expressions),
 # and, when TABLES is given, that the result file RESULT holds exactly these
 # tables (","-separated, in file order), the PROFILER rows named PROFILER and
-# the ERRORS rows ERRORS.
+# the ERRORS rows ERRORS. When LISTING is given, that file must be written and
+# match LISTING_TEXT (a regular expression).
 string(REPLACE "|" ";" args "${ARGS}")
 file(REMOVE ${RESULT})
+if(LISTING)
+  file(REMOVE ${LISTING})
+endif()
 execute_process(COMMAND ${RUNNER} ${args} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL STATUS)
   message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\n${out}\n${err}")
@@ -15,6 +19,15 @@ if(STDOUT AND NOT out MATCHES "${STDOUT}")
 endif()
 if(STDERR AND NOT err MATCHES "${STDERR}")
   message(FATAL_ERROR "standard error does not match ${STDERR}:\n${err}")
+endif()
+if(LISTING)
+  if(NOT EXISTS ${LISTING})
+    message(FATAL_ERROR "no listing was written: ${LISTING}")
+  endif()
+  file(READ ${LISTING} listing)
+  if(NOT listing MATCHES "${LISTING_TEXT}")
+    message(FATAL_ERROR "the listing does not match ${LISTING_TEXT}:\n${listing}")
+  endif()
 endif()
 if(NOT TABLES)
   if(EXISTS ${RESULT})
