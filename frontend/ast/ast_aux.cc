@@ -26,9 +26,7 @@ void Expression::addAmbiguity(Expression* alt) { spliceAlternatives(this, alt); 
 void ArgExpression::addAmbiguity(ArgExpression* alt) { spliceAlternatives(this, alt); }
 
 void ASTTypeId::addAmbiguity(ASTTypeId* alt) { addAmbiguitySharingNext(this, alt, "ASTTypeId"); }
-void Declarator::addAmbiguity(Declarator* alt) {
-  addAmbiguitySharingNext(this, alt, "Declarator");
-}
+void Declarator::addAmbiguity(Declarator* alt) { addAmbiguitySharingNext(this, alt, "Declarator"); }
 
 void ASTTypeId::setNextAcrossAmbiguities(ASTTypeId* newNext) {
   norba::setNextAcrossAmbiguities(this, newNext);
@@ -37,9 +35,7 @@ void Declarator::setNextAcrossAmbiguities(Declarator* newNext) {
   norba::setNextAcrossAmbiguities(this, newNext);
 }
 void ASTTypeId::checkNextsAcrossAmbiguities() const { norba::checkNextsAcrossAmbiguities(this); }
-void Declarator::checkNextsAcrossAmbiguities() const {
-  norba::checkNextsAcrossAmbiguities(this);
-}
+void Declarator::checkNextsAcrossAmbiguities() const { norba::checkNextsAcrossAmbiguities(this); }
 
 void ArgExpression::setNext(ArgExpression* newNext) {
   xassert(next == NULL);
@@ -102,9 +98,9 @@ PQName* PQName::getUnqualifiedName() {
 }
 
 bool PQName::templateUsed() const {
-  if (isPQ_qualifier()) return true;
-  if (!isPQ_template()) return false;
-  const TemplateArgument* first = asPQ_templateC()->templArgs;
+  const TemplateArgument* first = nullptr;
+  if (isPQ_qualifier()) first = asPQ_qualifierC()->templArgs;
+  if (isPQ_template()) first = asPQ_templateC()->templArgs;
   return first && first->isTA_templateUsed();
 }
 
@@ -174,9 +170,7 @@ const Expression* Expression::skipGroups() const {
   return e;
 }
 
-bool Expression::isBinary(BinaryOp op) const {
-  return isE_binary() && asE_binaryC()->op == op;
-}
+bool Expression::isBinary(BinaryOp op) const { return isE_binary() && asE_binaryC()->op == op; }
 
 bool TP_type::hasDefaultArg() const { return defaultType != nullptr; }
 bool TP_nontype::hasDefaultArg() const { return param->decl->init != nullptr; }
@@ -190,8 +184,6 @@ bool anyHaveDefaultArgs(const TemplateParameter* list) {
 
 FeString Statement::lineColText() const { return sourceLocManager->lineColText(loc); }
 
-FeString Statement::kindLocText() const {
-  return FeString(kindText()) + "@" + lineColText();
-}
+FeString Statement::kindLocText() const { return FeString(kindText()) + "@" + lineColText(); }
 
 }  // namespace norba

@@ -1,3 +1,5 @@
+#include "frontend/ast/ast_aux.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "assertion_capture.h"
-#include "frontend/ast/ast_aux.h"
 #include "frontend/base/source_location.h"
 #include "frontend/base/string_intern_table.h"
 
@@ -102,8 +103,9 @@ TEST(AmbiguityLinks, QualifiedNameAlternativesPutQualifiersFirst) {
             "obj->isPQ_qualifier()");
   EXPECT_EQ(failedCondition([&] { PQName::mergeAmbiguous(q1, templ("t3")); }),
             "obj->isPQ_qualifier()");
-  EXPECT_EQ(failedCondition(
-                [&] { PQName::mergeAmbiguous(qualifier("q4"), k.keep(new PQ_name(0, intern("n")))); }),
+  EXPECT_EQ(failedCondition([&] {
+              PQName::mergeAmbiguous(qualifier("q4"), k.keep(new PQ_name(0, intern("n"))));
+            }),
             "obj->isPQ_template()");
   EXPECT_EQ(failedCondition([&] { t->setAmbiguity(q1); }), "newAmbig == NULL");
   t->setAmbiguity(nullptr);
@@ -143,8 +145,7 @@ TEST(AmbiguityLinks, DeclaratorAlternativesShareTheHeadsNext) {
   listed->next = following;
   EXPECT_EQ(failedCondition([&] { head->addAmbiguity(listed); }), "alt->next == NULL");
   altOfAlt->next = nullptr;
-  EXPECT_EQ(failedCondition([&] { head->checkNextsAcrossAmbiguities(); }),
-            "main->next == a->next");
+  EXPECT_EQ(failedCondition([&] { head->checkNextsAcrossAmbiguities(); }), "main->next == a->next");
 }
 
 TEST(AmbiguityLinks, ArgumentListLinksOnce) {
@@ -157,14 +158,16 @@ TEST(AmbiguityLinks, ArgumentListLinksOnce) {
 }
 
 TEST(NameQueries, FinalComponentAndTemplateUse) {
-  // A<..>::template f<..>
+  // A::template f<..>, then template B<..>::x
   PQ_template* f = new PQ_template(0, intern("f"), new TA_templateUsed(nullptr));
   PQ_qualifier* a = new PQ_qualifier(0, intern("A"), nullptr, f);
   EXPECT_STREQ(a->getName(), "f");
   EXPECT_EQ(a->getUnqualifiedName(), f);
-  EXPECT_TRUE(a->templateUsed());
+  EXPECT_FALSE(a->templateUsed());
   EXPECT_TRUE(f->templateUsed());
   delete a;
+  PQ_qualifier b(0, intern("B"), new TA_templateUsed(nullptr), new PQ_name(0, intern("x")));
+  EXPECT_TRUE(b.templateUsed());
 
   PQ_template plain(0, intern("g"), new TA_nontype(new E_intLit(intern("1")), nullptr));
   EXPECT_FALSE(plain.templateUsed());
@@ -217,9 +220,9 @@ TEST(NodeQueries, TypeParametersEllipsisGroupsAndDefaults) {
   EXPECT_FALSE(simple.canBeTypeParam());
 
   auto handler = [](SimpleTypeId id) {
-    return new Handler(new ASTTypeId(new TS_simple(0, id), new Declarator(new D_name(0, nullptr),
-                                                                          nullptr)),
-                       new S_skip(0));
+    return new Handler(
+        new ASTTypeId(new TS_simple(0, id), new Declarator(new D_name(0, nullptr), nullptr)),
+        new S_skip(0));
   };
   Handler* ellipsis = handler(ST_ELLIPSIS);
   Handler* intCatch = handler(ST_INT);
@@ -240,8 +243,8 @@ TEST(NodeQueries, TypeParametersEllipsisGroupsAndDefaults) {
   EXPECT_FALSE(anyHaveDefaultArgs(noDefault));
   Declarator* withInit =
       new Declarator(new D_name(0, nullptr), new IN_expr(0, new E_intLit(intern("3"))));
-  TemplateParameter* nontype = new TP_nontype(0, new ASTTypeId(new TS_simple(0, ST_INT), withInit),
-                                              nullptr);
+  TemplateParameter* nontype =
+      new TP_nontype(0, new ASTTypeId(new TS_simple(0, ST_INT), withInit), nullptr);
   noDefault->next = nontype;
   EXPECT_TRUE(nontype->hasDefaultArg());
   EXPECT_TRUE(anyHaveDefaultArgs(noDefault));

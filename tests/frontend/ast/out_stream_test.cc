@@ -1,9 +1,10 @@
+#include "frontend/ast/out_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <sstream>
 
-#include "frontend/ast/out_stream.h"
 #include "frontend/ast/tree_walk.h"
 
 namespace norba {
@@ -24,7 +25,8 @@ struct CodeStreamFixture {
 TEST(CodeOutStream, HoldsTheFinalNewlineUntilTheNextText) {
   CodeStreamFixture f;
   f.code.indent();
-  f.code << "a\n" << "b";
+  f.code << "a\n"
+         << "b";
   EXPECT_EQ(f.written(), "a\n  b");
   EXPECT_EQ(f.code.getBufferedNewlines(), 0);
 }
