@@ -23,10 +23,12 @@ constexpr const char* kAssertSource = "cc_print";
 // "namespace".
 constexpr DeclFlagSet kSourceDeclFlags = 0x40003ff;
 
+const char* orEmpty(StringRef name) { return name ? name : ""; }
+
 // The name of the class whose scope declares `var`.
 const char* declaringClassName(const Variable* var) {
   const CompoundType* ct = var->scope ? var->scope->curCompound : nullptr;
-  return ct && ct->name ? ct->name : "";
+  return ct ? orEmpty(ct->name) : "";
 }
 
 // Redirects the context's stream into a string for the life of the object.
@@ -181,13 +183,14 @@ void printSTemplateArgument(PrintContext& env, const STemplateArgument& arg) {
       out << "/*int*/ " << arg.intValue();
       break;
     case STemplateArgument::STA_REF:
-      out << "/*ref*/ " << arg.varValue()->name;
+      out << "/*ref*/ " << orEmpty(arg.varValue()->name);
       break;
     case STemplateArgument::STA_PTR:
-      out << "/*ptr*/ &" << arg.varValue()->name;
+      out << "/*ptr*/ &" << orEmpty(arg.varValue()->name);
       break;
     case STemplateArgument::STA_MEMBER_PTR:
-      out << "/*member*/ &" << declaringClassName(arg.varValue()) << "::" << arg.varValue()->name;
+      out << "/*member*/ &" << declaringClassName(arg.varValue())
+          << "::" << orEmpty(arg.varValue()->name);
       break;
     case STemplateArgument::STA_DEPEXPR:
       arg.dependentExpr()->print(env);
