@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "assertion_capture.h"
 #include "frontend/ast/name_text.h"
+#include "frontend/sema/front_end_links.h"
 #include "frontend/types/type_printing.h"
 #include "print_test_support.h"
 #include "syntax_tree_test_support.h"
@@ -82,6 +85,43 @@ TEST(ExpressionPrinting, EveryExpressionIsParenthesisedAfterABlank) {
        " (::x)"},
   };
   for (const Case& c : cases) EXPECT_EQ(exprText(c.expr), c.text) << c.what;
+}
+
+TEST(ExpressionPrinting, StringEntryPoints) {
+  PrintWorld w;
+  Expression* e = new E_binary(w.ref("a"), BIN_MINUS, w.lit("2"));
+  EXPECT_EQ(exprToString(e), " ( (a)- (2))");
+  EXPECT_EQ(prefixedExprToString(" = ", e), " =  ( (a)- (2))");
+  EXPECT_STREQ(exprToStaticText(e), " ( (a)- (2))");
+  destroyTree(e);
+}
+
+// The trace stream reads "TWALK_VERBOSE" once at load, so the test runs this
+// program again with it set; in that run it prints an expression.
+TEST(TreeWalkTrace, LabelsEveryPrintWhenSetAtLoad) {
+  if (treeWalkStream().isActive()) {
+    PrintWorld w;
+    Expression* e = w.lit("1");
+    e->exprToString();
+    destroyTree(e);
+    return;
+  }
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  ASSERT_GT(length, 0);
+  self[length] = '\0';
+  const std::string command = std::string("TWALK_VERBOSE= '") + self +
+                              "' --gtest_filter=TreeWalkTrace.LabelsEveryPrintWhenSetAtLoad";
+  FILE* child = popen(command.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  std::string output;
+  char buffer[512];
+  while (size_t got = fread(buffer, 1, sizeof(buffer), child)) output.append(buffer, got);
+  EXPECT_EQ(pclose(child), 0);
+  EXPECT_NE(output.find("\n:::::Expression::exprToString\n\n :::::Expression\n"
+                        "\n  :::::E_intLit::iprint\n"),
+            std::string::npos)
+      << output;
 }
 
 TEST(ExpressionPrinting, BoundTemplateParameterPrintsItsValue) {
