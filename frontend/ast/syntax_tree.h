@@ -50,6 +50,14 @@
 // is copied in two steps: deepCopy copies the declaration part and records
 // the source in copySource; finishDeferredCopy copies the member
 // initializers, body and handlers.
+//
+// Beside the nodes. The members declared in the catalogue for joining
+// ambiguous parses and querying names, declarators and statements are
+// defined in ast_aux.cc (ambiguity_links.h has the generic joins, ast_aux.h
+// the list queries); printing back as C/C++ text is in syntax_printer.h with
+// the name texts in name_text.h, the type printer in type_printer.h and the
+// streams in out_stream.h and tree_walk.h; lowered_ast_visitor.h walks a
+// checked tree with what the semantic analysis hangs on it.
 #ifndef NORBA_FRONTEND_AST_SYNTAX_TREE_H
 #define NORBA_FRONTEND_AST_SYNTAX_TREE_H
 

@@ -10,6 +10,7 @@
 
 namespace norba {
 
+class PQName;
 class SerialStream;
 
 class FeString {
@@ -101,6 +102,9 @@ class FeStringBuilder : public FeString {
   FeStringBuilder& appendPointer(const void* pointer);
   FeStringBuilder& appendHex(unsigned long value);
   FeStringBuilder& indent(int amt);
+  // Appends the name's full text (PQName::toString); defined with the
+  // syntax tree's name texts, so only users of frontend/ast may call it.
+  FeStringBuilder& appendPQName(const PQName* name);
   // Appends characters until end of input, a delimiter or (with delimiters)
   // a NUL; the delimiter is consumed, not stored. Null delimiters read to the
   // end.

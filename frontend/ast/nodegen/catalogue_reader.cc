@@ -111,11 +111,16 @@ class Reader {
     } else if (keyword == "class" || keyword == "family" || keyword == "leaf") {
       expectWords(words, 2);
       startClass(keyword, words[1]);
-    } else if (keyword == "member") {
+    } else if (keyword == "member" || keyword == "leafmember") {
       const std::string declaration = trim(text.substr(keyword.size()));
       if (declaration.empty()) fail("a member without a declaration");
       NodeClass& node = currentClass();
-      node.members.push_back(ExtraMember{takeDoc(), declaration});
+      if (keyword == "member") {
+        node.members.push_back(ExtraMember{takeDoc(), declaration});
+      } else {
+        if (node.role != ClassRole::Family) fail("a leaf member belongs to a family");
+        node.leafMembers.push_back(ExtraMember{takeDoc(), declaration});
+      }
     } else if (keyword == "copy") {
       expectWords(words, 2);
       if (words[1] != "byHand") fail("unknown copy rule '" + words[1] + "'");

@@ -71,6 +71,8 @@ struct NodeClass {
   std::vector<int> leaves;  // a family's leaves in kind order
   std::vector<Field> fields;
   std::vector<ExtraMember> members;
+  // A family's: declared again in each of its leaves (overrides).
+  std::vector<ExtraMember> leafMembers;
   bool copyByHand = false;
   // What a hand-written deepCopy does, for its declaration's comment.
   std::vector<std::string> copyDoc;

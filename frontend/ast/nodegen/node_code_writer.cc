@@ -77,8 +77,10 @@ class HeaderWriter {
     out << "  " << node.name << "& operator=(const " << node.name << "&) = delete;\n";
   }
 
-  void writeExtras(const NodeClass& node) {
-    for (const ExtraMember& member : node.members) {
+  void writeExtras(const NodeClass& node) { writeMembers(node.members); }
+
+  void writeMembers(const std::vector<ExtraMember>& members) {
+    for (const ExtraMember& member : members) {
       writeComment(out, 2, member.doc);
       out << "  " << member.declaration << "\n";
     }
@@ -161,6 +163,7 @@ class HeaderWriter {
     out << "\n  Kind kind() const override { return " << node.kindEnumerator() << "; }\n";
     out << "  " << node.name << "* deepCopy() const override;\n";
     out << "  void walk(ASTVisitor& vis) override;\n";
+    writeMembers(family.leafMembers);
     writeExtras(node);
     writeFields(node);
     out << "};\n";

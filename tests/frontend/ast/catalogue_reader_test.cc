@@ -37,6 +37,7 @@ const char* const kSample =
     "  chainnext Form next last\n"
     "  ambiguity Form ambiguity uncopyable\n"
     "  annot int size = -1 carried\n"
+    "  leafmember void shown() const override;\n"
     "leaf F_one\n"
     "  // The operand.\n"
     "  child Form operand\n"
@@ -58,6 +59,7 @@ TEST(CatalogueReader, ReadsClassesFieldsAndOptions) {
   EXPECT_TRUE(family.fields[1].last);
   EXPECT_TRUE(family.fields[2].uncopyable);
   EXPECT_EQ(family.fields[3].initial, "-1");
+  EXPECT_EQ(family.leafMembers[0].declaration, "void shown() const override;");
   EXPECT_TRUE(family.fields[3].carried);
   const NodeClass& leaf = catalogue.classes[2];
   EXPECT_EQ(leaf.kindEnumerator(), "F_ONE");
@@ -95,6 +97,7 @@ TEST(CatalogueReader, ReportsTheLineAndReasonOfAnError) {
       {"family F\n  loc loc\nleaf L\n  loc loc\n",
        "test.nodes:4: field loc hides a field of its family"},
       {"class A\n  copy deep\n", "test.nodes:2: unknown copy rule 'deep'"},
+      {"class A\n  leafmember void f();\n", "test.nodes:2: a leaf member belongs to a family"},
       {"include frontend/x.h\n", "test.nodes:1: an include names a quoted header"},
       {"class A\n// dangling\n", "test.nodes:2: documentation comment without an entry"},
   };
