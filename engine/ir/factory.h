@@ -78,6 +78,7 @@ class ReportData;
 // -- Model reader
 
 // -- Transforms, graphs and analyses
+class IRGraph;
 
 // -- Normalisation and lowering passes
 
@@ -173,6 +174,7 @@ class Factory {
   // -- Model reader
 
   // -- Transforms, graphs and analyses
+  IRGraph* createIRGraph();
 
   // -- Normalisation and lowering passes
 
