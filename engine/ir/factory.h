@@ -79,6 +79,8 @@ class ReportData;
 
 // -- Transforms, graphs and analyses
 class IRGraph;
+class LObject;
+class Loop;
 
 // -- Normalisation and lowering passes
 
@@ -175,6 +177,7 @@ class Factory {
 
   // -- Transforms, graphs and analyses
   IRGraph* createIRGraph();
+  Loop* createLoop(LObject* header, StatForImpl* statement);
 
   // -- Normalisation and lowering passes
 
