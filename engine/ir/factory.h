@@ -79,6 +79,9 @@ class ReportData;
 class BZModelInterface;
 
 // -- Transforms, graphs and analyses
+class IRGraph;
+class LObject;
+class Loop;
 
 // -- Normalisation and lowering passes
 
@@ -176,6 +179,8 @@ class Factory {
                                            const std::string& codeInfoFolder, const std::string& modelName);
 
   // -- Transforms, graphs and analyses
+  IRGraph* createIRGraph();
+  Loop* createLoop(LObject* header, StatForImpl* statement);
 
   // -- Normalisation and lowering passes
 
