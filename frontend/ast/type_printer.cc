@@ -3,8 +3,11 @@
 // text, and a pointer to a function or array puts its star in parentheses.
 #include "frontend/ast/type_printer.h"
 
+#include "frontend/ast/print_context.h"
 #include "frontend/ast/syntax_printer.h"
+#include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
+#include "frontend/sema/dependent_types.h"
 #include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
@@ -71,15 +74,42 @@ class CTypeText {
         return at->asNamedAtomicTypeC()->name ? FeString(at->asNamedAtomicTypeC()->name)
                                               : FeString();
       case AtomicType::T_PSEUDOINSTANTIATION:
+        return pseudoInstantiation(at->asPseudoInstantiationC());
       case AtomicType::T_DEPENDENTQTYPE: {
-        // The fields of these kinds belong to the semantic analysis; their
-        // own C text stands in.
-        TypeTextSuspension resumed(true);
-        return at->toCString();
+        const DependentQType* dq = at->asDependentQTypeC();
+        return atomic(dq->first) + "::" + printed([dq](PrintContext& env) { dq->rest->print(env); });
       }
       default:
         xfailure("bad tag");
     }
+  }
+
+  // "C<args>", the arguments printed as semantic template arguments.
+  FeString pseudoInstantiation(const PseudoInstantiation* pi) {
+    return printed([pi](PrintContext& env) {
+      *env.out << (pi->name ? pi->name : "") << "<";
+      const char* separator = "";
+      for (PtrListIter it(pi->args.base()); !it.isDone(); it.adv()) {
+        *env.out << separator;
+        printSTemplateArgument(env, *static_cast<const STemplateArgument*>(it.data()));
+        separator = ", ";
+      }
+      *env.out << ">";
+    });
+  }
+
+  // What `print` writes through a private code stream over a string, with a
+  // context on a C type printer.
+  template <typename Print>
+  static FeString printed(Print print) {
+    FeStringBuilder sb;
+    StringBuilderOutStream text(sb);
+    CodeOutStream code(text);
+    TypePrinterC printer;
+    PrintContext env(printer, &code);
+    print(env);
+    code.finish();
+    return sb.str();
   }
 
   FeString compound(const CompoundType* ct) {

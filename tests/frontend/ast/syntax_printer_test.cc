@@ -6,6 +6,7 @@
 
 #include "assertion_capture.h"
 #include "frontend/ast/name_text.h"
+#include "frontend/sema/dependent_types.h"
 #include "frontend/sema/front_end_links.h"
 #include "frontend/types/type_printing.h"
 #include "print_test_support.h"
@@ -262,6 +263,25 @@ TEST(TypePrinting, DeclaratorSyntaxAroundAName) {
     EXPECT_TRUE(TypePrintSwitches::typePrintingEnabled);
   }
   delete defaulted->value;
+}
+
+TEST(TypePrinting, DependentKindsPrintThroughThePrinter) {
+  PrintWorld w;
+  TypeVariable t(interned("T"));
+  PseudoInstantiation ci(w.makeClass("C"));
+  STemplateArgument* typeArg = new STemplateArgument;
+  typeArg->assignType(w.typeOf(&t));
+  STemplateArgument* intArg = new STemplateArgument;
+  intArg->assignInt(3);
+  ci.args.append(typeArg);
+  ci.args.append(intArg);
+  DependentQType dq(&ci);
+  dq.rest = new PQ_name(0, interned("type"));
+  EXPECT_EQ(typeText(w.typeOf(&t), "x"), "T x");
+  EXPECT_EQ(typeText(w.typeOf(&ci), "x"), "C<T /*anon*/, /*int*/ 3> x");
+  EXPECT_EQ(typeText(w.pointerTo(w.typeOf(&dq)), "p"), "C<T /*anon*/, /*int*/ 3>::type *p");
+  EXPECT_TRUE(TypePrintSwitches::typePrintingEnabled);
+  delete dq.rest;
 }
 
 TEST(NameTexts, QualifiersTemplateArgumentsAndTheGlobalScope) {
