@@ -114,7 +114,7 @@ bool keepUnqualifiedDeclarator(IDeclarator const* decl) {
 
 }  // namespace
 
-CCParse::CCParse(StringInternTable& stringTable, LanguageOptions& lang)
+CCParse::CCParse(StringInternTable& stringTable, const LanguageOptions& lang)
     : CCParseShareable(stringTable, lang) {}
 
 SemanticValue reduceProduction(UserActions* context, int production, SemanticValue const* values,
