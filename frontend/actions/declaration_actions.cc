@@ -25,27 +25,28 @@ struct TypeSpecifierForm {
   int type;         // the type's own symbol
   int trailingSet;  // modifier set after the type
   bool gccTypedefBug;  // a dropped type keyword follows a type name
+  bool declSpecifier;  // yields a Declaration with the declaration flags
 };
 
 const TypeSpecifierForm typeSpecifierForms[] = {
-    {219, NAMED_TYPE, 0, 1, 2, false},
-    {220, NAMED_TYPE, 1, 2, 3, false},
-    {221, TYPE_KEYWORDS, 0, 1, 2, false},
-    {222, TYPE_KEYWORDS, 1, 2, 3, false},
-    {223, ELABORATED_OR_SPECIFIER, 0, 1, 2, false},
-    {224, ELABORATED_OR_SPECIFIER, 1, 2, 3, false},
-    {225, TYPEOF_TYPE, 0, 1, 2, false},
-    {226, TYPEOF_TYPE, 1, 2, 3, false},
-    {227, NAMED_TYPE, 0, 1, 3, true},
-    {228, NAMED_TYPE, 1, 2, 4, true},
-    {278, NAMED_TYPE, 0, 1, 2, false},
-    {279, NAMED_TYPE, 1, 2, 3, false},
-    {280, TYPE_KEYWORDS, 0, 1, 2, false},
-    {281, TYPE_KEYWORDS, 1, 2, 3, false},
-    {282, ELABORATED_OR_SPECIFIER, 0, 1, 2, false},
-    {283, ELABORATED_OR_SPECIFIER, 1, 2, 3, false},
-    {284, TYPEOF_TYPE, 0, 1, 2, false},
-    {285, TYPEOF_TYPE, 1, 2, 3, false},
+    {219, NAMED_TYPE, 0, 1, 2, false, true},
+    {220, NAMED_TYPE, 1, 2, 3, false, true},
+    {221, TYPE_KEYWORDS, 0, 1, 2, false, true},
+    {222, TYPE_KEYWORDS, 1, 2, 3, false, true},
+    {223, ELABORATED_OR_SPECIFIER, 0, 1, 2, false, true},
+    {224, ELABORATED_OR_SPECIFIER, 1, 2, 3, false, true},
+    {225, TYPEOF_TYPE, 0, 1, 2, false, true},
+    {226, TYPEOF_TYPE, 1, 2, 3, false, true},
+    {227, NAMED_TYPE, 0, 1, 3, true, true},
+    {228, NAMED_TYPE, 1, 2, 4, true, true},
+    {278, NAMED_TYPE, 0, 1, 2, false, false},
+    {279, NAMED_TYPE, 1, 2, 3, false, false},
+    {280, TYPE_KEYWORDS, 0, 1, 2, false, false},
+    {281, TYPE_KEYWORDS, 1, 2, 3, false, false},
+    {282, ELABORATED_OR_SPECIFIER, 0, 1, 2, false, false},
+    {283, ELABORATED_OR_SPECIFIER, 1, 2, 3, false, false},
+    {284, TYPEOF_TYPE, 0, 1, 2, false, false},
+    {285, TYPEOF_TYPE, 1, 2, 3, false, false},
 };
 
 const TypeSpecifierForm* typeSpecifierForm(int production) {
@@ -111,15 +112,15 @@ SemanticValue DeclarationReducer::implicitIntDeclaration() {
 // modifier set and whose type specifier also takes its cv bits; a plain type
 // specifier takes the cv bits only.
 SemanticValue DeclarationReducer::typeSpecifierValue(const TypeSpecifierForm& form) {
-  ModifierSet set = form.leadingSet ? combine(modifiers(form.leadingSet), modifiers(form.trailingSet))
-                                    : modifiers(form.trailingSet);
+  ModifierSet set = modifiers(form.trailingSet);
+  if (form.leadingSet) set = combine(modifiers(form.leadingSet), set);
   if (form.gccTypedefBug) {
     parser.diagnose(parser.lang.typedefWithTypeKeyword, loc,
                     "typedef and type keyword in a single type specifier (gcc2 bug accepts it)");
   }
   TypeSpecifier* spec = typeSpecifier(form, set);
   if (!spec) return 0;
-  if (form.production >= 278) return valueOf<TypeSpecifier>(spec);
+  if (!form.declSpecifier) return valueOf<TypeSpecifier>(spec);
   return valueOf<Declaration>(new Declaration(set & UM_DECL_FLAGS, spec, nullptr));
 }
 

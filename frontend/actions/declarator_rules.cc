@@ -1,6 +1,6 @@
 #include "frontend/actions/declarator_rules.h"
 
-#include "frontend/actions/parse_env.h"
+#include "frontend/actions/kandr.h"
 #include "frontend/base/trace.h"
 
 namespace norba {
@@ -15,10 +15,7 @@ D_func* makeFunctionDeclarator(ParseEnv& env, SourceLocation loc, IDeclarator* b
     traceCancel(loc, "function returning a function");
     return nullptr;
   }
-  if (env.lang.allowImplicitInt && !env.filterImplicitIntFirstParam(loc, base, params)) {
-    return nullptr;
-  }
-  return new D_func(loc, base, params, cv, exnSpec, nullptr);
+  return newFunctionDeclarator(env, loc, base, params, cv, exnSpec, nullptr);
 }
 
 D_array* makeArrayDeclarator(SourceLocation loc, IDeclarator* base, Expression* size) {

@@ -59,13 +59,13 @@ TEST_F(DeclarationActionsTest, KeywordsYieldTheirModifierBits) {
     int production;
     SemanticValue bits;
   } cases[] = {
-      {246, 0x1},       {247, 0x2},       {248, 0x4},      {249, 0x8},      {250, 0x10},
-      {251, 0x20},      {252, 0x40},      {253, 0x100},    {254, 0x200},    {255, 0x400},
-      {256, 0x800},     {257, 0x1000},    {258, 0},        {259, 0x400},    {260, 0x800},
-      {261, 0x1000},    {262, 0},         {263, 0x1000000}, {264, 0x2000},  {265, 0x4000},
-      {266, 0x8000},    {267, 0x10000},   {268, 0x20000},  {269, 0x40000},  {270, 0x80000},
-      {271, 0x100000},  {272, 0x200000},  {273, 0x400000}, {354, 0x400},    {355, 0x800},
-      {356, 0x1000},    {234, 0},         {236, 0},        {241, 0},        {243, 0},
+      {246, 0x1},      {247, 0x2},      {248, 0x4},       {249, 0x8},     {250, 0x10},
+      {251, 0x20},     {252, 0x40},     {253, 0x100},     {254, 0x200},   {255, 0x400},
+      {256, 0x800},    {257, 0x1000},   {258, 0},         {259, 0x400},   {260, 0x800},
+      {261, 0x1000},   {262, 0},        {263, 0x1000000}, {264, 0x2000},  {265, 0x4000},
+      {266, 0x8000},   {267, 0x10000},  {268, 0x20000},   {269, 0x40000}, {270, 0x80000},
+      {271, 0x100000}, {272, 0x200000}, {273, 0x400000},  {354, 0x400},   {355, 0x800},
+      {356, 0x1000},   {234, 0},        {236, 0},         {241, 0},       {243, 0},
       {350, 0},
   };
   for (const Case& c : cases) {
@@ -98,10 +98,16 @@ TEST_F(DeclarationActionsTest, DeclSpecifierSplitsFlagsAndCvFromTheTypeKeywords)
       // int const static
       {221, {UM_INT, CV_CONST | DF_STATIC}, DF_STATIC, ST_INT, CV_CONST},
       // static const unsigned long long
-      {222, {DF_STATIC | CV_CONST, UM_UNSIGNED, UM_LONG_LONG}, DF_STATIC, ST_UNSIGNED_LONG_LONG_INT,
+      {222,
+       {DF_STATIC | CV_CONST, UM_UNSIGNED, UM_LONG_LONG},
+       DF_STATIC,
+       ST_UNSIGNED_LONG_LONG_INT,
        CV_CONST},
       // typedef long double volatile
-      {222, {DF_TYPEDEF, UM_LONG, UM_DOUBLE | CV_VOLATILE}, DF_TYPEDEF, ST_LONG_DOUBLE,
+      {222,
+       {DF_TYPEDEF, UM_LONG, UM_DOUBLE | CV_VOLATILE},
+       DF_TYPEDEF,
+       ST_LONG_DOUBLE,
        CV_VOLATILE},
       // char (no trailing words)
       {221, {UM_CHAR, 0}, 0, ST_CHAR, CV_NONE},
@@ -118,7 +124,8 @@ TEST_F(DeclarationActionsTest, DeclSpecifierSplitsFlagsAndCvFromTheTypeKeywords)
 }
 
 TEST_F(DeclarationActionsTest, DeclSpecifierWithNamedElaboratedAndTypeofTypes) {
-  Declaration* named = nodeOf<Declaration>(reduce(220, {DF_EXTERN, valueOf(pqName("T")), CV_CONST}));
+  Declaration* named =
+      nodeOf<Declaration>(reduce(220, {DF_EXTERN, valueOf(pqName("T")), CV_CONST}));
   EXPECT_EQ(DF_EXTERN, named->dflags);
   EXPECT_EQ(CV_CONST, named->spec->cv);
   EXPECT_FALSE(named->spec->asTS_name()->typenameUsed);
@@ -131,7 +138,8 @@ TEST_F(DeclarationActionsTest, DeclSpecifierWithNamedElaboratedAndTypeofTypes) {
   EXPECT_EQ(CV_CONST, elaborated->cv);
 
   ASTTypeof* operand = new TS_typeof_type(typeId(simple(ST_INT), abstractName()));
-  Declaration* withTypeof = nodeOf<Declaration>(reduce(226, {DF_REGISTER, valueOf(operand), CV_VOLATILE}));
+  Declaration* withTypeof =
+      nodeOf<Declaration>(reduce(226, {DF_REGISTER, valueOf(operand), CV_VOLATILE}));
   EXPECT_EQ(DF_REGISTER, withTypeof->dflags);
   EXPECT_EQ(operand, withTypeof->spec->asTS_typeof()->atype);
   EXPECT_EQ(CV_VOLATILE, withTypeof->spec->cv);
@@ -147,24 +155,28 @@ TEST_F(DeclarationActionsTest, TypedefWithTypeKeywordIsReportedByTolerance) {
     parser.errors = parser.warnings = 0;
     lang.typedefWithTypeKeyword = c.tolerance;
     testing::internal::CaptureStdout();
-    Declaration* d = nodeOf<Declaration>(reduce(228, {DF_TYPEDEF, valueOf(pqName("T")), UM_INT, 0}));
+    Declaration* d =
+        nodeOf<Declaration>(reduce(228, {DF_TYPEDEF, valueOf(pqName("T")), UM_INT, 0}));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(c.errors, parser.errors);
     EXPECT_EQ(c.warnings, parser.warnings);
-    EXPECT_EQ(c.errors + c.warnings > 0,
-              out.find("typedef and type keyword in a single type specifier (gcc2 bug accepts it)") !=
-                  std::string::npos);
+    EXPECT_EQ(
+        c.errors + c.warnings > 0,
+        out.find("typedef and type keyword in a single type specifier (gcc2 bug accepts it)") !=
+            std::string::npos);
     EXPECT_EQ(DF_TYPEDEF, d->dflags);
     EXPECT_TRUE(d->spec->isTS_name());
   }
 }
 
 TEST_F(DeclarationActionsTest, TypeSpecifierKeepsOnlyTheCvBits) {
-  TypeSpecifier* s1 = nodeOf<TypeSpecifier>(reduce(281, {CV_CONST, UM_SIGNED, UM_CHAR | CV_VOLATILE}));
+  TypeSpecifier* s1 =
+      nodeOf<TypeSpecifier>(reduce(281, {CV_CONST, UM_SIGNED, UM_CHAR | CV_VOLATILE}));
   EXPECT_EQ(ST_SIGNED_CHAR, s1->asTS_simple()->id);
   EXPECT_EQ(CV_CONST | CV_VOLATILE, s1->cv);
 
-  TypeSpecifier* s2 = nodeOf<TypeSpecifier>(reduce(279, {CV_RESTRICT, valueOf(pqName("T")), CV_CONST}));
+  TypeSpecifier* s2 =
+      nodeOf<TypeSpecifier>(reduce(279, {CV_RESTRICT, valueOf(pqName("T")), CV_CONST}));
   EXPECT_EQ(CV_RESTRICT | CV_CONST, s2->cv);
 
   TypeSpecifier* elaborated = new TS_elaborated(LOC_UNKNOWN, TI_UNION, pqName("U"));
@@ -216,21 +228,26 @@ TEST_F(DeclarationActionsTest, TopFormsWrapTheirDeclarations) {
   EXPECT_EQ(valueOf(text), reduce(306, {0, CV_VOLATILE, 0, valueOf(text), 0, 0, 0}));
 
   TranslationUnit* unit = new TranslationUnit(new OwnerTailList<TopForm>);
-  TF_linkage* block = nodeOf<TopForm>(reduce(308, {0, name("\"C\""), 0, valueOf(unit), 0}))->asTF_linkage();
+  TF_linkage* block =
+      nodeOf<TopForm>(reduce(308, {0, name("\"C\""), 0, valueOf(unit), 0}))->asTF_linkage();
   EXPECT_STREQ("\"C\"", block->linkageType);
   EXPECT_EQ(unit, block->forms);
-  TF_one_linkage* one = nodeOf<TopForm>(reduce(309, {0, name("\"C\""), valueOf(form)}))->asTF_one_linkage();
+  TF_one_linkage* one =
+      nodeOf<TopForm>(reduce(309, {0, name("\"C\""), valueOf(form)}))->asTF_one_linkage();
   EXPECT_EQ(form, one->form);
 }
 
 TEST_F(DeclarationActionsTest, ImplicitIntTopLevelDeclaration) {
   Declarator* list = new Declarator(dName("x"), nullptr);
   lang.allowImplicitInt = false;
-  std::string trace = cancelTrace([&] { EXPECT_EQ(0u, reduce(215, {DF_STATIC, valueOf(list), 0})); });
+  std::string trace = cancelTrace([&] {
+    EXPECT_EQ(0u, reduce(215, {DF_STATIC, valueOf(list), 0}));
+  });
   EXPECT_EQ(cancelLine("implicit-int top-level Declaration in non-implicit-int language"), trace);
 
   lang.allowImplicitInt = true;
-  Declaration* d = nodeOf<TopForm>(reduce(215, {DF_STATIC | CV_CONST, valueOf(list), 0}))->asTF_decl()->decl;
+  Declaration* d =
+      nodeOf<TopForm>(reduce(215, {DF_STATIC | CV_CONST, valueOf(list), 0}))->asTF_decl()->decl;
   EXPECT_EQ(DF_STATIC, d->dflags);
   EXPECT_EQ(ST_IMPLICIT_INT, d->spec->asTS_simple()->id);
   EXPECT_EQ(CV_NONE, d->spec->cv);
@@ -245,14 +262,16 @@ TEST_F(DeclarationActionsTest, TypeNamesAndDestructorNames) {
   EXPECT_STREQ("N", nodeOf<PQName>(reduce(288, {name("N")}))->asPQ_name()->name);
 
   TemplateArgument* args = new TA_nontype(new E_intLit(intern("1")), nullptr);
-  PQ_qualifier* q = nodeOf<PQName>(reduce(291, {name("A"), 0, valueOf(args), 0, 0, valueOf(pqName("B"))}))
-                        ->asPQ_qualifier();
+  PQ_qualifier* q =
+      nodeOf<PQName>(reduce(291, {name("A"), 0, valueOf(args), 0, 0, valueOf(pqName("B"))}))
+          ->asPQ_qualifier();
   EXPECT_STREQ("A", q->qualifier);
   EXPECT_EQ(args, q->templArgs);
 
   // "template" before a template name puts a marker before its arguments.
   PQ_template* tmpl = new PQ_template(LOC_UNKNOWN, intern("C"), args);
-  EXPECT_EQ(valueOf(static_cast<PQName*>(tmpl)), reduce(293, {0, valueOf(static_cast<PQName*>(tmpl))}));
+  EXPECT_EQ(valueOf(static_cast<PQName*>(tmpl)),
+            reduce(293, {0, valueOf(static_cast<PQName*>(tmpl))}));
   ASSERT_TRUE(tmpl->templArgs->isTA_templateUsed());
   EXPECT_EQ(args, tmpl->templArgs->next);
   PQ_qualifier* used = nodeOf<PQName>(reduce(294, {0, name("D"), 0, 0, 0, 0, valueOf(pqName("E"))}))
@@ -262,18 +281,24 @@ TEST_F(DeclarationActionsTest, TypeNamesAndDestructorNames) {
 
   // Destructor names are interned with their tilde.
   EXPECT_EQ(intern("~S"), nodeOf<PQName>(reduce(344, {0, name("S")}))->asPQ_name()->name);
-  PQ_template* dtorTemplate = nodeOf<PQName>(reduce(345, {0, name("S"), 0, valueOf(args), 0}))->asPQ_template();
+  PQ_template* dtorTemplate =
+      nodeOf<PQName>(reduce(345, {0, name("S"), 0, valueOf(args), 0}))->asPQ_template();
   EXPECT_EQ(intern("~S"), dtorTemplate->name);
-  PQ_qualifier* scoped = nodeOf<PQName>(reduce(348, {0, name("A"), 0, 0, 0, 0, valueOf(pqName("~A"))}))
-                             ->asPQ_qualifier();
+  PQ_qualifier* scoped =
+      nodeOf<PQName>(reduce(348, {0, name("A"), 0, 0, 0, 0, valueOf(pqName("~A"))}))
+          ->asPQ_qualifier();
   EXPECT_TRUE(scoped->templateUsed());
 }
 
 TEST_F(DeclarationActionsTest, ElaboratedTypeSpecifiers) {
-  TS_elaborated* cls = nodeOf<TypeSpecifier>(reduce(274, {TI_CLASS, valueOf(pqName("C"))}))->asTS_elaborated();
+  TS_elaborated* cls =
+      nodeOf<TypeSpecifier>(reduce(274, {TI_CLASS, valueOf(pqName("C"))}))->asTS_elaborated();
   EXPECT_EQ(TI_CLASS, cls->keyword);
-  EXPECT_EQ(TI_ENUM, nodeOf<TypeSpecifier>(reduce(277, {0, 0, valueOf(pqName("E"))}))->asTS_elaborated()->keyword);
-  EXPECT_TRUE(nodeOf<TypeSpecifier>(reduce(276, {0, valueOf(pqName("T"))}))->asTS_name()->typenameUsed);
+  EXPECT_EQ(
+      TI_ENUM,
+      nodeOf<TypeSpecifier>(reduce(277, {0, 0, valueOf(pqName("E"))}))->asTS_elaborated()->keyword);
+  EXPECT_TRUE(
+      nodeOf<TypeSpecifier>(reduce(276, {0, valueOf(pqName("T"))}))->asTS_name()->typenameUsed);
 }
 
 TEST_F(DeclarationActionsTest, EnumeratorsLinkInSourceOrder) {
@@ -281,7 +306,8 @@ TEST_F(DeclarationActionsTest, EnumeratorsLinkInSourceOrder) {
   SemanticValue b = reduce(303, {name("B"), 0, valueOf(new E_intLit(intern("2")))});
   SemanticValue rest = reduce(301, {b, 0, reduce(299, {})});
   SemanticValue list = reduce(301, {reduce(302, {name("A")}), 0, rest});
-  TS_enumSpec* spec = nodeOf<TypeSpecifier>(reduce(296, {0, name("E"), 0, list, 0}))->asTS_enumSpec();
+  TS_enumSpec* spec =
+      nodeOf<TypeSpecifier>(reduce(296, {0, name("E"), 0, list, 0}))->asTS_enumSpec();
   EXPECT_STREQ("E", spec->name);
   ASSERT_NE(nullptr, spec->elts);
   EXPECT_STREQ("A", spec->elts->name);
@@ -292,7 +318,8 @@ TEST_F(DeclarationActionsTest, EnumeratorsLinkInSourceOrder) {
   // enum __attribute__((x)) N::E {} takes the final name.
   PQName* qualified = new PQ_qualifier(LOC_UNKNOWN, intern("N"), nullptr, pqName("E"));
   EXPECT_STREQ("E", nodeOf<TypeSpecifier>(reduce(298, {0, 0, valueOf(qualified), 0, 0, 0}))
-                        ->asTS_enumSpec()->name);
+                        ->asTS_enumSpec()
+                        ->name);
   EXPECT_EQ(nullptr, nodeOf<TypeSpecifier>(reduce(295, {0, 0, 0, 0}))->asTS_enumSpec()->name);
 
   // A head that is already linked fails the list assertion.
@@ -303,7 +330,8 @@ TEST_F(DeclarationActionsTest, InitDeclaratorsLinkAcrossAmbiguities) {
   Declarator* head = nodeOf<Declarator>(reduce(313, {valueOf(dName("a"))}));
   Declarator* alternative = new Declarator(dName("a"), nullptr);
   head->ambiguity = alternative;
-  Declarator* second = nodeOf<Declarator>(reduce(314, {valueOf(dName("b")), valueOf(new IN_expr(LOC_UNKNOWN, nullptr))}));
+  Declarator* second = nodeOf<Declarator>(
+      reduce(314, {valueOf(dName("b")), valueOf(new IN_expr(LOC_UNKNOWN, nullptr))}));
   EXPECT_NE(nullptr, second->init);
   EXPECT_EQ(valueOf(head), reduce(312, {valueOf(head), 0, 0, valueOf(second)}));
   EXPECT_EQ(second, head->next);
@@ -315,19 +343,25 @@ TEST_F(DeclarationActionsTest, Initializers) {
   Expression* one = new E_intLit(intern("1"));
   IN_expr* simpleInit = nodeOf<Initializer>(reduce(317, {valueOf(one)}))->asIN_expr();
   EXPECT_EQ(one, simpleInit->e);
-  EXPECT_EQ(valueOf(static_cast<Initializer*>(simpleInit)), reduce(315, {0, valueOf(static_cast<Initializer*>(simpleInit))}));
+  EXPECT_EQ(valueOf(static_cast<Initializer*>(simpleInit)),
+            reduce(315, {0, valueOf(static_cast<Initializer*>(simpleInit))}));
 
   ArgExpression* args = new ArgExpression(one);
   EXPECT_EQ(args, nodeOf<Initializer>(reduce(316, {0, valueOf(args), 0}))->asIN_ctor()->args);
 
   // x: 1, the old designator form.
-  IN_designated* old = nodeOf<Initializer>(reduce(320, {name("x"), 0, valueOf(static_cast<Initializer*>(simpleInit))}))
-                           ->asIN_designated();
+  IN_designated* old =
+      nodeOf<Initializer>(
+          reduce(320, {name("x"), 0, valueOf(static_cast<Initializer*>(simpleInit))}))
+          ->asIN_designated();
   EXPECT_STREQ("x", old->designator_list->asFieldDesignator()->id);
   EXPECT_EQ(simpleInit, old->init);
   Designator* designators = new FieldDesignator(LOC_UNKNOWN, intern("y"));
-  EXPECT_EQ(designators, nodeOf<Initializer>(reduce(322, {valueOf(designators), valueOf(static_cast<Initializer*>(simpleInit))}))
-                             ->asIN_designated()->designator_list);
+  EXPECT_EQ(designators,
+            nodeOf<Initializer>(
+                reduce(322, {valueOf(designators), valueOf(static_cast<Initializer*>(simpleInit))}))
+                ->asIN_designated()
+                ->designator_list);
 
   // { a, b }, and {}.
   SemanticValue list = reduce(327, {reduce(317, {valueOf(one)})});
@@ -349,14 +383,21 @@ TEST_F(DeclarationActionsTest, DeclaratorsAreBuiltOutsideIn) {
 
   // * const __attribute__ volatile x, and &x, and C::* x.
   EXPECT_EQ(CV_CONST | CV_VOLATILE,
-            nodeOf<IDeclarator>(reduce(335, {0, CV_CONST, 0, CV_VOLATILE, valueOf(dName("x"))}))->asD_pointer()->cv);
-  EXPECT_EQ("D_reference D_name", shape(nodeOf<IDeclarator>(reduce(330, {0, valueOf(dName("x"))}))));
-  D_ptrToMember* member = nodeOf<IDeclarator>(reduce(331, {valueOf(pqName("C")), 0, 0, valueOf(dName("x"))}))->asD_ptrToMember();
+            nodeOf<IDeclarator>(reduce(335, {0, CV_CONST, 0, CV_VOLATILE, valueOf(dName("x"))}))
+                ->asD_pointer()
+                ->cv);
+  EXPECT_EQ("D_reference D_name",
+            shape(nodeOf<IDeclarator>(reduce(330, {0, valueOf(dName("x"))}))));
+  D_ptrToMember* member =
+      nodeOf<IDeclarator>(reduce(331, {valueOf(pqName("C")), 0, 0, valueOf(dName("x"))}))
+          ->asD_ptrToMember();
   EXPECT_STREQ("C", member->nestedName->getName());
 
   // f(int) const, with the parameter list passed through.
   ASTTypeId* params = typeId(simple(ST_INT), abstractName());
-  D_func* f = nodeOf<IDeclarator>(reduce(339, {valueOf(dName("f")), 0, valueOf(params), 0, CV_CONST, 0}))->asD_func();
+  D_func* f =
+      nodeOf<IDeclarator>(reduce(339, {valueOf(dName("f")), 0, valueOf(params), 0, CV_CONST, 0}))
+          ->asD_func();
   EXPECT_EQ(params, f->params);
   EXPECT_EQ(CV_CONST, f->cv);
   EXPECT_EQ(nullptr, f->kAndR_params);
@@ -379,11 +420,13 @@ TEST_F(DeclarationActionsTest, FunctionsReturningFunctionsOrArraysCancel) {
     EXPECT_EQ(0u, reduce(340, {valueOf(func), 0, 0, 0}));
     EXPECT_EQ(0u, reduce(369, {valueOf(func), 0, 0, 0}));
   });
-  EXPECT_EQ(cancelLine("function returning a function") + cancelLine("function returning a function") +
-                cancelLine("function returning an array") + cancelLine("function returning an array"),
-            trace);
+  EXPECT_EQ(
+      cancelLine("function returning a function") + cancelLine("function returning a function") +
+          cancelLine("function returning an array") + cancelLine("function returning an array"),
+      trace);
   // "[const]" does no check.
-  EXPECT_EQ("D_array D_func D_name", shape(nodeOf<IDeclarator>(reduce(342, {valueOf(func), 0, CV_CONST, 0}))));
+  EXPECT_EQ("D_array D_func D_name",
+            shape(nodeOf<IDeclarator>(reduce(342, {valueOf(func), 0, CV_CONST, 0}))));
 }
 
 TEST_F(DeclarationActionsTest, ImplicitIntFilterDropsAbstractFunctionReadings) {
@@ -394,11 +437,15 @@ TEST_F(DeclarationActionsTest, ImplicitIntFilterDropsAbstractFunctionReadings) {
   EXPECT_EQ(0u, reduce(368, {valueOf(abstractName()), 0, valueOf(implicit), 0, 0, 0}));
   // With a named base the filter keeps the list.
   ASTTypeId* kept = typeId(simple(ST_IMPLICIT_INT), dName("x"));
-  EXPECT_EQ(kept, nodeOf<IDeclarator>(reduce(339, {valueOf(dName("f")), 0, valueOf(kept), 0, 0, 0}))->asD_func()->params);
+  EXPECT_EQ(kept, nodeOf<IDeclarator>(reduce(339, {valueOf(dName("f")), 0, valueOf(kept), 0, 0, 0}))
+                      ->asD_func()
+                      ->params);
   lang.allowImplicitInt = false;
   ASTTypeId* untouched = typeId(simple(ST_IMPLICIT_INT), dName("x"));
-  EXPECT_EQ(untouched,
-            nodeOf<IDeclarator>(reduce(368, {valueOf(abstractName()), 0, valueOf(untouched), 0, 0, 0}))->asD_func()->params);
+  EXPECT_EQ(untouched, nodeOf<IDeclarator>(
+                           reduce(368, {valueOf(abstractName()), 0, valueOf(untouched), 0, 0, 0}))
+                           ->asD_func()
+                           ->params);
 }
 
 TEST_F(DeclarationActionsTest, TypeIdsAndParameterLists) {
@@ -410,8 +457,8 @@ TEST_F(DeclarationActionsTest, TypeIdsAndParameterLists) {
   // (int, ...) and (int ...) give the same two-element list.
   for (int production : {378, 376}) {
     SemanticValue first = reduce(379, {valueOf(simple(ST_INT)), reduce(386, {reduce(358, {})})});
-    SemanticValue list = production == 378 ? reduce(378, {first, 0, reduce(375, {0})})
-                                           : reduce(376, {first, 0});
+    SemanticValue list =
+        production == 378 ? reduce(378, {first, 0, reduce(375, {0})}) : reduce(376, {first, 0});
     ASTTypeId* head = nodeOf<ASTTypeId>(reduce(373, {list}));
     ASSERT_NE(nullptr, head->next) << production;
     EXPECT_EQ(ST_ELLIPSIS, head->next->spec->asTS_simple()->id);
