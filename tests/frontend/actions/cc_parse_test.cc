@@ -127,6 +127,10 @@ TEST_F(CCParseTest, NullCancelsOnlyWhereTheKeepRuleSaysSo) {
     EXPECT_TRUE(parser.acceptNonterminalValue(nonterm, 1)) << nonterm;
   }
   EXPECT_TRUE(parser.acceptNonterminalValue(kExpression, 0));
+  // A cancelled reduction reaches the structural rules as null: rejected, not read.
+  for (int nonterm : {kSimpleDeclaration, kFunctionDefinition, kFDDeclarator, kUnqualifiedDeclarator}) {
+    EXPECT_FALSE(parser.acceptNonterminalValue(nonterm, 0)) << nonterm;
+  }
 }
 
 TEST_F(CCParseTest, FunctionDefinitionDeclaratorMustEndInAFunction) {
