@@ -67,6 +67,18 @@ TEST(TreeDump, EdgeCasesOfTheLineForms) {
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
 }
 
+TEST(TreeDump, ValuesPrintedThroughTextFunctions) {
+  PrintWorld w;
+  PQ_variable name(kNoLoc, w.var("v", w.pointerTo(w.simple(ST_CHAR))));
+  TS_type spec(kNoLoc, w.simple(ST_DOUBLE));
+  MR_access access(kNoLoc, AK_PRIVATE);
+  E_unary minus(UNY_MINUS, nullptr);
+  EXPECT_EQ(dumped(&name), "tree = PQ_variable:\n  loc = <noloc>:1:1\n  var = char *v\n");
+  EXPECT_EQ(dumped(&spec), "tree = TS_type:\n  cv = \n  loc = <noloc>:1:1\n  type = double\n");
+  EXPECT_EQ(dumped(&access), "tree = MR_access:\n  loc = <noloc>:1:1\n  k = private\n");
+  EXPECT_EQ(dumped(&minus), "tree = E_unary:\n  op = -\n  expr is null\n");
+}
+
 TEST(TreeDump, DeclarationsWithFlagsEnumerationsAndNestedChildren) {
   Declarator* declarator =
       new Declarator(new D_pointer(kNoLoc, CV_CONST | CV_VOLATILE,
