@@ -77,6 +77,7 @@ class ReportData;
 
 // -- Model reader
 class BZModelInterface;
+class FIELD;
 
 // -- Transforms, graphs and analyses
 class IRGraph;
@@ -177,6 +178,7 @@ class Factory {
   // -- Model reader
   BZModelInterface* createBZModelInterface(std::int32_t kind, SymbolTable* typeScope,
                                            const std::string& codeInfoFolder, const std::string& modelName);
+  FIELD* createFIELD();
 
   // -- Transforms, graphs and analyses
   IRGraph* createIRGraph();
