@@ -21,6 +21,7 @@ namespace DVIR {
 
 class BuildInType;
 class ExpressionImpl;
+class FIELD;
 class SymbolTable;
 class TObject;
 
@@ -40,6 +41,14 @@ class Expression : public Object {
   // is emitted.
   Expression(const std::string& name, const Expression& argument);
   Expression(const std::string& name, const Expression& first, const Expression& second);
+  // The bus member that the dotted path names: each piece is found by name
+  // in the FIELD tree of the bus (engine/model/field.h) and selects the
+  // member of the same position in the structure type, starting from base,
+  // whose type is type. An empty path gives the base's node. Defined with
+  // FIELD in the model reader; raises std::out_of_range for a position
+  // beyond a structure's members and std::invalid_argument for a path that
+  // leaves the tree or the structures.
+  Expression(const Expression& base, TObject* type, const std::vector<FIELD*>& fields, const std::string& path);
 
   // Emits "this = value" to the block-stack top (which must exist) and
   // answers a handle on the assignment; this handle keeps its own node.

@@ -76,7 +76,13 @@ class ModelConfiguration;
 class ReportData;
 
 // -- Model reader
+class BZModel;
 class BZModelInterface;
+class BZBlock;
+class BZPort;
+class BZSignal;
+class BZUnsupport;
+class FIELD;
 
 // -- Transforms, graphs and analyses
 class IRGraph;
@@ -177,6 +183,10 @@ class Factory {
   // -- Model reader
   BZModelInterface* createBZModelInterface(std::int32_t kind, SymbolTable* typeScope,
                                            const std::string& codeInfoFolder, const std::string& modelName);
+  BZPort* createBZPort(const std::string& name, BZBlock* block, std::uint64_t index);
+  BZSignal* createBZSignal(BZPort* source, BZPort* destination);
+  FIELD* createFIELD();
+  BZUnsupport* createBZUnsupport(BZModel* model);
 
   // -- Transforms, graphs and analyses
   IRGraph* createIRGraph();

@@ -6,10 +6,18 @@
 
 #include "engine/inspect/errors.h"
 #include "engine/inspect/model_configuration.h"
+#include "engine/ir/block_stack.h"
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/constructed_types.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
+#include "engine/model/block_creation.h"
+#include "engine/model/bz_block.h"
 #include "engine/model/bz_model_interface.h"
+#include "engine/model/host_values.h"
 #include "engine/verify/sub_model.h"
+#include "host/include/kyt.h"
+#include "host/include/pn.h"
 
 namespace DVIR {
 
@@ -23,6 +31,16 @@ std::string safeFileStem(std::string name) {
   }
   return name;
 }
+
+// Keeps a block's body on top of the block stack while the block builds it,
+// also when the build raises.
+class BodyOnStack {
+ public:
+  explicit BodyOnStack(StatementImpl* body) { blockStackPush(body); }
+  BodyOnStack(const BodyOnStack&) = delete;
+  BodyOnStack& operator=(const BodyOnStack&) = delete;
+  ~BodyOnStack() { blockStackPop(); }
+};
 
 }  // namespace
 
@@ -47,11 +65,19 @@ void BZModel::attachSymbolTable(SymbolTable* codeGlobals) {
 }
 
 bool BZModel::buildModel() {
+  // The blocks declare their port variables in the model scope.
+  if (symbolTable_ == nullptr) attachSymbolTable(nullptr);
   configuration_ = createModelConfiguration(name_);
   if (configuration_ == nullptr) throwMessage(Dorva::dorva::ERROR_BUILD_INTERFACE(name_));
   if (!buildInterfaces()) throwMessage(Dorva::dorva::ERROR_BUILD_INTERFACE(name_));
   if (!readBlockSignalsTable() && verboseFlag) std::cout << "warning: failed building block signals table" << std::endl;
   if (!readBlockStatesTable() && verboseFlag) std::cout << "warning: failed building block states table" << std::endl;
+  if (!readBlockList("dorva.internal.getRootInportList")) throwMessage(Dorva::dorva::ERROR_ROOT_INPORT(name_));
+  if (!readBlockList("dorva.internal.getBlockList")) throwMessage(Dorva::dorva::ERROR_SORTED_LIST(name_));
+  for (BZBlock* block : blocks_) {
+    if (!block->isInport()) block->resolveActualSources();
+  }
+  buildFunctions();
   if (verboseFlag) writeObjectToFile(safeFileStem(name_) + "_expected.txt", this);
   return true;
 }
@@ -71,6 +97,107 @@ bool BZModel::buildInterfaces() {
     all = all && this->*item.field != nullptr;
   }
   return all;
+}
+
+bool BZModel::readBlockList(const std::string& hostFunctionName) {
+  ArrayHolder argument = holdArray(qzCreateString(name_.c_str()));
+  qzArray* inputs[] = {argument.get()};
+  qzArray* outputs[] = {nullptr};
+  ArrayHolder error = holdArray(kytCallTORVEXWithTrap(1, outputs, 1, inputs, hostFunctionName.c_str()));
+  argument.reset();
+  ArrayHolder result = holdArray(outputs[0]);
+  if (error != nullptr) return false;
+  const std::size_t count = qzGetNumberOfElements(result.get());
+  for (std::size_t i = 0; i < count; ++i) {
+    const double handle = arrayNumber(result.get(), i);
+    ArrayHolder matrix = holdArray(makeScalarArray(handle));
+    PNInterface* object = pnxtConvertFromTorvex(PNInterfaceType::getType(), matrix.get());
+    matrix.reset();
+    BZBlock* block = createBlock(object, this);
+    block->setHandle(handle);
+    blocks_.push_back(block);
+  }
+  return true;
+}
+
+bool BZModel::buildFunctions() {
+  const bool ovtTarget = configuration_ != nullptr && configuration_->isOVTTarget();
+  // Per function kind: whether the block has it, the interface it is built
+  // with, the block's body, its build operation and the model's body.
+  const struct {
+    bool (BZBlock::*has)() const;
+    BZModelInterface* interface;
+    StatCompImpl* (BZBlock::*body)() const;
+    void (BZBlock::*build)();
+    StatCompImpl& target;
+  } kinds[] = {
+      {&BZBlock::hasOutputFunction, outputInterface_, &BZBlock::getOutputBody, &BZBlock::buildOutput, outputBody_},
+      {&BZBlock::hasUpdateFunction, ovtTarget ? outputInterface_ : updateInterface_, &BZBlock::getUpdateBody,
+       &BZBlock::buildUpdate, updateBody_},
+      {&BZBlock::hasRegistrationFunction, initializeInterface_, &BZBlock::getRegistrationBody,
+       &BZBlock::buildRegistration, initializeBody_},
+      {&BZBlock::hasStartFunction, notTopModel_ ? startInterface_ : initializeInterface_, &BZBlock::getStartBody,
+       &BZBlock::buildStart, startBody_},
+      {&BZBlock::hasInitFunction, notTopModel_ ? initInterface_ : initializeInterface_, &BZBlock::getInitBody,
+       &BZBlock::buildInit, initBody_},
+  };
+  for (BZBlock* block : blocks_) {
+    for (const auto& kind : kinds) {
+      if (!(block->*kind.has)()) continue;
+      declareInterfaceTables(kind.interface);
+      block->bindVariables(kind.interface);
+      StatCompImpl* body = (block->*kind.body)();
+      {
+        BodyOnStack onStack(body);
+        (block->*kind.build)();
+        if (kind.build == &BZBlock::buildOutput) block->assignOutputFields();
+      }
+      kind.target.append(body);
+    }
+  }
+  if (ovtTarget) outputBody_.append(&updateBody_);
+  if (!notTopModel_) {
+    initializeBody_.append(&startBody_);
+    initializeBody_.append(&initBody_);
+  }
+  return true;
+}
+
+void BZModel::declareInterfaceVariables(const SymbolTable& table) {
+  for (const SymbolTable::Declaration& declaration : table.getDeclarations()) {
+    if (symbolTable_->contains(declaration.first)) {
+      symbolTable_->redeclare(declaration.first, declaration.second);
+    } else {
+      symbolTable_->declare(declaration.first, declaration.second);
+    }
+  }
+}
+
+void BZModel::declareInterfaceTables(const BZInterface* interface) {
+  if (interface == nullptr) return;
+  for (const SymbolTable* table :
+       {&interface->parameters(), &interface->dworks(), &interface->inputs(), &interface->outputs()}) {
+    declareInterfaceVariables(*table);
+  }
+}
+
+bool BZModel::isKnownTypeName(const std::string& typeName) const {
+  return isBuiltInTypeName(typeName) || (symbolTable_ != nullptr && symbolTable_->contains(typeName));
+}
+
+TObject* BZModel::typeForName(const std::string& typeName) const {
+  if (isBuiltInTypeName(typeName)) return builtInTypeNamed(typeName);
+  if (symbolTable_ == nullptr || !symbolTable_->contains(typeName)) return makeNamedType(typeName, nullptr);
+  return dynamic_cast<TObject*>(symbolTable_->lookup(typeName));
+}
+
+TObject* BZModel::declaredType(const std::string& name) const {
+  return symbolTable_ != nullptr ? dynamic_cast<TObject*>(symbolTable_->lookup(name)) : nullptr;
+}
+
+std::string BZModel::identifierForBID(const std::string& bid, BZInterface* interface) const {
+  const auto* model = dynamic_cast<const BZModelInterface*>(interface);
+  return model != nullptr ? model->getRootIOIdentifier(bid) : std::string();
 }
 
 std::string BZModel::getOutputFunctionName() const {
@@ -101,8 +228,18 @@ void BZModel::print(std::ostream& out) const {
   out << "model" << name_ << "\n";
   out << "=== Configuration Options ===\n";
   printObject(out, configuration_);
+  for (const BZBlock* block : blocks_) printObject(out, block);
   out << "Connectivity table:\n";
   out << "dst   <=====  src\n";
+  for (const auto& entry : connectivity_) {
+    printObject(out, entry.first);
+    out << " <====== ";
+    for (const BZSourceSegment& segment : entry.second) {
+      printObject(out, segment.source);
+      out << ", " << " start idx : " << segment.start << " width : " << segment.width;
+    }
+    out << "\n";
+  }
   for (const BZModelInterface* interface :
        {outputInterface_, updateInterface_, initializeInterface_, startInterface_, initInterface_}) {
     printObject(out, interface);

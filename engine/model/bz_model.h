@@ -2,14 +2,13 @@
 // inspected, and the per-function verification entries that compare it with
 // the generated code. The entry (engine/inspect/entry.h) holds it for one
 // inspection. Its neighbours: the function interfaces
-// (bz_model_interface.h) and the signal and state tables of the generated
-// header (header_tables.cc).
+// (bz_model_interface.h), the blocks (bz_block.h, made by block_creation.h)
+// and the signal and state tables of the generated header (header_tables.cc).
 //
-// So far the root reads the model's configuration set, its five function
-// interfaces from the code information and the header tables, and takes the
-// code's global scope; blocks, their bodies and the verification join as the
-// model reader and the verification layers are built: until then the
-// verification entries count no failures.
+// The build reads the configuration set, the five function interfaces, the
+// header tables and the host's block lists, connects the blocks and lets each
+// emit its statements into the five function bodies. The verification
+// entries count no failures until the verification layers are built.
 #ifndef DORVA_ENGINE_MODEL_BZ_MODEL_H
 #define DORVA_ENGINE_MODEL_BZ_MODEL_H
 
@@ -20,17 +19,27 @@
 #include <vector>
 
 #include "engine/ir/object.h"
+#include "engine/ir/statements.h"
+#include "engine/model/bz_port.h"
 
 namespace DVIR {
 
+class BZBlock;
+class BZInterface;
 class BZModelInterface;
 class CFunction;
+class ExpressionImpl;
 class ModelConfiguration;
 class SymbolTable;
+class TObject;
 
 // Block path -> member names of a structure of the generated header, in
 // declaration order.
 using HeaderTable = std::map<std::string, std::vector<std::string>>;
+
+// Each inport -> its actual source segments in host order. Ordered by the
+// ports' identifiers, so two runs list it alike.
+using Connectivity = std::map<BZPort*, std::vector<BZSourceSegment>, ObjectIdLess>;
 
 // The generated name of the function of a code-information kind number (0
 // output, 1 update, 2 initialize, 3 init, 4 start), "" when the code
@@ -46,17 +55,33 @@ class BZModel : public Object {
   BZModel(const BZModel&) = delete;
   BZModel& operator=(const BZModel&) = delete;
 
-  // Makes the model's global scope a copy of the code's global scope.
+  // Makes the model's global scope a copy of the code's global scope (an
+  // empty scope for null).
   void attachSymbolTable(SymbolTable* codeGlobals);
 
-  // Reads the configuration set, the five interfaces and the header tables;
-  // with the verbose switch writes the listing "<name>_expected.txt" into
-  // the current folder. Gives true; a failure raises a message-identified
-  // error.
+  // Attaches an empty scope unless one is attached, then reads the
+  // configuration set, the five interfaces, the header tables and
+  // the block lists, resolves the sources of every block but the inports and
+  // builds the functions; with the verbose switch writes the listing
+  // "<name>_expected.txt" into the current folder. Gives true; a failure
+  // raises a message-identified error.
   bool buildModel();
   // Makes the five interfaces (output, update, initialize, start, init);
   // true when all five exist.
   bool buildInterfaces();
+  // Creates a block for each handle that the host function answers for the
+  // model and appends it to the blocks; false, and nothing appended, when
+  // the call fails.
+  bool readBlockList(const std::string& hostFunctionName);
+  // Lets every block emit the statements of each function it has into its
+  // bodies, with that function's interface bound, and appends the bodies to
+  // the model's five bodies. True.
+  bool buildFunctions();
+  // Declares each of the table's declarations in the model's symbol table,
+  // replacing the object of a name already declared there (or in a parent).
+  void declareInterfaceVariables(const SymbolTable& table);
+  // The same for the interface's parameter, dwork, input and output tables.
+  void declareInterfaceTables(const BZInterface* interface);
 
   // The generated name of each function ("" when the code has none); each
   // call loads the code information anew.
@@ -78,6 +103,32 @@ class BZModel : public Object {
   // The blocks grow the tables by an empty entry for a path they lack.
   HeaderTable& getSignalsTable() { return signalsTable_; }
   HeaderTable& getStatesTable() { return statesTable_; }
+  // The signals-table members of the block path (a copy); a path the table
+  // lacks gets an empty entry.
+  std::vector<std::string> getSignalMembers(const std::string& blockPath);
+  // One new member access "v->member" per signals-table member of the block
+  // path, v the model's variable of the first block I/O argument of the
+  // interface (not owned); none without such an argument or path.
+  std::vector<ExpressionImpl*> signalFieldExpressions(const std::string& blockPath, const BZInterface* interface);
+
+  // -- Services for the blocks.
+  // A built-in type name or one the symbol table (or a parent) declares.
+  bool isKnownTypeName(const std::string& typeName) const;
+  // The shared built-in type, the declared type, or else a new named type of
+  // that name without underlying type (factory-owned).
+  TObject* typeForName(const std::string& typeName) const;
+  // The type that the symbol table (or a parent) declares for the name; null
+  // when none or when the declared object is not a type.
+  TObject* declaredType(const std::string& name) const;
+  // The argument name that the interface (a model interface; not owned)
+  // records for the root inport or outport of the BID; "" when none.
+  std::string identifierForBID(const std::string& bid, BZInterface* interface) const;
+  // Blocks by generated-code name (the first registered keeps the name).
+  std::map<std::string, BZBlock*>& getBlocksByKtxName() { return blocksByKtxName_; }
+  Connectivity& getConnectivity() { return connectivity_; }
+  // Every block in the order read: root inports, then the sorted list.
+  // Blocks are factory-owned.
+  const std::vector<BZBlock*>& getBlocks() const { return blocks_; }
 
   // The per-function verification entries: the code function of that kind
   // (null when the code lacks it) and the kind word; the failure count.
@@ -101,9 +152,15 @@ class BZModel : public Object {
   BZModelInterface* getInitializeInterface() const { return initializeInterface_; }
   BZModelInterface* getStartInterface() const { return startInterface_; }
   BZModelInterface* getInitInterface() const { return initInterface_; }
+  // The model's statements of each function kind.
+  StatCompImpl& getOutputBody() { return outputBody_; }
+  StatCompImpl& getUpdateBody() { return updateBody_; }
+  StatCompImpl& getInitializeBody() { return initializeBody_; }
+  StatCompImpl& getStartBody() { return startBody_; }
+  StatCompImpl& getInitBody() { return initBody_; }
 
-  // "model" and the name, the configuration options, the connectivity table
-  // and the five interfaces.
+  // "model" and the name, the configuration options, the blocks, the
+  // connectivity table and the five interfaces.
   void print(std::ostream& out) const override;
 
  private:
@@ -121,6 +178,14 @@ class BZModel : public Object {
   BZModelInterface* initializeInterface_ = nullptr;
   BZModelInterface* startInterface_ = nullptr;
   BZModelInterface* initInterface_ = nullptr;
+  std::vector<BZBlock*> blocks_;
+  StatCompImpl outputBody_;
+  StatCompImpl updateBody_;
+  StatCompImpl initializeBody_;
+  StatCompImpl startBody_;
+  StatCompImpl initBody_;
+  std::map<std::string, BZBlock*> blocksByKtxName_;
+  Connectivity connectivity_;
   HeaderTable signalsTable_;
   HeaderTable statesTable_;
   SymbolTable* symbolTable_ = nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -8,11 +10,17 @@
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/statements.h"
+#include "engine/model/bz_block.h"
 #include "engine/model/bz_model.h"
+#include "engine/model/bz_port.h"
 #include "engine/model/bz_model_interface.h"
 #include "engine/model/interface_registry.h"
 #include "host/include/host_exceptions.h"
 #include "host/src/model_host.h"
+#include "tests/engine/model/block_fixtures.h"
+#include "tests/support/installed_model.h"
 #include "tests/support/temp_files.h"
 
 namespace {
@@ -80,7 +88,8 @@ TEST_F(GainModel, BuildingReadsTheConfigurationSetAndTheInterfaces) {
   model.print(out);
   EXPECT_EQ(out.str().rfind("modelgain\n=== Configuration Options ===\n", 0), 0u);
   EXPECT_NE(out.str().find("RollThreshold : 5\n"), std::string::npos);
-  EXPECT_NE(out.str().find("Connectivity table:\ndst   <=====  src\n=== Model Interface ===\n"), std::string::npos);
+  EXPECT_NE(out.str().find("UNSUPPORTED: BLOCK (Gain): Gain(gain/Gain)\n"), std::string::npos);
+  EXPECT_NE(out.str().find("Connectivity table:\ndst   <=====  src\n"), std::string::npos);
   EXPECT_NE(out.str().find("INTEFACE: gain_output\n"), std::string::npos);
   EXPECT_NE(out.str().find("INTEFACE: gain_initialize\n"), std::string::npos);
 }
@@ -98,6 +107,136 @@ TEST_F(GainModel, VerboseBuildsWarnOfAMissingHeaderAndWriteTheListing) {
   model.print(printed);
   EXPECT_EQ(testsupport::readText("gain_expected.txt"), printed.str());
   std::remove("gain_expected.txt");
+}
+
+TEST_F(GainModel, BuildingCreatesConnectsAndBuildsTheBlocks) {
+  DVIR::resetInterfaceRegistry();
+  DVIR::BZModel model("gain", folder(), folder(), "generic", false);
+  ASSERT_TRUE(model.buildModel());
+  const std::vector<DVIR::BZBlock*>& blocks = model.getBlocks();
+  ASSERT_EQ(blocks.size(), 3u);
+  const char* const names[] = {"In1", "Gain", "Out1"};
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_EQ(blocks[i]->getName(), names[i]);
+    EXPECT_EQ(blocks[i]->getHandle(), static_cast<double>(i + 1));
+  }
+
+  // Gain <- In1 and Out1 <- Gain, one element each.
+  const DVIR::Connectivity& connectivity = model.getConnectivity();
+  ASSERT_EQ(connectivity.size(), 2u);
+  for (std::size_t to = 1; to < 3; ++to) {
+    const auto& segments = connectivity.at(blocks[to]->getInports()[0]);
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0].source, blocks[to - 1]->getOutports()[0]);
+    EXPECT_EQ(segments[0].width, 1u);
+  }
+
+  // Each block's output body, in block order; the top model's initialize
+  // body ends with the start and init bodies themselves.
+  const DVIR::StatementList& output = model.getOutputBody().statements();
+  ASSERT_EQ(output.size(), 3u);
+  EXPECT_EQ(output.front(), blocks[0]->getOutputBody());
+  EXPECT_EQ(output.back(), blocks[2]->getOutputBody());
+  EXPECT_EQ(blocks[1]->getOutputBody()->statements().size(), 2u) << "input assignment, then the nop";
+  const DVIR::StatementList& initialize = model.getInitializeBody().statements();
+  ASSERT_EQ(initialize.size(), 2u);
+  EXPECT_EQ(initialize.front(), &model.getStartBody());
+  EXPECT_EQ(initialize.back(), &model.getInitBody());
+  EXPECT_TRUE(model.getUpdateBody().statements().empty());
+
+  std::ostringstream out;
+  model.print(out);
+  const std::string gainIn = blocks[1]->getInports()[0]->getVariableName();
+  const std::string in1Out = blocks[0]->getOutports()[0]->getVariableName();
+  EXPECT_NE(out.str().find(gainIn + " <====== " + in1Out + ",  start idx : 0 width : 1\n"), std::string::npos)
+      << out.str();
+}
+
+TEST_F(GainModel, ModelServicesForTheBlocks) {
+  DVIR::resetInterfaceRegistry();
+  DVIR::BZModel model("gain", folder(), folder(), "generic", false);
+  DVIR::SymbolTable* globals = DVIR::makeSymbolTable();
+  globals->declare("real_T", DVIR::builtInTypeFor(DVIR::BuiltIn::Double));
+  globals->declare("rty_Out1", DVIR::builtInTypeFor(DVIR::BuiltIn::Int8));
+  model.attachSymbolTable(globals);
+  ASSERT_TRUE(model.buildInterfaces());
+
+  EXPECT_EQ(model.typeForName("int16"), DVIR::builtInTypeFor(DVIR::BuiltIn::Int16));
+  EXPECT_EQ(model.typeForName("real_T"), DVIR::builtInTypeFor(DVIR::BuiltIn::Double));
+  DVIR::TObject* first = model.typeForName("other_T");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isNamed());
+  EXPECT_NE(model.typeForName("other_T"), first) << "a new named type each time";
+  EXPECT_TRUE(model.isKnownTypeName("real_T"));
+  EXPECT_FALSE(model.isKnownTypeName("other_T"));
+
+  EXPECT_EQ(model.identifierForBID("gain:1", model.getOutputInterface()), "rtu_In1");
+  EXPECT_EQ(model.identifierForBID("gain:2", model.getOutputInterface()), "");
+
+  // The output interface's rty_Out1 replaces the global's type; rtu_In1 is new.
+  model.declareInterfaceTables(model.getOutputInterface());
+  DVIR::SymbolTable* scope = model.getSymbolTable();
+  EXPECT_NE(scope->lookup("rty_Out1"), DVIR::builtInTypeFor(DVIR::BuiltIn::Int8));
+  EXPECT_TRUE(scope->contains("rtu_In1"));
+  std::size_t outs = 0;
+  for (const auto& declaration : scope->getDeclarations()) outs += declaration.first == "rty_Out1";
+  EXPECT_EQ(outs, 1u);
+}
+
+// Model "m" with one root inport block and one sorted block.
+class SmallModel : public testing::Test {
+ protected:
+  static std::string blocks() {
+    return R"("1": )" + blockfixtures::Block{"m:1", "Inport", "In1", "", R"("double")"}.json() + R"(, "2": )" +
+           blockfixtures::Block{"m:2", "Foo", "F", R"("double")", ""}.json();
+  }
+  ~SmallModel() override { DVIR::resetInterfaceRegistry(); }
+
+  // Builds model m from the file text; the error identifier, "" when none.
+  std::string build(const std::string& file, bool notTopModel, std::unique_ptr<DVIR::BZModel>& model) {
+    DVIR::resetInterfaceRegistry();
+    testsupport::InstalledModel installed(file);
+    model = std::make_unique<DVIR::BZModel>("m", installed.folder(), installed.folder(), "generic", notTopModel);
+    model->attachSymbolTable(DVIR::makeSymbolTable());
+    try {
+      model->buildModel();
+      return "";
+    } catch (const zb::except::IUserException& e) {
+      return e.GetMessageID();
+    }
+  }
+};
+
+TEST_F(SmallModel, EmptyBlockListsGiveEmptyBodies) {
+  std::unique_ptr<DVIR::BZModel> model;
+  EXPECT_EQ(build(blockfixtures::model("", "", ""), true, model), "");
+  EXPECT_TRUE(model->getBlocks().empty());
+  EXPECT_TRUE(model->getConnectivity().empty());
+  EXPECT_TRUE(model->getOutputBody().statements().empty());
+  EXPECT_TRUE(model->getInitializeBody().statements().empty()) << "a referenced model appends no start or init";
+}
+
+TEST_F(SmallModel, FailingBlockListsStopTheBuild) {
+  const struct {
+    const char* call;
+    const char* error;
+    std::size_t blocksLeft;
+  } cases[] = {{"dorva.internal.getRootInportList", "Dorva:dorva:ERROR_ROOT_INPORT", 0},
+               {"dorva.internal.getBlockList", "Dorva:dorva:ERROR_SORTED_LIST", 1}};
+  for (const auto& item : cases) {
+    std::unique_ptr<DVIR::BZModel> model;
+    const std::string fail = std::string(R"(, "failCalls": { ")") + item.call + R"(": "no list" })";
+    EXPECT_EQ(build(blockfixtures::model("1", "2", blocks(), fail), false, model), item.error);
+    EXPECT_EQ(model->getBlocks().size(), item.blocksLeft) << item.call;
+  }
+}
+
+TEST_F(SmallModel, AnOVTTargetEndsTheOutputWithTheUpdateBody) {
+  std::unique_ptr<DVIR::BZModel> model;
+  ASSERT_EQ(build(blockfixtures::model("1", "2", blocks(), "", true), false, model), "");
+  ASSERT_EQ(model->getOutputBody().statements().size(), 3u);
+  EXPECT_EQ(model->getOutputBody().statements().back(), &model->getUpdateBody());
+  EXPECT_EQ(model->getBlocks()[0]->getBlockType(), "Inport");
 }
 
 // An interface of another class registered under a generated name.

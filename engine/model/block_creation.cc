@@ -1,0 +1,62 @@
+#include "engine/model/block_creation.h"
+
+#include "engine/inspect/errors.h"
+#include "engine/ir/factory.h"
+#include "engine/model/bz_block.h"
+#include "engine/model/bz_unsupport.h"
+#include "engine/model/property_readers.h"
+
+namespace DVIR {
+
+const char* const BlockTypeTable::kNames[BlockTypeTable::kSize] = {
+    "Inport", "Outport", "Gain", "UnitDelay",
+    "Switch", "BusCreator", "BusSelector", "BusAssignment",
+    "DataStoreRead", "DataStoreWrite", "ModelReference", "Logic",
+    "RelationalOperator", "Constant", "Sum", "Product",
+    "DataTypeConversion", "Abs", "Math", "Saturate",
+    "S-Function", "MinMax", "Trigonometry", "MultiPortSwitch",
+    "DataStoreMemory", "SignalConversion",
+};
+
+const std::map<std::string, int>& BlockTypeTable::byName() {
+  static const std::map<std::string, int> table = [] {
+    std::map<std::string, int> made;
+    for (std::size_t i = 0; i < kSize; ++i) made.emplace(kNames[i], static_cast<int>(i));
+    return made;
+  }();
+  return table;
+}
+
+int BlockTypeTable::indexOf(const std::string& blockType) {
+  const auto found = byName().find(blockType);
+  return found != byName().end() ? found->second : -1;
+}
+
+namespace {
+
+using BlockCreator = BZBlock* (*)(BZModel*);
+
+// The creation operation of each supported type whose block class exists, by
+// table index; every other type, supported or not, is made a BZUnsupport.
+const std::map<int, BlockCreator>& blockCreators() {
+  static const std::map<int, BlockCreator> creators;
+  return creators;
+}
+
+BZBlock* createUnsupport(BZModel* model) { return Factory::instance()->createBZUnsupport(model); }
+
+}  // namespace
+
+BZBlock* createBlock(PNInterface* object, BZModel* model) {
+  const std::string blockType = getStringProperty(object, "BlockType");
+  const auto creator = blockCreators().find(BlockTypeTable::indexOf(blockType));
+  BZBlock* block = creator != blockCreators().end() ? creator->second(model) : createUnsupport(model);
+  if (block == nullptr) throwMessage(Dorva::dorva::ERROR_INTERNAL("no block object made for a block of type " + blockType));
+  block->setObject(object);
+  block->setBlockType(blockType);
+  block->readParameters();
+  block->createFunctionBodies();
+  return block;
+}
+
+}  // namespace DVIR

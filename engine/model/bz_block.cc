@@ -1,0 +1,129 @@
+#include "engine/model/bz_block.h"
+
+#include <iterator>
+#include <ostream>
+
+#include "engine/ir/block_stack.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/expression_handle.h"
+#include "engine/ir/math_mode.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/ir/tree_walks.h"
+#include "engine/model/bz_model.h"
+#include "engine/model/bz_port.h"
+
+namespace DVIR {
+
+namespace {
+
+// The function kinds in the order of the has-operations and the bodies.
+struct FunctionKind {
+  const char* label;
+  bool (BZBlock::*has)() const;
+  StatCompImpl* (BZBlock::*body)() const;
+};
+
+const FunctionKind kFunctionKinds[] = {
+    {"OUTPUT_FUNCTION", &BZBlock::hasOutputFunction, &BZBlock::getOutputBody},
+    {"UPDATE_FUNCTION", &BZBlock::hasUpdateFunction, &BZBlock::getUpdateBody},
+    {"REGISTRATION_FUNCTION", &BZBlock::hasRegistrationFunction, &BZBlock::getRegistrationBody},
+    {"START_FUNCTION", &BZBlock::hasStartFunction, &BZBlock::getStartBody},
+    {"INIT_FUNCTION", &BZBlock::hasInitFunction, &BZBlock::getInitBody},
+};
+
+template <class Item>
+void printList(std::ostream& out, const char* label, const std::vector<Item*>& items) {
+  out << label << "\n";
+  for (const Item* item : items) {
+    printObject(out, item);
+    out << "\n";
+  }
+  out << "\n";
+}
+
+ExpressionImpl* portVariable(const std::vector<BZPort*>& ports, std::size_t i) {
+  return makeVar(ports.at(i)->getVariableName());
+}
+
+Expression portExpression(const std::vector<BZPort*>& ports, std::size_t i) {
+  return Expression(i < ports.size() ? static_cast<ExpressionImpl*>(makeVar(ports[i]->getVariableName()))
+                                     : static_cast<ExpressionImpl*>(makeNop()));
+}
+
+Expression entryExpression(const std::vector<ExpressionImpl*>& entries, std::size_t i) {
+  return Expression(i < entries.size() ? entries[i] : static_cast<ExpressionImpl*>(makeNop()));
+}
+
+TObject* baseTypeOf(TObject* type) {
+  while (type != nullptr && type->isArray()) type = static_cast<ArrayType*>(type)->getElementType();
+  return type;
+}
+
+}  // namespace
+
+BZBlock::BZBlock(BZModel* model) : model_(model) {}
+
+void BZBlock::print(std::ostream& out) const {
+  out << "BLOCK (" << blockType_ << "): " << name_ << "(" << ktxName_ << ")\n";
+  printList(out, "inports", inports_);
+  printList(out, "dworks", dworks_);
+  printList(out, "params", params_);
+  printList(out, "outports", outports_);
+  for (const FunctionKind& kind : kFunctionKinds) {
+    if (!(this->*kind.has)()) continue;
+    out << kind.label << "\n";
+    printObject(out, (this->*kind.body)());
+    out << "\n";
+  }
+}
+
+void BZBlock::bindVariables(BZInterface* interface) {
+  fields_ = model_->signalFieldExpressions(ktxName_, interface);
+}
+
+void BZBlock::createFunctionBodies() {
+  StatCompImpl** bodies[] = {&outputBody_, &updateBody_, &registrationBody_, &startBody_, &initBody_};
+  for (std::size_t i = 0; i < std::size(kFunctionKinds); ++i) {
+    if ((this->*kFunctionKinds[i].has)()) *bodies[i] = makeStatComp();
+  }
+}
+
+ExpressionImpl* BZBlock::getInportVariable(std::size_t i) const { return portVariable(inports_, i); }
+ExpressionImpl* BZBlock::getOutportVariable(std::size_t i) const { return portVariable(outports_, i); }
+Expression BZBlock::inportExpression(std::size_t i) const { return portExpression(inports_, i); }
+Expression BZBlock::outportExpression(std::size_t i) const { return portExpression(outports_, i); }
+Expression BZBlock::dworkExpression(std::size_t i) const { return entryExpression(dworks_, i); }
+Expression BZBlock::paramExpression(std::size_t i) const { return entryExpression(params_, i); }
+
+TObject* BZBlock::getInportType(std::size_t i) const {
+  return i < inports_.size() ? model_->declaredType(inports_[i]->getVariableName()) : nullptr;
+}
+TObject* BZBlock::getOutportType(std::size_t i) const {
+  return i < outports_.size() ? model_->declaredType(outports_[i]->getVariableName()) : nullptr;
+}
+TObject* BZBlock::getInportBaseType(std::size_t i) const { return baseTypeOf(getInportType(i)); }
+TObject* BZBlock::getOutportBaseType(std::size_t i) const { return baseTypeOf(getOutportType(i)); }
+
+void BZBlock::assignOutputFields() {
+  if (fields_.size() != outports_.size()) return;
+  for (std::size_t i = 0; i < outports_.size(); ++i) {
+    blockStackTop()->append(makeStatExpr(makeAssign(fields_[i], getOutportVariable(i))));
+  }
+}
+
+void BZBlock::applyRoundingMode(const std::string& roundingModeName, bool saturate, StatementImpl* root) {
+  const MathMode mode{roundingModeFromName(roundingModeName), saturate ? 1 : 0};
+  std::vector<LObject*> nodes;
+  collectNodesIf(root, nodes, [](const LObject* node) { return isMathModeNode(node); });
+  for (const LObject* node : nodes) setMathMode(static_cast<const ExpressionImpl*>(node), mode);
+}
+
+bool isHiddenBlock(const BZBlock* block) {
+  const std::string bid = block->getBid();
+  return bid.size() >= 2 && bid[bid.size() - 2] == ':' && bid.back() == '0';
+}
+
+}  // namespace DVIR

@@ -1,0 +1,219 @@
+// The base class of every model block: what the model reader reads for each
+// block (identifier, names, its data-dictionary object and handle, ports),
+// the expressions its semantics work with (work variables, bound signal
+// members, parameter values) and one statement body per generated function
+// it contributes to. Blocks are made by createBlock (block_creation.h),
+// connected and asked to emit their statements by the model root
+// (bz_model.h); ports and signals are in bz_port.h, property readers in
+// property_readers.h. The reading and connecting steps are defined in
+// block_connectivity.cc.
+#ifndef DORVA_ENGINE_MODEL_BZ_BLOCK_H
+#define DORVA_ENGINE_MODEL_BZ_BLOCK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ir/object.h"
+
+class PNInterface;
+struct qzArray_tag;
+
+namespace DVIR {
+
+class BZInterface;
+class BZModel;
+class BZPort;
+class Expression;
+class ExpressionImpl;
+class StatCompImpl;
+class StatementImpl;
+class TObject;
+
+class BZBlock : public Object {
+ public:
+  // model is not owned. Every text and list empty, no object, handle 0, no
+  // bodies.
+  explicit BZBlock(BZModel* model);
+  BZBlock(const BZBlock&) = delete;
+  BZBlock& operator=(const BZBlock&) = delete;
+
+  // "BLOCK (<type>): <name>(<ktx name>)", the lists inports, dworks, params
+  // and outports, then each body the block has under its function label.
+  void print(std::ostream& out) const override;
+
+  // -- The generated functions the block contributes to (base: none).
+  virtual bool hasOutputFunction() const { return false; }
+  virtual bool hasUpdateFunction() const { return false; }
+  virtual bool hasRegistrationFunction() const { return false; }
+  virtual bool hasStartFunction() const { return false; }
+  virtual bool hasInitFunction() const { return false; }
+
+  // Binds the fields to the block's members of the generated signals
+  // structure, reached through the interface of the function being built
+  // (not owned); the previous fields are replaced.
+  virtual void bindVariables(BZInterface* interface);
+
+  // Each appends the block's statements of that function to the statement
+  // on top of the block stack (base: nothing).
+  virtual void buildOutput() {}
+  virtual void buildUpdate() {}
+  virtual void buildInit() {}
+  virtual void buildRegistration() {}
+  virtual void buildStart() {}
+
+  // -- Block class predicates (base: false; the class of that name: true).
+  virtual bool isInport() const { return false; }
+  virtual bool isOutport() const { return false; }
+  virtual bool isGain() const { return false; }
+  virtual bool isUnitDelay() const { return false; }
+  virtual bool isSwitch() const { return false; }
+  virtual bool isBusCreator() const { return false; }
+  virtual bool isBusSelector() const { return false; }
+  virtual bool isBusAssignment() const { return false; }
+  virtual bool isDataStoreRead() const { return false; }
+  virtual bool isDataStoreWrite() const { return false; }
+  virtual bool isModelReference() const { return false; }
+  virtual bool isLogic() const { return false; }
+  virtual bool isRelationalOperator() const { return false; }
+  virtual bool isConstant() const { return false; }
+  virtual bool isSum() const { return false; }
+  virtual bool isProduct() const { return false; }
+  virtual bool isDataTypeConversion() const { return false; }
+  virtual bool isUnsupport() const { return false; }
+  virtual bool isSignalConversion() const { return false; }
+  virtual bool isSFunction() const { return false; }
+
+  // Reads what every block has: BID, Parent, Name, KTX name, ports, port
+  // types and widths. Block classes call it first, then read their own
+  // properties. True.
+  virtual bool readParameters();
+  // One new empty body per function the block has; the others stay null.
+  virtual void createFunctionBodies();
+
+  // -- Reading steps (block_connectivity.cc).
+  // BID through "Brenza.ID.getBID"; a host error passes.
+  bool readBid();
+  // KTX name through "dorva.internal.getKTXName", registered in the model's
+  // blocksByKtxName unless taken; false (and no name) when the call fails.
+  bool readKtxName();
+  // Inports and outports as the "Ports" property counts them.
+  bool createPorts();
+  void createInports(std::int32_t count);
+  void createOutports(std::int32_t count);
+  // Declares each port variable in the model's symbol table with its
+  // compiled data type; false without compiled types or at the first port
+  // whose type cannot be made.
+  bool readPortDataTypes();
+  // Redeclares each port variable of compiled width above 1 as an array of
+  // that width; false without compiled widths.
+  bool readPortWidths();
+
+  // -- Connectivity.
+  // Records the actual source segments of every inport in the model's
+  // connectivity table ("dorva.internal.getActualSrc"); a source that no
+  // block registered is skipped. True.
+  bool resolveActualSources();
+  // Appends, for every inport and each of its segments, the assignment of
+  // the source slice to the inport variable's slice to the block-stack top.
+  // Answers the number of inports.
+  std::size_t buildInputAssignments();
+  // With as many fields as outports: appends field i := outport i's variable
+  // for each outport to the block-stack top.
+  void assignOutputFields();
+  // Marks every binary, unary, cast and assignment node under root with the
+  // rounding mode of that name (Floor for an unknown one) and the saturation
+  // flag.
+  void applyRoundingMode(const std::string& roundingModeName, bool saturate, StatementImpl* root);
+
+  // -- Accessors.
+  std::string getBid() const { return bid_; }
+  std::string getBlockType() const { return blockType_; }
+  std::string getKtxName() const { return ktxName_; }
+  std::string getParent() const { return parent_; }
+  std::string getName() const { return name_; }
+  BZModel* getModel() const { return model_; }
+  // The data-dictionary object; not owned, null before createBlock sets it.
+  PNInterface* getObject() const { return object_; }
+  void setObject(PNInterface* object) { object_ = object; }
+  void setBlockType(const std::string& blockType) { blockType_ = blockType; }
+  double getHandle() const { return handle_; }
+  void setHandle(double handle) { handle_ = handle; }
+
+  // Ports, work variables, parameters and bound fields: factory-owned
+  // objects, not owned here.
+  const std::vector<BZPort*>& getInports() const { return inports_; }
+  const std::vector<BZPort*>& getOutports() const { return outports_; }
+  const std::vector<ExpressionImpl*>& getFields() const { return fields_; }
+  std::size_t getDWorkCount() const { return dworks_.size(); }
+  std::size_t getParamCount() const { return params_.size(); }
+  // std::out_of_range for an index at or beyond the size.
+  ExpressionImpl* getDWork(std::size_t i) const { return dworks_.at(i); }
+  ExpressionImpl* getParam(std::size_t i) const { return params_.at(i); }
+  // A new variable node of the port's variable; std::out_of_range for an
+  // index at or beyond the number of ports.
+  ExpressionImpl* getInportVariable(std::size_t i) const;
+  ExpressionImpl* getOutportVariable(std::size_t i) const;
+  // Handles of a new variable node of the port's variable, or of a new nop
+  // node when there is no such port.
+  Expression inportExpression(std::size_t i) const;
+  Expression outportExpression(std::size_t i) const;
+  // Handles of dworks[i] or params[i] itself, or of a new nop node when out
+  // of range.
+  Expression dworkExpression(std::size_t i) const;
+  Expression paramExpression(std::size_t i) const;
+  // The type that the model's symbol table declares for the port's variable;
+  // null when undeclared or there is no such port.
+  TObject* getInportType(std::size_t i) const;
+  TObject* getOutportType(std::size_t i) const;
+  // That type with every array level replaced by its element type; null when
+  // the port's variable is undeclared.
+  TObject* getInportBaseType(std::size_t i) const;
+  TObject* getOutportBaseType(std::size_t i) const;
+
+  // The bodies of each function kind (factory-owned); null for a kind the
+  // block lacks.
+  StatCompImpl* getOutputBody() const { return outputBody_; }
+  StatCompImpl* getUpdateBody() const { return updateBody_; }
+  StatCompImpl* getRegistrationBody() const { return registrationBody_; }
+  StatCompImpl* getStartBody() const { return startBody_; }
+  StatCompImpl* getInitBody() const { return initBody_; }
+
+ protected:
+  std::vector<ExpressionImpl*>& dworks() { return dworks_; }
+  std::vector<ExpressionImpl*>& params() { return params_; }
+
+ private:
+  // Declares or redeclares the port variables from one field ("Inport" or
+  // "Outport") of a compiled-port property.
+  bool declarePortTypes(const qzArray_tag* types, const std::vector<BZPort*>& ports);
+  void declarePortWidths(const qzArray_tag* widths, const std::vector<BZPort*>& ports);
+  std::vector<BZPort*> makePorts(const char* name, std::int32_t count);
+
+  std::string bid_;
+  std::string parent_;
+  std::string name_;
+  std::string ktxName_;
+  std::string blockType_;
+  BZModel* model_;
+  PNInterface* object_ = nullptr;
+  double handle_ = 0;
+  std::vector<BZPort*> inports_;
+  std::vector<BZPort*> outports_;
+  std::vector<ExpressionImpl*> dworks_;
+  std::vector<ExpressionImpl*> fields_;
+  std::vector<ExpressionImpl*> params_;
+  StatCompImpl* outputBody_ = nullptr;
+  StatCompImpl* updateBody_ = nullptr;
+  StatCompImpl* registrationBody_ = nullptr;
+  StatCompImpl* startBody_ = nullptr;
+  StatCompImpl* initBody_ = nullptr;
+};
+
+// True when the block's BID ends in ":0" (a block the code generator hid).
+bool isHiddenBlock(const BZBlock* block);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_MODEL_BZ_BLOCK_H

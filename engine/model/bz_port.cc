@@ -1,0 +1,45 @@
+#include "engine/model/bz_port.h"
+
+#include <ostream>
+
+#include "engine/ir/factory.h"
+#include "engine/model/bz_block.h"
+
+namespace DVIR {
+
+BZPort::BZPort(std::string name, BZBlock* block, std::uint64_t index)
+    : name_(std::move(name)), block_(block), index_(index) {}
+
+std::string BZPort::getVariableName() const {
+  return std::to_string(index_) + "_" + name_ + "_" + (block_ != nullptr ? block_->getName() : std::string()) + "_" +
+         std::to_string(id());
+}
+
+void BZPort::print(std::ostream& out) const { out << getVariableName(); }
+
+BZPort* Factory::createBZPort(const std::string& name, BZBlock* block, std::uint64_t index) {
+  return create<BZPort>(name, block, index);
+}
+
+BZPort* createPort(const std::string& name, BZBlock* block, std::uint64_t index) {
+  return Factory::instance()->createBZPort(name, block, index);
+}
+
+BZSignal::BZSignal(BZPort* source, BZPort* destination) : source_(source), destination_(destination) {}
+
+void BZSignal::print(std::ostream& out) const {
+  const auto path = [&out](const BZPort* port) {
+    const BZBlock* block = port != nullptr ? port->getBlock() : nullptr;
+    if (block != nullptr) out << block->getParent() << "/" << block->getName();
+  };
+  path(source_);
+  out << "-->";
+  path(destination_);
+  out << "\n";
+}
+
+BZSignal* Factory::createBZSignal(BZPort* source, BZPort* destination) {
+  return create<BZSignal>(source, destination);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,23 @@
+#include "engine/model/bz_unsupport.h"
+
+#include <ostream>
+
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expression_handle.h"
+#include "engine/ir/factory.h"
+
+namespace DVIR {
+
+void BZUnsupport::print(std::ostream& out) const {
+  out << "UNSUPPORTED: ";
+  BZBlock::print(out);
+}
+
+void BZUnsupport::buildOutput() {
+  buildInputAssignments();
+  for (std::size_t i = 0; i < getOutports().size(); ++i) outportExpression(i) = Expression(makeNop());
+}
+
+BZUnsupport* Factory::createBZUnsupport(BZModel* model) { return create<BZUnsupport>(model); }
+
+}  // namespace DVIR

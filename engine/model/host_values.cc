@@ -1,0 +1,24 @@
+#include "engine/model/host_values.h"
+
+namespace DVIR {
+
+std::string arrayText(const qzArray* array) {
+  char* text = array != nullptr ? qzArrayToString(array) : nullptr;
+  if (text == nullptr) return std::string();
+  std::string copy(text);
+  qzFree(text);
+  return copy;
+}
+
+double arrayNumber(const qzArray* array, std::size_t index) {
+  if (array == nullptr || !qzIsDouble(array) || index >= qzGetNumberOfElements(array)) return 0;
+  return qzGetPr(const_cast<qzArray*>(array))[index];
+}
+
+qzArray* makeScalarArray(double value) {
+  qzArray* array = qzCreateDoubleMatrix_730(1, 1, qzREAL);
+  if (array != nullptr) qzGetPr(array)[0] = value;
+  return array;
+}
+
+}  // namespace DVIR
