@@ -279,6 +279,8 @@ class ExpressionActions : public ActionsTest {
 
 TEST_F(ExpressionActions, ExpressionNodesTakeTheirOperandsInFieldOrder) {
   const SemanticValue none = 0;
+  // The expected value of __builtin_expect, which the action drops.
+  Expression* expected = var("one");
   checkShapes({
       {7, {none}, EXPRESSION, "this"},
       {8, {none, varValue("a"), none}, EXPRESSION, "E_grouping(a)"},
@@ -323,7 +325,7 @@ TEST_F(ExpressionActions, ExpressionNodesTakeTheirOperandsInFieldOrder) {
       {79, {none, varValue("x")}, EXPRESSION, "E___builtin_constant_p(x)"},
       {80, {none, none, valueOf(intTypeId()), none}, EXPRESSION,
        "E_alignofType(TypeId(int,D_name(null)))"},
-      {81, {none, none, varValue("e"), none, varValue("one"), none}, EXPRESSION,
+      {81, {none, none, varValue("e"), none, valueOf(expected), none}, EXPRESSION,
        "E_grouping(e)"},
       {82, {none, none, varValue("ap"), none, valueOf(intTypeId()), none}, EXPRESSION,
        "E___builtin_va_arg(ap,TypeId(int,D_name(null)))"},
@@ -345,6 +347,7 @@ TEST_F(ExpressionActions, ExpressionNodesTakeTheirOperandsInFieldOrder) {
       {146, {varValue("x"), BIN_ASSIGN, varValue("y")}, EXPRESSION, "E_assign(x,=,y)"},
       {161, {}, EXPRESSION, "true"},
   });
+  delete expected;
 }
 
 TEST_F(ExpressionActions, BinaryOperatorsKeepTheirOperandsInOrder) {
