@@ -4,8 +4,8 @@
 // argument lists and the new and delete expressions.
 #include <string>
 
-#include "frontend/actions/array_declarator.h"
 #include "frontend/actions/cc_parse.h"
+#include "frontend/actions/declarator_rules.h"
 #include "frontend/actions/grammar_actions.h"
 #include "frontend/actions/operator_name_text.h"
 #include "frontend/ast/syntax_tree.h"
@@ -332,10 +332,10 @@ SemanticValue reduceUnary(int production, const RhsValues& rhs, SourceLocation l
       return valueOf<IDeclarator>(new D_ptrToMember(
           loc, rhs.node<PQName>(1), static_cast<CvQualifiers>(rhs[3]), rhs.node<IDeclarator>(4)));
     case 95:
-      return valueOf(
+      return valueOf<IDeclarator>(
           makeArrayDeclarator(loc, new D_name(loc, nullptr), rhs.node<Expression>(2)));
     case 96:
-      return valueOf(
+      return valueOf<IDeclarator>(
           makeArrayDeclarator(loc, rhs.node<IDeclarator>(1), rhs.node<Expression>(3)));
     case 98:
       return valueOf(new ArgExpressionListOpt(rhs.node<ArgExpression>(2)));

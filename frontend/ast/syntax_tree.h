@@ -57,7 +57,9 @@
 // the list queries); printing back as C/C++ text is in syntax_printer.h with
 // the name texts in name_text.h, the type printer in type_printer.h and the
 // streams in out_stream.h and tree_walk.h; lowered_ast_visitor.h walks a
-// checked tree with what the semantic analysis hangs on it.
+// checked tree with what the semantic analysis hangs on it. dumpTree prints
+// any node with every field as indented text (tree_dump.h), AstXmlWriter
+// as XML-like elements (ast_xml_writer.h).
 #ifndef NORBA_FRONTEND_AST_SYNTAX_TREE_H
 #define NORBA_FRONTEND_AST_SYNTAX_TREE_H
 

@@ -73,6 +73,20 @@ class Reader {
   int line = 0;
   int currentFamily = -1;
 
+  // Dump entries name classes that may come later; they are resolved once
+  // the whole description is read.
+  struct PendingDump {
+    std::string className;
+    DumpItem item;
+  };
+  struct PendingDumpLabel {
+    std::string className;
+    std::string label;
+    int line;
+  };
+  std::vector<PendingDump> dumps;
+  std::vector<PendingDumpLabel> dumpLabels;
+
   [[noreturn]] void fail(const std::string& reason) const { failAt(line, reason); }
 
   [[noreturn]] void failAt(int at, const std::string& reason) const {
@@ -127,10 +141,89 @@ class Reader {
       NodeClass& node = currentClass();
       node.copyByHand = true;
       node.copyDoc = takeDoc();
+    } else if (keyword == "dump") {
+      readDump(text.substr(keyword.size()));
+    } else if (keyword == "dumplabel") {
+      expectWords(words, 3);
+      dumpLabels.push_back(PendingDumpLabel{words[1], words[2], line});
     } else if (kFieldKeywords.count(keyword)) {
       addField(kFieldKeywords.at(keyword), words);
     } else {
       fail("unknown entry '" + keyword + "'");
+    }
+  }
+
+  // "<Class>: item, item, ..." where an item is "extras", "<field>" or
+  // "<field> <function>".
+  void readDump(const std::string& rest) {
+    const size_t colon = rest.find(':');
+    if (colon == std::string::npos) fail("a dump entry is '<Class>: items'");
+    const std::vector<std::string> head = splitWords(rest.substr(0, colon));
+    if (head.size() != 1) fail("a dump entry names one class before ':'");
+    if (!pendingDoc.empty()) fail("documentation comment before a dump entry");
+    std::istringstream items(rest.substr(colon + 1));
+    std::string itemText;
+    while (std::getline(items, itemText, ',')) {
+      const std::vector<std::string> words = splitWords(itemText);
+      if (words.empty() || words.size() > 2) {
+        fail("a dump item is 'extras', a field, or a field and a function");
+      }
+      DumpItem item;
+      item.line = line;
+      if (words[0] != "extras") {
+        item.field = words[0];
+        if (words.size() == 2) item.function = words[1];
+      } else if (words.size() != 1) {
+        fail("'extras' takes no function");
+      }
+      dumps.push_back(PendingDump{head[0], item});
+    }
+  }
+
+  void resolveDumps() {
+    for (const PendingDump& dump : dumps) {
+      NodeClass* node = findClass(dump.className, dump.item.line);
+      const DumpItem& item = dump.item;
+      if (!item.isAnnotationBlock()) {
+        const Field* field = catalogue.findField(*node, item.field);
+        if (!field) failAt(item.line, node->name + " has no field " + item.field);
+        if (!isDumpable(*field, item.function.empty())) {
+          failAt(item.line, "field " + item.field + " cannot be dumped in this form");
+        }
+      }
+      node->dumpItems.push_back(item);
+    }
+    for (const PendingDumpLabel& label : dumpLabels) {
+      NodeClass* node = findClass(label.className, label.line);
+      if (!catalogue.findField(*node, "ambiguity")) {
+        failAt(label.line, node->name + " has no ambiguity link to label");
+      }
+      node->ambiguityLabel = label.label;
+    }
+  }
+
+  NodeClass* findClass(const std::string& name, int at) {
+    for (NodeClass& node : catalogue.classes) {
+      if (node.name == name) return &node;
+    }
+    failAt(at, "unknown class " + name);
+  }
+
+  // Without a function, a field prints in the form its kind gives.
+  static bool isDumpable(const Field& field, bool byKind) {
+    switch (field.kind) {
+      case FieldKind::Link:
+      case FieldKind::Ambiguity:
+      case FieldKind::AnnotationList:
+      case FieldKind::AnnotationRefs:
+        return false;
+      case FieldKind::Scalar:
+      case FieldKind::Attribute:
+        return !byKind || field.type == "bool";
+      case FieldKind::Annotation:
+        return !byKind || field.type == "bool" || field.type == "Variable*";
+      default:
+        return byKind;
     }
   }
 
@@ -219,10 +312,11 @@ class Reader {
     }
   }
 
-  // Checks what needs the whole catalogue: the classes fields refer to, the
-  // `next` links of list elements, and names that a leaf shares with its
-  // family.
-  void check() const {
+  // Checks what needs the whole catalogue: the dump entries, the classes
+  // fields refer to, the `next` links of list elements, and names that a
+  // leaf shares with its family.
+  void check() {
+    resolveDumps();
     for (const NodeClass& node : catalogue.classes) {
       if (node.role == ClassRole::Family && node.leaves.empty()) {
         failAt(node.line, "family " + node.name + " has no leaves");

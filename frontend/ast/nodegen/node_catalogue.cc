@@ -166,6 +166,13 @@ const NodeClass& Catalogue::visitClass(const NodeClass& node) const {
   return node.role == ClassRole::Leaf ? familyOf(node) : node;
 }
 
+const Field* Catalogue::findField(const NodeClass& node, const std::string& name) const {
+  for (const Field& field : node.fields) {
+    if (field.name == name) return &field;
+  }
+  return node.role == ClassRole::Leaf ? findField(familyOf(node), name) : nullptr;
+}
+
 std::vector<const Field*> Catalogue::parameters(const NodeClass& node) const {
   std::vector<const Field*> result;
   const NodeClass* family = node.role == ClassRole::Leaf ? &familyOf(node) : nullptr;

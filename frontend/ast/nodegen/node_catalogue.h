@@ -56,6 +56,17 @@ struct Field {
   std::string ownershipNote() const;
 };
 
+// One line group of a class's debug dump (dumpTree): a field printed in the
+// form its kind gives, a field printed through a named text function, or the
+// class's hand-written annotation block.
+struct DumpItem {
+  std::string field;     // empty for the annotation block
+  std::string function;  // text function applied to the field, or empty
+  int line = 0;
+
+  bool isAnnotationBlock() const { return field.empty(); }
+};
+
 // A member declared as written and defined by hand.
 struct ExtraMember {
   std::vector<std::string> doc;
@@ -78,6 +89,11 @@ struct NodeClass {
   std::vector<std::string> copyDoc;
   std::vector<std::string> doc;
   int line = 0;
+  // What dumpTree prints after the header (for a family: its base part).
+  std::vector<DumpItem> dumpItems;
+  // The label of the ambiguity block, when it is not the ambiguity link's
+  // class.
+  std::string ambiguityLabel;
 
   bool hasOwnedFields() const;
   bool hasWalkedFields() const;
@@ -94,6 +110,8 @@ struct Catalogue {
   const NodeClass& familyOf(const NodeClass& leaf) const;
   // The class whose visit a node of `node` uses: itself or its family.
   const NodeClass& visitClass(const NodeClass& node) const;
+  // The field of `node` or, for a leaf, of its family; null when none.
+  const Field* findField(const NodeClass& node, const std::string& name) const;
   // The constructor parameters of a class in order: a leaf's family
   // parameters first, those marked `last` after the leaf's own.
   std::vector<const Field*> parameters(const NodeClass& node) const;

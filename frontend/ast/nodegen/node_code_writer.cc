@@ -34,7 +34,7 @@ class HeaderWriter {
     out << "// The syntax-tree node classes. frontend/ast/syntax_tree.h explains the\n"
            "// conventions they share.\n";
     out << "#ifndef " << guard << "\n#define " << guard << "\n\n";
-    out << "#include <climits>\n#include <cstdint>\n\n";
+    out << "#include <climits>\n#include <cstdint>\n#include <iosfwd>\n\n";
     out << "#include \"frontend/base/ptr_tail_list.h\"\n"
            "#include \"frontend/base/source_location.h\"\n"
            "#include \"frontend/base/string_intern_table.h\"\n";
@@ -79,6 +79,18 @@ class HeaderWriter {
 
   void writeExtras(const NodeClass& node) { writeMembers(node.members); }
 
+  // Of a plain class (`pure` empty) or a family (`pure` " = 0").
+  void writeDumpDeclarations(const std::string& pure) {
+    out << "  // Debug dump (tree_dump.h): the line \"<name> = <class>:\" at `indent`\n"
+           "  // blanks, then the fields two blanks deeper; an ambiguous node prints\n"
+           "  // its ambiguity block instead.\n";
+    out << "  " << (pure.empty() ? "" : "virtual ")
+        << "void dumpTree(std::ostream& out, int indent, const char* name) const" << pure
+        << ";\n";
+    out << "  // dumpTree on standard output at indentation 0 as \"tree\", for debuggers.\n";
+    out << "  void dumpToStdout() const;\n";
+  }
+
   void writeMembers(const std::vector<ExtraMember>& members) {
     for (const ExtraMember& member : members) {
       writeComment(out, 2, member.doc);
@@ -110,6 +122,7 @@ class HeaderWriter {
       writeComment(out, 2, node.copyDoc);
     }
     out << "  " << node.name << "* deepCopy() const;\n";
+    writeDumpDeclarations("");
     out << "  void walk(ASTVisitor& vis);\n";
     writeExtras(node);
     writeFields(node);
@@ -131,6 +144,12 @@ class HeaderWriter {
     out << "  const char* kindText() const { return kindNames[kind()]; }\n";
     out << "  // A new copy of the subtree, owned by the caller.\n";
     out << "  virtual " << node.name << "* deepCopy() const = 0;\n";
+    writeDumpDeclarations(" = 0");
+    if (!node.dumpItems.empty()) {
+      out << "  // The family's own dump lines, without a header; every leaf prints them\n"
+             "  // first.\n"
+             "  void dumpTree(std::ostream& out, int indent) const;\n";
+    }
     out << "  // A leaf's walk; the family's own walks only the family's fields.\n";
     out << "  virtual void walk(ASTVisitor& vis);\n\n";
     out << "  // Kind tests and down-casts. asX and asXC fail the internal check\n"
@@ -162,6 +181,7 @@ class HeaderWriter {
     if (node.hasOwnedFields()) out << "  ~" << node.name << "() override;\n";
     out << "\n  Kind kind() const override { return " << node.kindEnumerator() << "; }\n";
     out << "  " << node.name << "* deepCopy() const override;\n";
+    out << "  void dumpTree(std::ostream& out, int indent, const char* name) const override;\n";
     out << "  void walk(ASTVisitor& vis) override;\n";
     writeMembers(family.leafMembers);
     writeExtras(node);

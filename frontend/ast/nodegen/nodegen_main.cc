@@ -1,8 +1,9 @@
 // norba_nodegen DESCRIPTION OUTPUT_FOLDER
-// Reads the syntax-tree node catalogue and writes the node classes and the
-// visitor (syntax_tree_nodes.h/.cc, ast_visitor.h/.cc) into OUTPUT_FOLDER,
-// which must exist. Each file is written beside its place and renamed over
-// it, so a failed run leaves no half-written file.
+// Reads the syntax-tree node catalogue and writes the node classes, their
+// debug dump and the visitor (syntax_tree_nodes.h/.cc, syntax_tree_dump.cc,
+// ast_visitor.h/.cc) into OUTPUT_FOLDER, which must exist. Each file is
+// written beside its place and renamed over it, so a failed run leaves no
+// half-written file.
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "frontend/ast/nodegen/catalogue_reader.h"
+#include "frontend/ast/nodegen/dump_code_writer.h"
 #include "frontend/ast/nodegen/node_code_writer.h"
 #include "frontend/ast/nodegen/visitor_code_writer.h"
 
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
   } outputs[] = {
       {"syntax_tree_nodes.h", norba::nodegen::writeNodesHeader},
       {"syntax_tree_nodes.cc", norba::nodegen::writeNodesSource},
+      {"syntax_tree_dump.cc", norba::nodegen::writeDumpSource},
       {"ast_visitor.h", norba::nodegen::writeVisitorHeader},
       {"ast_visitor.cc", norba::nodegen::writeVisitorSource},
   };

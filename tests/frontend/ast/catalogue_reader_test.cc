@@ -100,8 +100,37 @@ TEST(CatalogueReader, ReportsTheLineAndReasonOfAnError) {
       {"class A\n  leafmember void f();\n", "test.nodes:2: a leaf member belongs to a family"},
       {"include frontend/x.h\n", "test.nodes:1: an include names a quoted header"},
       {"class A\n// dangling\n", "test.nodes:2: documentation comment without an entry"},
+      {"dump A: x\n", "test.nodes:1: unknown class A"},
+      {"class A\n  loc loc\ndump A: where\n", "test.nodes:3: A has no field where"},
+      {"class A\n  link A next\ndump A: next\n",
+       "test.nodes:3: field next cannot be dumped in this form"},
+      {"class A\n  scalar int code\ndump A: code\n",
+       "test.nodes:3: field code cannot be dumped in this form"},
+      {"class A\n  child A a\ndump A: a someText\n",
+       "test.nodes:3: field a cannot be dumped in this form"},
+      {"class A\ndump A x\n", "test.nodes:2: a dump entry is '<Class>: items'"},
+      {"class A\ndump A: extras f\n", "test.nodes:2: 'extras' takes no function"},
+      {"class A\ndumplabel A L\n", "test.nodes:2: A has no ambiguity link to label"},
   };
   for (const Case& c : cases) EXPECT_EQ(errorOf(c.text), c.error) << c.text;
+}
+
+TEST(CatalogueReader, ReadsDumpEntriesOfFamiliesAndLeavesInOrder) {
+  const Catalogue catalogue = read(std::string(kSample) +
+                                   "dump Form: loc\n"
+                                   "dump F_one: extras, operand, var varText\n"
+                                   "dump F_one: flag, next\n"
+                                   "dumplabel Form Other\n");
+  const NodeClass& family = catalogue.classes[1];
+  ASSERT_EQ(family.dumpItems.size(), 1u);
+  EXPECT_EQ(family.dumpItems[0].field, "loc");
+  EXPECT_EQ(family.ambiguityLabel, "Other");
+  std::string items;
+  for (const DumpItem& item : catalogue.classes[2].dumpItems) {
+    items += (item.isAnnotationBlock() ? "<extras>" : item.field) +
+             (item.function.empty() ? "" : ":" + item.function) + " ";
+  }
+  EXPECT_EQ(items, "<extras> operand var:varText flag next ");
 }
 
 }  // namespace
