@@ -72,8 +72,13 @@ bool runTopLevelParse(ParseSession& ptree) {
 
 bool parseFromArguments(int argc, char** argv, const char* extraHelp, UserActions& grammar,
                         FrontEndRun& run) {
-  const char* inputFname = processFrontEndArgs(argc, argv, extraHelp);
   LanguageOptions lang;
+  return parseFromArguments(argc, argv, extraHelp, lang, grammar, run);
+}
+
+bool parseFromArguments(int argc, char** argv, const char* extraHelp, LanguageOptions& lang,
+                        UserActions& grammar, FrontEndRun& run) {
+  const char* inputFname = processFrontEndArgs(argc, argv, extraHelp);
   applyTraceFlagPresets(lang);
   if (isTracing("nohashline") && sourceLocManager) sourceLocManager->useHashLines = false;
 

@@ -98,6 +98,10 @@ struct FrontEndRun {
 // runTopLevelParse. Returns whether the input parsed; the lexer's counts are in `run`.
 bool parseFromArguments(int argc, char** argv, const char* extraHelp, UserActions& grammar,
                         FrontEndRun& run);
+// The same with the caller's language options, which receive the presets before the parse:
+// actions that read the options (the grammar's own) are made over `lang`.
+bool parseFromArguments(int argc, char** argv, const char* extraHelp, LanguageOptions& lang,
+                        UserActions& grammar, FrontEndRun& run);
 
 }  // namespace norba
 

@@ -7,9 +7,12 @@
 // malformed command line (0 when it was empty: the usage is all that was asked for).
 #include <iostream>
 
+#include "frontend/actions/cc_parse.h"
+#include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/source_location.h"
-#include "frontend/parser/cc_symbol_names.h"
+#include "frontend/base/string_intern_table.h"
+#include "frontend/base/trace.h"
 #include "frontend/parser/top_level_parse.h"
 
 namespace {
@@ -21,6 +24,7 @@ const char* const kExtraHelp =
     "    c_lang             parse C (the default is C++); also strict, gnu_kandr_c_lang,\n"
     "                       gnu2_kandr_c_lang, msvcBugs\n"
     "    nohashline         report raw locations, not those of the line directives\n"
+    "    printAST           dump the syntax tree\n"
     "    trivialActions     parse with the simple actions (names as variable names)\n"
     "    parse, progress    trace the parser, report progress\n";
 
@@ -29,14 +33,17 @@ const char* const kExtraHelp =
 int main(int argc, char** argv) {
   norba::logExceptions = false;
   norba::SourceLocManager locations;
-  norba::CCTrivialActions grammar;
+  norba::LanguageOptions lang;
+  norba::CCParse grammar(norba::globalStringTable(), lang);
   norba::FrontEndRun run;
   try {
-    const bool parsed = norba::parseFromArguments(argc, argv, kExtraHelp, grammar, run);
+    const bool parsed = norba::parseFromArguments(argc, argv, kExtraHelp, lang, grammar, run);
     if (parsed && run.parseTreeMode) {
       norba::PTreeNode* tree = run.parseTree();
       tree->printTree(std::cout);
       std::cout << "parse trees: " << tree->countTrees() << "\n";
+    } else if (parsed && run.result && norba::isTracing("printAST")) {
+      reinterpret_cast<norba::TranslationUnit*>(run.result)->dumpTree(std::cout, 0, "tree");
     }
     if (run.lexErrors > 0) {
       std::cerr << argv[argc - 1] << ": " << run.lexErrors << " lexical error"
