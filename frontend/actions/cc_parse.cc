@@ -114,7 +114,7 @@ bool keepUnqualifiedDeclarator(IDeclarator const* decl) {
 
 }  // namespace
 
-CCParse::CCParse(StringInternTable& stringTable, LanguageOptions& lang)
+CCParse::CCParse(StringInternTable& stringTable, const LanguageOptions& lang)
     : CCParseShareable(stringTable, lang) {}
 
 SemanticValue reduceProduction(UserActions* context, int production, SemanticValue const* values,
@@ -231,14 +231,16 @@ bool CCParse::acceptNonterminalValue(int nonterm, SemanticValue sval) {
     case NT_TemplateArgument:
     case NT_KandRDirectDeclarator:
       return sval != 0;
+    // A null value here is a reduction an action cancelled (its shared
+    // specifier was taken by another parse): it cannot stand either.
     case NT_SimpleDeclaration:
-      return keepTypenameColonColonName(nodeOf<Declaration>(sval));
+      return sval != 0 && keepTypenameColonColonName(nodeOf<Declaration>(sval));
     case NT_FunctionDefinition:
-      return keepFunctionDefinition(nodeOf<Function>(sval));
+      return sval != 0 && keepFunctionDefinition(nodeOf<Function>(sval));
     case NT_FDDeclarator:
-      return keepFDDeclarator(nodeOf<IDeclarator>(sval));
+      return sval != 0 && keepFDDeclarator(nodeOf<IDeclarator>(sval));
     case NT_UnqualifiedDeclarator:
-      return keepUnqualifiedDeclarator(nodeOf<IDeclarator>(sval));
+      return sval != 0 && keepUnqualifiedDeclarator(nodeOf<IDeclarator>(sval));
     default:
       return true;
   }

@@ -21,14 +21,14 @@ class Function;
 // operations together, with nothing of its own.
 class CCParseShareable : public UserActions, public ParseEnv {
  public:
-  CCParseShareable(StringInternTable& stringTable, LanguageOptions& lang)
+  CCParseShareable(StringInternTable& stringTable, const LanguageOptions& lang)
       : ParseEnv(stringTable, lang) {}
 };
 
 class CCParse : public CCParseShareable {
  public:
   // Both referenced objects must outlive the parse.
-  CCParse(StringInternTable& stringTable, LanguageOptions& lang);
+  CCParse(StringInternTable& stringTable, const LanguageOptions& lang);
 
   ReductionFunction reductionFunction() override;
   // Token values are shared: the value itself.
@@ -58,7 +58,8 @@ class CCParse : public CCParseShareable {
 
 // The reduction function: the value of production `production` (0..701)
 // from its right-hand side's values (values[k-1] is the k-th symbol's).
-// `parser` must be a CCParse.
+// `parser` must be a CCParse; the groups of grammar_actions.h receive it as
+// such.
 SemanticValue reduceProduction(UserActions* parser, int production, SemanticValue const* values,
                                SourceLocation loc);
 

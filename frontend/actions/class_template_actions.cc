@@ -3,8 +3,8 @@
 // try blocks and handlers, throw, exception specifications and namespaces.
 #include <iterator>
 
-#include "frontend/actions/cancel_trace.h"
 #include "frontend/actions/cc_parse.h"
+#include "frontend/actions/declarator_rules.h"
 #include "frontend/actions/function_nodes.h"
 #include "frontend/actions/grammar_actions.h"
 #include "frontend/actions/operator_text.h"
@@ -20,6 +20,8 @@ namespace norba {
 namespace {
 
 constexpr const char* kAssertSource = "cc_actions";
+constexpr const char* kDeclSpecifier = "declaration specifier";
+constexpr const char* kMemberList = "member list";
 
 // Productions that yield one of their right-hand side's values unchanged.
 constexpr PassedValue kPassedValues[] = {
@@ -176,6 +178,25 @@ SemanticValue namespaceDefinition(SourceLocation loc, StringRef name, Translatio
   return pointerValue(new TF_namespaceDefn(loc, name, forms));
 }
 
+// Whether the reduction consumes a value that another parse took (see
+// takenByAnotherParse), which cancels it.
+bool consumesTakenValue(int production, const RhsValues& v, SourceLocation loc) {
+  switch (production) {
+    case 388:
+    case 389:
+    case 417:
+    case 418:
+      return takenByAnotherParse(loc, v.at(1), kDeclSpecifier);
+    case 412:
+    case 413:
+      return takenByAnotherParse(loc, v.at(1), kMemberList);
+    case 548:
+      return takenByAnotherParse(loc, v.at(4), "translation unit");
+    default:
+      return false;
+  }
+}
+
 SemanticValue reduceNodeProduction(CCParse& parser, int production, const RhsValues& v,
                                    SourceLocation loc) {
   switch (production) {
@@ -203,7 +224,10 @@ SemanticValue reduceNodeProduction(CCParse& parser, int production, const RhsVal
 
     // Class specifiers and their names.
     case 398:
+      // The class body ends in every parse, so its name leaves the stack
+      // even when the reading is cancelled.
       parser.popClassName();
+      if (takenByAnotherParse(loc, v.at(5), kMemberList)) return 0;
       return pointerValue(new TS_classSpec(loc, TypeIntr(v.code(1)), v.node<PQName>(2),
                                            v.node<BaseClassSpec>(3), v.node<MemberList>(5)));
     case 399:
@@ -400,6 +424,7 @@ SemanticValue reduceClassTemplateProduction(CCParse& parser, int production,
   if (kFirstOperatorProduction <= production && production <= kLastOperatorProduction) {
     return pointerValue(new ON_operator(kOperatorCodes[production - kFirstOperatorProduction]));
   }
+  if (consumesTakenValue(production, v, loc)) return 0;
   return reduceNodeProduction(parser, production, v, loc);
 }
 

@@ -2,8 +2,8 @@
 // block, __typeof__, asm operand constraints, designated initializers,
 // attributes, the gcc2 type-modifier tolerance), the K&R function
 // definitions, and the C function definitions and casts with implicit int.
-#include "frontend/actions/cancel_trace.h"
 #include "frontend/actions/cc_parse.h"
+#include "frontend/actions/declarator_rules.h"
 #include "frontend/actions/function_nodes.h"
 #include "frontend/actions/grammar_actions.h"
 #include "frontend/actions/kandr.h"
@@ -16,6 +16,7 @@ namespace norba {
 namespace {
 
 constexpr const char* kAssertSource = "cc_actions";
+constexpr const char* kDeclSpecifier = "declaration specifier";
 
 // The declaration-flag bits of a modifier set (auto .. typedef).
 constexpr ModifierSet kDeclFlagBits = 0x3FF;
@@ -63,15 +64,6 @@ void setDesignatorNext(Designator* main, Designator* next) {
   for (Designator* d = main; d; d = d->ambiguity) d->next = next;
 }
 
-// The array rule of the declarators: a function cannot return an array.
-SemanticValue arrayDeclarator(SourceLocation loc, IDeclarator* base, Expression* size) {
-  if (base->isD_func()) {
-    traceCancel(loc, "function returning an array");
-    return 0;
-  }
-  return pointerValue(new D_array(loc, base, size));
-}
-
 // The Declaration that stands for the missing declaration specifier of an
 // implicit-int K&R definition: the storage classes of `modifiers` as flags,
 // an implicit int with its cv-qualifiers as type.
@@ -107,6 +99,28 @@ SemanticValue implicitIntFunction(SourceLocation loc, ModifierSet modifiers,
 // Production 670 and 671: one K&R parameter declaration as a statement.
 void appendParamDeclaration(S_compound* paramDecls, SourceLocation loc, Declaration* decl) {
   paramDecls->stmts.append(new S_decl(loc, decl));
+}
+
+// Whether the reduction consumes a value that another parse took (see
+// takenByAnotherParse) or a part whose reading was cancelled for that
+// reason, which cancels it too.
+bool consumesTakenValue(int production, const RhsValues& v, SourceLocation loc) {
+  switch (production) {
+    case 667:
+      return takenByAnotherParse(loc, v.at(1), kDeclSpecifier) || v.at(3) == 0;
+    case 668:
+      return v.at(2) == 0;
+    case 669:
+      return v.at(3) == 0;
+    case 670:
+      return v.at(1) == 0;
+    case 671:
+      return v.at(1) == 0 || v.at(2) == 0;
+    case 672:
+      return takenByAnotherParse(loc, v.at(1), kDeclSpecifier);
+    default:
+      return false;
+  }
 }
 
 SemanticValue reduceNodeProduction(CCParse& parser, int production, const RhsValues& v,
@@ -191,7 +205,8 @@ SemanticValue reduceNodeProduction(CCParse& parser, int production, const RhsVal
                                                 v.node<ASTTypeId>(3), CV_NONE, nullptr,
                                                 nullptr));
     case 681:
-      return arrayDeclarator(loc, v.node<IDeclarator>(1), v.node<Expression>(3));
+      return pointerValue(
+          makeArrayDeclarator(loc, v.node<IDeclarator>(1), v.node<Expression>(3)));
     case 682:
       return pointerValue(new D_grouping(loc, v.node<IDeclarator>(2)));
     case 683:
@@ -242,6 +257,7 @@ SemanticValue reduceExtensionProduction(CCParse& parser, int production,
   if (const ConstantValue* constant = findProductionEntry(kConstantValues, production)) {
     return scalarValue(constant->value);
   }
+  if (consumesTakenValue(production, v, loc)) return 0;
   return reduceNodeProduction(parser, production, v, loc);
 }
 

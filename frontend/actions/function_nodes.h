@@ -20,8 +20,7 @@ Function* newFunction(DeclFlagSet dflags, TypeSpecifier* retspec, IDeclarator* d
 
 // A function definition whose flags and return type come from the
 // Declaration a declaration specifier made: the type specifier moves into
-// the function and the Declaration is deleted. A missing Declaration (a
-// second parse given the value) fails an internal check.
+// the function and the Declaration (not null) is deleted.
 Function* newFunctionFromSpecifier(Declaration* declSpecifier, IDeclarator* decl,
                                    S_compound* body, Handler* handlers);
 

@@ -2,7 +2,8 @@
 // K&R declarator rules use, and the conversion of an identifier list with
 // separate parameter declarations into an ordinary parameter list. The
 // innermost D_func of a declarator is IDeclarator::innermostFunc, and the
-// identifier list is linked with PQ_name::setNext (syntax_tree.h).
+// identifier list is linked with PQ_name::setNext (declared with the nodes
+// in syntax_tree.h, defined in kandr.cc).
 #ifndef NORBA_FRONTEND_ACTIONS_KANDR_H
 #define NORBA_FRONTEND_ACTIONS_KANDR_H
 

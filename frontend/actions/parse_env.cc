@@ -66,7 +66,7 @@ bool isImplicitIntParameter(ASTTypeId const* param) {
 
 const char* nameOrNullText(StringRef name) { return name ? name : "(null)"; }
 
-ParseEnv::ParseEnv(StringInternTable& stringTable, LanguageOptions& options)
+ParseEnv::ParseEnv(StringInternTable& stringTable, const LanguageOptions& options)
     : classNameStack(10),
       str(stringTable),
       errors(0),

@@ -23,7 +23,7 @@ class IDeclarator;
 class ParseEnv {
  public:
   // Both referenced objects must outlive the environment.
-  ParseEnv(StringInternTable& stringTable, LanguageOptions& lang);
+  ParseEnv(StringInternTable& stringTable, const LanguageOptions& lang);
   ParseEnv(const ParseEnv&) = delete;
   ParseEnv& operator=(const ParseEnv&) = delete;
   virtual ~ParseEnv() {}
@@ -36,7 +36,7 @@ class ParseEnv {
   int warnings;
   // The interned "attr".
   StringRef attrName;
-  LanguageOptions& lang;
+  const LanguageOptions& lang;
 
   // "<location>: error: <msg>" on standard output; counts an error.
   void error(SourceLocation loc, const char* msg);

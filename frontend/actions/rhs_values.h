@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frontend/actions/declarator_rules.h"
+#include "frontend/base/fe_string.h"
 #include "frontend/base/string_intern_table.h"
 #include "frontend/parser/user_actions.h"
 
@@ -52,6 +54,16 @@ const Entry* findProductionEntry(const Entry (&table)[N], int production) {
     if (entry.production == production) return &entry;
   }
   return nullptr;
+}
+
+// The parser gives a value that actions change in place (a declaration
+// specifier, a member list, a translation unit) to one parse only; another
+// parse over it receives null. True for such a null `value`, after tracing
+// that the reduction is cancelled ("<what> already taken by another parse").
+inline bool takenByAnotherParse(SourceLocation loc, SemanticValue value, const char* what) {
+  if (value != 0) return false;
+  traceCancel(loc, (FeString(what) + " already taken by another parse").c_str());
+  return true;
 }
 
 // A production that yields its k-th right-hand-side value unchanged.

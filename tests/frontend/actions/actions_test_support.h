@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "frontend/actions/cc_parse.h"
 #include "frontend/ast/syntax_tree.h"
+#include "frontend/base/source_location.h"
 #include "frontend/base/string_intern_table.h"
 #include "frontend/base/trace.h"
 
@@ -39,6 +41,17 @@ class TraceChannel {
  private:
   const char* name_;
 };
+
+// A location in the file "t.c" that prints as "t.c:<line>:<col>", made once
+// in the process-wide location manager.
+inline SourceLocation testLocation(int line, int col = 1) {
+  static std::map<std::pair<int, int>, SourceLocation> made;
+  auto found = made.find({line, col});
+  if (found != made.end()) return found->second;
+  SourceLocation loc = sourceLocManager->encodeStatic("t.c", 0, line, col);
+  made.emplace(std::make_pair(line, col), loc);
+  return loc;
+}
 
 class ActionsTest : public ::testing::Test {
  protected:

@@ -519,6 +519,38 @@ TEST_F(ClassTemplateActionsTest, UsingDeclarationsAliasesAndExplicitInstantiatio
   EXPECT_EQ(nodeOf<TF_explicitInst>(reduce(532, {0, 0, valueOf(decl)}))->d, decl);
 }
 
+TEST_F(ClassTemplateActionsTest, ValuesTakenByAnotherParseCancelTheReading) {
+  struct Case {
+    int production;
+    int slot;  // the value another parse took
+    const char* what;
+  };
+  const Case cases[] = {
+      {388, 1, "declaration specifier"}, {389, 1, "declaration specifier"},
+      {417, 1, "declaration specifier"}, {418, 1, "declaration specifier"},
+      {412, 1, "member list"},           {413, 1, "member list"},
+      {548, 4, "translation unit"},      {398, 5, "member list"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.production);
+    if (c.production == 398) parser.pushClassName(intern("S"));
+    std::vector<SemanticValue> rhs(7, valueOf(block()));
+    rhs[c.slot - 1] = 0;
+    std::string out;
+    {
+      TraceChannel cancel("cancel");
+      ::testing::internal::CaptureStdout();
+      EXPECT_EQ(reduceProduction(&parser, c.production, rhs.data(), LOC_UNKNOWN), 0u);
+      out = ::testing::internal::GetCapturedStdout();
+    }
+    EXPECT_NE(out.find(std::string(c.what) + " already taken by another parse"),
+              std::string::npos)
+        << out;
+  }
+  // The class body ended even though its reading was cancelled.
+  EXPECT_TRUE(parser.classNameStack.isEmpty());
+}
+
 TEST_F(ClassTemplateActionsTest, PassedValuesAreTheRightSymbols) {
   struct Case {
     int production;

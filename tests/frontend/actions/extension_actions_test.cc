@@ -207,6 +207,37 @@ TEST_F(ExtensionActionsTest, KandRDefinitionWithoutReturnTypeNeedsImplicitInt) {
   EXPECT_NE(out.find(": error: "), std::string::npos) << out;
 }
 
+TEST_F(ExtensionActionsTest, KandRReadingsOverATakenSpecifierAreCancelled) {
+  struct Case {
+    int production;
+    std::vector<SemanticValue> rhs;
+    bool traced;  // the action itself finds the taken specifier
+  };
+  SemanticValue any = valueOf(block());
+  const Case cases[] = {
+      {667, {0, any, any, any}, true},  {672, {0, any, 0}, true},
+      {667, {any, any, 0, any}, false}, {668, {any, 0, any}, false},
+      {669, {0, any, 0, any}, false},   {670, {0}, false},
+      {671, {any, 0}, false},           {671, {0, any}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.production);
+    std::vector<SemanticValue> rhs = c.rhs;
+    std::string out;
+    {
+      TraceChannel cancel("cancel");
+      ::testing::internal::CaptureStdout();
+      EXPECT_EQ(reduceProduction(&parser, c.production, rhs.data(), LOC_UNKNOWN), 0u);
+      out = ::testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(out.find("declaration specifier already taken by another parse") !=
+                  std::string::npos,
+              c.traced)
+        << out;
+  }
+  EXPECT_EQ(parser.errors, 0);
+}
+
 TEST_F(ExtensionActionsTest, KandRDeclarators) {
   auto* grouped = nodeOf<D_grouping>(reduce(682, {0, valueOf(dName("f")), 0}));
   auto* pointer = nodeOf<D_pointer>(reduce(676, {0, CV_CONST, valueOf(grouped)}));
