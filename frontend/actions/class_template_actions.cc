@@ -7,7 +7,7 @@
 #include "frontend/actions/declarator_rules.h"
 #include "frontend/actions/function_nodes.h"
 #include "frontend/actions/grammar_actions.h"
-#include "frontend/actions/operator_text.h"
+#include "frontend/actions/operator_name_text.h"
 #include "frontend/actions/rhs_values.h"
 #include "frontend/actions/ugto_filter.h"
 #include "frontend/ast/ambiguity_links.h"

@@ -1,4 +1,4 @@
-#include "frontend/actions/operator_text.h"
+#include "frontend/actions/operator_name_text.h"
 
 #include "frontend/base/exceptions.h"
 
@@ -6,11 +6,9 @@ namespace norba {
 
 namespace {
 
-constexpr const char* kAssertSource = "cc_ast_aux";
+const char kAssertSource[] = "operator_name_text";
 
-bool validCode(OverloadableOp op) { return 0 <= op && op < NUM_OVERLOADABLE_OPS; }
-
-const char* allocationText(const ON_newDel* name) {
+const char* newDeleteText(const ON_newDel* name) {
   if (name->isNew) return name->isArray ? "operator new[]" : "operator new";
   return name->isArray ? "operator delete[]" : "operator delete";
 }
@@ -20,14 +18,16 @@ const char* allocationText(const ON_newDel* name) {
 const char* operatorText(const OperatorName* name) {
   switch (name->kind()) {
     case OperatorName::ON_NEWDEL:
-      return allocationText(name->asON_newDelC());
+      return newDeleteText(name->asON_newDelC());
     case OperatorName::ON_OPERATOR: {
-      OverloadableOp op = name->asON_operatorC()->op;
-      xassert(validCode(op));
+      const OverloadableOp op = name->asON_operatorC()->op;
+      if ((unsigned)op >= (unsigned)NUM_OVERLOADABLE_OPS) xfailure("validCode(op)");
       return operatorFunctionName[op];
     }
-    default:
+    case OperatorName::ON_CONVERSION:
       return "conversion-operator";
+    default:
+      xfailure("bad OperatorName kind");
   }
 }
 
