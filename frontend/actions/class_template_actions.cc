@@ -10,7 +10,6 @@
 #include "frontend/actions/operator_name_text.h"
 #include "frontend/actions/rhs_values.h"
 #include "frontend/actions/ugto_filter.h"
-#include "frontend/ast/ambiguity_links.h"
 #include "frontend/ast/ast_aux.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"

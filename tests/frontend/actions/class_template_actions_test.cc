@@ -496,7 +496,8 @@ TEST_F(ClassTemplateActionsTest, NamespaceDefinitionTakesOverTheForms) {
   EXPECT_EQ(ns->forms.first(), a);
   EXPECT_EQ(ns->forms.last(), b);
 
-  auto* named = nodeOf<TF_namespaceDefn>(reduce(548, {0, name("N"), 0, valueOf(newTranslationUnit()), 0}));
+  auto* named = nodeOf<TF_namespaceDefn>(
+      reduce(548, {0, name("N"), 0, valueOf(newTranslationUnit()), 0}));
   EXPECT_EQ(named->name, intern("N"));
   EXPECT_TRUE(named->forms.isEmpty());
 }
