@@ -1,0 +1,77 @@
+// Typed access to the semantic values of a production's right-hand side and
+// the packing of an action's result, for the action groups of
+// class_template_actions.cc and extension_actions.cc. A value is a node
+// pointer, a list head, an interned text, a code, a bit set or a flag
+// (grammar_actions.h); nodes stay owned as the syntax tree says.
+#ifndef NORBA_FRONTEND_ACTIONS_RHS_VALUES_H
+#define NORBA_FRONTEND_ACTIONS_RHS_VALUES_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "frontend/actions/declarator_rules.h"
+#include "frontend/base/fe_string.h"
+#include "frontend/base/string_intern_table.h"
+#include "frontend/parser/user_actions.h"
+
+namespace norba {
+
+// The values of one reduction; $k is at(k), counting from 1. Holds the
+// parser's array, which must outlive it.
+class RhsValues {
+ public:
+  explicit RhsValues(SemanticValue const* values) : values(values) {}
+
+  SemanticValue at(int k) const { return values[k - 1]; }
+  template <class Node>
+  Node* node(int k) const {
+    return reinterpret_cast<Node*>(at(k));
+  }
+  StringRef text(int k) const { return reinterpret_cast<StringRef>(at(k)); }
+  std::uint32_t bits(int k) const { return static_cast<std::uint32_t>(at(k)); }
+  int code(int k) const { return static_cast<int>(at(k)); }
+  bool flag(int k) const { return at(k) != 0; }
+
+ private:
+  SemanticValue const* values;
+};
+
+// The value that carries a node pointer or an interned text.
+inline SemanticValue pointerValue(const void* pointer) {
+  return reinterpret_cast<SemanticValue>(pointer);
+}
+
+// The value that carries a code, a bit set or a flag.
+inline SemanticValue scalarValue(std::uint32_t scalar) {
+  return static_cast<SemanticValue>(scalar);
+}
+
+// The entry of `production` in a table of entries that carry a
+// `production` field, or null.
+template <class Entry, std::size_t N>
+const Entry* findProductionEntry(const Entry (&table)[N], int production) {
+  for (const Entry& entry : table) {
+    if (entry.production == production) return &entry;
+  }
+  return nullptr;
+}
+
+// The parser gives a value that actions change in place (a declaration
+// specifier, a member list, a translation unit) to one parse only; another
+// parse over it receives null. True for such a null `value`, after tracing
+// that the reduction is cancelled ("<what> already taken by another parse").
+inline bool takenByAnotherParse(SourceLocation loc, SemanticValue value, const char* what) {
+  if (value != 0) return false;
+  traceCancel(loc, (FeString(what) + " already taken by another parse").c_str());
+  return true;
+}
+
+// A production that yields its k-th right-hand-side value unchanged.
+struct PassedValue {
+  int production;
+  int k;
+};
+
+}  // namespace norba
+
+#endif  // NORBA_FRONTEND_ACTIONS_RHS_VALUES_H
