@@ -65,6 +65,8 @@ enum CCNonterminal {
   NT_TemplateArgument = 137,
   NT_UnqualifiedDeclarator = 143,
   NT_TypeofTypeSpecifier = 152,
+  NT_KandRFunctionDefinition = 174,
+  NT_KandRFunctionDefinitionImplInt = 175,
   NT_KandRInitDeclarator = 179,
   NT_KandRDirectDeclarator = 181,
 };
@@ -230,6 +232,9 @@ bool CCParse::acceptNonterminalValue(int nonterm, SemanticValue sval) {
     case NT_TemplateParameterList:
     case NT_TemplateArgument:
     case NT_KandRDirectDeclarator:
+    // A K&R definition whose parts were cancelled must not reach the top form.
+    case NT_KandRFunctionDefinition:
+    case NT_KandRFunctionDefinitionImplInt:
       return sval != 0;
     // A null value here is a reduction an action cancelled (its shared
     // specifier was taken by another parse): it cannot stand either.

@@ -122,7 +122,7 @@ TEST_F(CCParseTest, MergeWithoutARuleReportsAndEndsTheParse) {
 }
 
 TEST_F(CCParseTest, NullCancelsOnlyWhereTheKeepRuleSaysSo) {
-  for (int nonterm : {24, 42, 49, 82, 92, 95, 107, 108, 128, 130, 137, 181}) {
+  for (int nonterm : {24, 42, 49, 82, 92, 95, 107, 108, 128, 130, 137, 174, 175, 181}) {
     EXPECT_FALSE(parser.acceptNonterminalValue(nonterm, 0)) << nonterm;
     EXPECT_TRUE(parser.acceptNonterminalValue(nonterm, 1)) << nonterm;
   }
