@@ -7,6 +7,7 @@
 #include "frontend/actions/cc_parse.h"
 #include "frontend/actions/declaration_action_support.h"
 #include "frontend/actions/declarator_rules.h"
+#include "frontend/actions/rhs_values.h"
 
 namespace norba {
 namespace declaration_actions {
@@ -56,23 +57,17 @@ const TypeSpecifierForm* typeSpecifierForm(int production) {
   return nullptr;
 }
 
-class DeclarationReducer {
+class DeclarationReducer : public RhsValues {
  public:
   DeclarationReducer(CCParse& parser, SemanticValue const* values, SourceLocation loc)
-      : parser(parser), values(values), loc(loc) {}
+      : RhsValues(values), parser(parser), loc(loc) {}
   DeclarationReducer(const DeclarationReducer&) = delete;
   DeclarationReducer& operator=(const DeclarationReducer&) = delete;
 
   SemanticValue reduce(int production);
 
  private:
-  SemanticValue at(int k) const { return values[k - 1]; }
-  template <class T>
-  T* node(int k) const {
-    return nodeOf<T>(at(k));
-  }
   ModifierSet modifiers(int k) const { return modifiersOf(at(k)); }
-  StringRef text(int k) const { return textOf(at(k)); }
 
   ModifierSet combine(ModifierSet set, ModifierSet added) {
     return parser.combineTypeKeywords(loc, set, added);
@@ -93,7 +88,6 @@ class DeclarationReducer {
   SemanticValue designated(Designator* designators, int initSymbol);
 
   CCParse& parser;
-  SemanticValue const* values;
   SourceLocation loc;
 };
 

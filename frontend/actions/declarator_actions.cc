@@ -4,26 +4,22 @@
 #include "frontend/actions/cc_parse.h"
 #include "frontend/actions/declaration_action_support.h"
 #include "frontend/actions/declarator_rules.h"
+#include "frontend/actions/rhs_values.h"
 
 namespace norba {
 namespace declaration_actions {
 namespace {
 
-class DeclaratorReducer {
+class DeclaratorReducer : public RhsValues {
  public:
   DeclaratorReducer(CCParse& parser, SemanticValue const* values, SourceLocation loc)
-      : parser(parser), values(values), loc(loc) {}
+      : RhsValues(values), parser(parser), loc(loc) {}
   DeclaratorReducer(const DeclaratorReducer&) = delete;
   DeclaratorReducer& operator=(const DeclaratorReducer&) = delete;
 
   SemanticValue reduce(int production);
 
  private:
-  SemanticValue at(int k) const { return values[k - 1]; }
-  template <class T>
-  T* node(int k) const {
-    return nodeOf<T>(at(k));
-  }
   CvQualifiers cv(int k) const { return static_cast<CvQualifiers>(at(k)); }
 
   SemanticValue declarator(IDeclarator* shape) { return valueOf<IDeclarator>(shape); }
@@ -37,7 +33,6 @@ class DeclaratorReducer {
   SemanticValue parameterDeclarator(Initializer* init);
 
   CCParse& parser;
-  SemanticValue const* values;
   SourceLocation loc;
 };
 

@@ -8,6 +8,7 @@
 #include "frontend/actions/declarator_rules.h"
 #include "frontend/actions/grammar_actions.h"
 #include "frontend/actions/operator_name_text.h"
+#include "frontend/actions/rhs_values.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 
@@ -83,23 +84,6 @@ int productionCode(int production) {
   return table[production];
 }
 
-// The k-th right-hand-side value (counting from 1) as a node, list head or
-// interned text.
-class RhsValues {
- public:
-  explicit RhsValues(SemanticValue const* values) : values(values) {}
-  SemanticValue operator[](int k) const { return values[k - 1]; }
-  template <class T>
-  T* node(int k) const {
-    return reinterpret_cast<T*>(values[k - 1]);
-  }
-  StringRef text(int k) const { return reinterpret_cast<StringRef>(values[k - 1]); }
-  bool flag(int k) const { return values[k - 1] != 0; }
-
- private:
-  SemanticValue const* values;
-};
-
 template <class T>
 SemanticValue valueOf(T* node) {
   return reinterpret_cast<SemanticValue>(node);
@@ -155,7 +139,7 @@ SemanticValue reducePrimary(CCParse& parser, int production, const RhsValues& rh
     case 23:  // PQualifiedId
     case 28:  // TemplateId
     case 29:  // UnqualifiedId
-      return rhs[1];
+      return rhs.at(1);
     case 3:
       return valueOf(new TranslationUnit(new OwnerTailList<TopForm>));
     case 4: {
@@ -208,7 +192,7 @@ SemanticValue reducePrimary(CCParse& parser, int production, const RhsValues& rh
       return valueOf<PQName>(new PQ_qualifier(
           loc, rhs.text(2), templateUsed(rhs.node<TemplateArgument>(4)), rhs.node<PQName>(7)));
     case 33:  // TOK_LPAREN ExpressionListOpt TOK_RPAREN
-      return rhs[2];
+      return rhs.at(2);
   }
   xfailure("not a primary-expression production");
 }
@@ -219,7 +203,7 @@ SemanticValue reducePostfix(int production, const RhsValues& rhs, SourceLocation
   switch (production) {
     case 34:  // PrimaryExpression
     case 65:  // ExpressionList
-      return rhs[1];
+      return rhs.at(1);
     case 35:
       return binary(rhs, production);
     case 36:
@@ -240,7 +224,7 @@ SemanticValue reducePostfix(int production, const RhsValues& rhs, SourceLocation
       return effect(production, rhs.node<Expression>(1));
     case 43:
       return valueOf<Expression>(
-          new E_keywordCast(static_cast<CastKeyword>(rhs[1]), rhs.node<ASTTypeId>(3),
+          new E_keywordCast(static_cast<CastKeyword>(rhs.at(1)), rhs.node<ASTTypeId>(3),
                             rhs.node<Expression>(6)));
     case 44:
       return valueOf<Expression>(new E_typeidExpr(rhs.node<Expression>(3)));
@@ -277,7 +261,7 @@ SemanticValue reduceUnary(int production, const RhsValues& rhs, SourceLocation l
     case 70:  // DeleteExpression
     case 78:  // NewExpression
     case 94:  // DirectNewDeclarator
-      return rhs[1];
+      return rhs.at(1);
     case 67:
     case 68:
       return effect(production, rhs.node<Expression>(2));
@@ -319,7 +303,7 @@ SemanticValue reduceUnary(int production, const RhsValues& rhs, SourceLocation l
     case 97:
       return 0;
     case 89:  // TOK_LPAREN ExpressionList TOK_RPAREN
-      return rhs[2];
+      return rhs.at(2);
     case 90:
       return valueOf(new ASTTypeId(rhs.node<TypeSpecifier>(1),
                                    new Declarator(rhs.node<IDeclarator>(2), nullptr)));
@@ -327,10 +311,10 @@ SemanticValue reduceUnary(int production, const RhsValues& rhs, SourceLocation l
       return valueOf<IDeclarator>(new D_name(loc, nullptr));
     case 92:
       return valueOf<IDeclarator>(
-          new D_pointer(loc, static_cast<CvQualifiers>(rhs[2]), rhs.node<IDeclarator>(3)));
+          new D_pointer(loc, static_cast<CvQualifiers>(rhs.at(2)), rhs.node<IDeclarator>(3)));
     case 93:
       return valueOf<IDeclarator>(new D_ptrToMember(
-          loc, rhs.node<PQName>(1), static_cast<CvQualifiers>(rhs[3]), rhs.node<IDeclarator>(4)));
+          loc, rhs.node<PQName>(1), static_cast<CvQualifiers>(rhs.at(3)), rhs.node<IDeclarator>(4)));
     case 95:
       return valueOf<IDeclarator>(
           makeArrayDeclarator(loc, new D_name(loc, nullptr), rhs.node<Expression>(2)));
@@ -355,7 +339,7 @@ SemanticValue reduceNameAfterDot(CCParse& parser, int production, const RhsValue
   switch (production) {
     case 101:  // NAD1
     case 103:  // NAD2
-      return rhs[1];
+      return rhs.at(1);
     case 102:
       return valueOf<PQName>(new PQ_qualifier(loc, nullptr, nullptr, rhs.node<PQName>(2)));
     case 104:
@@ -401,7 +385,7 @@ SemanticValue reduceOperatorExpression(int production, const RhsValues& rhs) {
     case 162:  // Expression
     case 163:  // AssignmentExpression
     case 165:  // ConstantExpression
-      return rhs[1];
+      return rhs.at(1);
     case 115:
     case 116:
       return valueOf<Expression>(new E_cast(rhs.node<ASTTypeId>(2), rhs.node<Expression>(4)));
@@ -412,7 +396,7 @@ SemanticValue reduceOperatorExpression(int production, const RhsValues& rhs) {
       return valueOf<Expression>(new E_gnuCond(rhs.node<Expression>(1), rhs.node<Expression>(4)));
     case 146:
       return valueOf<Expression>(new E_assign(rhs.node<Expression>(1),
-                                              static_cast<BinaryOp>(rhs[2]),
+                                              static_cast<BinaryOp>(rhs.at(2)),
                                               rhs.node<Expression>(3)));
     case 161:  // an omitted step of a for statement reads as true
       return valueOf<Expression>(new E_boolLit(true));

@@ -1,6 +1,5 @@
 // Typed access to the semantic values of a production's right-hand side and
-// the packing of an action's result, for the action groups of
-// class_template_actions.cc and extension_actions.cc. A value is a node
+// the packing of an action's result, for every group of actions. A value is a node
 // pointer, a list head, an interned text, a code, a bit set or a flag
 // (grammar_actions.h); nodes stay owned as the syntax tree says.
 #ifndef NORBA_FRONTEND_ACTIONS_RHS_VALUES_H
@@ -32,7 +31,7 @@ class RhsValues {
   int code(int k) const { return static_cast<int>(at(k)); }
   bool flag(int k) const { return at(k) != 0; }
 
- private:
+ protected:
   SemanticValue const* values;
 };
 

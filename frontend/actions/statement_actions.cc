@@ -2,9 +2,10 @@
 // statements, conditions and the initialisers of `for`. A statement-level
 // expression is always wrapped in a FullExpression.
 #include "frontend/actions/cc_parse.h"
+#include "frontend/actions/declaration_action_support.h"
+#include "frontend/actions/rhs_values.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
-#include "frontend/base/trace.h"
 
 namespace norba {
 
@@ -16,96 +17,79 @@ constexpr const char* kAssertSource = "statement_actions";
 constexpr int kFirstStatement = 168;
 constexpr int kLastStatement = 191;
 
-// The declaration-flag bits of a modifier set.
-constexpr ModifierSet kDeclFlagBits = 0x3FF;
-
-// The value of the k-th right-hand-side symbol (counting from 1).
-template <class T>
-T* symbol(SemanticValue const* values, int k) {
-  return reinterpret_cast<T*>(values[k - 1]);
-}
-
-StringRef nameSymbol(SemanticValue const* values, int k) {
-  return reinterpret_cast<StringRef>(values[k - 1]);
-}
-
-SemanticValue valueOf(void const* node) { return reinterpret_cast<SemanticValue>(node); }
-
-FullExpression* full(SemanticValue const* values, int k) {
-  return new FullExpression(symbol<Expression>(values, k));
+FullExpression* full(const RhsValues& rhs, int k) {
+  return new FullExpression(rhs.node<Expression>(k));
 }
 
 CN_expr* trueCondition() { return new CN_expr(new FullExpression(new E_boolLit(true))); }
 
 // A declaration without a type specifier inside a function; cancelled (null)
 // unless implicit int is allowed.
-Statement* implicitIntStatement(CCParse& parser, SemanticValue const* values, SourceLocation loc) {
+Statement* implicitIntStatement(CCParse& parser, const RhsValues& rhs, SourceLocation loc) {
   if (!parser.lang.allowImplicitInt) {
-    traceStream("cancel") << locationText(loc).c_str()
-                          << ": implicit-int statement-level Declaration in non-implicit-int "
-                             "language\n";
+    traceCancel(loc, "implicit-int statement-level Declaration in non-implicit-int language");
     return nullptr;
   }
-  ModifierSet modifiers = static_cast<ModifierSet>(values[0]);
+  ModifierSet modifiers = static_cast<ModifierSet>(rhs.at(1));
   Declaration* declaration =
-      new Declaration(modifiers & kDeclFlagBits, new TS_simple(loc, ST_IMPLICIT_INT),
-                      symbol<Declarator>(values, 2));
+      new Declaration(modifiers & declaration_actions::UM_DECL_FLAGS, new TS_simple(loc, ST_IMPLICIT_INT),
+                      rhs.node<Declarator>(2));
   return new S_decl(loc, declaration);
 }
 
-Statement* statement(CCParse& parser, int production, SemanticValue const* values,
+Statement* statement(CCParse& parser, int production, const RhsValues& rhs,
                      SourceLocation loc) {
   switch (production) {
     case 168:
-      return new S_label(loc, nameSymbol(values, 1), symbol<Statement>(values, 2));
+      return new S_label(loc, rhs.text(1), rhs.node<Statement>(2));
     case 169:
-      return new S_case(loc, symbol<Expression>(values, 2), symbol<Statement>(values, 4));
+      return new S_case(loc, rhs.node<Expression>(2), rhs.node<Statement>(4));
     case 170:
-      return new S_default(loc, symbol<Statement>(values, 3));
+      return new S_default(loc, rhs.node<Statement>(3));
     case 171:
     case 172:
     case 185:
-      return symbol<Statement>(values, 1);
+      return rhs.node<Statement>(1);
     case 173:
-      return new S_if(loc, symbol<Condition>(values, 3), symbol<Statement>(values, 5),
+      return new S_if(loc, rhs.node<Condition>(3), rhs.node<Statement>(5),
                       new S_skip(loc));
     case 174:
-      return new S_if(loc, symbol<Condition>(values, 3), symbol<Statement>(values, 5),
-                      symbol<Statement>(values, 7));
+      return new S_if(loc, rhs.node<Condition>(3), rhs.node<Statement>(5),
+                      rhs.node<Statement>(7));
     case 175:
-      return new S_switch(loc, symbol<Condition>(values, 3), symbol<Statement>(values, 5));
+      return new S_switch(loc, rhs.node<Condition>(3), rhs.node<Statement>(5));
     case 176:
-      return new S_while(loc, symbol<Condition>(values, 3), symbol<Statement>(values, 5));
+      return new S_while(loc, rhs.node<Condition>(3), rhs.node<Statement>(5));
     case 177:
-      return new S_doWhile(loc, symbol<Statement>(values, 2), full(values, 5));
+      return new S_doWhile(loc, rhs.node<Statement>(2), full(rhs, 5));
     case 178:
-      return new S_for(loc, symbol<Statement>(values, 3), symbol<Condition>(values, 4),
-                       full(values, 6), symbol<Statement>(values, 8));
+      return new S_for(loc, rhs.node<Statement>(3), rhs.node<Condition>(4),
+                       full(rhs, 6), rhs.node<Statement>(8));
     case 179:
       return new S_break(loc);
     case 180:
       return new S_continue(loc);
     case 181:
-      return new S_return(loc, full(values, 2));
+      return new S_return(loc, full(rhs, 2));
     case 182:
       return new S_return(loc, nullptr);
     case 183:
-      return new S_goto(loc, nameSymbol(values, 2));
+      return new S_goto(loc, rhs.text(2));
     case 184:
-      return new S_decl(loc, symbol<Declaration>(values, 1));
+      return new S_decl(loc, rhs.node<Declaration>(1));
     case 186:
-      return new S_asm(loc, symbol<E_stringLit>(values, 1));
+      return new S_asm(loc, rhs.node<E_stringLit>(1));
     case 187:
-      return new S_namespaceDecl(loc, symbol<NamespaceDecl>(values, 1));
+      return new S_namespaceDecl(loc, rhs.node<NamespaceDecl>(1));
     case 188:
-      return new S_function(loc, symbol<Function>(values, 1));
+      return new S_function(loc, rhs.node<Function>(1));
     case 189:
-      return new S_rangeCase(loc, symbol<Expression>(values, 2), symbol<Expression>(values, 4),
-                             symbol<Statement>(values, 6));
+      return new S_rangeCase(loc, rhs.node<Expression>(2), rhs.node<Expression>(4),
+                             rhs.node<Statement>(6));
     case 190:
-      return new S_computedGoto(loc, symbol<Expression>(values, 3));
+      return new S_computedGoto(loc, rhs.node<Expression>(3));
     case 191:
-      return implicitIntStatement(parser, values, loc);
+      return implicitIntStatement(parser, rhs, loc);
     default:
       xfailure("not a Statement production");
   }
@@ -115,49 +99,50 @@ Statement* statement(CCParse& parser, int production, SemanticValue const* value
 
 SemanticValue reduceStatementProduction(CCParse& parser, int production,
                                         SemanticValue const* values, SourceLocation loc) {
+  const RhsValues rhs(values);
   if (production >= kFirstStatement && production <= kLastStatement) {
-    return valueOf(statement(parser, production, values, loc));
+    return pointerValue(statement(parser, production, rhs, loc));
   }
   switch (production) {
     // LabelAndColon: the label's name; attributes are dropped.
     case 166:
     case 167:
-      return values[0];
+      return rhs.at(1);
 
     // ExpressionStatement
     case 192:
-      return valueOf(new S_skip(loc));
+      return pointerValue(new S_skip(loc));
     case 193:
-      return valueOf(new S_expr(loc, full(values, 1)));
+      return pointerValue(new S_expr(loc, full(rhs, 1)));
 
     // CompoundStatement and the helper that fills it.
     case 194:
-      return values[0];
+      return rhs.at(1);
     case 195:
     case 197:
-      symbol<S_compound>(values, 1)->stmts.append(symbol<Statement>(values, 2));
-      return values[0];
+      rhs.node<S_compound>(1)->stmts.append(rhs.node<Statement>(2));
+      return rhs.at(1);
     case 196:
-      return valueOf(new S_compound(loc, new OwnerTailList<Statement>()));
+      return pointerValue(new S_compound(loc, new OwnerTailList<Statement>()));
 
     // Condition and ConditionOpt
     case 198:
-      return valueOf(new CN_expr(full(values, 1)));
+      return pointerValue(new CN_expr(full(rhs, 1)));
     case 199: {
-      Initializer* init = new IN_expr(loc, symbol<Expression>(values, 4));
-      Declarator* declarator = new Declarator(symbol<IDeclarator>(values, 2), init);
-      return valueOf(new CN_decl(new ASTTypeId(symbol<TypeSpecifier>(values, 1), declarator)));
+      Initializer* init = new IN_expr(loc, rhs.node<Expression>(4));
+      Declarator* declarator = new Declarator(rhs.node<IDeclarator>(2), init);
+      return pointerValue(new CN_decl(new ASTTypeId(rhs.node<TypeSpecifier>(1), declarator)));
     }
     case 200:
-      return valueOf(trueCondition());
+      return pointerValue(trueCondition());
     case 201:
-      return values[0];
+      return rhs.at(1);
 
     // ForInitStatement
     case 202:
-      return values[0];
+      return rhs.at(1);
     case 203:
-      return valueOf(new S_decl(loc, symbol<Declaration>(values, 1)));
+      return pointerValue(new S_decl(loc, rhs.node<Declaration>(1)));
 
     default:
       xfailure("not a statement production");
