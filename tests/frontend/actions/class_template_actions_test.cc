@@ -5,7 +5,7 @@
 
 #include "actions_test_support.h"
 #include "frontend/actions/ugto_filter.h"
-#include "tests/frontend/ast/assertion_capture.h"
+#include "tests/support/assertion_capture.h"
 
 namespace norba {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "actions_test_support.h"
-#include "tests/frontend/ast/assertion_capture.h"
+#include "tests/support/assertion_capture.h"
 
 namespace norba {
 namespace {

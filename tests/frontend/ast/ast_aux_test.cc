@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "assertion_capture.h"
+#include "tests/support/assertion_capture.h"
 #include "frontend/base/source_location.h"
 #include "frontend/base/string_intern_table.h"
 

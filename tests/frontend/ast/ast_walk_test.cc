@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frontend/ast/syntax_tree.h"
-#include "tests/frontend/ast/assertion_capture.h"
+#include "tests/support/assertion_capture.h"
 #include "tests/frontend/ast/syntax_tree_test_support.h"
 
 namespace norba {

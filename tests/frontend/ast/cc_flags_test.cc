@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/frontend/ast/assertion_capture.h"
+#include "tests/support/assertion_capture.h"
 
 namespace norba {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "assertion_capture.h"
+#include "tests/support/assertion_capture.h"
 #include "frontend/ast/name_text.h"
 #include "frontend/sema/dependent_types.h"
 #include "frontend/sema/front_end_links.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "assertion_capture.h"
+#include "tests/support/assertion_capture.h"
 #include "print_test_support.h"
 #include "syntax_tree_test_support.h"
 

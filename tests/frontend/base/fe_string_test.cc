@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "assertion_probe.h"
+#include "tests/support/assertion_capture.h"
 #include "frontend/base/fe_string.h"
 
 namespace norba {

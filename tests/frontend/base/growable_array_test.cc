@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "assertion_probe.h"
+#include "tests/support/assertion_capture.h"
 #include "frontend/base/growable_array.h"
 
 namespace norba {

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "assertion_probe.h"
+#include "tests/support/assertion_capture.h"
 #include "frontend/base/bit_matrix.h"
 #include "frontend/base/pointer_map.h"
 #include "frontend/base/ptr_hash_table.h"

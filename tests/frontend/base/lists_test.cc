@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "assertion_probe.h"
+#include "tests/support/assertion_capture.h"
 #include "frontend/base/ptr_list.h"
 #include "frontend/base/ptr_tail_list.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "assertion_probe.h"
+#include "tests/support/assertion_capture.h"
 #include "frontend/base/bit_matrix.h"
 #include "frontend/base/loc_string.h"
 #include "frontend/base/serial_stream.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "assertion_probe.h"
+#include "tests/support/assertion_capture.h"
 #include "frontend/base/line_directive_map.h"
 #include "frontend/base/source_location.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "assertion_probe.h"
+#include "tests/support/assertion_capture.h"
 #include "frontend/base/file_utils.h"
 #include "frontend/base/portability.h"
 #include "frontend/base/text_utils.h"

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "assertion_probe.h"
+#include "tests/support/assertion_capture.h"
 #include "frontend/base/trace.h"
 
 namespace norba {

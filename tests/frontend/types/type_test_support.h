@@ -14,19 +14,9 @@
 #include "frontend/types/enum_type.h"
 #include "frontend/types/type.h"
 #include "frontend/types/type_factory.h"
+#include "tests/support/assertion_capture.h"
 
 namespace norba {
-
-// The condition of the x_assert that `action` throws, or "<no assertion>".
-template <class Action>
-std::string failedCondition(Action action) {
-  try {
-    action();
-  } catch (const x_assert& failure) {
-    return failure.condition.c_str();
-  }
-  return "<no assertion>";
-}
 
 StringRef intern(const char* text);
 

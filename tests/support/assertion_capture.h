@@ -1,7 +1,7 @@
 // Test helper: runs a callable that is expected to fail an internal check and
 // returns the check's condition text.
-#ifndef NORBA_TESTS_FRONTEND_AST_ASSERTION_CAPTURE_H
-#define NORBA_TESTS_FRONTEND_AST_ASSERTION_CAPTURE_H
+#ifndef DORVA_TESTS_SUPPORT_ASSERTION_CAPTURE_H
+#define DORVA_TESTS_SUPPORT_ASSERTION_CAPTURE_H
 
 #include <string>
 
@@ -22,4 +22,4 @@ std::string failedCondition(Action action) {
 
 }  // namespace norba
 
-#endif  // NORBA_TESTS_FRONTEND_AST_ASSERTION_CAPTURE_H
+#endif  // DORVA_TESTS_SUPPORT_ASSERTION_CAPTURE_H
