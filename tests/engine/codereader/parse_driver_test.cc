@@ -3,6 +3,7 @@
 // root and the errors of a file that does not parse.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/preprocessor_run.h"
 #include "frontend/ast/syntax_tree.h"
+#include "frontend/base/trace.h"
 #include "host/include/host_exceptions.h"
 
 namespace DVIR {
@@ -58,6 +60,17 @@ class ParseDriverTest : public testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
+  // Whether parsing `text` as <code>/<name>.c succeeds or raises ERROR_NORBA.
+  bool parses(const std::string& name, const std::string& text) {
+    write(codeFolder + name + ".c", text);
+    try {
+      return parseSourceFile(codeFolder, name, headerFolder, tempFolder);
+    } catch (const zb::except::IUserException& e) {
+      EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_NORBA");
+      return false;
+    }
+  }
+
   void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
   int topFormCount() const {
@@ -91,6 +104,7 @@ TEST_F(ParseDriverTest, ParsesThroughHeadersAndKeepsTheRoot) {
   EXPECT_NE(syntaxTreeRoot(), first);
   EXPECT_EQ(topFormCount(), 5);
   EXPECT_TRUE(fs::exists(tempFolder + "second.i"));
+  for (const char* flag : {"progress", "errpr"}) EXPECT_TRUE(norba::isTracing(flag)) << flag;
 }
 
 TEST_F(ParseDriverTest, MissingSourceGivesFalseAndTouchesNothing) {
@@ -124,6 +138,32 @@ TEST_F(ParseDriverTest, PreprocessingErrorsAloneDoNotFailTheParse) {
   write(codeFolder + "warned.c", "#error generated with a warning\nint x;\n#bogus directive\nint y;\n");
   ASSERT_TRUE(parseSourceFile(codeFolder, "warned", headerFolder, tempFolder));
   EXPECT_EQ(topFormCount(), 2);
+}
+
+// "TRACE" is read once per process: CTest also runs this test with TRACE set
+// to each of the rows below besides the plain run.
+using ParseDriverTrace = ParseDriverTest;
+
+TEST_F(ParseDriverTrace, FlagsChooseTheLanguageAndTheMode) {
+  struct Row {
+    const char* trace;
+    bool cKeywordAsName;  // "int class;" parses
+    bool plainDeclaration;
+  };
+  const Row rows[] = {
+      {"", false, true},               // the default C++ rules
+      {"strict,c_lang", true, true},   // the C preset comes after "strict" and wins
+      {"parseTree", false, false},     // a parse tree is never kept: always a failure
+  };
+  const char* trace = std::getenv("TRACE");
+  const std::string active = trace ? trace : "";
+  for (const Row& row : rows) {
+    if (active != row.trace) continue;
+    EXPECT_EQ(parses("keyword", "int class;\n"), row.cKeywordAsName) << active;
+    EXPECT_EQ(parses("plain", "int x;\n"), row.plainDeclaration) << active;
+    return;
+  }
+  GTEST_SKIP() << "no expectations for TRACE=" << active;
 }
 
 }  // namespace
