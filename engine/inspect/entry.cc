@@ -19,6 +19,7 @@
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/model/interface_registry.h"
+#include "frontend/base/exceptions.h"
 #include "host/include/bzsv.h"
 #include "host/include/host_exceptions.h"
 #include "preprocessor/types_header.h"
@@ -181,6 +182,9 @@ std::uint32_t inspect(qzArray* arguments) {
   } catch (const std::exception& exception) {
     guard.status = 1;
     failWith(Dorva::dorva::ERROR_INTERNAL(exception.what()), options);
+  } catch (const norba::xBase& exception) {
+    guard.status = 1;
+    failWith(Dorva::dorva::ERROR_INTERNAL(exception.msg.c_str()), options);
   } catch (...) {
     guard.status = 1;
     failWith(Dorva::dorva::ERROR_INTERNAL("an exception of unknown type"), options);
