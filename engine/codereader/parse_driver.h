@@ -1,17 +1,14 @@
-// The parse driver: runs the preprocessor and the front end on the model's
-// generated C file and keeps the syntax tree's root process-wide for the
+// The parse driver: preprocesses the model's generated C file into the
+// temporary folder (preprocessor_run.h), parses the result with the front end
+// (front_end_parse.h) and keeps the syntax tree's root process-wide for the
 // translation into the code IR (translate_unit.h).
-//
-// Until the preprocessor and the front end are joined in, parseSourceFile only
-// checks that the C file can be opened and leaves the root empty.
 #ifndef DORVA_ENGINE_CODEREADER_PARSE_DRIVER_H
 #define DORVA_ENGINE_CODEREADER_PARSE_DRIVER_H
 
 #include <string>
 
-namespace norba {
-class TranslationUnit;
-}  // namespace norba
+#include "engine/codereader/front_end_parse.h"
+#include "preprocessor/included_file_list.h"
 
 namespace DVIR {
 
@@ -19,14 +16,20 @@ namespace DVIR {
 // and ".c" joined.
 std::string modelSourcePath(const std::string& codeFolder, const std::string& modelName);
 
-// False when the model's C file cannot be opened; otherwise preprocesses it
-// into the temporary folder, parses it, keeps the root and gives true.
-bool parseSourceFile(const std::string& codeFolder, const std::string& modelName, const std::string& headerFolder,
+// The preprocessed copy of the model's C file: the temporary folder (ending
+// in "/"), the model name and ".i" joined.
+std::string preprocessedPath(const std::string& tempFolder, const std::string& modelName);
+
+// Preprocesses <codeFolder><baseName>.c with the comma-separated include
+// folders into <tempFolder><baseName>.i and parses that; the root is then
+// syntaxTreeRoot(). Folders are joined by plain concatenation, so they end in
+// "/". False, with nothing written and the root unchanged, when the C file
+// cannot be opened. A failed parse raises ERROR_NORBA with the C file's path.
+bool parseSourceFile(const std::string& codeFolder, const std::string& baseName, const std::string& includeList,
                      const std::string& tempFolder);
 
-// The root of the last parse; null before the first parse. The front end owns
-// the tree.
-norba::TranslationUnit* syntaxTreeRoot();
+// Appends `path` unless an equal text is in the list already.
+void rememberParsedFile(const std::string& path, quop::IncludedFileList& list);
 
 }  // namespace DVIR
 

@@ -19,8 +19,10 @@
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/model/interface_registry.h"
+#include "frontend/base/exceptions.h"
 #include "host/include/bzsv.h"
 #include "host/include/host_exceptions.h"
+#include "preprocessor/types_header.h"
 
 const char* dorva2_version = DORVA_VERSION;
 const char* dorva2_build_date = DORVA_BUILD_DATE;
@@ -70,6 +72,7 @@ void resetInspectionState() {
   ResultTableStore::instance().clear();
   if (ReportData* report = ReportData::instance()) report->reset();
   resetInterfaceRegistry();
+  quop::resetTypesHeaderRewrite();
 }
 
 void progress(const char* line) {
@@ -91,7 +94,8 @@ void raiseIrMessageAsHostError(IrMessage message, const std::string& text) {
 std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
   progress("=== PARSING TARGET CODE ===");
   BZModel model(options.modelName, options.codeFolder, options.codeFolder, options.targetName, options.notTopModel);
-  if (!parseSourceFile(options.codeFolder, options.modelName, options.headerFolder, options.tempFolder)) {
+  if (!parseSourceFile(options.codeFolder, options.modelName, options.headerFolder,
+                       withSeparator(options.tempFolder))) {
     throwMessage(Dorva::dorva::ERROR_NORBA(modelSourcePath(options.codeFolder, options.modelName)));
   }
   TranslationUnit* code = translateTranslationUnit(syntaxTreeRoot());
@@ -178,6 +182,9 @@ std::uint32_t inspect(qzArray* arguments) {
   } catch (const std::exception& exception) {
     guard.status = 1;
     failWith(Dorva::dorva::ERROR_INTERNAL(exception.what()), options);
+  } catch (const norba::xBase& exception) {
+    guard.status = 1;
+    failWith(Dorva::dorva::ERROR_INTERNAL(exception.msg.c_str()), options);
   } catch (...) {
     guard.status = 1;
     failWith(Dorva::dorva::ERROR_INTERNAL("an exception of unknown type"), options);
