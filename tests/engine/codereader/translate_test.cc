@@ -16,6 +16,8 @@
 #include "engine/ir/cfunction.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/statements.h"
+#include "host/include/host_exceptions.h"
 #include "engine/ir/object.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/translation_unit.h"
@@ -209,6 +211,140 @@ TEST(TranslateStatements, EachStatementKind) {
   for (const auto& c : cases) {
     EXPECT_EQ(translatedBody(c.statements), c.body) << c.statements;
   }
+}
+
+// The translated expression as the value of a global "v" of the given type.
+std::string valueOf(const std::string& type, const std::string& expression) {
+  return globalValue("struct P { int m; }; int x, y, *p, g(int, int); struct P s, *ps; " + type + " v = " +
+                     expression + ";");
+}
+
+TEST(TranslateExpressions, EachFormAndOperator) {
+  const struct {
+    const char* expression;
+    const char* value;
+  } cases[] = {
+      {"((x))", "x"},
+      {"x == y", "(unknown)((unknown)(x) == (unknown)(y))"},
+      {"x != y", "(unknown)((unknown)(x) != (unknown)(y))"},
+      {"x < y", "(unknown)((unknown)(x) < (unknown)(y))"},
+      {"x > y", "(unknown)((unknown)(x) > (unknown)(y))"},
+      {"x <= y", "(unknown)((unknown)(x) <= (unknown)(y))"},
+      {"x >= y", "(unknown)((unknown)(x) >= (unknown)(y))"},
+      {"x * y", "(unknown)((unknown)(x) * (unknown)(y))"},
+      {"x / y", "(unknown)((unknown)(x) / (unknown)(y))"},
+      {"x + y", "(unknown)((unknown)(x) + (unknown)(y))"},
+      {"x - y", "(unknown)((unknown)(x) - (unknown)(y))"},
+      {"x << y", "(unknown)((unknown)(x) << (unknown)(y))"},
+      {"x >> y", "(unknown)((unknown)(x) >> (unknown)(y))"},
+      {"x & y", "(unknown)((unknown)(x) & (unknown)(y))"},
+      {"x ^ y", "(unknown)((unknown)(x) ^ (unknown)(y))"},
+      {"x | y", "(unknown)((unknown)(x) | (unknown)(y))"},
+      {"x && y", "(unknown)((unknown)(x) AND (unknown)(y))"},
+      {"x || y", "(unknown)((unknown)(x) OR (unknown)(y))"},
+      {"p[1]", "p[(#:#:#)]"},
+      {"+x", "(unknown)( + (unknown)(x))"},
+      {"-x", "(unknown)( - (unknown)(x))"},
+      {"!x", "(unknown)( ! (unknown)(x))"},
+      {"&x", "(unknown)(&(unknown)(x))"},
+      {"*p", "*p"},
+      {"s.m", "s.m"},
+      {"ps->m", "ps->m"},
+      {"g(x, 2)", "g((unknown)(x)_pos_0 (int32)(2.000000)_pos_1 )"},
+      {"x ? y : 1", "(unknown)(x)? (unknown)(y) : (int32)(1.000000)"},
+      {"(double)x", "cast(double, (unknown)(x))"},
+      {"(int **)p", "cast(pointer to pointer to int32, (unknown)(p))"},
+      {"true", "1.000000"},
+      // Unsupported forms and operators give the placeholder.
+      {"x % y", "_nop_"}, {"~x", "_nop_"}, {"(x, y)", "_nop_"}, {"x++", "_nop_"}, {"--x", "_nop_"},
+      {"'a'", "_nop_"}, {"sizeof(x)", "_nop_"}, {"sizeof(int)", "_nop_"},
+      {"99999999999999999999", "_nop_"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(valueOf("int", c.expression), c.value) << c.expression;
+  }
+}
+
+TEST(TranslateExpressions, LiteralsAndTheirTypes) {
+  const struct {
+    const char* literal;
+    const char* value;
+  } cases[] = {
+      {"10", "(int32)(10.000000)"},
+      {"10U", "(uint32)(10.000000)"},
+      {"10UL", "(unsigned long int)(10.000000)"},
+      {"10L", "(long int)(10.000000)"},
+      {"10LU", "(uint32)(10.000000)"},
+      {"10LL", "(long int)(10.000000)"},
+      {"0x1F", "(int32)(31.000000)"},
+      {"010", "(int32)(10.000000)"},  // a leading zero does not select octal
+      {"0X1F", "(int32)(0.000000)"},  // only a lower-case x is hexadecimal
+      {"1.5f", "(single)(1.500000)"},
+      {"1.5L", "(long double)(1.500000)"},
+      {"2e3", "(double)(2000.000000)"},
+  };
+  for (const auto& c : cases) {
+    // A cast keeps the constant's own type visible in the print.
+    EXPECT_EQ(valueOf("double", std::string("(double)") + c.literal),
+              std::string("cast(double, ") + c.value + ")")
+        << c.literal;
+  }
+}
+
+TEST(TranslateExpressions, CompoundAssignmentSharesItsTarget) {
+  TranslationUnit* unit = translateSource("void f(int x) { x += 1; x %= 2; x = 3; }");
+  const auto& list = *static_cast<CFunction*>(unit->getNodes()[0])->getBody().getStatements();
+  const std::vector<StatementImpl*> statements(list.begin(), list.end());
+  ASSERT_EQ(statements.size(), 3u);
+  auto assignment = [&](std::size_t index) {
+    return static_cast<StatExprImpl*>(statements[index])->getExpression();
+  };
+  ExpressionImpl* add = assignment(0)->getOperand(1);
+  EXPECT_EQ(add->getKind(), 11);
+  EXPECT_EQ(add->getOperand(0), assignment(0)->getOperand(0));
+  EXPECT_EQ(assignment(1)->getOperand(1)->getKind(), 40);
+  EXPECT_EQ(assignment(2)->getOperand(1)->getKind(), 41);
+}
+
+TEST(TranslateStatements, SwitchesThatAreNoIfChainFailAndLeaveTheStacksClean) {
+  for (const char* body : {"switch (x) { case 1: y = 1; case 2: y = 2; break; }",
+                           "switch (x) { case 1: y = 1; break; break; }",
+                           "switch (x) { case 1: y = 1; default: y = 2; }",
+                           "switch (x) { default: y = 2; }"}) {
+    EXPECT_THROW(translatedBody(body), zb::except::IUserException) << body;
+    EXPECT_EQ(blockStackDepth(), 0u) << body;
+    EXPECT_EQ(branchStackDepth(), 0u) << body;
+  }
+}
+
+TEST(TranslateStatements, VerboseWarningsForDroppedAndUnreadableForms) {
+  const struct {
+    const char* source;
+    const char* output;
+  } cases[] = {
+      {"void f(int x) { x == 1; }", "warnning: unexpected expr "},
+      {"int v = 99999999999999999999;", "warnning: unknown int literal99999999999999999999"},
+      {"int a[2], *v = (int (*)[2])a;", "TODO: to support array cast\n"},
+      {"int v = (int (*)(int))0;", "TODO: to support pointer to func cast\n"},
+      // Two readings: a multiplication or a declaration of b; the expression
+      // is taken and dropped.
+      {"typedef int a; void g(int b) { a * b; }", "warning: unexpected expr "},
+  };
+  verboseFlag = 1;
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    translateSource(c.source);
+    const std::string output = boost::regex_replace(testing::internal::GetCapturedStdout(),
+                                                    boost::regex("\\d+(?=\\})"), "#");
+    EXPECT_EQ(output.substr(0, std::string(c.output).size()), c.output) << c.source;
+  }
+  verboseFlag = 0;
+}
+
+TEST(TranslateStatements, AmbiguousStatementsTakeTheExpressionReading) {
+  // A call of t, or a declaration of x of type t: the call is kept.
+  TranslationUnit* unit = translateSource("typedef int t; void f(int x) { t(x); }");
+  EXPECT_EQ(bodyOf(unit), "t((unknown)(x)_pos_0 )");
 }
 
 }  // namespace
