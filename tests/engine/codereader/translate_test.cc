@@ -2,6 +2,7 @@
 // functions, statements and expressions of the IR that comes out.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -130,6 +131,12 @@ TEST(TranslateDeclarations, EachTypeKindInTheGlobalTable) {
     TranslationUnit* unit = translateSource(c.source);
     EXPECT_EQ(declarations(unit->getGlobalScope()), c.declared) << c.source;
   }
+}
+
+TEST(TranslateDeclarations, MembersOtherThanPlainDeclarationsFail) {
+  norba::TranslationUnit* tree = parseSource("struct S { int a; int get() { return a; } };");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_THROW(translateTranslationUnit(tree), zb::except::IUserException);
 }
 
 TEST(TranslateDeclarations, FunctionsGetTheirNameParametersAndBodyScopes) {
@@ -345,6 +352,30 @@ TEST(TranslateStatements, AmbiguousStatementsTakeTheExpressionReading) {
   // A call of t, or a declaration of x of type t: the call is kept.
   TranslationUnit* unit = translateSource("typedef int t; void f(int x) { t(x); }");
   EXPECT_EQ(bodyOf(unit), "t((unknown)(x)_pos_0 )");
+}
+
+TEST(TranslateUnit, GeneratedGainModel) {
+  const std::string folder = std::string(DORVA_SOURCE_DIR) + "/examples/gain/gain_code";
+  const std::string preprocessed = testing::TempDir() + "gain.i";
+  const std::string command = std::string(QUOP_COMMAND) + " '" + folder + "/gain.c' -o '" + preprocessed +
+                              "' -I '" + folder + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  norba::TranslationUnit* tree = parseFile(preprocessed);
+  ASSERT_NE(tree, nullptr);
+  TranslationUnit* unit = translateTranslationUnit(tree);
+  EXPECT_EQ(declarations(unit->getGlobalScope()),
+            (std::vector<std::string>{"P_gain_T: ENV(#) Gain_Gain : double", "gain_P: ENV(#) Gain_Gain : double",
+                                      "gain_initialize: func void ENV(#)",
+                                      "gain_output: func void ENV(#) rtu_In1 : pointer to double rty_Out1 : "
+                                      "pointer to double"}));
+  ASSERT_EQ(unit->getNodes().size(), 2u);
+  CFunction* output = static_cast<CFunction*>(unit->getNodes()[0]);
+  EXPECT_EQ(output->getName(), "gain_output");
+  EXPECT_EQ(declarations(*output->getParameters()),
+            (std::vector<std::string>{"rtu_In1: pointer to double", "rty_Out1: pointer to double"}));
+  EXPECT_EQ(bodyOf(unit, 0), "(unknown)((double)(2.000000) * (unknown)(*rtu_In1)) (unknown)(*rty_Out1) = #");
+  EXPECT_EQ(static_cast<CFunction*>(unit->getNodes()[1])->getName(), "gain_initialize");
+  EXPECT_EQ(bodyOf(unit, 1), "");
 }
 
 }  // namespace
