@@ -1,17 +1,23 @@
-// Reading a floating-point literal of the generated code or of a legacy-code
-// declaration, with signs and hexadecimal forms.
+// Reading the numeric literals of the generated code (and the numeric texts
+// that the model reader takes from the host), with signs and hexadecimal
+// forms. The translator of expressions (translate_expressions.h) types them.
 #ifndef DORVA_ENGINE_CODEREADER_FLOAT_LITERAL_H
 #define DORVA_ENGINE_CODEREADER_FLOAT_LITERAL_H
 
+#include <cstdint>
 #include <string>
 
 namespace DVIR {
 
 // Removes every '+', counts the leading '-' characters and reads the rest as a
 // double (hexadecimal after "0x" when the rest matches "^0x.+"); an odd count
-// negates it. Stores the value through value when it is not null. True when
-// the read did not fail.
+// negates it. Reading stops at the first character that cannot continue the
+// number, so suffixes are left unread. Stores the value through value when it
+// is not null. True when the read did not fail.
 bool parseFloatLiteral(const std::string& text, double* value);
+
+// The same for a signed 64-bit integer; a value out of that range fails.
+bool parseIntLiteral(const std::string& text, std::int64_t* value);
 
 }  // namespace DVIR
 

@@ -1,9 +1,84 @@
 #include "engine/codereader/translate_unit.h"
 
+#include "engine/codereader/translate_declarations.h"
+#include "engine/codereader/translate_statements.h"
+#include "engine/codereader/translate_types.h"
+#include "engine/ir/block_stack.h"
+#include "engine/ir/cfunction.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/symbol_table.h"
 #include "engine/ir/translation_unit.h"
+#include "frontend/ast/syntax_tree.h"
 
 namespace DVIR {
 
-TranslationUnit* translateTranslationUnit(norba::TranslationUnit*) { return makeTranslationUnit(); }
+SymbolTable* currentDeclarationScope = nullptr;
+
+namespace {
+
+// After a failed body, closes what the body left open, so that the process-wide
+// stacks do not lead the next translation into this unit.
+void closeOpenStatements(std::size_t depth) {
+  while (blockStackDepth() > depth) {
+    if (dynamic_cast<StatIfImpl*>(blockStackTop()) != nullptr) {
+      popIfStatement();
+    } else {
+      blockStackPop();
+    }
+  }
+}
+
+void translateFunction(norba::Function& definition, TranslationUnit& unit) {
+  CFunction* function = makeCFunction(&unit);
+  unit.append(function);
+  TObject* returnType = translateTypeSpecifier(definition.retspec);
+  norba::Declarator* nameAndParams = definition.nameAndParams;
+  translateDeclarator(nameAndParams->decl, nameAndParams->init, returnType, &function->getScope(), 0);
+  SymbolTable* parameters = function->getParameters();
+  SymbolTable& body = function->getBody().getScope();
+  if (parameters != nullptr) {
+    body.setParent(parameters);
+    parameters->setParent(&unit.getGlobalScope());
+  } else {
+    // A name that did not get a function type (a grouped declarator): the
+    // body sees the globals directly.
+    body.setParent(&unit.getGlobalScope());
+  }
+  function->resolveTypes();
+  currentDeclarationScope = &body;
+  const std::size_t depth = blockStackDepth();
+  blockStackPush(&function->getBody());
+  try {
+    translateStatement(definition.body);
+  } catch (...) {
+    closeOpenStatements(depth);
+    throw;
+  }
+  blockStackPop();
+  function->resolveTypes();
+}
+
+}  // namespace
+
+TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
+  TranslationUnit* unit = makeTranslationUnit();
+  if (root == nullptr) return unit;
+  for (norba::OwnerTailListIter<norba::TopForm> it(root->topForms); !it.isDone(); it.adv()) {
+    norba::TopForm* form = it.data();
+    if (form->isTF_decl()) {
+      currentDeclarationScope = &unit->getGlobalScope();
+      translateDeclaration(form->asTF_decl()->decl, currentDeclarationScope);
+    } else if (form->isTF_func()) {
+      translateFunction(*form->asTF_func()->f, *unit);
+    }
+  }
+  return unit;
+}
+
+std::string nameText(const norba::PQName* name) {
+  if (name == nullptr || !name->isPQ_name()) return "";
+  const char* text = name->asPQ_nameC()->name;
+  return text == nullptr ? "" : text;
+}
 
 }  // namespace DVIR

@@ -1,21 +1,39 @@
 // Translation of the front end's syntax tree into the code IR: a code root
 // (DVIR::TranslationUnit) with the code's global scope and one function per
-// function definition, in source order.
+// function definition, in source order. Declarations are translated in
+// translate_declarations.h, types in translate_types.h, statements in
+// translate_statements.h and expressions in translate_expressions.h.
 //
-// Until the front end is joined in, the translation yields an empty code root.
+// The translation uses process-wide state (currentDeclarationScope, the block
+// stack of engine/ir/block_stack.h): two translations must not overlap.
 #ifndef DORVA_ENGINE_CODEREADER_TRANSLATE_UNIT_H
 #define DORVA_ENGINE_CODEREADER_TRANSLATE_UNIT_H
 
+#include <string>
+
 namespace norba {
+class PQName;
 class TranslationUnit;
 }  // namespace norba
 
 namespace DVIR {
 
+class SymbolTable;
 class TranslationUnit;
 
-// A new factory-owned code root for the syntax tree.
+// The table that receives the declarations met as statements: the global
+// table before each file-scope declaration, the body's table before each
+// function body. Not reset when a translation ends; not owned.
+extern SymbolTable* currentDeclarationScope;
+
+// A new factory-owned code root for the syntax tree. Forms other than
+// declarations and function definitions (templates, linkage blocks, asm,
+// namespaces) are skipped.
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root);
+
+// The identifier of a plain name; the empty text for null and for every
+// qualified, operator or template name.
+std::string nameText(const norba::PQName* name);
 
 }  // namespace DVIR
 

@@ -1,0 +1,91 @@
+#include "engine/codereader/translate_declarations.h"
+
+#include <string>
+
+#include "engine/codereader/translate_expressions.h"
+#include "engine/codereader/translate_types.h"
+#include "engine/codereader/translate_unit.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/init_comp.h"
+#include "engine/ir/symbol_table.h"
+#include "frontend/ast/syntax_tree.h"
+#include "frontend/sema/sema_flags.h"
+
+namespace DVIR {
+namespace {
+
+// A typedef that renames a tag to itself ("typedef struct S S;") adds nothing.
+bool renamesTagToItself(const TObject* type, const std::string& name, unsigned flags) {
+  return type->isNamed() && static_cast<const NamedType*>(type)->getName() == name &&
+         flags == norba::DF_TYPEDEF;
+}
+
+void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* type, SymbolTable* table,
+                 unsigned flags) {
+  const std::string name = nameText(declarator->name);
+  if (renamesTagToItself(type, name, flags)) return;
+  if (!name.empty() || !type->isVoid()) table->declare(name, type);
+  if (init != nullptr && !init->isIN_ctor()) table->setValue(name, translateInitializer(init));
+}
+
+}  // namespace
+
+void translateDeclaration(norba::Declaration* declaration, SymbolTable* table) {
+  TObject* type = translateTypeSpecifier(declaration->spec);
+  for (norba::Declarator* d = declaration->decllist; d != nullptr; d = d->next) {
+    translateDeclarator(d->decl, d->init, type, table, declaration->dflags);
+  }
+  if (type->isAggregate()) {
+    const std::string tag = static_cast<AggregateType*>(type)->getName();
+    if (!tag.empty() && !table->contains(tag)) table->declare(tag, type);
+  }
+}
+
+void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* init, TObject* type,
+                         SymbolTable* table, unsigned flags) {
+  while (declarator != nullptr) {
+    switch (declarator->kind()) {
+      case norba::IDeclarator::D_POINTER:
+        type = makePointerType(type);
+        declarator = declarator->asD_pointer()->base;
+        break;
+      case norba::IDeclarator::D_ARRAY: {
+        norba::D_array* array = declarator->asD_array();
+        type = makeArrayType(type, array->size == nullptr ? makeNop() : translateExpression(array->size));
+        declarator = array->base;
+        break;
+      }
+      case norba::IDeclarator::D_FUNC: {
+        norba::D_func* function = declarator->asD_func();
+        FunctionType* functionType = makeFunctionType(type);
+        for (norba::ASTTypeId* param = function->params; param != nullptr; param = param->next) {
+          TObject* paramType = translateTypeSpecifier(param->spec);
+          if (param->decl != nullptr) {
+            translateDeclarator(param->decl->decl, param->decl->init, paramType, &functionType->getParameters(), 0);
+          }
+        }
+        type = functionType;
+        declarator = function->base;
+        break;
+      }
+      case norba::IDeclarator::D_NAME:
+        declareName(declarator->asD_name(), init, type, table, flags);
+        return;
+      default:
+        return;
+    }
+  }
+}
+
+ExpressionImpl* translateInitializer(norba::Initializer* init) {
+  if (init->isIN_expr()) return translateExpression(init->asIN_expr()->e);
+  if (!init->isIN_compound()) return nullptr;
+  InitComp* compound = makeInitComp();
+  for (norba::OwnerTailListIter<norba::Initializer> it(init->asIN_compound()->inits); !it.isDone(); it.adv()) {
+    compound->appendOperand(translateInitializer(it.data()));
+  }
+  return compound;
+}
+
+}  // namespace DVIR

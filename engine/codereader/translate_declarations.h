@@ -1,0 +1,37 @@
+// Declarations, declarators and initialisers of the syntax tree as entries of
+// IR symbol tables. Types come from translate_types.h, values from
+// translate_expressions.h; the unit walk is in translate_unit.h.
+#ifndef DORVA_ENGINE_CODEREADER_TRANSLATE_DECLARATIONS_H
+#define DORVA_ENGINE_CODEREADER_TRANSLATE_DECLARATIONS_H
+
+namespace norba {
+class Declaration;
+class IDeclarator;
+class Initializer;
+}  // namespace norba
+
+namespace DVIR {
+
+class ExpressionImpl;
+class SymbolTable;
+class TObject;
+
+// Declares each declarator of the declaration into the table (not owned),
+// then the tag of a named struct or union not yet known to the table.
+void translateDeclaration(norba::Declaration* declaration, SymbolTable* table);
+
+// Walks the declarator from the outside in, building on the type at each
+// pointer, array and function level, and declares its name into the table
+// with the initialiser's value. Other declarator forms (references, groupings,
+// bit-fields, pointers to members) declare nothing. `flags` are the front
+// end's declaration flags.
+void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* init, TObject* type,
+                         SymbolTable* table, unsigned flags);
+
+// The value of an expression or brace initialiser; null for the other forms
+// (designated, constructor-style). Factory-owned.
+ExpressionImpl* translateInitializer(norba::Initializer* init);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_CODEREADER_TRANSLATE_DECLARATIONS_H

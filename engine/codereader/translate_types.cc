@@ -1,0 +1,103 @@
+#include "engine/codereader/translate_types.h"
+
+#include <iostream>
+#include <unordered_map>
+
+#include "engine/codereader/translate_declarations.h"
+#include "engine/codereader/translate_expressions.h"
+#include "engine/codereader/translate_unit.h"
+#include "engine/inspect/errors.h"
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/verbose.h"
+#include "frontend/ast/syntax_tree.h"
+
+namespace DVIR {
+namespace {
+
+using SimpleTypeMap = std::unordered_map<int, BuildInKind>;
+
+// Built once, on first use. "unsigned char" and "signed char" reach the
+// generated code's uint8 and int8 through the rewritten types header.
+const SimpleTypeMap& simpleTypeMap() {
+  static const SimpleTypeMap map = {
+      {norba::ST_CHAR, BuiltIn::Char},
+      {norba::ST_UNSIGNED_CHAR, BuiltIn::UInt8},
+      {norba::ST_SIGNED_CHAR, BuiltIn::Int8},
+      {norba::ST_BOOL, BuiltIn::Boolean},
+      {norba::ST_INT, BuiltIn::Int32},
+      {norba::ST_UNSIGNED_INT, BuiltIn::UInt32},
+      {norba::ST_LONG_INT, BuiltIn::LongInt},
+      {norba::ST_UNSIGNED_LONG_INT, BuiltIn::ULongInt},
+      {norba::ST_SHORT_INT, BuiltIn::Int16},
+      {norba::ST_UNSIGNED_SHORT_INT, BuiltIn::UInt16},
+      {norba::ST_FLOAT, BuiltIn::Single},
+      {norba::ST_DOUBLE, BuiltIn::Double},
+      {norba::ST_LONG_DOUBLE, BuiltIn::LongDouble},
+      {norba::ST_VOID, BuiltIn::Void},
+  };
+  return map;
+}
+
+TObject* unknownCastType(const char* message) {
+  if (verboseFlag) std::cout << message << std::endl;
+  return builtInTypeFor(BuiltIn::Unknown);
+}
+
+}  // namespace
+
+BuildInType* mapSimpleType(const norba::TS_simple* spec) {
+  const SimpleTypeMap& map = simpleTypeMap();
+  const auto found = map.find(spec->id);
+  return builtInTypeFor(found == map.end() ? BuiltIn::Void : found->second);
+}
+
+TObject* translateTypeSpecifier(norba::TypeSpecifier* spec) {
+  if (spec == nullptr) return builtInTypeFor(BuiltIn::Unknown);
+  switch (spec->kind()) {
+    case norba::TypeSpecifier::TS_NAME:
+      return makeNamedType(nameText(spec->asTS_name()->name), nullptr);
+    case norba::TypeSpecifier::TS_SIMPLE:
+      return mapSimpleType(spec->asTS_simple());
+    case norba::TypeSpecifier::TS_ELABORATED:
+      return makeNamedType(nameText(spec->asTS_elaborated()->name), nullptr);
+    case norba::TypeSpecifier::TS_CLASSSPEC:
+      return translateClassSpec(spec->asTS_classSpec());
+    case norba::TypeSpecifier::TS_ENUMSPEC:
+      return translateEnumSpec(spec->asTS_enumSpec());
+    default:
+      return builtInTypeFor(BuiltIn::Unknown);
+  }
+}
+
+AggregateType* translateClassSpec(norba::TS_classSpec* spec) {
+  AggregateType* aggregate = makeAggregateType(nameText(spec->name));
+  if (spec->members == nullptr) return aggregate;
+  for (norba::OwnerTailListIter<norba::Member> it(spec->members->list); !it.isDone(); it.adv()) {
+    norba::Member* member = it.data();
+    if (!member->isMR_decl()) throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_MEMBER());
+    translateDeclaration(member->asMR_decl()->d, &aggregate->getMembers());
+  }
+  return aggregate;
+}
+
+EnumType* translateEnumSpec(norba::TS_enumSpec* spec) {
+  EnumType* enumeration = makeEnumType(spec->name == nullptr ? "" : spec->name);
+  for (norba::Enumerator* e = spec->elts; e != nullptr; e = e->next) {
+    enumeration->addEnumerator(e->name == nullptr ? "" : e->name,
+                               e->expr == nullptr ? nullptr : translateExpression(e->expr));
+  }
+  return enumeration;
+}
+
+TObject* convertDeclaratorType(norba::IDeclarator* declarator, TObject* type) {
+  if (declarator == nullptr || declarator->isD_name()) return type;
+  if (declarator->isD_pointer()) {
+    return convertDeclaratorType(declarator->asD_pointer()->base, makePointerType(type));
+  }
+  if (declarator->isD_array()) return unknownCastType("TODO: to support array cast");
+  if (declarator->isD_func()) return unknownCastType("TODO: to support pointer to func cast");
+  return unknownCastType("TODO: to support IDeclarator");
+}
+
+}  // namespace DVIR

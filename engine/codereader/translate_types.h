@@ -1,0 +1,46 @@
+// Type specifiers and cast type-ids of the syntax tree as IR types. The
+// declarators that build on them are in translate_declarations.h; the unit
+// walk in translate_unit.h.
+#ifndef DORVA_ENGINE_CODEREADER_TRANSLATE_TYPES_H
+#define DORVA_ENGINE_CODEREADER_TRANSLATE_TYPES_H
+
+namespace norba {
+class IDeclarator;
+class TS_classSpec;
+class TS_enumSpec;
+class TS_simple;
+class TypeSpecifier;
+}  // namespace norba
+
+namespace DVIR {
+
+class AggregateType;
+class BuildInType;
+class EnumType;
+class TObject;
+
+// The IR type of a specifier: named types stay unresolved (CFunction resolves
+// them later), qualifiers are dropped, unsupported forms give "unknown".
+// Every result is factory-owned.
+TObject* translateTypeSpecifier(norba::TypeSpecifier* spec);
+
+// The shared built-in type of a simple specifier; "void" for the front end's
+// simple types that have no IR counterpart.
+BuildInType* mapSimpleType(const norba::TS_simple* spec);
+
+// A struct or union with its members in declaration order. A member that is
+// not a plain declaration raises ERROR_UNSUPPORTED_MEMBER.
+AggregateType* translateClassSpec(norba::TS_classSpec* spec);
+
+// An enumeration with its enumerators and their written values (null when
+// none is written); the enumerators are not numbered and not declared.
+EnumType* translateEnumSpec(norba::TS_enumSpec* spec);
+
+// The type of a cast: pointer levels of the declarator over the specifier's
+// type. Array, function and other declarators give "unknown" (with a TODO
+// line when verbose).
+TObject* convertDeclaratorType(norba::IDeclarator* declarator, TObject* type);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_CODEREADER_TRANSLATE_TYPES_H

@@ -1,0 +1,382 @@
+// Small C sources through the front end and the translator: the globals,
+// functions, statements and expressions of the IR that comes out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/regex.hpp>
+
+#include "engine/codereader/translate_unit.h"
+#include "engine/inspect/errors.h"
+#include "engine/ir/block_stack.h"
+#include "engine/ir/cfunction.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/statements.h"
+#include "host/include/host_exceptions.h"
+#include "engine/ir/object.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/ir/translation_unit.h"
+#include "engine/ir/verbose.h"
+#include "frontend/actions/cc_parse.h"
+#include "frontend/ast/syntax_tree.h"
+#include "frontend/base/string_intern_table.h"
+#include "frontend/parser/top_level_parse.h"
+
+namespace DVIR {
+namespace {
+
+// Parses the C text with the grammar's actions; the tree is kept for the
+// process, as the parse driver keeps it.
+norba::TranslationUnit* parseFile(const std::string& path) {
+  norba::LanguageOptions lang;
+  lang.setDefaultCplusplus();  // the rules the parse driver uses
+  norba::CCParse grammar(norba::globalStringTable(), lang);
+  norba::SemanticValue result = 0;
+  norba::ParseSession session(lang, &result, norba::globalStringTable(), path.c_str());
+  std::unique_ptr<norba::ParseTables> tables(grammar.createTables());
+  session.userAct = &grammar;
+  session.tables = tables.get();
+  if (!norba::runTopLevelParse(session)) return nullptr;
+  return reinterpret_cast<norba::TranslationUnit*>(result);
+}
+
+norba::TranslationUnit* parseSource(const std::string& text) {
+  static int counter = 0;
+  const std::string path = testing::TempDir() + "translate_" + std::to_string(counter++) + ".i";
+  std::ofstream(path) << text;
+  return parseFile(path);
+}
+
+TranslationUnit* translateSource(const std::string& text) {
+  norba::TranslationUnit* tree = parseSource(text);
+  EXPECT_NE(tree, nullptr) << text;
+  return tree == nullptr ? makeTranslationUnit() : translateTranslationUnit(tree);
+}
+
+// The printed form without object identifiers and statement numbers, with
+// white space collapsed, so that expectations do not depend on creation order.
+std::string normalised(const std::string& text) {
+  static const boost::regex refs("(?<![\\w.])\\d+(?![\\w.])");
+  static const boost::regex blanks("\\s+");
+  std::string out = boost::regex_replace(text, boost::regex("\\{id_\\d+\\}"), "");
+  out = boost::regex_replace(out, boost::regex("(?<=[=)])\\.\\d+"), "");
+  out = boost::regex_replace(out, boost::regex("(?<![\\w.])\\d+ := "), "");
+  out = boost::regex_replace(out, refs, "#");
+  out = boost::regex_replace(out, blanks, " ");
+  if (!out.empty() && out.front() == ' ') out.erase(0, 1);
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string printed(const Object* object) {
+  std::ostringstream out;
+  printObject(out, object);
+  return normalised(out.str());
+}
+
+// "name: type" for each declaration of the table, in order.
+std::vector<std::string> declarations(const SymbolTable& table) {
+  std::vector<std::string> lines;
+  for (const SymbolTable::Declaration& d : table.getDeclarations()) {
+    lines.push_back(d.first + ": " + printed(d.second));
+  }
+  return lines;
+}
+
+std::string bodyOf(TranslationUnit* unit, std::size_t index = 0) {
+  if (unit->getNodes().size() <= index) return "<no function>";
+  return printed(&static_cast<CFunction*>(unit->getNodes()[index])->getBody());
+}
+
+// The translated global value of "v" in the source.
+std::string globalValue(const std::string& source) {
+  TranslationUnit* unit = translateSource(source);
+  return printed(unit->getGlobalScope().getValue("v"));
+}
+
+TEST(TranslateDeclarations, EachTypeKindInTheGlobalTable) {
+  const struct {
+    const char* source;
+    std::vector<std::string> declared;
+  } cases[] = {
+      {"int a, *b, c[4];", {"a: int32", "b: pointer to int32", "c: array of 4.000000int32"}},
+      {"int *p[2]; int m[2][3];", {"p: array of 2.000000pointer to int32",
+                                   "m: array of 2.000000array of 3.000000int32"}},
+      {"extern int n[];", {"n: array of _nop_int32"}},
+      {"unsigned char u; signed char s; char c; bool q; short h; unsigned short uh;",
+       {"u: uint8", "s: int8", "c: char", "q: boolean", "h: int16", "uh: uint16"}},
+      {"unsigned u; long l; unsigned long ul; float f; double d; long double ld; long long v;",
+       {"u: uint32", "l: long int", "ul: unsigned long int", "f: single", "d: double", "ld: long double",
+        "v: void"}},
+      {"typedef double real_T; real_T r; const int k;", {"real_T: double", "r: real_T", "k: int32"}},
+      // A struct tag is declared after the declarators, once.
+      {"typedef struct S { int a; } T;", {"T: S ENV(#) a : int32", "S: S ENV(#) a : int32"}},
+      {"struct S { int a; double b; };", {"S: S ENV(#) a : int32 b : double"}},
+      {"struct S { int a; }; typedef struct S S; struct S x;", {"S: S ENV(#) a : int32", "x: S"}},
+      {"typedef struct { int q; } T;", {"T: ENV(#) q : int32"}},
+      // Enumerations are types only; neither the tag nor the enumerators are names.
+      {"enum E { A, B = 3 } e;", {"e: E { A : unknown obj B : 3.000000 }"}},
+      // Groupings (pointer to array, pointer to function) declare nothing.
+      {"int (*pa)[4]; int (*fp)(int); int ok;", {"ok: int32"}},
+      {"int g(void); int h(int x, double);", {"g: func int32 ENV(#)", "h: func int32 ENV(#) x : int32 : double"}},
+      {"extern \"C\" { int hidden; } int seen;", {"seen: int32"}},
+  };
+  for (const auto& c : cases) {
+    TranslationUnit* unit = translateSource(c.source);
+    EXPECT_EQ(declarations(unit->getGlobalScope()), c.declared) << c.source;
+  }
+}
+
+TEST(TranslateDeclarations, MembersOtherThanPlainDeclarationsFail) {
+  norba::TranslationUnit* tree = parseSource("struct S { int a; int get() { return a; } };");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_THROW(translateTranslationUnit(tree), zb::except::IUserException);
+}
+
+TEST(TranslateDeclarations, FunctionsGetTheirNameParametersAndBodyScopes) {
+  TranslationUnit* unit = translateSource(
+      "int k;\nint f(void) { return 0; }\n"
+      "double g(int x, double *y) { int z; { int w; } return x; }\n");
+  ASSERT_EQ(unit->getNodes().size(), 2u);
+  CFunction* f = static_cast<CFunction*>(unit->getNodes()[0]);
+  EXPECT_EQ(declarations(f->getScope()), std::vector<std::string>{"f: func int32 ENV(#)"});
+  ASSERT_NE(f->getParameters(), nullptr);
+  EXPECT_TRUE(f->getParameters()->getDeclarations().empty());
+  CFunction* g = static_cast<CFunction*>(unit->getNodes()[1]);
+  EXPECT_EQ(declarations(*g->getParameters()),
+            (std::vector<std::string>{"x: int32", "y: pointer to double"}));
+  // Declarations of nested blocks land in the body's table.
+  SymbolTable& body = g->getBody().getScope();
+  EXPECT_EQ(declarations(body), (std::vector<std::string>{"z: int32", "w: int32"}));
+  EXPECT_EQ(body.getParent(), g->getParameters());
+  EXPECT_EQ(g->getParameters()->getParent(), &unit->getGlobalScope());
+  EXPECT_EQ(blockStackDepth(), 0u);
+}
+
+TEST(TranslateDeclarations, Initialisers) {
+  const struct {
+    const char* source;
+    const char* value;
+  } cases[] = {
+      {"int v = 3;", "3.000000"},
+      {"double v = -1.5;", "(unknown)( - (double)(1.500000))"},
+      {"int v[3] = {1, 2, 3};", "InitComp(1.000000)InitComp(2.000000)InitComp(3.000000)"},
+      {"int v[2][2] = {{1, 2}, {3, 4}};",
+       "InitComp(InitComp(1.000000)InitComp(2.000000))InitComp(InitComp(3.000000)InitComp(4.000000))"},
+      {"int w; int *v = &w;", "(unknown)(&(unknown)(w))"},
+      {"struct S { int a; } v = { .a = 1 };", "InitComp(unknown obj)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(globalValue(c.source), c.value) << c.source;
+  }
+}
+
+// The printed body of "void f(int x, int y, int z, int *p)" around the text.
+std::string translatedBody(const std::string& statements) {
+  return bodyOf(translateSource("int g(int); void f(int x, int y, int z, int *p) {\n" + statements + "\n}\n"));
+}
+
+TEST(TranslateStatements, EachStatementKind) {
+  const struct {
+    const char* statements;
+    const char* body;
+  } cases[] = {
+      {"x = y + z;", "(unknown)((unknown)(y) + (unknown)(z)) (unknown)(x) = #"},
+      {"g(x);", "g((unknown)(x)_pos_0 )"},
+      // Only assignments and calls stand as statements.
+      {"x; x == y; x++; ;", ""},
+      {"int w = 1; { y = w; }", "(unknown)(y) = (unknown)(w)"},
+      {"if (x) y = 1;", "IF(x ) (unknown)(y) = (int32)(1.000000) END"},
+      {"if (x) y = 1; else if (z) y = 2; else y = 3;",
+       "IF(x ) (unknown)(y) = (int32)(1.000000) ELSE IF(z ) (unknown)(y) = (int32)(2.000000) ELSE (unknown)(y) = "
+       "(int32)(3.000000) END END"},
+      // The increment is not translated: the update is the placeholder.
+      {"for (x = 0; x < 4; x++) y = y + x;",
+       "FOR( (unknown)(x) = (int32)(0.000000) ; (unknown)((unknown)(x) < (int32)(4.000000)) ;_nop_ ) "
+       "(unknown)((unknown)(y) + (unknown)(x)) (unknown)(y) = # END"},
+      {"for (;;) y = 1;", "FOR(1.000000 ;1.000000 ) (unknown)(y) = (int32)(1.000000) END"},
+      {"while (x) x = x - 1;", "FOR(x ;) (unknown)((unknown)(x) - (int32)(1.000000)) (unknown)(x) = # END"},
+      {"switch (x) { case 1: y = 1; break; case 2: y = 2; break; default: y = 0; }",
+       "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) (unknown)(y) = (int32)(1.000000) ELSE IF( "
+       "(unknown)((unknown)(x) == (int32)(2.000000)) ) (unknown)(y) = (int32)(2.000000) ELSE (unknown)(y) = "
+       "(int32)(0.000000) END END"},
+      // A label directly under a label is dropped with its statement.
+      {"switch (x) { case 1: case 2: y = 1; break; }", "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) END"},
+      // Only expression statements follow a label's first statement.
+      {"switch (x) { case 1: y = 1; if (z) z = 0; break; }",
+       "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) (unknown)(y) = (int32)(1.000000) END"},
+      // Code before the first label is never reached.
+      {"switch (x) { y = 5; }", ""},
+      {"do { x = 1; } while (y); return; label: x = 2; goto label;", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(translatedBody(c.statements), c.body) << c.statements;
+  }
+}
+
+// The translated expression as the value of a global "v" of the given type.
+std::string valueOf(const std::string& type, const std::string& expression) {
+  return globalValue("struct P { int m; }; int x, y, *p, g(int, int); struct P s, *ps; " + type + " v = " +
+                     expression + ";");
+}
+
+TEST(TranslateExpressions, EachFormAndOperator) {
+  const struct {
+    const char* expression;
+    const char* value;
+  } cases[] = {
+      {"((x))", "x"},
+      {"x == y", "(unknown)((unknown)(x) == (unknown)(y))"},
+      {"x != y", "(unknown)((unknown)(x) != (unknown)(y))"},
+      {"x < y", "(unknown)((unknown)(x) < (unknown)(y))"},
+      {"x > y", "(unknown)((unknown)(x) > (unknown)(y))"},
+      {"x <= y", "(unknown)((unknown)(x) <= (unknown)(y))"},
+      {"x >= y", "(unknown)((unknown)(x) >= (unknown)(y))"},
+      {"x * y", "(unknown)((unknown)(x) * (unknown)(y))"},
+      {"x / y", "(unknown)((unknown)(x) / (unknown)(y))"},
+      {"x + y", "(unknown)((unknown)(x) + (unknown)(y))"},
+      {"x - y", "(unknown)((unknown)(x) - (unknown)(y))"},
+      {"x << y", "(unknown)((unknown)(x) << (unknown)(y))"},
+      {"x >> y", "(unknown)((unknown)(x) >> (unknown)(y))"},
+      {"x & y", "(unknown)((unknown)(x) & (unknown)(y))"},
+      {"x ^ y", "(unknown)((unknown)(x) ^ (unknown)(y))"},
+      {"x | y", "(unknown)((unknown)(x) | (unknown)(y))"},
+      {"x && y", "(unknown)((unknown)(x) AND (unknown)(y))"},
+      {"x || y", "(unknown)((unknown)(x) OR (unknown)(y))"},
+      {"p[1]", "p[(#:#:#)]"},
+      {"+x", "(unknown)( + (unknown)(x))"},
+      {"-x", "(unknown)( - (unknown)(x))"},
+      {"!x", "(unknown)( ! (unknown)(x))"},
+      {"&x", "(unknown)(&(unknown)(x))"},
+      {"*p", "*p"},
+      {"s.m", "s.m"},
+      {"ps->m", "ps->m"},
+      {"g(x, 2)", "g((unknown)(x)_pos_0 (int32)(2.000000)_pos_1 )"},
+      {"x ? y : 1", "(unknown)(x)? (unknown)(y) : (int32)(1.000000)"},
+      {"(double)x", "cast(double, (unknown)(x))"},
+      {"(int **)p", "cast(pointer to pointer to int32, (unknown)(p))"},
+      {"true", "1.000000"},
+      // Unsupported forms and operators give the placeholder.
+      {"x % y", "_nop_"}, {"~x", "_nop_"}, {"(x, y)", "_nop_"}, {"x++", "_nop_"}, {"--x", "_nop_"},
+      {"'a'", "_nop_"}, {"sizeof(x)", "_nop_"}, {"sizeof(int)", "_nop_"},
+      {"99999999999999999999", "_nop_"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(valueOf("int", c.expression), c.value) << c.expression;
+  }
+}
+
+TEST(TranslateExpressions, LiteralsAndTheirTypes) {
+  const struct {
+    const char* literal;
+    const char* value;
+  } cases[] = {
+      {"10", "(int32)(10.000000)"},
+      {"10U", "(uint32)(10.000000)"},
+      {"10UL", "(unsigned long int)(10.000000)"},
+      {"10L", "(long int)(10.000000)"},
+      {"10LU", "(uint32)(10.000000)"},
+      {"10LL", "(long int)(10.000000)"},
+      {"0x1F", "(int32)(31.000000)"},
+      {"010", "(int32)(10.000000)"},  // a leading zero does not select octal
+      {"0X1F", "(int32)(0.000000)"},  // only a lower-case x is hexadecimal
+      {"1.5f", "(single)(1.500000)"},
+      {"1.5L", "(long double)(1.500000)"},
+      {"2e3", "(double)(2000.000000)"},
+  };
+  for (const auto& c : cases) {
+    // A cast keeps the constant's own type visible in the print.
+    EXPECT_EQ(valueOf("double", std::string("(double)") + c.literal),
+              std::string("cast(double, ") + c.value + ")")
+        << c.literal;
+  }
+}
+
+TEST(TranslateExpressions, CompoundAssignmentSharesItsTarget) {
+  TranslationUnit* unit = translateSource("void f(int x) { x += 1; x %= 2; x = 3; }");
+  const auto& list = *static_cast<CFunction*>(unit->getNodes()[0])->getBody().getStatements();
+  const std::vector<StatementImpl*> statements(list.begin(), list.end());
+  ASSERT_EQ(statements.size(), 3u);
+  auto assignment = [&](std::size_t index) {
+    return static_cast<StatExprImpl*>(statements[index])->getExpression();
+  };
+  ExpressionImpl* add = assignment(0)->getOperand(1);
+  EXPECT_EQ(add->getKind(), 11);
+  EXPECT_EQ(add->getOperand(0), assignment(0)->getOperand(0));
+  EXPECT_EQ(assignment(1)->getOperand(1)->getKind(), 40);
+  EXPECT_EQ(assignment(2)->getOperand(1)->getKind(), 41);
+}
+
+TEST(TranslateStatements, SwitchesThatAreNoIfChainFailAndLeaveTheStacksClean) {
+  for (const char* body : {"switch (x) { case 1: y = 1; case 2: y = 2; break; }",
+                           "switch (x) { case 1: y = 1; break; break; }",
+                           "switch (x) { case 1: y = 1; default: y = 2; }",
+                           "switch (x) { default: y = 2; }"}) {
+    EXPECT_THROW(translatedBody(body), zb::except::IUserException) << body;
+    EXPECT_EQ(blockStackDepth(), 0u) << body;
+    EXPECT_EQ(branchStackDepth(), 0u) << body;
+  }
+}
+
+TEST(TranslateStatements, VerboseWarningsForDroppedAndUnreadableForms) {
+  const struct {
+    const char* source;
+    const char* output;
+  } cases[] = {
+      {"void f(int x) { x == 1; }", "warnning: unexpected expr "},
+      {"int v = 99999999999999999999;", "warnning: unknown int literal99999999999999999999"},
+      {"int a[2], *v = (int (*)[2])a;", "TODO: to support array cast\n"},
+      {"int v = (int (*)(int))0;", "TODO: to support pointer to func cast\n"},
+      // Two readings: a multiplication or a declaration of b; the expression
+      // is taken and dropped.
+      {"typedef int a; void g(int b) { a * b; }", "warning: unexpected expr "},
+  };
+  verboseFlag = 1;
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    translateSource(c.source);
+    const std::string output = boost::regex_replace(testing::internal::GetCapturedStdout(),
+                                                    boost::regex("\\d+(?=\\})"), "#");
+    EXPECT_EQ(output.substr(0, std::string(c.output).size()), c.output) << c.source;
+  }
+  verboseFlag = 0;
+}
+
+TEST(TranslateStatements, AmbiguousStatementsTakeTheExpressionReading) {
+  // A call of t, or a declaration of x of type t: the call is kept.
+  TranslationUnit* unit = translateSource("typedef int t; void f(int x) { t(x); }");
+  EXPECT_EQ(bodyOf(unit), "t((unknown)(x)_pos_0 )");
+}
+
+TEST(TranslateUnit, GeneratedGainModel) {
+  const std::string folder = std::string(DORVA_SOURCE_DIR) + "/examples/gain/gain_code";
+  const std::string preprocessed = testing::TempDir() + "gain.i";
+  const std::string command = std::string(QUOP_COMMAND) + " '" + folder + "/gain.c' -o '" + preprocessed +
+                              "' -I '" + folder + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  norba::TranslationUnit* tree = parseFile(preprocessed);
+  ASSERT_NE(tree, nullptr);
+  TranslationUnit* unit = translateTranslationUnit(tree);
+  EXPECT_EQ(declarations(unit->getGlobalScope()),
+            (std::vector<std::string>{"P_gain_T: ENV(#) Gain_Gain : double", "gain_P: ENV(#) Gain_Gain : double",
+                                      "gain_initialize: func void ENV(#)",
+                                      "gain_output: func void ENV(#) rtu_In1 : pointer to double rty_Out1 : "
+                                      "pointer to double"}));
+  ASSERT_EQ(unit->getNodes().size(), 2u);
+  CFunction* output = static_cast<CFunction*>(unit->getNodes()[0]);
+  EXPECT_EQ(output->getName(), "gain_output");
+  EXPECT_EQ(declarations(*output->getParameters()),
+            (std::vector<std::string>{"rtu_In1: pointer to double", "rty_Out1: pointer to double"}));
+  EXPECT_EQ(bodyOf(unit, 0), "(unknown)((double)(2.000000) * (unknown)(*rtu_In1)) (unknown)(*rty_Out1) = #");
+  EXPECT_EQ(static_cast<CFunction*>(unit->getNodes()[1])->getName(), "gain_initialize");
+  EXPECT_EQ(bodyOf(unit, 1), "");
+}
+
+}  // namespace
+}  // namespace DVIR
