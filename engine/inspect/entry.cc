@@ -19,6 +19,7 @@
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/model/interface_registry.h"
+#include "engine/verify/tag_handler.h"
 #include "host/include/bzsv.h"
 #include "host/include/host_exceptions.h"
 
@@ -70,6 +71,7 @@ void resetInspectionState() {
   ResultTableStore::instance().clear();
   if (ReportData* report = ReportData::instance()) report->reset();
   resetInterfaceRegistry();
+  resetTagHandlers();
 }
 
 void progress(const char* line) {
