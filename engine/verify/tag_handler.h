@@ -58,7 +58,6 @@ class TagHandler : public Object {
   void combineTags(KeyObject* target, std::int32_t stage, std::vector<KeyObject*> sources);
   // Forgets every entry (the start of an inspection).
   void clear() { tags_.clear(); }
-  std::size_t size() const { return tags_.size(); }
 
   // -- The tag dump.
   // Per expression statement under root, a row per distinct expression
