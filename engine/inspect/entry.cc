@@ -19,6 +19,7 @@
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/model/interface_registry.h"
+#include "engine/verify/tag_handler.h"
 #include "frontend/base/exceptions.h"
 #include "host/include/bzsv.h"
 #include "host/include/host_exceptions.h"
@@ -73,6 +74,7 @@ void resetInspectionState() {
   if (ReportData* report = ReportData::instance()) report->reset();
   resetInterfaceRegistry();
   quop::resetTypesHeaderRewrite();
+  resetTagHandlers();
 }
 
 void progress(const char* line) {

@@ -69,6 +69,7 @@ class TObject;
 class TranslationUnit;
 
 // -- Inspection driver and results
+class BZCode;
 class BZRecordDesc;
 class BZRecord;
 class Option;
@@ -79,6 +80,7 @@ class ReportData;
 class BZModel;
 class BZModelInterface;
 class BZBlock;
+class BZInterface;
 class BZPort;
 class BZSignal;
 class BZUnsupport;
@@ -92,7 +94,21 @@ class Loop;
 // -- Normalisation and lowering passes
 
 // -- Traceability and verification
-
+class BlockTag;
+class CodeLineTag;
+class CodeTagHandler;
+class CompositeTag;
+class ExprRef;
+class ExprRefValue;
+class InterfaceTag;
+class KeyObject;
+class LObjectVal;
+class LObjectValue;
+class ModelTagHandler;
+class SignalTag;
+class Tag;
+class TagAllContainer;
+class TagHandler;
 
 class Factory {
  public:
@@ -179,6 +195,7 @@ class Factory {
   Option* createOption(int type, boost::any value);
   ModelConfiguration* createModelConfiguration(std::string modelName);
   ReportData* createReportData();
+  BZCode* createBZCode(std::int32_t line, std::int32_t column, const std::string& fileName);
 
   // -- Model reader
   BZModelInterface* createBZModelInterface(std::int32_t kind, SymbolTable* typeScope,
@@ -195,6 +212,18 @@ class Factory {
   // -- Normalisation and lowering passes
 
   // -- Traceability and verification
+  BlockTag* createBlockTag(BZBlock* block, KeyObject* key, std::int32_t stage);
+  SignalTag* createSignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage);
+  CompositeTag* createCompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage);
+  CodeLineTag* createCodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage);
+  InterfaceTag* createInterfaceTag(BZInterface* interface, KeyObject* key, std::int32_t stage);
+  ExprRefValue* createExprRefValue(LObject* value);
+  LObjectValue* createLObjectValue(LObject* value);
+  ExprRef* createExprRef(ExpressionImpl** slot);
+  LObjectVal* createLObjectVal(LObject* object);
+  CodeTagHandler* createCodeTagHandler();
+  ModelTagHandler* createModelTagHandler();
+  TagAllContainer* createTagAllContainer(IRGraph* graph, TagHandler* handler);
 
   // Number of objects the factory holds.
   std::size_t objectCount() const { return objects_.size(); }

@@ -140,6 +140,10 @@ class BZBlock : public Object {
   void setBlockType(const std::string& blockType) { blockType_ = blockType; }
   double getHandle() const { return handle_; }
   void setHandle(double handle) { handle_ = handle; }
+  // The block that owns the data store a data store read or write block
+  // accesses (not owned); null for every other block and until bound.
+  BZBlock* dataStoreBlock() const { return dataStoreBlock_; }
+  void setDataStoreBlock(BZBlock* block) { dataStoreBlock_ = block; }
 
   // Ports, work variables, parameters and bound fields: factory-owned
   // objects, not owned here.
@@ -199,6 +203,7 @@ class BZBlock : public Object {
   BZModel* model_;
   PNInterface* object_ = nullptr;
   double handle_ = 0;
+  BZBlock* dataStoreBlock_ = nullptr;
   std::vector<BZPort*> inports_;
   std::vector<BZPort*> outports_;
   std::vector<ExpressionImpl*> dworks_;

@@ -5,7 +5,9 @@
 
 #include "engine/inspect/entry.h"
 #include "engine/ir/ir_error.h"
+#include "engine/ir/expr_leaf.h"
 #include "engine/model/interface_registry.h"
+#include "engine/verify/tag_handler.h"
 #include "host/include/bzsv.h"
 #include "host/include/hob.h"
 #include "host/include/host_exceptions.h"
@@ -202,6 +204,17 @@ TEST_F(Entry, EachInspectionStartsWithAnEmptyInterfaceRegistry) {
   EXPECT_FALSE(DVIR::isInterfaceRegistered("stale"));
   ASSERT_TRUE(DVIR::isInterfaceRegistered("m_output"));
   EXPECT_NE(DVIR::getRegisteredInterface("m_output"), first);
+}
+
+TEST_F(Entry, EachInspectionStartsWithoutTheTagsOfAnEarlierOne) {
+  writeModel();
+  writeCode();
+  DVIR::ExpressionImpl* stale = DVIR::makeVar("stale");
+  DVIR::codeTagHandler()->tagObject(stale, nullptr);
+  DVIR::modelTagHandler()->tagSignalExpressions(stale, nullptr);
+  inspect();
+  EXPECT_FALSE(DVIR::codeTagHandler()->hasTagFor(stale));
+  EXPECT_FALSE(DVIR::modelTagHandler()->hasTagFor(stale));
 }
 
 }  // namespace

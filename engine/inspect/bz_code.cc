@@ -1,0 +1,21 @@
+#include "engine/inspect/bz_code.h"
+
+#include <ostream>
+#include <utility>
+
+#include "engine/ir/factory.h"
+
+namespace DVIR {
+
+BZCode::BZCode(std::int32_t line, std::int32_t column, std::string fileName)
+    : line_(line), column_(column), fileName_(std::move(fileName)) {}
+
+void BZCode::print(std::ostream& out) const { out << "LINE NUMBER: " << line_; }
+
+BZCode* Factory::createBZCode(std::int32_t line, std::int32_t column, const std::string& fileName) {
+  return create<BZCode>(line, column, fileName);
+}
+
+BZCode* makeMissingCodeLocation() { return Factory::instance()->createBZCode(-1, -1, "FILE NOT FOUND"); }
+
+}  // namespace DVIR

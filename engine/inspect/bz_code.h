@@ -1,0 +1,39 @@
+// A location in the generated code (line, column, file name): the origin of
+// a code-line tag (engine/verify/tag.h) and the subject of a "CODE_DESC" row.
+// Locations are made and owned by the factory and live until unload.
+#ifndef DORVA_ENGINE_INSPECT_BZ_CODE_H
+#define DORVA_ENGINE_INSPECT_BZ_CODE_H
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ir/object.h"
+
+namespace DVIR {
+
+class BZCode : public Object {
+ public:
+  BZCode(std::int32_t line, std::int32_t column, std::string fileName);
+  BZCode(const BZCode&) = delete;
+  BZCode& operator=(const BZCode&) = delete;
+
+  // "LINE NUMBER: " and the line, without a line end.
+  void print(std::ostream& out) const override;
+
+  std::int32_t getLine() const { return line_; }
+  std::int32_t getColumn() const { return column_; }
+  const std::string& getFileName() const { return fileName_; }
+
+ private:
+  std::int32_t line_;
+  std::int32_t column_;
+  std::string fileName_;
+};
+
+// A new factory-owned placeholder (-1, -1, "FILE NOT FOUND"), for a code-line
+// origin that is unknown; every call makes another object.
+BZCode* makeMissingCodeLocation();
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_INSPECT_BZ_CODE_H

@@ -1,0 +1,259 @@
+#include "engine/verify/tag.h"
+
+#include <ostream>
+#include <sstream>
+#include <utility>
+
+#include "engine/inspect/bz_code.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/language_object.h"
+#include "engine/ir/utilities.h"
+#include "engine/model/bz_block.h"
+#include "engine/model/bz_interface.h"
+#include "engine/model/bz_port.h"
+#include "engine/verify/tag_stages.h"
+#include "engine/verify/tag_value.h"
+
+namespace DVIR {
+
+namespace {
+
+void indentBy(std::ostream& out, int indent) {
+  for (int i = 0; i < indent; ++i) out << ' ';
+}
+
+LObject* taggedNode(const Tag& tag) { return tag.getValue() ? tag.getValue()->getValue() : nullptr; }
+
+// The print and detail of a tag with one origin: the base form, then the origin.
+void printWithOrigin(const Tag& tag, std::ostream& out) {
+  tag.Tag::print(out);
+  tag.printOrigin(out, 0);
+}
+
+}  // namespace
+
+std::string tagKindName(std::int32_t kind) {
+  switch (kind) {
+    case NoTagKind:
+      return "NOTAG";
+    case BlockTagKind:
+      return "BLOCKTAG";
+    case SignalTagKind:
+      return "SIGNALTAG";
+    case CompositeTagKind:
+      return "COMPOSITETAG";
+    case CodeTagKind:
+      return "CODETAG";
+    case CodeLineTagKind:
+      return "CODELINETAG";
+    case InterfaceTagKind:
+      return "INTERFACETAG";
+    default:
+      return "UNKOWNTAG";
+  }
+}
+
+// -- Tag
+
+Tag::Tag(std::int32_t stage, KeyObject* key) : stage_(stage), value_(nullptr) { value_ = makeTagValue(key); }
+
+std::string Tag::stageName() const { return transformStageName(stage_); }
+
+void Tag::print(std::ostream& out) const { out << "CREATED DURING: " << stageName() << std::endl; }
+
+void Tag::printValue(std::ostream& out, int indent) const {
+  const LObject* node = taggedNode(*this);
+  indentBy(out, indent);
+  out << nodeKindName(node) << ' ' << (node ? node->id() : 0) << std::endl;
+}
+
+void Tag::printDetailHead(std::ostream& out, int indent) const {
+  const LObject* node = taggedNode(*this);
+  std::ostringstream text;
+  printObject(text, node) << std::endl;
+  std::vector<std::string> lines;
+  splitTokens(text.str(), "\n", lines);
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    indentBy(out, indent);
+    out << line << std::endl;
+  }
+  indentBy(out, indent);
+  out << "EXPR ID:" << (node ? node->id() : 0) << std::endl;
+  indentBy(out, indent);
+  out << "TAG CREATED FOR TRANSFORM: " << stageName() << std::endl;
+}
+
+void Tag::printDetail(std::ostream& out, int indent) const { printDetailHead(out, indent); }
+
+// -- Leaf tags
+
+BlockTag::BlockTag(BZBlock* block, KeyObject* key, std::int32_t stage) : ModelTag(stage, key), block_(block) {}
+
+void BlockTag::print(std::ostream& out) const { printWithOrigin(*this, out); }
+
+void BlockTag::printOrigin(std::ostream& out, int indent) const {
+  indentBy(out, indent);
+  if (block_ != nullptr) out << block_->getParent() << "/" << block_->getName();
+  out << std::endl;
+}
+
+void BlockTag::printDetail(std::ostream& out, int indent) const {
+  printDetailHead(out, indent);
+  printOrigin(out, indent);
+}
+
+Tag* BlockTag::cloneFor(KeyObject* key) const { return Factory::instance()->createBlockTag(block_, key, getStage()); }
+
+void BlockTag::collectIds(TagIdSet& ids) const {
+  if (block_ != nullptr) ids.insert(block_->id());
+}
+
+SignalTag::SignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage) : ModelTag(stage, key), signal_(signal) {}
+
+void SignalTag::print(std::ostream& out) const { printWithOrigin(*this, out); }
+
+void SignalTag::printOrigin(std::ostream& out, int indent) const {
+  indentBy(out, indent);
+  printObject(out, signal_);
+}
+
+void SignalTag::printDetail(std::ostream& out, int indent) const {
+  printDetailHead(out, indent);
+  printOrigin(out, indent);
+}
+
+Tag* SignalTag::cloneFor(KeyObject* key) const {
+  return Factory::instance()->createSignalTag(signal_, key, getStage());
+}
+
+void SignalTag::collectIds(TagIdSet& ids) const {
+  if (signal_ != nullptr) ids.insert(signal_->id());
+}
+
+CodeLineTag::CodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage) : CodeTag(stage, key), line_(line) {}
+
+void CodeLineTag::print(std::ostream& out) const { printWithOrigin(*this, out); }
+
+void CodeLineTag::printOrigin(std::ostream& out, int indent) const {
+  indentBy(out, indent);
+  if (line_ != nullptr) {
+    printObject(out, line_);
+  } else {
+    out << "SOURCE NOT FOUND";
+  }
+  out << std::endl;
+}
+
+void CodeLineTag::printDetail(std::ostream& out, int indent) const {
+  printDetailHead(out, indent);
+  printOrigin(out, indent);
+}
+
+BZCode* CodeLineTag::getSourceLine() const { return line_ ? line_ : makeMissingCodeLocation(); }
+
+Tag* CodeLineTag::cloneFor(KeyObject* key) const {
+  return Factory::instance()->createCodeLineTag(getSourceLine(), key, getStage());
+}
+
+void CodeLineTag::collectIds(TagIdSet& ids) const {
+  if (BZCode* line = getSourceLine()) ids.insert(line->id());
+}
+
+InterfaceTag::InterfaceTag(BZInterface* interface, KeyObject* key, std::int32_t stage)
+    : Tag(stage, key), interface_(interface) {}
+
+void InterfaceTag::print(std::ostream& out) const { printWithOrigin(*this, out); }
+
+void InterfaceTag::printOrigin(std::ostream& out, int) const { printObject(out, interface_); }
+
+void InterfaceTag::printDetail(std::ostream& out, int indent) const {
+  printDetailHead(out, indent);
+  printOrigin(out, indent);
+}
+
+Tag* InterfaceTag::cloneFor(KeyObject* key) const {
+  return Factory::instance()->createInterfaceTag(interface_, key, getStage());
+}
+
+void InterfaceTag::collectIds(TagIdSet& ids) const {
+  if (interface_ != nullptr) ids.insert(interface_->id());
+}
+
+// -- CompositeTag
+
+CompositeTag::CompositeTag(std::vector<Tag*> parents, KeyObject* key, std::int32_t stage)
+    : Tag(stage, key), parents_(std::move(parents)) {}
+
+void CompositeTag::print(std::ostream& out) const {
+  Tag::print(out);
+  for (std::size_t i = 0; i < parents_.size(); ++i) {
+    out << "PARENT TAG ID  " << i + 1 << ": " << (parents_[i] ? parents_[i]->id() : 0) << std::endl;
+  }
+}
+
+void CompositeTag::printOrigin(std::ostream& out, int indent) const {
+  for (const Tag* parent : parents_) {
+    if (parent != nullptr) parent->printOrigin(out, indent);
+  }
+}
+
+void CompositeTag::printValue(std::ostream& out, int indent) const {
+  for (const Tag* parent : parents_) {
+    if (parent != nullptr) parent->printValue(out, indent);
+  }
+}
+
+void CompositeTag::printDetail(std::ostream& out, int indent) const {
+  printDetailHead(out, indent);
+  for (std::size_t i = 0; i < parents_.size(); ++i) {
+    indentBy(out, indent + 10);
+    out << "PARENT NODE: " << i + 1 << std::endl;
+    if (parents_[i] != nullptr) parents_[i]->printDetail(out, indent + 10);
+  }
+}
+
+Tag* CompositeTag::cloneFor(KeyObject* key) const {
+  return Factory::instance()->createCompositeTag(parents_, key, getStage());
+}
+
+void CompositeTag::collectIds(TagIdSet& ids) const {
+  std::vector<Tag*> leaves;
+  collectLeafTags(leaves);
+  for (const Tag* leaf : leaves) leaf->collectIds(ids);
+}
+
+void CompositeTag::collectLeafTags(std::vector<Tag*>& out) const {
+  for (Tag* parent : parents_) {
+    if (parent == nullptr) continue;
+    if (parent->kind() == CompositeTagKind) {
+      static_cast<const CompositeTag*>(parent)->collectLeafTags(out);
+    } else {
+      out.push_back(parent);
+    }
+  }
+}
+
+// -- Creation
+
+BlockTag* Factory::createBlockTag(BZBlock* block, KeyObject* key, std::int32_t stage) {
+  return create<BlockTag>(block, key, stage);
+}
+
+SignalTag* Factory::createSignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage) {
+  return create<SignalTag>(signal, key, stage);
+}
+
+CompositeTag* Factory::createCompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage) {
+  return create<CompositeTag>(parents, key, stage);
+}
+
+CodeLineTag* Factory::createCodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage) {
+  return create<CodeLineTag>(line, key, stage);
+}
+
+InterfaceTag* Factory::createInterfaceTag(BZInterface* interface, KeyObject* key, std::int32_t stage) {
+  return create<InterfaceTag>(interface, key, stage);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,77 @@
+#include "engine/verify/tag_all_container.h"
+
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/tree_walks.h"
+#include "engine/transform/ir_graph.h"
+#include "engine/verify/tag_dump.h"
+#include "engine/verify/tag_handler.h"
+#include "engine/verify/tag_key.h"
+
+namespace DVIR {
+
+namespace {
+
+bool isExpressionNode(const LObject* node) { return node != nullptr && node->isExpression(); }
+
+}  // namespace
+
+TagAllContainer::TagAllContainer(IRGraph* graph, TagHandler* handler)
+    : name_("TagAllContainer"), graph_(graph), handler_(handler) {}
+
+void TagAllContainer::print(std::ostream& out) const { printObject(out, graph_); }
+
+void TagAllContainer::run() {
+  if (graph_ == nullptr || handler_ == nullptr) return;
+  StatCompImpl blocks;
+  visitTopological(blocks, *graph_);
+  std::vector<ExpressionImpl**> slots;
+  collectExprSlotsIf(&blocks, slots, isExpressionNode);
+  for (ExpressionImpl** slot : slots) tagSlot(slot);
+}
+
+void TagAllContainer::tagSlot(ExpressionImpl** slot) {
+  Tag* tag = handler_->getTagFor(*slot);
+  if (tag == nullptr) return;
+  KeyObject* slotKey = keyForSlot(slot);
+  if (!handler_->hasTag(slotKey)) handler_->setTag(slotKey, tag);
+}
+
+void TagAllContainer::dump(LObject* root, std::ostream& out) const {
+  TagSet described;
+  out << std::endl << "******** TAG INFORMATION FOR ALL NODES *********" << std::endl;
+  for (StatExprImpl* statement : expressionStatementsUnder(root)) {
+    ExpressionImpl* expression = statement->getExpression();
+    out << std::endl << "Expr: ";
+    printObject(out, expression) << std::endl;
+    writeField(out, "ExprID");
+    writeField(out, "Expr-TagID");
+    out << std::endl;
+    handler_->printObjectRow(expression, out, described);
+    for (const char* column : {"ExprAddr", "ExprAddr-TagID", "ExprID", "Expr-TagID"}) writeField(out, column);
+    out << std::endl;
+    std::vector<ExpressionImpl**> slots;
+    collectExprSlotsIf(expression, slots, isExpressionNode);
+    std::set<ExpressionImpl**> written;
+    for (ExpressionImpl** slot : slots) {
+      if ((*slot)->getKind() == Kind::Nop || !written.insert(slot).second) continue;
+      handler_->printSlotRow(slot, out, described);
+    }
+  }
+  handler_->printTagDescriptions(described, out);
+}
+
+TagAllContainer* Factory::createTagAllContainer(IRGraph* graph, TagHandler* handler) {
+  return create<TagAllContainer>(graph, handler);
+}
+
+TagAllContainer* createTagAllContainer(IRGraph* graph, TagHandler* handler) {
+  return Factory::instance()->createTagAllContainer(graph, handler);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,32 @@
+#include "engine/verify/tag_dump.h"
+
+#include <ostream>
+
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/tree_walks.h"
+
+namespace DVIR {
+
+namespace {
+constexpr std::size_t kFieldWidth = 20;
+}  // namespace
+
+void writeField(std::ostream& out, const std::string& text) {
+  out << text;
+  for (std::size_t i = text.size(); i < kFieldWidth; ++i) out << ' ';
+}
+
+std::vector<StatExprImpl*> expressionStatementsUnder(LObject* root) {
+  std::vector<LObject*> nodes;
+  collectNodesIf(root, nodes, [](const LObject* node) { return node != nullptr && node->getKind() == Kind::StatExpr; });
+  std::vector<StatExprImpl*> statements;
+  for (LObject* node : nodes) {
+    auto* statement = static_cast<StatExprImpl*>(node);
+    const ExpressionImpl* expression = statement->getExpression();
+    if (expression != nullptr && expression->getKind() != Kind::Nop) statements.push_back(statement);
+  }
+  return statements;
+}
+
+}  // namespace DVIR

@@ -1,0 +1,233 @@
+#include "engine/verify/tag_handler.h"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/language_object.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/tree_walks.h"
+#include "engine/ir/verbose.h"
+#include "engine/model/bz_block.h"
+#include "engine/verify/tag.h"
+#include "engine/verify/tag_dump.h"
+#include "engine/verify/tag_key.h"
+#include "engine/verify/tag_stages.h"
+
+namespace DVIR {
+
+namespace {
+
+bool isExpressionNode(const LObject* node) { return node != nullptr && node->isExpression(); }
+
+// Every expression under root (root included when it is one), pre-order.
+std::vector<LObject*> expressionsUnder(LObject* root) {
+  std::vector<LObject*> nodes;
+  collectNodesIf(root, nodes, isExpressionNode);
+  return nodes;
+}
+
+// The tag and, for a composite, its ancestors; a tag already present is not
+// followed again.
+void collectTagClosure(Tag* tag, TagSet& described) {
+  if (tag == nullptr || !described.insert(tag).second) return;
+  if (tag->kind() != CompositeTagKind) return;
+  for (Tag* parent : static_cast<CompositeTag*>(tag)->getParents()) collectTagClosure(parent, described);
+}
+
+CodeTagHandler* theCodeTagHandler = nullptr;
+ModelTagHandler* theModelTagHandler = nullptr;
+
+}  // namespace
+
+// -- Lookup and update
+
+bool TagHandler::hasTag(KeyObject* key) const { return tags_.count(key) != 0; }
+
+bool TagHandler::hasTagFor(LObject* object) const { return hasTag(keyForObject(object)); }
+
+Tag* TagHandler::getTag(KeyObject* key) const {
+  const auto found = tags_.find(key);
+  return found == tags_.end() ? nullptr : found->second;
+}
+
+Tag* TagHandler::getTagFor(LObject* object) const { return getTag(keyForObject(object)); }
+
+void TagHandler::setTag(KeyObject* key, Tag* tag) { tags_[key] = tag; }
+
+void TagHandler::setCompositeTag(KeyObject* key, std::int32_t stage, std::vector<Tag*> parents) {
+  if (parents.empty()) return;
+  if (Tag* composite = Factory::instance()->createCompositeTag(parents, key, stage)) setTag(key, composite);
+}
+
+void TagHandler::rebuildWithPresentTag(KeyObject* key, std::int32_t stage, std::vector<Tag*> parents) {
+  const auto present = tags_.find(key);
+  if (present != tags_.end()) {
+    if (present->second != nullptr && std::find(parents.begin(), parents.end(), present->second) == parents.end()) {
+      parents.push_back(present->second);
+    }
+    tags_.erase(present);
+  }
+  setCompositeTag(key, stage, std::move(parents));
+}
+
+void TagHandler::combineTags(KeyObject* target, std::int32_t stage, std::vector<KeyObject*> sources) {
+  std::vector<Tag*> parents;
+  for (KeyObject* source : sources) {
+    if (Tag* tag = getTag(source)) parents.push_back(tag);
+  }
+  if (!hasTag(target)) {
+    setCompositeTag(target, stage, std::move(parents));
+  } else {
+    rebuildWithPresentTag(target, stage, std::move(parents));
+  }
+}
+
+// -- The tag dump
+
+void TagHandler::dumpAllTags(LObject* root, std::ostream& out) const {
+  TagSet described;
+  out << std::endl << "******** TAG INFORMATION FOR ALL NODES *********" << std::endl;
+  for (StatExprImpl* statement : expressionStatementsUnder(root)) {
+    ExpressionImpl* expression = statement->getExpression();
+    out << std::endl << "Expr: ";
+    printObject(out, expression) << std::endl;
+    writeField(out, "ExprID");
+    writeField(out, "TagID");
+    out << std::endl;
+    std::unordered_set<const LObject*> written;
+    for (LObject* node : expressionsUnder(expression)) {
+      if (node->getKind() == Kind::Nop || !written.insert(node).second) continue;
+      printObjectRow(node, out, described);
+    }
+  }
+  printTagDescriptions(described, out);
+}
+
+void TagHandler::printObjectRow(LObject* object, std::ostream& out, TagSet& described) const {
+  writeField(out, std::to_string(object ? object->id() : 0));
+  if (Tag* tag = getTagFor(object)) {
+    writeField(out, std::to_string(tag->id()));
+    out << std::endl;
+    collectTagClosure(tag, described);
+  } else {
+    writeField(out, "Tag not found");
+    out << std::endl;
+  }
+}
+
+void TagHandler::printSlotRow(ExpressionImpl** slot, std::ostream& out, TagSet& described) const {
+  std::ostringstream address;
+  address << static_cast<const void*>(slot);
+  writeField(out, address.str());
+  if (Tag* tag = getTag(keyForSlot(slot))) {
+    writeField(out, std::to_string(tag->id()));
+    collectTagClosure(tag, described);
+  } else {
+    writeField(out, "Tag not found ");
+  }
+  printObjectRow(*slot, out, described);
+}
+
+void TagHandler::printTagDescriptions(const TagSet& described, std::ostream& out) const {
+  out << std::endl << "******** TAG DESCRIPTION  *********" << std::endl;
+  for (const Tag* tag : described) {
+    out << "tag_" << tag->id() << std::endl;
+    tag->print(out);
+    out << std::endl;
+  }
+}
+
+// -- Tagging the newly built IR
+
+void CodeTagHandler::tagAllExpressions(LObject* root, BZCode* line) {
+  for (LObject* node : expressionsUnder(root)) {
+    KeyObject* key = keyForObject(node);
+    if (!hasTag(key)) {
+      if (Tag* tag = Factory::instance()->createCodeLineTag(line, key, kIRConstructionStage)) setTag(key, tag);
+    } else if (verboseFlag) {
+      std::cout << "warning: duplicate obj found";
+      printObject(std::cout, node) << std::endl;
+    }
+  }
+}
+
+void CodeTagHandler::tagObject(LObject* object, BZCode* line) {
+  KeyObject* key = keyForObject(object);
+  if (hasTag(key)) return;
+  if (Tag* tag = Factory::instance()->createCodeLineTag(line, key, kIRConstructionStage)) setTag(key, tag);
+}
+
+namespace {
+
+// Gives every untagged expression under root a tag made by `make` for its key.
+template <class Make>
+void tagUntagged(TagHandler& handler, LObject* root, Make make) {
+  for (LObject* node : expressionsUnder(root)) {
+    KeyObject* key = keyForObject(node);
+    if (handler.hasTag(key)) continue;
+    if (Tag* tag = make(key)) handler.setTag(key, tag);
+  }
+}
+
+}  // namespace
+
+void ModelTagHandler::tagBlockFunctions(BZBlock* block) {
+  if (block == nullptr) return;
+  if (block->hasOutputFunction()) tagBlockExpressions(block->getOutputBody(), block);
+  if (block->hasUpdateFunction()) tagBlockExpressions(block->getUpdateBody(), block);
+  if (block->hasInitFunction()) tagBlockExpressions(block->getInitBody(), block);
+  if (block->hasRegistrationFunction()) tagBlockExpressions(block->getRegistrationBody(), block);
+  if (block->hasStartFunction()) tagBlockExpressions(block->getStartBody(), block);
+}
+
+void ModelTagHandler::tagBlockExpressions(LObject* root, BZBlock* block) {
+  const auto blockTagOf = [](BZBlock* origin) {
+    return [origin](KeyObject* key) { return Factory::instance()->createBlockTag(origin, key, kIRConstructionStage); };
+  };
+  const bool dataStoreAccess = block->isDataStoreRead() || block->isDataStoreWrite();
+  if (dataStoreAccess && block->dataStoreBlock() != nullptr && block->getDWorkCount() > 0) {
+    tagUntagged(*this, block->getDWork(0), blockTagOf(block->dataStoreBlock()));
+  }
+  tagUntagged(*this, root, blockTagOf(block));
+}
+
+void ModelTagHandler::tagSignalExpressions(LObject* root, BZSignal* signal) {
+  tagUntagged(*this, root, [signal](KeyObject* key) {
+    return Factory::instance()->createSignalTag(signal, key, kIRConstructionStage);
+  });
+}
+
+void tagWithInterface(TagHandler* handler, BZInterface* interface, LObject* object) {
+  KeyObject* key = keyForObject(object);
+  if (Tag* tag = Factory::instance()->createInterfaceTag(interface, key, kIRConstructionStage)) {
+    handler->setTag(key, tag);
+  }
+}
+
+// -- The process-wide handlers
+
+CodeTagHandler* Factory::createCodeTagHandler() { return create<CodeTagHandler>(); }
+
+ModelTagHandler* Factory::createModelTagHandler() { return create<ModelTagHandler>(); }
+
+CodeTagHandler* codeTagHandler() {
+  if (theCodeTagHandler == nullptr) theCodeTagHandler = Factory::instance()->createCodeTagHandler();
+  return theCodeTagHandler;
+}
+
+ModelTagHandler* modelTagHandler() {
+  if (theModelTagHandler == nullptr) theModelTagHandler = Factory::instance()->createModelTagHandler();
+  return theModelTagHandler;
+}
+
+void resetTagHandlers() {
+  if (theCodeTagHandler != nullptr) theCodeTagHandler->clear();
+  if (theModelTagHandler != nullptr) theModelTagHandler->clear();
+}
+
+}  // namespace DVIR

@@ -1,0 +1,57 @@
+#include "engine/verify/tag_key.h"
+
+#include <map>
+
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/factory.h"
+
+namespace DVIR {
+
+namespace {
+
+// Interning tables by address. A failed creation (null) is not entered, so
+// the next request tries again.
+template <class Key, class Address, class Create>
+Key* internedKey(std::map<Address, Key*>& table, Address address, Create create) {
+  const auto found = table.find(address);
+  if (found != table.end()) return found->second;
+  Key* key = create(address);
+  if (key != nullptr) table.emplace(address, key);
+  return key;
+}
+
+std::map<ExpressionImpl**, ExprRef*> slotKeys;
+std::map<LObject*, LObjectVal*> objectKeys;
+
+}  // namespace
+
+std::string keyTypeName(std::int32_t kind) {
+  switch (kind) {
+    case NoKeyKind:
+      return "NOKIND";
+    case ExprRefKind:
+      return "EXPRREF";
+    case LObjectValKind:
+      return "LOBJECTVAL";
+    default:
+      return "UNKNOWN KEYTYPE";
+  }
+}
+
+void ExprRef::print(std::ostream& out) const { printObject(out, slot_ ? *slot_ : nullptr); }
+
+void LObjectVal::print(std::ostream& out) const { printObject(out, object_); }
+
+ExprRef* Factory::createExprRef(ExpressionImpl** slot) { return create<ExprRef>(slot); }
+
+LObjectVal* Factory::createLObjectVal(LObject* object) { return create<LObjectVal>(object); }
+
+ExprRef* keyForSlot(ExpressionImpl** slot) {
+  return internedKey(slotKeys, slot, [](ExpressionImpl** s) { return Factory::instance()->createExprRef(s); });
+}
+
+LObjectVal* keyForObject(LObject* object) {
+  return internedKey(objectKeys, object, [](LObject* o) { return Factory::instance()->createLObjectVal(o); });
+}
+
+}  // namespace DVIR

@@ -1,0 +1,77 @@
+// Tag keys: what a tag handler (tag_handler.h) stores a tag under. A key
+// stands for an IR object or for an expression slot (the address of a place
+// that holds an expression: a statement's expression field or an operand
+// cell). Keys are interned: keyForSlot and keyForObject give the one key of
+// an address, so key identity is address identity. Keys are factory-owned
+// and live until unload; the two interning tables live for the whole load.
+#ifndef DORVA_ENGINE_VERIFY_TAG_KEY_H
+#define DORVA_ENGINE_VERIFY_TAG_KEY_H
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ir/object.h"
+
+namespace DVIR {
+
+class ExpressionImpl;
+class LObject;
+
+enum KeyKind : std::int32_t {
+  NoKeyKind = 0,      // "NOKIND"
+  ExprRefKind = 1,    // "EXPRREF": an expression slot
+  LObjectValKind = 2, // "LOBJECTVAL": an IR object
+};
+
+// The kind's name; "UNKNOWN KEYTYPE" for any other value.
+std::string keyTypeName(std::int32_t kind);
+
+class KeyObject : public Object {
+ public:
+  KeyObject(const KeyObject&) = delete;
+  KeyObject& operator=(const KeyObject&) = delete;
+
+  std::int32_t getKind() const { return kind_; }
+
+ protected:
+  explicit KeyObject(std::int32_t kind) : kind_(kind) {}
+
+ private:
+  std::int32_t kind_;
+};
+
+// The key of a slot; the slot itself is not owned and may be overwritten by
+// passes: the key means whatever the place holds now.
+class ExprRef : public KeyObject {
+ public:
+  explicit ExprRef(ExpressionImpl** slot) : KeyObject(ExprRefKind), slot_(slot) {}
+
+  ExpressionImpl** getSlot() const { return slot_; }
+  // printObject of the expression now in the slot.
+  void print(std::ostream& out) const override;
+
+ private:
+  ExpressionImpl** slot_;
+};
+
+// The key of an IR object (not owned; IR objects live until unload).
+class LObjectVal : public KeyObject {
+ public:
+  explicit LObjectVal(LObject* object) : KeyObject(LObjectValKind), object_(object) {}
+
+  LObject* getObject() const { return object_; }
+  void print(std::ostream& out) const override;
+
+ private:
+  LObject* object_;
+};
+
+// The one key of the slot address, made through the factory on first request.
+ExprRef* keyForSlot(ExpressionImpl** slot);
+
+// The one key of the object address, made through the factory on first request.
+LObjectVal* keyForObject(LObject* object);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_VERIFY_TAG_KEY_H

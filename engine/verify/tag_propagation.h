@@ -1,0 +1,34 @@
+// Tag propagation: what every pass calls when it builds a node from existing
+// ones. The new node (target) gets, in its handler, a composite tag stamped
+// with the pass's stage whose parents are the tags of the sources that have
+// one, in source order, then the target's previous tag unless already among
+// them (TagHandler::combineTags, tag_handler.h). Only object keys are written.
+#ifndef DORVA_ENGINE_VERIFY_TAG_PROPAGATION_H
+#define DORVA_ENGINE_VERIFY_TAG_PROPAGATION_H
+
+#include <string>
+#include <vector>
+
+namespace DVIR {
+
+class LObject;
+class TagHandler;
+
+// Nothing for a null target; null sources contribute no tag.
+void copyTagsFromVector(LObject* target, TagHandler* handler, const std::string& stageName,
+                        const std::vector<LObject*>& sources);
+
+// The sources in argument order.
+template <class... Sources>
+void copyTagsFromMany(LObject* target, TagHandler* handler, const std::string& stageName, Sources*... sources) {
+  copyTagsFromVector(target, handler, stageName, std::vector<LObject*>{sources...});
+}
+
+void copyTags(LObject* target, TagHandler* handler, const std::string& stageName, LObject* source);
+
+// copyTags only when the target has no tag and is not a cast.
+void copyTagsIfUntagged(LObject* target, TagHandler* handler, const std::string& stageName, LObject* source);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_VERIFY_TAG_PROPAGATION_H

@@ -1,0 +1,44 @@
+#include "engine/verify/tag_stages.h"
+
+#include <map>
+
+namespace DVIR {
+
+namespace {
+
+// Indexed by stage id.
+const char* const kStageNames[kUnknownTagStage] = {
+    "IRConstruction", "ScalarizeConst", "ScalarizeExprFunc", "NormalizeExprFuncToAssign",
+    "NormArrowToDot",  "NormArrayIndex", "Scalarize",         "ExpressionLower",
+    "NormBZSwitch",    "MathModeLower",  "NormLoopIndex",     "NormLoop",
+    "PropConst",       "SSA",            "PropType",          "PropSSAExpr",
+    "ExpandSegExpr",   "ExpandExpr",     "ExtractRange",      "NormSegExpr",
+    "DimAnalysis",     "ZeroMinus",      "ZeroPlus",          "LShift",
+    "NormType",        "NormGraph",      "NormCondToPhi",     "NormNegative",
+    "NormConstIndex",  "NormCtrl",       "Slicer",            "TagAllContainer",
+    "NormConst",
+};
+
+const std::map<std::string, std::int32_t>& stageIdsByName() {
+  static const std::map<std::string, std::int32_t> ids = [] {
+    std::map<std::string, std::int32_t> table;
+    for (std::int32_t id = 0; id < kUnknownTagStage; ++id) table.emplace(kStageNames[id], id);
+    return table;
+  }();
+  return ids;
+}
+
+}  // namespace
+
+std::string transformStageName(std::int32_t id) {
+  if (id < 0 || id >= kUnknownTagStage) return "unknown tag stage";
+  return kStageNames[id];
+}
+
+std::int32_t transformStageId(const std::string& name) {
+  const auto& ids = stageIdsByName();
+  const auto found = ids.find(name);
+  return found == ids.end() ? kUnknownTagStage : found->second;
+}
+
+}  // namespace DVIR

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/ir/verbose.h"
+#include "engine/model/bz_model.h"
+#include "engine/model/bz_port.h"
+#include "engine/verify/tag.h"
+#include "engine/verify/tag_handler.h"
+#include "engine/verify/tag_key.h"
+#include "tests/engine/model/block_fixtures.h"
+#include "tests/engine/verify/tag_fixtures.h"
+#include "tests/support/installed_model.h"
+
+namespace {
+
+using namespace DVIR;
+using tagfixtures::lineTag;
+using tagfixtures::printed;
+
+Factory& factory() { return *Factory::instance(); }
+
+TEST(TagKeys, AreInternedByAddress) {
+  ExpressionImpl* a = makeVar("a");
+  ExpressionImpl* b = makeVar("b");
+  EXPECT_EQ(keyForObject(a), keyForObject(a));
+  EXPECT_NE(keyForObject(a)->id(), keyForObject(b)->id());
+  ExpressionImpl* negation = makeNegate(a);
+  ExprRef* slotKey = keyForSlot(negation->getOperandSlot(0));
+  EXPECT_EQ(slotKey, keyForSlot(negation->getOperandSlot(0)));
+  EXPECT_NE(static_cast<KeyObject*>(slotKey), static_cast<KeyObject*>(keyForObject(a)));
+
+  EXPECT_EQ(slotKey->getKind(), 1);
+  EXPECT_EQ(keyForObject(a)->getKind(), 2);
+  EXPECT_EQ(keyForObject(a)->getObject(), a);
+  for (auto [kind, name] : {std::pair{0, "NOKIND"}, {1, "EXPRREF"}, {2, "LOBJECTVAL"}, {3, "UNKNOWN KEYTYPE"}}) {
+    EXPECT_EQ(keyTypeName(kind), name);
+  }
+  negation->setOperand(0, b);
+  EXPECT_EQ(printed([&](std::ostream& o) { slotKey->print(o); }), printed([&](std::ostream& o) { printObject(o, b); }))
+      << "a slot key prints what the slot holds now";
+}
+
+// Sources a and b, target t, each with its own object key.
+class CombineTags : public testing::Test {
+ protected:
+  ModelTagHandler handler;
+  ExpressionImpl* a = makeVar("a");
+  ExpressionImpl* b = makeVar("b");
+  ExpressionImpl* t = makeVar("t");
+  Tag* ta = lineTag(a, 1);
+  Tag* tb = lineTag(b, 2);
+  Tag* tt = lineTag(t, 3);
+
+  std::vector<Tag*> combined(std::vector<LObject*> sources) {
+    std::vector<KeyObject*> keys;
+    for (LObject* source : sources) keys.push_back(keyForObject(source));
+    handler.combineTags(keyForObject(t), 12, keys);
+    auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(t));
+    if (tag == nullptr) return {};
+    EXPECT_EQ(tag->getStage(), 12);
+    return tag->getParents();
+  }
+};
+
+TEST_F(CombineTags, ParentsAreTheSourcesTagsThenTheTargetsOwn) {
+  const struct {
+    const char* name;
+    bool aTagged, bTagged;
+    Tag* targetTag;  // null: untagged target
+    std::vector<LObject*> sources;
+    std::vector<Tag*> parents;  // empty: the target stays as it was
+  } cases[] = {
+      {"both sources and the target", true, true, tt, {a, b}, {ta, tb, tt}},
+      {"target shares a source's tag", true, true, ta, {a, b}, {ta, tb}},
+      {"two sources with one tag", true, true, nullptr, {a, a}, {ta, ta}},
+      {"only the target", false, false, tt, {a, b}, {tt}},
+      {"only the second source", false, true, nullptr, {a, b}, {tb}},
+  };
+  for (const auto& c : cases) {
+    handler.clear();
+    if (c.aTagged) handler.setTag(keyForObject(a), ta);
+    if (c.bTagged) handler.setTag(keyForObject(b), tb);
+    if (c.targetTag) handler.setTag(keyForObject(t), c.targetTag);
+    EXPECT_EQ(combined(c.sources), c.parents) << c.name;
+  }
+  handler.clear();
+  handler.combineTags(keyForObject(t), 12, {keyForObject(a), keyForObject(b)});
+  EXPECT_FALSE(handler.hasTagFor(t)) << "nothing tagged, nothing made";
+  EXPECT_EQ(handler.getTagFor(t), nullptr);
+}
+
+TEST(TagHandlers, AreProcessWideAndResetBetweenInspections) {
+  EXPECT_EQ(codeTagHandler(), codeTagHandler());
+  EXPECT_EQ(modelTagHandler()->kind(), 1);
+  EXPECT_EQ(codeTagHandler()->kind(), 5);
+  EXPECT_EQ(printed([](std::ostream& o) { codeTagHandler()->print(o); }), "");
+  ExpressionImpl* x = makeVar("x");
+  codeTagHandler()->tagObject(x, nullptr);
+  modelTagHandler()->tagSignalExpressions(x, nullptr);
+  ASSERT_TRUE(codeTagHandler()->hasTagFor(x));
+  resetTagHandlers();
+  EXPECT_FALSE(codeTagHandler()->hasTagFor(x));
+  EXPECT_FALSE(modelTagHandler()->hasTagFor(x));
+}
+
+TEST(CodeTagging, KeepsTheFirstTagAndWarnsOnceInVerboseRuns) {
+  CodeTagHandler handler;
+  ExpressionImpl* inner = makeVar("u");
+  ExpressionImpl* root = makeAssign(makeVar("y"), makeNegate(inner));
+  BZCode* first = factory().createBZCode(4, 1, "m.c");
+  BZCode* second = factory().createBZCode(9, 1, "m.c");
+  handler.tagAllExpressions(inner, first);
+  verboseFlag = 1;
+  testing::internal::CaptureStdout();
+  handler.tagAllExpressions(root, second);
+  const std::string output = testing::internal::GetCapturedStdout();
+  verboseFlag = 0;
+
+  EXPECT_EQ(output, "warning: duplicate obj found" + printed([&](std::ostream& o) { printObject(o, inner); }) + "\n");
+  EXPECT_EQ(static_cast<CodeLineTag*>(handler.getTagFor(inner))->getStoredLine(), first);
+  for (ExpressionImpl* node : {root, root->getOperand(0), root->getOperand(1)}) {
+    auto* tag = dynamic_cast<CodeLineTag*>(handler.getTagFor(node));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->getStoredLine(), second);
+    EXPECT_EQ(tag->getStage(), 0);
+  }
+
+  ExpressionImpl* local = makeVar("tmp");
+  handler.tagObject(local, first);
+  handler.tagObject(local, second);
+  EXPECT_EQ(static_cast<CodeLineTag*>(handler.getTagFor(local))->getStoredLine(), first);
+}
+
+TEST(InterfaceTagging, ReplacesAnyTagAndPrintsTheInterface) {
+  ModelTagHandler handler;
+  tagfixtures::NamedInterface interface;
+  ExpressionImpl* name = makeVar("m_output");
+  handler.tagSignalExpressions(name, nullptr);
+  tagWithInterface(&handler, &interface, name);
+  auto* tag = dynamic_cast<InterfaceTag*>(handler.getTagFor(name));
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->getInterface(), &interface);
+  EXPECT_EQ(tag->getStage(), 0);
+  const std::string interfaceText = printed([&](std::ostream& o) { interface.print(o); });
+  EXPECT_EQ(printed([&](std::ostream& o) { tag->print(o); }), "CREATED DURING: IRConstruction\n" + interfaceText);
+  EXPECT_EQ(printed([&](std::ostream& o) { tag->printOrigin(o, 4); }), interfaceText) << "no indentation";
+  TagIdSet ids;
+  tag->collectIds(ids);
+  EXPECT_EQ(ids, TagIdSet{interface.id()});
+}
+
+TEST(BlockTagging, TagsEachBodyAndGivesADataStoreVariableItsOwnersTag) {
+  ModelTagHandler handler;
+  tagfixtures::TestBlock owner;
+  ExpressionImpl* store = makeVar("DSM");
+  ExpressionImpl* input = makeVar("in");
+  ExpressionImpl* later = makeVar("s");
+  const struct {
+    const char* name;
+    bool isReader;
+    BZBlock* dataStore;
+    BZBlock* expectedStoreOrigin;  // null: the block itself
+  } cases[] = {{"reader with a data store", true, &owner, &owner},
+               {"reader without a data store", true, nullptr, nullptr},
+               {"another block naming a data store", false, &owner, nullptr}};
+  for (const auto& c : cases) {
+    handler.clear();
+    tagfixtures::TestBlock block(c.isReader);
+    block.addDWork(store);
+    block.setDataStoreBlock(c.dataStore);
+    block.getOutputBody()->append(makeStatExpr(makeAssign(makeVar("y"), makeAdd(store, input))));
+    block.getStartBody()->append(makeStatExpr(makeAssign(later, makeNop())));
+    handler.tagSignalExpressions(input, nullptr);
+    handler.tagBlockFunctions(&block);
+
+    auto* storeTag = dynamic_cast<BlockTag*>(handler.getTagFor(store));
+    ASSERT_NE(storeTag, nullptr) << c.name;
+    EXPECT_EQ(storeTag->getBlock(), c.expectedStoreOrigin ? c.expectedStoreOrigin : &block) << c.name;
+    EXPECT_EQ(handler.getTagFor(input)->kind(), SignalTagKind) << c.name << ": signal tags stay";
+    auto* startTag = dynamic_cast<BlockTag*>(handler.getTagFor(later));
+    ASSERT_NE(startTag, nullptr) << c.name << ": the start body is tagged too";
+    EXPECT_EQ(startTag->getBlock(), &block);
+  }
+}
+
+// Two blocks A and B of model "m", connected by a signal.
+class ModelTags : public testing::Test {
+ protected:
+  void SetUp() override {
+    using blockfixtures::Block;
+    installed_ = std::make_unique<testsupport::InstalledModel>(blockfixtures::model(
+        "", "1, 2",
+        R"("1": )" + Block{"m:1", "Foo", "A", "", R"("double")"}.json() + R"(, "2": )" +
+            Block{"m:2", "Foo", "B", R"("double")", ""}.json()));
+    model_ = std::make_unique<BZModel>("m", installed_->folder(), installed_->folder(), "generic", false);
+    model_->attachSymbolTable(makeSymbolTable());
+    ASSERT_TRUE(model_->readBlockList("dorva.internal.getBlockList"));
+  }
+  BZBlock* block(std::size_t i) const { return model_->getBlocks().at(i); }
+
+  std::unique_ptr<testsupport::InstalledModel> installed_;
+  std::unique_ptr<BZModel> model_;
+};
+
+TEST_F(ModelTags, NameTheirBlockOrSignal) {
+  ModelTagHandler handler;
+  BZSignal* signal = factory().createBZSignal(block(0)->getOutports()[0], block(1)->getInports()[0]);
+  ExpressionImpl* assignment = makeAssign(makeVar("u"), makeVar("y"));
+  handler.tagSignalExpressions(assignment, signal);
+  Tag* signalTag = handler.getTagFor(assignment->getOperand(1));
+  ASSERT_NE(signalTag, nullptr);
+  EXPECT_EQ(printed([&](std::ostream& o) { signalTag->print(o); }), "CREATED DURING: IRConstruction\nm/A-->m/B\n");
+  EXPECT_EQ(printed([&](std::ostream& o) { signalTag->printOrigin(o, 2); }), "  m/A-->m/B\n");
+  EXPECT_EQ(static_cast<SignalTag*>(signalTag)->getSignal(), signal);
+
+  Tag* blockTag = factory().createBlockTag(block(1), keyForObject(assignment), 0);
+  EXPECT_EQ(printed([&](std::ostream& o) { blockTag->print(o); }), "CREATED DURING: IRConstruction\nm/B\n");
+  EXPECT_EQ(printed([&](std::ostream& o) { blockTag->printOrigin(o, 3); }), "   m/B\n");
+  TagIdSet ids;
+  blockTag->collectIds(ids);
+  signalTag->collectIds(ids);
+  EXPECT_EQ(ids, (TagIdSet{block(1)->id(), signal->id()}));
+  EXPECT_EQ(static_cast<BlockTag*>(blockTag->cloneFor(keyForObject(makeVar("v"))))->getBlock(), block(1));
+}
+
+TEST(TagDump, ListsEachExpressionOnceAndDescribesEachTagOnce) {
+  CodeTagHandler handler;
+  ExpressionImpl* shared = makeVar("x");
+  ExpressionImpl* product = makeMul(shared, shared);
+  ExpressionImpl* target = makeVar("y");
+  ExpressionImpl* assignment = makeAssign(target, product);
+  StatCompImpl* body = makeStatComp();
+  body->append(makeStatExpr(assignment));
+  body->append(makeStatExpr(makeNop()));
+  Tag* line = lineTag(shared, 7);
+  handler.setTag(keyForObject(shared), line);
+  handler.setCompositeTag(keyForObject(product), 27, {line, line});
+  Tag* composite = handler.getTagFor(product);
+
+  const std::string dump = printed([&](std::ostream& o) { handler.dumpAllTags(body, o); });
+  const auto row = [](const LObject* object, const std::string& tag) {
+    std::string id = std::to_string(object->id());
+    return id + std::string(20 - id.size(), ' ') + tag + std::string(20 - tag.size(), ' ') + "\n";
+  };
+  const std::string expected =
+      "\n******** TAG INFORMATION FOR ALL NODES *********\n\nExpr: " +
+      printed([&](std::ostream& o) { printObject(o, assignment); }) + "\n" + "ExprID" + std::string(14, ' ') +
+      "TagID" + std::string(15, ' ') + "\n" + row(assignment, "Tag not found") + row(target, "Tag not found") +
+      row(product, std::to_string(composite->id())) + row(shared, std::to_string(line->id())) +
+      "\n******** TAG DESCRIPTION  *********\n" + "tag_" + std::to_string(line->id()) + "\n" +
+      printed([&](std::ostream& o) { line->print(o); }) + "\n" + "tag_" + std::to_string(composite->id()) + "\n" +
+      printed([&](std::ostream& o) { composite->print(o); }) + "\n";
+  EXPECT_EQ(dump, expected);
+}
+
+}  // namespace

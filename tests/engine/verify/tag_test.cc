@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/inspect/bz_code.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/factory.h"
+#include "engine/verify/tag.h"
+#include "engine/verify/tag_key.h"
+#include "engine/verify/tag_stages.h"
+#include "engine/verify/tag_value.h"
+#include "tests/engine/verify/tag_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using tagfixtures::lineTag;
+using tagfixtures::printed;
+
+Factory& factory() { return *Factory::instance(); }
+
+TEST(TagNames, KindsAndStagesHaveTheirTexts) {
+  const struct {
+    std::int32_t kind;
+    const char* name;
+  } kinds[] = {{0, "NOTAG"},        {1, "UNKOWNTAG"},   {2, "BLOCKTAG"},    {3, "SIGNALTAG"},   {4, "COMPOSITETAG"},
+               {5, "CODETAG"},      {6, "CODELINETAG"}, {7, "INTERFACETAG"}, {8, "UNKOWNTAG"}, {-1, "UNKOWNTAG"}};
+  for (const auto& k : kinds) EXPECT_EQ(tagKindName(k.kind), k.name) << k.kind;
+
+  for (std::int32_t id = 0; id < 33; ++id) EXPECT_EQ(transformStageId(transformStageName(id)), id);
+  EXPECT_EQ(transformStageName(0), "IRConstruction");
+  EXPECT_EQ(transformStageId("ZeroMinus"), 21);
+  EXPECT_EQ(transformStageId("NormConst"), 32);
+  for (const char* name : {"zerominus", "ZeroMinus ", "", "unknown tag stage"}) {
+    EXPECT_EQ(transformStageId(name), 33) << '"' << name << '"';
+  }
+  for (std::int32_t id : {33, -1, 1000}) EXPECT_EQ(transformStageName(id), "unknown tag stage");
+}
+
+TEST(TagValues, AreTakenFromTheKeyWhenTheTagIsMade) {
+  ExpressionImpl* first = makeVar("a");
+  ExpressionImpl* holder = makeNegate(first);
+  ExpressionImpl** slot = holder->getOperandSlot(0);
+  Tag* slotTag = factory().createCodeLineTag(nullptr, keyForSlot(slot), 0);
+  Tag* objectTag = factory().createCodeLineTag(nullptr, keyForObject(holder), 0);
+
+  holder->setOperand(0, makeVar("b"));
+  ASSERT_NE(dynamic_cast<ExprRefValue*>(slotTag->getValue()), nullptr);
+  EXPECT_EQ(slotTag->getValue()->getValue(), first) << "the slot's expression when the tag was made";
+  EXPECT_EQ(printed([&](std::ostream& o) { slotTag->printValue(o, 2); }),
+            "  var " + std::to_string(first->id()) + "\n");
+  ASSERT_NE(dynamic_cast<LObjectValue*>(objectTag->getValue()), nullptr);
+  EXPECT_EQ(objectTag->getValue()->getValue(), holder);
+  EXPECT_EQ(objectTag->getValue()->id(), objectTag->id() + 1);
+}
+
+TEST(CodeLineTags, WithoutALineUseANewPlaceholderEachTime) {
+  ExpressionImpl* node = makeVar("x");
+  CodeLineTag* known = factory().createCodeLineTag(factory().createBZCode(12, 3, "m.c"), keyForObject(node), 0);
+  CodeLineTag* unknown = factory().createCodeLineTag(nullptr, keyForObject(node), 5);
+
+  EXPECT_EQ(printed([&](std::ostream& o) { known->print(o); }), "CREATED DURING: IRConstruction\nLINE NUMBER: 12\n");
+  EXPECT_EQ(printed([&](std::ostream& o) { unknown->print(o); }), "CREATED DURING: NormArrayIndex\nSOURCE NOT FOUND\n");
+  EXPECT_EQ(known->getSourceLine(), known->getStoredLine());
+
+  TagIdSet ids;
+  unknown->collectIds(ids);
+  unknown->collectIds(ids);
+  EXPECT_EQ(ids.size(), 2u) << "two placeholders, two ids";
+  BZCode* placeholder = unknown->getSourceLine();
+  EXPECT_EQ(placeholder->getLine(), -1);
+  EXPECT_EQ(placeholder->getColumn(), -1);
+  EXPECT_EQ(placeholder->getFileName(), "FILE NOT FOUND");
+  EXPECT_NE(unknown->getSourceLine(), placeholder);
+
+  auto* clone = dynamic_cast<CodeLineTag*>(unknown->cloneFor(keyForObject(makeVar("y"))));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->getStage(), 5);
+  ASSERT_NE(clone->getStoredLine(), nullptr) << "the clone holds a placeholder line";
+  EXPECT_EQ(clone->getStoredLine()->getFileName(), "FILE NOT FOUND");
+  Tag* knownClone = known->cloneFor(keyForObject(makeVar("z")));
+  EXPECT_EQ(static_cast<CodeLineTag*>(knownClone)->getStoredLine(), known->getStoredLine());
+}
+
+// Leaves L1 and L2; inner = (L1, L2); outer = (inner, L2, inner).
+class CompositeTags : public testing::Test {
+ protected:
+  ExpressionImpl* a = makeVar("a");
+  ExpressionImpl* b = makeVar("b");
+  ExpressionImpl* sum = makeAdd(a, b);
+  Tag* l1 = lineTag(a, 1);
+  Tag* l2 = lineTag(b, 2);
+  CompositeTag* inner = factory().createCompositeTag({l1, l2}, keyForObject(sum), transformStageId("NormNegative"));
+  CompositeTag* outer = factory().createCompositeTag({inner, l2, inner}, keyForObject(sum), 12);
+};
+
+TEST_F(CompositeTags, LeavesAreListedDepthFirstWithRepeatsAndIdsOnce) {
+  std::vector<Tag*> leaves;
+  outer->collectLeafTags(leaves);
+  EXPECT_EQ(leaves, (std::vector<Tag*>{l1, l2, l2, l1, l2}));
+  TagIdSet ids;
+  outer->collectIds(ids);
+  const auto lineId = [](Tag* tag) { return static_cast<CodeLineTag*>(tag)->getStoredLine()->id(); };
+  EXPECT_EQ(ids, (TagIdSet{lineId(l1), lineId(l2)}));
+  EXPECT_EQ(outer->getParents(), (std::vector<Tag*>{inner, l2, inner}));
+}
+
+TEST_F(CompositeTags, PrintTheirParentsAndDelegateOriginsAndValues) {
+  EXPECT_EQ(printed([&](std::ostream& o) { inner->print(o); }),
+            "CREATED DURING: NormNegative\nPARENT TAG ID  1: " + std::to_string(l1->id()) +
+                "\nPARENT TAG ID  2: " + std::to_string(l2->id()) + "\n");
+  EXPECT_EQ(printed([&](std::ostream& o) { inner->printOrigin(o, 1); }), " LINE NUMBER: 1\n LINE NUMBER: 2\n");
+  EXPECT_EQ(printed([&](std::ostream& o) { inner->printValue(o, 0); }),
+            "var " + std::to_string(a->id()) + "\nvar " + std::to_string(b->id()) + "\n");
+  Tag* clone = inner->cloneFor(keyForObject(a));
+  EXPECT_EQ(static_cast<CompositeTag*>(clone)->getParents(), inner->getParents());
+  EXPECT_EQ(clone->getStage(), inner->getStage());
+  EXPECT_EQ(clone->getValue()->getValue(), a);
+}
+
+TEST_F(CompositeTags, DetailsShowTheNodeLineByLineAndIndentEachGeneration) {
+  // The sum prints on a leading blank line and one line of its own.
+  const std::string sumLine = printed([&](std::ostream& o) { printObject(o, sum); }).substr(1);
+  const std::string detail = printed([&](std::ostream& o) { inner->printDetail(o, 0); });
+  const std::string ten(10, ' ');
+  EXPECT_EQ(detail, sumLine + "\nEXPR ID:" + std::to_string(sum->id()) +
+                        "\nTAG CREATED FOR TRANSFORM: NormNegative\n" +
+                        ten + "PARENT NODE: 1\n" + ten + "a{id_" + std::to_string(a->id()) + "}\n" + ten +
+                        "EXPR ID:" + std::to_string(a->id()) + "\n" + ten +
+                        "TAG CREATED FOR TRANSFORM: IRConstruction\n" + ten + "LINE NUMBER: 1\n" +
+                        ten + "PARENT NODE: 2\n" + ten + "b{id_" + std::to_string(b->id()) + "}\n" + ten +
+                        "EXPR ID:" + std::to_string(b->id()) + "\n" + ten +
+                        "TAG CREATED FOR TRANSFORM: IRConstruction\n" + ten + "LINE NUMBER: 2\n");
+  const std::string nested = printed([&](std::ostream& o) { outer->printDetail(o, 0); });
+  EXPECT_NE(nested.find(std::string(20, ' ') + "PARENT NODE: 2\n" + std::string(20, ' ') + "b{id_"),
+            std::string::npos)
+      << "grandparents at 20 blanks";
+}
+
+}  // namespace
