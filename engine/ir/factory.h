@@ -82,6 +82,19 @@ class BZBlock;
 class BZPort;
 class BZSignal;
 class BZUnsupport;
+class BZInport;
+class BZOutport;
+class BZBusCreator;
+class BZBusSelector;
+class BZBusAssignment;
+class BZSignalConversion;
+class BZGain;
+class BZSum;
+class BZProduct;
+class BZAbs;
+class BZMinMax;
+class BZSaturate;
+class BZDataTypeConversion;
 class FIELD;
 
 // -- Transforms, graphs and analyses
@@ -187,6 +200,19 @@ class Factory {
   BZSignal* createBZSignal(BZPort* source, BZPort* destination);
   FIELD* createFIELD();
   BZUnsupport* createBZUnsupport(BZModel* model);
+  BZInport* createBZInport(BZModel* model);
+  BZOutport* createBZOutport(BZModel* model);
+  BZBusCreator* createBZBusCreator(BZModel* model);
+  BZBusSelector* createBZBusSelector(BZModel* model);
+  BZBusAssignment* createBZBusAssignment(BZModel* model);
+  BZSignalConversion* createBZSignalConversion(BZModel* model);
+  BZGain* createBZGain(BZModel* model);
+  BZSum* createBZSum(BZModel* model);
+  BZProduct* createBZProduct(BZModel* model);
+  BZAbs* createBZAbs(BZModel* model);
+  BZMinMax* createBZMinMax(BZModel* model);
+  BZSaturate* createBZSaturate(BZModel* model);
+  BZDataTypeConversion* createBZDataTypeConversion(BZModel* model);
 
   // -- Transforms, graphs and analyses
   IRGraph* createIRGraph();
