@@ -95,6 +95,13 @@ class BZAbs;
 class BZMinMax;
 class BZSaturate;
 class BZDataTypeConversion;
+class BZUnitDelay;
+class BZDataStoreMemory;
+class BZDataStoreRead;
+class BZDataStoreWrite;
+class BZSwitch;
+class BZMultiPortSwitch;
+class BZConstant;
 class FIELD;
 
 // -- Transforms, graphs and analyses
@@ -213,6 +220,13 @@ class Factory {
   BZMinMax* createBZMinMax(BZModel* model);
   BZSaturate* createBZSaturate(BZModel* model);
   BZDataTypeConversion* createBZDataTypeConversion(BZModel* model);
+  BZUnitDelay* createBZUnitDelay(BZModel* model);
+  BZDataStoreMemory* createBZDataStoreMemory(BZModel* model);
+  BZDataStoreRead* createBZDataStoreRead(BZModel* model);
+  BZDataStoreWrite* createBZDataStoreWrite(BZModel* model);
+  BZSwitch* createBZSwitch(BZModel* model);
+  BZMultiPortSwitch* createBZMultiPortSwitch(BZModel* model);
+  BZConstant* createBZConstant(BZModel* model);
 
   // -- Transforms, graphs and analyses
   IRGraph* createIRGraph();

@@ -6,6 +6,8 @@
 #include "engine/model/bz_block.h"
 #include "engine/model/bz_unsupport.h"
 #include "engine/model/routing_blocks.h"
+#include "engine/model/selection_blocks.h"
+#include "engine/model/state_blocks.h"
 #include "engine/model/property_readers.h"
 
 namespace DVIR {
@@ -61,6 +63,13 @@ const std::map<int, BlockCreator>& blockCreators() {
         {"MinMax", &creatorOf<BZMinMax, &Factory::createBZMinMax>},
         {"Saturate", &creatorOf<BZSaturate, &Factory::createBZSaturate>},
         {"DataTypeConversion", &creatorOf<BZDataTypeConversion, &Factory::createBZDataTypeConversion>},
+        {"UnitDelay", &creatorOf<BZUnitDelay, &Factory::createBZUnitDelay>},
+        {"DataStoreMemory", &creatorOf<BZDataStoreMemory, &Factory::createBZDataStoreMemory>},
+        {"DataStoreRead", &creatorOf<BZDataStoreRead, &Factory::createBZDataStoreRead>},
+        {"DataStoreWrite", &creatorOf<BZDataStoreWrite, &Factory::createBZDataStoreWrite>},
+        {"Switch", &creatorOf<BZSwitch, &Factory::createBZSwitch>},
+        {"MultiPortSwitch", &creatorOf<BZMultiPortSwitch, &Factory::createBZMultiPortSwitch>},
+        {"Constant", &creatorOf<BZConstant, &Factory::createBZConstant>},
     };
     std::map<int, BlockCreator> made;
     for (const auto& [type, creator] : byType) made.emplace(BlockTypeTable::indexOf(type), creator);

@@ -28,6 +28,7 @@ TEST_F(BlockClasses, EverySupportedTypeWithAClassIsCreatedAsThatClass) {
     const char* type;
     const char* properties;
     bool (BZBlock::*predicate)() const;
+    const char* kinds = "O";  // the bodies it has: Output, Update, Start, Init
   } cases[] = {
       {"Inport", "", &BZBlock::isInport},
       {"Outport", "", &BZBlock::isOutport},
@@ -44,6 +45,13 @@ TEST_F(BlockClasses, EverySupportedTypeWithAClassIsCreatedAsThatClass) {
       {"Saturate", R"(, "UpperLimit": "1", "LowerLimit": "0")", nullptr},
       {"DataTypeConversion", R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false)",
        &BZBlock::isDataTypeConversion},
+      {"UnitDelay", R"(, "X0": "0")", &BZBlock::isUnitDelay, "OUI"},
+      {"Switch", R"(, "Threshold": "0", "Criteria": "u2 ~= 0")", &BZBlock::isSwitch},
+      {"MultiPortSwitch", R"(, "zeroidx": false)", nullptr},
+      {"Constant", R"(, "Value": "1")", &BZBlock::isConstant},
+      {"DataStoreMemory", R"(, "InitialValue": "0")", nullptr, "S"},
+      {"DataStoreRead", "", &BZBlock::isDataStoreRead},
+      {"DataStoreWrite", "", &BZBlock::isDataStoreWrite},
   };
   std::string blocks;
   std::string handles;
@@ -59,8 +67,12 @@ TEST_F(BlockClasses, EverySupportedTypeWithAClassIsCreatedAsThatClass) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     BZBlock* made = block(i);
     EXPECT_FALSE(made->isUnsupport()) << cases[i].type;
-    EXPECT_TRUE(made->hasOutputFunction()) << cases[i].type;
-    EXPECT_EQ(made->getUpdateBody(), nullptr) << cases[i].type;
+    const std::string kinds = cases[i].kinds;
+    EXPECT_EQ(made->getOutputBody() != nullptr, kinds.find('O') != std::string::npos) << cases[i].type;
+    EXPECT_EQ(made->getUpdateBody() != nullptr, kinds.find('U') != std::string::npos) << cases[i].type;
+    EXPECT_EQ(made->getStartBody() != nullptr, kinds.find('S') != std::string::npos) << cases[i].type;
+    EXPECT_EQ(made->getInitBody() != nullptr, kinds.find('I') != std::string::npos) << cases[i].type;
+    EXPECT_EQ(made->getRegistrationBody(), nullptr) << cases[i].type;
     if (cases[i].predicate != nullptr) {
       EXPECT_TRUE((made->*cases[i].predicate)()) << cases[i].type;
     }
