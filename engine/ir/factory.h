@@ -102,6 +102,10 @@ class BZDataStoreWrite;
 class BZSwitch;
 class BZMultiPortSwitch;
 class BZConstant;
+class BZMath;
+class BZTrigonometry;
+class BZLogic;
+class BZRelationalOperator;
 class FIELD;
 
 // -- Transforms, graphs and analyses
@@ -227,6 +231,10 @@ class Factory {
   BZSwitch* createBZSwitch(BZModel* model);
   BZMultiPortSwitch* createBZMultiPortSwitch(BZModel* model);
   BZConstant* createBZConstant(BZModel* model);
+  BZMath* createBZMath(BZModel* model);
+  BZTrigonometry* createBZTrigonometry(BZModel* model);
+  BZLogic* createBZLogic(BZModel* model);
+  BZRelationalOperator* createBZRelationalOperator(BZModel* model);
 
   // -- Transforms, graphs and analyses
   IRGraph* createIRGraph();

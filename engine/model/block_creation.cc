@@ -5,6 +5,7 @@
 #include "engine/model/arithmetic_blocks.h"
 #include "engine/model/bz_block.h"
 #include "engine/model/bz_unsupport.h"
+#include "engine/model/math_blocks.h"
 #include "engine/model/routing_blocks.h"
 #include "engine/model/selection_blocks.h"
 #include "engine/model/state_blocks.h"
@@ -70,6 +71,10 @@ const std::map<int, BlockCreator>& blockCreators() {
         {"Switch", &creatorOf<BZSwitch, &Factory::createBZSwitch>},
         {"MultiPortSwitch", &creatorOf<BZMultiPortSwitch, &Factory::createBZMultiPortSwitch>},
         {"Constant", &creatorOf<BZConstant, &Factory::createBZConstant>},
+        {"Math", &creatorOf<BZMath, &Factory::createBZMath>},
+        {"Trigonometry", &creatorOf<BZTrigonometry, &Factory::createBZTrigonometry>},
+        {"Logic", &creatorOf<BZLogic, &Factory::createBZLogic>},
+        {"RelationalOperator", &creatorOf<BZRelationalOperator, &Factory::createBZRelationalOperator>},
     };
     std::map<int, BlockCreator> made;
     for (const auto& [type, creator] : byType) made.emplace(BlockTypeTable::indexOf(type), creator);

@@ -52,6 +52,10 @@ TEST_F(BlockClasses, EverySupportedTypeWithAClassIsCreatedAsThatClass) {
       {"DataStoreMemory", R"(, "InitialValue": "0")", nullptr, "S"},
       {"DataStoreRead", "", &BZBlock::isDataStoreRead},
       {"DataStoreWrite", "", &BZBlock::isDataStoreWrite},
+      {"Math", R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false, "Operator": "exp")", nullptr},
+      {"Trigonometry", R"(, "Operator": "sin")", nullptr},
+      {"Logic", R"(, "Operator": "AND")", &BZBlock::isLogic},
+      {"RelationalOperator", R"(, "Operator": "==")", &BZBlock::isRelationalOperator},
   };
   std::string blocks;
   std::string handles;
@@ -80,20 +84,10 @@ TEST_F(BlockClasses, EverySupportedTypeWithAClassIsCreatedAsThatClass) {
   }
 }
 
-struct OutputCase {
-  const char* name;
-  const char* type;
-  const char* inTypes;
-  const char* outTypes;
-  const char* properties;
-  const char* statements;  // rendered, one per line; u<i>, y<i> the block's ports
-};
-
 const char* const kUnsaturated = R"(, "SaturateOnIntegerOverflow": false)";
 
-class ArithmeticOutput : public BlockClasses, public testing::WithParamInterface<OutputCase> {};
-
-TEST_P(ArithmeticOutput, EmitsTheStatementsOfItsParameters) {
+// Instantiated here and in the tests of the other block classes.
+TEST_P(BlockOutput, EmitsTheStatementsOfItsParameters) {
   const OutputCase& item = GetParam();
   load(R"("1": )" + withProperties(Block{"m:1", item.type, "B", item.inTypes, item.outTypes}, item.properties).json(),
        "1");
@@ -170,7 +164,7 @@ const OutputCase kArithmeticCases[] = {
      R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false)", "y0 = u0\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Blocks, ArithmeticOutput, testing::ValuesIn(kArithmeticCases),
+INSTANTIATE_TEST_SUITE_P(Arithmetic, BlockOutput, testing::ValuesIn(kArithmeticCases),
                          [](const testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
 TEST_F(BlockClasses, SaturatingInt32AbsGoesThroughADeclaredTemporary) {

@@ -79,4 +79,17 @@ class BlockClasses : public testing::Test {
   std::unique_ptr<DVIR::BZModel> model_;
 };
 
+// One block of the given type, port types and properties, and the output
+// statements it must emit.
+struct OutputCase {
+  const char* name;
+  const char* type;
+  const char* inTypes;
+  const char* outTypes;
+  const char* properties;
+  const char* statements;  // rendered, one per line; u<i>, y<i> the block's ports
+};
+
+class BlockOutput : public BlockClasses, public testing::WithParamInterface<OutputCase> {};
+
 #endif  // DORVA_TESTS_ENGINE_MODEL_BLOCK_CLASSES_FIXTURE_H

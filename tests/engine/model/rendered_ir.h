@@ -15,6 +15,7 @@
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/statements.h"
+#include "engine/ir/type.h"
 
 namespace renderedir {
 
