@@ -67,6 +67,18 @@ bool BZBlock::readKtxName() {
   return true;
 }
 
+BZBlock* BZBlock::readDataStoreKtxName() {
+  ArrayHolder argument = holdArray(pnxtConvertToTorvex(PNInterfaceType::getType(), object_));
+  qzArray* inputs[] = {argument.get()};
+  qzArray* outputs[] = {nullptr};
+  kytCallTORVEX(1, outputs, 1, inputs, "dorva.internal.getDataStoreKTXName");
+  argument.reset();
+  ArrayHolder result = holdArray(outputs[0]);
+  const std::map<std::string, BZBlock*>& blocks = model_->getBlocksByKtxName();
+  const auto found = blocks.find(arrayText(result.get()));
+  return found != blocks.end() ? found->second : nullptr;
+}
+
 bool BZBlock::createPorts() {
   std::vector<std::int32_t> counts;
   getPortsProperty(object_, counts);

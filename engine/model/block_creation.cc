@@ -2,8 +2,13 @@
 
 #include "engine/inspect/errors.h"
 #include "engine/ir/factory.h"
+#include "engine/model/arithmetic_blocks.h"
 #include "engine/model/bz_block.h"
 #include "engine/model/bz_unsupport.h"
+#include "engine/model/math_blocks.h"
+#include "engine/model/routing_blocks.h"
+#include "engine/model/selection_blocks.h"
+#include "engine/model/state_blocks.h"
 #include "engine/model/property_readers.h"
 
 namespace DVIR {
@@ -36,10 +41,45 @@ namespace {
 
 using BlockCreator = BZBlock* (*)(BZModel*);
 
+template <class Block, Block* (Factory::*create)(BZModel*)>
+BZBlock* creatorOf(BZModel* model) {
+  return (Factory::instance()->*create)(model);
+}
+
 // The creation operation of each supported type whose block class exists, by
 // table index; every other type, supported or not, is made a BZUnsupport.
 const std::map<int, BlockCreator>& blockCreators() {
-  static const std::map<int, BlockCreator> creators;
+  static const std::map<int, BlockCreator> creators = [] {
+    const std::pair<const char*, BlockCreator> byType[] = {
+        {"Inport", &creatorOf<BZInport, &Factory::createBZInport>},
+        {"Outport", &creatorOf<BZOutport, &Factory::createBZOutport>},
+        {"BusCreator", &creatorOf<BZBusCreator, &Factory::createBZBusCreator>},
+        {"BusSelector", &creatorOf<BZBusSelector, &Factory::createBZBusSelector>},
+        {"BusAssignment", &creatorOf<BZBusAssignment, &Factory::createBZBusAssignment>},
+        {"SignalConversion", &creatorOf<BZSignalConversion, &Factory::createBZSignalConversion>},
+        {"Gain", &creatorOf<BZGain, &Factory::createBZGain>},
+        {"Sum", &creatorOf<BZSum, &Factory::createBZSum>},
+        {"Product", &creatorOf<BZProduct, &Factory::createBZProduct>},
+        {"Abs", &creatorOf<BZAbs, &Factory::createBZAbs>},
+        {"MinMax", &creatorOf<BZMinMax, &Factory::createBZMinMax>},
+        {"Saturate", &creatorOf<BZSaturate, &Factory::createBZSaturate>},
+        {"DataTypeConversion", &creatorOf<BZDataTypeConversion, &Factory::createBZDataTypeConversion>},
+        {"UnitDelay", &creatorOf<BZUnitDelay, &Factory::createBZUnitDelay>},
+        {"DataStoreMemory", &creatorOf<BZDataStoreMemory, &Factory::createBZDataStoreMemory>},
+        {"DataStoreRead", &creatorOf<BZDataStoreRead, &Factory::createBZDataStoreRead>},
+        {"DataStoreWrite", &creatorOf<BZDataStoreWrite, &Factory::createBZDataStoreWrite>},
+        {"Switch", &creatorOf<BZSwitch, &Factory::createBZSwitch>},
+        {"MultiPortSwitch", &creatorOf<BZMultiPortSwitch, &Factory::createBZMultiPortSwitch>},
+        {"Constant", &creatorOf<BZConstant, &Factory::createBZConstant>},
+        {"Math", &creatorOf<BZMath, &Factory::createBZMath>},
+        {"Trigonometry", &creatorOf<BZTrigonometry, &Factory::createBZTrigonometry>},
+        {"Logic", &creatorOf<BZLogic, &Factory::createBZLogic>},
+        {"RelationalOperator", &creatorOf<BZRelationalOperator, &Factory::createBZRelationalOperator>},
+    };
+    std::map<int, BlockCreator> made;
+    for (const auto& [type, creator] : byType) made.emplace(BlockTypeTable::indexOf(type), creator);
+    return made;
+  }();
   return creators;
 }
 

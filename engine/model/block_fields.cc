@@ -1,10 +1,13 @@
-// The block signal members of the model root (bz_model.h) as expressions: a
-// block's entries of the signals table, as member accesses on the variable
-// of the function's block I/O argument, which the blocks bind as their
-// fields.
+// The block signal and state members of the model root (bz_model.h) as
+// expressions: a block's entries of the signals or states table, as member
+// accesses on the variable of the function's block I/O or work-variable
+// argument, which the blocks bind as their fields and work variables.
+#include <iostream>
+
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/symbol_table.h"
+#include "engine/ir/verbose.h"
 #include "engine/model/bz_interface.h"
 #include "engine/model/bz_model.h"
 
@@ -14,15 +17,38 @@ std::vector<std::string> BZModel::getSignalMembers(const std::string& blockPath)
   return signalsTable_[blockPath];
 }
 
+std::vector<std::string> BZModel::getStateMembers(const std::string& blockPath) {
+  return statesTable_[blockPath];
+}
+
+std::vector<ExpressionImpl*> BZModel::memberExpressions(const std::string& blockPath, const SymbolTable& arguments,
+                                                        HeaderTable& table) {
+  std::vector<ExpressionImpl*> members;
+  if (symbolTable_ == nullptr || blockPath.empty()) return members;
+  const auto& declarations = arguments.getDeclarations();
+  if (declarations.empty()) return members;
+  ExprVarImpl* base = symbolTable_->getVariable(declarations.front().first);
+  for (const std::string& member : table[blockPath]) members.push_back(makeArrow(base, member));
+  return members;
+}
+
 std::vector<ExpressionImpl*> BZModel::signalFieldExpressions(const std::string& blockPath,
                                                              const BZInterface* interface) {
-  std::vector<ExpressionImpl*> fields;
-  if (interface == nullptr || symbolTable_ == nullptr || blockPath.empty()) return fields;
-  const auto& declarations = interface->blockIO().getDeclarations();
-  if (declarations.empty()) return fields;
-  ExprVarImpl* base = symbolTable_->getVariable(declarations.front().first);
-  for (const std::string& member : getSignalMembers(blockPath)) fields.push_back(makeArrow(base, member));
-  return fields;
+  if (interface == nullptr) return {};
+  return memberExpressions(blockPath, interface->blockIO(), signalsTable_);
+}
+
+std::vector<ExpressionImpl*> BZModel::stateFieldExpressions(const std::string& blockPath,
+                                                            const BZInterface* interface) {
+  if (interface == nullptr) return {};
+  return memberExpressions(blockPath, interface->dworks(), statesTable_);
+}
+
+ExpressionImpl* BZModel::dworkExpression(const std::string& blockPath, const BZInterface* interface) {
+  const std::vector<ExpressionImpl*> states = stateFieldExpressions(blockPath, interface);
+  if (states.size() == 1) return states.front();
+  if (states.size() >= 2 && verboseFlag) std::cout << "TO DO: to support multi dwork for " << blockPath << "\n";
+  return makeNop();
 }
 
 }  // namespace DVIR

@@ -122,6 +122,10 @@ class BZBlock : public Object {
   // With as many fields as outports: appends field i := outport i's variable
   // for each outport to the block-stack top.
   void assignOutputFields();
+  // The data-store memory block whose store this block reads or writes: the
+  // block registered under the name that "dorva.internal.getDataStoreKTXName"
+  // answers (not owned), or null. A host error passes.
+  BZBlock* readDataStoreKtxName();
   // Marks every binary, unary, cast and assignment node under root with the
   // rounding mode of that name (Floor for an unknown one) and the saturation
   // flag.

@@ -110,6 +110,13 @@ class BZModel : public Object {
   // path, v the model's variable of the first block I/O argument of the
   // interface (not owned); none without such an argument or path.
   std::vector<ExpressionImpl*> signalFieldExpressions(const std::string& blockPath, const BZInterface* interface);
+  // The same for the states table and the first work-variable argument.
+  std::vector<std::string> getStateMembers(const std::string& blockPath);
+  std::vector<ExpressionImpl*> stateFieldExpressions(const std::string& blockPath, const BZInterface* interface);
+  // The block's one state member as such an access; a new nop when it has
+  // none or several (several print a "TO DO: " line with the verbose
+  // switch).
+  ExpressionImpl* dworkExpression(const std::string& blockPath, const BZInterface* interface);
 
   // -- Services for the blocks.
   // A built-in type name or one the symbol table (or a parent) declares.
@@ -165,6 +172,10 @@ class BZModel : public Object {
 
  private:
   bool readHeaderTable(const char* startExpression, HeaderTable& table) const;
+  // One "v->member" per member that the table lists for the path, v the
+  // variable of the first declaration of arguments; none without either.
+  std::vector<ExpressionImpl*> memberExpressions(const std::string& blockPath, const SymbolTable& arguments,
+                                                 HeaderTable& table);
   std::uint32_t verifyFunction(CFunction* code, const std::string& kind);
 
   std::string name_;

@@ -32,6 +32,7 @@ struct Block {
   std::string outWidths;
   std::string extra;      // further members of the block object, each with a leading ","
   std::string ktxName;    // "-" for none
+  std::string properties; // further block properties, each with a leading ","
 
   std::string json() const {
     const std::string ktx = ktxName.empty() ? "m/" + name : ktxName;
@@ -40,7 +41,7 @@ struct Block {
            R"(", "Parent": "m", "Ports": [)" + std::to_string(count(inTypes)) + ", " +
            std::to_string(count(outTypes)) + R"(], "CompiledPortDataTypes": { "Inport": [)" + inTypes +
            R"(], "Outport": [)" + outTypes + R"(] }, "CompiledPortWidths": { "Inport": [)" +
-           widths(inWidths, inTypes) + R"(], "Outport": [)" + widths(outWidths, outTypes) + "] } }" + extra + " }";
+           widths(inWidths, inTypes) + R"(], "Outport": [)" + widths(outWidths, outTypes) + "] }" + properties + " }" + extra + " }";
   }
 
   static int count(const std::string& list) {
@@ -58,10 +59,12 @@ struct Block {
 };
 
 // The model file text: the root inport and sorted handle lists, the
-// "blocks" members ("\"1\": " + block.json(), ...), and further top-level
-// members, each with a leading ",".
+// "blocks" members ("\"1\": " + block.json(), ...), further top-level
+// members, each with a leading ",", and further arguments of the output
+// function after its block I/O argument rtB, each with a leading ",".
 inline std::string model(const std::string& rootInports, const std::string& sortedBlocks, const std::string& blocks,
-                         const std::string& more = "", bool ovtTarget = false) {
+                         const std::string& more = "", bool ovtTarget = false,
+                         const std::string& outputArguments = "") {
   return R"({ "model": "m", "codeFolder": ".", "rootInports": [)" + rootInports + R"(], "sortedBlocks": [)" +
          sortedBlocks + R"(], "blocks": { )" + blocks +
          R"( }, "configSet": [ { "component": "Code Generation", "properties": { "IsOVTTarget": )" +
@@ -69,7 +72,7 @@ inline std::string model(const std::string& rootInports, const std::string& sort
          "codeInfo": { "m": {
            "OutputFunction": { "Prototype": { "Name": "m_output", "Arguments": [
              { "Name": "rtB", "Bid": "m:0", "GraphicalID": "B", "Type": "double", "PassByRef": true,
-               "Dimensions": [] } ] } },
+               "Dimensions": [] })" + outputArguments + R"( ] } },
            "UpdateFunction": [], "RegistrationFunction": { "Prototype": { "Name": "m_initialize", "Arguments": [] } },
            "InitConditionsFunction": [], "StartFunction": [] } } )" +
          more + " }";

@@ -69,11 +69,14 @@ TEST(BlockTypeTable, NamesAreMatchedExactly) {
 }
 
 TEST_F(Blocks, EveryBlockReadsItsIdentityPortsAndPortTypes) {
-  load(R"("1": )" + Block{"m:1", "Gain", "Gain", R"("double")", R"("double")"}.json() + R"(,
+  Block gain{"m:1", "Gain", "Gain", R"("double")", R"("double")"};
+  gain.properties = R"(, "Gain": "2", "SaturateOnIntegerOverflow": false)";
+  load(R"("1": )" + gain.json() + R"(,
           "2": )" + Block{"m:2", "NoSuchType", "Unit Delay", R"("int8", "real_T")", R"("boolean")"}.json(),
        "1, 2");
   ASSERT_EQ(model_->getBlocks().size(), 2u);
-  for (BZBlock* each : model_->getBlocks()) EXPECT_TRUE(each->isUnsupport()) << each->getBlockType();
+  EXPECT_TRUE(block(0)->isGain());
+  EXPECT_TRUE(block(1)->isUnsupport());
 
   BZBlock* unknown = block(1);
   EXPECT_EQ(unknown->getBlockType(), "NoSuchType");

@@ -11,6 +11,8 @@
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
 #include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expression_impl.h"
 #include "engine/ir/statements.h"
 #include "engine/model/bz_block.h"
 #include "engine/model/bz_model.h"
@@ -88,7 +90,7 @@ TEST_F(GainModel, BuildingReadsTheConfigurationSetAndTheInterfaces) {
   model.print(out);
   EXPECT_EQ(out.str().rfind("modelgain\n=== Configuration Options ===\n", 0), 0u);
   EXPECT_NE(out.str().find("RollThreshold : 5\n"), std::string::npos);
-  EXPECT_NE(out.str().find("UNSUPPORTED: BLOCK (Gain): Gain(gain/Gain)\n"), std::string::npos);
+  EXPECT_NE(out.str().find("\nBLOCK (Gain): Gain(gain/Gain)\n"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("Connectivity table:\ndst   <=====  src\n"), std::string::npos);
   EXPECT_NE(out.str().find("INTEFACE: gain_output\n"), std::string::npos);
   EXPECT_NE(out.str().find("INTEFACE: gain_initialize\n"), std::string::npos);
@@ -137,7 +139,11 @@ TEST_F(GainModel, BuildingCreatesConnectsAndBuildsTheBlocks) {
   ASSERT_EQ(output.size(), 3u);
   EXPECT_EQ(output.front(), blocks[0]->getOutputBody());
   EXPECT_EQ(output.back(), blocks[2]->getOutputBody());
-  EXPECT_EQ(blocks[1]->getOutputBody()->statements().size(), 2u) << "input assignment, then the nop";
+  const DVIR::StatementList& gain = blocks[1]->getOutputBody()->statements();
+  ASSERT_EQ(gain.size(), 2u) << "input assignment, then the gain's statement";
+  const auto* product = static_cast<const DVIR::StatExprImpl*>(gain.back())->getExpression()->getOperand(1);
+  ASSERT_EQ(product->getKind(), DVIR::Kind::Mul);
+  EXPECT_EQ(static_cast<const DVIR::ExprConstImpl*>(product->getOperand(0))->getValue(), 2.0);
   const DVIR::StatementList& initialize = model.getInitializeBody().statements();
   ASSERT_EQ(initialize.size(), 2u);
   EXPECT_EQ(initialize.front(), &model.getStartBody());

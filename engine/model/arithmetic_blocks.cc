@@ -1,0 +1,228 @@
+#include "engine/model/arithmetic_blocks.h"
+
+#include <boost/regex.hpp>
+#include <iostream>
+
+#include "engine/ir/block_stack.h"
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/conversion_rank.h"
+#include "engine/ir/expr_call.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expression_handle.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/math_mode.h"
+#include "engine/ir/verbose.h"
+#include "engine/model/bz_model.h"
+#include "engine/model/property_readers.h"
+#include "engine/model/run_time_param.h"
+
+namespace DVIR {
+
+namespace {
+
+bool isFloating(const TObject* type) { return type != nullptr && (type->isDouble() || type->isSingle()); }
+
+// The two operator characters of an "Inputs" text: the captures of the
+// pattern over the whole text; else both of `count` for the text "2"; else
+// `single` alone for the text of that one character (when given); else none.
+struct Operators {
+  std::string first, second;
+  bool known = false;
+};
+
+Operators operatorsOf(const std::string& text, const char* pattern, const char* repeated, const char* single) {
+  boost::smatch match;
+  if (boost::regex_match(text, match, boost::regex(pattern))) return {match[1].str(), match[2].str(), true};
+  if (text == "2") return {repeated, repeated, true};
+  if (single != nullptr && text == single) return {single, "", true};
+  return {};
+}
+
+}  // namespace
+
+bool BZGain::readParameters() {
+  BZBlock::readParameters();
+  gain_ = getStringProperty(getObject(), "Gain");
+  params().assign(1, evaluateParameter(gain_, getInportBaseType(0), this));
+  saturate_ = getBoolProperty(getObject(), "SaturateOnIntegerOverflow");
+  return true;
+}
+
+void BZGain::buildOutput() {
+  buildInputAssignments();
+  const TObject* type = getInportBaseType(0);
+  if (type != nullptr && type->isBoolean()) {
+    outportExpression(0) = paramExpression(0) && inportExpression(0);
+  } else {
+    outportExpression(0) = paramExpression(0) * inportExpression(0);
+  }
+  if (saturate_) setSaturationBelow(blockStackTop(), 1);
+}
+
+bool BZSum::readParameters() {
+  BZBlock::readParameters();
+  inputs_ = getStringProperty(getObject(), "Inputs");
+  saturate_ = getBoolProperty(getObject(), "SaturateOnIntegerOverflow");
+  return true;
+}
+
+void BZSum::buildOutput() {
+  if (getInports().size() != 2) return;
+  buildInputAssignments();
+  const Operators signs = operatorsOf(inputs_, "\\|*([+-])\\|*([+-]).*", "+", nullptr);
+  if (signs.known) {
+    Expression y0 = outportExpression(0);
+    const Expression u0 = inportExpression(0);
+    const Expression u1 = inportExpression(1);
+    if (signs.first == "+") {
+      y0 = signs.second == "+" ? u0 + u1 : u0 - u1;
+    } else {
+      y0 = signs.second == "+" ? u1 - u0 : (constant(0, getInportBaseType(0)) - u0) - u1;
+    }
+  }
+  if (saturate_) setSaturationBelow(blockStackTop(), 1);
+}
+
+bool BZProduct::readParameters() {
+  BZBlock::readParameters();
+  inputs_ = getStringProperty(getObject(), "Inputs");
+  roundingMethod_ = getStringProperty(getObject(), "RndMeth");
+  saturate_ = getBoolProperty(getObject(), "SaturateOnIntegerOverflow");
+  return true;
+}
+
+void BZProduct::buildOutput() {
+  buildInputAssignments();
+  if (getInports().size() >= 3) {
+    if (verboseFlag) std::cout << "warning, too many inputs for product block " << getInports().size() << "\n";
+    return;
+  }
+  const Operators operators = operatorsOf(inputs_, "\\|*([\\*/])\\|*([\\*/]).*", "*", "/");
+  if (!operators.known && verboseFlag) std::cout << "warning: to support input string in Product block!" << inputs_ << "\n";
+  if (operators.known) {
+    Expression y0 = outportExpression(0);
+    const Expression u0 = inportExpression(0);
+    const Expression u1 = inportExpression(1);
+    const bool multiplies = operators.second == "*";
+    if (operators.first == "*") {
+      y0 = multiplies ? u0 * u1 : u0 / u1;
+    } else if (operators.second.empty()) {
+      y0 = constant(1, getInportBaseType(0)) / u0;
+    } else {
+      y0 = multiplies ? u1 / u0 : (constant(1, getInportBaseType(0)) / u0) / u1;
+    }
+  }
+  applyRoundingMode(roundingMethod_, saturate_, blockStackTop());
+}
+
+bool BZAbs::readParameters() {
+  BZBlock::readParameters();
+  saturate_ = getBoolProperty(getObject(), "SaturateOnIntegerOverflow");
+  return true;
+}
+
+void BZAbs::buildOutput() {
+  buildInputAssignments();
+  TObject* type = getInportBaseType(0);
+  const Expression u0 = inportExpression(0);
+  Expression y0 = outportExpression(0);
+  if (isUnsignedIntegerType(type)) {
+    y0 = u0;
+  } else if (isFloating(type)) {
+    y0 = cast(type, Expression("fabs", u0));
+  } else if (isSignedIntegerType(type) && !saturate_) {
+    y0 = modelSwitch(u0 < constant(0, type), cast(type, -u0), u0);
+  } else if (type != nullptr && type->isInt32()) {
+    buildSaturatingInt32(u0, y0, type);
+  } else if (type != nullptr && (type->isInt16() || type->isInt8())) {
+    y0 = abs(u0);
+    setSaturationBelow(blockStackTop(), 1);
+  } else if (verboseFlag) {
+    printObject(std::cout, type);
+    std::cout << "\nTODO: oops, to supports abs type";
+  }
+}
+
+void BZAbs::buildSaturatingInt32(const Expression& u0, Expression& y0, TObject* type) {
+  const Expression max = constant(maxValueOf(type), type);
+  const Expression min = cast(type, (-max) - constant(1, type));
+  TObject* full = getInportType(0);
+  auto* temporaryType = static_cast<BuildInType*>(full != nullptr && full->isBuildIn() ? full : type);
+  Expression temporary(temporaryType, getModel()->getSymbolTable());
+  temporary = modelSwitch(u0 <= min, max, -u0);
+  y0 = modelSwitch(u0 < constant(0, type), temporary, u0);
+}
+
+bool BZMinMax::readParameters() {
+  BZBlock::readParameters();
+  roundingMethod_ = getStringProperty(getObject(), "RndMeth");
+  saturate_ = getBoolProperty(getObject(), "SaturateOnIntegerOverflow");
+  function_ = getStringProperty(getObject(), "Function");
+  return true;
+}
+
+void BZMinMax::buildOutput() {
+  buildInputAssignments();
+  const std::string name = function_ == "min" ? "bz_min" : "bz_max";
+  ExpressionImpl* accumulated = getInports().empty() ? static_cast<ExpressionImpl*>(makeNop()) : getInportVariable(0);
+  for (std::size_t i = 1; i < getInports().size(); ++i) {
+    accumulated = makeBZFuncCall(name, {accumulated, getInportVariable(i)});
+  }
+  outportExpression(0) = Expression(accumulated);
+  applyRoundingMode(roundingMethod_, saturate_, blockStackTop());
+}
+
+bool BZSaturate::readParameters() {
+  BZBlock::readParameters();
+  upperLimit_ = getStringProperty(getObject(), "UpperLimit");
+  lowerLimit_ = getStringProperty(getObject(), "LowerLimit");
+  TObject* type = getInportBaseType(0);
+  if (isSignedIntegerType(type)) type = builtInTypeFor(BuiltIn::Int32);
+  params().assign(2, nullptr);
+  params()[0] = evaluateParameter(upperLimit_, type, this);
+  params()[1] = evaluateParameter(lowerLimit_, type, this);
+  return true;
+}
+
+void BZSaturate::buildOutput() {
+  buildInputAssignments();
+  ExpressionImpl* input = getInports().empty() ? static_cast<ExpressionImpl*>(makeNop()) : getInportVariable(0);
+  outportExpression(0) = Expression(makeBZFuncCall("bz_saturate", {input, getParam(0), getParam(1)}));
+}
+
+bool BZDataTypeConversion::readParameters() {
+  BZBlock::readParameters();
+  roundingMethod_ = getStringProperty(getObject(), "RndMeth");
+  saturate_ = getBoolProperty(getObject(), "SaturateOnIntegerOverflow");
+  return true;
+}
+
+void BZDataTypeConversion::buildOutput() {
+  buildInputAssignments();
+  TObject* in = getInportBaseType(0);
+  TObject* out = getOutportBaseType(0);
+  const Expression u0 = inportExpression(0);
+  // Handles are bound once: assigning to one would emit a statement.
+  const bool floors = isFloating(in) && isSignedIntegerType(out) && roundingMethod_ == "Floor";
+  const Expression value =
+      !floors ? u0 : in->isDouble() ? Expression("floor", u0) : cast(in, Expression("floor", u0));
+  Expression y0 = outportExpression(0);
+  if (out != nullptr && out->isBoolean()) {
+    y0 = in != nullptr && in->isBoolean() ? value : (value != constant(0, builtInTypeFor(BuiltIn::UInt8)));
+  } else {
+    y0 = cast(out, value);
+  }
+  applyRoundingMode(roundingMethod_, saturate_, blockStackTop());
+}
+
+BZGain* Factory::createBZGain(BZModel* model) { return create<BZGain>(model); }
+BZSum* Factory::createBZSum(BZModel* model) { return create<BZSum>(model); }
+BZProduct* Factory::createBZProduct(BZModel* model) { return create<BZProduct>(model); }
+BZAbs* Factory::createBZAbs(BZModel* model) { return create<BZAbs>(model); }
+BZMinMax* Factory::createBZMinMax(BZModel* model) { return create<BZMinMax>(model); }
+BZSaturate* Factory::createBZSaturate(BZModel* model) { return create<BZSaturate>(model); }
+BZDataTypeConversion* Factory::createBZDataTypeConversion(BZModel* model) {
+  return create<BZDataTypeConversion>(model);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,91 @@
+#include "engine/model/selection_blocks.h"
+
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/expression_handle.h"
+#include "engine/ir/factory.h"
+#include "engine/model/property_readers.h"
+#include "engine/model/run_time_param.h"
+
+namespace DVIR {
+
+namespace {
+
+// A new variable node of inport i, or a nop when the block lacks it.
+ExpressionImpl* inportNode(const BZBlock& block, std::size_t i) {
+  if (i < block.getInports().size()) return block.getInportVariable(i);
+  return makeNop();
+}
+
+bool isFloatingType(const TObject* type) {
+  return type != nullptr && (type->isLongDouble() || type->isDouble() || type->isSingle());
+}
+
+}  // namespace
+
+bool BZSwitch::readParameters() {
+  BZBlock::readParameters();
+  threshold_ = getStringProperty(getObject(), "Threshold");
+  params().assign(1, evaluateParameter(threshold_, getInportBaseType(1), this));
+  criteria_ = getStringProperty(getObject(), "Criteria");
+  return true;
+}
+
+void BZSwitch::buildOutput() {
+  buildInputAssignments();
+  ExpressionImpl* control = inportNode(*this, 1);
+  ExpressionImpl* condition = control;
+  if (criteria_ == "u2 >= Threshold") {
+    condition = makeGreaterEqual(control, getParam(0));
+  } else if (criteria_ == "u2 > Threshold") {
+    condition = makeGreater(control, getParam(0));
+  } else if (criteria_ == "u2 ~= 0") {
+    condition = makeNotEqual(control, makeConst(0, getInportBaseType(1)));
+  }
+  outportExpression(0) = modelSwitch(Expression(condition), inportExpression(0), inportExpression(2));
+}
+
+bool BZMultiPortSwitch::readParameters() {
+  BZBlock::readParameters();
+  zeroBased_ = getBoolProperty(getObject(), "zeroidx");
+  return true;
+}
+
+// Nested from the last data input outwards, so that the first data input
+// is tested first.
+void BZMultiPortSwitch::buildOutput() {
+  buildInputAssignments();
+  const std::size_t count = getInports().size();
+  if (count < 2) return;
+  TObject* int32 = builtInTypeFor(BuiltIn::Int32);
+  const Expression u0 = inportExpression(0);
+  const Expression control = isFloatingType(getInportBaseType(0)) ? cast(int32, u0) : u0;
+  const int offset = zeroBased_ ? 1 : 0;
+  // Nodes, not handles, accumulate: assigning to a handle appends a statement.
+  ExpressionImpl* selected = getInportVariable(count - 1);
+  for (std::size_t n = count - 2; n >= 1; --n) {
+    selected = modelSwitch(control == constant(static_cast<double>(n) - offset, int32), inportExpression(n),
+                           Expression(selected))
+                   .getNode();
+  }
+  outportExpression(0) = Expression(selected);
+}
+
+bool BZConstant::readParameters() {
+  BZBlock::readParameters();
+  value_ = getStringProperty(getObject(), "Value");
+  params().assign(1, evaluateParameter(value_, getOutportBaseType(0), this));
+  return true;
+}
+
+void BZConstant::buildOutput() {
+  buildInputAssignments();
+  outportExpression(0) = paramExpression(0);
+}
+
+BZSwitch* Factory::createBZSwitch(BZModel* model) { return create<BZSwitch>(model); }
+BZMultiPortSwitch* Factory::createBZMultiPortSwitch(BZModel* model) { return create<BZMultiPortSwitch>(model); }
+BZConstant* Factory::createBZConstant(BZModel* model) { return create<BZConstant>(model); }
+
+}  // namespace DVIR

@@ -1,0 +1,97 @@
+#include "engine/model/state_blocks.h"
+
+#include "engine/ir/conversion_rank.h"
+#include "engine/ir/expression_handle.h"
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/factory.h"
+#include "engine/model/bz_model.h"
+#include "engine/model/property_readers.h"
+#include "engine/model/run_time_param.h"
+
+namespace DVIR {
+
+bool BZUnitDelay::readParameters() {
+  BZBlock::readParameters();
+  initialValue_ = getStringProperty(getObject(), "X0");
+  params().assign(1, evaluateParameter(initialValue_, getOutportBaseType(0), this));
+  dworks().assign(1, nullptr);
+  return true;
+}
+
+void BZUnitDelay::bindVariables(BZInterface* interface) {
+  BZBlock::bindVariables(interface);
+  dworks()[0] = getModel()->dworkExpression(getKtxName(), interface);
+}
+
+void BZUnitDelay::buildOutput() { outportExpression(0) = dworkExpression(0); }
+
+void BZUnitDelay::buildUpdate() {
+  buildInputAssignments();
+  dworkExpression(0) = inportExpression(0);
+}
+
+void BZUnitDelay::buildInit() { dworkExpression(0) = paramExpression(0); }
+
+bool BZDataStoreMemory::readParameters() {
+  BZBlock::readParameters();
+  initialValue_ = getStringProperty(getObject(), "InitialValue");
+  params().assign(1, nullptr);
+  dworks().assign(1, nullptr);
+  return true;
+}
+
+// The initial value is evaluated here, for the element type of the bound
+// store, and so anew for every function built.
+void BZDataStoreMemory::bindVariables(BZInterface* interface) {
+  BZBlock::bindVariables(interface);
+  ExpressionImpl* store = getModel()->dworkExpression(getKtxName(), interface);
+  dworks()[0] = store;
+  store->inferType(getModel()->getSymbolTable());
+  params()[0] = evaluateParameter(initialValue_, innermostElementType(store->getType()), this);
+}
+
+void BZDataStoreMemory::buildStart() { dworkExpression(0) = paramExpression(0); }
+
+ExpressionImpl* DataStoreLink::bind(BZBlock& block, BZInterface* interface) {
+  block_ = block.readDataStoreKtxName();
+  return block.getModel()->dworkExpression(block_ != nullptr ? block_->getKtxName() : std::string(), interface);
+}
+
+bool BZDataStoreRead::readParameters() {
+  BZBlock::readParameters();
+  dworks().assign(1, nullptr);
+  return true;
+}
+
+void BZDataStoreRead::bindVariables(BZInterface* interface) {
+  BZBlock::bindVariables(interface);
+  dworks()[0] = link_.bind(*this, interface);
+}
+
+void BZDataStoreRead::buildOutput() { outportExpression(0) = dworkExpression(0); }
+
+bool BZDataStoreWrite::readParameters() {
+  BZBlock::readParameters();
+  dworks().assign(1, nullptr);
+  return true;
+}
+
+void BZDataStoreWrite::bindVariables(BZInterface* interface) {
+  BZBlock::bindVariables(interface);
+  dworks()[0] = link_.bind(*this, interface);
+}
+
+void BZDataStoreWrite::buildOutput() {
+  buildInputAssignments();
+  const Expression u0 = inportExpression(0);
+  Expression copy = u0.clone();
+  copy = u0;  // appends the statement copy := u0
+  dworkExpression(0) = copy;
+}
+
+BZUnitDelay* Factory::createBZUnitDelay(BZModel* model) { return create<BZUnitDelay>(model); }
+BZDataStoreMemory* Factory::createBZDataStoreMemory(BZModel* model) { return create<BZDataStoreMemory>(model); }
+BZDataStoreRead* Factory::createBZDataStoreRead(BZModel* model) { return create<BZDataStoreRead>(model); }
+BZDataStoreWrite* Factory::createBZDataStoreWrite(BZModel* model) { return create<BZDataStoreWrite>(model); }
+
+}  // namespace DVIR

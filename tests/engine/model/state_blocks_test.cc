@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/model/bz_block.h"
+#include "engine/model/bz_model.h"
+#include "engine/model/bz_model_interface.h"
+#include "engine/model/state_blocks.h"
+#include "tests/engine/model/block_classes_fixture.h"
+
+namespace {
+
+using namespace DVIR;
+using blockfixtures::Block;
+
+// The states structure DW_m (members UD_state double, DSM_store int16[3])
+// reached through the output function's argument rtDW; block A feeds every
+// tested block's inport 0.
+class StateBlocks : public BlockClasses {
+ protected:
+  void loadStates(const std::string& blocks, const std::string& sorted) {
+    load(R"("1": )" + Block{"m:1", "Foo", "A", "", R"("double")"}.json() + ", " + blocks, "1, " + sorted,
+         R"(, { "Name": "rtDW", "Bid": "m:0", "GraphicalID": "D", "Type": "DW_m", "PassByRef": true,
+                "Dimensions": [] })",
+         [](SymbolTable* scope) {
+           AggregateType* states = makeAggregateType("DW_m");
+           states->getMembers().declare("UD_state", builtInTypeFor(BuiltIn::Double));
+           states->getMembers().declare("DSM_store", makeArrayTypeOfSize(builtInTypeFor(BuiltIn::Int16), 3));
+           scope->declare("DW_m", states);
+         });
+    ASSERT_TRUE(model_->buildInterfaces());
+    model_->declareInterfaceTables(model_->getOutputInterface());
+    model_->getStatesTable()["m/UD"] = {"UD_state"};
+    model_->getStatesTable()["m/DSM"] = {"DSM_store"};
+    for (BZBlock* each : model_->getBlocks()) each->resolveActualSources();
+  }
+
+  // The statements of one build operation after binding the output
+  // function's interface.
+  template <class Build>
+  std::string emitted(BZBlock* block, Build build) {
+    block->bindVariables(model_->getOutputInterface());
+    return renderedir::render(built([&] { (block->*build)(); }), portNames(block));
+  }
+};
+
+const char* const kFedByA = R"(, "sources": [ [ { "block": "m/A", "port": 0, "start": 0, "width": 1 } ] ])";
+
+TEST_F(StateBlocks, UnitDelayReadsWritesAndInitialisesItsStateMember) {
+  Block delay = withProperties(Block{"m:2", "UnitDelay", "UD", R"("double")", R"("double")"}, R"(, "X0": "4")");
+  delay.extra = kFedByA;
+  loadStates(R"("2": )" + delay.json(), "2");
+  BZBlock* ud = block(1);
+  EXPECT_TRUE(ud->isUnitDelay());
+  EXPECT_NE(ud->getUpdateBody(), nullptr);
+  EXPECT_NE(ud->getInitBody(), nullptr);
+  EXPECT_EQ(emitted(ud, &BZBlock::buildOutput), "y0 = rtDW->UD_state\n") << "no input assignment";
+  EXPECT_EQ(emitted(ud, &BZBlock::buildUpdate), "<RangedVar> = <RangedVar>\nrtDW->UD_state = u0\n");
+  EXPECT_EQ(emitted(ud, &BZBlock::buildInit), "rtDW->UD_state = 4:double\n");
+}
+
+TEST_F(StateBlocks, DataStoresShareTheStoreOfTheirMemoryBlock) {
+  Block memory = withProperties(Block{"m:2", "DataStoreMemory", "DSM", "", ""}, R"(, "InitialValue": "7")");
+  Block read{"m:3", "DataStoreRead", "R", "", R"("int16")"};
+  read.extra = R"(, "dataStoreName": "m/DSM")";
+  Block write{"m:4", "DataStoreWrite", "W", R"("double")", ""};
+  write.extra = std::string(kFedByA) + R"(, "dataStoreName": "m/DSM")";
+  Block lost{"m:5", "DataStoreRead", "Lost", "", R"("int16")"};
+  lost.extra = R"(, "dataStoreName": "m/Nowhere")";
+  loadStates(R"("2": )" + memory.json() + R"(, "3": )" + read.json() + R"(, "4": )" + write.json() + R"(, "5": )" +
+                 lost.json(),
+             "2, 3, 4, 5");
+  BZBlock* dsm = block(1);
+  EXPECT_TRUE(dsm->hasStartFunction());
+  EXPECT_EQ(dsm->getOutputBody(), nullptr);
+  EXPECT_EQ(emitted(dsm, &BZBlock::buildStart), "rtDW->DSM_store = 7:int16\n")
+      << "the initial value takes the store's element type";
+
+  auto* reader = static_cast<BZDataStoreRead*>(block(2));
+  EXPECT_EQ(emitted(reader, &BZBlock::buildOutput), "y0 = rtDW->DSM_store\n");
+  EXPECT_EQ(reader->getDataStoreBlock(), dsm);
+
+  BZBlock* writer = block(3);
+  StatCompImpl* body = built([&] {
+    writer->bindVariables(model_->getOutputInterface());
+    writer->buildOutput();
+  });
+  EXPECT_EQ(renderedir::render(body, portNames(writer)),
+            "<RangedVar> = <RangedVar>\nu0 = u0\nrtDW->DSM_store = u0\n");
+  auto statement = body->statements().begin();
+  auto* copy = static_cast<ExprAssignImpl*>(static_cast<StatExprImpl*>(*++statement)->getExpression());
+  auto* store = static_cast<ExprAssignImpl*>(static_cast<StatExprImpl*>(*++statement)->getExpression());
+  EXPECT_NE(copy->getOperand(0), copy->getOperand(1)) << "the copy is a node of its own";
+  EXPECT_EQ(store->getOperand(1), copy->getOperand(0)) << "the store takes the copy";
+
+  auto* unknown = static_cast<BZDataStoreRead*>(block(4));
+  EXPECT_EQ(emitted(unknown, &BZBlock::buildOutput), "y0 = nop\n");
+  EXPECT_EQ(unknown->getDataStoreBlock(), nullptr);
+}
+
+TEST_F(BlockClasses, SwitchTestsItsControlInputByTheCriteria) {
+  const struct {
+    const char* criteria;
+    const char* statements;
+  } cases[] = {
+      {"u2 >= Threshold", "y0 = bz_switch((u1 >= 0.5:double), u0, u2)\n"},
+      {"u2 > Threshold", "y0 = bz_switch((u1 > 0.5:double), u0, u2)\n"},
+      {"u2 ~= 0", "y0 = bz_switch((u1 != 0:double), u0, u2)\n"},
+      {"u2 > threshold", "y0 = bz_switch(u1, u0, u2)\n"},
+  };
+  for (const auto& item : cases) {
+    load(R"("1": )" + withProperties(Block{"m:1", "Switch", "S", R"("int8", "double", "int8")", R"("int8")"},
+                                     std::string(R"(, "Threshold": "0.5", "Criteria": ")") + item.criteria + "\"")
+                          .json(),
+         "1");
+    EXPECT_TRUE(block(0)->isSwitch());
+    EXPECT_EQ(output(block(0)), item.statements) << item.criteria;
+  }
+}
+
+TEST_F(BlockClasses, MultiPortSwitchNestsItsDataInputsByControlValue) {
+  const struct {
+    const char* inTypes;
+    bool zeroBased;
+    const char* statements;
+  } cases[] = {
+      {R"("int32", "double", "double", "double")", false,
+       "y0 = bz_switch((u0 == 1:int32), u1, bz_switch((u0 == 2:int32), u2, u3))\n"},
+      {R"("uint8", "double", "double", "double")", true,
+       "y0 = bz_switch((u0 == 0:int32), u1, bz_switch((u0 == 1:int32), u2, u3))\n"},
+      {R"("double", "double", "double")", false, "y0 = bz_switch((cast<int32>(u0) == 1:int32), u1, u2)\n"},
+      {R"("int32", "double")", false, "y0 = u1\n"},
+  };
+  for (const auto& item : cases) {
+    load(R"("1": )" + withProperties(Block{"m:1", "MultiPortSwitch", "MPS", item.inTypes, R"("double")"},
+                                     std::string(R"(, "zeroidx": )") + (item.zeroBased ? "true" : "false"))
+                          .json(),
+         "1");
+    EXPECT_EQ(output(block(0)), item.statements) << item.inTypes;
+  }
+}
+
+TEST_F(BlockClasses, ConstantOutputsItsValue) {
+  load(R"("1": )" + withProperties(Block{"m:1", "Constant", "C", "", R"("uint16")"}, R"(, "Value": "3")").json() +
+           R"(, "2": )" + withProperties(Block{"m:2", "Constant", "K", "", R"("double")"}, R"(, "Value": "k")").json(),
+       "1, 2");
+  EXPECT_TRUE(block(0)->isConstant());
+  EXPECT_EQ(output(block(0)), "y0 = 3:uint16\n");
+  EXPECT_EQ(output(block(1)), "y0 = nop\n") << "an unresolved value";
+}
+
+}  // namespace
