@@ -19,6 +19,7 @@
 #include "engine/model/bz_port.h"
 #include "engine/model/host_values.h"
 #include "engine/model/property_readers.h"
+#include "engine/verify/tag_handler.h"
 #include "host/include/kyt.h"
 #include "host/include/pn.h"
 
@@ -179,9 +180,11 @@ std::size_t BZBlock::buildInputAssignments() {
     for (const BZSourceSegment& segment : found->second) {
       ExpressionImpl* source = makeRangedVar(makeVar(segment.source->getVariableName()), segment.start, segment.width);
       ExpressionImpl* destination = makeRangedVar(makeVar(inport->getVariableName()), offset, segment.width);
-      blockStackTop()->append(makeStatExpr(makeAssign(destination, source)));
-      // The signal that verification results name for this assignment.
-      Factory::instance()->createBZSignal(segment.source, inport);
+      StatExprImpl* assignment = makeStatExpr(makeAssign(destination, source));
+      blockStackTop()->append(assignment);
+      // The signal tag lets verification results name the connection; the
+      // block tags given later leave these expressions as they are.
+      modelTagHandler()->tagSignalExpressions(assignment, Factory::instance()->createBZSignal(segment.source, inport));
       offset += segment.width;
     }
   }

@@ -16,6 +16,7 @@
 #include "engine/model/bz_model_interface.h"
 #include "engine/model/host_values.h"
 #include "engine/verify/sub_model.h"
+#include "engine/verify/tag_handler.h"
 #include "host/include/kyt.h"
 #include "host/include/pn.h"
 
@@ -154,6 +155,7 @@ bool BZModel::buildFunctions() {
       }
       kind.target.append(body);
     }
+    modelTagHandler()->tagBlockFunctions(block);
   }
   if (ovtTarget) outputBody_.append(&updateBody_);
   if (!notTopModel_) {

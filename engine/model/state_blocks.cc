@@ -10,6 +10,19 @@
 
 namespace DVIR {
 
+namespace {
+
+// Binds a data store read or write block to the memory block the host names
+// for it (kept as its dataStoreBlock, null when the name is unknown) and
+// answers that block's states member for the interface, a nop when none.
+ExpressionImpl* bindDataStore(BZBlock& block, BZInterface* interface) {
+  BZBlock* memory = block.readDataStoreKtxName();
+  block.setDataStoreBlock(memory);
+  return block.getModel()->dworkExpression(memory != nullptr ? memory->getKtxName() : std::string(), interface);
+}
+
+}  // namespace
+
 bool BZUnitDelay::readParameters() {
   BZBlock::readParameters();
   initialValue_ = getStringProperty(getObject(), "X0");
@@ -52,10 +65,6 @@ void BZDataStoreMemory::bindVariables(BZInterface* interface) {
 
 void BZDataStoreMemory::buildStart() { dworkExpression(0) = paramExpression(0); }
 
-ExpressionImpl* DataStoreLink::bind(BZBlock& block, BZInterface* interface) {
-  block_ = block.readDataStoreKtxName();
-  return block.getModel()->dworkExpression(block_ != nullptr ? block_->getKtxName() : std::string(), interface);
-}
 
 bool BZDataStoreRead::readParameters() {
   BZBlock::readParameters();
@@ -65,7 +74,7 @@ bool BZDataStoreRead::readParameters() {
 
 void BZDataStoreRead::bindVariables(BZInterface* interface) {
   BZBlock::bindVariables(interface);
-  dworks()[0] = link_.bind(*this, interface);
+  dworks()[0] = bindDataStore(*this, interface);
 }
 
 void BZDataStoreRead::buildOutput() { outportExpression(0) = dworkExpression(0); }
@@ -78,7 +87,7 @@ bool BZDataStoreWrite::readParameters() {
 
 void BZDataStoreWrite::bindVariables(BZInterface* interface) {
   BZBlock::bindVariables(interface);
-  dworks()[0] = link_.bind(*this, interface);
+  dworks()[0] = bindDataStore(*this, interface);
 }
 
 void BZDataStoreWrite::buildOutput() {

@@ -53,39 +53,18 @@ class BZDataStoreMemory : public BZBlock {
   std::string initialValue_;
 };
 
-// The memory block that the host names for a data-store read or write
-// block, and the work variable of its store.
-class DataStoreLink {
- public:
-  // Asks the host for the memory block of `block` (readDataStoreKtxName) and
-  // keeps it; answers the memory block's states member for the interface,
-  // a nop when the host names no known block.
-  ExpressionImpl* bind(BZBlock& block, BZInterface* interface);
-  // The memory block found last (not owned); null before bind or when none
-  // was found.
-  BZBlock* getBlock() const { return block_; }
-
- private:
-  BZBlock* block_ = nullptr;
-};
-
 // y0 := w0, w0 the store of the memory block.
 class BZDataStoreRead : public BZBlock {
  public:
   explicit BZDataStoreRead(BZModel* model) : BZBlock(model) {}
   bool hasOutputFunction() const override { return true; }
-  // The fields, then the memory block and w0.
+  // The fields, then the memory block (dataStoreBlock) and w0.
   void bindVariables(BZInterface* interface) override;
   // No input assignments.
   void buildOutput() override;
   bool isDataStoreRead() const override { return true; }
   // One work variable.
   bool readParameters() override;
-
-  BZBlock* getDataStoreBlock() const { return link_.getBlock(); }
-
- private:
-  DataStoreLink link_;
 };
 
 // Writes its input into the store of the memory block.
@@ -93,18 +72,13 @@ class BZDataStoreWrite : public BZBlock {
  public:
   explicit BZDataStoreWrite(BZModel* model) : BZBlock(model) {}
   bool hasOutputFunction() const override { return true; }
-  // The fields, then the memory block and w0.
+  // The fields, then the memory block (dataStoreBlock) and w0.
   void bindVariables(BZInterface* interface) override;
   // Input assignments, then C := u0 and w0 := C, C a copy of u0's node.
   void buildOutput() override;
   bool isDataStoreWrite() const override { return true; }
   // One work variable.
   bool readParameters() override;
-
-  BZBlock* getDataStoreBlock() const { return link_.getBlock(); }
-
- private:
-  DataStoreLink link_;
 };
 
 }  // namespace DVIR

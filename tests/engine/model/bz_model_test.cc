@@ -22,6 +22,7 @@
 #include "host/include/host_exceptions.h"
 #include "host/src/model_host.h"
 #include "tests/engine/model/block_fixtures.h"
+#include "tests/engine/model/model_tags.h"
 #include "tests/support/installed_model.h"
 #include "tests/support/temp_files.h"
 
@@ -156,6 +157,32 @@ TEST_F(GainModel, BuildingCreatesConnectsAndBuildsTheBlocks) {
   const std::string in1Out = blocks[0]->getOutports()[0]->getVariableName();
   EXPECT_NE(out.str().find(gainIn + " <====== " + in1Out + ",  start idx : 0 width : 1\n"), std::string::npos)
       << out.str();
+}
+
+TEST_F(GainModel, InputAssignmentsCarryTheirSignalAndTheRestTheBlock) {
+  DVIR::resetInterfaceRegistry();
+  DVIR::BZModel model("gain", folder(), folder(), "generic", false);
+  ASSERT_TRUE(model.buildModel());
+  const std::vector<DVIR::BZBlock*>& blocks = model.getBlocks();
+  ASSERT_EQ(blocks.size(), 3u);
+  // Per block, per statement of its output body: the distinct origins of
+  // the expressions under it.
+  using Origins = std::vector<std::string>;
+  const struct {
+    DVIR::BZBlock* block;
+    std::vector<Origins> perStatement;
+  } cases[] = {
+      {blocks[0], {{"block In1"}}},
+      {blocks[1], {{"signal In1:0 -> Gain:0"}, {"block Gain"}}},
+      {blocks[2], {{"signal Gain:0 -> Out1:0"}, {"block Out1"}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Origins> origins;
+    for (DVIR::StatementImpl* statement : c.block->getOutputBody()->statements()) {
+      origins.push_back(modeltags::originsUnder(statement));
+    }
+    EXPECT_EQ(origins, c.perStatement) << c.block->getName();
+  }
 }
 
 TEST_F(GainModel, ModelServicesForTheBlocks) {

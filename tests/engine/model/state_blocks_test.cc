@@ -12,6 +12,7 @@
 #include "engine/model/bz_model_interface.h"
 #include "engine/model/state_blocks.h"
 #include "tests/engine/model/block_classes_fixture.h"
+#include "tests/engine/model/model_tags.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(StateBlocks, DataStoresShareTheStoreOfTheirMemoryBlock) {
 
   auto* reader = static_cast<BZDataStoreRead*>(block(2));
   EXPECT_EQ(emitted(reader, &BZBlock::buildOutput), "y0 = rtDW->DSM_store\n");
-  EXPECT_EQ(reader->getDataStoreBlock(), dsm);
+  EXPECT_EQ(reader->dataStoreBlock(), dsm);
 
   BZBlock* writer = block(3);
   StatCompImpl* body = built([&] {
@@ -100,7 +101,40 @@ TEST_F(StateBlocks, DataStoresShareTheStoreOfTheirMemoryBlock) {
 
   auto* unknown = static_cast<BZDataStoreRead*>(block(4));
   EXPECT_EQ(emitted(unknown, &BZBlock::buildOutput), "y0 = nop\n");
-  EXPECT_EQ(unknown->getDataStoreBlock(), nullptr);
+  EXPECT_EQ(unknown->dataStoreBlock(), nullptr);
+}
+
+TEST_F(StateBlocks, DataStoreAccessesTagTheStoreWithItsMemoryBlock) {
+  Block memory = withProperties(Block{"m:2", "DataStoreMemory", "DSM", "", ""}, R"(, "InitialValue": "7")");
+  Block read{"m:3", "DataStoreRead", "R", "", R"("int16")"};
+  read.extra = R"(, "dataStoreName": "m/DSM")";
+  Block write{"m:4", "DataStoreWrite", "W", R"("double")", ""};
+  write.extra = std::string(kFedByA) + R"(, "dataStoreName": "m/DSM")";
+  Block lost{"m:5", "DataStoreRead", "Lost", "", R"("int16")"};
+  lost.extra = R"(, "dataStoreName": "m/Nowhere")";
+  loadStates(R"("2": )" + memory.json() + R"(, "3": )" + read.json() + R"(, "4": )" + write.json() + R"(, "5": )" +
+                 lost.json(),
+             "2, 3, 4, 5");
+  ASSERT_TRUE(model_->buildFunctions());
+
+  // Per statement of each output body: the distinct origins under it. The
+  // store keeps its memory block's tag; an unknown store tags nothing apart.
+  using Origins = std::vector<std::string>;
+  const struct {
+    BZBlock* block;
+    std::vector<Origins> perStatement;
+  } cases[] = {
+      {block(2), {{"block R", "block DSM"}}},
+      {block(3), {{"signal A:0 -> W:0"}, {"block W"}, {"block W", "block DSM"}}},
+      {block(4), {{"block Lost"}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Origins> origins;
+    for (StatementImpl* statement : c.block->getOutputBody()->statements()) {
+      origins.push_back(modeltags::originsUnder(statement));
+    }
+    EXPECT_EQ(origins, c.perStatement) << c.block->getName();
+  }
 }
 
 TEST_F(BlockClasses, SwitchTestsItsControlInputByTheCriteria) {
