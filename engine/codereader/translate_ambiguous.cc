@@ -39,7 +39,7 @@ bool translateAmbiguousStatement(norba::Statement* statement) {
     if (call == nullptr || other == nullptr || !other->isE_constructor()) return unresolved();
     expression = call;
   }
-  emitExpressionStatement(expression, "warning: unexpected expr ");
+  emitExpressionStatement(expression, expressionReading->loc, "warning: unexpected expr ");
   return true;
 }
 

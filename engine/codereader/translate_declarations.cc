@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_types.h"
 #include "engine/codereader/translate_unit.h"
@@ -9,6 +10,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/init_comp.h"
 #include "engine/ir/symbol_table.h"
+#include "engine/verify/tag_handler.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/sema/sema_flags.h"
 
@@ -25,7 +27,10 @@ void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* t
                  unsigned flags) {
   const std::string name = nameText(declarator->name);
   if (renamesTagToItself(type, name, flags)) return;
-  if (!name.empty() || !type->isVoid()) table->declare(name, type);
+  if (!name.empty() || !type->isVoid()) {
+    table->declare(name, type);
+    codeTagHandler()->tagObject(table->getVariable(name), makeSourceTag(declarator->loc));
+  }
   if (init != nullptr && !init->isIN_ctor()) table->setValue(name, translateInitializer(init));
 }
 
@@ -79,13 +84,22 @@ void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* ini
 }
 
 ExpressionImpl* translateInitializer(norba::Initializer* init) {
-  if (init->isIN_expr()) return translateExpression(init->asIN_expr()->e);
-  if (!init->isIN_compound()) return nullptr;
-  InitComp* compound = makeInitComp();
-  for (norba::OwnerTailListIter<norba::Initializer> it(init->asIN_compound()->inits); !it.isDone(); it.adv()) {
-    compound->appendOperand(translateInitializer(it.data()));
+  ExpressionImpl* value = nullptr;
+  if (init->isIN_expr()) {
+    value = translateExpression(init->asIN_expr()->e);
+  } else if (init->isIN_compound()) {
+    // Each element is tagged with its own location before the compound's
+    // location reaches what is still untagged.
+    InitComp* compound = makeInitComp();
+    for (norba::OwnerTailListIter<norba::Initializer> it(init->asIN_compound()->inits); !it.isDone(); it.adv()) {
+      compound->appendOperand(translateInitializer(it.data()));
+    }
+    value = compound;
+  } else {
+    return nullptr;
   }
-  return compound;
+  tagExpressionsAt(value, init->loc);
+  return value;
 }
 
 }  // namespace DVIR

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_ambiguous.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_expressions.h"
@@ -13,6 +14,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/verbose.h"
+#include "engine/verify/tag_handler.h"
 #include "frontend/ast/syntax_tree.h"
 
 namespace DVIR {
@@ -32,8 +34,15 @@ ExpressionImpl* translateCondition(norba::Condition* condition) {
   return translateFull(condition->asCN_expr()->expr);
 }
 
+// The condition, tagged with the location of the statement that holds it.
+ExpressionImpl* translateTaggedCondition(norba::Condition* condition, norba::SourceLocation location) {
+  ExpressionImpl* node = translateCondition(condition);
+  tagExpressionsAt(node, location);
+  return node;
+}
+
 void translateIf(norba::S_if& statement) {
-  pushIfStatement(translateCondition(statement.cond));
+  pushIfStatement(translateTaggedCondition(statement.cond, statement.loc));
   translateStatement(statement.thenBranch);
   if (statement.elseBranch != nullptr && !statement.elseBranch->isS_skip()) {
     pushElseBranch();
@@ -49,13 +58,16 @@ void translateFor(norba::S_for& statement) {
   blockStackPop();
   ExpressionImpl* condition = translateCondition(statement.cond);
   ExpressionImpl* update = translateFull(statement.after);
+  BZCode* line = makeSourceTag(statement.loc);
+  codeTagHandler()->tagAllExpressions(condition, line);
+  codeTagHandler()->tagAllExpressions(update, line);
   pushForStatementWithInit(init, condition, update);
   translateStatement(statement.body);
   popForStatement();
 }
 
 void translateWhile(norba::S_while& statement) {
-  pushWhileStatement(translateCondition(statement.cond));
+  pushWhileStatement(translateTaggedCondition(statement.cond, statement.loc));
   translateStatement(statement.body);
   popForStatement();
 }
@@ -111,6 +123,7 @@ class SwitchTranslator {
     if (openLabels_ != 0) unsupportedSwitch();
     openLabels_ = 1;
     ExpressionImpl* comparison = makeEqual(value_, translateExpression(label.expr));
+    tagExpressionsAt(comparison, label.loc);
     if (ifOpened_) {
       pushElseIfStatement(comparison);
     } else {
@@ -131,10 +144,11 @@ class SwitchTranslator {
 
 }  // namespace
 
-void emitExpressionStatement(norba::Expression* expression, const char* warning) {
+void emitExpressionStatement(norba::Expression* expression, norba::SourceLocation location, const char* warning) {
   ExpressionImpl* node = translateExpression(expression);
   if (node->getKind() == kAssignmentKind || node->getKind() == kCFunctionCallKind) {
     blockStackTop()->append(makeStatExpr(node));
+    tagExpressionsAt(node, location);
   } else if (verboseFlag) {
     std::cout << warning;
     printObject(std::cout, node) << std::endl;
@@ -155,7 +169,7 @@ void translateStatement(norba::Statement* statement) {
       break;
     case norba::Statement::S_EXPR: {
       norba::FullExpression* full = statement->asS_expr()->expr;
-      emitExpressionStatement(full == nullptr ? nullptr : full->expr, "warnning: unexpected expr ");
+      emitExpressionStatement(full == nullptr ? nullptr : full->expr, statement->loc, "warnning: unexpected expr ");
       break;
     }
     case norba::Statement::S_IF:
@@ -169,7 +183,8 @@ void translateStatement(norba::Statement* statement) {
       break;
     case norba::Statement::S_SWITCH: {
       norba::S_switch* switchStatement = statement->asS_switch();
-      SwitchTranslator(translateCondition(switchStatement->cond)).translateBody(switchStatement->branches);
+      SwitchTranslator(translateTaggedCondition(switchStatement->cond, switchStatement->loc))
+          .translateBody(switchStatement->branches);
       break;
     }
     default:

@@ -5,6 +5,8 @@
 #ifndef DORVA_ENGINE_CODEREADER_TRANSLATE_STATEMENTS_H
 #define DORVA_ENGINE_CODEREADER_TRANSLATE_STATEMENTS_H
 
+#include "frontend/base/source_location.h"
+
 namespace norba {
 class Expression;
 class Statement;
@@ -21,9 +23,9 @@ namespace DVIR {
 void translateStatement(norba::Statement* statement);
 
 // Appends an expression statement of the translated expression when it is an
-// assignment or a C function call; otherwise drops it, printing the warning
-// and the node when verbose.
-void emitExpressionStatement(norba::Expression* expression, const char* warning);
+// assignment or a C function call, its expressions tagged with the location;
+// otherwise drops it, printing the warning and the node when verbose.
+void emitExpressionStatement(norba::Expression* expression, norba::SourceLocation location, const char* warning);
 
 }  // namespace DVIR
 

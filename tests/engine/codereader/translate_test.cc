@@ -5,24 +5,32 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <boost/lexical_cast.hpp>
 #include <boost/regex.hpp>
 
+#include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_unit.h"
+#include "engine/inspect/bz_code.h"
 #include "engine/inspect/errors.h"
 #include "engine/ir/block_stack.h"
 #include "engine/ir/cfunction.h"
 #include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_leaf.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/statements.h"
 #include "host/include/host_exceptions.h"
 #include "engine/ir/object.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/translation_unit.h"
+#include "engine/ir/tree_walks.h"
 #include "engine/ir/verbose.h"
+#include "engine/verify/tag.h"
+#include "engine/verify/tag_handler.h"
 #include "frontend/actions/cc_parse.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/string_intern_table.h"
@@ -46,11 +54,17 @@ norba::TranslationUnit* parseFile(const std::string& path) {
   return reinterpret_cast<norba::TranslationUnit*>(result);
 }
 
+// The file that parseSource wrote last.
+std::string lastSourcePath;
+
 norba::TranslationUnit* parseSource(const std::string& text) {
+  // Named after the test, since ctest runs the tests in parallel processes.
   static int counter = 0;
-  const std::string path = testing::TempDir() + "translate_" + std::to_string(counter++) + ".i";
-  std::ofstream(path) << text;
-  return parseFile(path);
+  lastSourcePath = testing::TempDir() + "translate_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                   std::to_string(counter++) + ".i";
+  std::ofstream(lastSourcePath) << text;
+  return parseFile(lastSourcePath);
 }
 
 TranslationUnit* translateSource(const std::string& text) {
@@ -376,6 +390,91 @@ TEST(TranslateUnit, GeneratedGainModel) {
   EXPECT_EQ(bodyOf(unit, 0), "(unknown)((double)(2.000000) * (unknown)(*rtu_In1)) (unknown)(*rty_Out1) = #");
   EXPECT_EQ(static_cast<CFunction*>(unit->getNodes()[1])->getName(), "gain_initialize");
   EXPECT_EQ(bodyOf(unit, 1), "");
+}
+
+// "line:column" of the code-line tag on the object, with the file name when
+// it is not the source last parsed; "untagged" without a tag.
+std::string tagPosition(LObject* object) {
+  Tag* tag = codeTagHandler()->getTagFor(object);
+  if (tag == nullptr || tag->kind() != CodeLineTagKind) return "untagged";
+  const BZCode* line = static_cast<CodeLineTag*>(tag)->getStoredLine();
+  std::string position = std::to_string(line->getLine()) + ":" + std::to_string(line->getColumn());
+  return line->getFileName() == lastSourcePath ? position : line->getFileName() + ":" + position;
+}
+
+// The tag positions of all expressions under the first function's body.
+std::set<std::string> bodyTagPositions(TranslationUnit* unit) {
+  std::vector<LObject*> nodes;
+  collectNodesIf(&static_cast<CFunction*>(unit->getNodes()[0])->getBody(), nodes,
+                 [](const LObject* node) { return node->isExpression(); });
+  std::set<std::string> positions;
+  for (LObject* node : nodes) positions.insert(tagPosition(node));
+  return positions;
+}
+
+TEST(SourceTags, LocationTexts) {
+  const struct {
+    const char* text;
+    int line;
+    int column;
+    const char* file;
+  } cases[] = {
+      {"model.c:12:5", 12, 5, "model.c"},
+      {" /tmp/model.i : 3 : 14 ", 3, 14, "/tmp/model.i"},
+      // A drive letter's colon is restored into the file name.
+      {"C:\\code\\model.c:12:5", 12, 5, "C:\\code\\model.c"},
+      {"<noloc>", -1, -1, "NOT FOUND"},
+      {"model.c:12", -1, -1, "NOT FOUND"},
+      {"model.c::12:", -1, -1, "NOT FOUND"},
+      {"", -1, -1, "NOT FOUND"},
+  };
+  for (const auto& c : cases) {
+    const BZCode* tag = sourceTagFromText(c.text);
+    EXPECT_EQ(tag->getLine(), c.line) << c.text;
+    EXPECT_EQ(tag->getColumn(), c.column) << c.text;
+    EXPECT_EQ(tag->getFileName(), c.file) << c.text;
+  }
+  EXPECT_THROW(sourceTagFromText("model.c:twelve:5"), boost::bad_lexical_cast);
+}
+
+TEST(SourceTags, DeclaredVariablesAndInitialisers) {
+  TranslationUnit* unit = translateSource("int a,\n  *b, c[4];\ndouble d =\n  1.5;\nint v[2] = {1,\n  2};\n");
+  SymbolTable& globals = unit->getGlobalScope();
+  const struct {
+    const char* name;
+    const char* position;
+  } variables[] = {{"a", "1:5"}, {"b", "2:4"}, {"c", "2:7"}, {"d", "3:8"}, {"v", "5:5"}};
+  for (const auto& v : variables) {
+    EXPECT_EQ(tagPosition(globals.getVariable(v.name)), v.position) << v.name;
+  }
+  EXPECT_EQ(tagPosition(globals.getValue("d")), "4:3");
+  // Each element keeps its own line; the compound has the position where
+  // the front end starts its list, the first element.
+  ExpressionImpl* compound = globals.getValue("v");
+  EXPECT_EQ(tagPosition(compound), "5:13");
+  EXPECT_EQ(tagPosition(compound->getOperand(0)), "5:13");
+  EXPECT_EQ(tagPosition(compound->getOperand(1)), "6:3");
+}
+
+TEST(SourceTags, StatementExpressions) {
+  const struct {
+    const char* statements;
+    std::set<std::string> positions;
+  } cases[] = {
+      {"x = y + z;", {"2:1"}},
+      // Two readings, settled by the quick rule.
+      {"  g(x);", {"2:3"}},
+      {"if (x)\n  y = 1;", {"2:1", "3:3"}},
+      {"for (x = 0; x < 4; x++)\n  y = y + x;", {"2:1", "2:6", "3:3"}},
+      {"while (x)\n  x = 0;", {"2:1", "3:3"}},
+      // The shared switch value keeps the switch's line.
+      {"switch (x) {\n case 1: y = 1; break;\n default: y = 2;\n}", {"2:1", "3:2", "3:10", "4:11"}},
+  };
+  for (const auto& c : cases) {
+    TranslationUnit* unit =
+        translateSource("int g(int); void f(int x, int y, int z, int *p) {\n" + std::string(c.statements) + "\n}\n");
+    EXPECT_EQ(bodyTagPositions(unit), c.positions) << c.statements;
+  }
 }
 
 }  // namespace
