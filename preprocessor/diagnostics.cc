@@ -164,34 +164,34 @@ std::string formatMessage(const char* format, const char* text1, long number, co
       out += '%';
       continue;
     }
-    std::string spec(start, 1);
-    while (*p != '\0' && std::strchr("-+ #0123456789.", *p) != nullptr) spec += *p++;
+    std::string pieceFormat(start, 1);
+    while (*p != '\0' && std::strchr("-+ #0123456789.", *p) != nullptr) pieceFormat += *p++;
     while (*p == 'l' || *p == 'h' || *p == 'z') ++p;
     if (*p == '\0') break;
     char conversion = *p;
     char piece[256];
     if (conversion == 's') {
       const char* text = textsUsed++ == 0 ? text1 : text2;
-      spec += 's';
+      pieceFormat += 's';
       // Precision-free texts may be longer than the piece buffer.
-      if (spec == "%s") {
+      if (pieceFormat == "%s") {
         out += text ? text : "";
         continue;
       }
-      std::snprintf(piece, sizeof piece, spec.c_str(), text ? text : "");
+      std::snprintf(piece, sizeof piece, pieceFormat.c_str(), text ? text : "");
     } else if (conversion == 'c') {
-      spec += 'c';
-      std::snprintf(piece, sizeof piece, spec.c_str(), static_cast<int>(number));
+      pieceFormat += 'c';
+      std::snprintf(piece, sizeof piece, pieceFormat.c_str(), static_cast<int>(number));
     } else if (std::strchr("di", conversion) != nullptr) {
-      spec += "ld";
-      std::snprintf(piece, sizeof piece, spec.c_str(), number);
+      pieceFormat += "ld";
+      std::snprintf(piece, sizeof piece, pieceFormat.c_str(), number);
     } else if (std::strchr("uxXo", conversion) != nullptr) {
-      spec += 'l';
-      spec += conversion;
-      std::snprintf(piece, sizeof piece, spec.c_str(), static_cast<unsigned long>(number));
+      pieceFormat += 'l';
+      pieceFormat += conversion;
+      std::snprintf(piece, sizeof piece, pieceFormat.c_str(), static_cast<unsigned long>(number));
     } else {
-      spec += conversion;
-      out += spec;
+      pieceFormat += conversion;
+      out += pieceFormat;
       continue;
     }
     out += piece;

@@ -334,7 +334,7 @@ int getNextOption(int argc, char** argv, const char* letters) {
   }
   const char* word = argv[s.index];
   const int c = static_cast<unsigned char>(word[s.position]);
-  const char* spec = c == ':' ? nullptr : std::strchr(letters, c);
+  const char* option = c == ':' ? nullptr : std::strchr(letters, c);
   auto stepCharacter = [&s, word]() {
     if (word[++s.position] == '\0') {
       ++s.index;
@@ -342,12 +342,12 @@ int getNextOption(int argc, char** argv, const char* letters) {
     }
   };
   s.optionChar = c;
-  if (spec == nullptr) {
+  if (option == nullptr) {
     if (s.printErrors) printOut(ERR, "%s: illegal option --%c\n", argv[0], c);
     stepCharacter();
     return '?';
   }
-  if (spec[1] == ':') {
+  if (option[1] == ':') {
     if (word[s.position + 1] != '\0') {
       s.argument = word + s.position + 1;
     } else if (s.index + 1 < argc) {

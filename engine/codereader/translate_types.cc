@@ -46,34 +46,34 @@ TObject* unknownCastType(const char* message) {
 
 }  // namespace
 
-BuildInType* mapSimpleType(const norba::TS_simple* spec) {
+BuildInType* mapSimpleType(const norba::TS_simple* specifier) {
   const SimpleTypeMap& map = simpleTypeMap();
-  const auto found = map.find(spec->id);
+  const auto found = map.find(specifier->id);
   return builtInTypeFor(found == map.end() ? BuiltIn::Void : found->second);
 }
 
-TObject* translateTypeSpecifier(norba::TypeSpecifier* spec) {
-  if (spec == nullptr) return builtInTypeFor(BuiltIn::Unknown);
-  switch (spec->kind()) {
+TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier) {
+  if (specifier == nullptr) return builtInTypeFor(BuiltIn::Unknown);
+  switch (specifier->kind()) {
     case norba::TypeSpecifier::TS_NAME:
-      return makeNamedType(nameText(spec->asTS_name()->name), nullptr);
+      return makeNamedType(nameText(specifier->asTS_name()->name), nullptr);
     case norba::TypeSpecifier::TS_SIMPLE:
-      return mapSimpleType(spec->asTS_simple());
+      return mapSimpleType(specifier->asTS_simple());
     case norba::TypeSpecifier::TS_ELABORATED:
-      return makeNamedType(nameText(spec->asTS_elaborated()->name), nullptr);
+      return makeNamedType(nameText(specifier->asTS_elaborated()->name), nullptr);
     case norba::TypeSpecifier::TS_CLASSSPEC:
-      return translateClassSpec(spec->asTS_classSpec());
+      return translateClassSpecifier(specifier->asTS_classSpec());
     case norba::TypeSpecifier::TS_ENUMSPEC:
-      return translateEnumSpec(spec->asTS_enumSpec());
+      return translateEnumSpecifier(specifier->asTS_enumSpec());
     default:
       return builtInTypeFor(BuiltIn::Unknown);
   }
 }
 
-AggregateType* translateClassSpec(norba::TS_classSpec* spec) {
-  AggregateType* aggregate = makeAggregateType(nameText(spec->name));
-  if (spec->members == nullptr) return aggregate;
-  for (norba::OwnerTailListIter<norba::Member> it(spec->members->list); !it.isDone(); it.adv()) {
+AggregateType* translateClassSpecifier(norba::TS_classSpec* specifier) {
+  AggregateType* aggregate = makeAggregateType(nameText(specifier->name));
+  if (specifier->members == nullptr) return aggregate;
+  for (norba::OwnerTailListIter<norba::Member> it(specifier->members->list); !it.isDone(); it.adv()) {
     norba::Member* member = it.data();
     if (!member->isMR_decl()) throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_MEMBER());
     translateDeclaration(member->asMR_decl()->d, &aggregate->getMembers());
@@ -81,9 +81,9 @@ AggregateType* translateClassSpec(norba::TS_classSpec* spec) {
   return aggregate;
 }
 
-EnumType* translateEnumSpec(norba::TS_enumSpec* spec) {
-  EnumType* enumeration = makeEnumType(spec->name == nullptr ? "" : spec->name);
-  for (norba::Enumerator* e = spec->elts; e != nullptr; e = e->next) {
+EnumType* translateEnumSpecifier(norba::TS_enumSpec* specifier) {
+  EnumType* enumeration = makeEnumType(specifier->name == nullptr ? "" : specifier->name);
+  for (norba::Enumerator* e = specifier->elts; e != nullptr; e = e->next) {
     enumeration->addEnumerator(e->name == nullptr ? "" : e->name,
                                e->expr == nullptr ? nullptr : translateExpression(e->expr));
   }

@@ -22,19 +22,19 @@ class TObject;
 // The IR type of a specifier: named types stay unresolved (CFunction resolves
 // them later), qualifiers are dropped, unsupported forms give "unknown".
 // Every result is factory-owned.
-TObject* translateTypeSpecifier(norba::TypeSpecifier* spec);
+TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier);
 
 // The shared built-in type of a simple specifier; "void" for the front end's
 // simple types that have no IR counterpart.
-BuildInType* mapSimpleType(const norba::TS_simple* spec);
+BuildInType* mapSimpleType(const norba::TS_simple* specifier);
 
 // A struct or union with its members in declaration order. A member that is
 // not a plain declaration raises ERROR_UNSUPPORTED_MEMBER.
-AggregateType* translateClassSpec(norba::TS_classSpec* spec);
+AggregateType* translateClassSpecifier(norba::TS_classSpec* specifier);
 
 // An enumeration with its enumerators and their written values (null when
 // none is written); the enumerators are not numbered and not declared.
-EnumType* translateEnumSpec(norba::TS_enumSpec* spec);
+EnumType* translateEnumSpecifier(norba::TS_enumSpec* specifier);
 
 // The type of a cast: pointer levels of the declarator over the specifier's
 // type. Array, function and other declarators give "unknown" (with a TODO

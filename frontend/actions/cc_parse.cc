@@ -94,8 +94,8 @@ FeString describeSymbol(const char* name, SemanticValue value) {
   return text;
 }
 
-bool isNameOrElaborated(TypeSpecifier const* spec) {
-  return spec && (spec->isTS_name() || spec->isTS_elaborated());
+bool isNameOrElaborated(TypeSpecifier const* specifier) {
+  return specifier && (specifier->isTS_name() || specifier->isTS_elaborated());
 }
 
 bool isGlobalQualifiedName(PQName const* name) {

@@ -106,8 +106,8 @@ SemanticValue memberDeclaration(CCParse& parser, SourceLocation loc, Declaration
 // Production 418: a member declaration without declarators, which only a
 // class, enum or elaborated type specifier makes meaningful.
 SemanticValue bareMemberDeclaration(SourceLocation loc, Declaration* declSpecifier) {
-  const TypeSpecifier* spec = declSpecifier->spec;
-  if (!spec->isTS_elaborated() && !spec->isTS_classSpec() && !spec->isTS_enumSpec()) {
+  const TypeSpecifier* specifier = declSpecifier->spec;
+  if (!specifier->isTS_elaborated() && !specifier->isTS_classSpec() && !specifier->isTS_enumSpec()) {
     traceCancel(loc, "bare DeclSpecifier not starting with type keyword");
     return 0;
   }

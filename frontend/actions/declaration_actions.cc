@@ -96,9 +96,9 @@ SemanticValue DeclarationReducer::implicitIntDeclaration() {
     traceCancel(loc, "implicit-int top-level Declaration in non-implicit-int language");
     return 0;
   }
-  TypeSpecifier* spec = new TS_simple(loc, ST_IMPLICIT_INT);
+  TypeSpecifier* specifier = new TS_simple(loc, ST_IMPLICIT_INT);
   Declaration* declaration =
-      new Declaration(modifiers(1) & UM_DECL_FLAGS, spec, node<Declarator>(2));
+      new Declaration(modifiers(1) & UM_DECL_FLAGS, specifier, node<Declarator>(2));
   return topForm(new TF_decl(loc, declaration));
 }
 
@@ -112,39 +112,39 @@ SemanticValue DeclarationReducer::typeSpecifierValue(const TypeSpecifierForm& fo
     parser.diagnose(parser.lang.typedefWithTypeKeyword, loc,
                     "typedef and type keyword in a single type specifier (gcc2 bug accepts it)");
   }
-  TypeSpecifier* spec = typeSpecifier(form, set);
-  if (!spec) return 0;
-  if (!form.declSpecifier) return valueOf<TypeSpecifier>(spec);
-  return valueOf<Declaration>(new Declaration(set & UM_DECL_FLAGS, spec, nullptr));
+  TypeSpecifier* specifier = typeSpecifier(form, set);
+  if (!specifier) return 0;
+  if (!form.declSpecifier) return valueOf<TypeSpecifier>(specifier);
+  return valueOf<Declaration>(new Declaration(set & UM_DECL_FLAGS, specifier, nullptr));
 }
 
 TypeSpecifier* DeclarationReducer::typeSpecifier(const TypeSpecifierForm& form,
                                                  ModifierSet set) {
-  TypeSpecifier* spec = nullptr;
+  TypeSpecifier* specifier = nullptr;
   switch (form.part) {
     case NAMED_TYPE:
-      spec = new TS_name(loc, node<PQName>(form.type), false);
+      specifier = new TS_name(loc, node<PQName>(form.type), false);
       break;
     case TYPE_KEYWORDS: {
       ModifierSet keywords = combine(modifiers(form.type), modifiers(form.trailingSet));
-      spec = new TS_simple(loc, parser.simpleTypeFromKeywords(loc, keywords));
+      specifier = new TS_simple(loc, parser.simpleTypeFromKeywords(loc, keywords));
       break;
     }
     case ELABORATED_OR_SPECIFIER:
       // The specifier is changed in place, so the parser gives it to one
       // parse only; another parse over it finds no value and ends here.
-      spec = node<TypeSpecifier>(form.type);
-      if (!spec) {
+      specifier = node<TypeSpecifier>(form.type);
+      if (!specifier) {
         traceCancel(loc, "type specifier already taken by another parse");
         return nullptr;
       }
       break;
     case TYPEOF_TYPE:
-      spec = new TS_typeof(loc, node<ASTTypeof>(form.type));
+      specifier = new TS_typeof(loc, node<ASTTypeof>(form.type));
       break;
   }
-  spec->cv |= set & UM_CV_FLAGS;
-  return spec;
+  specifier->cv |= set & UM_CV_FLAGS;
+  return specifier;
 }
 
 SemanticValue DeclarationReducer::fillDeclaration(SemanticValue declSpecifier,

@@ -62,9 +62,9 @@ SemanticValue DeclaratorReducer::linkParameter(ASTTypeId* rest) {
 SemanticValue DeclaratorReducer::parameter(int specSymbol, int declaratorSymbol) {
   // A type specifier that another parse took (see declaration_actions.cc)
   // leaves this parse without a parameter.
-  TypeSpecifier* spec = node<TypeSpecifier>(specSymbol);
-  if (!spec) return 0;
-  return valueOf<ASTTypeId>(new ASTTypeId(spec, node<Declarator>(declaratorSymbol)));
+  TypeSpecifier* specifier = node<TypeSpecifier>(specSymbol);
+  if (!specifier) return 0;
+  return valueOf<ASTTypeId>(new ASTTypeId(specifier, node<Declarator>(declaratorSymbol)));
 }
 
 SemanticValue DeclaratorReducer::implicitIntParameter(int declaratorSymbol) {

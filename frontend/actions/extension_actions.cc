@@ -68,9 +68,9 @@ void setDesignatorNext(Designator* main, Designator* next) {
 // implicit-int K&R definition: the storage classes of `modifiers` as flags,
 // an implicit int with its cv-qualifiers as type.
 Declaration* implicitIntSpecifier(SourceLocation loc, ModifierSet modifiers) {
-  TS_simple* spec = new TS_simple(loc, ST_IMPLICIT_INT);
-  spec->cv = modifiers & UM_CV_FLAGS;
-  return new Declaration(modifiers & kDeclFlagBits, spec, nullptr);
+  TS_simple* specifier = new TS_simple(loc, ST_IMPLICIT_INT);
+  specifier->cv = modifiers & UM_CV_FLAGS;
+  return new Declaration(modifiers & kDeclFlagBits, specifier, nullptr);
 }
 
 // Productions 668 and 669: a K&R definition without return type. Such a
@@ -231,10 +231,10 @@ SemanticValue reduceNodeProduction(CCParse& parser, int production, const RhsVal
           v.node<IDeclarator>(4), v.node<S_compound>(5));
     case 700: {
       ModifierSet cv = v.bits(1);
-      TS_simple* spec = new TS_simple(
+      TS_simple* specifier = new TS_simple(
           loc, parser.simpleTypeFromKeywords(loc, parser.combineTypeKeywords(loc, UM_INT, cv)));
-      spec->cv = cv & UM_CV_FLAGS;
-      return pointerValue(spec);
+      specifier->cv = cv & UM_CV_FLAGS;
+      return pointerValue(specifier);
     }
     case 701:
       return pointerValue(new ASTTypeId(v.node<TypeSpecifier>(1),

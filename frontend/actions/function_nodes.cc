@@ -9,9 +9,9 @@ constexpr const char* kAssertSource = "cc_actions";
 }  // namespace
 
 TS_simple* newCDtorSpecifier(SourceLocation loc, CvQualifiers cv) {
-  TS_simple* spec = new TS_simple(loc, ST_CDTOR);
-  spec->cv = cv;
-  return spec;
+  TS_simple* specifier = new TS_simple(loc, ST_CDTOR);
+  specifier->cv = cv;
+  return specifier;
 }
 
 Function* newFunction(DeclFlagSet dflags, TypeSpecifier* retspec, IDeclarator* decl,

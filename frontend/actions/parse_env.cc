@@ -58,8 +58,8 @@ void report(SourceLocation loc, const char* kind, const char* msg) {
 }
 
 bool isImplicitIntParameter(ASTTypeId const* param) {
-  TypeSpecifier const* spec = param->spec;
-  return spec && spec->isTS_simple() && spec->asTS_simpleC()->id == ST_IMPLICIT_INT;
+  TypeSpecifier const* specifier = param->spec;
+  return specifier && specifier->isTS_simple() && specifier->asTS_simpleC()->id == ST_IMPLICIT_INT;
 }
 
 }  // namespace

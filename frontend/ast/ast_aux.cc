@@ -156,8 +156,8 @@ bool TypeSpecifier::canBeTypeParam() const {
 }
 
 bool Handler::isEllipsis() const {
-  const TypeSpecifier* spec = typeId->spec;
-  return spec->isTS_simple() && spec->asTS_simpleC()->id == ST_ELLIPSIS;
+  const TypeSpecifier* specifier = typeId->spec;
+  return specifier->isTS_simple() && specifier->asTS_simpleC()->id == ST_ELLIPSIS;
 }
 
 Expression* Expression::skipGroups() {

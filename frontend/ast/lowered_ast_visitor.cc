@@ -13,13 +13,13 @@ constexpr const char* kAssertSource = "cc_ast_aux";
 
 // ---- LoweredASTVisitorHelper
 
-bool LoweredASTVisitorHelper::visitTypeSpecifier(TypeSpecifier* spec) {
-  if (spec->isTS_classSpec()) return visitTS_classSpec(spec->asTS_classSpec());
-  return ASTVisitor::visitTypeSpecifier(spec);
+bool LoweredASTVisitorHelper::visitTypeSpecifier(TypeSpecifier* specifier) {
+  if (specifier->isTS_classSpec()) return visitTS_classSpec(specifier->asTS_classSpec());
+  return ASTVisitor::visitTypeSpecifier(specifier);
 }
 
-bool LoweredASTVisitorHelper::visitTS_classSpec(TS_classSpec* spec) {
-  return !lowered->wasWalked(spec);
+bool LoweredASTVisitorHelper::visitTS_classSpec(TS_classSpec* specifier) {
+  return !lowered->wasWalked(specifier);
 }
 
 bool LoweredASTVisitorHelper::visitFunction(Function* f) { return !lowered->wasWalked(f); }
@@ -77,15 +77,15 @@ void LoweredASTVisitor::walkTemporaries(OwnerTailList<Declaration>& declarations
   }
 }
 
-bool LoweredASTVisitor::visitTypeSpecifier(TypeSpecifier* spec) {
-  if (spec->isTS_classSpec()) return visitTS_classSpec(spec->asTS_classSpec());
-  return DelegatorASTVisitor::visitTypeSpecifier(spec);
+bool LoweredASTVisitor::visitTypeSpecifier(TypeSpecifier* specifier) {
+  if (specifier->isTS_classSpec()) return visitTS_classSpec(specifier->asTS_classSpec());
+  return DelegatorASTVisitor::visitTypeSpecifier(specifier);
 }
 
-bool LoweredASTVisitor::visitTS_classSpec(TS_classSpec* spec) {
-  if (wasWalked(spec)) return false;
-  if (!DelegatorASTVisitor::visitTypeSpecifier(spec)) return false;
-  if (spec->ctype) helper.visitTemplateInstantiations(spec->ctype->typedefVar);
+bool LoweredASTVisitor::visitTS_classSpec(TS_classSpec* specifier) {
+  if (wasWalked(specifier)) return false;
+  if (!DelegatorASTVisitor::visitTypeSpecifier(specifier)) return false;
+  if (specifier->ctype) helper.visitTemplateInstantiations(specifier->ctype->typedefVar);
   return true;
 }
 

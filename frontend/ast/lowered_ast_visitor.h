@@ -24,8 +24,8 @@ class LoweredASTVisitorHelper : public ASTVisitor {
   LoweredASTVisitorHelper(const LoweredASTVisitorHelper&) = delete;
   LoweredASTVisitorHelper& operator=(const LoweredASTVisitorHelper&) = delete;
 
-  bool visitTypeSpecifier(TypeSpecifier* spec) override;
-  virtual bool visitTS_classSpec(TS_classSpec* spec);
+  bool visitTypeSpecifier(TypeSpecifier* specifier) override;
+  virtual bool visitTS_classSpec(TS_classSpec* specifier);
   bool visitFunction(Function* f) override;
   bool visitDeclarator(Declarator* d) override;
 
@@ -56,8 +56,8 @@ class LoweredASTVisitor : public DelegatorASTVisitor {
   // `client` as for DelegatorASTVisitor; `flags` a set of Flags.
   LoweredASTVisitor(ASTVisitor* client, int flags);
 
-  bool visitTypeSpecifier(TypeSpecifier* spec) override;
-  virtual bool visitTS_classSpec(TS_classSpec* spec);
+  bool visitTypeSpecifier(TypeSpecifier* specifier) override;
+  virtual bool visitTS_classSpec(TS_classSpec* specifier);
   bool visitFunction(Function* f) override;
   bool visitDeclarator(Declarator* d) override;
   bool visitStatement(Statement* s) override;

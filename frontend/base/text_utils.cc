@@ -183,9 +183,9 @@ FeString replaceAll(const char* text, const char* oldText, const char* newText) 
   return sb.str();
 }
 
-FeString expandRanges(const char* spec) {
+FeString expandRanges(const char* ranges) {
   FeStringBuilder sb;
-  for (const char* p = spec; *p; p++) {
+  for (const char* p = ranges; *p; p++) {
     if (p[1] == '-' && p[2] != '\0') {
       const unsigned char first = static_cast<unsigned char>(p[0]);
       const unsigned char last = static_cast<unsigned char>(p[2]);

@@ -43,7 +43,7 @@ FeString parseQuotedString(const char* text);
 // Every occurrence of `oldText` (not empty) replaced, left to right.
 FeString replaceAll(const char* text, const char* oldText, const char* newText);
 // Ranges "a-z" expanded to their characters.
-FeString expandRanges(const char* spec);
+FeString expandRanges(const char* ranges);
 // Maps the i-th character of `from` to the i-th of `to` (ranges expanded).
 FeString translateChars(const char* text, const char* from, const char* to);
 FeString toUpperCase(const char* text);

@@ -287,8 +287,8 @@ void TemplateInfo::addInstantiation(Variable* inst) {
   addToFamily(instantiations, inst, &TemplateInfo::instantiationOf);
 }
 
-void TemplateInfo::addSpecialization(Variable* spec) {
-  addToFamily(specializations, spec, &TemplateInfo::specializedPrimary);
+void TemplateInfo::addSpecialization(Variable* specialization) {
+  addToFamily(specializations, specialization, &TemplateInfo::specializedPrimary);
 }
 
 void TemplateInfo::addPartialInstance(Variable* pinst) {

@@ -164,7 +164,7 @@ class TemplateInfo : public TemplateParamList {
 
   // Links a variable (which has its own information) into this family.
   void addInstantiation(Variable* inst);
-  void addSpecialization(Variable* spec);
+  void addSpecialization(Variable* specialization);
   void addPartialInstance(Variable* pinst);
   // Moves this instantiation to the specialisations of its primary.
   void turnIntoExplicitSpecialization();

@@ -160,7 +160,7 @@ TEST_F(CCParseTest, TypenameColonColonNameIsNoDeclaration) {
   TraceChannel cancel("cancel");
   struct Case {
     const char* text;
-    TypeSpecifier* spec;
+    TypeSpecifier* specifier;
     IDeclarator* declarator;  // null: no declarator list
     bool kept;
   };
@@ -181,7 +181,7 @@ TEST_F(CCParseTest, TypenameColonColonNameIsNoDeclaration) {
   };
   for (const Case& c : cases) {
     Declarator* list = c.declarator ? new Declarator(c.declarator, nullptr) : nullptr;
-    std::unique_ptr<Declaration> declaration(new Declaration(DF_NONE, c.spec, list));
+    std::unique_ptr<Declaration> declaration(new Declaration(DF_NONE, c.specifier, list));
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(parser.acceptNonterminalValue(kSimpleDeclaration, valueOf(declaration.get())), c.kept)
         << c.text;
@@ -193,8 +193,8 @@ TEST_F(CCParseTest, TypenameColonColonNameIsNoDeclaration) {
 
 TEST_F(CCParseTest, FunctionDefinitionOfGlobalNameWithTypeNameIsRejected) {
   TraceChannel cancel("cancel");
-  auto definition = [&](TypeSpecifier* spec, PQName* name) {
-    return new Function(DF_NONE, spec, new Declarator(function(new D_name(LOC_UNKNOWN, name)), nullptr),
+  auto definition = [&](TypeSpecifier* specifier, PQName* name) {
+    return new Function(DF_NONE, specifier, new Declarator(function(new D_name(LOC_UNKNOWN, name)), nullptr),
                         nullptr, nullptr, nullptr);
   };
   std::unique_ptr<Function> global(

@@ -26,8 +26,8 @@ class ClassTemplateActionsTest : public ActionsTest {
   TranslationUnit* newTranslationUnit() {
     return new TranslationUnit(new OwnerTailList<TopForm>);
   }
-  ASTTypeId* typeId(TypeSpecifier* spec) {
-    return new ASTTypeId(spec, new Declarator(dName(nullptr), nullptr));
+  ASTTypeId* typeId(TypeSpecifier* specifier) {
+    return new ASTTypeId(specifier, new Declarator(dName(nullptr), nullptr));
   }
 
   // The value and what the "cancel" channel printed.
@@ -207,9 +207,9 @@ TEST_F(ClassTemplateActionsTest, MemberOfTheEnclosingClassTypeIsCancelledInCplus
     SCOPED_TRACE(c.what);
     lang.isCplusplus = c.cplusplus;
     parser.pushClassName(intern("S"));
-    TypeSpecifier* spec = c.typeName ? static_cast<TypeSpecifier*>(typeName(c.typeName))
+    TypeSpecifier* specifier = c.typeName ? static_cast<TypeSpecifier*>(typeName(c.typeName))
                                      : simple(ST_INT);
-    auto* declSpecifier = new Declaration(c.dflags, spec, nullptr);
+    auto* declSpecifier = new Declaration(c.dflags, specifier, nullptr);
     IDeclarator* shape = dName("s");
     if (c.grouped) shape = new D_grouping(LOC_UNKNOWN, shape);
     auto* members = new Declarator(shape, nullptr);
@@ -240,7 +240,7 @@ TEST_F(ClassTemplateActionsTest, MemberDeclaringAGlobalQualifiedNameIsCancelled)
 
 TEST_F(ClassTemplateActionsTest, BareMemberDeclarationNeedsATypeKeyword) {
   struct Case {
-    TypeSpecifier* spec;
+    TypeSpecifier* specifier;
     bool kept;
   };
   const Case cases[] = {
@@ -253,10 +253,10 @@ TEST_F(ClassTemplateActionsTest, BareMemberDeclarationNeedsATypeKeyword) {
       {typeName("T"), false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec->kindText());
+    SCOPED_TRACE(c.specifier->kindText());
     std::string out;
     SemanticValue value =
-        reduceTraced(418, {valueOf(new Declaration(0, c.spec, nullptr)), 0}, out);
+        reduceTraced(418, {valueOf(new Declaration(0, c.specifier, nullptr)), 0}, out);
     EXPECT_EQ(value != 0, c.kept);
     EXPECT_EQ(out.find(": bare DeclSpecifier not starting with type keyword") !=
                   std::string::npos,
@@ -383,7 +383,7 @@ TEST_F(ClassTemplateActionsTest, FunctionTemplateWithDefaultArgumentsIsCancelled
 
 TEST_F(ClassTemplateActionsTest, NontypeParameterThatCouldBeATypeIsCancelled) {
   struct Case {
-    TypeSpecifier* spec;
+    TypeSpecifier* specifier;
     bool cancelled;
   };
   const Case cases[] = {
@@ -393,10 +393,10 @@ TEST_F(ClassTemplateActionsTest, NontypeParameterThatCouldBeATypeIsCancelled) {
       {simple(ST_INT), false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec->kindText());
+    SCOPED_TRACE(c.specifier->kindText());
     std::string out;
     auto* next = new TP_type(LOC_UNKNOWN, intern("U"), nullptr, nullptr);
-    SemanticValue value = reduceTraced(517, {valueOf(typeId(c.spec)), 0, valueOf(next)}, out);
+    SemanticValue value = reduceTraced(517, {valueOf(typeId(c.specifier)), 0, valueOf(next)}, out);
     if (c.cancelled) {
       EXPECT_EQ(value, 0u);
       EXPECT_NE(out.find(": template parameter can be type param"), std::string::npos);

@@ -27,8 +27,8 @@ PQName* pqName(const char* text) { return new PQ_name(LOC_UNKNOWN, internText(te
 IDeclarator* dName(const char* text) { return new D_name(LOC_UNKNOWN, pqName(text)); }
 IDeclarator* abstractName() { return new D_name(LOC_UNKNOWN, nullptr); }
 TypeSpecifier* simple(SimpleTypeId id) { return new TS_simple(LOC_UNKNOWN, id); }
-ASTTypeId* typeId(TypeSpecifier* spec, IDeclarator* d) {
-  return new ASTTypeId(spec, new Declarator(d, nullptr));
+ASTTypeId* typeId(TypeSpecifier* specifier, IDeclarator* d) {
+  return new ASTTypeId(specifier, new Declarator(d, nullptr));
 }
 
 // Captures what the trace channel "cancel" writes while `run` runs.
@@ -193,10 +193,10 @@ TEST_F(DeclarationActionsTest, TypeSpecifierKeepsOnlyTheCvBits) {
 }
 
 TEST_F(DeclarationActionsTest, SimpleDeclarationFillsTheSpecifiersDeclaration) {
-  Declaration* spec = nodeOf<Declaration>(reduce(221, {UM_INT, 0}));
+  Declaration* specifier = nodeOf<Declaration>(reduce(221, {UM_INT, 0}));
   Declarator* list = new Declarator(dName("x"), nullptr);
-  EXPECT_EQ(valueOf(spec), reduce(217, {valueOf(spec), valueOf(list), 0}));
-  EXPECT_EQ(list, spec->decllist);
+  EXPECT_EQ(valueOf(specifier), reduce(217, {valueOf(specifier), valueOf(list), 0}));
+  EXPECT_EQ(list, specifier->decllist);
   Declaration* bare = nodeOf<Declaration>(reduce(221, {UM_INT, 0}));
   EXPECT_EQ(valueOf(bare), reduce(218, {valueOf(bare), 0}));
   EXPECT_EQ(nullptr, bare->decllist);
@@ -306,14 +306,14 @@ TEST_F(DeclarationActionsTest, EnumeratorsLinkInSourceOrder) {
   SemanticValue b = reduce(303, {name("B"), 0, valueOf(new E_intLit(intern("2")))});
   SemanticValue rest = reduce(301, {b, 0, reduce(299, {})});
   SemanticValue list = reduce(301, {reduce(302, {name("A")}), 0, rest});
-  TS_enumSpec* spec =
+  TS_enumSpec* specifier =
       nodeOf<TypeSpecifier>(reduce(296, {0, name("E"), 0, list, 0}))->asTS_enumSpec();
-  EXPECT_STREQ("E", spec->name);
-  ASSERT_NE(nullptr, spec->elts);
-  EXPECT_STREQ("A", spec->elts->name);
-  EXPECT_EQ(nullptr, spec->elts->expr);
-  EXPECT_STREQ("B", spec->elts->next->name);
-  EXPECT_EQ(nullptr, spec->elts->next->next);
+  EXPECT_STREQ("E", specifier->name);
+  ASSERT_NE(nullptr, specifier->elts);
+  EXPECT_STREQ("A", specifier->elts->name);
+  EXPECT_EQ(nullptr, specifier->elts->expr);
+  EXPECT_STREQ("B", specifier->elts->next->name);
+  EXPECT_EQ(nullptr, specifier->elts->next->next);
 
   // enum __attribute__((x)) N::E {} takes the final name.
   PQName* qualified = new PQ_qualifier(LOC_UNKNOWN, intern("N"), nullptr, pqName("E"));

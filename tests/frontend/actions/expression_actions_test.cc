@@ -61,7 +61,7 @@ class Shape {
       case Expression::E_FUNCALL:
         return node(e, {expr(e->asE_funCallC()->func), args(e->asE_funCallC()->args)});
       case Expression::E_CONSTRUCTOR:
-        return node(e, {spec(e->asE_constructorC()->spec), args(e->asE_constructorC()->args)});
+        return node(e, {specifier(e->asE_constructorC()->spec), args(e->asE_constructorC()->args)});
       case Expression::E_FIELDACC:
         return node(e, {expr(e->asE_fieldAccC()->obj), name(e->asE_fieldAccC()->fieldName)});
       case Expression::E_ARROW:
@@ -151,7 +151,7 @@ class Shape {
     }
   }
 
-  std::string spec(const TypeSpecifier* s) {
+  std::string specifier(const TypeSpecifier* s) {
     if (s->isTS_simple()) return simpleTypeName(s->asTS_simpleC()->id);
     if (s->isTS_name()) {
       return node(s, {name(s->asTS_nameC()->name), flag(s->asTS_nameC()->typenameUsed, "typename")});
@@ -160,7 +160,7 @@ class Shape {
   }
 
   std::string typeId(const ASTTypeId* t) {
-    return t ? "TypeId(" + spec(t->spec) + "," + declarator(t->decl->decl) + ")" : "null";
+    return t ? "TypeId(" + specifier(t->spec) + "," + declarator(t->decl->decl) + ")" : "null";
   }
 
   std::string declarator(const IDeclarator* d) {
@@ -251,7 +251,7 @@ class ExpressionActions : public ActionsTest {
         delete nodeOf<PQName>(value);
         break;
       case SPECIFIER:
-        text = shape.spec(nodeOf<TypeSpecifier>(value));
+        text = shape.specifier(nodeOf<TypeSpecifier>(value));
         delete nodeOf<TypeSpecifier>(value);
         break;
       case DECLARATOR:
@@ -449,10 +449,10 @@ TEST_F(ExpressionActions, MadeTextsAreInternedAndNodesWithLocationsTakeTheReduct
   EXPECT_EQ(nodeOf<const char>(reduceAt(19, {0})), interned("__FUNCTION__"));
   EXPECT_EQ(nodeOf<const char>(reduceAt(20, {0})), interned("__PRETTY_FUNCTION__"));
 
-  const SemanticValue spec = reduceAt(51, {0});
-  EXPECT_EQ(nodeOf<TypeSpecifier>(spec)->loc, kLoc);
-  EXPECT_EQ(nodeOf<TypeSpecifier>(spec)->cv, CV_NONE);
-  delete nodeOf<TypeSpecifier>(spec);
+  const SemanticValue specifier = reduceAt(51, {0});
+  EXPECT_EQ(nodeOf<TypeSpecifier>(specifier)->loc, kLoc);
+  EXPECT_EQ(nodeOf<TypeSpecifier>(specifier)->cv, CV_NONE);
+  delete nodeOf<TypeSpecifier>(specifier);
   const SemanticValue builtin = reduceAt(79, {0, varValue("x")});
   EXPECT_EQ(nodeOf<E___builtin_constant_p>(builtin)->loc, kLoc);
   delete nodeOf<Expression>(builtin);

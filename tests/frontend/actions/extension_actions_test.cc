@@ -302,11 +302,11 @@ TEST_F(ExtensionActionsTest, ImplicitIntFunctionDefinitionsReturnTheCDtorType) {
 }
 
 TEST_F(ExtensionActionsTest, QualifiersAloneCastToInt) {
-  auto* spec = nodeOf<TS_simple>(reduce(700, {CV_CONST}));
-  EXPECT_EQ(spec->id, ST_INT);
-  EXPECT_EQ(spec->cv, CV_CONST);
-  auto* type = nodeOf<ASTTypeId>(reduce(701, {valueOf(spec)}));
-  EXPECT_EQ(type->spec, spec);
+  auto* specifier = nodeOf<TS_simple>(reduce(700, {CV_CONST}));
+  EXPECT_EQ(specifier->id, ST_INT);
+  EXPECT_EQ(specifier->cv, CV_CONST);
+  auto* type = nodeOf<ASTTypeId>(reduce(701, {valueOf(specifier)}));
+  EXPECT_EQ(type->spec, specifier);
   EXPECT_EQ(type->decl->decl->asD_name()->name, nullptr);
   EXPECT_EQ(parser.errors, 0);
 }

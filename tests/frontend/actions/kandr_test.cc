@@ -42,9 +42,9 @@ class KandRTest : public ActionsTest {
         new D_func(LOC_UNKNOWN, named("f"), nullptr, CV_NONE, nullptr, list);
     paramDecls.reset(new S_compound(LOC_UNKNOWN, new OwnerTailList<Statement>()));
     for (Statement* s : decls) paramDecls->stmts.append(s);
-    Declaration* spec =
+    Declaration* specifier =
         new Declaration(DF_STATIC, new TS_simple(LOC_UNKNOWN, ST_IMPLICIT_INT), nullptr);
-    return makeKandRFunction(parser, LOC_UNKNOWN, spec, declarator, paramDecls.get(),
+    return makeKandRFunction(parser, LOC_UNKNOWN, specifier, declarator, paramDecls.get(),
                              new S_compound(LOC_UNKNOWN, new OwnerTailList<Statement>()));
   }
   static std::vector<ASTTypeId*> paramsOf(Function* f) {

@@ -101,12 +101,12 @@ TEST_F(StatementActionsTest, CompoundStatementCollectsInOrder) {
 }
 
 TEST_F(StatementActionsTest, DeclarationConditionBuildsAnInitializedTypeId) {
-  TypeSpecifier* spec = new TS_simple(LOC_UNKNOWN, ST_INT);
+  TypeSpecifier* specifier = new TS_simple(LOC_UNKNOWN, ST_INT);
   IDeclarator* decl = new D_name(LOC_UNKNOWN, new PQ_name(LOC_UNKNOWN, intern("x")));
   std::unique_ptr<Condition> cond(nodeOf<Condition>(
-      reduce(199, {valueOf(spec), valueOf(decl), 0, variable("v")}, here)));
+      reduce(199, {valueOf(specifier), valueOf(decl), 0, variable("v")}, here)));
   ASTTypeId* typeId = cond->asCN_decl()->typeId;
-  EXPECT_EQ(typeId->spec, spec);
+  EXPECT_EQ(typeId->spec, specifier);
   EXPECT_EQ(typeId->decl->decl, decl);
   IN_expr* init = typeId->decl->init->asIN_expr();
   EXPECT_EQ(init->loc, here);

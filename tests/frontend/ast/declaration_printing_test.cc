@@ -48,8 +48,8 @@ TEST(DeclaratorPrinting, InitializersBitFieldsAndSpecialNames) {
   CompoundType* c = w.makeClass("C");
   Variable* ctor = w.var("C", w.function(intType, {}, FF_CTOR));
   ctor->scope = c;
-  Variable* spec = w.var("f", w.function(intType));
-  TemplateInfo* specInfo = w.templateInfo(spec);
+  Variable* specialization = w.var("f", w.function(intType));
+  TemplateInfo* specInfo = w.templateInfo(specialization);
   specInfo->specializedPrimary = w.var("f", w.function(intType));
   STemplateArgument* arg = new STemplateArgument;
   arg->assignType(w.simple(ST_CHAR));
@@ -80,7 +80,7 @@ TEST(DeclaratorPrinting, InitializersBitFieldsAndSpecialNames) {
        named("conversion-operator", nullptr, w.var("op", w.function(intType))),
        "operator int /*anon*/ ()"},
       {"constructor", named("constructor-special", nullptr, ctor), "C()"},
-      {"function specialization", named("f", nullptr, spec), "int f<char /*anon*/>()"},
+      {"function specialization", named("f", nullptr, specialization), "int f<char /*anon*/>()"},
       {"qualified",
        declarator(new D_name(0, new PQ_qualifier(0, interned("N"), nullptr, pqName("v"))), nullptr,
                   w.var("v", intType, DF_STATIC | DF_MEMBER)),
@@ -217,11 +217,11 @@ TEST(TemplatePrinting, ClassTemplateListsItsInstances) {
   instanceInfo->arguments.append(arg);
   ti->instantiations.append(instance->typedefVar);
 
-  TS_classSpec* spec = new TS_classSpec(0, TI_CLASS, pqName("C"), nullptr,
+  TS_classSpec* specifier = new TS_classSpec(0, TI_CLASS, pqName("C"), nullptr,
                                         new MemberList(new OwnerTailList<Member>));
-  spec->ctype = primary;
+  specifier->ctype = primary;
   TD_decl td(new TP_type(0, interned("T"), nullptr, nullptr),
-             new Declaration(DF_NONE, spec, nullptr));
+             new Declaration(DF_NONE, specifier, nullptr));
   EXPECT_EQ(printNode(&td).text,
             "template <class T>\n"
             "class C {\n"

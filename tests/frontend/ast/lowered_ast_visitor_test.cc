@@ -153,11 +153,11 @@ TEST(LoweredASTVisitor, WalksTheInstancesOfAClassTemplateAfterItsSpecifier) {
   auto classSpec = [&](CompoundType* ct, Member* member) {
     auto* members = new OwnerTailList<Member>;
     if (member) members->append(member);
-    TS_classSpec* spec = new TS_classSpec(0, TI_CLASS, new PQ_name(0, interned("C")), nullptr,
+    TS_classSpec* specifier = new TS_classSpec(0, TI_CLASS, new PQ_name(0, interned("C")), nullptr,
                                           new MemberList(members));
-    spec->ctype = ct;
-    ct->syntax = spec;
-    return spec;
+    specifier->ctype = ct;
+    ct->syntax = specifier;
+    return specifier;
   };
   TS_classSpec* instanceSpec = classSpec(instance, new MR_access(0, AK_PUBLIC));
   TS_classSpec* primarySpec = classSpec(primary, nullptr);

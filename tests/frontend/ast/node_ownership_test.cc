@@ -48,11 +48,11 @@ TEST(NodeOwnership, WhatDeletingARootDeletes) {
        [] {
          Declarator* first = new Declarator(tracked<D_name>("d1", kLoc, nullptr), nullptr);
          Declarator* second = new Declarator(tracked<D_name>("d2", kLoc, nullptr), nullptr);
-         Declaration* root = new Declaration(DF_NONE, tracked<TS_simple>("spec", kLoc, ST_INT),
+         Declaration* root = new Declaration(DF_NONE, tracked<TS_simple>("specifier", kLoc, ST_INT),
                                              chainOf<Declarator>({first, second}));
          return Trial{[=] { delete root; }, [=] { deleteChain(first); }};
        },
-       {"spec"},
+       {"specifier"},
        {"d1", "d2"}},
       {"a D_func frees its base and its ExceptionSpec record, not the listed types",
        [] {
@@ -132,10 +132,10 @@ TEST(NodeOwnership, WhatDeletingARootDeletes) {
          TD_decl* root = new TD_decl(
              chainOf<TemplateParameter>({tracked<TP_type>("p1", kLoc, "T", nullptr, nullptr),
                                          tracked<TP_nontype>("p2", kLoc, nullptr, nullptr)}),
-             new Declaration(DF_NONE, tracked<TS_simple>("spec", kLoc, ST_INT), nullptr));
+             new Declaration(DF_NONE, tracked<TS_simple>("specifier", kLoc, ST_INT), nullptr));
          return Trial{[=] { delete root; }};
        },
-       {"p1", "p2", "spec"},
+       {"p1", "p2", "specifier"},
        {}},
       {"an E_new frees its constructor statement and argument record, not the argument cells "
        "or the array size",

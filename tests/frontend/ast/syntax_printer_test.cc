@@ -378,14 +378,14 @@ TEST(DeclarationPrinting, FunctionsDeclarationsAndClasses) {
   auto* members = new OwnerTailList<Member>;
   members->append(new MR_decl(0, new Declaration(DF_NONE, new TS_simple(0, ST_INT), a)));
   members->append(new MR_access(0, AK_PUBLIC));
-  TS_classSpec* spec =
+  TS_classSpec* specifier =
       new TS_classSpec(0, TI_STRUCT, new PQ_name(0, interned("S")),
                        new BaseClassSpec(true, AK_UNSPECIFIED, new PQ_name(0, interned("B"))),
                        new MemberList(members));
-  Declaration classDecl(DF_NONE, spec, nullptr);
+  Declaration classDecl(DF_NONE, specifier, nullptr);
   EXPECT_EQ(printNode(&classDecl).text, "struct S : virtual B {\n  int a;\n  public:\n};");
   delete a;
-  delete spec->bases;
+  delete specifier->bases;
 
   // enum E { A, B= (1), };
   Enumerator* second = new Enumerator(0, interned("B"), w.lit("1"));

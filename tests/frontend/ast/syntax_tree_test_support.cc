@@ -53,8 +53,8 @@ void ListElementFreer::postvisitMemberInit(MemberInit* node) { deleteList(node->
 void ListElementFreer::postvisitDeclaration(Declaration* node) { deleteList(node->decllist); }
 
 void ListElementFreer::postvisitTypeSpecifier(TypeSpecifier* node) {
-  if (TS_classSpec* spec = node->asTS_classSpecOrNull()) deleteList(spec->bases);
-  if (TS_enumSpec* spec = node->asTS_enumSpecOrNull()) deleteList(spec->elts);
+  if (TS_classSpec* specifier = node->asTS_classSpecOrNull()) deleteList(specifier->bases);
+  if (TS_enumSpec* specifier = node->asTS_enumSpecOrNull()) deleteList(specifier->elts);
 }
 
 void ListElementFreer::postvisitIDeclarator(IDeclarator* node) {

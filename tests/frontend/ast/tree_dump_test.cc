@@ -46,7 +46,7 @@ TEST(TreeDump, EdgeCasesOfTheLineForms) {
   };
   TranslationUnit emptyUnit(new OwnerTailList<TopForm>);
   S_skip skip(kNoLoc);
-  TS_simple spec(kNoLoc, ST_INT);
+  TS_simple specifier(kNoLoc, ST_INT);
   E_stringLit nullText(nullptr, nullptr);
   E_stringLit emptyText(interned(""), nullptr);
   Declarator bare(nullptr, nullptr);
@@ -54,7 +54,7 @@ TEST(TreeDump, EdgeCasesOfTheLineForms) {
       {"empty unit", dumped(&emptyUnit), "tree = TranslationUnit:\n  topForms:\n"},
       {"statement without successors", dumped(&skip, 2, "s"),
        "  s = S_skip:\n    succ={ }\n    loc = <noloc>:1:1\n"},
-      {"type specifier without cv", dumped(&spec),
+      {"type specifier without cv", dumped(&specifier),
        "tree = TS_simple:\n  cv = \n  loc = <noloc>:1:1\n  id = int\n"},
       {"absent text and absent child", dumped(&nullText),
        "tree = E_stringLit:\n  text = (null)\n  continuation is null\n"},
@@ -70,11 +70,11 @@ TEST(TreeDump, EdgeCasesOfTheLineForms) {
 TEST(TreeDump, ValuesPrintedThroughTextFunctions) {
   PrintWorld w;
   PQ_variable name(kNoLoc, w.var("v", w.pointerTo(w.simple(ST_CHAR))));
-  TS_type spec(kNoLoc, w.simple(ST_DOUBLE));
+  TS_type specifier(kNoLoc, w.simple(ST_DOUBLE));
   MR_access access(kNoLoc, AK_PRIVATE);
   E_unary minus(UNY_MINUS, nullptr);
   EXPECT_EQ(dumped(&name), "tree = PQ_variable:\n  loc = <noloc>:1:1\n  var = char *v\n");
-  EXPECT_EQ(dumped(&spec), "tree = TS_type:\n  cv = \n  loc = <noloc>:1:1\n  type = double\n");
+  EXPECT_EQ(dumped(&specifier), "tree = TS_type:\n  cv = \n  loc = <noloc>:1:1\n  type = double\n");
   EXPECT_EQ(dumped(&access), "tree = MR_access:\n  loc = <noloc>:1:1\n  k = private\n");
   EXPECT_EQ(dumped(&minus), "tree = E_unary:\n  op = -\n  expr is null\n");
 }
@@ -85,9 +85,9 @@ TEST(TreeDump, DeclarationsWithFlagsEnumerationsAndNestedChildren) {
                                    new D_name(kNoLoc, new PQ_name(kNoLoc, interned("p")))),
                      new IN_expr(kNoLoc, new E_intLit(interned("0"))));
   declarator->context = DC_TF_DECL;
-  TypeSpecifier* spec = new TS_elaborated(kNoLoc, TI_STRUCT, new PQ_name(kNoLoc, interned("S")));
-  spec->cv = CV_CONST;
-  TF_decl* form = new TF_decl(kNoLoc, new Declaration(DF_STATIC | DF_EXTERN, spec, declarator));
+  TypeSpecifier* specifier = new TS_elaborated(kNoLoc, TI_STRUCT, new PQ_name(kNoLoc, interned("S")));
+  specifier->cv = CV_CONST;
+  TF_decl* form = new TF_decl(kNoLoc, new Declaration(DF_STATIC | DF_EXTERN, specifier, declarator));
   EXPECT_EQ(dumped(form),
             "tree = TF_decl:\n"
             "  loc = <noloc>:1:1\n"

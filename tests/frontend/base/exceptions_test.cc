@@ -40,8 +40,8 @@ TEST(ExceptionFamily, MessagesOfEachThrowingRoutine) {
       {[] { throwXOpenEx("out.txt", "w+", "Permission denied"); },
        "failed to open file \"out.txt\" for reading and writing: Permission denied"},
       {[] { throwXUnimp("templates"); }, "unimplemented: templates"},
-      {[] { throwUnimplemented("partial spec", "matchtype", 12); },
-       "unimplemented: matchtype:12: partial spec"},
+      {[] { throwUnimplemented("partial specialization", "matchtype", 12); },
+       "unimplemented: matchtype:12: partial specialization"},
       {[] { throwXFatal("gone"); }, "error: gone"},
   };
   for (const Case& c : cases) {

@@ -62,9 +62,9 @@ TEST_F(TemplateFamily, KindsOfPrimarySpecialisationAndInstantiation) {
   EXPECT_TRUE(primary.isTemplate());
   EXPECT_EQ(primaryInfo->var, &primary);
 
-  Variable* spec = member({1});
-  primaryInfo->addSpecialization(spec);
-  TemplateInfo* specInfo = spec->templateInfo();
+  Variable* specialization = member({1});
+  primaryInfo->addSpecialization(specialization);
+  TemplateInfo* specInfo = specialization->templateInfo();
   EXPECT_EQ(specInfo->templateKind(), TK_SPECIALIZATION);
   EXPECT_TRUE(specInfo->isCompleteSpec());
   EXPECT_FALSE(specInfo->isPartialSpec());
