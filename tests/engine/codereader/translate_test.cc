@@ -31,10 +31,9 @@
 #include "engine/ir/verbose.h"
 #include "engine/verify/tag.h"
 #include "engine/verify/tag_handler.h"
-#include "frontend/actions/cc_parse.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/string_intern_table.h"
-#include "frontend/parser/top_level_parse.h"
+#include "tests/support/grammar_parse.h"
 
 namespace DVIR {
 namespace {
@@ -44,14 +43,7 @@ namespace {
 norba::TranslationUnit* parseFile(const std::string& path) {
   norba::LanguageOptions lang;
   lang.setDefaultCplusplus();  // the rules the parse driver uses
-  norba::CCParse grammar(norba::globalStringTable(), lang);
-  norba::SemanticValue result = 0;
-  norba::ParseSession session(lang, &result, norba::globalStringTable(), path.c_str());
-  std::unique_ptr<norba::ParseTables> tables(grammar.createTables());
-  session.userAct = &grammar;
-  session.tables = tables.get();
-  if (!norba::runTopLevelParse(session)) return nullptr;
-  return reinterpret_cast<norba::TranslationUnit*>(result);
+  return norba::parseWithGrammarActions(path, lang);
 }
 
 // The file that parseSource wrote last.

@@ -19,6 +19,9 @@ namespace {
 using namespace DVIR;
 using blockfixtures::Block;
 
+// Block A feeds the tested block's inport 0.
+const char* const kFedByA = R"(, "sources": [ [ { "block": "m/A", "port": 0, "start": 0, "width": 1 } ] ])";
+
 // The states structure DW_m (members UD_state double, DSM_store int16[3])
 // reached through the output function's argument rtDW; block A feeds every
 // tested block's inport 0.
@@ -41,6 +44,22 @@ class StateBlocks : public BlockClasses {
     for (BZBlock* each : model_->getBlocks()) each->resolveActualSources();
   }
 
+  // A memory block DSM (initial value 7), a reader R and a writer W of it, and
+  // a reader Lost of a store no block holds: blocks 1 to 4 after A.
+  void loadDataStores() {
+    Block memory = withProperties(Block{"m:2", "DataStoreMemory", "DSM", "", ""}, R"(, "InitialValue": "7")");
+    Block read{"m:3", "DataStoreRead", "R", "", R"("int16")"};
+    read.extra = R"(, "dataStoreName": "m/DSM")";
+    Block write{"m:4", "DataStoreWrite", "W", R"("double")", ""};
+    write.extra = std::string(kFedByA) + R"(, "dataStoreName": "m/DSM")";
+    Block lost{"m:5", "DataStoreRead", "Lost", "", R"("int16")"};
+    lost.extra = R"(, "dataStoreName": "m/Nowhere")";
+    loadStates(R"("2": )" + memory.json() + R"(, "3": )" + read.json() + R"(, "4": )" + write.json() + R"(, "5": )" +
+                   lost.json(),
+               "2, 3, 4, 5");
+  }
+
+
   // The statements of one build operation after binding the output
   // function's interface.
   template <class Build>
@@ -50,7 +69,6 @@ class StateBlocks : public BlockClasses {
   }
 };
 
-const char* const kFedByA = R"(, "sources": [ [ { "block": "m/A", "port": 0, "start": 0, "width": 1 } ] ])";
 
 TEST_F(StateBlocks, UnitDelayReadsWritesAndInitialisesItsStateMember) {
   Block delay = withProperties(Block{"m:2", "UnitDelay", "UD", R"("double")", R"("double")"}, R"(, "X0": "4")");
@@ -66,16 +84,7 @@ TEST_F(StateBlocks, UnitDelayReadsWritesAndInitialisesItsStateMember) {
 }
 
 TEST_F(StateBlocks, DataStoresShareTheStoreOfTheirMemoryBlock) {
-  Block memory = withProperties(Block{"m:2", "DataStoreMemory", "DSM", "", ""}, R"(, "InitialValue": "7")");
-  Block read{"m:3", "DataStoreRead", "R", "", R"("int16")"};
-  read.extra = R"(, "dataStoreName": "m/DSM")";
-  Block write{"m:4", "DataStoreWrite", "W", R"("double")", ""};
-  write.extra = std::string(kFedByA) + R"(, "dataStoreName": "m/DSM")";
-  Block lost{"m:5", "DataStoreRead", "Lost", "", R"("int16")"};
-  lost.extra = R"(, "dataStoreName": "m/Nowhere")";
-  loadStates(R"("2": )" + memory.json() + R"(, "3": )" + read.json() + R"(, "4": )" + write.json() + R"(, "5": )" +
-                 lost.json(),
-             "2, 3, 4, 5");
+  loadDataStores();
   BZBlock* dsm = block(1);
   EXPECT_TRUE(dsm->hasStartFunction());
   EXPECT_EQ(dsm->getOutputBody(), nullptr);
@@ -105,16 +114,7 @@ TEST_F(StateBlocks, DataStoresShareTheStoreOfTheirMemoryBlock) {
 }
 
 TEST_F(StateBlocks, DataStoreAccessesTagTheStoreWithItsMemoryBlock) {
-  Block memory = withProperties(Block{"m:2", "DataStoreMemory", "DSM", "", ""}, R"(, "InitialValue": "7")");
-  Block read{"m:3", "DataStoreRead", "R", "", R"("int16")"};
-  read.extra = R"(, "dataStoreName": "m/DSM")";
-  Block write{"m:4", "DataStoreWrite", "W", R"("double")", ""};
-  write.extra = std::string(kFedByA) + R"(, "dataStoreName": "m/DSM")";
-  Block lost{"m:5", "DataStoreRead", "Lost", "", R"("int16")"};
-  lost.extra = R"(, "dataStoreName": "m/Nowhere")";
-  loadStates(R"("2": )" + memory.json() + R"(, "3": )" + read.json() + R"(, "4": )" + write.json() + R"(, "5": )" +
-                 lost.json(),
-             "2, 3, 4, 5");
+  loadDataStores();
   ASSERT_TRUE(model_->buildFunctions());
 
   // Per statement of each output body: the distinct origins under it. The

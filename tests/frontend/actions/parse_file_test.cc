@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "frontend/actions/ambiguity_checker.h"
-#include "frontend/actions/cc_parse.h"
 #include "frontend/ast/syntax_tree.h"
-#include "frontend/base/string_intern_table.h"
-#include "frontend/parser/top_level_parse.h"
+#include "tests/support/grammar_parse.h"
 
 namespace norba {
 namespace {
@@ -27,14 +25,8 @@ struct ParsedFile {
 void parseC(const std::string& path, ParsedFile& out) {
   LanguageOptions lang;
   lang.setGnuKandRC();
-  CCParse grammar(globalStringTable(), lang);
-  SemanticValue result = 0;
-  ParseSession session(lang, &result, globalStringTable(), path.c_str());
-  std::unique_ptr<ParseTables> tables(grammar.createTables());
-  session.userAct = &grammar;
-  session.tables = tables.get();
-  out.parsed = runTopLevelParse(session);
-  out.unit = out.parsed ? reinterpret_cast<TranslationUnit*>(result) : nullptr;
+  out.unit = parseWithGrammarActions(path, lang);
+  out.parsed = out.unit != nullptr;
 }
 
 // The kind of each top form, and the declared name of each function definition.
