@@ -8,7 +8,7 @@
 #include "engine/inspect/bz_code.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/utilities.h"
-#include "engine/verify/tag_handler.h"
+#include "engine/tags/tag_handler.h"
 
 namespace DVIR {
 

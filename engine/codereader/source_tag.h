@@ -1,6 +1,6 @@
 // Source tags of the code reader: the generated-code location (file, line,
 // column) that every translated declaration and expression is tagged with
-// through the code tag handler (engine/verify/tag_handler.h). Locations are
+// through the code tag handler (engine/tags/tag_handler.h). Locations are
 // engine/inspect/bz_code.h records; the translate_*.h files attach them.
 #ifndef DORVA_ENGINE_CODEREADER_SOURCE_TAG_H
 #define DORVA_ENGINE_CODEREADER_SOURCE_TAG_H

@@ -10,7 +10,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/init_comp.h"
 #include "engine/ir/symbol_table.h"
-#include "engine/verify/tag_handler.h"
+#include "engine/tags/tag_handler.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/sema/sema_flags.h"
 

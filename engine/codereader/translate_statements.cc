@@ -14,7 +14,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/verbose.h"
-#include "engine/verify/tag_handler.h"
+#include "engine/tags/tag_handler.h"
 #include "frontend/ast/syntax_tree.h"
 
 namespace DVIR {

@@ -1,5 +1,5 @@
 // A location in the generated code (line, column, file name): the origin of
-// a code-line tag (engine/verify/tag.h) and the subject of a "CODE_DESC" row.
+// a code-line tag (engine/tags/tag.h) and the subject of a "CODE_DESC" row.
 // Locations are made and owned by the factory and live until unload.
 #ifndef DORVA_ENGINE_INSPECT_BZ_CODE_H
 #define DORVA_ENGINE_INSPECT_BZ_CODE_H

@@ -19,7 +19,7 @@
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/model/interface_registry.h"
-#include "engine/verify/tag_handler.h"
+#include "engine/tags/tag_handler.h"
 #include "frontend/base/exceptions.h"
 #include "host/include/bzsv.h"
 #include "host/include/host_exceptions.h"

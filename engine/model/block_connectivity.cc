@@ -19,7 +19,7 @@
 #include "engine/model/bz_port.h"
 #include "engine/model/host_values.h"
 #include "engine/model/property_readers.h"
-#include "engine/verify/tag_handler.h"
+#include "engine/tags/tag_handler.h"
 #include "host/include/kyt.h"
 #include "host/include/pn.h"
 

@@ -16,7 +16,7 @@
 #include "engine/model/bz_model_interface.h"
 #include "engine/model/host_values.h"
 #include "engine/verify/sub_model.h"
-#include "engine/verify/tag_handler.h"
+#include "engine/tags/tag_handler.h"
 #include "host/include/kyt.h"
 #include "host/include/pn.h"
 

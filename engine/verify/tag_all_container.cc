@@ -9,9 +9,9 @@
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/transform/ir_graph.h"
-#include "engine/verify/tag_dump.h"
-#include "engine/verify/tag_handler.h"
-#include "engine/verify/tag_key.h"
+#include "engine/tags/tag_dump.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
 
 namespace DVIR {
 

@@ -7,7 +7,7 @@
 #include "engine/ir/ir_error.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/model/interface_registry.h"
-#include "engine/verify/tag_handler.h"
+#include "engine/tags/tag_handler.h"
 #include "host/include/bzsv.h"
 #include "host/include/hob.h"
 #include "host/include/host_exceptions.h"

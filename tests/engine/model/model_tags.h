@@ -1,5 +1,5 @@
 // Reads back the tags the model reader gives the expressions it builds,
-// through the process-wide model tag handler (engine/verify/tag_handler.h).
+// through the process-wide model tag handler (engine/tags/tag_handler.h).
 #ifndef DORVA_TESTS_ENGINE_MODEL_MODEL_TAGS_H
 #define DORVA_TESTS_ENGINE_MODEL_MODEL_TAGS_H
 
@@ -11,8 +11,8 @@
 #include "engine/ir/tree_walks.h"
 #include "engine/model/bz_block.h"
 #include "engine/model/bz_port.h"
-#include "engine/verify/tag.h"
-#include "engine/verify/tag_handler.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_handler.h"
 
 namespace modeltags {
 

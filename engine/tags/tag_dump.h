@@ -1,7 +1,7 @@
 // Pieces shared by the two tag dumps (tag_handler.h, tag_all_container.h):
 // the padded field of a dump row and the expression statements a dump walks.
-#ifndef DORVA_ENGINE_VERIFY_TAG_DUMP_H
-#define DORVA_ENGINE_VERIFY_TAG_DUMP_H
+#ifndef DORVA_ENGINE_TAGS_TAG_DUMP_H
+#define DORVA_ENGINE_TAGS_TAG_DUMP_H
 
 #include <iosfwd>
 #include <string>
@@ -21,4 +21,4 @@ std::vector<StatExprImpl*> expressionStatementsUnder(LObject* root);
 
 }  // namespace DVIR
 
-#endif  // DORVA_ENGINE_VERIFY_TAG_DUMP_H
+#endif  // DORVA_ENGINE_TAGS_TAG_DUMP_H

@@ -1,9 +1,9 @@
-#include "engine/verify/tag_propagation.h"
+#include "engine/tags/tag_propagation.h"
 
 #include "engine/ir/language_object.h"
-#include "engine/verify/tag_handler.h"
-#include "engine/verify/tag_key.h"
-#include "engine/verify/tag_stages.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
+#include "engine/tags/tag_stages.h"
 
 namespace DVIR {
 

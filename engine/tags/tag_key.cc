@@ -1,4 +1,4 @@
-#include "engine/verify/tag_key.h"
+#include "engine/tags/tag_key.h"
 
 #include <map>
 

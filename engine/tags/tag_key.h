@@ -4,8 +4,8 @@
 // cell). Keys are interned: keyForSlot and keyForObject give the one key of
 // an address, so key identity is address identity. Keys are factory-owned
 // and live until unload; the two interning tables live for the whole load.
-#ifndef DORVA_ENGINE_VERIFY_TAG_KEY_H
-#define DORVA_ENGINE_VERIFY_TAG_KEY_H
+#ifndef DORVA_ENGINE_TAGS_TAG_KEY_H
+#define DORVA_ENGINE_TAGS_TAG_KEY_H
 
 #include <cstdint>
 #include <string>
@@ -74,4 +74,4 @@ LObjectVal* keyForObject(LObject* object);
 
 }  // namespace DVIR
 
-#endif  // DORVA_ENGINE_VERIFY_TAG_KEY_H
+#endif  // DORVA_ENGINE_TAGS_TAG_KEY_H

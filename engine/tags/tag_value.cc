@@ -1,8 +1,8 @@
-#include "engine/verify/tag_value.h"
+#include "engine/tags/tag_value.h"
 
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
-#include "engine/verify/tag_key.h"
+#include "engine/tags/tag_key.h"
 
 namespace DVIR {
 

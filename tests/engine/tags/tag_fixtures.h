@@ -1,8 +1,8 @@
 // Small IR and model objects for the tag tests: a fresh handler per test, a
 // stand-in interface, and a block whose functions and data store the test
 // chooses.
-#ifndef DORVA_TESTS_ENGINE_VERIFY_TAG_FIXTURES_H
-#define DORVA_TESTS_ENGINE_VERIFY_TAG_FIXTURES_H
+#ifndef DORVA_TESTS_ENGINE_TAGS_TAG_FIXTURES_H
+#define DORVA_TESTS_ENGINE_TAGS_TAG_FIXTURES_H
 
 #include <sstream>
 #include <string>
@@ -11,9 +11,9 @@
 #include "engine/ir/factory.h"
 #include "engine/model/bz_block.h"
 #include "engine/model/bz_interface.h"
-#include "engine/verify/tag.h"
-#include "engine/verify/tag_handler.h"
-#include "engine/verify/tag_key.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
 
 namespace tagfixtures {
 
@@ -54,4 +54,4 @@ std::string printed(const Printable& print) {
 
 }  // namespace tagfixtures
 
-#endif  // DORVA_TESTS_ENGINE_VERIFY_TAG_FIXTURES_H
+#endif  // DORVA_TESTS_ENGINE_TAGS_TAG_FIXTURES_H

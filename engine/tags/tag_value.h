@@ -2,8 +2,8 @@
 // value was taken: from an object key (LObjectValue) or from the expression a
 // slot key held at that moment (ExprRefValue), which it keeps even after a
 // pass puts another expression into the slot. Values are factory-owned.
-#ifndef DORVA_ENGINE_VERIFY_TAG_VALUE_H
-#define DORVA_ENGINE_VERIFY_TAG_VALUE_H
+#ifndef DORVA_ENGINE_TAGS_TAG_VALUE_H
+#define DORVA_ENGINE_TAGS_TAG_VALUE_H
 
 #include "engine/ir/object.h"
 
@@ -43,4 +43,4 @@ ValueObject* makeTagValue(const KeyObject* key);
 
 }  // namespace DVIR
 
-#endif  // DORVA_ENGINE_VERIFY_TAG_VALUE_H
+#endif  // DORVA_ENGINE_TAGS_TAG_VALUE_H

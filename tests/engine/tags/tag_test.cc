@@ -8,11 +8,11 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
-#include "engine/verify/tag.h"
-#include "engine/verify/tag_key.h"
-#include "engine/verify/tag_stages.h"
-#include "engine/verify/tag_value.h"
-#include "tests/engine/verify/tag_fixtures.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_key.h"
+#include "engine/tags/tag_stages.h"
+#include "engine/tags/tag_value.h"
+#include "tests/engine/tags/tag_fixtures.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // with the pass's stage whose parents are the tags of the sources that have
 // one, in source order, then the target's previous tag unless already among
 // them (TagHandler::combineTags, tag_handler.h). Only object keys are written.
-#ifndef DORVA_ENGINE_VERIFY_TAG_PROPAGATION_H
-#define DORVA_ENGINE_VERIFY_TAG_PROPAGATION_H
+#ifndef DORVA_ENGINE_TAGS_TAG_PROPAGATION_H
+#define DORVA_ENGINE_TAGS_TAG_PROPAGATION_H
 
 #include <string>
 #include <vector>
@@ -31,4 +31,4 @@ void copyTagsIfUntagged(LObject* target, TagHandler* handler, const std::string&
 
 }  // namespace DVIR
 
-#endif  // DORVA_ENGINE_VERIFY_TAG_PROPAGATION_H
+#endif  // DORVA_ENGINE_TAGS_TAG_PROPAGATION_H

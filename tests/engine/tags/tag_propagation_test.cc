@@ -10,12 +10,12 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/statements.h"
 #include "engine/transform/ir_graph.h"
-#include "engine/verify/tag.h"
+#include "engine/tags/tag.h"
 #include "engine/verify/tag_all_container.h"
-#include "engine/verify/tag_handler.h"
-#include "engine/verify/tag_key.h"
-#include "engine/verify/tag_propagation.h"
-#include "tests/engine/verify/tag_fixtures.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
+#include "engine/tags/tag_propagation.h"
+#include "tests/engine/tags/tag_fixtures.h"
 
 namespace {
 

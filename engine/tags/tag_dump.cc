@@ -1,4 +1,4 @@
-#include "engine/verify/tag_dump.h"
+#include "engine/tags/tag_dump.h"
 
 #include <ostream>
 

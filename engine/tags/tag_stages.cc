@@ -1,4 +1,4 @@
-#include "engine/verify/tag_stages.h"
+#include "engine/tags/tag_stages.h"
 
 #include <map>
 

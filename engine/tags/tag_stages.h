@@ -1,8 +1,8 @@
 // The transform stages that stamp tags: every tag records the id of the stage
 // that made it (tag.h). Stage 0 is the building of the IR by the readers; the
 // others are the passes, named as the passes name themselves.
-#ifndef DORVA_ENGINE_VERIFY_TAG_STAGES_H
-#define DORVA_ENGINE_VERIFY_TAG_STAGES_H
+#ifndef DORVA_ENGINE_TAGS_TAG_STAGES_H
+#define DORVA_ENGINE_TAGS_TAG_STAGES_H
 
 #include <cstdint>
 #include <string>
@@ -22,4 +22,4 @@ std::int32_t transformStageId(const std::string& name);
 
 }  // namespace DVIR
 
-#endif  // DORVA_ENGINE_VERIFY_TAG_STAGES_H
+#endif  // DORVA_ENGINE_TAGS_TAG_STAGES_H

@@ -13,11 +13,11 @@
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/model/bz_port.h"
-#include "engine/verify/tag.h"
-#include "engine/verify/tag_handler.h"
-#include "engine/verify/tag_key.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
 #include "tests/engine/model/block_fixtures.h"
-#include "tests/engine/verify/tag_fixtures.h"
+#include "tests/engine/tags/tag_fixtures.h"
 #include "tests/support/installed_model.h"
 
 namespace {

@@ -6,8 +6,8 @@
 // (tag_handler.h) under tag keys (tag_key.h). Tags are factory-owned, never
 // changed after construction, and may be shared by several keys and several
 // composites.
-#ifndef DORVA_ENGINE_VERIFY_TAG_H
-#define DORVA_ENGINE_VERIFY_TAG_H
+#ifndef DORVA_ENGINE_TAGS_TAG_H
+#define DORVA_ENGINE_TAGS_TAG_H
 
 #include <cstdint>
 #include <iosfwd>
@@ -209,4 +209,4 @@ class CompositeTag : public Tag {
 
 }  // namespace DVIR
 
-#endif  // DORVA_ENGINE_VERIFY_TAG_H
+#endif  // DORVA_ENGINE_TAGS_TAG_H

@@ -1,4 +1,4 @@
-#include "engine/verify/tag_handler.h"
+#include "engine/tags/tag_handler.h"
 
 #include <algorithm>
 #include <iostream>
@@ -13,10 +13,10 @@
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_block.h"
-#include "engine/verify/tag.h"
-#include "engine/verify/tag_dump.h"
-#include "engine/verify/tag_key.h"
-#include "engine/verify/tag_stages.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_dump.h"
+#include "engine/tags/tag_key.h"
+#include "engine/tags/tag_stages.h"
 
 namespace DVIR {
 

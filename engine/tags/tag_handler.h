@@ -4,8 +4,8 @@
 // (codeTagHandler, modelTagHandler). The code reader, the model reader and
 // the interface checks give the freshly built IR its first tags through the
 // operations here; passes combine them through tag_propagation.h.
-#ifndef DORVA_ENGINE_VERIFY_TAG_HANDLER_H
-#define DORVA_ENGINE_VERIFY_TAG_HANDLER_H
+#ifndef DORVA_ENGINE_TAGS_TAG_HANDLER_H
+#define DORVA_ENGINE_TAGS_TAG_HANDLER_H
 
 #include <cstdint>
 #include <iosfwd>
@@ -117,4 +117,4 @@ void tagWithInterface(TagHandler* handler, BZInterface* interface, LObject* obje
 
 }  // namespace DVIR
 
-#endif  // DORVA_ENGINE_VERIFY_TAG_HANDLER_H
+#endif  // DORVA_ENGINE_TAGS_TAG_HANDLER_H

@@ -1,4 +1,4 @@
-#include "engine/verify/tag.h"
+#include "engine/tags/tag.h"
 
 #include <ostream>
 #include <sstream>
@@ -11,8 +11,8 @@
 #include "engine/model/bz_block.h"
 #include "engine/model/bz_interface.h"
 #include "engine/model/bz_port.h"
-#include "engine/verify/tag_stages.h"
-#include "engine/verify/tag_value.h"
+#include "engine/tags/tag_stages.h"
+#include "engine/tags/tag_value.h"
 
 namespace DVIR {
 
