@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/statements.h"
+#include "engine/transform/ir_graph.h"
+#include "engine/transform/pass_adapters.h"
+
+namespace {
+
+using namespace DVIR;
+
+ExprVarImpl* var(const std::string& name) { return makeVar(name); }
+
+// Records the name of each variable or operator slot it sees; rewrites the
+// variable "old" into the variable "new".
+class Recorder : public Object {
+ public:
+  void print(std::ostream&) const override {}
+  void apply(ExpressionImpl** slot, TagHandler*) {
+    ExpressionImpl* node = *slot;
+    if (node->getKind() == Kind::Var) {
+      std::string name = static_cast<ExprVarImpl*>(node)->getName();
+      if (name == "old") *slot = var("new");
+      seen.push_back(name);
+    } else {
+      seen.push_back(nodeKindName(node));
+    }
+  }
+  std::vector<std::string> seen;
+};
+
+StatCompImpl* block(const std::vector<ExpressionImpl*>& expressions) {
+  StatCompImpl* compound = makeStatComp();
+  for (ExpressionImpl* expression : expressions) compound->append(makeStatExpr(expression));
+  return compound;
+}
+
+TEST(NormDriver, VisitsOperandsBeforeTheSlotThatHoldsThem) {
+  ExprBinaryImpl* sum = makeAdd(var("a"), var("b"));
+  StatCompImpl* root = block({makeAssign(var("y"), sum)});
+  Recorder recorder;
+  NormDriver<Recorder> pass("Rec", root, &recorder, nullptr);
+  pass.run();
+  EXPECT_EQ(recorder.seen, (std::vector<std::string>{"y", "a", "b", "+", "="}));
+}
+
+TEST(NormDriver, WalksIfConditionThenNonEmptyBranchesAndSkipsNullOperands) {
+  StatIfImpl* branch = Factory::instance()->createStatIfImpl(var("c"));
+  branch->setThen(makeStatComp());  // empty: not walked
+  branch->setElse(block({var("e")}));
+  ExprBinaryImpl* partial = makeAdd(var("p"), var("q"));
+  partial->setOperand(0, nullptr);
+  StatCompImpl* root = makeStatComp();
+  root->append(branch);
+  root->append(makeStatExpr(partial));
+  Recorder recorder;
+  NormDriver<Recorder> pass("Rec", root, &recorder, nullptr);
+  pass.run();
+  EXPECT_EQ(recorder.seen, (std::vector<std::string>{"c", "e", "q", "+"}));
+}
+
+TEST(NormDriver, RewrittenOperandIsWhatTheParentSlotHolds) {
+  ExprBinaryImpl* sum = makeAdd(var("old"), var("b"));
+  StatExprImpl* statement = makeStatExpr(sum);
+  StatCompImpl* root = makeStatComp();
+  root->append(statement);
+  Recorder recorder;
+  NormDriver<Recorder> pass("Rec", root, &recorder, nullptr);
+  pass.run();
+  ASSERT_EQ(statement->getExpression(), sum);
+  EXPECT_EQ(static_cast<ExprVarImpl*>(sum->getOperand(0))->getName(), "new");
+  // A whole-statement rewrite lands in the statement's field.
+  StatExprImpl* lone = makeStatExpr(var("old"));
+  NormDriver<Recorder> second("Rec", lone, &recorder, nullptr);
+  second.run();
+  EXPECT_EQ(static_cast<ExprVarImpl*>(lone->getExpression())->getName(), "new");
+}
+
+TEST(NormDriver, NullRootOrExpressionFreeTreeChangesNothing) {
+  Recorder recorder;
+  NormDriver<Recorder>("Rec", nullptr, &recorder, nullptr).run();
+  NormDriver<Recorder>("Rec", makeStatComp(), &recorder, nullptr).run();
+  EXPECT_TRUE(recorder.seen.empty());
+}
+
+TEST(RootExprDriver, SeesOnlyTheTopExpressionOfEachStatement) {
+  StatCompImpl* root = block({makeAssign(var("y"), makeAdd(var("a"), var("b"))), var("z")});
+  Recorder recorder;
+  RootExprDriver<Recorder> pass("Rec", root, &recorder, nullptr);
+  pass.run();
+  EXPECT_EQ(recorder.seen, (std::vector<std::string>{"=", "z"}));
+}
+
+TEST(GraphIterator, WalksBlocksInTopologicalOrderAndLeavesThemInPlace) {
+  IRGraph* graph = makeIRGraph();
+  StatCompImpl* first = block({var("a")});
+  StatCompImpl* second = block({var("b")});
+  StatCompImpl* third = block({var("old")});
+  graph->addEdge(first, third, DepType::Jump);
+  graph->addEdge(third, second, DepType::Jump);
+  Recorder recorder;
+  auto* pass = makeGraphIterator<Recorder>("Rec", graph, &recorder, nullptr);
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(pass->getName(), "Rec");
+  pass->run();
+  pass->run();  // a second run sees what the first left
+  EXPECT_EQ(recorder.seen, (std::vector<std::string>{"a", "old", "b", "a", "new", "b"}));
+  EXPECT_EQ(first->statements().size(), 1u);
+  EXPECT_EQ(third->statements().size(), 1u);
+}
+
+TEST(GraphIterator, EmptyGraphVisitsNothing) {
+  Recorder recorder;
+  makeGraphIterator<Recorder>("Rec", makeIRGraph(), &recorder, nullptr)->run();
+  EXPECT_TRUE(recorder.seen.empty());
+}
+
+}  // namespace
