@@ -1,6 +1,6 @@
 // The model root: what the model reader learns about the one model that is
 // inspected, and the per-function verification entries that compare it with
-// the generated code. The entry (engine/inspect/entry.h) holds it for one
+// the generated code. The entry (engine/entry/entry.h) holds it for one
 // inspection. Its neighbours: the function interfaces
 // (bz_model_interface.h), the blocks (bz_block.h, made by block_creation.h)
 // and the signal and state tables of the generated header (header_tables.cc).

@@ -5,8 +5,8 @@
 // with a profiling row (profiler.h) and writes the result tables
 // (result_tables.h). Only host exceptions leave it; on a host user exception
 // the messages are recorded in "ERRORS" and the result file is still written.
-#ifndef DORVA_ENGINE_INSPECT_ENTRY_H
-#define DORVA_ENGINE_INSPECT_ENTRY_H
+#ifndef DORVA_ENGINE_ENTRY_ENTRY_H
+#define DORVA_ENGINE_ENTRY_ENTRY_H
 
 #include <cstdint>
 
@@ -26,4 +26,4 @@ DORVA_EXPORT extern const char* dorva2_build_date;
 
 }  // extern "C"
 
-#endif  // DORVA_ENGINE_INSPECT_ENTRY_H
+#endif  // DORVA_ENGINE_ENTRY_ENTRY_H

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/inspect/entry.h"
+#include "engine/entry/entry.h"
 #include "engine/ir/ir_error.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/model/interface_registry.h"

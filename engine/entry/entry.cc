@@ -1,4 +1,4 @@
-#include "engine/inspect/entry.h"
+#include "engine/entry/entry.h"
 
 #include <exception>
 #include <fstream>
