@@ -92,24 +92,11 @@ void ExpressionLower::lowerExpression(ExpressionImpl** slot, StatCompImpl* block
   ExpressionImpl* node = *slot;
   if (node == nullptr || isSaturationOn(node)) return;
   if (node->isBinary()) {
+    static const ArithmeticRules<ExpressionLower> rules{&ExpressionLower::lowerAdd, &ExpressionLower::lowerSub,
+                                                        &ExpressionLower::lowerMul, &ExpressionLower::lowerDiv};
     lowerExpression(node->getOperandSlot(0), block);
     lowerExpression(node->getOperandSlot(1), block);
-    switch (node->getKind()) {
-      case Kind::Add:
-        lowerAdd(slot, block);
-        break;
-      case Kind::Sub:
-        lowerSub(slot, block);
-        break;
-      case Kind::Mul:
-        lowerMul(slot, block);
-        break;
-      case Kind::Div:
-        lowerDiv(slot, block);
-        break;
-      default:
-        break;
-    }
+    rules.apply(this, slot, block);
   } else if (node->getKind() == Kind::BZFunc) {
     lowerModelCall(slot, block);
   }

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "engine/ir/expression_handle.h"
+#include "engine/ir/expression_impl.h"
 
 namespace DVIR {
 
-class ExpressionImpl;
 class StatCompImpl;
 class StatementImpl;
 class SymbolTable;
@@ -44,6 +44,27 @@ Expression newTemporary(TObject* type, SymbolTable* scope);
 
 // Lowers one node held in a slot, emitting into the block.
 using SlotLowering = std::function<void(ExpressionImpl** slot, StatCompImpl* block)>;
+
+// A pass's rules for the four arithmetic operators, run by the kind of the
+// node in a slot (+, -, *, /); any other kind has no rule.
+template <class Pass>
+struct ArithmeticRules {
+  using Rule = void (Pass::*)(ExpressionImpl** slot, StatCompImpl* block);
+  Rule add;
+  Rule sub;
+  Rule mul;
+  Rule div;
+
+  void apply(Pass* pass, ExpressionImpl** slot, StatCompImpl* block) const {
+    const NodeKind kind = (*slot)->getKind();
+    const Rule rule = kind == Kind::Add   ? add
+                      : kind == Kind::Sub ? sub
+                      : kind == Kind::Mul ? mul
+                      : kind == Kind::Div ? div
+                                          : nullptr;
+    if (rule != nullptr) (pass->*rule)(slot, block);
+  }
+};
 
 // Turns the assignment statement in statementSlot into block: lowerSlot
 // runs on every slot under the right-hand side, children first, and last on

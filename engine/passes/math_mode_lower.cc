@@ -122,24 +122,11 @@ void MathModeLower::lowerExpression(ExpressionImpl** slot, StatCompImpl* block) 
   ExpressionImpl* node = *slot;
   if (node == nullptr) return;
   if (node->isBinary()) {
+    static const ArithmeticRules<MathModeLower> rules{&MathModeLower::lowerAdd, &MathModeLower::lowerSub,
+                                                      &MathModeLower::lowerMul, &MathModeLower::lowerDiv};
     lowerExpression(node->getOperandSlot(0), block);
     lowerExpression(node->getOperandSlot(1), block);
-    switch (node->getKind()) {
-      case Kind::Add:
-        lowerAdd(slot, block);
-        break;
-      case Kind::Sub:
-        lowerSub(slot, block);
-        break;
-      case Kind::Mul:
-        lowerMul(slot, block);
-        break;
-      case Kind::Div:
-        lowerDiv(slot, block);
-        break;
-      default:
-        break;
-    }
+    rules.apply(this, slot, block);
   } else if (node->getKind() == Kind::Negate) {
     lowerNegate(slot, block);
   } else if (node->getKind() == Kind::Cast) {
@@ -167,45 +154,45 @@ bool MathModeLower::isReducedProduct(const ExpressionImpl* product) const {
 }
 
 void MathModeLower::lowerAdd(ExpressionImpl** slot, StatCompImpl* block) {
-  TObject* type = operandType(*slot);
-  if (type == nullptr) return;
-  if (type->isInt32()) {
-    lowerInt32Overflow(slot, block, Kind::Add);
-  } else if (isSignedNarrow(type)) {
-    lowerThroughInt32(slot, block, type, Kind::Add);
-  } else if (type->isUInt32()) {
-    lowerUInt32Wrap(slot, block, Kind::Add);
-  } else if (isUnsignedNarrow(type)) {
-    lowerUnsignedNarrow(slot, block, type, Kind::Add, false);
-  }
+  lowerSumOrDifference(slot, block, Kind::Add);
 }
 
 void MathModeLower::lowerSub(ExpressionImpl** slot, StatCompImpl* block) {
+  lowerSumOrDifference(slot, block, Kind::Sub);
+}
+
+void MathModeLower::lowerSumOrDifference(ExpressionImpl** slot, StatCompImpl* block, NodeKind kind) {
   TObject* type = operandType(*slot);
   if (type == nullptr) return;
   if (type->isInt32()) {
-    lowerInt32Overflow(slot, block, Kind::Sub);
+    lowerInt32Overflow(slot, block, kind);
   } else if (isSignedNarrow(type)) {
-    lowerThroughInt32(slot, block, type, Kind::Sub);
+    lowerThroughInt32(slot, block, type, kind);
   } else if (type->isUInt32()) {
-    lowerUInt32Wrap(slot, block, Kind::Sub);
+    lowerUInt32Wrap(slot, block, kind);
+  } else if (isUnsignedNarrow(type) && kind == Kind::Add) {
+    lowerUnsignedNarrow(slot, block, type, kind, false);
   } else if (isUnsignedNarrow(type)) {
-    // w2 = (uint32)a; w1 = w2 - (uint32)b; a wrapped difference becomes 0,
-    // then the type's maximum bounds it.
-    const Expression a((*slot)->getOperand(0));
-    const Expression b((*slot)->getOperand(1));
-    BlockScope scope(block);
-    Expression result = newTemporary(type, scope_);
-    Expression difference = newTemporary(uint32Type(), scope_);
-    Expression minuend = newTemporary(uint32Type(), scope_);
-    minuend = cast(uint32Type(), a);
-    difference = minuend - cast(uint32Type(), b);
-    clampIf(difference > minuend, difference, constant(0, uint32Type()));
-    const Expression max = constant(maxValueOf(type), uint32Type());
-    clampIf(difference > max, difference, max);
-    result = cast(type, difference);
-    *slot = result.getNode();
+    lowerUnsignedNarrowDifference(slot, block, type);
   }
+}
+
+void MathModeLower::lowerUnsignedNarrowDifference(ExpressionImpl** slot, StatCompImpl* block, TObject* type) {
+  // w2 = (uint32)a; w1 = w2 - (uint32)b; a wrapped difference becomes 0,
+  // then the type's maximum bounds it.
+  const Expression a((*slot)->getOperand(0));
+  const Expression b((*slot)->getOperand(1));
+  BlockScope scope(block);
+  Expression result = newTemporary(type, scope_);
+  Expression difference = newTemporary(uint32Type(), scope_);
+  Expression minuend = newTemporary(uint32Type(), scope_);
+  minuend = cast(uint32Type(), a);
+  difference = minuend - cast(uint32Type(), b);
+  clampIf(difference > minuend, difference, constant(0, uint32Type()));
+  const Expression max = constant(maxValueOf(type), uint32Type());
+  clampIf(difference > max, difference, max);
+  result = cast(type, difference);
+  *slot = result.getNode();
 }
 
 void MathModeLower::lowerMul(ExpressionImpl** slot, StatCompImpl* block) {

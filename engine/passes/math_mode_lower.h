@@ -50,7 +50,9 @@ class MathModeLower : public Transform {
   void lowerCast(ExpressionImpl** slot, StatCompImpl* block);
   void lowerAbs(ExpressionImpl** slot, StatCompImpl* block);
 
-  // Shared rows. int32 sum or difference with the overflow tests of its kind.
+  // Shared rows. A sum or difference by the type of its first operand.
+  void lowerSumOrDifference(ExpressionImpl** slot, StatCompImpl* block, NodeKind kind);
+  // int32 sum or difference with the overflow tests of its kind.
   void lowerInt32Overflow(ExpressionImpl** slot, StatCompImpl* block, NodeKind kind);
   // uint32 sum or difference: a wrapped result is replaced by the limit.
   void lowerUInt32Wrap(ExpressionImpl** slot, StatCompImpl* block, NodeKind kind);
@@ -59,6 +61,8 @@ class MathModeLower : public Transform {
   // Narrow unsigned sum or product computed in uint32 and clamped above.
   void lowerUnsignedNarrow(ExpressionImpl** slot, StatCompImpl* block, TObject* type,
                            NodeKind kind, bool castOperands);
+  // Narrow unsigned difference computed in uint32: a wrapped result is 0.
+  void lowerUnsignedNarrowDifference(ExpressionImpl** slot, StatCompImpl* block, TObject* type);
   // The 32-bit saturating multiplication helpers.
   void lowerHelperProduct(ExpressionImpl** slot, StatCompImpl* block, TObject* type, const char* helper);
   // Floating operand cast to an integer type.
