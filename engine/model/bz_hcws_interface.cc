@@ -144,7 +144,7 @@ void BZHCWSInterface::parseHcwPrototype() {
   const std::string resultPart = hcwsResultPart(spec_);
   const std::string argumentPart = hcwsArgumentPart(spec_);
   if (const std::string problem = argumentListProblem(spec_); !problem.empty()) return failParse(problem);
-  if (name.empty()) return failParse("no function name after a result part");
+  if (name.empty()) return failParse("no function name after a result part and a blank");
 
   std::string problem;
   const Argument result = parseCType(resultPart, &problem);
