@@ -41,7 +41,7 @@ char macrobuf[kMacroBufferSize + 1];
 // One token as scanned; no token of the expander's texts is longer than a work block.
 char tokenScratch[kWorkBlockLimit + 16];
 
-// The work blocks of nested replacements: blocks[depth] serves the replacement at that depth.
+// The work blocks of nested replacements: workBlocks[depth] serves the replacement at that depth.
 std::vector<std::unique_ptr<char[]>> workBlocks;
 size_t workBlocksLeased = 0;
 

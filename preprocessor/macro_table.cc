@@ -29,7 +29,8 @@ bool isCurrent(const MacroDefinition* def) { return !(options.standard && def->p
 
 // The first definition of each name in its chain, found by a hash of the whole name: the chains'
 // hash puts names that differ only in the order or value of their digits into one chain, so a
-// chain of a large table can hold hundreds of names. Kept in step with the chains by reindex().
+// chain of a large table can hold hundreds of names. Kept in step with the chains by
+// installMacro, undefineMacro, reindexMacro and clearMacroTable.
 class MacroIndex {
  public:
   MacroDefinition* find(const char* name) const {
