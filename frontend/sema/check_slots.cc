@@ -53,8 +53,6 @@ ConstValue E_gnuCond::extConstEval(ConstEvalContext&) const {
   notChecked("constant evaluation", kindText());
 }
 
-bool E_gnuCond::extHasUnparenthesizedGT() {
-  notChecked("greater-than search", kindText());
-}
+bool E_gnuCond::extHasUnparenthesizedGT() { notChecked("greater-than search", kindText()); }
 
 }  // namespace norba

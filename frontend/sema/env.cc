@@ -115,8 +115,8 @@ Env::Env(StringInternTable& stringTable, LanguageOptions& lang, TypeFactory& typ
 
   Scope* stdScope = makeNamespace(LOC_INIT, str("std"));
   CompoundType* badAlloc = nullptr;
-  Type* badAllocType = makeClassType(badAlloc, stdScope, str("bad_alloc"), LOC_INIT,
-                                     CompoundType::K_CLASS, true);
+  Type* badAllocType =
+      makeClassType(badAlloc, stdScope, str("bad_alloc"), LOC_INIT, CompoundType::K_CLASS, true);
   if (lang.badAllocInGlobalScope) {
     Variable* alias = declareUsingAlias(LOC_INIT, badAlloc->typedefVar);
     if (alias) enterTypeTag(alias);
@@ -171,7 +171,8 @@ void Env::variableAdded(Scope*, Variable*) {}
 // ---------------------------------------------------------------- variables and functions
 
 Variable* Env::newVariable(SourceLocation loc, StringRef name, Type* type, DeclFlagSet flags) {
-  Variable* v = typeFactory.makeVariable(loc, name, type, flags, constructionFinished ? this : nullptr);
+  Variable* v =
+      typeFactory.makeVariable(loc, name, type, flags, constructionFinished ? this : nullptr);
   if (!constructionFinished && !(flags & DF_PARAMETER)) preloadedVariables.push(v);
   return v;
 }
@@ -253,8 +254,7 @@ bool Env::equivalentTypes(const Type* a, const Type* b, BaseType::EqFlags flags)
   if (!a->containsDependentArgs() && !b->containsDependentArgs()) {
     return a->equalsUnderFlags(b, flags);
   }
-  throwUnimplemented("comparing types that depend on template parameters", kAssertSource,
-                     __LINE__);
+  throwUnimplemented("comparing types that depend on template parameters", kAssertSource, __LINE__);
 }
 
 Variable* Env::followAliases(Variable* v) { return Variable::followUsingAliases(v); }
@@ -277,8 +277,9 @@ Variable* Env::makeReceiverVariable(SourceLocation loc, CompoundType* ct, CvQual
                                     D_func* syntax) {
   Type* type;
   if (ct->isTemplate()) {
-    xassert(ct->selfType);
-    type = makeReferenceType(typeFactory.applyCVToType(loc, cv, ct->selfType, nullptr));
+    Type* selfType = ct->selfType;
+    xassert(selfType);
+    type = makeReferenceType(typeFactory.applyCVToType(loc, cv, selfType, nullptr));
   } else {
     type = typeFactory.makeTypeOf_receiver(loc, ct, cv, syntax);
   }
@@ -301,8 +302,8 @@ Type* Env::typeInfoReference() {
 
   Variable* typeInfo = scope->lookupVariable(str("type_info"), *this, LF_ONLY_TYPES);
   if (typeInfo && typeInfo->hasFlag(DF_TYPEDEF)) {
-    return makeReferenceType(typeFactory.applyCVToType(currentLocation(), CV_CONST,
-                                                       typeInfo->type, nullptr));
+    return makeReferenceType(
+        typeFactory.applyCVToType(currentLocation(), CV_CONST, typeInfo->type, nullptr));
   }
   return error("must #include <typeinfo> before using typeid");
 }
@@ -319,8 +320,7 @@ E_intLit* Env::buildIntLiteral(int value) {
 
 ASTTypeId* Env::buildTypeId(Type* type) {
   const SourceLocation loc = currentLocation();
-  return new ASTTypeId(new TS_type(loc, type),
-                       new Declarator(new D_name(loc, nullptr), nullptr));
+  return new ASTTypeId(new TS_type(loc, type), new Declarator(new D_name(loc, nullptr), nullptr));
 }
 
 TemplateArgument* Env::buildTemplateArguments(const STemplateArgumentList& args) {

@@ -45,10 +45,11 @@ class TranslationUnit;
 class Variable;
 
 // The function-type flags the semantic analysis adds to frontend/types' own.
-constexpr FunctionFlags FF_CONVERSION = static_cast<FunctionFlags>(0x4);       // conversion operator
-constexpr FunctionFlags FF_BUILTINOP = static_cast<FunctionFlags>(0x20);       // built-in operator
-constexpr FunctionFlags FF_DEFAULT_ALLOC = static_cast<FunctionFlags>(0x80);   // implicit operator new/delete
-constexpr FunctionFlags FF_KANDR_DEFN = static_cast<FunctionFlags>(0x100);     // old-style definition
+constexpr FunctionFlags FF_CONVERSION = static_cast<FunctionFlags>(0x4);  // conversion operator
+constexpr FunctionFlags FF_BUILTINOP = static_cast<FunctionFlags>(0x20);  // built-in operator
+constexpr FunctionFlags FF_DEFAULT_ALLOC =
+    static_cast<FunctionFlags>(0x80);  // implicit operator new/delete
+constexpr FunctionFlags FF_KANDR_DEFN = static_cast<FunctionFlags>(0x100);  // old-style definition
 
 // The scopes that the qualifiers of a qualified name denote, outermost
 // first. The scopes are not owned.
@@ -59,6 +60,9 @@ class ScopeSequence : public GrowableStack<Scope*> {
   // scope's description.
   FeString text() const;
 };
+
+// "`name'", the way messages quote a name (an empty name for null).
+FeString quotedName(StringRef name);
 
 // One parameter of a function that the environment declares itself.
 struct ImplicitParam {
@@ -417,8 +421,8 @@ class Env : public ErrorList {
                             Scope* scopeBefore, Scope* startScope, LookupFlagSet flags);
   void lookupFinalName(FoundVariableSet& set, Scope* scope, const PQName* finalName,
                        LookupFlagSet flags);
-  void lookupDependentQualifier(FoundVariableSet& set, PQ_qualifier* qualifier,
-                                Variable* qualVar, LookupFlagSet flags);
+  void lookupDependentQualifier(FoundVariableSet& set, PQ_qualifier* qualifier, Variable* qualVar,
+                                LookupFlagSet flags);
   // How a declaration relates to the prior declaration of its name.
   enum class Redeclaration {
     SAME_ENTITY,       // redeclares the prior
@@ -426,8 +430,8 @@ class Env : public ErrorList {
     ALIAS_TAKEN_OVER,  // the prior, an imported alias, now is this member
     CONFLICT,          // reported; the declaration gets a stray variable
   };
-  Redeclaration redeclarationOf(SourceLocation loc, Variable* prior, Type* type,
-                                DeclFlagSet dflags, Scope* scope, CompoundType* enclosingClass);
+  Redeclaration redeclarationOf(SourceLocation loc, Variable* prior, Type* type, DeclFlagSet dflags,
+                                Scope* scope, CompoundType* enclosingClass);
   bool typesMayDiffer(Variable* prior, Type* type, DeclFlagSet dflags, Scope* scope);
   Variable* mergeRedeclaration(SourceLocation loc, Variable* prior, Type* type, DeclFlagSet dflags);
   // While a disambiguating error is pending in an ambiguity resolution,

@@ -20,8 +20,6 @@ constexpr const char* kAssertSource = "cc_env";
 // The number in the next anonymous type name, for the whole process.
 int anonymousTypeCounter = 1;
 
-FeString quoted(StringRef name) { return FeString("`") + (name ? name : "") + "'"; }
-
 // The variable and its overloads.
 PtrList overloadsOf(Variable* v) {
   PtrList list;
@@ -93,7 +91,7 @@ Type* Env::makeEnum(SourceLocation loc, EnumType* et) {
   Type* type = makeCVAtomicType(et, CV_NONE);
   if (!et->name) return type;
   et->typedefVar = newVariable(loc, et->name, type, DF_TYPEDEF | DF_IMPLICIT);
-  if (!enterEnumTag(et)) error(FeString("multiply defined enum ") + quoted(et->name));
+  if (!enterEnumTag(et)) error(FeString("multiply defined enum ") + quotedName(et->name));
   if (lang.tagNamesDeclareTypes) enterVariable(et->typedefVar);
   return type;
 }
@@ -193,7 +191,7 @@ Variable* Env::declareUsingAlias(SourceLocation loc, Variable* target) {
   Scope* scope = innermostScope();
   CompoundType* enclosingClass = scope->isClassScope() ? scope->curCompound : nullptr;
   const bool targetIsMember = target->scope && target->scope->isClassScope();
-  const FeString badAlias = FeString("bad alias ") + quoted(target->name);
+  const FeString badAlias = FeString("bad alias ") + quotedName(target->name);
   if (targetIsMember != (enclosingClass != nullptr)) {
     error(badAlias + ": alias and original must both be class members or both not members");
     return nullptr;
@@ -204,7 +202,8 @@ Variable* Env::declareUsingAlias(SourceLocation loc, Variable* target) {
     if (type->isFunctionType() && type->asFunctionType()->isMethod()) {
       FunctionType* method = type->asFunctionType();
       FunctionType* remade = typeFactory.makeSimilarFunctionType(loc, method->retType, method);
-      remade->addReceiver(makeReceiverVariable(loc, enclosingClass, method->getReceiverCV(), nullptr));
+      remade->addReceiver(
+          makeReceiverVariable(loc, enclosingClass, method->getReceiverCV(), nullptr));
       PtrListIter it(method->params);
       for (it.adv(); !it.isDone(); it.adv()) remade->addParam(static_cast<Variable*>(it.data()));
       finishParameters(remade);
@@ -227,7 +226,7 @@ Variable* Env::declareUsingAlias(SourceLocation loc, Variable* target) {
   OverloadSet* overloadSet = overloadSetForDeclaration(prior, type);
   if (prior && prior->usingAliasTarget() && !prior->hasFlag(DF_TYPEDEF) && prior->scope != scope) {
     if (enclosingClass) {
-      error(FeString("alias ") + quoted(target->name) + " conflicts with another alias");
+      error(FeString("alias ") + quotedName(target->name) + " conflicts with another alias");
       return nullptr;
     }
     if (type->isFunctionType()) {
@@ -240,7 +239,7 @@ Variable* Env::declareUsingAlias(SourceLocation loc, Variable* target) {
                                 enclosingClass, prior, overloadSet);
   if (alias == prior) return prior;
   alias->setUsingAlias(followAliases(target));
-  traceStream("env") << "made alias " << quoted(target->name) << " for origVar at "
+  traceStream("env") << "made alias " << quotedName(target->name) << " for origVar at "
                      << locationText(target->loc) << std::endl;
   return alias;
 }

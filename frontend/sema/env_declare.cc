@@ -21,8 +21,6 @@ constexpr const char* kAssertSource = "cc_env";
 
 const char* nameOf(StringRef name) { return name ? name : ""; }
 
-FeString quoted(StringRef name) { return FeString("`") + nameOf(name) + "'"; }
-
 FeString typeText(const Type* t) { return FeString("`") + t->toString() + "'"; }
 
 bool isFunction(const Variable* v) { return v->type && v->type->isFunctionType(); }
@@ -37,7 +35,7 @@ bool isUnsizedArray(const Type* t) {
 
 bool Env::addingBlocked(const char* what, StringRef name) {
   if (!disambiguatingErrorsWhileDisambiguating()) return false;
-  traceStream("env") << "not adding " << what << " " << quoted(name)
+  traceStream("env") << "not adding " << what << " " << quotedName(name)
                      << " because there are disambiguating errors" << std::endl;
   return true;
 }
@@ -63,7 +61,7 @@ void Env::addVariableWithOload(Variable* prior, Variable* v) {
   set->addMember(v);
   v->overloadSet = set;
   acceptingScope(v->flags)->registerVariable(v);
-  traceStream("ovl") << "overloaded " << quoted(prior->name) << ": " << typeText(prior->type)
+  traceStream("ovl") << "overloaded " << quotedName(prior->name) << ": " << typeText(prior->type)
                      << " and " << typeText(v->type) << std::endl;
 }
 
@@ -98,7 +96,7 @@ OverloadSet* Env::overloadSetForDeclaration(Variable*& prior, Type* type) {
     const bool inTemplateParams = innermostScope()->scopeKind == SK_TEMPLATE_PARAMS;
     if (priorParameterized == inTemplateParams) return nullptr;
   }
-  traceStream("ovl") << "overloaded " << quoted(prior->name) << ": " << typeText(prior->type)
+  traceStream("ovl") << "overloaded " << quotedName(prior->name) << ": " << typeText(prior->type)
                      << " and " << typeText(type) << std::endl;
   OverloadSet* set = prior->getOrCreateOverloadSet();
   prior = nullptr;
@@ -106,7 +104,8 @@ OverloadSet* Env::overloadSetForDeclaration(Variable*& prior, Type* type) {
 }
 
 Variable* Env::matchingOverload(OverloadSet* set, FunctionType* ft, CvQualifiers receiverCV) {
-  const BaseType::EqFlags flags = static_cast<BaseType::EqFlags>(inUninstantiatedTemplate ? 15 : 14);
+  const BaseType::EqFlags flags =
+      static_cast<BaseType::EqFlags>(inUninstantiatedTemplate ? 15 : 14);
   for (PtrListIter it(set->members()); !it.isDone(); it.adv()) {
     Variable* member = static_cast<Variable*>(it.data());
     FunctionType* memberType = member->type->asFunctionType();
@@ -124,7 +123,8 @@ Variable* Env::matchingOverload(OverloadSet* set, FunctionType* ft) {
 Variable* Env::findForDeclaration(Scope* s, StringRef name, Type* type, CvQualifiers receiverCV) {
   Variable* prior = s->lookupVariable(name, *this, LF_INNER_ONLY | LF_SELFNAME);
   if (prior && prior->overloadSet && type->isFunctionType()) {
-    if (Variable* match = matchingOverload(prior->overloadSet, type->asFunctionType(), receiverCV)) {
+    if (Variable* match =
+            matchingOverload(prior->overloadSet, type->asFunctionType(), receiverCV)) {
       prior = match;
     }
   }
@@ -187,11 +187,11 @@ Variable* Env::declareName(SourceLocation loc, StringRef name, Type* type, DeclF
   if (overloadSet) {
     overloadSet->addMember(v);
     v->overloadSet = overloadSet;
-    traceStream("ovl") << "overload set for " << nameOf(name) << " now has "
-                       << overloadSet->count() << " elements" << std::endl;
+    traceStream("ovl") << "overload set for " << nameOf(name) << " now has " << overloadSet->count()
+                       << " elements" << std::endl;
   } else if (!type->isError()) {
     if (disambiguatingErrorsWhileDisambiguating()) {
-      traceStream("env") << "not adding D_name " << quoted(name)
+      traceStream("env") << "not adding D_name " << quotedName(name)
                          << " because there are disambiguating errors" << std::endl;
     } else if (scope->addVariable(v, forceReplace)) {
       variableAdded(scope, v);
@@ -210,7 +210,7 @@ Env::Redeclaration Env::redeclarationOf(SourceLocation loc, Variable* prior, Typ
   if (!(priorIsType && newIsType)) {
     if (prior->hasFlag(DF_DEFINITION) && (dflags & DF_DEFINITION) &&
         !globalsMayBeRedefined(prior, dflags)) {
-      error(FeString("duplicate definition for ") + quoted(prior->name) + " of type " +
+      error(FeString("duplicate definition for ") + quotedName(prior->name) + " of type " +
                 typeText(prior->type) + "; previous at " + priorLoc,
             unconditionalFlags());
       return Redeclaration::CONFLICT;
@@ -229,11 +229,11 @@ Env::Redeclaration Env::redeclarationOf(SourceLocation loc, Variable* prior, Typ
         return Redeclaration::ALIAS_TAKEN_OVER;
       }
       if (prior->hasFlag(DF_SELFNAME) && lang.memberNamedLikeClass) {
-        traceStream("env") << "allowing member " << quoted(prior->name)
+        traceStream("env") << "allowing member " << quotedName(prior->name)
                            << " with same name as class" << std::endl;
         return Redeclaration::REPLACES_PRIOR;
       }
-      error(FeString("duplicate member declaration of ") + quoted(prior->name) + " in " +
+      error(FeString("duplicate member declaration of ") + quotedName(prior->name) + " in " +
                 enclosingClass->toCString() + "; previous at " + priorLoc,
             unconditionalFlags());
       return Redeclaration::CONFLICT;
@@ -268,7 +268,8 @@ Env::Redeclaration Env::redeclarationOf(SourceLocation loc, Variable* prior, Typ
   if ((!target->scope && !scope->isPermanentScope()) || target->scope == scope) {
     return Redeclaration::SAME_ENTITY;
   }
-  errorForType(type, FeString("prior declaration of ") + quoted(prior->name) + " at " + priorLoc +
+  errorForType(type, FeString("prior declaration of ") + quotedName(prior->name) + " at " +
+                         priorLoc +
                          " refers to a different entity, so it conflicts with the one being "
                          "declared here");
   return Redeclaration::CONFLICT;
@@ -290,7 +291,7 @@ bool Env::typesMayDiffer(Variable* prior, Type* type, DeclFlagSet dflags, Scope*
   }
   if (lang.implicitFunctionDecls != TOL_ERROR && prior->hasFlag(DF_FORWARD) && isFunction(prior) &&
       isImplicitlyDeclaredFunctionType(prior->type->asFunctionTypeC())) {
-    warning(FeString("prior declaration of function ") + quoted(prior->name) + typesText +
+    warning(FeString("prior declaration of function ") + quotedName(prior->name) + typesText +
             ". This is most likely due to the prior declaration being implied by a call to a "
             "function before it was declared.  Keeping the implied, weaker declaration; THIS "
             "IS UNSOUND.");
@@ -298,7 +299,7 @@ bool Env::typesMayDiffer(Variable* prior, Type* type, DeclFlagSet dflags, Scope*
   }
   if (prior->name == mainName && scope->isGlobalScope()) return true;
 
-  const FeString msg = FeString("prior declaration of ") + quoted(prior->name) + typesText;
+  const FeString msg = FeString("prior declaration of ") + quotedName(prior->name) + typesText;
   if (!lang.isCplusplus && isFunction(prior) && type->isFunctionType() &&
       prior->type->asFunctionTypeC()->params.count() == type->asFunctionTypeC()->params.count()) {
     warning(msg);
@@ -318,8 +319,8 @@ Variable* Env::mergeRedeclaration(SourceLocation loc, Variable* prior, Type* typ
     prior->clearFlags(DF_EXTERN | DF_FORWARD);
   }
   if (isUnsizedArray(prior->type) && type->isArrayType()) {
-    prior->type = typeFactory.setArraySize(loc, prior->type->asArrayType(),
-                                           type->asArrayType()->size);
+    prior->type =
+        typeFactory.setArraySize(loc, prior->type->asArrayType(), type->asArrayType()->size);
   }
   if (lang.isCplusplus && type->isFunctionType()) {
     combineDefaultArguments(loc, prior, type->asFunctionType());
@@ -344,13 +345,13 @@ void Env::combineDefaultArguments(SourceLocation loc, Variable* prior, FunctionT
     if (q->value) {
       defaultSupplied = true;
       if (p->value) {
-        error(loc, FeString("declaration of ") + quoted(prior->name) +
+        error(loc, FeString("declaration of ") + quotedName(prior->name) +
                        " supplies a redundant default argument for parameter " + number.str());
       } else {
         p->value = q->value;
       }
     } else if (defaultSupplied && !p->value) {
-      error(loc, FeString("declaration of ") + quoted(prior->name) +
+      error(loc, FeString("declaration of ") + quotedName(prior->name) +
                      " supplies some default arguments, but no default for later parameter " +
                      number.str() + " has been supplied");
     }

@@ -10,6 +10,8 @@
 
 namespace norba {
 
+FeString quotedName(StringRef name) { return FeString("`") + (name ? name : "") + "'"; }
+
 Type* Env::error(SourceLocation loc, const FeString& msg, unsigned flags) {
   const bool keep = (flags & (EF_DISAMBIGUATING | EF_UNCONDITIONAL | EF_ERROR_AS_WARNING)) ||
                     !inUninstantiatedTemplate || strictInTemplates;

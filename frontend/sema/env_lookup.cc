@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kAssertSource = "cc_env";
 
-FeString quoted(StringRef name) { return FeString("`") + (name ? name : "") + "'"; }
-
 // Some type argument holds a type variable.
 bool containsVariables(const STemplateArgumentList& args) {
   for (PtrListIter it(args.base()); !it.isDone(); it.adv()) {
@@ -35,8 +33,8 @@ bool sameArguments(const STemplateArgumentList& a, const STemplateArgumentList& 
   if (a.count() != b.count()) return false;
   PtrListIter ia(a.base());
   for (PtrListIter ib(b.base()); !ib.isDone(); ia.adv(), ib.adv()) {
-    if (!static_cast<const STemplateArgument*>(ia.data())
-             ->equals(*static_cast<const STemplateArgument*>(ib.data()))) {
+    if (!static_cast<const STemplateArgument*>(ia.data())->equals(
+            *static_cast<const STemplateArgument*>(ib.data()))) {
       return false;
     }
   }
@@ -228,7 +226,8 @@ void Env::lookupFinalName(FoundVariableSet& set, Scope* scope, const PQName* fin
   if (finalName->isPQ_template()) {
     set.keepOnlyTemplates();
     if (set.isEmpty()) {
-      error(FeString("cannot apply template args to non-template ") + quoted(finalName->getName()),
+      error(FeString("cannot apply template args to non-template ") +
+                quotedName(finalName->getName()),
             EF_DISAMBIGUATING);
       return;
     }
@@ -243,7 +242,7 @@ void Env::lookupFinalName(FoundVariableSet& set, Scope* scope, const PQName* fin
     if (Variable* applied = applyTemplateArguments(v, finalName, flags)) set.add(applied);
     return;
   }
-  error(FeString("ambiguous use of ") + quoted(finalName->getName()) +
+  error(FeString("ambiguous use of ") + quotedName(finalName->getName()) +
         " in non-overloadable context");
   set.keepOnlyOne();
 }
@@ -265,30 +264,30 @@ void Env::lookupDestructorName(FoundVariableSet& set, PQName* name, Scope* final
     return;
   }
   FeStringBuilder msg;
-  msg << "no such class " << quoted(className);
+  msg << "no such class " << quotedName(className);
   if (const Variable* scopeVar = finalScope->getTypedefName()) {
-    msg << "in scope " << quoted(scopeVar->name);
+    msg << "in scope " << quotedName(scopeVar->name);
   }
   error(name->loc, msg.str());
 }
 
-void Env::lookupDependentQualifier(FoundVariableSet& set, PQ_qualifier* qualifier,
-                                   Variable* qualVar, LookupFlagSet flags) {
-  PQName* finalName = qualifier->rest->getUnqualifiedName();
+void Env::lookupDependentQualifier(FoundVariableSet& set, PQ_qualifier* qual, Variable* qualVar,
+                                   LookupFlagSet flags) {
+  PQName* finalName = qual->rest->getUnqualifiedName();
   if (!(flags & (LF_ONLY_TYPES | LF_TYPENAME))) {
     set.add(dependentVar);
-    checkTemplateKeyword(qualifier->rest);
+    checkTemplateKeyword(qual->rest);
     return;
   }
 
   AtomicType* first = nullptr;
   Type* qualType = qualVar->type;
   if (qualType->isCompoundType() && qualType->asCompoundTypeC()->isTemplate()) {
-    xassert(containsVariables(qualifier->sargs));
-    first = makePseudoInstantiation(qualType->asCompoundTypeC(), qualifier->sargs);
+    xassert(containsVariables(qual->sargs));
+    first = makePseudoInstantiation(qualType->asCompoundTypeC(), qual->sargs);
   } else if (NamedAtomicType* named = qualType->ifNamedAtomicType()) {
-    if (qualifier->sargs.isNotEmpty()) {
-      error(FeString("cannot apply template arguments to ") + quoted(qualifier->qualifier),
+    if (qual->sargs.isNotEmpty()) {
+      error(FeString("cannot apply template arguments to ") + quotedName(qual->qualifier),
             EF_UNCONDITIONAL);
       return;
     }
@@ -297,9 +296,9 @@ void Env::lookupDependentQualifier(FoundVariableSet& set, PQ_qualifier* qualifie
     xfailure("unhandled case of dependent qualified type in lookupPQ");
   }
 
-  checkTemplateKeyword(qualifier->rest);
+  checkTemplateKeyword(qual->rest);
   DependentQType* dqt = new DependentQType(first);
-  dqt->rest = qualifier->rest;
+  dqt->rest = qual->rest;
   dqt->name = finalName->getName();
   dqt->typedefVar = newVariable(finalName->loc, dqt->name, makeCVAtomicType(dqt, CV_NONE),
                                 DF_TYPEDEF | DF_IMPLICIT);
@@ -324,7 +323,7 @@ Variable* Env::findPQVariable(FoundVariableSet& set, const PQName* name, LookupF
     scope = seq.top();
     hit = scope->lookupVariable(set, name->getName(), *this, flags | LF_QUALIFIED);
     if (!hit) {
-      error(name->qualifierText() + " has no member called " + quoted(name->getName()));
+      error(name->qualifierText() + " has no member called " + quotedName(name->getName()));
       return nullptr;
     }
   }
@@ -352,7 +351,8 @@ CompoundType* Env::findPQClassTag(const PQName* name, LookupFlagSet flags) {
     if (!scope) return nullptr;
     ct = scope->lookupCompound(name->getName(), *this, flags);
     if (!ct) {
-      error(name->qualifierText() + " has no class/struct/union called " + quoted(name->getName()),
+      error(name->qualifierText() + " has no class/struct/union called " +
+                quotedName(name->getName()),
             EF_DISAMBIGUATING);
       return nullptr;
     }
@@ -371,7 +371,7 @@ EnumType* Env::findPQEnumTag(const PQName* name, LookupFlagSet flags) {
   if (!scope) return nullptr;
   EnumType* et = scope->lookupEnum(name->getName(), *this, flags);
   if (!et) {
-    error(name->qualifierText() + " has no enum called " + quoted(name->getName()),
+    error(name->qualifierText() + " has no enum called " + quotedName(name->getName()),
           EF_DISAMBIGUATING);
   }
   return et;
@@ -391,17 +391,19 @@ Variable* Env::lookupQualifierVariable(Scope* scope, const PQ_qualifier* qualifi
     return qualVar;
   }
   if (!(flags & LF_SUPPRESS_ERROR)) {
-    error(FeString("cannot find scope name ") + quoted(qualifier->qualifier), EF_DISAMBIGUATING);
+    error(FeString("cannot find scope name ") + quotedName(qualifier->qualifier),
+          EF_DISAMBIGUATING);
   }
   return nullptr;
 }
 
-Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* args,
-                             bool& dependent, bool& denotesTemplate, LookupFlagSet flags) {
+Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* args, bool& dependent,
+                             bool& denotesTemplate, LookupFlagSet flags) {
   if (!qualVar) return nullptr;
   const bool hasArgs = args && args->isNotEmpty();
   if (qualVar->hasFlag(DF_NAMESPACE) && !qualVar->hasFlag(DF_TYPEDEF)) {
-    if (hasArgs) error(FeString("namespace ") + quoted(qualVar->name) + " can't accept template args");
+    if (hasArgs)
+      error(FeString("namespace ") + quotedName(qualVar->name) + " can't accept template args");
     xassert(qualVar->scope);
     return qualVar->scope;
   }
@@ -412,7 +414,7 @@ Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* arg
     return nullptr;
   }
   if (!type->isCompoundType()) {
-    error(FeString("typedef'd name ") + quoted(qualVar->name) +
+    error(FeString("typedef'd name ") + quotedName(qualVar->name) +
           " doesn't refer to a class, so it can't be used as a scope qualifier");
     return nullptr;
   }
@@ -421,13 +423,13 @@ Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* arg
   if (ct->isTemplate()) denotesTemplate = true;
   if (!hasArgs) {
     if (ct->isTemplate() && !qualVar->hasFlag(DF_SELFNAME)) {
-      error(FeString("class ") + quoted(qualVar->name) +
+      error(FeString("class ") + quotedName(qualVar->name) +
             " is a template, you have to supply template arguments");
     }
     return ct;
   }
   if (!ct->isTemplate()) {
-    error(FeString("class ") + quoted(qualVar->name) + " isn't a template");
+    error(FeString("class ") + quotedName(qualVar->name) + " isn't a template");
     return ct;
   }
   if ((flags & LF_DECLARATOR) && containsVariables(*args)) {
@@ -444,7 +446,7 @@ bool Env::requireCompleteClass(const char* action, CompoundType* ct) {
     templateStepNotBuilt("instantiating the body of a class template");
   }
   if (!ct->forward) return true;
-  error(FeString("attempt to ") + action + " incomplete class " + quoted(ct->name));
+  error(FeString("attempt to ") + action + " incomplete class " + quotedName(ct->name));
   return false;
 }
 
@@ -461,8 +463,7 @@ bool Env::requireCompleteType(const char* action, Type* t) {
 
 // ---------------------------------------------------------------- template arguments
 
-Variable* Env::applyTemplateArguments(Variable* var, const PQName* finalName,
-                                      LookupFlagSet flags) {
+Variable* Env::applyTemplateArguments(Variable* var, const PQName* finalName, LookupFlagSet flags) {
   if (!var) return nullptr;
   const PQName* final = finalName;
   if (var->hasFlag(DF_SELFNAME)) {
@@ -476,7 +477,8 @@ Variable* Env::applyTemplateArguments(Variable* var, const PQName* finalName,
   if (var->isTemplate(false)) {
     if (var->isTemplateClass(false)) {
       if (!final->isPQ_template()) {
-        error(quoted(var->name) + " is a class template, but template arguments were not supplied",
+        error(quotedName(var->name) +
+                  " is a class template, but template arguments were not supplied",
               EF_DISAMBIGUATING);
         return errorVariableFor(flags);
       }
@@ -497,7 +499,7 @@ Variable* Env::applyTemplateArguments(Variable* var, const PQName* finalName,
     return var;
   }
   if (final->isPQ_template() && !var->isTemplate(true)) {
-    error(quoted(var->name) + " is not a template, but template arguments were supplied",
+    error(quotedName(var->name) + " is not a template, but template arguments were supplied",
           EF_DISAMBIGUATING);
     return nullptr;
   }

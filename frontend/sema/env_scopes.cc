@@ -232,7 +232,7 @@ Scope* Env::templateParamScopeFor(Variable* v) {
     if (ret == v) return s;
   }
   if (!remembered) {
-    error(FeString("no template parameter list supplied for `") + (v->name ? v->name : "") + "'");
+    error(FeString("no template parameter list supplied for ") + quotedName(v->name));
   }
   return remembered;
 }

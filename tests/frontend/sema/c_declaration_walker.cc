@@ -245,8 +245,7 @@ Type* CDeclarationWalker::declaredType(IDeclarator* d, Type* type, PQName*& name
     case IDeclarator::D_ARRAY: {
       const Expression* size = d->asD_array()->size;
       const int count = size ? literalValue(size) : ArrayType::NO_SIZE;
-      return declaredType(d->getBase(), env.typeFactory.makeArrayType(type, count), name,
-                          function);
+      return declaredType(d->getBase(), env.typeFactory.makeArrayType(type, count), name, function);
     }
     case IDeclarator::D_GROUPING:
       return declaredType(d->getBase(), type, name, function);

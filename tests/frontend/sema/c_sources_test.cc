@@ -177,8 +177,8 @@ TEST(CSources, RedeclarationsThatAreAllowed) {
        "double k(double);\n",
        {"k@1 -> implicit"},
        {"warning: prior declaration of function `k' at t.c:1:16 had type `int ()()', but this "
-        "one uses `double ()(double )'. This is most likely due to the prior declaration being implied "
-        "by a call to a function before it was declared.  Keeping the implied, weaker "
+        "one uses `double ()(double )'. This is most likely due to the prior declaration being "
+        "implied by a call to a function before it was declared.  Keeping the implied, weaker "
         "declaration; THIS IS UNSOUND."}},
       {"a typedef repeated with the same type",
        "typedef int T;\n"

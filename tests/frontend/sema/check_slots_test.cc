@@ -25,7 +25,8 @@ std::string unimplementedText(Action action) {
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(CheckSlots, UnwrittenChecksNameTheirNode) {
@@ -73,9 +74,9 @@ TEST(CheckSlots, ConstValueKinds) {
     ConstValue::Kind kind;
   };
   const Case cases[] = {
-      {ST_CHAR, ConstValue::K_SIGNED},        {ST_WCHAR_T, ConstValue::K_SIGNED},
-      {ST_BOOL, ConstValue::K_UNSIGNED},      {ST_UNSIGNED_SHORT_INT, ConstValue::K_UNSIGNED},
-      {ST_LONG_DOUBLE, ConstValue::K_FLOAT},  {ST_VOID, ConstValue::K_ERROR},
+      {ST_CHAR, ConstValue::K_SIGNED},         {ST_WCHAR_T, ConstValue::K_SIGNED},
+      {ST_BOOL, ConstValue::K_UNSIGNED},       {ST_UNSIGNED_SHORT_INT, ConstValue::K_UNSIGNED},
+      {ST_LONG_DOUBLE, ConstValue::K_FLOAT},   {ST_VOID, ConstValue::K_ERROR},
       {ST_DEPENDENT, ConstValue::K_DEPENDENT}, {ST_IMPLICIT_INT, ConstValue::K_ERROR},
   };
   for (const Case& c : cases) EXPECT_EQ(ConstValue::classifyType(c.type), c.kind) << c.type;

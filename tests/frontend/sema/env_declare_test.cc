@@ -227,8 +227,8 @@ TEST_F(EnvDeclareTest, TemplateParameterScopesSupplyTemplateInformation) {
 }
 
 TEST_F(EnvDeclareTest, QualifiedMemberNamesLoseTheirQualifiers) {
-  auto* qualifiedName = new PQ_qualifier(LOC_UNKNOWN, intern("K"), nullptr,
-                                         new PQ_name(LOC_UNKNOWN, intern("m")));
+  auto* qualifiedName =
+      new PQ_qualifier(LOC_UNKNOWN, intern("K"), nullptr, new PQ_name(LOC_UNKNOWN, intern("m")));
   Declarator d(new D_pointer(LOC_UNKNOWN, CV_NONE, new D_name(LOC_UNKNOWN, qualifiedName)),
                nullptr);
   env.lang.qualifiedMemberNames = TOL_WARN;

@@ -134,8 +134,8 @@ TEST_F(EnvLookupTest, FunctionsSeenThroughTwoDirectivesFormOneSetOrAreAmbiguous)
 TEST_F(EnvLookupTest, AnOverloadSetIsFoundWholeAndAnAliasOnlyOnce) {
   Type* fn = types.function(intType);
   Variable* f1 = declare(env, "f", fn);
-  Variable* f2 = env.newVariable(LOC_UNKNOWN, intern("f"), types.function(intType, {intType}),
-                                 DF_NONE);
+  Variable* f2 =
+      env.newVariable(LOC_UNKNOWN, intern("f"), types.function(intType, {intType}), DF_NONE);
   env.addVariableWithOload(f1, f2);
   std::unique_ptr<PQName> f = qualified({}, "f");
   FoundVariableSet set;
@@ -259,8 +259,8 @@ TEST_F(EnvLookupTest, DestructorNamesBehindAQualifier) {
   CompoundType* a = nullptr;
   cpp->makeClassType(a, cpp->acceptingScope(), intern("A"), LOC_UNKNOWN, CompoundType::K_CLASS,
                      false);
-  Variable* dtor = cpp->newVariable(LOC_UNKNOWN, intern("~A"), cpp->makeDestructorType(LOC_UNKNOWN, a),
-                                    DF_MEMBER);
+  Variable* dtor = cpp->newVariable(LOC_UNKNOWN, intern("~A"),
+                                    cpp->makeDestructorType(LOC_UNKNOWN, a), DF_MEMBER);
   a->addVariableChecked(dtor);
   std::unique_ptr<PQName> name = qualified({"A"}, "~A");
   EXPECT_EQ(cpp->lookupPQ(name.get(), LF_NONE), dtor);
@@ -300,7 +300,8 @@ TEST_F(EnvLookupTest, TemplateArgumentsOnANonTemplate) {
   PQ_name bare(LOC_UNKNOWN, intern("plain"));
   EXPECT_EQ(env.applyTemplateArguments(plain, &bare, LF_NONE), plain);
 
-  std::unique_ptr<PQName> name = qualified({}, new PQ_template(LOC_UNKNOWN, intern("plain"), nullptr));
+  std::unique_ptr<PQName> name =
+      qualified({}, new PQ_template(LOC_UNKNOWN, intern("plain"), nullptr));
   EXPECT_EQ(env.lookupPQ(name.get(), LF_NONE), nullptr);
   EXPECT_EQ(env.newestMessage(), "cannot apply template args to non-template `plain'");
 }

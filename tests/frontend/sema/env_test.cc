@@ -47,10 +47,10 @@ TEST_F(EnvTest, ConstructionDeclaresTheImplicitNamesInTheGlobalScopeOnly) {
   EXPECT_EQ(globalScope->scopeKind, SK_GLOBAL);
   EXPECT_TRUE(env.constructionFinished);
 
-  for (const char* name : {"std", "operator new", "operator new[]", "operator delete",
-                           "operator delete[]", "__builtin_next_arg", "__checkType",
-                           "__getStandardConversion", "__getImplicitConversion", "__testOverload",
-                           "__computeLUB", "__checkCalleeDefnLine"}) {
+  for (const char* name :
+       {"std", "operator new", "operator new[]", "operator delete", "operator delete[]",
+        "__builtin_next_arg", "__checkType", "__getStandardConversion", "__getImplicitConversion",
+        "__testOverload", "__computeLUB", "__checkCalleeDefnLine"}) {
     EXPECT_NE(global(env, name), nullptr) << name;
   }
   for (const char* name : {"<dependentTypeVar>", "<dependentVar>", "<errorTypeVar>", "<errorVar>",
@@ -308,8 +308,8 @@ TEST_F(EnvTest, UsingEdgesAreWithdrawnAndAppliedAgainOnRefresh) {
 TEST_F(EnvTest, QualifierScopesComeFromTheDenotedVariables) {
   Scope* a = env.makeNamespace(LOC_UNKNOWN, intern("A"));
   CompoundType* c = types.makeClass("C");
-  auto* last = new PQ_qualifier(LOC_UNKNOWN, intern("C"), nullptr,
-                                new PQ_name(LOC_UNKNOWN, intern("x")));
+  auto* last =
+      new PQ_qualifier(LOC_UNKNOWN, intern("C"), nullptr, new PQ_name(LOC_UNKNOWN, intern("x")));
   std::unique_ptr<PQ_qualifier> name(new PQ_qualifier(LOC_UNKNOWN, intern("A"), nullptr, last));
 
   ScopeSequence seq;
@@ -331,8 +331,8 @@ TEST_F(EnvTest, QualifierScopesComeFromTheDenotedVariables) {
 }
 
 TEST_F(EnvTest, TemplateParameterScopeOfAVariable) {
-  Variable* f = env.newVariable(LOC_UNKNOWN, intern("f"), types.function(env.getSimpleType(ST_INT)),
-                                DF_NONE);
+  Variable* f =
+      env.newVariable(LOC_UNKNOWN, intern("f"), types.function(env.getSimpleType(ST_INT)), DF_NONE);
   EXPECT_EQ(env.templateParamScopeFor(f), nullptr);
   EXPECT_EQ(env.newestMessage(), "no template parameter list supplied for `f'");
 
