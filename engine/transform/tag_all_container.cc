@@ -47,14 +47,10 @@ void TagAllContainer::dump(LObject* root, std::ostream& out) const {
   TagHandler* handler = getTagHandler();
   if (handler == nullptr) return;
   TagSet described;
-  out << std::endl << "******** TAG INFORMATION FOR ALL NODES *********" << std::endl;
+  writeDumpTitle(out);
   for (StatExprImpl* statement : expressionStatementsUnder(root)) {
     ExpressionImpl* expression = statement->getExpression();
-    out << std::endl << "Expr: ";
-    printObject(out, expression) << std::endl;
-    writeField(out, "ExprID");
-    writeField(out, "Expr-TagID");
-    out << std::endl;
+    writeStatementHeading(out, expression, "Expr-TagID");
     handler->printObjectRow(expression, out, described);
     for (const char* column : {"ExprAddr", "ExprAddr-TagID", "ExprID", "Expr-TagID"}) writeField(out, column);
     out << std::endl;

@@ -25,19 +25,15 @@
 #include "engine/transform/tag_all_container.h"
 #include "engine/transform/transform_driver.h"
 #include "tests/engine/ir/ir_fixtures.h"
+#include "tests/engine/transform/transform_fixtures.h"
 #include "tests/support/temp_files.h"
 
 namespace {
 
 using namespace DVIR;
 using dorva_test::BodyGuard;
-
-ExprConstImpl* constant(double value) { return makeConst(value, builtInTypeFor(BuiltIn::Int32)); }
-
-ExpressionImpl* emit(ExpressionImpl* expression) {
-  blockStackTop()->append(makeStatExpr(expression));
-  return expression;
-}
+using dorva_test::constant;
+using dorva_test::emit;
 
 // for (i = 0; i < n; i = i + 1) around what the caller emits.
 void openLoop(const char* index, double bound) {
@@ -95,17 +91,8 @@ TEST(NormLoop, LeavesAGraphWithoutLoopsAlone) {
 
 // The tail every pipeline ends with, built by hand: SSA, NormLoop,
 // TagAllContainer and the driver's own slicer.
-class LoopPipeline : public testing::Test {
+class LoopPipeline : public dorva_test::DumpingTest {
  protected:
-  void SetUp() override {
-    ResultTableStore::instance().clear();
-    declareStandardResultTables();
-    resetDumpStems();
-  }
-  void TearDown() override {
-    verboseFlag = 0;
-    ResultTableStore::instance().clear();
-  }
   TransformDriver& build(const std::string& name) {
     driver = std::make_unique<TransformDriver>(name, &handler);
     driver->setRoot(body.body());
@@ -116,7 +103,6 @@ class LoopPipeline : public testing::Test {
     return *driver;
   }
 
-  testsupport::CurrentTempFolder folder;
   BodyGuard body;
   CodeTagHandler handler;
   std::unique_ptr<TransformDriver> driver;
@@ -163,9 +149,7 @@ TEST_F(LoopPipeline, AnIfElseMeetsInAPhiThatTheDumpsShow) {
   EXPECT_NE(graphDump.find("F_"), std::string::npos);
   EXPECT_NE(testsupport::readText("m_output_2_TagAllContainer.txt").find("ExprAddr-TagID"), std::string::npos);
 
-  std::vector<std::string> rows;
-  for (const BZRecord* row : ResultTableStore::instance().rows().at("PROFILER")) rows.push_back(row->values()[0]);
-  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(profilerRows(), expected);
 
   const SliceMap slices = driver->getSlicer()->slicesForVariable("y");
   ASSERT_EQ(slices.size(), 1u);

@@ -23,11 +23,9 @@ namespace {
 
 using namespace DVIR;
 using dorva_test::BodyGuard;
+using dorva_test::constant;
+using dorva_test::emit;
 using dorva_test::edgeText;
-
-ExprConstImpl* constant(double value) { return makeConst(value, builtInTypeFor(BuiltIn::Int32)); }
-
-void emit(ExpressionImpl* expression) { blockStackTop()->append(makeStatExpr(expression)); }
 
 // A short text of an expression: names, values, "=" and the operators.
 std::string describe(const ExpressionImpl* expression) {

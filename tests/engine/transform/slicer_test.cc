@@ -23,11 +23,14 @@
 #include "engine/transform/tag_all_container.h"
 #include "tests/engine/ir/ir_fixtures.h"
 #include "tests/engine/tags/tag_fixtures.h"
+#include "transform_fixtures.h"
 
 namespace {
 
 using namespace DVIR;
 using dorva_test::BodyGuard;
+using dorva_test::constant;
+using dorva_test::emit;
 using tagfixtures::lineTag;
 using tagfixtures::printed;
 
@@ -99,10 +102,6 @@ TEST_F(TagAll, IsAPassThatTheDriverCanRun) {
   asPass->run();
   EXPECT_EQ(handler.getTag(keyForSlot(copy->getOperandSlot(1))), xTag);
 }
-
-void emit(ExpressionImpl* expression) { blockStackTop()->append(makeStatExpr(expression)); }
-
-ExprConstImpl* constant(double value) { return makeConst(value, builtInTypeFor(BuiltIn::Int32)); }
 
 // The names of the slices in list order, joined by blanks.
 std::string names(const SliceList& slices) {

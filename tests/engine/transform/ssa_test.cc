@@ -19,18 +19,14 @@
 #include "engine/transform/ssa.h"
 #include "tests/engine/ir/ir_fixtures.h"
 #include "tests/engine/tags/tag_fixtures.h"
+#include "transform_fixtures.h"
 
 namespace {
 
 using namespace DVIR;
 using dorva_test::BodyGuard;
-
-ExprConstImpl* constant(double value) { return makeConst(value, builtInTypeFor(BuiltIn::Int32)); }
-
-ExpressionImpl* emit(ExpressionImpl* expression) {
-  blockStackTop()->append(makeStatExpr(expression));
-  return expression;
-}
+using dorva_test::constant;
+using dorva_test::emit;
 
 // One function body put into SSA form by a pass of its own.
 class SsaRun : public testing::Test {

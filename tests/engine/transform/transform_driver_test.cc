@@ -20,6 +20,7 @@
 #include "host/include/host_exceptions.h"
 #include "tests/engine/ir/ir_fixtures.h"
 #include "tests/support/temp_files.h"
+#include "transform_fixtures.h"
 
 namespace {
 
@@ -36,20 +37,8 @@ class RecordingPass : public Transform {
   std::vector<std::string>* log_;
 };
 
-// Verbose or quiet, inside a fresh current directory, with empty result
-// tables and no dump names given yet.
-class DriverRun : public testing::Test {
+class DriverRun : public dorva_test::DumpingTest {
  protected:
-  void SetUp() override {
-    ResultTableStore::instance().clear();
-    declareStandardResultTables();
-    resetDumpStems();
-  }
-  void TearDown() override {
-    verboseFlag = 0;
-    ResultTableStore::instance().clear();
-  }
-
   Transform* pass(const std::string& name) { return Factory::instance()->create<RecordingPass>(name, &log); }
 
   std::set<std::string> files() const {
@@ -60,16 +49,6 @@ class DriverRun : public testing::Test {
     return names;
   }
 
-  std::vector<std::string> profilerRows() const {
-    std::vector<std::string> names;
-    const auto& rows = ResultTableStore::instance().rows();
-    const auto found = rows.find("PROFILER");
-    if (found == rows.end()) return names;
-    for (const BZRecord* row : found->second) names.push_back(row->values()[0]);
-    return names;
-  }
-
-  testsupport::CurrentTempFolder folder;
   std::vector<std::string> log;
   StatCompImpl* root = makeStatComp();
 };
