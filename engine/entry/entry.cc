@@ -8,6 +8,7 @@
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/inspect/configuration_access.h"
+#include "engine/inspect/dump_files.h"
 #include "engine/inspect/errors.h"
 #include "engine/inspect/host_evaluator.h"
 #include "engine/inspect/model_configuration.h"
@@ -75,6 +76,7 @@ void resetInspectionState() {
   resetInterfaceRegistry();
   quop::resetTypesHeaderRewrite();
   resetTagHandlers();
+  resetDumpStems();
 }
 
 void progress(const char* line) {

@@ -32,6 +32,24 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// A temporary folder that is the process's current directory for the
+// guard's lifetime; the previous one is restored first, then it is removed.
+class CurrentTempFolder {
+ public:
+  CurrentTempFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder_.path()); }
+  CurrentTempFolder(const CurrentTempFolder&) = delete;
+  CurrentTempFolder& operator=(const CurrentTempFolder&) = delete;
+  ~CurrentTempFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+ private:
+  TempFolder folder_;
+  std::filesystem::path previous_;
+};
+
 inline void writeText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream out(path);
