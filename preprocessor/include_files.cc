@@ -196,6 +196,9 @@ bool isOnceIncluded(const char* fullPath) {
 void pushInputFile(std::FILE* file, char* sourceDir, const char* name, const char* fullPath, bool byIncludeOption) {
   const char* registered = registerFileName(name);
   if (run.includeDepth >= kMaxIncludeDepth) {
+    // The frame that would own them is never made.
+    std::free(sourceDir);
+    std::fclose(file);
     reportFatal("More than %.0s%ld nesting of #include", nullptr, kMaxIncludeDepth);
   }
   if (options.standard && warnClass(kWarnLimits) && run.includeDepth == options.translationLimits.includeNesting + 1) {

@@ -92,7 +92,7 @@ void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* ini
         // initialiser, without meaning; at file scope an unused declaration
         // computes nothing.
         if (translatingFunction()) {
-          ConstructLocation at(declarator->loc);
+          ConstructLocation inner(declarator->loc);
           recordUntranslated(std::string("declarator form ") + declarator->kindText(), "");
         }
         return;
