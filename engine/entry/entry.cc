@@ -88,6 +88,8 @@ void raiseIrMessageAsHostError(IrMessage message, const std::string& text) {
   switch (message) {
     case IrMessage::UnsupportedStatExpr:
       throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_STAT_EXPR(text));
+    case IrMessage::Internal:
+      throwMessage(Dorva::dorva::ERROR_INTERNAL(text));
   }
   throwMessage(Dorva::dorva::ERROR_INTERNAL(std::string(irMessageName(message)) + ": " + text));
 }
