@@ -26,6 +26,8 @@ import shutil
 import subprocess
 import sys
 
+import simulate
+
 FAILING_MODEL = {"FAILED_TO_VERIFY", "FAIL"}
 FAILING_CODE = {"FAILED_TO_VERIFY", "FAIL", "UNEXPECTED"}
 REQUIRED_TABLES = ["MODEL_VERIFICATION_STATUS", "CODE_VERIFICATION_STATUS", "MODEL_TRACEABILITY",
@@ -73,6 +75,13 @@ def without_times(tables):
     return copy
 
 
+def first_difference(expected, actual):
+    for index, (want, got) in enumerate(zip(expected, actual)):
+        if not simulate.same([want], [got]):
+            return "value %d: %s is %r, expected %r" % (index, want[0], got[1], want[1])
+    return "%d values printed, %d expected" % (len(actual), len(expected))
+
+
 class Package:
     def __init__(self, folder):
         self.folder = os.path.abspath(folder)
@@ -105,6 +114,7 @@ class Checker:
         return target
 
     def compile(self, root, strict):
+        """Compiles the code at root on its own (no behaviour driver)."""
         if not self.compiler:
             return
         code = os.path.join(root, self.package.code_folder)
@@ -113,6 +123,46 @@ class Checker:
         result = subprocess.run([self.compiler] + flags + sources, capture_output=True, text=True)
         if result.returncode != 0:
             raise Failure("the code in %s does not compile:\n%s" % (code, result.stderr))
+
+    def behaviour(self, root, label, strict):
+        """(expected, actual) outputs and states of the model and of the code at root over the
+        test inputs, or None when the simulator does not know the model (the code is then only
+        compiled) or no compiler was given. Building the driver compiles the code: with strict,
+        warnings are errors."""
+        if not self.compiler:
+            return None
+        code = os.path.join(root, self.package.code_folder)
+        headers = ""
+        for header in (self.package.name + ".h", self.package.name + "_types.h"):
+            if os.path.exists(os.path.join(code, header)):
+                with open(os.path.join(code, header), encoding="utf-8") as source:
+                    headers += source.read()
+        try:
+            simulator = simulate.Simulator(self.package.model, headers, "")
+            driver = simulate.Driver(self.package.model, simulator)
+            steps = simulate.test_inputs(simulator, self.package.name)
+            expected = driver.expected(steps, simulator.initial_states())
+        except simulate.Unsupported as reason:
+            print("%s: no behaviour comparison: %s" % (label, reason))
+            self.compile(root, strict)
+            return None
+        folder = os.path.join(self.work, label + "_driver")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        with open(os.path.join(folder, "driver.c"), "w", encoding="utf-8") as out:
+            out.write(driver.source(steps))
+        sources = sorted(os.path.join(code, f) for f in os.listdir(code) if f.endswith(".c"))
+        program = os.path.join(folder, "driver")
+        warnings = ["-Wall", "-Werror"] if strict else ["-w"]
+        built = subprocess.run([self.compiler, "-std=c99", "-O0"] + warnings + ["-I", code,
+                                os.path.join(folder, "driver.c")] + sources + ["-lm", "-o", program],
+                               capture_output=True, text=True)
+        if built.returncode != 0:
+            raise Failure("%s: the code does not compile with the behaviour driver:\n%s" % (label, built.stderr))
+        ran = subprocess.run([program], capture_output=True, text=True, timeout=RUN_SECONDS)
+        if ran.returncode != 0:
+            raise Failure("%s: the behaviour driver exits %d" % (label, ran.returncode))
+        return expected, simulate.parse_output(ran.stdout)
 
     def inspect(self, root, label):
         """Runs the runner on the package copy at root; answers (status, tables, output)."""
@@ -165,7 +215,10 @@ class Checker:
     # The checks.
     def check_clean(self):
         root = self.copy_package("clean")
-        self.compile(root, strict=True)
+        outcome = self.behaviour(root, "clean", strict=True)
+        if outcome is not None and not simulate.same(*outcome):
+            raise Failure("the code of %s does not compute what the model says: %s"
+                          % (self.package.name, first_difference(*outcome)))
         status, first, output = self.inspect(root, "clean")
         if status != 0:
             raise Failure("the inspection of %s exits %d, expected 0\n%s" % (self.package.name, status, output))
@@ -208,7 +261,10 @@ class Checker:
                 raise Failure("mutant %s: the line %r occurs %d times in the mutated %s"
                               % (mutant["name"], snippet, code.count(snippet), os.path.basename(code_path)))
             lines.append((os.path.basename(code_path), code[:code.index(snippet)].count("\n") + 1))
-        self.compile(root, strict=False)
+        outcome = self.behaviour(root, "mutant_" + mutant["name"], strict=False)
+        if outcome is not None and simulate.same(*outcome):
+            raise Failure("mutant %s computes what the model says on every test input: it shows no fault"
+                          % mutant["name"])
         return root, lines
 
     def check_mutant(self, mutant):
