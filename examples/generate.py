@@ -27,6 +27,7 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # keep the source tree free of caches
 
 C_TYPES = {
     "double": "real_T", "single": "real32_T", "int32": "int32_T", "uint32": "uint32_T",

@@ -26,7 +26,8 @@ import shutil
 import subprocess
 import sys
 
-import simulate
+sys.dont_write_bytecode = True  # keep the source tree free of caches
+import simulate  # noqa: E402
 
 FAILING_MODEL = {"FAILED_TO_VERIFY", "FAIL"}
 FAILING_CODE = {"FAILED_TO_VERIFY", "FAIL", "UNEXPECTED"}
