@@ -13,6 +13,7 @@
 #include "preprocessor/output_streams.h"
 #include "preprocessor/run_state.h"
 #include "preprocessor/token_scanner.h"
+#include "tests/support/temp_files.h"
 
 namespace quop_test {
 
@@ -24,9 +25,7 @@ void PreprocessorTest::SetUp() {
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  folder_ = (std::filesystem::temp_directory_path() / "quop_tests" / name).string();
-  std::filesystem::remove_all(folder_);
-  std::filesystem::create_directories(folder_);
+  folder_ = testsupport::makeUniqueFolder("quop_tests-" + name).string();
   resetPreprocessorState();
   resetMacroCount();
   resetInputLayer();
