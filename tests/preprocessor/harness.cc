@@ -20,12 +20,8 @@ namespace quop_test {
 using namespace quop;
 
 void PreprocessorTest::SetUp() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  folder_ = testsupport::makeUniqueFolder("quop_tests-" + name).string();
+  // A short name: some tests check line lengths of texts that hold it.
+  folder_ = testsupport::makeUniqueFolder("quop").string();
   resetPreprocessorState();
   resetMacroCount();
   resetInputLayer();
