@@ -94,7 +94,11 @@ std::string identifierPathOf(const ExpressionImpl* expression) {
   return text;
 }
 
-std::string statementIdentifier(ExpressionImpl* expression, std::deque<ExpressionImpl*>& steps) {
+namespace {
+
+// Follows the lvalue steps through their first operand, recording each in
+// steps when given; the node where the walk stops (null past a null operand).
+ExpressionImpl* identifierRoot(ExpressionImpl* expression, std::deque<ExpressionImpl*>* steps) {
   while (expression != nullptr) {
     switch (expression->getKind()) {
       case Kind::Subscript:
@@ -104,20 +108,31 @@ std::string statementIdentifier(ExpressionImpl* expression, std::deque<Expressio
       case Kind::FuncVar:
       case Kind::Arrow:
       case Kind::Dot:
-        steps.push_front(expression);
+        if (steps != nullptr) steps->push_front(expression);
         expression = expression->getOperand(0);
         continue;
-      case Kind::Var:
-        return static_cast<ExprVarImpl*>(expression)->getName();
-      case Kind::Nop:
-        return std::string();
       default:
-        break;
+        return expression;
     }
-    break;
   }
-  raiseIrMessage(IrMessage::UnsupportedStatExpr,
-                 "can not get identifier for expression " + printedForm(expression));
+  return nullptr;
+}
+
+bool namesIdentifier(const ExpressionImpl* root) {
+  return root != nullptr && (root->getKind() == Kind::Var || root->getKind() == Kind::Nop);
+}
+
+}  // namespace
+
+std::string statementIdentifier(ExpressionImpl* expression, std::deque<ExpressionImpl*>& steps) {
+  ExpressionImpl* root = identifierRoot(expression, &steps);
+  if (root != nullptr && root->getKind() == Kind::Var) return static_cast<ExprVarImpl*>(root)->getName();
+  if (namesIdentifier(root)) return std::string();
+  raiseIrMessage(IrMessage::UnsupportedStatExpr, "can not get identifier for expression " + printedForm(root));
+}
+
+bool hasStatementIdentifier(ExpressionImpl* expression) {
+  return namesIdentifier(identifierRoot(expression, nullptr));
 }
 
 IndexRange constantIndexRange(const ExpressionImpl* index) {

@@ -29,6 +29,9 @@ std::string identifierPathOf(const ExpressionImpl* expression);
 // outermost. A nop gives the empty text. Any other root raises
 // ERROR_UNSUPPORTED_STAT_EXPR ("can not get identifier for expression ...").
 std::string statementIdentifier(ExpressionImpl* expression, std::deque<ExpressionImpl*>& steps);
+// Whether statementIdentifier finds a variable or a nop at the root (and so
+// raises nothing).
+bool hasStatementIdentifier(ExpressionImpl* expression);
 
 // Index range of a subscript index: a constant gives (its value, 1), a
 // triple of stride 1 its start and count; anything else is not valid.

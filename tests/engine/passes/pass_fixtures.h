@@ -16,6 +16,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_segment.h"
+#include "engine/ir/init_comp.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
 
@@ -90,7 +91,9 @@ class Renderer {
         {Kind::Equal, "=="}, {Kind::NotEqual, "!="}, {Kind::GreaterEqual, ">="}, {Kind::Greater, ">"},
         {Kind::LessEqual, "<="}, {Kind::Less, "<"}, {Kind::Add, "+"}, {Kind::Sub, "-"},
         {Kind::Mul, "*"}, {Kind::Div, "/"}, {Kind::LogicalAnd, "&&"}, {Kind::LogicalOr, "||"}};
-    auto operand = [&](std::size_t i) { return (*this)(node->getOperand(i)); };
+    auto operand = [&](std::size_t i) {
+      return i < node->getOperandCount() ? (*this)(node->getOperand(i)) : std::string("missing");
+    };
     switch (node->getKind()) {
       case Kind::Var: {
         const std::string name = static_cast<const ExprVarImpl*>(node)->getName();
@@ -126,6 +129,35 @@ class Renderer {
       case Kind::SegOpnd: {
         const auto* piece = static_cast<const ExprSegOpndImpl*>(node);
         return operand(0) + "@" + std::to_string(piece->getStart()) + "+" + std::to_string(piece->getCount());
+      }
+      case Kind::Dot:
+        return operand(0) + "." + static_cast<const ExprDotImpl*>(node)->getFieldName();
+      case Kind::Deref:
+        return "*" + operand(0);
+      case Kind::AddressOf:
+        return "&" + operand(0);
+      case Kind::Nop:
+        return "_nop_";
+      case Kind::Cond:
+        return "(" + operand(0) + " ? " + operand(1) + " : " + operand(2) + ")";
+      case Kind::FuncVar:
+        return "FV(" + operand(0) + "," + std::to_string(static_cast<const ExprFuncVarImpl*>(node)->getPosition()) +
+               ")";
+      case Kind::RangedVar: {
+        const auto* ranged = static_cast<const ExprRangedVarImpl*>(node);
+        return operand(0) + "[" + std::to_string(ranged->getStart()) + "+" + std::to_string(ranged->getCount()) + "]";
+      }
+      case Kind::ConstVector: {
+        std::ostringstream text;
+        text << "[";
+        for (double value : static_cast<const ExprConstVectorImpl*>(node)->getValues()) text << " " << value;
+        text << " ]";
+        return text.str();
+      }
+      case Kind::InitComp: {
+        std::string text;
+        for (std::size_t i = 0; i < node->getOperandCount(); ++i) text += (i ? ", " : "") + operand(i);
+        return "init{" + text + "}";
       }
       case Kind::Func:
       case Kind::BZFunc: {

@@ -1,0 +1,178 @@
+#include "engine/passes/normalize_expr_func_to_assign.h"
+
+#include <deque>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/inspect/errors.h"
+#include "engine/ir/expr_access.h"
+#include "engine/ir/expr_call.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/lvalue_paths.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/ir/tree_walks.h"
+#include "engine/ir/type.h"
+#include "engine/ir/verbose.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_propagation.h"
+// The interface registry belongs to the model reader, which names the
+// interfaces of the functions the calls reach.
+#include "engine/model/bz_interface.h"
+#include "engine/model/interface_registry.h"
+
+namespace DVIR {
+
+namespace {
+
+const char* const kStage = "NormalizeExprFuncToAssign";
+
+// Whether the expression reaches a call through assignments (their value),
+// unary operators and casts (their operand) and binary operators (either
+// operand).
+bool reachesCall(const ExpressionImpl* expression) {
+  if (expression == nullptr) return false;
+  if (expression->getKind() == Kind::Func) return true;
+  if (expression->getKind() == Kind::Assign) return reachesCall(expression->getOperand(1));
+  if (expression->isUnary() || expression->getKind() == Kind::Cast) return reachesCall(expression->getOperand(0));
+  if (expression->isBinary()) return reachesCall(expression->getOperand(0)) || reachesCall(expression->getOperand(1));
+  return false;
+}
+
+bool holdsCall(const LObject* node) {
+  return node->getKind() == Kind::StatExpr && reachesCall(static_cast<const StatExprImpl*>(node)->getExpression());
+}
+
+// The non-blank lines of the text, without their leading blanks, joined by
+// the separator.
+std::string joinedLines(const std::string& text, const char* separator) {
+  std::string joined;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos) joined += (joined.empty() ? "" : separator) + line.substr(first);
+  }
+  return joined;
+}
+
+std::string printedOnOneLine(const ExpressionImpl* expression) {
+  std::ostringstream out;
+  printObject(out, expression);
+  return joinedLines(out.str(), " ");
+}
+
+// Where the node comes from, as its tag tells it: the code line or the
+// model block, several joined by "; ".
+std::string originOf(LObject* node, TagHandler* handler) {
+  Tag* tag = handler == nullptr ? nullptr : handler->getTagFor(node);
+  std::ostringstream out;
+  if (tag != nullptr) tag->printOrigin(out, 0);
+  const std::string origin = joinedLines(out.str(), "; ");
+  return origin.empty() ? "unknown origin" : origin;
+}
+
+TObject* declaredType(const SymbolTable* scope, const std::string& name) {
+  return dynamic_cast<TObject*>(scope->lookup(name));
+}
+
+}  // namespace
+
+NormalizeExprFuncToAssign::NormalizeExprFuncToAssign(StatementImpl* root, SymbolTable* scope, TagHandler* handler)
+    : Transform(kStage, handler), root_(root), scope_(scope) {}
+
+void NormalizeExprFuncToAssign::print(std::ostream& out) const { printObject(out, root_); }
+
+void NormalizeExprFuncToAssign::run() {
+  std::vector<StatementImpl**> cells;
+  collectStatSlotsIf(root_, cells, holdsCall);
+  for (StatementImpl** cell : cells) {
+    ExpressionImpl* expression = static_cast<StatExprImpl*>(*cell)->getExpression();
+    StatCompImpl* writes = makeStatComp();
+    if (expression->getKind() == Kind::Assign) {
+      std::vector<LObject*> calls;
+      collectNodesIf(expression->getOperand(1), calls,
+                     [](const LObject* node) { return node->getKind() == Kind::Func; });
+      for (LObject* call : calls) expandCall(static_cast<ExpressionImpl*>(call), writes);
+      writes->append(makeStatExpr(expression));
+    } else if (expression->getKind() == Kind::Func) {
+      expandCall(expression, writes);
+    }
+    if (!writes->statements().empty()) *cell = writes;
+  }
+}
+
+void NormalizeExprFuncToAssign::expandCall(ExpressionImpl* call, StatCompImpl* writes) {
+  const std::string name = static_cast<ExprFuncImpl*>(call)->getCalleeName();
+  const BZInterface* interface = getRegisteredInterface(name);
+  const std::size_t count = call->getOperandCount();
+  if (interface == nullptr || interface->getArgumentCount() != count) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (isRegisteredArgumentReadOnly(name, i)) continue;
+    ExpressionImpl* receiver = receiverOf(call, i);
+    ExpressionImpl* written = makeFuncVar(receiver, i, call);
+    tagFrom(written, call);
+    ExpressionImpl* result = makeAssign(written, call);
+    tagFrom(result, call);
+    writes->append(makeStatExpr(result));
+    ExpressionImpl* store = makeAssign(receiver, written);
+    tagFrom(store, written);
+    writes->append(makeStatExpr(store));
+  }
+}
+
+ExpressionImpl* NormalizeExprFuncToAssign::receiverOf(ExpressionImpl* call, std::size_t position) {
+  const std::string callee = static_cast<ExprFuncImpl*>(call)->getCalleeName();
+  ExpressionImpl* argument = call->getOperand(position);
+  if (!hasStatementIdentifier(argument)) {
+    throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_STAT_EXPR(
+        "output argument " + std::to_string(position) + " of " + callee + " (" +
+        originOf(call, getTagHandler()) + ") names no variable to write: " + printedOnOneLine(argument)));
+  }
+  std::deque<ExpressionImpl*> steps;
+  const std::string identifier = statementIdentifier(argument, steps);
+  if (!scope_->contains(identifier)) {
+    ExpressionImpl* nop = makeNop();
+    tagFrom(nop, argument);
+    return nop;
+  }
+  const TObject* type = declaredType(scope_, identifier);
+  const bool isAddress = argument->getKind() == Kind::AddressOf;
+  if (type != nullptr && type->isArray()) {
+    ExpressionImpl* whole = scope_->getVariable(identifier);
+    tagFrom(whole, argument);
+    ExpressionImpl* element = isAddress ? argument->getOperand(0) : nullptr;
+    if (element == nullptr || element->getKind() != Kind::Subscript) return whole;
+    // &x[0] passes the whole array; any other element, or an index that is
+    // not constant, passes that element.
+    const IndexRange index = constantIndexRange(element->getOperand(1));
+    return index.valid && index.start == 0 && index.count == 1 ? whole : element;
+  }
+  if (isAddress) return argument->getOperand(0);
+  const BZInterface* interface = getRegisteredInterface(callee);
+  const TObject* parameter = interface->getArgumentType(position);
+  if (type != nullptr && type->isPointer() && parameter != nullptr && parameter->isPointer()) {
+    ExpressionImpl* pointee = makeDeref(argument);
+    tagFrom(pointee, argument);
+    return pointee;
+  }
+  if (verboseFlag) {
+    std::cout << "warning: non-writable var at pos " << position << " of " << callee << " detected" << std::endl;
+  }
+  return argument;
+}
+
+void NormalizeExprFuncToAssign::tagFrom(ExpressionImpl* node, ExpressionImpl* source) {
+  copyTags(node, getTagHandler(), getName(), source);
+}
+
+NormalizeExprFuncToAssign* makeNormalizeExprFuncToAssign(StatementImpl* root, SymbolTable* scope,
+                                                         TagHandler* handler) {
+  return Factory::instance()->create<NormalizeExprFuncToAssign>(root, scope, handler);
+}
+
+}  // namespace DVIR

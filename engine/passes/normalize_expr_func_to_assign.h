@@ -1,0 +1,60 @@
+// NormalizeExprFuncToAssign: the pass, early in every pipeline, that makes
+// the writes of a call through its output arguments explicit. For a call of
+// a function with a registered interface (engine/model/interface_registry.h)
+// each output argument v gets the pair F = call; v = F, where F is the value
+// the call writes through that argument (ExprFuncVarImpl), so that SSA,
+// slicing and comparison see the write as an ordinary definition. The
+// removal of zero assignments that closes the model's initialisation
+// pipeline is NormZeroAssign (norm_zero_assign.h).
+#ifndef DORVA_ENGINE_PASSES_NORMALIZE_EXPR_FUNC_TO_ASSIGN_H
+#define DORVA_ENGINE_PASSES_NORMALIZE_EXPR_FUNC_TO_ASSIGN_H
+
+#include <cstddef>
+
+#include "engine/transform/transform.h"
+
+namespace DVIR {
+
+class ExpressionImpl;
+class StatCompImpl;
+class StatementImpl;
+class SymbolTable;
+
+class NormalizeExprFuncToAssign : public Transform {
+ public:
+  // root: the function body rewritten in place; scope: the function's
+  // table, which says what the output arguments name. Neither is owned;
+  // both must outlive the pass.
+  NormalizeExprFuncToAssign(StatementImpl* root, SymbolTable* scope, TagHandler* handler);
+
+  // Prints the root.
+  void print(std::ostream& out) const override;
+  // Every statement that holds a call (through assignments, operators and
+  // casts) is visited in pre-order: an assignment becomes a compound of the
+  // writes of the calls on its right-hand side followed by itself; a call
+  // statement becomes the compound of its writes when it has any. Raises
+  // ERROR_UNSUPPORTED_STAT_EXPR, naming the callee, the argument and where
+  // the call comes from, for an output argument that names no variable.
+  void run() override;
+
+  // Appends the write pair of every output argument of the call to the
+  // compound; nothing unless the callee's registered interface has as many
+  // arguments as the call.
+  void expandCall(ExpressionImpl* call, StatCompImpl* writes);
+
+ private:
+  // What receives output argument i of the call, as the argument is written.
+  ExpressionImpl* receiverOf(ExpressionImpl* call, std::size_t position);
+  void tagFrom(ExpressionImpl* node, ExpressionImpl* source);
+
+  StatementImpl* root_;
+  SymbolTable* scope_;
+};
+
+// A new factory-owned pass (null when creation fails).
+NormalizeExprFuncToAssign* makeNormalizeExprFuncToAssign(StatementImpl* root, SymbolTable* scope,
+                                                         TagHandler* handler);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_PASSES_NORMALIZE_EXPR_FUNC_TO_ASSIGN_H

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_access.h"
+#include "engine/ir/expr_call.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/ir/verbose.h"
+#include "engine/model/bz_interface.h"
+#include "engine/model/interface_registry.h"
+#include "engine/passes/normalize_expr_func_to_assign.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
+#include "engine/tags/tag_stages.h"
+#include "host/include/host_exceptions.h"
+#include "pass_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using passfixtures::Renderer;
+
+TObject* doubleType() { return builtInTypeFor(BuiltIn::Double); }
+
+// An interface registered under its name, with arguments of the given
+// types and roles.
+class ListedInterface : public BZInterface {
+ public:
+  struct Argument {
+    const char* name;
+    TObject* type;
+    ArgumentRole role;
+  };
+  ListedInterface(const std::string& name, const std::vector<Argument>& arguments) : BZInterface(0, nullptr) {
+    setName(name);
+    for (const Argument& argument : arguments) addArgument(argument.name, argument.type, false, argument.role);
+    defineAndRegister();
+  }
+  bool build() override { return true; }
+};
+
+// f(input u, output pointer, output pointer), g(output array of 4),
+// k(input u); the function declares u, k (double), x (int32), p (pointer
+// to double) and arr (array of 4 doubles).
+class OutputArguments : public testing::Test {
+ protected:
+  OutputArguments() {
+    resetInterfaceRegistry();
+    TObject* pointer = makePointerType(doubleType());
+    TObject* array = makeArrayTypeOfSize(doubleType(), 4);
+    interfaces_.emplace_back(new ListedInterface(
+        "f", {{"u", doubleType(), ArgumentRole::Input}, {"y1", pointer, ArgumentRole::Output},
+              {"y2", pointer, ArgumentRole::Output}}));
+    interfaces_.emplace_back(new ListedInterface("g", {{"y", array, ArgumentRole::Output}}));
+    interfaces_.emplace_back(new ListedInterface("k", {{"u", doubleType(), ArgumentRole::Input}}));
+    for (const char* name : {"u", "k", "y"}) scope_->declare(name, doubleType());
+    scope_->declare("x", builtInTypeFor(BuiltIn::Int32));
+    scope_->declare("p", pointer);
+    scope_->declare("arr", array);
+  }
+  ~OutputArguments() override {
+    verboseFlag = 0;
+    resetInterfaceRegistry();
+  }
+
+  // The body holding the statement, after the pass.
+  std::string normalised(ExpressionImpl* expression, TagHandler* handler = nullptr) {
+    StatCompImpl* root = makeStatComp();
+    root->append(makeStatExpr(expression));
+    makeNormalizeExprFuncToAssign(root, scope_, handler)->run();
+    return Renderer()(root);
+  }
+
+  SymbolTable* scope_ = makeSymbolTable();
+  std::vector<std::unique_ptr<ListedInterface>> interfaces_;
+};
+
+ExpressionImpl* v(const char* name) { return makeVar(name); }
+ExpressionImpl* f(ExpressionImpl* first, ExpressionImpl* second) {
+  return makeFuncCall("f", {v("u"), first, second});
+}
+ExpressionImpl* g(ExpressionImpl* argument) { return makeFuncCall("g", {argument}); }
+ExpressionImpl* element(const char* array, ExpressionImpl* index) { return makeSubscript(v(array), index); }
+
+struct OutputCase {
+  std::string name;
+  std::function<ExpressionImpl*()> build;
+  std::string expected;
+};
+
+TEST_F(OutputArguments, CallsWithOutputArgumentsBecomeAssignments) {
+  const std::vector<OutputCase> cases = {
+      {"an address and a pointer inside an assignment",
+       [] { return makeAssign(v("y"), f(makeAddressOf(v("x")), v("p"))); },
+       "{{FV(x,1) = f(u, &x, p); x = FV(x,1); FV(*p,2) = f(u, &x, p); *p = FV(*p,2); y = f(u, &x, p);}}"},
+      {"a call statement becomes its writes", [] { return f(makeAddressOf(v("x")), v("p")); },
+       "{{FV(x,1) = f(u, &x, p); x = FV(x,1); FV(*p,2) = f(u, &x, p); *p = FV(*p,2);}}"},
+      {"a call under operators and casts is found",
+       [] {
+         return makeAssign(v("y"), makeAdd(makeCast(g(v("arr")), doubleType()), makeConst(1, doubleType())));
+       },
+       "{{FV(arr,0) = g(arr); arr = FV(arr,0); y = ((f64)g(arr) + 1:f64);}}"},
+      {"an array passes itself", [] { return g(v("arr")); }, "{{FV(arr,0) = g(arr); arr = FV(arr,0);}}"},
+      {"the address of the first element passes the array",
+       [] { return g(makeAddressOf(element("arr", makeConst(0, doubleType())))); },
+       "{{FV(arr,0) = g(&arr[0:1:1]); arr = FV(arr,0);}}"},
+      {"the address of another element passes that element",
+       [] { return g(makeAddressOf(element("arr", makeConst(2, doubleType())))); },
+       "{{FV(arr[2:1:1],0) = g(&arr[2:1:1]); arr[2:1:1] = FV(arr[2:1:1],0);}}"},
+      {"an element at a variable index passes that element",
+       [] { return g(makeAddressOf(element("arr", v("i")))); },
+       "{{FV(arr[i],0) = g(&arr[i]); arr[i] = FV(arr[i],0);}}"},
+      {"a variable the function does not declare is received by a nop", [] { return g(makeAddressOf(v("zz"))); },
+       "{{FV(_nop_,0) = g(&zz); _nop_ = FV(_nop_,0);}}"},
+      {"an unregistered call statement stays", [] { return makeFuncCall("h", {v("u")}); }, "{h(u);}"},
+      {"an unregistered call in an assignment is wrapped alone",
+       [] { return makeAssign(v("y"), makeFuncCall("h", {v("u")})); }, "{{y = h(u);}}"},
+      {"a call with another argument count stays", [] { return makeFuncCall("f", {v("u")}); }, "{f(u);}"},
+      {"a call of inputs only stays", [] { return makeFuncCall("k", {v("u")}); }, "{k(u);}"},
+      {"an assignment of a call of inputs only is wrapped alone",
+       [] { return makeAssign(v("y"), makeFuncCall("k", {v("u")})); }, "{{y = k(u);}}"},
+      {"a call inside a subscript is not looked for", [] { return makeAssign(v("y"), element("arr", g(v("arr")))); },
+       "{y = arr[g(arr)];}"},
+  };
+  for (const OutputCase& c : cases) EXPECT_EQ(normalised(c.build()), c.expected) << c.name;
+}
+
+TEST_F(OutputArguments, AnOutputThatCannotBeWrittenIsAssignedAsWrittenWithAWarning) {
+  verboseFlag = 1;
+  testing::internal::CaptureStdout();
+  const std::string text = normalised(f(v("x"), v("k")));
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(text, "{{FV(x,1) = f(u, x, k); x = FV(x,1); FV(k,2) = f(u, x, k); k = FV(k,2);}}");
+  EXPECT_EQ(output,
+            "warning: non-writable var at pos 1 of f detected\n"
+            "warning: non-writable var at pos 2 of f detected\n");
+}
+
+TEST_F(OutputArguments, TheConditionOfAnIfBecomesTheCompoundOfItsWrites) {
+  StatCompImpl* root = makeStatComp();
+  StatIfImpl* branch = Factory::instance()->createStatIfImpl(g(v("arr")));
+  branch->setThen(makeStatComp());
+  root->append(branch);
+  makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
+  EXPECT_EQ(Renderer()(branch->getCondition()), "{FV(arr,0) = g(arr); arr = FV(arr,0);}");
+}
+
+TEST_F(OutputArguments, AnOutputWithoutAVariableStopsWithTheCalleeAndItsLine) {
+  const std::vector<std::pair<std::string, std::function<ExpressionImpl*()>>> arguments = {
+      {"a null-pointer constant",
+       [] { return makeCast(makeConst(0, builtInTypeFor(BuiltIn::Int32)), makePointerType(doubleType())); }},
+      {"a dereferenced sum", [] { return makeDeref(makeAdd(v("p"), makeConst(1, builtInTypeFor(BuiltIn::Int32)))); }},
+  };
+  for (const auto& [name, build] : arguments) {
+    CodeTagHandler handler;
+    ExpressionImpl* call = f(build(), v("p"));
+    handler.tagAllExpressions(call, Factory::instance()->createBZCode(12, 3, "m.c"));
+    try {
+      normalised(call, &handler);
+      ADD_FAILURE() << name << ": no error";
+    } catch (const zb::except::IUserException& error) {
+      EXPECT_EQ(std::string(error.GetMessageID()), "Dorva:dorva:ERROR_UNSUPPORTED_STAT_EXPR") << name;
+      const std::string message = error.GetMessageTxt();
+      EXPECT_NE(message.find("output argument 1 of f"), std::string::npos) << message;
+      EXPECT_NE(message.find("LINE NUMBER: 12"), std::string::npos) << message;
+    }
+  }
+}
+
+TEST_F(OutputArguments, TheWritesAreTaggedFromTheCall) {
+  CodeTagHandler handler;
+  ExpressionImpl* call = g(v("arr"));
+  handler.tagAllExpressions(call, nullptr);
+  StatCompImpl* root = makeStatComp();
+  root->append(makeStatExpr(call));
+  makeNormalizeExprFuncToAssign(root, scope_, &handler)->run();
+  const auto* writes = static_cast<StatCompImpl*>(root->statements().front());
+  ASSERT_EQ(writes->statements().size(), 2u);
+  const std::int32_t stage = transformStageId("NormalizeExprFuncToAssign");
+  for (const StatementImpl* statement : writes->statements()) {
+    ExpressionImpl* assignment = static_cast<const StatExprImpl*>(statement)->getExpression();
+    ASSERT_NE(handler.getTagFor(assignment), nullptr);
+    EXPECT_EQ(handler.getTagFor(assignment)->getStage(), stage);
+  }
+  ExpressionImpl* written = static_cast<const StatExprImpl*>(writes->statements().front())->getExpression()->getOperand(0);
+  EXPECT_EQ(handler.getTagFor(written)->getStage(), stage);
+}
+
+}  // namespace
