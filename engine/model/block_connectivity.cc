@@ -1,10 +1,13 @@
 // The reading and connecting steps of BZBlock (bz_block.h): what every block
 // reads of itself from the host when it is created, where each of its inports
 // gets its data from, and the input assignments that begin its statements.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <set>
 #include <vector>
 
+#include "engine/inspect/errors.h"
 #include "engine/ir/block_stack.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
@@ -169,6 +172,48 @@ bool BZBlock::resolveActualSources() {
     model_->getConnectivity()[inports_[i]] = segments;
   }
   return true;
+}
+
+std::vector<BZBlock*> BZBlock::readActualDestinations() const {
+  std::vector<BZBlock*> destinations;
+  for (std::size_t i = 0; i < outports_.size(); ++i) {
+    ArrayHolder handle = holdArray(makeScalarArray(handle_));
+    ArrayHolder index = holdArray(makeScalarArray(static_cast<double>(i)));
+    qzArray* inputs[] = {handle.get(), index.get()};
+    qzArray* outputs[] = {nullptr};
+    kytCallTORVEX(1, outputs, 2, inputs, "dorva.internal.getActualDst");
+    ArrayHolder result = holdArray(outputs[0]);
+    if (result == nullptr || !qzIsCell(result.get()) || result->get_number_of_dimensions() < 1) continue;
+    const std::size_t count = std::min(result->get_dimensions()[0], qzGetNumberOfElements(result.get()));
+    for (std::size_t d = 0; d < count; ++d) {
+      const auto found = model_->getBlocksByKtxName().find(arrayText(qzGetCell_730(result.get(), d)));
+      if (found != model_->getBlocksByKtxName().end()) destinations.push_back(found->second);
+    }
+  }
+  return destinations;
+}
+
+BZBlock* BZBlock::getActualDst() const {
+  std::set<const BZBlock*> chain;
+  return actualDestination(chain);
+}
+
+// The chain holds the hidden blocks already followed, so that hidden blocks
+// feeding each other end in the error instead of an endless descent.
+BZBlock* BZBlock::actualDestination(std::set<const BZBlock*>& chain) const {
+  chain.insert(this);
+  const std::vector<BZBlock*> candidates = readActualDestinations();
+  for (BZBlock* candidate : candidates) {
+    if (isHiddenBlock(candidate)) {
+      if (chain.count(candidate) == 0) return candidate->actualDestination(chain);
+      continue;
+    }
+    if (candidate->isModelReference() || candidate->isSFunction()) return candidate;
+  }
+  for (BZBlock* candidate : candidates) {
+    if (chain.count(candidate) == 0) return candidate;
+  }
+  throwMessage(Dorva::dorva::ERROR_HIDDENBLOCK(name_));
 }
 
 std::size_t BZBlock::buildInputAssignments() {
