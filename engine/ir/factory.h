@@ -140,6 +140,7 @@ class Slicer;
 class Tag;
 class TagAllContainer;
 class TagHandler;
+class Verifier;
 
 class Factory {
  public:
@@ -286,6 +287,7 @@ class Factory {
   Slicer* createSlicer(IRGraph* graph, const std::string& ownerName, TagHandler* handler);
   LinkedDef* createLinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status,
                              const std::string& functionName, const LinkTable& table);
+  Verifier* createVerifier(Slice* modelSlice, Slice* codeSlice, bool checkTypes, const std::string& functionName);
 
   // Number of objects the factory holds.
   std::size_t objectCount() const { return objects_.size(); }
