@@ -1,2 +1,2 @@
-#line 1 "/tmp/dorva-test-H2u6dy/m_code/m.c"
+#line 1 "/tmp/dorva-test-s64KmA/m_code/m.c"
 void m_output(void) {}

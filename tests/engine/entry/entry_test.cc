@@ -153,9 +153,11 @@ TEST_F(Entry, ACodeAssignmentTheModelLacksIsOneFailure) {
   EXPECT_EQ(rowsOf("INTERFACE_VERIFICATION_STATUS"), std::vector<std::string>{"output m_output PASSED PASSED"});
 }
 
+// Verbose inspections also write their dumps into the current directory.
 TEST_F(Entry, VerboseInspectionsPrintTheProgressAndTheStatusFile) {
   writeModel();
   writeCode();
+  const testsupport::CurrentTempFolder here;
   testing::internal::CaptureStdout();
   EXPECT_EQ(inspect(true), 0u);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -163,6 +165,9 @@ TEST_F(Entry, VerboseInspectionsPrintTheProgressAndTheStatusFile) {
             "=== Verify interface : m_output ===\npassed\n=== Verify body ===\npassed\n"
             "=== REPORT DATA PROCESSING ===\n=== VERIFICATION FINISHED ===\n");
   EXPECT_EQ(testsupport::readText(folder_.file("m_code/Verification_Status")), "NUMBER OF SLICES: 0\n");
+  for (const char* dump : {"m_output_cg.txt", "c_output_0_SSA.txt", "m_output_0_SSA.txt"}) {
+    EXPECT_TRUE(std::filesystem::exists(here.path() / dump)) << dump;
+  }
 }
 
 // The stopped inspection: the exception reaches the caller, the result file
@@ -236,6 +241,7 @@ TEST_F(Entry, TheEightOptionsAreReadInTheirOrder) {
   values.modelName = "m";
   values.codeFolder = model_->codeFolder;
   values.resultFile = resultFile();
+  values.tempFolder = folder_.path().string();
   Array configuration(standin::makeConfigurationObject(values), qzDestroyArray);
   configuration->className = "RecordingConfiguration";
   EXPECT_EQ(dorvaMain(configuration.get()), 0u);
