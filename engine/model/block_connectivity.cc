@@ -36,6 +36,17 @@ std::uint64_t toCount(double value) {
   return std::isfinite(value) && value > 0 ? static_cast<std::uint64_t>(value) : 0;
 }
 
+// The answer of a host function asked about one port of the block with the
+// handle: (block handle, port index) -> one array. Owned by the holder.
+ArrayHolder askAboutPort(const char* function, double handle, std::size_t port) {
+  ArrayHolder handleArgument = holdArray(makeScalarArray(handle));
+  ArrayHolder index = holdArray(makeScalarArray(static_cast<double>(port)));
+  qzArray* inputs[] = {handleArgument.get(), index.get()};
+  qzArray* outputs[] = {nullptr};
+  kytCallTORVEX(1, outputs, 2, inputs, function);
+  return holdArray(outputs[0]);
+}
+
 }  // namespace
 
 bool BZBlock::readParameters() {
@@ -138,12 +149,7 @@ bool BZBlock::readPortWidths() {
 
 bool BZBlock::resolveActualSources() {
   for (std::size_t i = 0; i < inports_.size(); ++i) {
-    ArrayHolder handle = holdArray(makeScalarArray(handle_));
-    ArrayHolder index = holdArray(makeScalarArray(static_cast<double>(i)));
-    qzArray* inputs[] = {handle.get(), index.get()};
-    qzArray* outputs[] = {nullptr};
-    kytCallTORVEX(1, outputs, 2, inputs, "dorva.internal.getActualSrc");
-    ArrayHolder result = holdArray(outputs[0]);
+    ArrayHolder result = askAboutPort("dorva.internal.getActualSrc", handle_, i);
 
     // N rows of (source KTX name, source port, start, width), column-major.
     const bool isTable = result != nullptr && qzIsCell(result.get()) && result->get_number_of_dimensions() >= 2 &&
@@ -177,12 +183,7 @@ bool BZBlock::resolveActualSources() {
 std::vector<BZBlock*> BZBlock::readActualDestinations() const {
   std::vector<BZBlock*> destinations;
   for (std::size_t i = 0; i < outports_.size(); ++i) {
-    ArrayHolder handle = holdArray(makeScalarArray(handle_));
-    ArrayHolder index = holdArray(makeScalarArray(static_cast<double>(i)));
-    qzArray* inputs[] = {handle.get(), index.get()};
-    qzArray* outputs[] = {nullptr};
-    kytCallTORVEX(1, outputs, 2, inputs, "dorva.internal.getActualDst");
-    ArrayHolder result = holdArray(outputs[0]);
+    ArrayHolder result = askAboutPort("dorva.internal.getActualDst", handle_, i);
     if (result == nullptr || !qzIsCell(result.get()) || result->get_number_of_dimensions() < 1) continue;
     const std::size_t count = std::min(result->get_dimensions()[0], qzGetNumberOfElements(result.get()));
     for (std::size_t d = 0; d < count; ++d) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/transform/ir_graph.h"
 #include "engine/verify/linked_def.h"
 #include "engine/verify/verifier.h"
+#include "host/include/host_exceptions.h"
 #include "tests/engine/verify/verify_fixtures.h"
 
 namespace {
@@ -123,18 +125,15 @@ TEST_F(Verification, ComparesAbsentAndNonExpressionRootsWithoutRecording) {
 }
 
 TEST_F(Verification, VerboseRunsWriteTheGraphsOfBothSlicesAndTheirLinks) {
-  testsupport::TempFolder dumps;
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dumps.path());
+  const testsupport::CurrentTempFolder dumps;
   resetDumpStems();
   Verifier verifier(modelGain(2), codeGain(3, line7), true, "output");
   verifier.verify();
   verifier.writeDotFiles("output");
-  std::filesystem::current_path(previous);
   for (const char* name : {"m_outputy.dot", "c_outputy.dot", "l_outputy.dot"}) {
-    EXPECT_TRUE(std::filesystem::exists(dumps.file(name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(dumps.path() / name)) << name;
   }
-  const std::string links = testsupport::readText(dumps.file("l_outputy.dot"));
+  const std::string links = testsupport::readText((dumps.path() / "l_outputy.dot").string());
   EXPECT_NE(links.find("linked"), std::string::npos) << links;
   EXPECT_NE(links.find("failed"), std::string::npos) << links;
 
@@ -151,6 +150,28 @@ TEST_F(Verification, VerboseRunsWriteTheGraphsOfBothSlicesAndTheirLinks) {
   EXPECT_EQ(codeGraph.vertexCount(), 0u);
   ASSERT_EQ(linkGraph.edgeList().size(), 1u);
   EXPECT_EQ(linkGraph.edgeKind(variable, constant), DepType::Failed);
+}
+
+// A definition whose creation failed stops the inspection instead of
+// leaving a hole in the report.
+TEST_F(Verification, AMissingDefinitionIsAnInternalError) {
+  ReportData* data = ReportData::instance();
+  const std::vector<std::function<void()>> additions = {
+      [data] { data->addLinkedDef(nullptr); },       [data] { data->addUnLinkedDef(nullptr); },
+      [data] { data->addUnexpectedObjects(nullptr); }, [data] { data->addInterfaceDef(nullptr); },
+      [data] { data->addTempDef(nullptr); },
+  };
+  for (const auto& add : additions) {
+    try {
+      add();
+      ADD_FAILURE() << "no exception";
+    } catch (const zb::except::IUserException& e) {
+      EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_INTERNAL");
+      EXPECT_NE(e.GetMessageTxt().find("could not be made"), std::string::npos) << e.GetMessageTxt();
+    }
+  }
+  EXPECT_TRUE(data->linkedDefs().empty());
+  EXPECT_TRUE(data->unlinkedDefs().empty());
 }
 
 }  // namespace
