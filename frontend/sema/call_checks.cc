@@ -58,8 +58,9 @@ bool isTestHook(Env& env, StringRef name) {
 }
 
 // The rest of a call's check, after the callee: the arguments, the function
-// called and the result type.
-Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& candidates) {
+// called and the result type. The callee's candidates serve overload
+// resolution.
+Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& /*candidates*/) {
   xassert(!call->func->isE_grouping());
   E_variable* fvar = call->func->isE_variable() ? call->func->asE_variable() : nullptr;
   E_fieldAcc* facc = call->func->isE_fieldAcc() ? call->func->asE_fieldAcc() : nullptr;

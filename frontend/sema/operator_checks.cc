@@ -1,4 +1,5 @@
-// The checks of the unary and binary operators, dereference and address-of.
+// The checks of the unary and binary operators, assignments, dereference and
+// address-of.
 // The typing is light: the result type that later consumers need, with
 // arithmetic results not converted (in C an int times a double is an int)
 // and operands not checked for suitability except where a message says so.
@@ -149,6 +150,20 @@ Type* E_binary::itcheck(Env& env, Expression*& replacement) {
     default:
       xfailure("illegal op code");
   }
+}
+
+Type* E_assign::itcheck(Env& env, Expression*& replacement) {
+  ArgumentInfoArray argInfo(2);
+  checkArgument(env, target, argInfo[0]);
+  checkArgument(env, src, argInfo[1]);
+  if (Type* overloaded = tryBinaryOperatorOverload(env, replacement, target, src,
+                                                   binaryOpToOverloadable(op, true), argInfo)) {
+    return overloaded;
+  }
+  if (argInfo[1].overloadSet.isNotEmpty()) {
+    throwUnimplemented("the address of an overloaded function", kAssertSource, __LINE__);
+  }
+  return target->type;
 }
 
 Type* E_deref::itcheck(Env& env, Expression*& replacement) {
