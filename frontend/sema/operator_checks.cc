@@ -1,5 +1,5 @@
-// The checks of the unary and binary operators, assignments, dereference and
-// address-of.
+// The checks of the unary and binary operators, assignments, the
+// conditional, dereference and address-of.
 // The typing is light: the result type that later consumers need, with
 // arithmetic results not converted (in C an int times a double is an int)
 // and operands not checked for suitability except where a message says so.
@@ -164,6 +164,30 @@ Type* E_assign::itcheck(Env& env, Expression*& replacement) {
     throwUnimplemented("the address of an overloaded function", kAssertSource, __LINE__);
   }
   return target->type;
+}
+
+Type* E_cond::itcheck(Env& env, Expression*&) {
+  cond->tcheck(env, cond);
+  Type* condType = cond->type;
+  if (!condType->isError() && !condType->isSimple(ST_DEPENDENT) && !convertsToBool(condType)) {
+    env.errorForType(condType, FeString("cannot convert ") + typeText(condType) +
+                                   " to bool for conditional of ?:");
+  }
+  th->tcheck(env, th);
+  el->tcheck(env, el);
+  if (condType->containsGeneralDependent() || th->type->containsGeneralDependent() ||
+      el->type->containsGeneralDependent()) {
+    return env.dependentType();
+  }
+  if (env.lang.isCplusplus) {
+    throwUnimplemented("the conditional operator's C++ rules", kAssertSource, __LINE__);
+  }
+  const Type* second = th->type->asRval();
+  const bool secondIsVoidPointer =
+      second->isPointerType() && second->asPointerTypeC()->atType->isVoid();
+  Type* chosen = secondIsVoidPointer ? el->type : th->type;
+  const bool bothLvalues = th->type->isReference() && el->type->isReference();
+  return bothLvalues ? chosen : chosen->asRval();
 }
 
 Type* E_deref::itcheck(Env& env, Expression*& replacement) {
