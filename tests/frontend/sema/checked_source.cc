@@ -76,7 +76,9 @@ void CheckedSource::checkFunction(Function* f) {
   Type* retType = f->retspec->tcheck(*env, dflags);
   DeclaratorTcheck dt(retType, dflags, DC_FUNCTION);
   f->nameAndParams = f->nameAndParams->tcheck(*env, dt);
-  Type* type = f->nameAndParams->var->type;
+  // The parameters of this definition's own declarator, not of a prior
+  // declaration's.
+  Type* type = f->nameAndParams->type;
   if (!type->isFunctionType()) return;
 
   Scope* parameters = env->openScope(SK_PARAMETER, "function parameter bindings");

@@ -148,6 +148,29 @@ TEST(DeclarationChecks, TypeSpecifiers) {
   });
 }
 
+TEST(DeclarationChecks, TagsAndEnumeratorsInAStructureGoToTheEnclosingScope) {
+  // The member declaration of a structure "enum E { RED } c;", checked with
+  // the structure's scope innermost: under the C rule the enum's tag and its
+  // enumerator go to the file's scope, the member stays in the structure.
+  CheckedSource source("enum E { RED } c;\n");
+  Env& env = *source.env;
+  Scope* global = env.innermostScope();
+  CompoundType* a = nullptr;
+  env.makeClassType(a, global, intern("A"), LOC_UNKNOWN, CompoundType::K_STRUCT, false);
+  env.pushExistingScope(a);
+  source.unit->topForms.first()->asTF_decl()->decl->tcheck(env, DC_MR_DECL);
+  env.popExistingScope(a);
+  EXPECT_EQ(source.messages(), Messages());
+
+  EXPECT_NE(global->lookupLocal(intern("RED"), LF_NONE), nullptr);
+  EXPECT_NE(global->lookupLocal(intern("E"), LF_QUERY_TAGS), nullptr);
+  EXPECT_EQ(global->lookupLocal(intern("c"), LF_NONE), nullptr);
+  const Variable* c = a->lookupLocal(intern("c"), LF_NONE);
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->hasFlag(DF_MEMBER));
+  EXPECT_EQ(a->dataMembers.count(), 1);
+}
+
 TEST(DeclarationChecks, Enumerators) {
   CheckedSource source("enum E { A = 5, B, C = A + 10, D };\nenum G { X, X };\n");
   source.checkAll();
