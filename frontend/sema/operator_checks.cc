@@ -1,5 +1,5 @@
-// The checks of the unary and binary operators, assignments, the
-// conditional, dereference and address-of.
+// The checks of the unary, increment, decrement and binary operators,
+// assignments, the conditional, dereference and address-of.
 // The typing is light: the result type that later consumers need, with
 // arithmetic results not converted (in C an int times a double is an int)
 // and operands not checked for suitability except where a message says so.
@@ -90,6 +90,23 @@ Type* E_unary::itcheck(Env& env, Expression*& replacement) {
     default:
       xfailure("bad operator kind");
   }
+}
+
+Type* E_effect::itcheck(Env& env, Expression*& replacement) {
+  ArgumentInfoArray argInfo(2);
+  checkArgument(env, expr, argInfo[0]);
+  if (argInfo[0].overloadSet.isNotEmpty()) {
+    return env.error(FeString("cannot use overloaded function name with ") + effectOpName(op),
+                     EF_NONE);
+  }
+  const OverloadableOp overloadable = effectOpToOverloadable(op);
+  Type* overloaded =
+      isPostfixEffect(op)
+          ? tryBinaryOperatorOverload(env, replacement, expr, nullptr, overloadable, argInfo)
+          : tryUnaryOperatorOverload(env, replacement, expr, overloadable);
+  if (overloaded) return overloaded;
+  Type* t = expr->type->asRval();
+  return isPostfixEffect(op) ? t : lvalueType(env, t);
 }
 
 Type* E_binary::itcheck(Env& env, Expression*& replacement) {

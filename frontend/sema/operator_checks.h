@@ -1,8 +1,8 @@
 // Operators: the operand type an operator sees, the redirection of an
 // operator to a user-declared operator function (C++ with overloading on;
 // not made here yet: XUnimp), and the address-of check that name positions
-// share. The per-kind checks of E_unary, E_binary, E_assign, E_cond,
-// E_deref and E_addrOf are in operator_checks.cc; in C every operator is typed by its built-in
+// share. The per-kind checks of E_unary, E_effect, E_binary, E_assign,
+// E_cond, E_deref and E_addrOf are in operator_checks.cc; in C every operator is typed by its built-in
 // rule.
 #ifndef NORBA_FRONTEND_SEMA_OPERATOR_CHECKS_H
 #define NORBA_FRONTEND_SEMA_OPERATOR_CHECKS_H

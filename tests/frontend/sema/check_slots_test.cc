@@ -34,15 +34,15 @@ TEST(CheckSlots, UnwrittenChecksNameTheirNode) {
   TestEnv env{types};
   S_computedGoto jump(LOC_UNKNOWN, nullptr);
   Expression* replacement = nullptr;
-  E_sizeof size(nullptr);
+  E_typeidExpr typeId(nullptr);
   TS_type given(LOC_UNKNOWN, env.getSimpleType(ST_INT));
   IN_ctor init(LOC_UNKNOWN, nullptr);
   E_boolLit literal(true);
 
   EXPECT_TRUE(endsWith(unimplementedText([&] { jump.itcheck(env); }),
                        "type check of S_computedGoto"));
-  EXPECT_TRUE(endsWith(unimplementedText([&] { size.itcheck(env, replacement); }),
-                       "type check of E_sizeof"));
+  EXPECT_TRUE(endsWith(unimplementedText([&] { typeId.itcheck(env, replacement); }),
+                       "type check of E_typeidExpr"));
   EXPECT_TRUE(endsWith(unimplementedText([&] { given.itcheck(env, DF_NONE); }),
                        "type check of TS_type"));
   EXPECT_TRUE(endsWith(unimplementedText([&] { init.tcheck(env, env.getSimpleType(ST_INT)); }),

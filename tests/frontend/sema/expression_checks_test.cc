@@ -1,6 +1,6 @@
 // The expression checks: the types of literals, names, this and
-// parentheses, the lvalue convention, and the C forms of calls, operators
-// and casts that statements use.
+// parentheses, the lvalue convention, and the C forms of calls, operators,
+// increments, casts and sizeof that statements use.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -145,6 +145,16 @@ TEST(ExpressionChecks, OperatorsCallsAndCasts) {
       {"a call through a pointer to function", "int (*fp)(int);\n", "fp(2)", "int", {}},
       {"a cast of an lvalue", "int a;\n", "(long) a", "long int", {}},
       {"a comma takes the right operand", "int a; double b;\n", "a, b", "double &", {}},
+      {"a prefix increment is an lvalue", "int a;\n", "++a", "int &", {}},
+      {"a postfix decrement is a value", "int *p;\n", "p--", "int *", {}},
+      {"sizeof an expression", "double d;\n", "sizeof d", "unsigned int", {}},
+      {"sizeof a type", "", "sizeof(short)", "unsigned int", {}},
+      {"sizeof an incomplete struct", "struct S;\n", "sizeof(struct S)", "<error>",
+       {"error: attempt to compute size of incomplete class `S'"}},
+      {"sizeof an object of incomplete type", "struct S; extern struct S s;\n", "sizeof s",
+       "unsigned int", {"error: attempt to compute size of incomplete class `S'"}},
+      {"a struct defined in a sizeof", "", "sizeof(struct S { int a; })", "<error>",
+       {"error: cannot define types in a 'sizeof' expression"}},
   };
   for (const NameCase& c : cases) {
     CheckedExpression checked(c.globals, c.expression);
@@ -158,6 +168,12 @@ TEST(ExpressionChecks, OperatorsCallsAndCasts) {
   EXPECT_EQ(lvalueCast.type(), "long int &");
   CheckedExpression rvalueCast("", "(long) 1", CheckedSource::C, castsKeepLvalues);
   EXPECT_EQ(rvalueCast.type(), "long int");
+
+  // sizeof records the size it computed.
+  CheckedExpression sizeOfDouble("double d;\n", "sizeof d");
+  EXPECT_EQ(sizeOfDouble.expr->asE_sizeofC()->size, 8);
+  CheckedExpression sizeOfArray("", "sizeof(short[3])");
+  EXPECT_EQ(sizeOfArray.expr->asE_sizeofTypeC()->size, 6);
 
   // The parentheses around a callee leave the tree.
   CheckedExpression grouped("int g(int);\n", "(g)(1)");
