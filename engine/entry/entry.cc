@@ -7,7 +7,9 @@
 
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/translate_unit.h"
+#include "engine/codereader/untranslated_report.h"
 #include "engine/inspect/configuration_access.h"
+#include "engine/inspect/dump_files.h"
 #include "engine/inspect/errors.h"
 #include "engine/inspect/host_evaluator.h"
 #include "engine/inspect/model_configuration.h"
@@ -75,6 +77,7 @@ void resetInspectionState() {
   resetInterfaceRegistry();
   quop::resetTypesHeaderRewrite();
   resetTagHandlers();
+  resetDumpStems();
 }
 
 void progress(const char* line) {
@@ -124,6 +127,7 @@ std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
   failures += model.verifyInitialize(code->findFunction(model.getInitializeFunctionName()), "initialize");
   failures += model.verifyStart(code->findFunction(model.getStartFunctionName()), "start");
   failures += model.verifyInit(code->findFunction(model.getInitFunctionName()), "init");
+  failures += reportUntranslatedConstructs(*code);
   Profiler verificationEngine("VERIFICATION_ENGINE");
 
   progress("=== REPORT DATA PROCESSING ===");

@@ -133,6 +133,8 @@ class LObjectVal;
 class LObjectValue;
 class ModelTagHandler;
 class SignalTag;
+class Slice;
+class Slicer;
 class Tag;
 class TagAllContainer;
 class TagHandler;
@@ -278,6 +280,8 @@ class Factory {
   CodeTagHandler* createCodeTagHandler();
   ModelTagHandler* createModelTagHandler();
   TagAllContainer* createTagAllContainer(IRGraph* graph, TagHandler* handler);
+  Slice* createSlice(ExpressionImpl* root, const std::string& name);
+  Slicer* createSlicer(IRGraph* graph, const std::string& ownerName, TagHandler* handler);
 
   // Number of objects the factory holds.
   std::size_t objectCount() const { return objects_.size(); }

@@ -82,13 +82,15 @@ void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
     if (statement->getExpression() != nullptr && accept(statement->getExpression())) {
       slots.push_back(statement->getExpressionSlot());
     }
-  } else {
+  } else if (root->isExpression()) {
     auto* expression = static_cast<ExpressionImpl*>(root);
     for (std::size_t i = 0; i < expression->getOperandCount(); ++i) {
       ExpressionImpl* operand = expression->getOperand(i);
       collectExprSlotsIf(operand, slots, accept);
       if (operand != nullptr && accept(operand)) slots.push_back(expression->getOperandSlot(i));
     }
+  } else {
+    unsupportedNode(root);
   }
 }
 

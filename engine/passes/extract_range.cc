@@ -44,7 +44,8 @@ ExtractRange::Result ExtractRange::extractSegments(ExpressionImpl* clone, std::u
     copyTags(piece, handler_, name_, part.piece);
     pieces.push_back(piece);
   }
-  clone->getOperands().assign(pieces.begin(), pieces.end());
+  clone->getOperands().clear();
+  for (ExpressionImpl* piece : pieces) clone->appendOperand(piece);
   return {true, clone};
 }
 

@@ -1,4 +1,4 @@
-#include "engine/verify/tag_all_container.h"
+#include "engine/transform/tag_all_container.h"
 
 #include <ostream>
 #include <set>
@@ -22,12 +22,12 @@ bool isExpressionNode(const LObject* node) { return node != nullptr && node->isE
 }  // namespace
 
 TagAllContainer::TagAllContainer(IRGraph* graph, TagHandler* handler)
-    : name_("TagAllContainer"), graph_(graph), handler_(handler) {}
+    : Transform("TagAllContainer", handler), graph_(graph) {}
 
 void TagAllContainer::print(std::ostream& out) const { printObject(out, graph_); }
 
 void TagAllContainer::run() {
-  if (graph_ == nullptr || handler_ == nullptr) return;
+  if (graph_ == nullptr || getTagHandler() == nullptr) return;
   StatCompImpl blocks;
   visitTopological(blocks, *graph_);
   std::vector<ExpressionImpl**> slots;
@@ -36,23 +36,22 @@ void TagAllContainer::run() {
 }
 
 void TagAllContainer::tagSlot(ExpressionImpl** slot) {
-  Tag* tag = handler_->getTagFor(*slot);
+  TagHandler* handler = getTagHandler();
+  Tag* tag = handler->getTagFor(*slot);
   if (tag == nullptr) return;
   KeyObject* slotKey = keyForSlot(slot);
-  if (!handler_->hasTag(slotKey)) handler_->setTag(slotKey, tag);
+  if (!handler->hasTag(slotKey)) handler->setTag(slotKey, tag);
 }
 
 void TagAllContainer::dump(LObject* root, std::ostream& out) const {
+  TagHandler* handler = getTagHandler();
+  if (handler == nullptr) return;
   TagSet described;
-  out << std::endl << "******** TAG INFORMATION FOR ALL NODES *********" << std::endl;
+  writeDumpTitle(out);
   for (StatExprImpl* statement : expressionStatementsUnder(root)) {
     ExpressionImpl* expression = statement->getExpression();
-    out << std::endl << "Expr: ";
-    printObject(out, expression) << std::endl;
-    writeField(out, "ExprID");
-    writeField(out, "Expr-TagID");
-    out << std::endl;
-    handler_->printObjectRow(expression, out, described);
+    writeStatementHeading(out, expression, "Expr-TagID");
+    handler->printObjectRow(expression, out, described);
     for (const char* column : {"ExprAddr", "ExprAddr-TagID", "ExprID", "Expr-TagID"}) writeField(out, column);
     out << std::endl;
     std::vector<ExpressionImpl**> slots;
@@ -60,10 +59,10 @@ void TagAllContainer::dump(LObject* root, std::ostream& out) const {
     std::set<ExpressionImpl**> written;
     for (ExpressionImpl** slot : slots) {
       if ((*slot)->getKind() == Kind::Nop || !written.insert(slot).second) continue;
-      handler_->printSlotRow(slot, out, described);
+      handler->printSlotRow(slot, out, described);
     }
   }
-  handler_->printTagDescriptions(described, out);
+  handler->printTagDescriptions(described, out);
 }
 
 TagAllContainer* Factory::createTagAllContainer(IRGraph* graph, TagHandler* handler) {
