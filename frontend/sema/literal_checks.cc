@@ -68,6 +68,49 @@ bool valueFits(SimpleTypeId id, std::uint32_t value) {
 
 bool isSuffixLetter(char c, char lower) { return c == lower || c == std::toupper(lower); }
 
+// The number of bytes a universal character name's code point takes in a
+// narrow string (UTF-8).
+int utf8Length(unsigned long codePoint) {
+  if (codePoint < 0x80) return 1;
+  if (codePoint < 0x800) return 2;
+  return codePoint < 0x10000 ? 3 : 4;
+}
+
+// The characters between the quotes of a literal piece, each escape sequence
+// counting as what it denotes: one character, except that a universal
+// character name in a narrow string takes its UTF-8 bytes.
+int literalCharacterCount(const char* text, bool wide) {
+  const char* open = std::strchr(text, '"');
+  const char* end = std::strrchr(text, '"');
+  if (!open || open == end) return 0;
+  int count = 0;
+  for (const char* p = open + 1; p < end; count++) {
+    if (*p != '\\') {
+      p++;
+      continue;
+    }
+    const char e = p[1];
+    p += 2;
+    if (e >= '0' && e <= '7') {
+      for (int digits = 1; digits < 3 && p < end && *p >= '0' && *p <= '7'; digits++) p++;
+    } else if (e == 'x') {
+      while (p < end && std::isxdigit(static_cast<unsigned char>(*p))) p++;
+    } else if (e == 'u' || e == 'U') {
+      unsigned long codePoint = 0;
+      for (int digits = e == 'u' ? 4 : 8; digits > 0 && p < end &&
+                                          std::isxdigit(static_cast<unsigned char>(*p));
+           digits--, p++) {
+        const char digit = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+        codePoint = codePoint * 16 + (std::isdigit(static_cast<unsigned char>(digit))
+                                          ? digit - '0'
+                                          : digit - 'a' + 10);
+      }
+      if (!wide) count += utf8Length(codePoint) - 1;
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 Type* E_boolLit::itcheck(Env& env, Expression*&) { return env.getSimpleType(ST_BOOL); }
@@ -125,11 +168,12 @@ Type* E_floatLit::itcheck(Env& env, Expression*&) {
 }
 
 Type* E_stringLit::itcheck(Env& env, Expression*&) {
+  const bool wide = text[0] == 'L';
   int length = 0;
   for (const E_stringLit* piece = this; piece; piece = piece->continuation) {
-    length += static_cast<int>(std::strlen(piece->text)) - 2 - (piece->text[0] == 'L' ? 1 : 0);
+    length += literalCharacterCount(piece->text, wide);
   }
-  Type* element = env.getSimpleType(text[0] == 'L' ? ST_WCHAR_T : ST_CHAR,
+  Type* element = env.getSimpleType(wide ? ST_WCHAR_T : ST_CHAR,
                                     env.lang.constStringLiterals ? CV_CONST : CV_NONE);
   Type* type = env.makeReferenceType(env.typeFactory.makeArrayType(element, length + 1));
   for (E_stringLit* piece = continuation; piece; piece = piece->continuation) piece->type = type;

@@ -20,6 +20,16 @@ void checkNested(Env& env, Statement*& slot) { slot = slot->tcheck(env); }
 
 void checkCondition(Env& env, Condition*& slot) { slot = slot->tcheck(env); }
 
+// A condition and the one statement it governs, in a scope of their own
+// that holds what the condition declares.
+void checkConditionAndBody(Env& env, const char* scopeText, Condition*& cond, Statement*& body) {
+  Scope* block = env.openScope(SK_FUNCTION, scopeText);
+  ensureCompoundBody(body);
+  checkCondition(env, cond);
+  checkNested(env, body);
+  env.closeScope(block);
+}
+
 // Checks every statement of the list, each cell receiving the statement that
 // stays in the tree. The list is whole again when a check throws.
 void checkStatementList(Env& env, OwnerTailList<Statement>& statements) {
@@ -112,19 +122,11 @@ void S_if::itcheck(Env& env) {
 }
 
 void S_switch::itcheck(Env& env) {
-  Scope* block = env.openScope(SK_FUNCTION, "condition in a 'switch' statement");
-  ensureCompoundBody(branches);
-  checkCondition(env, cond);
-  checkNested(env, branches);
-  env.closeScope(block);
+  checkConditionAndBody(env, "condition in a 'switch' statement", cond, branches);
 }
 
 void S_while::itcheck(Env& env) {
-  Scope* block = env.openScope(SK_FUNCTION, "condition in a 'while' statement");
-  ensureCompoundBody(body);
-  checkCondition(env, cond);
-  checkNested(env, body);
-  env.closeScope(block);
+  checkConditionAndBody(env, "condition in a 'while' statement", cond, body);
 }
 
 void S_doWhile::itcheck(Env& env) {
