@@ -120,6 +120,27 @@ std::string statementIdentifier(ExpressionImpl* expression, std::deque<Expressio
                  "can not get identifier for expression " + printedForm(expression));
 }
 
+std::string rootVariableName(const ExpressionImpl* expression) {
+  while (expression != nullptr) {
+    switch (expression->getKind()) {
+      case Kind::Var:
+        return static_cast<const ExprVarImpl*>(expression)->getName();
+      case Kind::Subscript:
+      case Kind::Dot:
+      case Kind::Arrow:
+      case Kind::Cast:
+      case Kind::Deref:
+      case Kind::AddressOf:
+      case Kind::FuncVar:
+        expression = expression->getOperand(0);
+        break;
+      default:
+        return "";
+    }
+  }
+  return "";
+}
+
 IndexRange constantIndexRange(const ExpressionImpl* index) {
   if (index != nullptr && index->getKind() == Kind::Const) {
     return {true, truncatedIndex(constantValue(index)), 1};
