@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "c_tokens.h"
+#include "tests/support/temp_files.h"
 
 namespace quop_test {
 namespace {
@@ -180,8 +181,7 @@ const Deviation kDeviations[] = {
 
 TEST(GccComparison, DeviationsRequiredByThePreprocessorsRules) {
   if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
-  const fs::path folder = fs::temp_directory_path() / "quop_tests" / "gcc_deviations";
-  fs::create_directories(folder);
+  const fs::path folder = testsupport::makeUniqueFolder("quop_tests-gcc_deviations");
   for (const Deviation& d : kDeviations) {
     SCOPED_TRACE(std::string(d.name) + ": " + d.reason);
     const std::string path = (folder / "case.c").string();

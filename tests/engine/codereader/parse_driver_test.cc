@@ -18,6 +18,7 @@
 #include "frontend/base/trace.h"
 #include "host/include/host_exceptions.h"
 #include "preprocessor/preprocessor.h"
+#include "tests/support/temp_files.h"
 
 namespace DVIR {
 namespace {
@@ -54,9 +55,8 @@ TEST(RememberParsedFile, KeepsEachExactTextOnce) {
 class ParseDriverTest : public testing::Test {
  protected:
   void SetUp() override {
-    root = fs::path(testing::TempDir()) /
-           ("parse_driver_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
+    root = testsupport::makeUniqueFolder(
+        "parse_driver_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     for (const char* folder : {"code", "include", "tmp"}) fs::create_directories(root / folder);
     codeFolder = (root / "code").string() + "/";
     headerFolder = (root / "include").string() + "/";
