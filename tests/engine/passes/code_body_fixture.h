@@ -2,7 +2,8 @@
 // builds it (locals declared in the body's own scope, a new variable node
 // per use, loops with an init compound and "i = i + step"), and a driver
 // that runs the tail of the code pipelines over it: SSA, NormLoop,
-// NormLoopIndex, then SSA, NormLoop and PropSSAExpr again.
+// NormLoopIndex, then SSA and NormLoop again, type propagation over the
+// graph and PropSSAExpr.
 #ifndef DORVA_TESTS_ENGINE_PASSES_CODE_BODY_FIXTURE_H
 #define DORVA_TESTS_ENGINE_PASSES_CODE_BODY_FIXTURE_H
 
@@ -20,7 +21,10 @@
 #include "engine/passes/norm_loop.h"
 #include "engine/passes/norm_loop_index.h"
 #include "engine/passes/prop_ssa_expr.h"
+#include "engine/passes/prop_type.h"
 #include "engine/tags/tag_handler.h"
+#include "engine/transform/ir_graph.h"
+#include "engine/transform/pass_adapters.h"
 #include "engine/transform/ssa.h"
 #include "engine/transform/transform_driver.h"
 #include "tests/engine/ir/ir_fixtures.h"
@@ -30,6 +34,9 @@ namespace passfixtures {
 
 class CodeBody {
  public:
+  // Parameters and globals live in a table around the body's scope.
+  CodeBody() { guard_.body()->getScope().setParent(outside_); }
+
   // A local of the function, declared in the body's scope on first use.
   DVIR::ExpressionImpl* local(const std::string& name, DVIR::BuildInKind kind = DVIR::BuiltIn::Int32) {
     DVIR::SymbolTable& scope = guard_.body()->getScope();
@@ -38,12 +45,12 @@ class CodeBody {
   }
   // A variable the body does not declare (a parameter or a global).
   DVIR::ExpressionImpl* outer(const std::string& name, DVIR::BuildInKind kind = DVIR::BuiltIn::Double) {
-    return typed(name, DVIR::builtInTypeFor(kind));
+    return declaredOutside(name, DVIR::builtInTypeFor(kind));
   }
   // An element of an array of 16 doubles that the body does not declare.
   DVIR::ExpressionImpl* element(const std::string& array, DVIR::ExpressionImpl* index) {
-    return DVIR::makeSubscript(typed(array, DVIR::makeArrayTypeOfSize(DVIR::builtInTypeFor(DVIR::BuiltIn::Double), 16)),
-                               index);
+    return DVIR::makeSubscript(
+        declaredOutside(array, DVIR::makeArrayTypeOfSize(DVIR::builtInTypeFor(DVIR::BuiltIn::Double), 16)), index);
   }
   static DVIR::ExpressionImpl* constant(double value, DVIR::BuildInKind kind = DVIR::BuiltIn::Int32) {
     return DVIR::makeConst(value, DVIR::builtInTypeFor(kind));
@@ -68,6 +75,10 @@ class CodeBody {
                                    DVIR::makeAssign(induction(i), DVIR::makeAdd(induction(i), constant(step))));
   }
   void closeLoop() { DVIR::popForStatement(); }
+  // if (condition) { ... } else { ... }
+  void openIf(DVIR::ExpressionImpl* condition) { DVIR::pushIfStatement(condition); }
+  void orElse() { DVIR::pushElseBranch(); }
+  void closeIf() { DVIR::popIfStatement(); }
 
   DVIR::StatCompImpl* root() const { return guard_.body(); }
   // The statements under the root, rendered.
@@ -77,6 +88,10 @@ class CodeBody {
   }
 
  private:
+  DVIR::ExpressionImpl* declaredOutside(const std::string& name, DVIR::TObject* type) {
+    if (!outside_->contains(name)) outside_->declare(name, type);
+    return typed(name, static_cast<DVIR::TObject*>(outside_->lookup(name)));
+  }
   DVIR::ExpressionImpl* induction(const std::string& name) {
     DVIR::Object* declared = guard_.body()->getScope().lookup(name);
     return declared != nullptr ? typed(name, declared) : local(name);
@@ -87,8 +102,19 @@ class CodeBody {
     return node;
   }
 
+  DVIR::SymbolTable* outside_ = DVIR::makeSymbolTable();
   dorva_test::BodyGuard guard_;
 };
+
+// The statements of the graph's blocks in topological order, phis included,
+// one block per "{...}".
+inline std::string blocksText(const DVIR::IRGraph& graph) {
+  DVIR::StatCompImpl blocks;
+  DVIR::visitTopological(blocks, graph);
+  std::string text;
+  for (DVIR::StatementImpl* block : blocks.statements()) text += Renderer()(block);
+  return text;
+}
 
 // The driver's passes after the code reader's and the constant passes: the
 // loops are indexed, then the function is put into SSA form again and its
@@ -104,6 +130,8 @@ class CodeTail {
     driver_.push(DVIR::makeNormLoopIndex(root, driver_.getGraph(), &driver_.getLoops(), &handler_));
     if (until == Until::LoopIndex) return;
     pushSsa(root);
+    driver_.push(DVIR::makeGraphIterator("PropType", driver_.getGraph(), DVIR::makePropType(&root->getScope()),
+                                         &handler_));
     driver_.push(DVIR::makePropSSAExpr(driver_.getGraph(), &handler_));
   }
 
