@@ -105,6 +105,9 @@ int reportingErrors(const std::function<int()>& body) {
 int inspect(const runner::RunnerOptions& options) {
   const auto model = standin::loadModel(options.modelFile);
   if (options.tempFolder) {
+    if (!fs::is_directory(*options.tempFolder)) {
+      throw runner::UsageError("the temporary folder " + *options.tempFolder + " is no existing folder");
+    }
     return runInspection(options, configurationFor(options, *model, *options.tempFolder));
   }
   // The inspection runs in a child process, so that the folder is removed

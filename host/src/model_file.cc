@@ -499,6 +499,8 @@ const BlockDescription* ModelDescription::findBlockByBid(const std::string& bid)
 }
 
 ModelDescription readModelFile(const std::string& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) throw ModelFileError(path + ": a folder, not a model file");
   std::ifstream in(path);
   if (!in) throw ModelFileError(path + ": cannot open the model file");
   std::stringstream text;
