@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/inspect/configuration_access.h"
@@ -75,7 +76,18 @@ void resetInspectionState() {
   resetInterfaceRegistry();
   quop::resetTypesHeaderRewrite();
   resetTagHandlers();
+  releaseSyntaxTrees();
 }
+
+// Lets go of the syntax trees when the inspection ends, however it ends: the
+// code IR holds what it needs of them.
+class SyntaxTreesReleased {
+ public:
+  SyntaxTreesReleased() = default;
+  SyntaxTreesReleased(const SyntaxTreesReleased&) = delete;
+  SyntaxTreesReleased& operator=(const SyntaxTreesReleased&) = delete;
+  ~SyntaxTreesReleased() { releaseSyntaxTrees(); }
+};
 
 void progress(const char* line) {
   if (verboseFlag) std::cout << line << std::endl;
@@ -170,6 +182,7 @@ std::uint32_t inspect(qzArray* arguments) {
   installInterfaceResultLookup();
   Profiler initPoint("INIT_POINT");
   CSimpleAllAllocListsGuard guard(0, nullptr);
+  const SyntaxTreesReleased treesReleased;
   int resultWritten = 0;
   std::uint32_t failures = 0;
   try {

@@ -6,6 +6,6 @@
 #include "host/include/qz_array.h"
 
 extern "C" __attribute__((visibility("default"))) std::uint32_t dorvaMain(qzArray*) {
-  std::raise(SIGSEGV);
+  std::raise(SIGABRT);
   return 0;
 }

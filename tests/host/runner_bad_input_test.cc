@@ -299,8 +299,8 @@ TEST(Runner, ACrashingInspectionIsReportedAndLeavesNoTemporaryFolder) {
   package.arguments.insert(package.arguments.end(), {"--library", DORVA_CRASHING_LIBRARY});
   const RunOutcome outcome = runRunner(package, folder);
   ASSERT_TRUE(outcome.finished);
-  EXPECT_EQ(outcome.status, 128 + SIGSEGV);
-  EXPECT_NE(outcome.output.find("the inspection was ended by signal " + std::to_string(SIGSEGV)), std::string::npos)
+  EXPECT_EQ(outcome.status, 128 + SIGABRT);
+  EXPECT_NE(outcome.output.find("the inspection was ended by signal " + std::to_string(SIGABRT)), std::string::npos)
       << outcome.output;
   EXPECT_TRUE(fs::is_empty(package.tempFolder));
 }
