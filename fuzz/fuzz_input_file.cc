@@ -2,40 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+
+#include "tests/support/temp_files.h"
 
 namespace fuzzing {
 
-namespace {
-
-class ProcessFolder {
- public:
-  ProcessFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorva-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::perror("dorva fuzz: cannot make a temporary folder");
-      std::abort();
-    }
-    path_ = pattern;
-  }
-  ProcessFolder(const ProcessFolder&) = delete;
-  ProcessFolder& operator=(const ProcessFolder&) = delete;
-  ~ProcessFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
-
 const std::string& inputFolder() {
-  static const ProcessFolder folder;
-  return folder.path();
+  static const testsupport::TempFolder folder;
+  static const std::string path = folder.path().string();
+  return path;
 }
 
 std::string writeInputFile(const std::string& name, const std::uint8_t* data, std::size_t size) {

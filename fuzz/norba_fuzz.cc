@@ -30,18 +30,21 @@ norba::LanguageOptions languageOptions() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   norba::logExceptions = false;
-  static norba::SourceLocManager locations;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzzing::writeInputFile("input.i", data, size);
   const norba::LanguageOptions lang = languageOptions();
-  norba::CCParse grammar(norba::globalStringTable(), lang);
+  // Locations and names of this input only, so that every input starts alike.
+  norba::SourceLocManager locations;
+  norba::StringInternTable names;
+  norba::CCParse grammar(names, lang);
   norba::SemanticValue result = 0;
   try {
-    norba::ParseSession session(lang, &result, norba::globalStringTable(), path.c_str());
-    std::unique_ptr<norba::ParseTables> tables(grammar.createTables());
+    norba::ParseSession session(lang, &result, names, path.c_str());
+    // The tables are literal data; made once.
+    static const std::unique_ptr<norba::ParseTables> tables(grammar.createTables());
     session.userAct = &grammar;
     session.tables = tables.get();
     norba::runTopLevelParse(session);

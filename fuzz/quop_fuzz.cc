@@ -1,5 +1,5 @@
 // Fuzz target: the preprocessor over a byte string taken as a C source file,
-// with no include folders besides the source's own.
+// with no include folders besides the source's own (-I- drops the system's).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input = fuzzing::writeInputFile("input.c", data, size);
   const std::string output = fuzzing::inputFolder() + "/output.i";
-  std::vector<std::string> arguments{"quop", "-nostdinc", input, "-o" + output};
+  std::vector<std::string> arguments{"quop", "-I-", input, "-o" + output};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -265,7 +265,7 @@ std::unique_ptr<qzArray> readJsonArray(const Json& value, const PlainObjects& pl
 }  // namespace
 
 FormatError::FormatError(const std::string& field, const std::string& problem)
-    : std::runtime_error("field '" + field + "': " + problem), field_(field), problem_(problem) {}
+    : std::runtime_error(field.empty() ? problem : "field '" + field + "': " + problem), field_(field), problem_(problem) {}
 
 Json arrayToJson(const qzArray& array) {
   const bool scalar = array.dims == std::vector<std::size_t>{1, 1};

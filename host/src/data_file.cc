@@ -27,7 +27,7 @@ bool readVariables(TVFile& file) {
   text << in.rdbuf();
   try {
     file.variables = standin::parseJsonDocument(text.str());
-  } catch (const standin::JsonDocumentError&) {
+  } catch (const standin::FormatError&) {
     return false;
   }
   return file.variables.is_object();

@@ -16,14 +16,14 @@ class ShapeCheck {
       case Json::parse_event_t::object_start:
       case Json::parse_event_t::array_start:
         if (open_.size() >= static_cast<std::size_t>(kMaxJsonNesting)) {
-          throw JsonDocumentError(place(), "nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+          throw FormatError(place(), "nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
         }
         open_.push_back(Level{event == Json::parse_event_t::object_start, 0, {}, {}});
         break;
       case Json::parse_event_t::key: {
         Level& object = open_.back();
         object.key = parsed.get<std::string>();
-        if (!object.keys.insert(object.key).second) throw JsonDocumentError(place(), "the key is given twice");
+        if (!object.keys.insert(object.key).second) throw FormatError(place(), "the key is given twice");
         break;
       }
       case Json::parse_event_t::object_end:
@@ -68,15 +68,12 @@ class ShapeCheck {
 
 }  // namespace
 
-JsonDocumentError::JsonDocumentError(const std::string& field, const std::string& problem)
-    : std::runtime_error(field.empty() ? problem : "field '" + field + "': " + problem), field_(field), problem_(problem) {}
-
 Json parseJsonDocument(const std::string& text) {
   ShapeCheck check;
   try {
     return Json::parse(text, [&check](int, Json::parse_event_t event, Json& parsed) { return check.onEvent(event, parsed); });
   } catch (const Json::parse_error& e) {
-    throw JsonDocumentError("", std::string("not a JSON document (") + e.what() + ")");
+    throw FormatError("", std::string("not a JSON document (") + e.what() + ")");
   }
 }
 

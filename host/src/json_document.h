@@ -5,7 +5,6 @@
 #ifndef DORVA_HOST_SRC_JSON_DOCUMENT_H
 #define DORVA_HOST_SRC_JSON_DOCUMENT_H
 
-#include <stdexcept>
 #include <string>
 
 #include "host/include/host_api.h"
@@ -17,23 +16,10 @@ namespace standin {
 // (code information holding host arrays) needs about fifteen levels.
 constexpr int kMaxJsonNesting = 128;
 
-// A document refused: field is the place of the problem in the form
-// "blocks.2.sources[0]", empty when the text is no JSON at all.
-class HOST_API JsonDocumentError : public std::runtime_error {
- public:
-  JsonDocumentError(const std::string& field, const std::string& problem);
-  const std::string& field() const { return field_; }
-  const std::string& problem() const { return problem_; }
-
- private:
-  std::string field_;
-  std::string problem_;
-};
-
-// The document the text holds. Raises JsonDocumentError for a text that is
-// no JSON (the problem names the line and column), for arrays and objects
-// nested deeper than kMaxJsonNesting, and for a key given twice in one
-// object.
+// The document the text holds. Raises FormatError for a text that is no
+// JSON (without a field; the problem names the line and column), for arrays
+// and objects nested deeper than kMaxJsonNesting, and for a key given twice
+// in one object (with the place, as "blocks.2.sources[0]").
 HOST_API Json parseJsonDocument(const std::string& text);
 
 }  // namespace standin

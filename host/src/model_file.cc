@@ -508,7 +508,7 @@ ModelDescription readModelFile(const std::string& path) {
   Json document;
   try {
     document = parseJsonDocument(text.str());
-  } catch (const JsonDocumentError& e) {
+  } catch (const FormatError& e) {
     throw ModelFileError(path + ": " + e.what());
   }
   try {
