@@ -213,6 +213,9 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
           reportParseError(parser->state);
           return false;
         }
+        if (nestingExceeded) {
+          return withinNestingLimits();
+        }
       } else if (tables->isShiftAction(action)) {
         detShift++;
         deterministicShift(parser, ParseTables::decodeShift(action));
@@ -361,7 +364,8 @@ void GlrParser::walkPaths(GlrReductionPath& path, GlrStackNode* node, int remain
 }
 
 void GlrParser::runPathQueue(int token) {
-  while (!pathQueue.isEmpty()) {
+  // A value nested too deeply ends the parse: nothing more is reduced over it.
+  while (!pathQueue.isEmpty() && !nestingExceeded) {
     GlrReductionPath* path = pathQueue.dequeue();
     const ParseTables::ProdInfo& info = tables->getProdInfo(path->production);
     int rhsLen = info.rhsLen;
