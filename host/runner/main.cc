@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,16 +105,16 @@ int reportingErrors(const std::function<int()>& body) {
 
 int inspect(const runner::RunnerOptions& options) {
   const auto model = standin::loadModel(options.modelFile);
-  if (options.tempFolder) {
-    if (!fs::is_directory(*options.tempFolder)) {
-      throw runner::UsageError("the temporary folder " + *options.tempFolder + " is no existing folder");
-    }
-    return runInspection(options, configurationFor(options, *model, *options.tempFolder));
+  std::unique_ptr<runner::TemporaryFolder> madeFolder;
+  if (!options.tempFolder) {
+    madeFolder = std::make_unique<runner::TemporaryFolder>();
+  } else if (!fs::is_directory(*options.tempFolder)) {
+    throw runner::UsageError("the temporary folder " + *options.tempFolder + " is no existing folder");
   }
-  // The inspection runs in a child process, so that the folder is removed
-  // here even when the inspection ends on a signal.
-  const runner::TemporaryFolder folder;
-  const standin::ConfigurationValues values = configurationFor(options, *model, folder.path());
+  const standin::ConfigurationValues values =
+      configurationFor(options, *model, madeFolder ? madeFolder->path() : *options.tempFolder);
+  // The inspection runs in a child process: however it ends, this process
+  // reports it and removes the folder it made.
   return runner::runInChildProcess([&options, &values] {
     return reportingErrors([&options, &values] { return runInspection(options, values); });
   });
