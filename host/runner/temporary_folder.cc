@@ -74,17 +74,26 @@ int runInChildProcess(const std::function<int()>& body) {
   std::cerr.flush();
   std::fflush(nullptr);
   SignalHandling handling;
+  // Requests that arrive while the child starts wait until it is known.
+  sigset_t requests;
+  sigset_t earlierMask;
+  sigemptyset(&requests);
+  sigaddset(&requests, SIGTERM);
+  sigaddset(&requests, SIGHUP);
+  sigprocmask(SIG_BLOCK, &requests, &earlierMask);
   const pid_t child = fork();
-  if (child < 0) throw std::runtime_error(std::string("cannot start the inspection: ") + std::strerror(errno));
   if (child == 0) {
     // The child starts with the signal handling of a plain process.
     for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    sigprocmask(SIG_SETMASK, &earlierMask, nullptr);
     const int status = body();
     std::cout.flush();
     std::cerr.flush();
     std::exit(status);
   }
-  runningChild = child;
+  runningChild = child > 0 ? child : 0;
+  sigprocmask(SIG_SETMASK, &earlierMask, nullptr);
+  if (child < 0) throw std::runtime_error(std::string("cannot start the inspection: ") + std::strerror(errno));
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) {
