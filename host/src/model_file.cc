@@ -320,23 +320,27 @@ PortShape readPortShape(const Json& properties, const std::string& field) {
     shape.inports = (*ports)[0].get<std::int64_t>();
     shape.outports = (*ports)[1].get<std::int64_t>();
   }
+  struct Side {
+    const char* field;  // of the port properties
+    std::int64_t count;
+    const char* port;
+  };
+  const Side sides[] = {{"Inport", shape.inports, "inport"}, {"Outport", shape.outports, "outport"}};
   for (const char* name : {"CompiledPortDataTypes", "CompiledPortWidths"}) {
     const Json* property = optionalMember(properties, name);
     if (property == nullptr) continue;
-    for (const char* side : {"Inport", "Outport"}) {
+    const bool widths = std::string(name) == "CompiledPortWidths";
+    for (const Side& side : sides) {
       std::string listField = join(field, name);
-      const Json* list = portList(*property, side, listField);
+      const Json* list = portList(*property, side.field, listField);
       if (list == nullptr) continue;
-      const std::int64_t count = std::string(side) == "Inport" ? shape.inports : shape.outports;
-      if (count >= 0 && static_cast<std::int64_t>(list->size()) != count) {
-        fail(listField, "expected " + std::to_string(count) + " entries, one per " +
-                            (std::string(side) == "Inport" ? "inport" : "outport") + " (\"Ports\")");
+      if (side.count >= 0 && static_cast<std::int64_t>(list->size()) != side.count) {
+        fail(listField, "expected " + std::to_string(side.count) + " entries, one per " + side.port + " (\"Ports\")");
       }
-      if (std::string(name) != "CompiledPortWidths") continue;
-      for (std::size_t i = 0; i < list->size(); ++i) {
+      for (std::size_t i = 0; widths && i < list->size(); ++i) {
         // A width of 0 or 1 is a scalar of one element.
         const double width = wholeNumberAt((*list)[i], index(listField, i), 0, kMaxElementCount);
-        if (std::string(side) == "Outport") shape.outportWidths.push_back(std::max(width, 1.0));
+        if (&side == &sides[1]) shape.outportWidths.push_back(std::max(width, 1.0));
       }
     }
   }
