@@ -318,6 +318,7 @@ int preprocessorEntry(int argc, char** argv, IncludedFileList& includedFiles, ch
   clearFileLists();
   clearMacroTable();
   clearExpandingMacros();
+  releaseExpansionBlocks();
   resetDependencyOutput();
   if (inputFile != nullptr) std::fclose(inputFile);
   if (outputFile != nullptr) std::fclose(outputFile);

@@ -61,6 +61,22 @@ struct ExpanderState {
 };
 extern ExpanderState expander;
 
+// A block of kWorkBlockLimit bytes and a terminator for the substitution of one call. Blocks
+// are leased in nesting order, one per depth of nested replacement, and kept until the run ends
+// (releaseExpansionBlocks), so that a call costs no allocation of its own.
+class WorkBlock {
+ public:
+  WorkBlock();
+  ~WorkBlock();
+  WorkBlock(const WorkBlock&) = delete;
+  WorkBlock& operator=(const WorkBlock&) = delete;
+  char* begin() const { return begin_; }
+  char* limit() const { return begin_ + kWorkBlockLimit; }
+
+ private:
+  char* begin_;
+};
+
 // Writes into [pos, end); `full` is set by the first write that does not fit. The region must
 // have room for a terminator at `end`.
 struct TextWriter {

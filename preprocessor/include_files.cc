@@ -16,6 +16,7 @@
 #include "preprocessor/input_layer.h"
 #include "preprocessor/line_output.h"
 #include "preprocessor/output_streams.h"
+#include "preprocessor/preprocessor.h"
 #include "preprocessor/run_state.h"
 #include "preprocessor/token_scanner.h"
 #include "preprocessor/types_header.h"
@@ -35,6 +36,7 @@ std::vector<char*> fileNameRegistry;
 std::vector<const char*> onceList;
 std::vector<char*> keptPaths;
 bool backslashWarned = false;
+bool angleHeadersWarnOnly = false;
 // The include depth at which opening a file first failed for want of file handles; kept for
 // the life of the process.
 int openFileLimit = 0;
@@ -194,6 +196,9 @@ bool isOnceIncluded(const char* fullPath) {
 void pushInputFile(std::FILE* file, char* sourceDir, const char* name, const char* fullPath, bool byIncludeOption) {
   const char* registered = registerFileName(name);
   if (run.includeDepth >= kMaxIncludeDepth) {
+    // The frame that would own them is never made.
+    std::free(sourceDir);
+    std::fclose(file);
     reportFatal("More than %.0s%ld nesting of #include", nullptr, kMaxIncludeDepth);
   }
   if (options.standard && warnClass(kWarnLimits) && run.includeDepth == options.translationLimits.includeNesting + 1) {
@@ -393,11 +398,19 @@ bool handleInclude(bool next, IncludedFileList& list) {
   converted.push_back('\0');
   convertBackslashes(converted.data());
   if (!openInclude(converted.data(), delimiter == '"', next, list)) {
-    reportError("Can't open include file \"%s\"", converted.data());
+    if (delimiter == '<' && angleHeadersWarnOnly) {
+      reportWarning("Can't open include file \"%s\", reading on without it", converted.data());
+    } else {
+      reportError("Can't open include file \"%s\"", converted.data());
+    }
     return false;
   }
   return true;
 }
+
+void setMissingAngleHeadersWarnOnly(bool on) { angleHeadersWarnOnly = on; }
+
+bool missingAngleHeadersWarnOnly() { return angleHeadersWarnOnly; }
 
 void resetFileLists() {
   clearFileLists();

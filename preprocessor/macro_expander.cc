@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "preprocessor/allocation.h"
 #include "preprocessor/diagnostics.h"
@@ -38,6 +40,10 @@ Expander selectedExpander = expandStandard;
 char macrobuf[kMacroBufferSize + 1];
 // One token as scanned; no token of the expander's texts is longer than a work block.
 char tokenScratch[kWorkBlockLimit + 16];
+
+// The work blocks of nested replacements: workBlocks[depth] serves the replacement at that depth.
+std::vector<std::unique_ptr<char[]>> workBlocks;
+size_t workBlocksLeased = 0;
 
 bool isHorizontalBlank(int c) { return c != 0 && (charClass(c) & kClassHorizSpace) != 0; }
 
@@ -110,6 +116,18 @@ char* copyExpansion(const char* from, char* out, char* outEnd) {
 }
 
 }  // namespace
+
+WorkBlock::WorkBlock() {
+  if (workBlocksLeased == workBlocks.size()) workBlocks.emplace_back(new char[kWorkBlockLimit + 1]);
+  begin_ = workBlocks[workBlocksLeased++].get();
+}
+
+WorkBlock::~WorkBlock() { --workBlocksLeased; }
+
+void releaseExpansionBlocks() {
+  workBlocks.clear();
+  workBlocksLeased = 0;
+}
 
 bool TextWriter::put(int c) {
   if (pos >= end) {

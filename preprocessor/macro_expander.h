@@ -36,6 +36,9 @@ MacroDefinition* isMacroCall(MacroDefinition* def);
 // call's position for tracing; `pragmaSeen` reports a _Pragma operator in the expansion.
 char* expandMacro(MacroDefinition* def, char* out, char* outEnd, long line, int column, bool* pragmaSeen);
 
+// Frees the expander's work blocks; the entry calls it when a run ends.
+void releaseExpansionBlocks();
+
 }  // namespace quop
 
 #endif  // DORVA_PREPROCESSOR_MACRO_EXPANDER_H

@@ -141,13 +141,18 @@ std::string stringizeArgument(const std::string& raw) {
   }
   result += '"';
   if (backslashOutside) {
+    // Read as one token: the check ends with the literal's text and never reads on into the
+    // text below it.
     pushText(result.c_str(), nullptr);
     InputFrame* frame = run.currentInput;
     static char scratch[kWorkBlockLimit + 16];
+    const int savedInToken = inToken;
+    inToken = 1;
     get_ch();
     const char* end = scanQuotation('"', scratch, scratch + sizeof scratch - 1, true);
-    const bool leftOver = end != nullptr && run.currentInput == frame && *frame->bptr != '\0';
-    if (run.currentInput == frame) discardTopTextFrame();
+    inToken = savedInToken;
+    const bool leftOver = end != nullptr && *frame->bptr != '\0';
+    discardTopTextFrame();
     if (leftOver) reportError("Not a valid string literal %s", result.c_str());
   } else if (options.standard && warnClass(kWarnLimits) &&
              static_cast<long>(result.size()) > options.translationLimits.stringLength) {

@@ -4,7 +4,7 @@
 // arguments from the text after the replacement.
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "preprocessor/diagnostics.h"
@@ -252,13 +252,11 @@ char* replace(MacroDefinition* def, char* out, char* outEnd, MacroDefinition* en
   std::string prescanned;
   if (!prescan(def, takesArguments ? &args : nullptr, prescanned)) return nullptr;
   const char* text = prescanned.c_str();
-  std::unique_ptr<char[]> substituted;
+  std::optional<WorkBlock> substituted;
   if (takesArguments && expectedArgumentCount(def) > 0) {
-    substituted.reset(new char[kWorkBlockLimit + 1]);
-    if (substitute(def, args, prescanned, substituted.get(), substituted.get() + kWorkBlockLimit) == nullptr) {
-      return nullptr;
-    }
-    text = substituted.get();
+    substituted.emplace();
+    if (substitute(def, args, prescanned, substituted->begin(), substituted->limit()) == nullptr) return nullptr;
+    text = substituted->begin();
   }
   char* end = rescan(def, text, w.pos, outEnd);
   if (end == nullptr) return nullptr;

@@ -50,6 +50,9 @@ struct MacroDefinition {
 MacroDefinition** findMacroSlot(const char* name, int* comparison);
 // The current definition of `name`, or null.
 MacroDefinition* lookupMacro(const char* name);
+// After a chain was changed through a place of findMacroSlot other than by installMacro or
+// undefineMacro: brings the lookup of `name` in step with its chain.
+void reindexMacro(const char* name);
 // Installs a definition made by the program (predefinitions, option macros). Null when an
 // unchangeable definition of the name exists.
 MacroDefinition* defineMacro(const char* name, int kind, const char* parameterNames,

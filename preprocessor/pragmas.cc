@@ -195,6 +195,7 @@ void pushOrPopMacro(int direction) {
     MacroDefinition* copy = duplicateMacro(first);
     copy->next = first;
     *place = copy;
+    reindexMacro(name.c_str());
   } else if (first->pushCount == 0) {
     MacroDefinition* saved = first->next;
     if (saved == nullptr || std::strcmp(saved->name, first->name) != 0) {
@@ -202,6 +203,7 @@ void pushOrPopMacro(int direction) {
       return;
     }
     *place = saved;
+    reindexMacro(name.c_str());
     std::free(first);
     from = saved;
   }

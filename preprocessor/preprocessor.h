@@ -23,6 +23,12 @@ void resetSystemState();
 // Processes the whole input up to the end of the main input.
 void preprocessLines(IncludedFileList& includedFiles);
 
+// Whether an #include <...> that no directory holds is a warning, after which the run reads on
+// without the header, instead of an error. Off at load; a caller whose system headers may be
+// out of reach switches it on. Like the output functions it outlives runs.
+void setMissingAngleHeadersWarnOnly(bool on);
+bool missingAngleHeadersWarnOnly();
+
 }  // namespace quop
 
 #endif  // DORVA_PREPROCESSOR_PREPROCESSOR_H

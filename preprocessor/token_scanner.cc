@@ -358,7 +358,9 @@ char* scanQuotation(int delimiter, char* out, char* outEnd, bool diagnose) {
       break;
     }
     if (c == '\n' || c == '\0') {
-      if (c == '\n') unget_ch();
+      // Inside a token the reader does not stop at the end of a text; the read position is
+      // stepped back onto its terminator so that nothing reads beyond it.
+      if (c == '\n' || inToken) unget_ch();
       *w.pos = '\0';
       if (!diagnose || closed) break;
       // An unterminated string in assembler source continues on the next line.
@@ -388,7 +390,7 @@ char* scanQuotation(int delimiter, char* out, char* outEnd, bool diagnose) {
       }
       w.put(c);
       if (next == '\n' || next == '\0') {
-        if (next == '\n') unget_ch();
+        if (next == '\n' || inToken) unget_ch();
         continue;
       }
       w.put(next);

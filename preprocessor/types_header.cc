@@ -1,8 +1,13 @@
 #include "preprocessor/types_header.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+#include "preprocessor/diagnostics.h"
 
 namespace quop {
 
@@ -38,34 +43,24 @@ const char* replacementFor(const std::string& line) {
   return nullptr;
 }
 
-// Writes the copy through a temporary file renamed into place, so that a failed write never
-// leaves a half-written copy to be read.
-void writeCopy(const char* headerPath, const std::string& target) {
+// Writes the rewritten lines of the header into the open copy; false when the header cannot be
+// read or the copy cannot be written. Closes the copy.
+bool writeCopy(const char* headerPath, std::FILE* copy) {
   std::ifstream header(headerPath);
   if (!header) {
-    std::remove(target.c_str());
-    return;
+    std::fclose(copy);
+    reportError("Can't read the types header \"%s\"", headerPath);
+    return false;
   }
-  const std::string temporary = target + ".tmp";
-  {
-    std::ofstream copy(temporary, std::ios::trunc);
-    std::string line;
-    while (std::getline(header, line)) {
-      const char* replacement = replacementFor(line);
-      copy << (replacement ? replacement : line.c_str()) << '\n';
-    }
-    copy.flush();
-    if (!copy) {
-      copy.close();
-      std::remove(temporary.c_str());
-      std::remove(target.c_str());
-      return;
-    }
+  std::string line;
+  bool written = true;
+  while (written && std::getline(header, line)) {
+    const char* replacement = replacementFor(line);
+    written = std::fputs(replacement ? replacement : line.c_str(), copy) >= 0 && std::fputc('\n', copy) != EOF;
   }
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    std::remove(target.c_str());
-  }
+  written = std::fclose(copy) == 0 && written;
+  if (!written) reportError("Can't write the copy of the types header \"%s\"", headerPath);
+  return written;
 }
 
 }  // namespace
@@ -73,18 +68,34 @@ void writeCopy(const char* headerPath, const std::string& target) {
 const char* rewriteTypesHeader(const char* path) {
   if (!rewritePending) return copyPath.c_str();
   rewritePending = false;
+  // The copy is created under a name of its own, so that inspections of one code folder at the same
+  // time never read or replace each other's copy; a copy that cannot be made leaves an empty path,
+  // which no open finds.
   std::string target(path);
   target.erase(target.size() >= 2 ? target.size() - 2 : 0);
-  target += "_.h";
+  target += "_XXXXXX.h";
+  copyPath.clear();
+  const int descriptor = ::mkstemps(target.data(), 2);
+  if (descriptor < 0) {
+    reportError("Can't create a copy of the types header \"%s\"", path);
+    return copyPath.c_str();
+  }
+  std::FILE* copy = ::fdopen(descriptor, "w");
+  if (copy == nullptr) ::close(descriptor);
+  if (copy == nullptr || !writeCopy(path, copy)) {
+    std::remove(target.c_str());
+    return copyPath.c_str();
+  }
   copyPath = target;
   haveCopy = true;
-  writeCopy(path, copyPath);
   return copyPath.c_str();
 }
 
 const char* rewrittenHeaderCopy() { return haveCopy ? copyPath.c_str() : nullptr; }
 
 void resetTypesHeaderRewrite() {
+  if (haveCopy) std::remove(copyPath.c_str());
+  copyPath.clear();
   rewritePending = true;
   haveCopy = false;
 }

@@ -14,13 +14,17 @@ struct TypesHeaderRewrite {
 extern const TypesHeaderRewrite kTypesHeaderRewrites[16];
 
 // Returns the path of the copy to read instead of the header at `path`. The first call after
-// load (or after resetTypesHeaderRewrite) writes the copy: `path` with its last two characters
-// replaced by "_.h"; later calls return the same path without touching any file. The text is
-// owned here and stays valid until the next rewrite.
+// load (or after resetTypesHeaderRewrite) writes the copy beside the header, under a name no
+// other copy has at the time: `path` with its last two characters replaced by "_", six
+// characters of its own and ".h" ("ktxtypes_a8Zq2x.h"). Later calls return the same path
+// without touching any file. When the header cannot be read or the copy cannot be written, an
+// error is reported and the path is empty, so that no open finds it. The text is owned here and
+// stays valid until the next reset.
 const char* rewriteTypesHeader(const char* path);
-// The copy's path, or null when no rewrite has been made.
+// The copy's path, or null when no copy has been made since the last reset.
 const char* rewrittenHeaderCopy();
-// Makes the next include of a types header write a fresh copy (start of an inspection).
+// Removes the copy made since the last reset, if any, and makes the next include of a types
+// header write a fresh one (after each run of a caller, and at the start of an inspection).
 void resetTypesHeaderRewrite();
 
 }  // namespace quop

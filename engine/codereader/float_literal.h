@@ -1,6 +1,7 @@
-// Reading the numeric literals of the generated code (and the numeric texts
-// that the model reader takes from the host), with signs and hexadecimal
-// forms. The translator of expressions (translate_expressions.h) types them.
+// Reading numeric texts with signs and lower-case hexadecimal forms: the
+// texts that the model reader takes from the host (array dimensions of
+// declarations). The literals of the generated code follow C's own rules
+// instead (c_literals.h).
 #ifndef DORVA_ENGINE_CODEREADER_FLOAT_LITERAL_H
 #define DORVA_ENGINE_CODEREADER_FLOAT_LITERAL_H
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/codereader/front_end_parse.h"
+#include "engine/codereader/preprocessor_run.h"
 #include "preprocessor/included_file_list.h"
 
 namespace DVIR {
@@ -24,9 +25,15 @@ std::string preprocessedPath(const std::string& tempFolder, const std::string& m
 // folders into <tempFolder><baseName>.i and parses that; the root is then
 // syntaxTreeRoot(). Folders are joined by plain concatenation, so they end in
 // "/". False, with nothing written and the root unchanged, when the C file
-// cannot be opened. A failed parse raises ERROR_NORBA with the C file's path.
+// cannot be opened. A preprocessor run that reports errors raises ERROR_QUOP
+// with preprocessorFailureText, before anything is parsed; a failed parse
+// raises ERROR_NORBA with the C file's path.
 bool parseSourceFile(const std::string& codeFolder, const std::string& baseName, const std::string& includeList,
                      const std::string& tempFolder);
+
+// "<source>: " and the first five error lines of the run joined by "; ",
+// with the count of the others; the status when the run reported no line.
+std::string preprocessorFailureText(const std::string& source, const PreprocessorOutcome& outcome);
 
 // Appends `path` unless an equal text is in the list already.
 void rememberParsedFile(const std::string& path, quop::IncludedFileList& list);

@@ -2,45 +2,65 @@
 
 #include <iostream>
 
+#include "engine/codereader/declared_names.h"
 #include "engine/codereader/translate_statements.h"
+#include "engine/codereader/translate_unit.h"
+#include "engine/codereader/untranslated_recorder.h"
 #include "engine/ir/verbose.h"
 #include "frontend/ast/syntax_tree.h"
 
 namespace DVIR {
 namespace {
 
-// The statement itself or its partner, when that one has the wanted form.
-template <class Node, class Test>
-Node* readingOf(Node* node, Test isWanted) {
-  if (isWanted(node)) return node;
-  if (node->ambiguity != nullptr && isWanted(node->ambiguity)) return node->ambiguity;
-  return nullptr;
+// The type name of a declaration reading ("T" of "T *p;"); empty for other
+// specifiers.
+std::string declaredTypeName(const norba::S_decl& reading) {
+  norba::TypeSpecifier* specifier = reading.decl == nullptr ? nullptr : reading.decl->spec;
+  return specifier != nullptr && specifier->isTS_name() ? nameText(specifier->asTS_name()->name) : "";
 }
 
-// Pairings beyond the quick rules need the type checker, which the translator
-// does not run: the statement is translated by the form it was given.
-bool unresolved() {
-  if (verboseFlag) std::cout << "warning: ambiguity statements found" << std::endl;
+// Whether some reading of the expression does something as a statement.
+bool readsAsEffect(norba::Expression* expression) {
+  for (norba::Expression* reading = expression; reading != nullptr; reading = reading->ambiguity) {
+    norba::Expression* settled = reading->skipGroups();
+    if (settled->isE_funCall() || settled->isE_assign() || settled->isE_effect()) return true;
+  }
   return false;
 }
 
 }  // namespace
 
-bool translateAmbiguousStatement(norba::Statement* statement) {
-  norba::Statement* expressionReading =
-      readingOf(statement, [](norba::Statement* s) { return s->isS_expr(); });
-  norba::Statement* partner = expressionReading == statement ? statement->ambiguity : statement;
-  if (expressionReading == nullptr || partner == nullptr || !partner->isS_decl()) return unresolved();
+void translateAmbiguousStatement(norba::Statement* statement) {
+  norba::Statement* expressionReading = nullptr;
+  norba::Statement* declarationReading = nullptr;
+  int readings = 0;
+  for (norba::Statement* reading = statement; reading != nullptr; reading = reading->ambiguity, ++readings) {
+    if (reading->isS_expr() && expressionReading == nullptr) expressionReading = reading;
+    if (reading->isS_decl() && declarationReading == nullptr) declarationReading = reading;
+  }
+  if (readings != 2 || expressionReading == nullptr || declarationReading == nullptr) {
+    if (verboseFlag) std::cout << "warning: ambiguity statements found" << std::endl;
+    recordUntranslated("ambiguous statement", "");
+    return;
+  }
   norba::FullExpression* full = expressionReading->asS_expr()->expr;
   norba::Expression* expression = full == nullptr ? nullptr : full->expr;
-  if (expression != nullptr && expression->ambiguity != nullptr) {
-    norba::Expression* call = readingOf(expression, [](norba::Expression* e) { return e->isE_funCall(); });
-    norba::Expression* other = call == expression ? expression->ambiguity : expression;
-    if (call == nullptr || other == nullptr || !other->isE_constructor()) return unresolved();
-    expression = call;
+  bool asDeclaration = false;
+  switch (declaredAs(declaredTypeName(*declarationReading->asS_decl()))) {
+    case DeclaredAs::Type:
+      asDeclaration = true;
+      break;
+    case DeclaredAs::Object:
+      break;
+    case DeclaredAs::Nothing:
+      asDeclaration = expression == nullptr || !readsAsEffect(expression);
+      break;
   }
-  emitExpressionStatement(expression, expressionReading->loc, "warning: unexpected expr ");
-  return true;
+  if (asDeclaration) {
+    translateStatementForm(*declarationReading);
+  } else {
+    emitExpressionStatement(expression, expressionReading->loc, "warning: unexpected expr ");
+  }
 }
 
 }  // namespace DVIR

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "engine/codereader/declared_names.h"
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_types.h"
 #include "engine/codereader/translate_unit.h"
+#include "engine/codereader/untranslated_recorder.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/init_comp.h"
@@ -26,6 +28,7 @@ bool renamesTagToItself(const TObject* type, const std::string& name, unsigned f
 void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* type, SymbolTable* table,
                  unsigned flags) {
   const std::string name = nameText(declarator->name);
+  noteDeclaredName(table, name, (flags & norba::DF_TYPEDEF) != 0 ? DeclaredAs::Type : DeclaredAs::Object);
   if (renamesTagToItself(type, name, flags)) return;
   if (!name.empty() || !type->isVoid()) {
     table->declare(name, type);
@@ -49,6 +52,8 @@ void translateDeclaration(norba::Declaration* declaration, SymbolTable* table) {
 
 void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* init, TObject* type,
                          SymbolTable* table, unsigned flags) {
+  if (declarator == nullptr) return;
+  ConstructLocation at(declarator->loc);
   while (declarator != nullptr) {
     switch (declarator->kind()) {
       case norba::IDeclarator::D_POINTER:
@@ -77,13 +82,26 @@ void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* ini
       case norba::IDeclarator::D_NAME:
         declareName(declarator->asD_name(), init, type, table, flags);
         return;
+      case norba::IDeclarator::D_GROUPING:
+        // Parentheses only order the levels around them: "(*fp)(int)" is a
+        // pointer to a function, "(*pa)[4]" a pointer to an array.
+        declarator = declarator->asD_grouping()->base;
+        break;
       default:
+        // A local or parameter that is not declared leaves its uses, and its
+        // initialiser, without meaning; at file scope an unused declaration
+        // computes nothing.
+        if (translatingFunction()) {
+          ConstructLocation inner(declarator->loc);
+          recordUntranslated(std::string("declarator form ") + declarator->kindText(), "");
+        }
         return;
     }
   }
 }
 
 ExpressionImpl* translateInitializer(norba::Initializer* init) {
+  ConstructLocation at(init->loc);
   ExpressionImpl* value = nullptr;
   if (init->isIN_expr()) {
     value = translateExpression(init->asIN_expr()->e);
@@ -96,6 +114,7 @@ ExpressionImpl* translateInitializer(norba::Initializer* init) {
     }
     value = compound;
   } else {
+    if (init->isIN_designated()) recordUntranslated("designated initialiser", "");
     return nullptr;
   }
   tagExpressionsAt(value, init->loc);

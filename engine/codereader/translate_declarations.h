@@ -21,15 +21,18 @@ class TObject;
 void translateDeclaration(norba::Declaration* declaration, SymbolTable* table);
 
 // Walks the declarator from the outside in, building on the type at each
-// pointer, array and function level, and declares its name into the table
-// with the initialiser's value. Other declarator forms (references, groupings,
-// bit-fields, pointers to members) declare nothing. `flags` are the front
-// end's declaration flags.
+// pointer, array and function level (through grouping parentheses), and
+// declares its name into the table with the initialiser's value, noting it
+// as a type or object name (declared_names.h). Other declarator forms
+// (references, bit-fields, pointers to members) declare nothing; inside a
+// function they are recorded as untranslated (untranslated_recorder.h).
+// `flags` are the front end's declaration flags.
 void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* init, TObject* type,
                          SymbolTable* table, unsigned flags);
 
 // The value of an expression or brace initialiser; null for the other forms
-// (designated, constructor-style). Factory-owned.
+// (constructor-style, and designated, which is recorded as untranslated).
+// Factory-owned.
 ExpressionImpl* translateInitializer(norba::Initializer* init);
 
 }  // namespace DVIR

@@ -1,12 +1,16 @@
 #include "engine/codereader/translate_expressions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
-#include "engine/codereader/float_literal.h"
+#include "engine/codereader/c_literals.h"
+#include "engine/codereader/declared_names.h"
 #include "engine/codereader/translate_types.h"
 #include "engine/codereader/translate_unit.h"
+#include "engine/codereader/untranslated_recorder.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_call.h"
@@ -20,8 +24,7 @@ namespace {
 
 using BinaryMaker = ExprBinaryImpl* (*)(ExpressionImpl*, ExpressionImpl*);
 
-// The creator of a binary operator, or null when the operator is not
-// translated.
+// The creator of a binary operator, or null when the IR has no form for it.
 BinaryMaker binaryMakerFor(norba::BinaryOp op) {
   switch (op) {
     case norba::BIN_EQUAL: return makeEqual;
@@ -45,13 +48,18 @@ BinaryMaker binaryMakerFor(norba::BinaryOp op) {
   }
 }
 
+std::string operatorConstruct(norba::BinaryOp op, const char* suffix = "") {
+  return std::string("operator ") + norba::binaryOpName(op) + suffix;
+}
+
 ExpressionImpl* translateBinary(norba::E_binary& binary) {
   ExpressionImpl* left = translateExpression(binary.e1);
   ExpressionImpl* right = translateExpression(binary.e2);
   if (binary.op == norba::BIN_BRACKETS) return makeSubscript(left, right);
   if (binary.op == norba::BIN_ASSIGN) return makeAssign(left, right);
   const BinaryMaker make = binaryMakerFor(binary.op);
-  return make == nullptr ? static_cast<ExpressionImpl*>(makeNop()) : make(left, right);
+  if (make == nullptr) return untranslatedExpression(operatorConstruct(binary.op), &binary);
+  return make(left, right);
 }
 
 // "x op= y" becomes "x = x op y" over the one node of x.
@@ -59,9 +67,10 @@ ExpressionImpl* translateCompoundAssign(norba::E_assign& assign) {
   ExpressionImpl* target = translateExpression(assign.target);
   ExpressionImpl* source = translateExpression(assign.src);
   if (assign.op == norba::BIN_ASSIGN) return makeAssign(target, source);
-  const bool arithmetic = assign.op >= norba::BIN_MULT && assign.op <= norba::BIN_BITOR && assign.op != norba::BIN_MOD;
+  const bool arithmetic = assign.op >= norba::BIN_MULT && assign.op <= norba::BIN_BITOR;
   const BinaryMaker make = arithmetic ? binaryMakerFor(assign.op) : nullptr;
-  return makeAssign(target, make == nullptr ? static_cast<ExpressionImpl*>(makeNop()) : make(target, source));
+  if (make == nullptr) return makeAssign(target, untranslatedExpression(operatorConstruct(assign.op, "="), &assign));
+  return makeAssign(target, make(target, source));
 }
 
 ExpressionImpl* translateUnary(norba::E_unary& unary) {
@@ -70,21 +79,25 @@ ExpressionImpl* translateUnary(norba::E_unary& unary) {
     case norba::UNY_PLUS: return makeUnaryPlus(operand);
     case norba::UNY_MINUS: return makeNegate(operand);
     case norba::UNY_NOT: return makeNot(operand);
-    default: return makeNop();
+    default: return untranslatedExpression(std::string("operator ") + norba::unaryOpName(unary.op), &unary);
   }
 }
 
-ExpressionImpl* unreadableLiteral(const char* warning, const std::string& text) {
+// An unreadable literal: the Part's verbose warning, then the record.
+ExpressionImpl* unreadableLiteral(const char* warning, const char* construct, norba::Expression& literal,
+                                  const std::string& text) {
   if (verboseFlag) std::cout << warning << text;
-  return makeNop();
+  return untranslatedExpression(construct, &literal);
 }
 
-ExpressionImpl* translateIntLiteral(const norba::E_intLit& literal) {
+ExpressionImpl* translateIntLiteral(norba::E_intLit& literal) {
   const std::string text = literal.text == nullptr ? "" : literal.text;
-  std::int64_t value = 0;
-  if (!parseIntLiteral(text, &value)) return unreadableLiteral("warnning: unknown int literal", text);
+  std::uint64_t value = 0;
+  if (!readCIntegerLiteral(text, value)) {
+    return unreadableLiteral("warnning: unknown int literal", "integer literal", literal, text);
+  }
   BuildInKind kind = BuiltIn::Int32;
-  const char last = text.empty() ? '\0' : text.back();
+  const char last = text.back();
   if (last == 'L' || last == 'l') {
     const char before = text.size() < 2 ? '\0' : text[text.size() - 2];
     kind = (before == 'U' || before == 'u') ? BuiltIn::ULongInt : BuiltIn::LongInt;
@@ -94,15 +107,26 @@ ExpressionImpl* translateIntLiteral(const norba::E_intLit& literal) {
   return makeConst(static_cast<double>(value), builtInTypeFor(kind));
 }
 
-ExpressionImpl* translateFloatLiteral(const norba::E_floatLit& literal) {
+ExpressionImpl* translateFloatLiteral(norba::E_floatLit& literal) {
   const std::string text = literal.text == nullptr ? "" : literal.text;
   double value = 0;
-  if (!parseFloatLiteral(text, &value)) return unreadableLiteral("warnning: unknown float literal", text);
+  if (!readCFloatingLiteral(text, value)) {
+    return unreadableLiteral("warnning: unknown float literal", "floating literal", literal, text);
+  }
   BuildInKind kind = BuiltIn::Double;
-  const char last = text.empty() ? '\0' : text.back();
+  const char last = text.back();
   if (last == 'F' || last == 'f') kind = BuiltIn::Single;
   if (last == 'L' || last == 'l') kind = BuiltIn::LongDouble;
   return makeConst(value, builtInTypeFor(kind));
+}
+
+// A character constant is an int in C.
+ExpressionImpl* translateCharLiteral(norba::E_charLit& literal) {
+  std::int64_t value = 0;
+  if (literal.text == nullptr || !readCCharacterLiteral(literal.text, value)) {
+    return untranslatedExpression("character literal", &literal);
+  }
+  return makeConst(static_cast<double>(value), builtInTypeFor(BuiltIn::Int32));
 }
 
 ExpressionImpl* translateCall(norba::E_funCall& call) {
@@ -111,6 +135,8 @@ ExpressionImpl* translateCall(norba::E_funCall& call) {
   for (norba::ArgExpression* arg = call.args; arg != nullptr; arg = arg->next) {
     arguments.push_back(translateExpression(arg->expr));
   }
+  // Only calls of a function by its name have an IR form.
+  if (callee->getKind() != Kind::Var) return untranslatedExpression("call through an expression", &call);
   return makeCall(callee, arguments);
 }
 
@@ -118,14 +144,68 @@ ExpressionImpl* translateCast(norba::E_cast& cast) {
   ExpressionImpl* operand = translateExpression(cast.expr);
   TObject* type = translateTypeSpecifier(cast.ctype->spec);
   norba::IDeclarator* declarator = cast.ctype->decl == nullptr ? nullptr : cast.ctype->decl->decl;
-  return makeCast(operand, convertDeclaratorType(declarator, type));
+  TObject* target = convertDeclaratorType(declarator, type);
+  if (target->isUnknown()) {
+    return untranslatedExpression("cast to a type without IR form", &cast);
+  }
+  return makeCast(operand, target);
 }
 
-}  // namespace
+bool isIncrement(norba::EffectOp op) { return op == norba::EFF_POSTINC || op == norba::EFF_PREINC; }
 
-ExpressionImpl* translateExpression(norba::Expression* expression) {
-  if (expression == nullptr) return makeNop();
-  expression = expression->skipGroups();
+// The name that decides between the readings of an ambiguous expression,
+// and whether this reading takes it for a type: the type of "(T)-x" read as
+// a cast, the operand of "(T)-x" read as a difference, the callee of "f(x)".
+struct NameReading {
+  std::string name;
+  bool asType = false;
+};
+
+bool nameReadingOf(norba::Expression* reading, NameReading& result) {
+  auto typeName = [&](norba::TypeSpecifier* specifier) {
+    if (specifier == nullptr || !specifier->isTS_name()) return false;
+    result = {nameText(specifier->asTS_name()->name), true};
+    return true;
+  };
+  auto objectName = [&](norba::Expression* operand) {
+    operand = operand == nullptr ? nullptr : operand->skipGroups();
+    if (operand == nullptr || !operand->isE_variable()) return false;
+    result = {nameText(operand->asE_variable()->name), false};
+    return true;
+  };
+  if (reading->isE_cast()) return typeName(reading->asE_cast()->ctype->spec);
+  if (reading->isE_constructor()) return typeName(reading->asE_constructor()->spec);
+  if (reading->isE_funCall()) return objectName(reading->asE_funCall()->func);
+  if (reading->isE_binary()) return objectName(reading->asE_binary()->e1);
+  return false;
+}
+
+// The reading of an ambiguous expression that C gives, by what the unit has
+// declared the deciding name as; a call of an undeclared name stays a call.
+// Null when no single reading follows.
+norba::Expression* settledReading(norba::Expression* expression) {
+  std::vector<norba::Expression*> readings;
+  for (norba::Expression* e = expression; e != nullptr; e = e->ambiguity) readings.push_back(e);
+  // "sizeof(n)" of a type or of an object: no IR form either way.
+  const auto isSizeof = [](const norba::Expression* e) { return e->isE_sizeof() || e->isE_sizeofType(); };
+  if (std::all_of(readings.begin(), readings.end(), isSizeof)) return expression;
+  std::vector<NameReading> names(readings.size());
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    if (!nameReadingOf(readings[i], names[i]) || names[i].name != names[0].name) return nullptr;
+  }
+  const DeclaredAs declared = declaredAs(names[0].name);
+  norba::Expression* chosen = nullptr;
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    const bool fits = declared == DeclaredAs::Nothing ? readings[i]->isE_funCall()
+                                                      : names[i].asType == (declared == DeclaredAs::Type);
+    if (!fits) continue;
+    if (chosen != nullptr) return nullptr;
+    chosen = readings[i];
+  }
+  return chosen;
+}
+
+ExpressionImpl* translateSettled(norba::Expression* expression) {
   using E = norba::Expression;
   switch (expression->kind()) {
     case E::E_BOOLLIT:
@@ -134,14 +214,24 @@ ExpressionImpl* translateExpression(norba::Expression* expression) {
       return translateIntLiteral(*expression->asE_intLit());
     case E::E_FLOATLIT:
       return translateFloatLiteral(*expression->asE_floatLit());
-    case E::E_VARIABLE:
-      return makeVar(nameText(expression->asE_variable()->name));
+    case E::E_CHARLIT:
+      return translateCharLiteral(*expression->asE_charLit());
+    case E::E_VARIABLE: {
+      const std::string name = nameText(expression->asE_variable()->name);
+      if (name.empty()) return untranslatedExpression("qualified name", expression);
+      return makeVar(name);
+    }
     case E::E_BINARY:
       return translateBinary(*expression->asE_binary());
     case E::E_ASSIGN:
       return translateCompoundAssign(*expression->asE_assign());
     case E::E_UNARY:
       return translateUnary(*expression->asE_unary());
+    case E::E_EFFECT:
+      // Only as a statement of its own does an increment have an IR form
+      // (translateEffectExpression).
+      return untranslatedExpression(isIncrement(expression->asE_effect()->op) ? "increment" : "decrement",
+                                    expression);
     case E::E_CAST:
       return translateCast(*expression->asE_cast());
     case E::E_ADDROF:
@@ -165,9 +255,36 @@ ExpressionImpl* translateExpression(norba::Expression* expression) {
       ExpressionImpl* elseValue = translateExpression(conditional->el);
       return makeCond(condition, thenValue, elseValue);
     }
+    case E::E_STRINGLIT:
+      return untranslatedExpression("string literal", expression);
+    case E::E_SIZEOF:
+    case E::E_SIZEOFTYPE:
+      return untranslatedExpression("sizeof", expression);
     default:
-      return makeNop();
+      return untranslatedExpression(std::string("expression form ") + expression->kindText(), expression);
   }
+}
+
+}  // namespace
+
+ExpressionImpl* translateExpression(norba::Expression* expression) {
+  if (expression == nullptr) return makeNop();
+  expression = expression->skipGroups();
+  if (expression->ambiguity != nullptr) {
+    norba::Expression* reading = settledReading(expression);
+    if (reading == nullptr) return untranslatedExpression("ambiguous expression", expression);
+    expression = reading->skipGroups();
+  }
+  return translateSettled(expression);
+}
+
+ExpressionImpl* translateEffectExpression(norba::Expression* expression) {
+  norba::Expression* inner = expression == nullptr ? nullptr : expression->skipGroups();
+  if (inner == nullptr || !inner->isE_effect()) return translateExpression(expression);
+  norba::E_effect* effect = inner->asE_effect();
+  ExpressionImpl* target = translateExpression(effect->expr);
+  ExpressionImpl* one = makeConst(1, builtInTypeFor(BuiltIn::Int32));
+  return makeAssign(target, isIncrement(effect->op) ? static_cast<ExpressionImpl*>(makeAdd(target, one)) : makeSub(target, one));
 }
 
 }  // namespace DVIR

@@ -1,7 +1,9 @@
 // Expressions of the syntax tree as new IR expressions, built through the
-// factory's creators. Unsupported forms and operators become the placeholder
-// node; only unreadable literals print a warning (when verbose). Literal
-// texts are read by float_literal.h; cast types by translate_types.h.
+// factory's creators. A form or operator that the IR has no form for becomes
+// the placeholder node and is recorded where the translation is
+// (untranslated_recorder.h). Literal texts are read by c_literals.h, cast
+// types by translate_types.h; expressions read two ways are settled by the
+// names the unit has declared (declared_names.h).
 #ifndef DORVA_ENGINE_CODEREADER_TRANSLATE_EXPRESSIONS_H
 #define DORVA_ENGINE_CODEREADER_TRANSLATE_EXPRESSIONS_H
 
@@ -13,10 +15,16 @@ namespace DVIR {
 
 class ExpressionImpl;
 
-// A new factory-owned IR expression; null gives the placeholder. Grouping
-// parentheses leave no trace. A compound assignment shares its target node
-// between the assignment and the operator node.
+// A new factory-owned IR expression; null gives the placeholder (an absent
+// part, not recorded). Grouping parentheses leave no trace. A compound
+// assignment shares its target node between the assignment and the operator
+// node.
 ExpressionImpl* translateExpression(norba::Expression* expression);
+
+// The same for an expression whose value is not used (a statement, a loop's
+// update): an increment or decrement becomes "x = x + 1" or "x = x - 1" over
+// one node of x.
+ExpressionImpl* translateEffectExpression(norba::Expression* expression);
 
 }  // namespace DVIR
 

@@ -1,18 +1,21 @@
 #include "engine/codereader/translate_statements.h"
 
 #include <iostream>
+#include <vector>
 
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_ambiguous.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_unit.h"
+#include "engine/codereader/untranslated_recorder.h"
 #include "engine/inspect/errors.h"
 #include "engine/ir/block_stack.h"
+#include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expression_impl.h"
-#include "engine/ir/expr_leaf.h"
 #include "engine/ir/statements.h"
+#include "engine/ir/tree_walks.h"
 #include "engine/ir/verbose.h"
 #include "engine/tags/tag_handler.h"
 #include "frontend/ast/syntax_tree.h"
@@ -20,18 +23,23 @@
 namespace DVIR {
 namespace {
 
-constexpr NodeKind kAssignmentKind = 24;
-constexpr NodeKind kCFunctionCallKind = 34;
+// The bare return that ends the body being translated: it returns where the
+// body ends anyway, so it needs no IR form. Null when the body ends otherwise.
+const norba::Statement* endingReturn = nullptr;
 
 ExpressionImpl* translateFull(norba::FullExpression* full) {
   return translateExpression(full == nullptr ? nullptr : full->expr);
 }
 
-// Conditions written as declarations cannot occur in C; they give the
-// placeholder.
+// An absent condition gives the placeholder; one written as a declaration
+// cannot occur in C and has no IR form.
 ExpressionImpl* translateCondition(norba::Condition* condition) {
-  if (condition == nullptr || !condition->isCN_expr()) return makeNop();
-  return translateFull(condition->asCN_expr()->expr);
+  if (condition == nullptr) return makeNop();
+  for (norba::Condition* reading = condition; reading != nullptr; reading = reading->ambiguity) {
+    if (reading->isCN_expr()) return translateFull(reading->asCN_expr()->expr);
+  }
+  recordUntranslated("condition written as a declaration", "");
+  return makeNop();
 }
 
 // The condition, tagged with the location of the statement that holds it.
@@ -39,6 +47,18 @@ ExpressionImpl* translateTaggedCondition(norba::Condition* condition, norba::Sou
   ExpressionImpl* node = translateCondition(condition);
   tagExpressionsAt(node, location);
   return node;
+}
+
+// A loop's update: an increment becomes an assignment; two updates joined by
+// a comma have no IR form, since a loop holds one update expression.
+ExpressionImpl* translateUpdate(norba::FullExpression* full) {
+  norba::Expression* update = full == nullptr ? nullptr : full->expr;
+  norba::Expression* settled = update == nullptr ? nullptr : update->skipGroups();
+  if (settled != nullptr && settled->ambiguity == nullptr && settled->isE_binary() &&
+      settled->asE_binary()->op == norba::BIN_COMMA) {
+    return untranslatedExpression("operator , in a loop update", settled);
+  }
+  return translateEffectExpression(update);
 }
 
 void translateIf(norba::S_if& statement) {
@@ -57,7 +77,7 @@ void translateFor(norba::S_for& statement) {
   translateStatement(statement.init);
   blockStackPop();
   ExpressionImpl* condition = translateCondition(statement.cond);
-  ExpressionImpl* update = translateFull(statement.after);
+  ExpressionImpl* update = translateUpdate(statement.after);
   BZCode* line = makeSourceTag(statement.loc);
   codeTagHandler()->tagAllExpressions(condition, line);
   codeTagHandler()->tagAllExpressions(update, line);
@@ -74,9 +94,11 @@ void translateWhile(norba::S_while& statement) {
 
 void unsupportedSwitch() { throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_SWITCH()); }
 
-// A switch becomes "if (v == c1) .. else if (v == c2) .. else ..", each label
-// closed by a break before the next one; fall-through is rejected. The value
-// node is shared by every comparison.
+// A switch becomes "if (v == c1) .. else if (v == c2 || v == c3) .. else ..":
+// labels written one under another share their code, each label's code is
+// closed by a break before the next label, and default comes last. Other
+// switches (fall-through, a label after default) raise
+// ERROR_UNSUPPORTED_SWITCH. The value node is shared by every comparison.
 class SwitchTranslator {
  public:
   explicit SwitchTranslator(ExpressionImpl* value) : value_(value) {}
@@ -84,112 +106,242 @@ class SwitchTranslator {
   SwitchTranslator& operator=(const SwitchTranslator&) = delete;
 
   void translateBody(norba::Statement* body) {
-    if (body != nullptr && body->isS_compound()) {
-      for (norba::OwnerTailListIter<norba::Statement> it(body->asS_compound()->stmts); !it.isDone(); it.adv()) {
-        translateMember(it.data());
-      }
-    } else if (body != nullptr) {
-      translateMember(body);
-    }
+    if (body != nullptr) translateMember(body);
     if (ifOpened_) popIfStatement();
   }
 
  private:
+  // A statement of the body; blocks are walked through, since a break or a
+  // label inside one belongs to the switch all the same.
   void translateMember(norba::Statement* statement) {
+    ConstructLocation at(statement->loc);
+    if (statement->ambiguity != nullptr) {
+      translateCode(statement);
+      return;
+    }
     switch (statement->kind()) {
-      case norba::Statement::S_CASE:
-        translateCase(*statement->asS_case());
+      case norba::Statement::S_COMPOUND:
+        for (norba::OwnerTailListIter<norba::Statement> it(statement->asS_compound()->stmts); !it.isDone();
+             it.adv()) {
+          translateMember(it.data());
+        }
         break;
+      case norba::Statement::S_CASE:
       case norba::Statement::S_DEFAULT:
-        // A default before any case has no if to hang on.
-        if (openLabels_ != 0 || !ifOpened_) unsupportedSwitch();
-        openLabels_ = 1;
-        pushElseBranch();
-        translateStatement(statement->asS_default()->s);
+        openLabel(statement);
+        break;
+      case norba::Statement::S_RANGECASE:
+        unsupportedSwitch();
         break;
       case norba::Statement::S_BREAK:
         if (--openLabels_ != 0) unsupportedSwitch();
         break;
-      case norba::Statement::S_EXPR:
-        // Code before the first label is never reached.
-        if (ifOpened_) translateStatement(statement);
+      case norba::Statement::S_DECL:
+        // A name declared in the body is known whether or not a label
+        // reaches its declaration.
+        translateStatement(statement);
         break;
       default:
+        translateCode(statement);
         break;
     }
   }
 
-  void translateCase(norba::S_case& label) {
+  // Code under an open label; code before the first label or after a break
+  // is never run.
+  void translateCode(norba::Statement* statement) {
+    if (openLabels_ == 1) translateStatement(statement);
+  }
+
+  void openLabel(norba::Statement* label) {
     if (openLabels_ != 0) unsupportedSwitch();
+    ExpressionImpl* condition = nullptr;
+    bool isDefault = false;
+    norba::Statement* code = label;
+    for (; code != nullptr && (code->isS_case() || code->isS_default()); ) {
+      if (code->isS_default()) {
+        isDefault = true;
+        code = code->asS_default()->s;
+        continue;
+      }
+      norba::S_case* labelCase = code->asS_case();
+      ExpressionImpl* comparison = makeEqual(value_, translateExpression(labelCase->expr));
+      tagExpressionsAt(comparison, labelCase->loc);
+      condition = condition == nullptr ? comparison : makeLogicalOr(condition, comparison);
+      code = labelCase->s;
+    }
+    if (isDefault) {
+      // A default before any case has no if to hang on.
+      if (!ifOpened_ || defaultOpened_) unsupportedSwitch();
+      pushElseBranch();
+      defaultOpened_ = true;
+    } else {
+      // A case after default would replace the default's branch.
+      if (defaultOpened_) unsupportedSwitch();
+      tagExpressionsAt(condition, label->loc);
+      if (ifOpened_) {
+        pushElseIfStatement(condition);
+      } else {
+        pushIfStatement(condition);
+        ifOpened_ = true;
+      }
+    }
     openLabels_ = 1;
-    ExpressionImpl* comparison = makeEqual(value_, translateExpression(label.expr));
-    tagExpressionsAt(comparison, label.loc);
-    if (ifOpened_) {
-      pushElseIfStatement(comparison);
-    } else {
-      pushIfStatement(comparison);
-      ifOpened_ = true;
-    }
-    if (label.s != nullptr && label.s->isS_break()) {
-      openLabels_ = 0;
-    } else {
-      translateStatement(label.s);
-    }
+    if (code != nullptr) translateMember(code);
   }
 
   ExpressionImpl* value_;
   int openLabels_ = 0;
   bool ifOpened_ = false;
+  bool defaultOpened_ = false;
 };
+
+bool isAssignmentOrCall(const ExpressionImpl* node) {
+  return node->getKind() == Kind::Assign || node->getKind() == Kind::Func;
+}
+
+// Whether evaluating the node changes anything: an assignment or a C
+// function call inside it, or a helper call given an address to write to.
+bool hasEffect(ExpressionImpl* node) {
+  std::vector<LObject*> effects;
+  collectNodesIf(node, effects, [](const LObject* part) {
+    if (part->getKind() == Kind::Assign || part->getKind() == Kind::Func) return true;
+    if (part->getKind() != Kind::BZFunc) return false;
+    std::vector<LObject*> addresses;
+    collectNodesIf(const_cast<LObject*>(part), addresses,
+                   [](const LObject* inner) { return inner->getKind() == Kind::AddressOf; });
+    return !addresses.empty();
+  });
+  return !effects.empty();
+}
+
+// "(void)e": the value is thrown away, the evaluation stays.
+norba::Expression* discardedOperand(norba::Expression* expression) {
+  if (!expression->isE_cast()) return nullptr;
+  norba::E_cast* cast = expression->asE_cast();
+  norba::TypeSpecifier* type = cast->ctype->spec;
+  norba::IDeclarator* declarator = cast->ctype->decl == nullptr ? nullptr : cast->ctype->decl->decl;
+  const bool toVoid = type != nullptr && type->isTS_simple() && type->asTS_simple()->id == norba::ST_VOID &&
+                      (declarator == nullptr || declarator->isD_name());
+  return toVoid ? cast->expr : nullptr;
+}
+
+void translateReturn(norba::S_return& statement) {
+  if (&statement == endingReturn) return;
+  norba::Expression* value = statement.expr == nullptr ? nullptr : statement.expr->expr;
+  recordUntranslated("return", sourceText(value));
+}
+
+// The name of a statement form that has no IR form.
+const char* untranslatedStatementName(const norba::Statement& statement) {
+  switch (statement.kind()) {
+    case norba::Statement::S_DOWHILE: return "do-while";
+    case norba::Statement::S_BREAK: return "break";
+    case norba::Statement::S_CONTINUE: return "continue";
+    case norba::Statement::S_GOTO: return "goto";
+    case norba::Statement::S_COMPUTEDGOTO: return "goto";
+    case norba::Statement::S_CASE:
+    case norba::Statement::S_DEFAULT:
+    case norba::Statement::S_RANGECASE: return "switch label inside a nested statement";
+    default: return statement.kindText();
+  }
+}
 
 }  // namespace
 
 void emitExpressionStatement(norba::Expression* expression, norba::SourceLocation location, const char* warning) {
-  ExpressionImpl* node = translateExpression(expression);
-  if (node->getKind() == kAssignmentKind || node->getKind() == kCFunctionCallKind) {
+  ConstructLocation at(location);
+  norba::Expression* settled = expression == nullptr ? nullptr : expression->skipGroups();
+  if (settled != nullptr && settled->ambiguity == nullptr) {
+    if (settled->isE_binary() && settled->asE_binary()->op == norba::BIN_COMMA) {
+      emitExpressionStatement(settled->asE_binary()->e1, location, warning);
+      emitExpressionStatement(settled->asE_binary()->e2, location, warning);
+      return;
+    }
+    if (norba::Expression* operand = discardedOperand(settled)) {
+      emitExpressionStatement(operand, location, warning);
+      return;
+    }
+  }
+  ExpressionImpl* node = translateEffectExpression(expression);
+  if (isAssignmentOrCall(node)) {
     blockStackTop()->append(makeStatExpr(node));
     tagExpressionsAt(node, location);
+  } else if (hasEffect(node)) {
+    recordUntranslated("expression statement with an effect inside", sourceText(settled));
   } else if (verboseFlag) {
     std::cout << warning;
     printObject(std::cout, node) << std::endl;
   }
 }
 
-void translateStatement(norba::Statement* statement) {
-  if (statement == nullptr) return;
-  if (statement->ambiguity != nullptr && translateAmbiguousStatement(statement)) return;
-  switch (statement->kind()) {
+void translateStatementForm(norba::Statement& statement) {
+  switch (statement.kind()) {
     case norba::Statement::S_COMPOUND:
-      for (norba::OwnerTailListIter<norba::Statement> it(statement->asS_compound()->stmts); !it.isDone(); it.adv()) {
+      for (norba::OwnerTailListIter<norba::Statement> it(statement.asS_compound()->stmts); !it.isDone(); it.adv()) {
         translateStatement(it.data());
       }
       break;
     case norba::Statement::S_DECL:
-      translateDeclaration(statement->asS_decl()->decl, currentDeclarationScope);
+      translateDeclaration(statement.asS_decl()->decl, currentDeclarationScope);
       break;
     case norba::Statement::S_EXPR: {
-      norba::FullExpression* full = statement->asS_expr()->expr;
-      emitExpressionStatement(full == nullptr ? nullptr : full->expr, statement->loc, "warnning: unexpected expr ");
+      norba::FullExpression* full = statement.asS_expr()->expr;
+      emitExpressionStatement(full == nullptr ? nullptr : full->expr, statement.loc, "warnning: unexpected expr ");
       break;
     }
     case norba::Statement::S_IF:
-      translateIf(*statement->asS_if());
+      translateIf(*statement.asS_if());
       break;
     case norba::Statement::S_FOR:
-      translateFor(*statement->asS_for());
+      translateFor(*statement.asS_for());
       break;
     case norba::Statement::S_WHILE:
-      translateWhile(*statement->asS_while());
+      translateWhile(*statement.asS_while());
       break;
     case norba::Statement::S_SWITCH: {
-      norba::S_switch* switchStatement = statement->asS_switch();
+      norba::S_switch* switchStatement = statement.asS_switch();
       SwitchTranslator(translateTaggedCondition(switchStatement->cond, switchStatement->loc))
           .translateBody(switchStatement->branches);
       break;
     }
+    case norba::Statement::S_LABEL:
+      // A label changes nothing by itself; a goto to it is recorded.
+      translateStatement(statement.asS_label()->s);
+      break;
+    case norba::Statement::S_RETURN:
+      translateReturn(*statement.asS_return());
+      break;
+    case norba::Statement::S_SKIP:
+      break;
     default:
+      recordUntranslated(untranslatedStatementName(statement), "");
       break;
   }
+}
+
+void translateStatement(norba::Statement* statement) {
+  if (statement == nullptr) return;
+  ConstructLocation at(statement->loc);
+  if (statement->ambiguity != nullptr) {
+    translateAmbiguousStatement(statement);
+    return;
+  }
+  translateStatementForm(*statement);
+}
+
+void translateFunctionBody(norba::Statement* body) {
+  const norba::Statement* last = nullptr;
+  if (body != nullptr && body->isS_compound()) {
+    for (norba::OwnerTailListIter<norba::Statement> it(body->asS_compound()->stmts); !it.isDone(); it.adv()) {
+      last = it.data();
+    }
+  }
+  const bool bareReturn = last != nullptr && last->ambiguity == nullptr && last->isS_return() &&
+                          last->asS_returnC()->expr == nullptr;
+  endingReturn = bareReturn ? last : nullptr;
+  translateStatement(body);
+  endingReturn = nullptr;
 }
 
 }  // namespace DVIR

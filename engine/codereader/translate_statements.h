@@ -1,7 +1,8 @@
 // Statements of the syntax tree as IR statements, appended to the block on
 // top of the block stack (engine/ir/block_stack.h). Declarations go to
 // currentDeclarationScope (translate_unit.h); statements with two readings
-// are settled first by translate_ambiguous.h.
+// are settled first by translate_ambiguous.h. A statement the IR has no form
+// for is recorded where the translation is (untranslated_recorder.h).
 #ifndef DORVA_ENGINE_CODEREADER_TRANSLATE_STATEMENTS_H
 #define DORVA_ENGINE_CODEREADER_TRANSLATE_STATEMENTS_H
 
@@ -15,16 +16,27 @@ class Statement;
 namespace DVIR {
 
 // Translates the statement into the block-stack top; the stack depth on
-// return equals the depth on entry. Only assignments and C function calls
-// become expression statements; if, for, while and switch become structured
-// statements (a switch an if/else-if chain); other forms are dropped. A
-// switch label reached while the previous one is still open raises
-// ERROR_UNSUPPORTED_SWITCH.
+// return equals the depth on entry. Assignments, increments and C function
+// calls become expression statements (a comma statement one per operand);
+// if, for, while and switch become structured statements (a switch an
+// if/else-if chain); a labelled statement is its statement. Return (but the
+// bare one ending a body), do-while, break and continue outside a switch,
+// goto and the other forms are recorded. A switch the chain cannot express
+// raises ERROR_UNSUPPORTED_SWITCH.
 void translateStatement(norba::Statement* statement);
 
+// The same for one reading of a statement, whatever its ambiguity link.
+void translateStatementForm(norba::Statement& statement);
+
+// Translates a function's body (translateStatement), where a bare return
+// as the body's last statement needs no IR form.
+void translateFunctionBody(norba::Statement* body);
+
 // Appends an expression statement of the translated expression when it is an
-// assignment or a C function call, its expressions tagged with the location;
-// otherwise drops it, printing the warning and the node when verbose.
+// assignment (an increment included) or a C function call, its expressions
+// tagged with the location; "a, b" gives one statement per operand and
+// "(void)e" that of e. Any other expression is dropped, printing the warning
+// and the node when verbose, unless it holds an effect, which is recorded.
 void emitExpressionStatement(norba::Expression* expression, norba::SourceLocation location, const char* warning);
 
 }  // namespace DVIR

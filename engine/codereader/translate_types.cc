@@ -3,12 +3,16 @@
 #include <iostream>
 #include <unordered_map>
 
+#include "engine/codereader/declared_names.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_unit.h"
+#include "engine/codereader/untranslated_recorder.h"
 #include "engine/inspect/errors.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
 #include "engine/ir/verbose.h"
 #include "frontend/ast/syntax_tree.h"
 
@@ -44,6 +48,16 @@ TObject* unknownCastType(const char* message) {
   return builtInTypeFor(BuiltIn::Unknown);
 }
 
+// The value C gives an enumerator without a written value: one more than the
+// previous enumerator's, 0 for the first.
+ExpressionImpl* nextEnumeratorValue(ExpressionImpl* previous) {
+  if (previous == nullptr) return makeConst(0, builtInTypeFor(BuiltIn::Int32));
+  if (previous->getKind() == Kind::Const) {
+    return makeConst(static_cast<ExprConstImpl*>(previous)->getValue() + 1, builtInTypeFor(BuiltIn::Int32));
+  }
+  return makeAdd(previous->clone(), makeConst(1, builtInTypeFor(BuiltIn::Int32)));
+}
+
 }  // namespace
 
 BuildInType* mapSimpleType(const norba::TS_simple* specifier) {
@@ -66,6 +80,12 @@ TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier) {
     case norba::TypeSpecifier::TS_ENUMSPEC:
       return translateEnumSpecifier(specifier->asTS_enumSpec());
     default:
+      // Inside a function the type of a local or parameter matters to what
+      // the body computes; at file scope an unused declaration does not.
+      if (translatingFunction()) {
+        ConstructLocation at(specifier->loc);
+        recordUntranslated(std::string("type specifier ") + specifier->kindText(), "");
+      }
       return builtInTypeFor(BuiltIn::Unknown);
   }
 }
@@ -83,9 +103,13 @@ AggregateType* translateClassSpecifier(norba::TS_classSpec* specifier) {
 
 EnumType* translateEnumSpecifier(norba::TS_enumSpec* specifier) {
   EnumType* enumeration = makeEnumType(specifier->name == nullptr ? "" : specifier->name);
+  ExpressionImpl* value = nullptr;
   for (norba::Enumerator* e = specifier->elts; e != nullptr; e = e->next) {
-    enumeration->addEnumerator(e->name == nullptr ? "" : e->name,
-                               e->expr == nullptr ? nullptr : translateExpression(e->expr));
+    ConstructLocation at(e->loc);
+    value = e->expr != nullptr ? translateExpression(e->expr) : nextEnumeratorValue(value);
+    const std::string name = e->name == nullptr ? "" : e->name;
+    enumeration->addEnumerator(name, value);
+    noteDeclaredName(currentDeclarationScope, name, DeclaredAs::Object);
   }
   return enumeration;
 }

@@ -20,8 +20,9 @@ class EnumType;
 class TObject;
 
 // The IR type of a specifier: named types stay unresolved (CFunction resolves
-// them later), qualifiers are dropped, unsupported forms give "unknown".
-// Every result is factory-owned.
+// them later), qualifiers are dropped, unsupported forms give "unknown" (and
+// a record inside a function, untranslated_recorder.h). Every result is
+// factory-owned.
 TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier);
 
 // The shared built-in type of a simple specifier; "void" for the front end's
@@ -32,8 +33,10 @@ BuildInType* mapSimpleType(const norba::TS_simple* specifier);
 // not a plain declaration raises ERROR_UNSUPPORTED_MEMBER.
 AggregateType* translateClassSpecifier(norba::TS_classSpec* specifier);
 
-// An enumeration with its enumerators and their written values (null when
-// none is written); the enumerators are not numbered and not declared.
+// An enumeration with its enumerators and their values: the written one, or
+// one more than the previous enumerator's (0 for the first). The
+// enumerators are noted as object names (declared_names.h), not declared in
+// an IR scope.
 EnumType* translateEnumSpecifier(norba::TS_enumSpec* specifier);
 
 // The type of a cast: pointer levels of the declarator over the specifier's

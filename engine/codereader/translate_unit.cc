@@ -1,8 +1,10 @@
 #include "engine/codereader/translate_unit.h"
 
+#include "engine/codereader/declared_names.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_statements.h"
 #include "engine/codereader/translate_types.h"
+#include "engine/codereader/untranslated_recorder.h"
 #include "engine/ir/block_stack.h"
 #include "engine/ir/cfunction.h"
 #include "engine/ir/statements.h"
@@ -28,9 +30,24 @@ void closeOpenStatements(std::size_t depth) {
   }
 }
 
+// Records go to the function from its declarator to the end of its body.
+class FunctionRecording {
+ public:
+  FunctionRecording(TranslationUnit& unit, CFunction* function) : unit_(unit) {
+    recordUntranslatedInto(&unit, function);
+  }
+  ~FunctionRecording() { recordUntranslatedInto(&unit_, nullptr); }
+  FunctionRecording(const FunctionRecording&) = delete;
+  FunctionRecording& operator=(const FunctionRecording&) = delete;
+
+ private:
+  TranslationUnit& unit_;
+};
+
 void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   CFunction* function = makeCFunction(&unit);
   unit.append(function);
+  FunctionRecording recording(unit, function);
   TObject* returnType = translateTypeSpecifier(definition.retspec);
   norba::Declarator* nameAndParams = definition.nameAndParams;
   translateDeclarator(nameAndParams->decl, nameAndParams->init, returnType, &function->getScope(), 0);
@@ -49,7 +66,7 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   const std::size_t depth = blockStackDepth();
   blockStackPush(&function->getBody());
   try {
-    translateStatement(definition.body);
+    translateFunctionBody(definition.body);
   } catch (...) {
     closeOpenStatements(depth);
     throw;
@@ -62,10 +79,13 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
 
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   TranslationUnit* unit = makeTranslationUnit();
+  forgetDeclaredNames();
+  recordUntranslatedInto(unit, nullptr);
   if (root == nullptr) return unit;
   for (norba::OwnerTailListIter<norba::TopForm> it(root->topForms); !it.isDone(); it.adv()) {
     norba::TopForm* form = it.data();
     if (form->isTF_decl()) {
+      ConstructLocation at(form->loc);
       currentDeclarationScope = &unit->getGlobalScope();
       translateDeclaration(form->asTF_decl()->decl, currentDeclarationScope);
     } else if (form->isTF_func()) {

@@ -28,7 +28,9 @@ extern SymbolTable* currentDeclarationScope;
 
 // A new factory-owned code root for the syntax tree. Forms other than
 // declarations and function definitions (templates, linkage blocks, asm,
-// namespaces) are skipped.
+// namespaces) are skipped. Each construct without IR form is recorded in the
+// function holding it, or in the root for file-scope declarations
+// (engine/ir/untranslated_construct.h).
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root);
 
 // The identifier of a plain name; the empty text for null and for every

@@ -8,7 +8,9 @@
 #include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/translate_unit.h"
+#include "engine/codereader/untranslated_report.h"
 #include "engine/inspect/configuration_access.h"
+#include "engine/inspect/dump_files.h"
 #include "engine/inspect/errors.h"
 #include "engine/inspect/host_evaluator.h"
 #include "engine/inspect/model_configuration.h"
@@ -77,6 +79,7 @@ void resetInspectionState() {
   quop::resetTypesHeaderRewrite();
   resetTagHandlers();
   releaseSyntaxTrees();
+  resetDumpStems();
 }
 
 // Lets go of the syntax trees when the inspection ends, however it ends: the
@@ -99,6 +102,8 @@ void raiseIrMessageAsHostError(IrMessage message, const std::string& text) {
   switch (message) {
     case IrMessage::UnsupportedStatExpr:
       throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_STAT_EXPR(text));
+    case IrMessage::Internal:
+      throwMessage(Dorva::dorva::ERROR_INTERNAL(text));
   }
   throwMessage(Dorva::dorva::ERROR_INTERNAL(std::string(irMessageName(message)) + ": " + text));
 }
@@ -134,6 +139,7 @@ std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
   failures += model.verifyInitialize(code->findFunction(model.getInitializeFunctionName()), "initialize");
   failures += model.verifyStart(code->findFunction(model.getStartFunctionName()), "start");
   failures += model.verifyInit(code->findFunction(model.getInitFunctionName()), "init");
+  failures += reportUntranslatedConstructs(*code);
   Profiler verificationEngine("VERIFICATION_ENGINE");
 
   progress("=== REPORT DATA PROCESSING ===");

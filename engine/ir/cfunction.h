@@ -7,10 +7,12 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "engine/ir/language_object.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
+#include "engine/ir/untranslated_construct.h"
 
 namespace DVIR {
 
@@ -57,8 +59,14 @@ class CFunction : public LObject {
   // the body's symbol table between "=== Symbol Table ===" lines.
   void print(std::ostream& out) const override;
 
+  // The constructs of the function that the code reader left without IR
+  // form, in source order. A function with any is never verified as passed.
+  void addUntranslated(UntranslatedConstruct construct) { untranslated_.push_back(std::move(construct)); }
+  const UntranslatedConstructs& getUntranslated() const { return untranslated_; }
+
  private:
   std::set<const TObject*, ObjectIdLess> resolvedTypes_;
+  UntranslatedConstructs untranslated_;
   TranslationUnit* unit_;
   SymbolTable scope_;
   StatCompImpl body_;

@@ -8,11 +8,11 @@
 #define DORVA_ENGINE_IR_EXPRESSION_IMPL_H
 
 #include <cstddef>
-#include <deque>
 #include <iosfwd>
 #include <vector>
 
 #include "engine/ir/language_object.h"
+#include "engine/ir/operand_list.h"
 
 namespace DVIR {
 
@@ -23,9 +23,10 @@ class TObject;
 class ExpressionImpl : public LObject {
  public:
   using TypeList = std::vector<TObject*>;
-  // A deque: appending keeps the addresses of existing operand cells valid,
-  // so slots handed out by the tree walks survive growing lists.
-  using OperandList = std::deque<ExpressionImpl*>;
+  // Appending keeps the addresses of existing operand cells valid, so slots
+  // handed out by the tree walks survive growing lists; cells that leave the
+  // list are retired (operand_list.h).
+  using OperandList = DVIR::OperandList;
 
   // A node of the kind with `operandCount` null operands and the type list
   // holding the "unknown" type. Operands are never owned.

@@ -79,6 +79,7 @@ class ReportData;
 // -- Model reader
 class BZModel;
 class BZModelInterface;
+class BZHCWSInterface;
 class BZBlock;
 class BZInterface;
 class BZPort;
@@ -108,6 +109,8 @@ class BZMath;
 class BZTrigonometry;
 class BZLogic;
 class BZRelationalOperator;
+class BZSFunction;
+class BZModelReference;
 class FIELD;
 
 // -- Transforms, graphs and analyses
@@ -130,6 +133,8 @@ class LObjectVal;
 class LObjectValue;
 class ModelTagHandler;
 class SignalTag;
+class Slice;
+class Slicer;
 class Tag;
 class TagAllContainer;
 class TagHandler;
@@ -224,6 +229,7 @@ class Factory {
   // -- Model reader
   BZModelInterface* createBZModelInterface(std::int32_t kind, SymbolTable* typeScope,
                                            const std::string& codeInfoFolder, const std::string& modelName);
+  BZHCWSInterface* createBZHCWSInterface(std::int32_t kind, SymbolTable* typeScope, const std::string& spec);
   BZPort* createBZPort(const std::string& name, BZBlock* block, std::uint64_t index);
   BZSignal* createBZSignal(BZPort* source, BZPort* destination);
   FIELD* createFIELD();
@@ -252,6 +258,8 @@ class Factory {
   BZTrigonometry* createBZTrigonometry(BZModel* model);
   BZLogic* createBZLogic(BZModel* model);
   BZRelationalOperator* createBZRelationalOperator(BZModel* model);
+  BZSFunction* createBZSFunction(BZModel* model);
+  BZModelReference* createBZModelReference(BZModel* model);
 
   // -- Transforms, graphs and analyses
   IRGraph* createIRGraph();
@@ -272,6 +280,8 @@ class Factory {
   CodeTagHandler* createCodeTagHandler();
   ModelTagHandler* createModelTagHandler();
   TagAllContainer* createTagAllContainer(IRGraph* graph, TagHandler* handler);
+  Slice* createSlice(ExpressionImpl* root, const std::string& name);
+  Slicer* createSlicer(IRGraph* graph, const std::string& ownerName, TagHandler* handler);
 
   // Number of objects the factory holds.
   std::size_t objectCount() const { return objects_.size(); }

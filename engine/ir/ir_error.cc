@@ -10,6 +10,8 @@ const char* irMessageName(IrMessage message) {
   switch (message) {
     case IrMessage::UnsupportedStatExpr:
       return "ERROR_UNSUPPORTED_STAT_EXPR";
+    case IrMessage::Internal:
+      return "ERROR_INTERNAL";
   }
   return "";
 }

@@ -13,6 +13,7 @@ namespace DVIR {
 // The message identifiers the IR raises, named as in the resource library.
 enum class IrMessage {
   UnsupportedStatExpr,  // ERROR_UNSUPPORTED_STAT_EXPR: no identifier, no walk
+  Internal,             // ERROR_INTERNAL: a value the engine cannot represent
 };
 
 // Name of the message identifier ("ERROR_UNSUPPORTED_STAT_EXPR").

@@ -4,10 +4,12 @@
 #define DORVA_ENGINE_IR_TRANSLATION_UNIT_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/language_object.h"
 #include "engine/ir/symbol_table.h"
+#include "engine/ir/untranslated_construct.h"
 
 namespace DVIR {
 
@@ -33,8 +35,15 @@ class TranslationUnit : public LObject {
   // "TranslationUnit", a line end, then each node in order.
   void print(std::ostream& out) const override;
 
+  // The constructs of file-scope declarations (initialisers, array sizes)
+  // that the code reader left without IR form; those of function bodies are
+  // kept by their CFunction.
+  void addUntranslated(UntranslatedConstruct construct) { untranslated_.push_back(std::move(construct)); }
+  const UntranslatedConstructs& getUntranslated() const { return untranslated_; }
+
  private:
   std::vector<LObject*> nodes_;
+  UntranslatedConstructs untranslated_;
   SymbolTable globalScope_;
 };
 

@@ -71,8 +71,10 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
     } else if (node->getKind() == Kind::StatExpr) {
       pending.push_back(static_cast<StatExprImpl*>(node)->getExpression());
     } else if (node->isExpression()) {
-      const auto& operands = static_cast<ExpressionImpl*>(node)->getOperands();
-      for (auto operand = operands.rbegin(); operand != operands.rend(); ++operand) pending.push_back(*operand);
+      auto* expression = static_cast<ExpressionImpl*>(node);
+      for (std::size_t i = expression->getOperandCount(); i > 0; --i) {
+        pending.push_back(expression->getOperand(i - 1));
+      }
     } else {
       unsupportedNode(node);
     }
@@ -114,6 +116,7 @@ bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
     slot = statement->getExpressionSlot();
     return true;
   }
+  if (!node->isExpression()) unsupportedNode(node);
   auto* expression = static_cast<ExpressionImpl*>(node);
   if (frame.next >= expression->getOperandCount()) return false;
   child = expression->getOperand(frame.next);

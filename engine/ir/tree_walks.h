@@ -29,8 +29,8 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
 // Slots of accepted expressions, children before parents: each operand
 // cell after the walk below it, an expression statement's field after its
 // expression. Statements are never offered; the root's own slot is never
-// listed. Every node that is not one of the four statement kinds is taken
-// for an expression.
+// listed. A node that is neither a statement nor an expression (a function,
+// the code root) raises ERROR_UNSUPPORTED_STAT_EXPR, as collectNodesIf does.
 void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                         const NodePredicate& accept);
 

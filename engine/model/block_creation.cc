@@ -4,6 +4,8 @@
 #include "engine/ir/factory.h"
 #include "engine/model/arithmetic_blocks.h"
 #include "engine/model/bz_block.h"
+#include "engine/model/bz_model_reference.h"
+#include "engine/model/bz_sfunction.h"
 #include "engine/model/bz_unsupport.h"
 #include "engine/model/math_blocks.h"
 #include "engine/model/routing_blocks.h"
@@ -46,8 +48,8 @@ BZBlock* creatorOf(BZModel* model) {
   return (Factory::instance()->*create)(model);
 }
 
-// The creation operation of each supported type whose block class exists, by
-// table index; every other type, supported or not, is made a BZUnsupport.
+// The creation operation of each supported type, by
+// table index; a type outside the table is made a BZUnsupport.
 const std::map<int, BlockCreator>& blockCreators() {
   static const std::map<int, BlockCreator> creators = [] {
     const std::pair<const char*, BlockCreator> byType[] = {
@@ -75,6 +77,8 @@ const std::map<int, BlockCreator>& blockCreators() {
         {"Trigonometry", &creatorOf<BZTrigonometry, &Factory::createBZTrigonometry>},
         {"Logic", &creatorOf<BZLogic, &Factory::createBZLogic>},
         {"RelationalOperator", &creatorOf<BZRelationalOperator, &Factory::createBZRelationalOperator>},
+        {"S-Function", &creatorOf<BZSFunction, &Factory::createBZSFunction>},
+        {"ModelReference", &creatorOf<BZModelReference, &Factory::createBZModelReference>},
     };
     std::map<int, BlockCreator> made;
     for (const auto& [type, creator] : byType) made.emplace(BlockTypeTable::indexOf(type), creator);

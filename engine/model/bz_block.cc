@@ -85,9 +85,13 @@ void BZBlock::bindVariables(BZInterface* interface) {
 }
 
 void BZBlock::createFunctionBodies() {
-  StatCompImpl** bodies[] = {&outputBody_, &updateBody_, &registrationBody_, &startBody_, &initBody_};
-  for (std::size_t i = 0; i < std::size(kFunctionKinds); ++i) {
-    if ((this->*kFunctionKinds[i].has)()) *bodies[i] = makeStatComp();
+  StatCompImpl** const bodies[] = {&outputBody_, &updateBody_, &registrationBody_, &startBody_,
+                                    &initBody_};
+  static_assert(std::size(bodies) == std::size(kFunctionKinds), "one body per function kind");
+  StatCompImpl** const* body = bodies;
+  for (const FunctionKind& kind : kFunctionKinds) {
+    if ((this->*kind.has)()) **body = makeStatComp();
+    ++body;
   }
 }
 

@@ -27,11 +27,13 @@ TObject* BZInterface::getParameterType(const std::string& name) const {
   return dynamic_cast<TObject*>(parameters_.lookup(name));
 }
 
-TObject* BZInterface::lookupType(const std::string& typeName) const {
+TObject* BZInterface::findType(const std::string& typeName) const {
   if (isBuiltInTypeName(typeName)) return builtInTypeNamed(typeName);
-  if (typeScope_ != nullptr) {
-    if (auto* type = dynamic_cast<TObject*>(typeScope_->lookup(typeName))) return type;
-  }
+  return typeScope_ != nullptr ? dynamic_cast<TObject*>(typeScope_->lookup(typeName)) : nullptr;
+}
+
+TObject* BZInterface::lookupType(const std::string& typeName) const {
+  if (TObject* type = findType(typeName)) return type;
   throwMessage(Dorva::dorva::ERROR_MISSING_TYPE(typeName));
 }
 

@@ -89,6 +89,8 @@ class BZInterface : public Object {
   // the type scope (or its parents) declares. Any other name raises
   // ERROR_MISSING_TYPE.
   TObject* lookupType(const std::string& typeName) const;
+  // The same, but null for any other name.
+  TObject* findType(const std::string& typeName) const;
 
   // "INTEFACE: " and the name, the parameter, dwork, input and output
   // tables, "END OF INTERFACE"; each item on its own line.

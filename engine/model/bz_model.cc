@@ -1,11 +1,13 @@
 #include "engine/model/bz_model.h"
 
 #include <iostream>
+#include <map>
 #include <memory>
 #include <ostream>
 
 #include "engine/inspect/errors.h"
 #include "engine/inspect/model_configuration.h"
+#include "engine/inspect/result_tables.h"
 #include "engine/ir/block_stack.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
@@ -218,7 +220,23 @@ std::string BZModel::getInitFunctionName() const {
   return generatedFunctionName(CodeInfoInitConditions, codeInfoFolder_, name_);
 }
 
-std::uint32_t BZModel::verifyFunction(CFunction*, const std::string&) { return 0; }
+// Until the transform pipelines and the verifier exist, only the first check
+// runs: a function that the code information names and the code lacks is one
+// failure with its "UNDEFINED" interface row.
+std::uint32_t BZModel::verifyFunction(CFunction* code, const std::string& kind) {
+  const std::map<std::string, int> kinds = {{"output", CodeInfoOutput},
+                                            {"update", CodeInfoUpdate},
+                                            {"initialize", CodeInfoRegistration},
+                                            {"start", CodeInfoStart},
+                                            {"init", CodeInfoInitConditions}};
+  const auto found = kinds.find(kind);
+  if (code != nullptr || found == kinds.end()) return 0;
+  const std::string expected = generatedFunctionName(found->second, codeInfoFolder_, name_);
+  if (expected.empty()) return 0;
+  if (verboseFlag) std::cout << "undefined interface found : " << expected << std::endl;
+  appendResultRow("INTERFACE_VERIFICATION_STATUS", kind, expected, "FAIL", "UNDEFINED");
+  return 1;
+}
 
 std::uint32_t BZModel::verifyOutput(CFunction* code, const std::string& kind) { return verifyFunction(code, kind); }
 std::uint32_t BZModel::verifyUpdate(CFunction* code, const std::string& kind) { return verifyFunction(code, kind); }

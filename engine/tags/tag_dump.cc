@@ -17,6 +17,18 @@ void writeField(std::ostream& out, const std::string& text) {
   for (std::size_t i = text.size(); i < kFieldWidth; ++i) out << ' ';
 }
 
+void writeDumpTitle(std::ostream& out) {
+  out << std::endl << "******** TAG INFORMATION FOR ALL NODES *********" << std::endl;
+}
+
+void writeStatementHeading(std::ostream& out, const ExpressionImpl* expression, const std::string& tagColumn) {
+  out << std::endl << "Expr: ";
+  printObject(out, expression) << std::endl;
+  writeField(out, "ExprID");
+  writeField(out, tagColumn);
+  out << std::endl;
+}
+
 std::vector<StatExprImpl*> expressionStatementsUnder(LObject* root) {
   std::vector<LObject*> nodes;
   collectNodesIf(root, nodes, [](const LObject* node) { return node != nullptr && node->getKind() == Kind::StatExpr; });

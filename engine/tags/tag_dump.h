@@ -9,11 +9,21 @@
 
 namespace DVIR {
 
+class ExpressionImpl;
 class LObject;
 class StatExprImpl;
 
 // The text left-aligned in a field of 20 characters; longer texts whole.
 void writeField(std::ostream& out, const std::string& text);
+
+// A line end, the title "******** TAG INFORMATION FOR ALL NODES *********"
+// and a line end.
+void writeDumpTitle(std::ostream& out);
+
+// One statement's heading: a line end, "Expr: " and the expression's print,
+// a line end, then the column heads "ExprID" and `tagColumn` in fields and a
+// line end.
+void writeStatementHeading(std::ostream& out, const ExpressionImpl* expression, const std::string& tagColumn);
 
 // The expression statements under root, pre-order, whose expression is
 // present and not a nop.

@@ -91,14 +91,10 @@ void TagHandler::combineTags(KeyObject* target, std::int32_t stage, std::vector<
 
 void TagHandler::dumpAllTags(LObject* root, std::ostream& out) const {
   TagSet described;
-  out << std::endl << "******** TAG INFORMATION FOR ALL NODES *********" << std::endl;
+  writeDumpTitle(out);
   for (StatExprImpl* statement : expressionStatementsUnder(root)) {
     ExpressionImpl* expression = statement->getExpression();
-    out << std::endl << "Expr: ";
-    printObject(out, expression) << std::endl;
-    writeField(out, "ExprID");
-    writeField(out, "TagID");
-    out << std::endl;
+    writeStatementHeading(out, expression, "TagID");
     std::unordered_set<const LObject*> written;
     for (LObject* node : expressionsUnder(expression)) {
       if (node->getKind() == Kind::Nop || !written.insert(node).second) continue;

@@ -4,6 +4,7 @@
 
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/operand_list.h"
 
 namespace DVIR {
 
@@ -22,6 +23,17 @@ Key* internedKey(std::map<Address, Key*>& table, Address address, Create create)
 
 std::map<ExpressionImpl**, ExprRef*> slotKeys;
 std::map<LObject*, LObjectVal*> objectKeys;
+
+// A retired operand cell's key is detached and forgotten: the next request
+// for the address makes a new key, which no handler holds a tag under.
+void forgetSlotKey(ExpressionImpl** cell) {
+  const auto found = slotKeys.find(cell);
+  if (found == slotKeys.end()) return;
+  found->second->detach();
+  slotKeys.erase(found);
+}
+
+[[maybe_unused]] const bool forgetsRetiredCells = (setRetiredCellListener(&forgetSlotKey), true);
 
 }  // namespace
 

@@ -41,12 +41,17 @@ class KeyObject : public Object {
 };
 
 // The key of a slot; the slot itself is not owned and may be overwritten by
-// passes: the key means whatever the place holds now.
+// passes: the key means whatever the place holds now. When an operand cell
+// leaves its list (operand_list.h) its key is detached (its slot becomes
+// null) and the address gets a new key, so a refilled or reused cell never
+// carries the tags of what stood there before.
 class ExprRef : public KeyObject {
  public:
   explicit ExprRef(ExpressionImpl** slot) : KeyObject(ExprRefKind), slot_(slot) {}
 
+  // Null once detached.
   ExpressionImpl** getSlot() const { return slot_; }
+  void detach() { slot_ = nullptr; }
   // printObject of the expression now in the slot.
   void print(std::ostream& out) const override;
 
@@ -66,7 +71,8 @@ class LObjectVal : public KeyObject {
   LObject* object_;
 };
 
-// The one key of the slot address, made through the factory on first request.
+// The one key of the slot address, made through the factory on first request
+// and again after the cell at that address was retired.
 ExprRef* keyForSlot(ExpressionImpl** slot);
 
 // The one key of the object address, made through the factory on first request.

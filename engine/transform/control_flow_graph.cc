@@ -5,19 +5,12 @@
 #include "engine/ir/block_stack.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expression_impl.h"
-#include "engine/ir/lvalue_paths.h"
 #include "engine/ir/statements.h"
+#include "engine/transform/loop_exit.h"
 
 namespace DVIR {
 
 namespace {
-
-ExpressionImpl* withoutCasts(ExpressionImpl* expression) {
-  while (expression != nullptr && expression->getKind() == Kind::Cast) {
-    expression = expression->getOperand(0);
-  }
-  return expression;
-}
 
 // Pops the block stack back to the depth it had at construction, so that a
 // walk that stops early leaves no block of its own behind.
@@ -158,12 +151,8 @@ void GenCFG::visitLoop(StatForImpl* statement) {
 }
 
 void GenCFG::visitExitAssignments(StatForImpl* statement) {
-  ExpressionImpl* condition = withoutCasts(statement->getConditionExpression());
-  if (condition == nullptr || !condition->isBinary()) return;
-  ExpressionImpl* left = condition->getOperand(0);
-  ExpressionImpl* right = condition->getOperand(1);
-  if (isLValueKind(withoutCasts(left))) visit(makeAssign(withoutCasts(left), right));
-  if (isLValueKind(withoutCasts(right))) visit(makeAssign(withoutCasts(right), left));
+  const LoopExit exit = certainLoopExit(statement);
+  if (exit.variable != nullptr) visit(makeAssign(exit.variable, exit.value));
 }
 
 ControlEntry GenCFG::contextOr(LObject* block) const {

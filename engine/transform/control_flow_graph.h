@@ -29,8 +29,8 @@ using ControlMap = std::map<LObject*, ControlEntry, ObjectIdLess>;
 
 // Builds the graph of a statement tree. The tree is not changed: its
 // statements are appended to the blocks (shared, not copied); the only new
-// statements are the assignments a loop's exit block receives from its
-// condition. Blocks, edges, map entries and loop records outlive the call and
+// statement is the assignment of its certain exit value (loop_exit.h) that a
+// counted loop's exit block receives. Blocks, edges, map entries and loop records outlive the call and
 // belong to the factory; the graph is not cleared first. The process-wide
 // block stack has the same depth afterwards.
 void buildCFG(LObject* tree, IRGraph* graph, ControlMap* controlMap, LoopSet& loops);
@@ -52,8 +52,9 @@ class GenCFG {
  private:
   void visitIf(StatIfImpl* statement);
   void visitLoop(StatForImpl* statement);
-  // Appends to the exit block the assignments that the loop's condition
-  // leaves behind (i < 10 gives i = 10).
+  // Appends to the exit block the assignment of the value the loop certainly
+  // leaves in its induction variable (i = 0; i < 10; i = i + 1 gives i = 10),
+  // when there is one.
   void visitExitAssignments(StatForImpl* statement);
   // Walks one branch of an if statement from block a into a new block;
   // returns the block current at the branch's end.

@@ -6,7 +6,7 @@
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
-#include "frontend/sema/front_end_links.h"
+#include "frontend/sema/env.h"
 #include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
@@ -115,7 +115,7 @@ class BaseSubobjectLookup {
       traceStream("lookup") << tracePrefix << "DAG ancestor conflict suppressed (v1 is lower)"
                             << std::endl;
     } else {
-      envReportError(env, ambiguousReference(name, resultSubobj->ct, subobj->ct));
+      env.error(ambiguousReference(name, resultSubobj->ct, subobj->ct));
     }
   }
 
@@ -400,7 +400,7 @@ bool Scope::mergeHit(FoundVariableSet& set, Variable*& found, Variable* v, Env& 
     const bool overloads = (flags & LF_LOOKUP_SET) && found->type && v->type &&
                            found->type->isFunctionType() && v->type->isFunctionType();
     if (!overloads) {
-      envReportError(env, FeString("ambiguous lookup: `") + qualifiedNameOf(found) + "' vs. `" +
+      env.error(FeString("ambiguous lookup: `") + qualifiedNameOf(found) + "' vs. `" +
                               qualifiedNameOf(v) + "'");
       return true;
     }
@@ -499,7 +499,7 @@ Variable* Scope::lookupTypeTag(StringRef name, Env& env, LookupFlagSet flags) {
     if (!tag) {
       tag = hit;
     } else if (hit != tag) {
-      envReportError(env, FeString("ambiguous type tag: `") + qualifiedNameOf(tag) + "' vs. `" +
+      env.error(FeString("ambiguous type tag: `") + qualifiedNameOf(tag) + "' vs. `" +
                               qualifiedNameOf(hit) + "'");
     }
   }
@@ -510,7 +510,7 @@ Variable* Scope::lookupTagOfKind(StringRef name, Env& env, LookupFlagSet flags,
                                  AtomicType::Tag kind, const char* notThatKind) {
   Variable* tag = lookupTypeTag(name, env, flags);
   if (!tag || tag->type->isCVAtomicOfTag(kind)) return tag;
-  if (!(flags & LF_SUPPRESS_ERROR)) envReportError(env, FeString("`") + name + notThatKind);
+  if (!(flags & LF_SUPPRESS_ERROR)) env.error(FeString("`") + name + notThatKind);
   return nullptr;
 }
 
@@ -575,7 +575,7 @@ void Scope::lookup(FoundVariableSet& set, StringRef name, Env& env, LookupFlagSe
     } else if (hasAncestor(foundIn, s)) {
       traceStream("lookup") << "DAG ancestor conflict suppressed (v is lower)" << std::endl;
     } else {
-      envReportError(env, ambiguousReference(name, foundIn->ct, s->ct));
+      env.error(ambiguousReference(name, foundIn->ct, s->ct));
       break;
     }
   }
@@ -623,7 +623,7 @@ void Scope::removeActiveUsingEdge(Scope* target) {
 void Scope::addActiveEdgesTo(Env& env, PtrList& targets) {
   for (PtrListIter it(targets); !it.isDone(); it.adv()) {
     Scope* target = static_cast<Scope*>(it.data());
-    Scope* holder = envFindEnclosingScope(env, target);
+    Scope* holder = env.findEnclosingScope(target);
     holder->addActiveUsingEdge(target);
     outstandingActiveEdges.push(ActiveEdge{holder, target});
   }

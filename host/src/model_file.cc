@@ -432,7 +432,7 @@ std::string resolvePath(const fs::path& folder, const std::string& path) {
 ModelDescription readModel(const Json& document, const std::string& path) {
   const Json& root = objectAt(document, "(document)");
   allowOnly(root, "", {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
-                       "sortedBlocks", "blocks", "legacyPrototypes", "codeInfo", "failCalls"});
+                       "sortedBlocks", "blocks", "legacyPrototypes", "codeInfo", "referencedModels", "failCalls"});
   const fs::path folder = fs::path(path).parent_path();
   ModelDescription model;
   model.file = path;
@@ -474,6 +474,15 @@ ModelDescription readModel(const Json& document, const std::string& path) {
       const std::string at = join("codeInfo", item.key());
       checkDimensions(objectAt(item.value(), at), at);
       model.codeInfo[item.key()] = hostArrayAt(item.value(), at, objects);
+    }
+  }
+  if (const Json* referenced = optionalMember(root, "referencedModels")) {
+    for (auto item = objectAt(*referenced, "referencedModels").begin(); item != referenced->end(); ++item) {
+      const std::string at = join("referencedModels", item.key());
+      if (!isModelName(item.key())) fail(at, "expected a model name");
+      allowOnly(objectAt(item.value(), at), at, {"codeFolder"});
+      const std::string codeFolder = textAt(requiredMember(item.value(), "codeFolder", at), join(at, "codeFolder"));
+      model.referencedCodeFolders[item.key()] = resolvePath(folder, codeFolder);
     }
   }
   if (const Json* failing = optionalMember(root, "failCalls")) model.failCalls = readTexts(*failing, "failCalls");

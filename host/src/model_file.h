@@ -79,6 +79,7 @@ struct HOST_API ModelDescription {
   std::vector<BlockDescription> blocks;  // in file order
   std::map<std::string, std::string> legacyPrototypes;
   std::map<std::string, std::shared_ptr<const qzArray>> codeInfo;  // model name -> code information
+  std::map<std::string, std::string> referencedCodeFolders;        // referenced model -> its code folder (resolved)
   std::map<std::string, std::string> failCalls;                    // host function -> failure text
 
   const BlockDescription* findBlock(double handle) const;

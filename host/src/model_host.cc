@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "host/include/pn.h"
@@ -93,6 +94,17 @@ qzArray* handleRow(const std::vector<double>& handles) {
 qzArray* optionalText(const std::optional<std::string>& text, const BlockDescription& block, const char* what) {
   if (!text) raiseHostError("The block " + block.bid + " has no " + what + ".");
   return qzCreateString(text->c_str());
+}
+
+// A referenced model's code information is found only in its own code
+// folder.
+void expectCodeFolder(const ModelDescription& model, const std::string& name, const std::string& folder) {
+  const auto referenced = model.referencedCodeFolders.find(name);
+  if (referenced == model.referencedCodeFolders.end()) return;
+  std::error_code error;
+  if (!std::filesystem::equivalent(folder, referenced->second, error)) {
+    raiseHostError("The code of the model '" + name + "' is in " + referenced->second + ", not in " + folder + ".");
+  }
 }
 
 // Handlers ------------------------------------------------------------------
@@ -204,11 +216,12 @@ const std::vector<std::pair<std::string, Handler>>& handlers() {
       {kExtractCodeInfo,
        [](const Model& model, int, Arrays, int nrhs, Arrays prhs) {
          expectArguments(kExtractCodeInfo, nrhs, 3);
-         textArgument(kExtractCodeInfo, prhs, 0);
+         const std::string folder = textArgument(kExtractCodeInfo, prhs, 0);
          const std::string name = textArgument(kExtractCodeInfo, prhs, 1);
          const std::string path = textArgument(kExtractCodeInfo, prhs, 2);
          const auto found = model->codeInfo.find(name);
          if (found == model->codeInfo.end()) raiseHostError("There is no code information for the model '" + name + "'.");
+         expectCodeFolder(*model, name, folder);
          TVFile* file = tvfOpen(path.c_str(), "w");
          if (file == nullptr) raiseHostError("Cannot create the code-information file " + path + ".");
          tvfPutVariable(file, "DORVACodeInfo", found->second.get());

@@ -71,6 +71,12 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
            {"class": "double", "dims": [1, 2], "data": [1]}}}}})",
        "field 'blocks.1.properties.W.data': expected 2 elements"},
       {R"({"model": "m", "codeFolder": "c", "failCalls": {"f": 1}})", "field 'failCalls.f': expected a text"},
+      {R"({"model": "m", "codeFolder": "c", "referencedModels": {"../r": {"codeFolder": "r"}}})",
+       "field 'referencedModels.../r': expected a model name"},
+      {R"({"model": "m", "codeFolder": "c", "referencedModels": {"r": {"folder": "r"}}})",
+       "field 'referencedModels.r.folder': unknown field"},
+      {R"({"model": "m", "codeFolder": "c", "referencedModels": {"r": {}}})",
+       "field 'referencedModels.r.codeFolder': missing"},
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"Ports": [1]}}}})",
        "field 'blocks.1.properties.Ports': expected the input and output port counts"},
       // Counts, widths, port indices and dimensions beyond what a model holds.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,26 @@ TEST_F(ModelHost, CodeInformationIsWrittenAsADataFile) {
   EXPECT_EQ(qzArrayToStdString(hold(qzGetProperty_730(prototype.get(), 0, "Name")).get()), "small_step");
   auto update = hold(qzGetProperty_730(info.get(), 0, "UpdateFunction"));
   EXPECT_TRUE(qzIsEmpty(update.get()));
+}
+
+TEST(ModelHostReferencedModels, CodeInformationComesOnlyFromTheModelsCodeFolder) {
+  testsupport::TempFolder folder;
+  testsupport::writeText(folder.file("m.json"), R"({"model": "m", "codeFolder": ".",
+      "codeInfo": {"r": {"OutputFunction": []}}, "referencedModels": {"r": {"codeFolder": "sub/../r_code"}}})");
+  std::filesystem::create_directories(folder.file("r_code"));
+  std::filesystem::create_directories(folder.file("other"));
+  standin::loadModel(folder.file("m.json"));
+  const auto extract = [&](const std::string& codeFolder) {
+    const std::string path = folder.file("r_DORVAcodeInfo.tvf");
+    qzArray* arguments[] = {qzCreateString(codeFolder.c_str()), qzCreateString("r"), qzCreateString(path.c_str())};
+    auto trap = hold(kytCallTORVEXWithTrap(0, nullptr, 3, arguments, "dorva.internal.extractCodeInfo"));
+    for (qzArray* argument : arguments) qzDestroyArray(argument);
+    return trap == nullptr ? std::string() : qzArrayToStdString(hold(qzGetProperty_730(trap.get(), 0, "message")).get());
+  };
+  EXPECT_EQ(extract(folder.file("other") + "/../r_code/"), "");
+  EXPECT_EQ(extract(folder.file("other") + "/").find("The code of the model 'r' is in " + folder.file("r_code")), 0u);
+  EXPECT_NE(extract(folder.file("absent")), "");
+  standin::uninstallModel();
 }
 
 TEST_F(ModelHost, FailuresAreHostUserExceptionsWithTheirCause) {

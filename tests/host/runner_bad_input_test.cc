@@ -84,6 +84,14 @@ std::string withRepeatedKey(const Json& model, const std::string& key) {
   return text.substr(0, at) + member + "1," + text.substr(at);
 }
 
+// count closing characters, a hundred to a line (the preprocessor refuses
+// longer source lines of its own accord).
+std::string closers(char closer, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += (i % 100 == 99 ? std::string(1, closer) + "\n" : std::string(1, closer));
+  return out;
+}
+
 void codeProblem(Package& package, const std::string& statement) {
   package.setStatement(statement);
   package.namedFile = package.codePath;
@@ -194,12 +202,12 @@ const BadInput kBadInputs[] = {
      "the code nests too deeply"},
     {"ParenthesesTwoHundredThousandDeep",
      [](Package& p) {
-       codeProblem(p, "*rty_Out1 = " + repeated("(", 200000, "\n") + "*rtu_In1" + std::string(200000, ')') + ";");
+       codeProblem(p, "*rty_Out1 = " + repeated("(", 200000, "\n") + "*rtu_In1" + closers(')', 200000) + ";");
      },
      "the code nests too deeply"},
     {"BlocksTwoHundredThousandDeep",
      [](Package& p) {
-       codeProblem(p, repeated("{", 200000, "\n") + "*rty_Out1 = *rtu_In1;" + std::string(200000, '}'));
+       codeProblem(p, repeated("{", 200000, "\n") + "*rty_Out1 = *rtu_In1;" + closers('}', 200000));
      },
      "the code nests too deeply"},
     {"SyntaxError", [](Package& p) { codeProblem(p, "*rty_Out1 = 2.0 * ;"); }, "Parse error"},

@@ -1,7 +1,8 @@
 // The command's output against gcc's preprocessor, token for token, over fixtures that use
 // macro definitions and expansion, and fixtures of #if, conditional groups, pragmas and
-// includes, with the same defines and include folders on both sides; and the cases where the
-// preprocessor's own rules differ from gcc, each with its reason.
+// includes, with the same defines and include folders on both sides; the C standard's examples
+// of rescanning with the results it gives; and the cases where the preprocessor's own rules
+// differ from gcc, each with its reason.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "c_tokens.h"
+#include "tests/support/temp_files.h"
 
 namespace quop_test {
 namespace {
@@ -93,6 +95,65 @@ TEST(GccComparison, ConditionalsPragmasAndIncludesAsGccDoes) {
   compareFixtures("gcc", "-I '" + std::string(DORVA_SOURCE_DIR) + "/tests/preprocessor/fixtures/gcc/inc'");
 }
 
+// The C standard's examples of macro replacement and rescanning, and further calls that nest
+// through the text after a replacement, each with the result the standard gives. Where a call
+// takes its arguments from beyond the end of a replacement, the standard leaves open whether
+// the call is nested in that replacement. The preprocessor reads it as nested, so the macro of
+// that replacement is not expanded again by the call's own replacement; with -@compat it reads
+// it as not nested, as gcc does. Each case's fixture is in fixtures/rescan/.
+struct RescanCase {
+  const char* fixture;
+  const char* expected;    // compared token by token
+  bool unspecifiedNesting;  // gcc gives the other permitted result, the one of -@compat
+};
+
+const RescanCase kRescanCases[] = {
+    {"c_example_rescan.c",
+     "f(2 * (y+1)) + f(2 * (f(2 * (z[0])))) % f(2 * (0)) + t(1);"
+     "f(2 * (2+(3,4)-0,1)) | f(2 * (~ 5)) & f(2 * (0,1))^m(0,1);"
+     "int i[] = { 1, 23, 4, 5, };"
+     "char c[2][6] = { \"hello\", \"\" };",
+     false},
+    {"c_example_stringize.c",
+     R"(printf("x" "1" "= %d, x" "2" "= %s", x1, x2);)"
+     R"(fputs("strncmp(\"abc\\0d\", \"abc\", '\\4') == 0" ": @\n", s);)"
+     R"("vers2.h" "hello"; "hello" ", world")",
+     false},
+    {"c_example_hash_hash.c", R"(char p[] = "x ## y";)", false},
+    {"c_example_empty_operands.c", "int j[] = { 123, 45, 67, 89, 10, 11, 12, };", false},
+    {"c_example_redefinition.c", "(1-1) ( (1-1) )", false},
+    {"c_example_variadic.c",
+     R"(fprintf(stderr, "Flag"); fprintf(stderr, "X = %d\n", x);)"
+     R"(puts("The first, second, and third items.");)"
+     R"(((x>y)?puts("x>y"): printf("x is %d but y is %d", x, y));)",
+     false},
+    {"c_example_pragma_operator.c", R"(#pragma listing on "..\listing.dir")", false},
+    {"c_example_unspecified_nesting.c", "2*f(9)", true},
+    {"indirect_concat.c", "CONCAT(1, 2)", true},
+    {"partial_cat.c", "CAT(Token1, Token2)", true},
+    {"nested_within_replacement.c", "NIL(42)", true},
+};
+
+TEST(GccComparison, RescanCasesGiveTheStandardsResults) {
+  if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
+  const std::string folder = std::string(DORVA_SOURCE_DIR) + "/tests/preprocessor/fixtures/rescan/";
+  for (const RescanCase& c : kRescanCases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string path = folder + c.fixture;
+    const std::string expected = joinTokens(cTokens(c.expected));
+    const CommandResult mine = ours(path, "-V 201710L");
+    EXPECT_EQ(mine.status, 0);
+    EXPECT_EQ(joinTokens(cTokens(mine.output)), expected);
+    const std::string theirs = joinTokens(cTokens(gccs(path).output));
+    EXPECT_EQ(joinTokens(cTokens(ours(path, "-V 201710L -@compat").output)), theirs);
+    if (c.unspecifiedNesting) {
+      EXPECT_NE(theirs, expected) << "gcc gives the nested reading now";
+    } else {
+      EXPECT_EQ(theirs, expected);
+    }
+  }
+}
+
 // Where the preprocessor's rules require another result than gcc gives.
 struct Deviation {
   const char* name;
@@ -102,9 +163,6 @@ struct Deviation {
 };
 
 const Deviation kDeviations[] = {
-    {"a call completed by text after a replacement", "#define f(a) a*g\n#define g(a) f(a)\nf(2)(9)\n", "2*f(9)",
-     "the standard leaves it open; a macro whose replacement a later call read past is not expanded again "
-     "by names of that call's own replacement, unless -@compat is given (then 2*9*g, as gcc)"},
     {"an absent or empty variable argument", "#define g(a, ...) h(a, __VA_ARGS__)\ng(x) g(x,)\n", "h(x) h(x)",
      "the comma before an absent or empty variable argument is removed (gcc keeps it)"},
     {"__LINE__ in a call over several lines", "#define id(x) x\nid(__LINE__\n)\n", "3",
@@ -123,8 +181,7 @@ const Deviation kDeviations[] = {
 
 TEST(GccComparison, DeviationsRequiredByThePreprocessorsRules) {
   if (!haveGcc()) GTEST_SKIP() << "gcc is not installed";
-  const fs::path folder = fs::temp_directory_path() / "quop_tests" / "gcc_deviations";
-  fs::create_directories(folder);
+  const fs::path folder = testsupport::makeUniqueFolder("quop_tests-gcc_deviations");
   for (const Deviation& d : kDeviations) {
     SCOPED_TRACE(std::string(d.name) + ": " + d.reason);
     const std::string path = (folder / "case.c").string();

@@ -13,20 +13,15 @@
 #include "preprocessor/output_streams.h"
 #include "preprocessor/run_state.h"
 #include "preprocessor/token_scanner.h"
+#include "tests/support/temp_files.h"
 
 namespace quop_test {
 
 using namespace quop;
 
 void PreprocessorTest::SetUp() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  folder_ = (std::filesystem::temp_directory_path() / "quop_tests" / name).string();
-  std::filesystem::remove_all(folder_);
-  std::filesystem::create_directories(folder_);
+  // A short name: some tests check line lengths of texts that hold it.
+  folder_ = testsupport::makeUniqueFolder("quop").string();
   resetPreprocessorState();
   resetMacroCount();
   resetInputLayer();

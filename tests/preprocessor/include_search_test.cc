@@ -6,6 +6,7 @@
 
 #include "entry_harness.h"
 #include "preprocessor/output_streams.h"
+#include "preprocessor/preprocessor.h"
 
 namespace quop_test {
 namespace {
@@ -77,6 +78,20 @@ TEST_F(IncludeSearch, BadHeaderNamesAreErrorsAndTheRunGoesOn) {
     EXPECT_TRUE(diagnosed(c.diagnostic)) << c.label << "\n" << diagnostics();
     EXPECT_EQ(output(), "\nafter\n") << c.label;
   }
+}
+
+TEST_F(IncludeSearch, MissingAngleHeadersCanBeWarningsOnly) {
+  writeFile("inc/q.h", "q\n");
+  setMissingAngleHeadersWarnOnly(true);
+  EXPECT_EQ(preprocess("#include <none.h>\n#include <q.h>\nafter\n", {"-I", folder() + "/inc"}), 0);
+  const bool warned = diagnosed("main.c:1: warning: Can't open include file \"none.h\", reading on without it");
+  EXPECT_TRUE(written("q\n")) << output();
+  EXPECT_TRUE(written("after\n")) << output();
+  // A quoted header stays an error.
+  EXPECT_NE(preprocess("#include \"none.h\"\n"), 0);
+  setMissingAngleHeadersWarnOnly(false);
+  EXPECT_TRUE(warned) << diagnostics();
+  EXPECT_TRUE(diagnosed("main.c:1: error: Can't open include file \"none.h\""));
 }
 
 TEST_F(IncludeSearch, CycleEndsAtTheDepthLimitWithAFatalError) {

@@ -201,6 +201,17 @@ TEST_F(MacroExpansion, ExpansionAfterAFailedCallGoesOn) {
   EXPECT_NE(diagnostics().find("Unterminated macro call \"f(1\""), std::string::npos) << diagnostics();
 }
 
+// The literal made of a lone backslash ends in its own escape: the check of the literal and the
+// rescan of the result stop at the end of its text (run under the sanitizer build, a read past
+// it fails) and the rest of the line stays.
+TEST_F(MacroExpansion, AStringizedLoneBackslashIsAnErrorAndReadsNothingBeyond) {
+  const std::string out = preprocess("#define str(x) # x\n#define id(x) x\nstr(\\) after\nid(str(\\)) next\n");
+  EXPECT_EQ(nonEmptyLines(out), (std::vector<std::string>{"\"\\\"  after", "\"\\\"  next"})) << diagnostics();
+  EXPECT_EQ(quop::run.errorCount, 2);
+  EXPECT_NE(diagnostics().find("m.c:3: error: Unterminated string literal\n"), std::string::npos) << diagnostics();
+  EXPECT_NE(status, 0);
+}
+
 TEST_F(MacroExpansion, LineAndFileFollowTheInput) {
   writeFile("h.h", "__FILE__ __LINE__\n");
   const std::string out =

@@ -1,5 +1,6 @@
 // #define and #undef: stored forms, redefinition rules, special macros and printing.
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "preprocessor/input_layer.h"
@@ -196,6 +197,34 @@ TEST_F(MacroTable, KrModePrintsLetterParameters) {
   std::string text = printed("F");
   EXPECT_NE(text.find(",z,a1)"), std::string::npos) << text;
   EXPECT_NE(text.find(" a+a1\n"), std::string::npos) << text;
+}
+
+// Names that differ only in their digits share a chain. Each is found with its current
+// definition after definitions, #undef and definitions again, also across a growth of the
+// lookup.
+TEST_F(MacroTable, LookupFindsEveryNameOfCrowdedChains) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) names.push_back("N_" + std::to_string(100000 + i));
+  for (const std::string& name : names) define(name + " 1");
+  for (size_t i = 0; i < names.size(); i += 3) undef(names[i]);
+  for (size_t i = 0; i < names.size(); i += 6) define(names[i] + " 2");
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const MacroDefinition* def = lookupMacro(names[i].c_str());
+    if (i % 6 == 0) {
+      ASSERT_NE(def, nullptr);
+      EXPECT_STREQ(def->replacement, "2");
+    } else if (i % 3 == 0) {
+      EXPECT_EQ(def, nullptr);
+    } else {
+      ASSERT_NE(def, nullptr);
+      EXPECT_STREQ(def->replacement, "1");
+    }
+  }
+  EXPECT_EQ(lookupMacro("N_"), nullptr);
+  EXPECT_EQ(lookupMacro("N_1000000"), nullptr);
+  clearMacroTable();
+  EXPECT_EQ(lookupMacro(names[1].c_str()), nullptr);
 }
 
 TEST_F(MacroTable, MacroDumpListsEveryDefinition) {

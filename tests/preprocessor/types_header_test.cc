@@ -1,5 +1,9 @@
 // The types-header rewrite: the copy's lines, its place, and reading headers through it.
+#include <unistd.h>
+
 #include <filesystem>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "entry_harness.h"
@@ -9,6 +13,12 @@ namespace quop_test {
 namespace {
 
 using namespace quop;
+
+// The copy's name: the header's folder, "ktxtypes_", six characters of its own and ".h".
+bool isCopyName(const std::string& path, const std::string& folder) {
+  static const std::regex name("ktxtypes_[A-Za-z0-9]{6}\\.h");
+  return path.compare(0, folder.size(), folder) == 0 && std::regex_match(path.substr(folder.size()), name);
+}
 
 class TypesHeader : public EntryTest {
  protected:
@@ -45,9 +55,45 @@ TEST_F(TypesHeader, RewritesWholeLinesOnly) {
     std::filesystem::create_directories(folder() + "/" + c.label);
     const std::string path = writeFile(std::string(c.label) + "/ktxtypes.h", c.header);
     const std::string copy = rewriteTypesHeader(path.c_str());
-    EXPECT_EQ(copy, folder() + "/" + c.label + "/ktxtypes_.h");
+    EXPECT_TRUE(isCopyName(copy, folder() + "/" + c.label + "/")) << copy;
     EXPECT_EQ(readFile(copy), c.copy) << c.label;
   }
+}
+
+// Inspections of one code folder at the same time each read a copy of their own: a rewrite never
+// takes the name of a copy that exists, and a reset removes its own copy only.
+TEST_F(TypesHeader, EachRewriteMakesACopyOfItsOwnAndTheResetRemovesIt) {
+  const std::string header = writeFile("ktxtypes.h", "typedef int int_T;\n");
+  const std::string first = rewriteTypesHeader(header.c_str());
+  resetTypesHeaderRewrite();
+  EXPECT_FALSE(std::filesystem::exists(first));
+  writeFile(std::filesystem::path(first).filename().string(), "another run's copy\n");
+  const std::string second = rewriteTypesHeader(header.c_str());
+  EXPECT_TRUE(isCopyName(second, folder() + "/")) << second;
+  EXPECT_NE(second, first);
+  EXPECT_EQ(readFile(second), "#define int_T int\n");
+  resetTypesHeaderRewrite();
+  EXPECT_FALSE(std::filesystem::exists(second));
+  EXPECT_EQ(readFile(first), "another run's copy\n");
+  EXPECT_EQ(rewrittenHeaderCopy(), nullptr);
+}
+
+TEST_F(TypesHeader, AHeaderThatCannotBeCopiedIsAnError) {
+  std::filesystem::create_directories(folder() + "/inc");
+  writeFile("inc/ktxtypes.h", "typedef int int_T;\n");
+  // No copy can be created beside a header in a folder that does not exist.
+  const std::string missing = folder() + "/gone/ktxtypes.h";
+  EXPECT_EQ(std::string(rewriteTypesHeader(missing.c_str())), "");
+  EXPECT_EQ(rewrittenHeaderCopy(), nullptr);
+  resetTypesHeaderRewrite();
+  const std::string source = writeFile("m.c", "#include \"ktxtypes.h\"\n");
+  std::filesystem::permissions(folder() + "/inc/ktxtypes.h", std::filesystem::perms::none);
+  // Root reads every file.
+  if (::geteuid() != 0) {
+    EXPECT_NE(runEntry({source, "-I", folder() + "/inc"}), 0);
+    EXPECT_NE(diagnostics().find("Can't read the types header"), std::string::npos) << diagnostics();
+  }
+  std::filesystem::permissions(folder() + "/inc/ktxtypes.h", std::filesystem::perms::owner_all);
 }
 
 TEST_F(TypesHeader, OnlyTheFirstRewriteWritesACopy) {
@@ -58,9 +104,9 @@ TEST_F(TypesHeader, OnlyTheFirstRewriteWritesACopy) {
   EXPECT_EQ(rewrittenHeaderCopy(), nullptr);
   const std::string copy = rewriteTypesHeader(first.c_str());
   EXPECT_EQ(std::string(rewriteTypesHeader(second.c_str())), copy);
-  EXPECT_FALSE(std::filesystem::exists(folder() + "/two/ktxtypes_.h"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder() + "/two"), {}), 1);
   resetTypesHeaderRewrite();
-  EXPECT_EQ(std::string(rewriteTypesHeader(second.c_str())), folder() + "/two/ktxtypes_.h");
+  EXPECT_TRUE(isCopyName(rewriteTypesHeader(second.c_str()), folder() + "/two/"));
 }
 
 TEST_F(TypesHeader, ExampleModelReadsItsTypesHeaderThroughTheCopy) {
@@ -70,11 +116,12 @@ TEST_F(TypesHeader, ExampleModelReadsItsTypesHeaderThroughTheCopy) {
   ASSERT_EQ(runEntry({model + "/model.c", "-I" + model + "/"}), 0) << diagnostics();
   EXPECT_EQ(included, IncludedFileList{header});
   ASSERT_NE(rewrittenHeader, nullptr);
-  EXPECT_EQ(std::string(rewrittenHeader), model + "/ktxtypes_.h");
-  EXPECT_EQ(readFile(model + "/ktxtypes_.h"), readFile(model + "/ktxtypes_expected.h"));
+  const std::string copy = rewrittenHeader;
+  EXPECT_TRUE(isCopyName(copy, model + "/")) << copy;
+  EXPECT_EQ(readFile(copy), readFile(model + "/ktxtypes_expected.h"));
   const std::string text = output();
   EXPECT_NE(text.find("#line 1 \"" + header + "\"\n"), std::string::npos) << text;
-  EXPECT_EQ(text.find("ktxtypes_.h"), std::string::npos) << text;
+  EXPECT_EQ(text.find(std::filesystem::path(copy).filename().string()), std::string::npos) << text;
   // Lines of the copy keep the header's line numbers.
   EXPECT_NE(text.find("#line 30 \"" + header + "\"\ntypedef unsigned char uchar_T;\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\ntypedef void * pointer_T;\n"), std::string::npos);

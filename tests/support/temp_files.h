@@ -12,13 +12,18 @@
 
 namespace testsupport {
 
+// A new empty folder under the system's temporary folder, named after the
+// stem and unique to this call, so that test runs in parallel (several test
+// processes, several checkouts) never share one. The caller removes it.
+inline std::filesystem::path makeUniqueFolder(const std::string& stem) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
+  return pattern;
+}
+
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorva-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
+  TempFolder() : path_(makeUniqueFolder("dorva-test")) {}
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   ~TempFolder() {
@@ -30,6 +35,24 @@ class TempFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// A temporary folder that is the process's current directory for the
+// guard's lifetime; the previous one is restored first, then it is removed.
+class CurrentTempFolder {
+ public:
+  CurrentTempFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder_.path()); }
+  CurrentTempFolder(const CurrentTempFolder&) = delete;
+  CurrentTempFolder& operator=(const CurrentTempFolder&) = delete;
+  ~CurrentTempFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+ private:
+  TempFolder folder_;
+  std::filesystem::path previous_;
 };
 
 inline void writeText(const std::string& path, const std::string& text) {

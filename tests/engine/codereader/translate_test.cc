@@ -15,8 +15,10 @@
 
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_unit.h"
+#include "engine/codereader/untranslated_report.h"
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/errors.h"
+#include "engine/inspect/result_tables.h"
 #include "engine/ir/block_stack.h"
 #include "engine/ir/cfunction.h"
 #include "engine/ir/constructed_types.h"
@@ -27,6 +29,7 @@
 #include "engine/ir/object.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/translation_unit.h"
+#include "engine/ir/untranslated_construct.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/verbose.h"
 #include "engine/tags/tag.h"
@@ -127,9 +130,10 @@ TEST(TranslateDeclarations, EachTypeKindInTheGlobalTable) {
       {"struct S { int a; }; typedef struct S S; struct S x;", {"S: S ENV(#) a : int32", "x: S"}},
       {"typedef struct { int q; } T;", {"T: ENV(#) q : int32"}},
       // Enumerations are types only; neither the tag nor the enumerators are names.
-      {"enum E { A, B = 3 } e;", {"e: E { A : unknown obj B : 3.000000 }"}},
-      // Groupings (pointer to array, pointer to function) declare nothing.
-      {"int (*pa)[4]; int (*fp)(int); int ok;", {"ok: int32"}},
+      {"enum E { A, B = 3 } e;", {"e: E { A : 0.000000 B : 3.000000 }"}},
+      // Parentheses order the levels: a pointer to an array, to a function.
+      {"int (*pa)[4]; int (*fp)(int); int ok;",
+       {"pa: pointer to array of 4.000000int32", "fp: pointer to func int32 ENV(#) : int32", "ok: int32"}},
       {"int g(void); int h(int x, double);", {"g: func int32 ENV(#)", "h: func int32 ENV(#) x : int32 : double"}},
       {"extern \"C\" { int hidden; } int seen;", {"seen: int32"}},
   };
@@ -195,16 +199,18 @@ TEST(TranslateStatements, EachStatementKind) {
   } cases[] = {
       {"x = y + z;", "(unknown)((unknown)(y) + (unknown)(z)) (unknown)(x) = #"},
       {"g(x);", "g((unknown)(x)_pos_0 )"},
-      // Only assignments and calls stand as statements.
-      {"x; x == y; x++; ;", ""},
+      // Only assignments, increments and calls stand as statements.
+      {"x; x == y; ;", ""},
+      {"x++; --y;", "(unknown)((unknown)(x) + (int32)(1.000000)) (unknown)(x) = # "
+                    "(unknown)((unknown)(y) - (int32)(1.000000)) (unknown)(y) = #"},
       {"int w = 1; { y = w; }", "(unknown)(y) = (unknown)(w)"},
       {"if (x) y = 1;", "IF(x ) (unknown)(y) = (int32)(1.000000) END"},
       {"if (x) y = 1; else if (z) y = 2; else y = 3;",
        "IF(x ) (unknown)(y) = (int32)(1.000000) ELSE IF(z ) (unknown)(y) = (int32)(2.000000) ELSE (unknown)(y) = "
        "(int32)(3.000000) END END"},
-      // The increment is not translated: the update is the placeholder.
       {"for (x = 0; x < 4; x++) y = y + x;",
-       "FOR( (unknown)(x) = (int32)(0.000000) ; (unknown)((unknown)(x) < (int32)(4.000000)) ;_nop_ ) "
+       "FOR( (unknown)(x) = (int32)(0.000000) ; (unknown)((unknown)(x) < (int32)(4.000000)) ; "
+       "(unknown)((unknown)(x) + (int32)(1.000000)) (unknown)(x) = # ) "
        "(unknown)((unknown)(y) + (unknown)(x)) (unknown)(y) = # END"},
       {"for (;;) y = 1;", "FOR(1.000000 ;1.000000 ) (unknown)(y) = (int32)(1.000000) END"},
       {"while (x) x = x - 1;", "FOR(x ;) (unknown)((unknown)(x) - (int32)(1.000000)) (unknown)(x) = # END"},
@@ -212,14 +218,19 @@ TEST(TranslateStatements, EachStatementKind) {
        "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) (unknown)(y) = (int32)(1.000000) ELSE IF( "
        "(unknown)((unknown)(x) == (int32)(2.000000)) ) (unknown)(y) = (int32)(2.000000) ELSE (unknown)(y) = "
        "(int32)(0.000000) END END"},
-      // A label directly under a label is dropped with its statement.
-      {"switch (x) { case 1: case 2: y = 1; break; }", "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) END"},
-      // Only expression statements follow a label's first statement.
-      {"switch (x) { case 1: y = 1; if (z) z = 0; break; }",
+      // Labels one under another share their code.
+      {"switch (x) { case 1: case 2: y = 1; break; }",
+       "IF( (unknown)((unknown)(x) == (int32)(1.000000)) (unknown)((unknown)(x) == (int32)(2.000000)) "
+       "(unknown)(# OR #) ) (unknown)(y) = (int32)(1.000000) END"},
+      // Any statement may follow a label's first one; blocks are walked through.
+      {"switch (x) { case 1: { y = 1; if (z) z = 0; } break; }",
+       "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) (unknown)(y) = (int32)(1.000000) "
+       "IF(z ) (unknown)(z) = (int32)(0.000000) END END"},
+      // Code before the first label, or after a break, is never reached.
+      {"switch (x) { y = 5; case 1: y = 1; break; y = 6; }",
        "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) (unknown)(y) = (int32)(1.000000) END"},
-      // Code before the first label is never reached.
-      {"switch (x) { y = 5; }", ""},
-      {"do { x = 1; } while (y); return; label: x = 2; goto label;", ""},
+      // A label by itself changes nothing.
+      {"label: x = 2;", "(unknown)(x) = (int32)(2.000000)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(translatedBody(c.statements), c.body) << c.statements;
@@ -270,7 +281,7 @@ TEST(TranslateExpressions, EachFormAndOperator) {
       {"true", "1.000000"},
       // Unsupported forms and operators give the placeholder.
       {"x % y", "_nop_"}, {"~x", "_nop_"}, {"(x, y)", "_nop_"}, {"x++", "_nop_"}, {"--x", "_nop_"},
-      {"'a'", "_nop_"}, {"sizeof(x)", "_nop_"}, {"sizeof(int)", "_nop_"},
+      {"\"s\"", "_nop_"}, {"sizeof(x)", "_nop_"}, {"sizeof(int)", "_nop_"},
       {"99999999999999999999", "_nop_"},
   };
   for (const auto& c : cases) {
@@ -290,11 +301,21 @@ TEST(TranslateExpressions, LiteralsAndTheirTypes) {
       {"10LU", "(uint32)(10.000000)"},
       {"10LL", "(long int)(10.000000)"},
       {"0x1F", "(int32)(31.000000)"},
-      {"010", "(int32)(10.000000)"},  // a leading zero does not select octal
-      {"0X1F", "(int32)(0.000000)"},  // only a lower-case x is hexadecimal
+      {"010", "(int32)(8.000000)"},  // octal
+      {"0X1F", "(int32)(31.000000)"},
+      {"0xFFFFFFFFU", "(uint32)(4294967295.000000)"},
       {"1.5f", "(single)(1.500000)"},
       {"1.5L", "(long double)(1.500000)"},
       {"2e3", "(double)(2000.000000)"},
+      {"1e+3", "(double)(1000.000000)"},
+      {".5", "(double)(0.500000)"},
+      {"0x1.8p1", "(double)(3.000000)"},
+      {"'a'", "(int32)(97.000000)"},
+      {"'\\n'", "(int32)(10.000000)"},
+      {"'\\x41'", "(int32)(65.000000)"},
+      {"'\\101'", "(int32)(65.000000)"},
+      {"'\\0'", "(int32)(0.000000)"},
+      {"'\\xff'", "(int32)(-1.000000)"},  // a plain char is signed
   };
   for (const auto& c : cases) {
     // A cast keeps the constant's own type visible in the print.
@@ -339,9 +360,9 @@ TEST(TranslateStatements, VerboseWarningsForDroppedAndUnreadableForms) {
       {"int v = 99999999999999999999;", "warnning: unknown int literal99999999999999999999"},
       {"int a[2], *v = (int (*)[2])a;", "TODO: to support array cast\n"},
       {"int v = (int (*)(int))0;", "TODO: to support pointer to func cast\n"},
-      // Two readings: a multiplication or a declaration of b; the expression
-      // is taken and dropped.
-      {"typedef int a; void g(int b) { a * b; }", "warning: unexpected expr "},
+      // Two readings: a multiplication or a declaration of b; a is an
+      // object, so the expression is taken and dropped.
+      {"int a; void g(int b) { a * b; }", "warning: unexpected expr "},
   };
   verboseFlag = 1;
   for (const auto& c : cases) {
@@ -354,10 +375,156 @@ TEST(TranslateStatements, VerboseWarningsForDroppedAndUnreadableForms) {
   verboseFlag = 0;
 }
 
-TEST(TranslateStatements, AmbiguousStatementsTakeTheExpressionReading) {
-  // A call of t, or a declaration of x of type t: the call is kept.
-  TranslationUnit* unit = translateSource("typedef int t; void f(int x) { t(x); }");
-  EXPECT_EQ(bodyOf(unit), "t((unknown)(x)_pos_0 )");
+// "construct@line" of each record of the function, in order.
+std::vector<std::string> recordsOf(const CFunction& function) {
+  std::vector<std::string> records;
+  for (const UntranslatedConstruct& r : function.getUntranslated()) {
+    records.push_back(r.construct + "@" + std::to_string(r.line));
+  }
+  return records;
+}
+
+// Generated-style statements, each on line 2 onwards of "f": the IR printed,
+// and the constructs recorded as without IR form with their lines.
+TEST(TranslateSoundness, EachConstructTranslatesOrIsRecordedWithItsLine) {
+  const struct {
+    const char* statements;
+    const char* body;
+    std::vector<std::string> records;
+  } cases[] = {
+      // Literals by C's rules.
+      {"x = 010;", "(unknown)(x) = (int32)(8.000000)", {}},
+      {"x = 0X1F;", "(unknown)(x) = (int32)(31.000000)", {}},
+      {"x = 'a';", "(unknown)(x) = (int32)(97.000000)", {}},
+      {"x = 08;", "_nop_ (unknown)(x) = #", {"floating literal@2"}},  // what the lexer makes of it
+      // Increments as statements and as loop updates; elsewhere recorded.
+      {"x++;\n--y;", "(unknown)((unknown)(x) + (int32)(1.000000)) (unknown)(x) = # "
+                     "(unknown)((unknown)(y) - (int32)(1.000000)) (unknown)(y) = #", {}},
+      {"x = y++ + 1;", "_nop_ (unknown)(# + (int32)(1.000000)) (unknown)(x) = #", {"increment@2"}},
+      // Operators without IR form.
+      {"y = y % 7;", "_nop_ (unknown)(y) = #", {"operator %@2"}},
+      {"y %= 7;", "_nop_ (unknown)(y) = #", {"operator %=@2"}},
+      {"y = ~z;", "_nop_ (unknown)(y) = #", {"operator ~@2"}},
+      {"y = sizeof(z);", "_nop_ (unknown)(y) = #", {"sizeof@2"}},
+      {"y = \"s\"[0];", "(unknown)(y) = (unknown)(_nop_[(#:#:#)])", {"string literal@2"}},
+      // A comma statement is one statement per operand; in a loop's init
+      // too, but a loop holds one update.
+      {"x = y,\n  y = 0;", "(unknown)(x) = (unknown)(y) (unknown)(y) = (int32)(0.000000)", {}},
+      {"for (x = 0, y = 0; x < 4; x++, y++) z = 1;",
+       "FOR( (unknown)(x) = (int32)(0.000000) (unknown)(y) = (int32)(0.000000) ; "
+       "(unknown)((unknown)(x) < (int32)(4.000000)) ;_nop_ ) (unknown)(z) = (int32)(1.000000) END",
+       {"operator , in a loop update@2"}},
+      // Control flow the IR has no form for.
+      {"if (x) return;\ny = 1;", "IF(x ) END (unknown)(y) = (int32)(1.000000)", {"return@2"}},
+      {"x = 1;\nreturn;", "(unknown)(x) = (int32)(1.000000)", {}},  // the bare return ending the body
+      {"do { x = 1; } while (y);", "", {"do-while@2"}},
+      {"for (x = 0; x < 4; x++) {\n  if (p[x] > 2) break;\n  y = 1;\n}",
+       "FOR( (unknown)(x) = (int32)(0.000000) ; (unknown)((unknown)(x) < (int32)(4.000000)) ; "
+       "(unknown)((unknown)(x) + (int32)(1.000000)) (unknown)(x) = # ) IF( (unknown)((unknown)(p[x]) > "
+       "(int32)(2.000000)) ) END (unknown)(y) = (int32)(1.000000) END",
+       {"break@3"}},
+      {"while (1) {\n  x = 1;\n  continue;\n}", "FOR(1.000000 ;) (unknown)(x) = (int32)(1.000000) END",
+       {"continue@4"}},
+      {"goto out;\nout: x = 1;", "(unknown)(x) = (int32)(1.000000)", {"goto@2"}},
+      {"switch (x) {\n case 1: if (y) break; z = 1; break;\n}",
+       "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) IF(y ) END (unknown)(z) = (int32)(1.000000) END",
+       {"break@3"}},
+      // Discarded values: a void cast keeps the call; an effect inside a
+      // dropped expression is recorded.
+      {"(void)g(x);", "g((unknown)(x)_pos_0 )", {}},
+      {"x == g(y);", "", {"expression statement with an effect inside@2"}},
+      {"(*p)(x);", "", {"call through an expression@2"}},
+  };
+  for (const auto& c : cases) {
+    TranslationUnit* unit =
+        translateSource("int g(int); void f(int x, int y, int z, int *p) {\n" + std::string(c.statements) + "\n}\n");
+    ASSERT_EQ(unit->getNodes().size(), 1u) << c.statements;
+    EXPECT_EQ(bodyOf(unit), c.body) << c.statements;
+    EXPECT_EQ(recordsOf(*static_cast<CFunction*>(unit->getNodes()[0])), c.records) << c.statements;
+    EXPECT_EQ(blockStackDepth(), 0u) << c.statements;
+  }
+}
+
+TEST(TranslateSoundness, FileScopeRecordsStayWithTheUnit) {
+  TranslationUnit* unit = translateSource("int a = 1 % 2;\nint b[sizeof(int)];\nvoid f(void) { }\n");
+  std::vector<std::string> records;
+  for (const UntranslatedConstruct& r : unit->getUntranslated()) {
+    records.push_back(r.construct + "@" + std::to_string(r.line));
+    EXPECT_EQ(r.file, lastSourcePath);
+  }
+  EXPECT_EQ(records, (std::vector<std::string>{"operator %@1", "sizeof@2"}));
+  EXPECT_TRUE(static_cast<CFunction*>(unit->getNodes()[0])->getUntranslated().empty());
+}
+
+// Statements and expressions with two readings take the one C gives by the
+// names declared so far: the body printed and its table's declarations.
+TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
+  const struct {
+    const char* source;
+    const char* body;
+    std::vector<std::string> locals;
+    std::vector<std::string> records;
+  } cases[] = {
+      // "T *p;": a declaration when T names a type, a dropped product when
+      // it names an object, a declaration when it is unknown.
+      {"typedef struct tag_M RT_MODEL; void f(void) { RT_MODEL *q; q = 0; }", "(unknown)(q) = (int32)(0.000000)",
+       {"q: pointer to unknown"}, {}},
+      {"int a; void f(int b) { a * b; }", "", {}, {}},
+      {"void f(int b) { u * b; }", "", {"b: pointer to unknown"}, {}},
+      // "f(x);": a declaration of x when f names a type, else a call.
+      {"typedef int T; void f(int x) { T(x); }", "", {"x: int32"}, {}},
+      {"int t(int); void f(int x) { t(x); }", "t((unknown)(x)_pos_0 )", {}, {}},
+      {"void f(int x) { undeclared(x); }", "undeclared((unknown)(x)_pos_0 )", {}, {}},
+      // A local object hides the type name it shares.
+      {"typedef int T; void f(int x) { int T; T * x; }", "", {"T: int32"}, {}},
+      // "(T)-x" and "(T)*p": casts when T names a type, arithmetic when an
+      // object, recorded when unknown.
+      {"typedef int T; void f(int x, int *p, double y) { y = (T)-x; y = (T)*p; }",
+       "(unknown)( - (unknown)(x)) cast(T, #) (unknown)(y) = # cast(T, (unknown)(*p)) (unknown)(y) = #", {}, {}},
+      {"int T; void f(int x, int *p, double y) { y = (T)-x; y = (T)*p; }",
+       "(unknown)((unknown)(T) - (unknown)(x)) (unknown)(y) = # (unknown)((unknown)(T) * (unknown)(p)) (unknown)(y) = #",
+       {}, {}},
+      {"void f(int x, double y) {\n y = (U)-x; }", "_nop_ (unknown)(y) = #", {}, {"ambiguous expression@2"}},
+  };
+  for (const auto& c : cases) {
+    TranslationUnit* unit = translateSource(c.source);
+    ASSERT_FALSE(unit->getNodes().empty()) << c.source;
+    CFunction* f = static_cast<CFunction*>(unit->getNodes().back());
+    EXPECT_EQ(bodyOf(unit, unit->getNodes().size() - 1), c.body) << c.source;
+    EXPECT_EQ(declarations(f->getBody().getScope()), c.locals) << c.source;
+    EXPECT_EQ(recordsOf(*f), c.records) << c.source;
+  }
+}
+
+TEST(TranslateDeclarations, EnumeratorsTakeTheValuesCGivesThem) {
+  TranslationUnit* unit = translateSource("enum E { A, B, C = 5, D, E2 = C + 2, F } e;");
+  EXPECT_EQ(declarations(unit->getGlobalScope()),
+            std::vector<std::string>{"e: E { A : 0.000000 B : 1.000000 C : 5.000000 D : 6.000000 "
+                                     "E2 : (unknown)((unknown)(C) + (int32)(2.000000)) "
+                                     "F : (unknown)((unknown)(C) + (int32)(2.000000)) (unknown)(# + (int32)(1.000000)) }"});
+}
+
+TEST(UntranslatedReport, EachRecordIsOneFailureRow) {
+  ResultTableStore::instance().clear();
+  TranslationUnit* unit = translateSource(
+      "int a = 1 % 2;\nvoid f(int x) {\n  x = ~x;\n  do { } while (x);\n}\nvoid g(int x) { x = 1; }\n");
+  EXPECT_EQ(reportUntranslatedConstructs(*unit), 3u);
+  const auto& rows = ResultTableStore::instance().rows();
+  ASSERT_EQ(rows.count("INSPECTION_FAILURES"), 1u);
+  std::vector<std::string> descriptions;
+  for (const BZRecord* row : rows.at("INSPECTION_FAILURES")) {
+    EXPECT_EQ(row->values()[0], "UNTRANSLATED_CODE");
+    EXPECT_EQ(row->values()[2], "1");
+    descriptions.push_back(row->values()[1]);
+  }
+  const std::string file = lastSourcePath;
+  EXPECT_EQ(descriptions, (std::vector<std::string>{"file scope: no IR form for operator % ' ( (1)% (2))' at " +
+                                                        file + ":1",
+                                                    "f: no IR form for operator ~ ' (~ (x))' at " + file + ":3",
+                                                    "f: no IR form for do-while at " + file + ":4"}));
+  ResultTableStore::instance().clear();
+  EXPECT_EQ(reportUntranslatedConstructs(*translateSource("void g(int x) { x = 1; }")), 0u);
+  EXPECT_EQ(ResultTableStore::instance().rows().count("INSPECTION_FAILURES"), 0u);
 }
 
 TEST(TranslateUnit, GeneratedGainModel) {

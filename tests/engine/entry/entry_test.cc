@@ -182,6 +182,13 @@ TEST_F(Entry, MessagesOfTheIrBecomeHostErrors) {
     EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_UNSUPPORTED_STAT_EXPR");
     EXPECT_EQ(e.GetMessageTxt(), "Unsupported statement or expression: x = y");
   }
+  try {
+    DVIR::raiseIrMessage(DVIR::IrMessage::Internal, "count: the value nan does not fit a count");
+    FAIL() << "no exception";
+  } catch (const zb::except::IUserException& e) {
+    EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_INTERNAL");
+    EXPECT_EQ(e.GetMessageTxt(), "Internal error: count: the value nan does not fit a count");
+  }
 }
 
 TEST_F(Entry, ASecondInspectionStartsClean) {

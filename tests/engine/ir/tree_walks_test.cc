@@ -131,6 +131,9 @@ TEST(TreeWalks, FunctionsAreRefusedButTheirBodiesWalk) {
   EXPECT_EQ(nodes.size(), 3u);
   collectNodesIf(nullptr, nodes, always);
   EXPECT_EQ(nodes.size(), 3u);
+  std::vector<ExpressionImpl**> slots;
+  EXPECT_THROW(collectExprSlotsIf(function, slots, always), IrError);
+  EXPECT_TRUE(slots.empty());
 }
 
 TEST(TreeWalks, SlotsStayValidWhileOperandListsGrow) {

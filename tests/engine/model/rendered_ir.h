@@ -48,11 +48,14 @@ inline std::string render(const DVIR::ExpressionImpl* node, const Names& names) 
     case Kind::Nop: return "nop";
     case Kind::Const: return numberText(static_cast<const ExprConstImpl*>(node)->getValue()) + ":" +
                              typeText(node->getType());
+    case Kind::Func:
     case Kind::BZFunc: {
-      std::string text = static_cast<const ExprBZFuncImpl*>(node)->getName() + "(";
+      std::string text = (kind == Kind::Func ? static_cast<const ExprFuncImpl*>(node)->getCalleeName()
+                                             : static_cast<const ExprBZFuncImpl*>(node)->getName()) + "(";
       for (std::size_t i = 0; i < node->getOperandCount(); ++i) text += (i ? ", " : "") + operand(i);
       return text + ")";
     }
+    case Kind::AddressOf: return "&" + operand(0);
     case Kind::Cast: return "cast<" + typeText(node->getType()) + ">(" + operand(0) + ")";
     case Kind::Arrow: return operand(0) + "->" + static_cast<const ExprMemberAccessImpl*>(node)->getFieldName();
     case Kind::Dot: return operand(0) + "." + static_cast<const ExprMemberAccessImpl*>(node)->getFieldName();

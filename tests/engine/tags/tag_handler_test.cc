@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
@@ -47,6 +48,40 @@ TEST(TagKeys, AreInternedByAddress) {
   negation->setOperand(0, b);
   EXPECT_EQ(printed([&](std::ostream& o) { slotKey->print(o); }), printed([&](std::ostream& o) { printObject(o, b); }))
       << "a slot key prints what the slot holds now";
+}
+
+TEST(TagKeys, ARefilledOrRemovedOperandCellCarriesNoStaleTag) {
+  ModelTagHandler handler;
+  ExpressionImpl* call = makeFuncCall("f", {makeVar("u"), makeVar("v")});
+  ExpressionImpl** first = call->getOperandSlot(0);
+  ExpressionImpl** second = call->getOperandSlot(1);
+  ExprRef* oldKey = keyForSlot(first);
+  handler.setTag(oldKey, lineTag(call->getOperand(0), 1));
+  handler.setTag(keyForSlot(second), lineTag(call->getOperand(1), 2));
+
+  // Emptied and appended again: the cells may sit where the old ones were.
+  call->getOperands().clear();
+  call->appendOperand(makeVar("w"));
+  call->appendOperand(makeVar("z"));
+  EXPECT_EQ(oldKey->getSlot(), nullptr) << "the retired cell's key is detached";
+  EXPECT_FALSE(handler.hasTag(keyForSlot(call->getOperandSlot(0))));
+  EXPECT_FALSE(handler.hasTag(keyForSlot(call->getOperandSlot(1))));
+
+  // A removed cell, and the cells that moved because of it, lose their keys.
+  handler.setTag(keyForSlot(call->getOperandSlot(1)), lineTag(call->getOperand(1), 3));
+  call->getOperands().pop_back();
+  call->appendOperand(makeVar("r"));
+  EXPECT_FALSE(handler.hasTag(keyForSlot(call->getOperandSlot(1))));
+  handler.setTag(keyForSlot(call->getOperandSlot(0)), lineTag(call->getOperand(0), 4));
+  call->getOperands().erase(call->getOperands().begin() + 1);
+  EXPECT_FALSE(handler.hasTag(keyForSlot(call->getOperandSlot(0))));
+
+  // A cell rewritten in place keeps its key and its tag.
+  ExpressionImpl* negation = makeNegate(makeVar("a"));
+  Tag* kept = lineTag(negation->getOperand(0), 5);
+  handler.setTag(keyForSlot(negation->getOperandSlot(0)), kept);
+  negation->setOperand(0, makeVar("b"));
+  EXPECT_EQ(handler.getTag(keyForSlot(negation->getOperandSlot(0))), kept);
 }
 
 // Sources a and b, target t, each with its own object key.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,10 +7,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
-#include "engine/ir/statements.h"
-#include "engine/transform/ir_graph.h"
 #include "engine/tags/tag.h"
-#include "engine/verify/tag_all_container.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_key.h"
 #include "engine/tags/tag_propagation.h"
@@ -21,7 +17,6 @@ namespace {
 
 using namespace DVIR;
 using tagfixtures::lineTag;
-using tagfixtures::printed;
 
 std::vector<Tag*> parentsOf(const TagHandler& handler, LObject* node) {
   auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(node));
@@ -80,67 +75,6 @@ TEST(TagPropagation, IfUntaggedSkipsCastsAndTaggedTargets) {
   copyTagsIfUntagged(fresh, &handler, "MathModeLower", source);
   EXPECT_EQ(parentsOf(handler, fresh), std::vector<Tag*>{sourceTag});
   EXPECT_EQ(handler.getTagFor(fresh)->getStage(), 9);
-}
-
-// One block holding y = x * x, where x is tagged, y has a slot tag of its
-// own and the product is untagged; a second statement z = x.
-class TagAll : public testing::Test {
- protected:
-  void SetUp() override {
-    block->append(makeStatExpr(assignment));
-    block->append(makeStatExpr(copy));
-    graph->addNode(block);
-    handler.setTag(keyForObject(x), xTag);
-    handler.setTag(keyForObject(y), yTag);
-    handler.setTag(keyForSlot(assignment->getOperandSlot(0)), ownSlotTag);
-  }
-
-  ModelTagHandler handler;
-  ExpressionImpl* x = makeVar("x");
-  ExpressionImpl* y = makeVar("y");
-  ExpressionImpl* product = makeMul(x, x);
-  ExpressionImpl* assignment = makeAssign(y, product);
-  ExpressionImpl* copy = makeAssign(makeVar("z"), x);
-  StatCompImpl* block = makeStatComp();
-  IRGraph* graph = makeIRGraph();
-  Tag* xTag = lineTag(x, 1);
-  Tag* yTag = lineTag(y, 2);
-  Tag* ownSlotTag = lineTag(y, 3);
-  TagAllContainer* pass = createTagAllContainer(graph, &handler);
-};
-
-TEST_F(TagAll, CopiesEachObjectsTagOntoTheSlotsThatHoldIt) {
-  EXPECT_EQ(pass->getName(), "TagAllContainer");
-  pass->run();
-  for (ExpressionImpl** slot : {product->getOperandSlot(0), product->getOperandSlot(1), copy->getOperandSlot(1)}) {
-    EXPECT_EQ(handler.getTag(keyForSlot(slot)), xTag);
-  }
-  EXPECT_EQ(handler.getTag(keyForSlot(assignment->getOperandSlot(0))), ownSlotTag) << "a slot keeps its own tag";
-  EXPECT_FALSE(handler.hasTag(keyForSlot(assignment->getOperandSlot(1)))) << "the product has no tag";
-  auto* statement = static_cast<StatExprImpl*>(block->getStatements()->front());
-  EXPECT_FALSE(handler.hasTag(keyForSlot(statement->getExpressionSlot())));
-}
-
-TEST_F(TagAll, DumpsOneRowPerSlotOfEachStatement) {
-  pass->run();
-  const std::string dump = printed([&](std::ostream& o) { pass->dump(block, o); });
-  const auto address = [](ExpressionImpl** slot) {
-    std::ostringstream out;
-    out << static_cast<const void*>(slot);
-    return out.str();
-  };
-  // x fills both operand cells of the product: one row per cell.
-  for (ExpressionImpl** slot : {product->getOperandSlot(0), product->getOperandSlot(1)}) {
-    const std::string start = address(slot) + std::string(20 - address(slot).size(), ' ') + std::to_string(xTag->id());
-    EXPECT_NE(dump.find(start), std::string::npos) << dump;
-  }
-  const std::string productSlot = address(assignment->getOperandSlot(1));
-  EXPECT_NE(dump.find(productSlot + std::string(20 - productSlot.size(), ' ') + "Tag not found  "), std::string::npos);
-  EXPECT_NE(dump.find("ExprAddr            ExprAddr-TagID      ExprID              Expr-TagID          \n"),
-            std::string::npos);
-  for (const Tag* tag : {xTag, yTag, ownSlotTag}) {
-    EXPECT_NE(dump.find("tag_" + std::to_string(tag->id()) + "\n"), std::string::npos);
-  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ir/block_stack.h"
+#include "engine/ir/expr_access.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
@@ -22,11 +23,9 @@ namespace {
 
 using namespace DVIR;
 using dorva_test::BodyGuard;
+using dorva_test::constant;
+using dorva_test::emit;
 using dorva_test::edgeText;
-
-ExprConstImpl* constant(double value) { return makeConst(value, builtInTypeFor(BuiltIn::Int32)); }
-
-void emit(ExpressionImpl* expression) { blockStackTop()->append(makeStatExpr(expression)); }
 
 // A short text of an expression: names, values, "=" and the operators.
 std::string describe(const ExpressionImpl* expression) {
@@ -210,28 +209,66 @@ TEST(ControlFlowGraph, CountedLoopHasHeaderBodyLatchAndExitAssignment) {
   EXPECT_EQ(exit->getOperand(1), ten);
 }
 
-TEST(ControlFlowGraph, ExitAssignmentsFollowTheLoopCondition) {
-  ExprVarImpl* i = makeVar("i");
-  ExprVarImpl* n = makeVar("n");
-  BuildInType* int16 = builtInTypeFor(BuiltIn::Int16);
+// A counted loop leaves the value it ends with; any loop whose exit value is
+// not certain leaves nothing.
+TEST(ControlFlowGraph, ExitAssignmentsOnlyForCertainExitValues) {
+  BuildInType* int32 = builtInTypeFor(BuiltIn::Int32);
+  BuildInType* uint8 = builtInTypeFor(BuiltIn::UInt8);
+  BuildInType* uint32 = builtInTypeFor(BuiltIn::UInt32);
+  const auto var = [](const char* name, TObject* type = nullptr) {
+    ExprVarImpl* variable = makeVar(name);
+    if (type != nullptr) variable->setType(type);
+    return variable;
+  };
+  const auto add = [&](ExpressionImpl* v, double step) { return makeAssign(v, makeAdd(v, constant(step))); };
+  const auto sub = [&](ExpressionImpl* v, double step) { return makeAssign(v, makeSub(v, constant(step))); };
+  const auto from = [&](ExpressionImpl* v, double start) { return makeAssign(v, constant(start)); };
+  ExprVarImpl* i = var("i");
+  ExprVarImpl* s = var("s", int32);
+  ExprVarImpl* u = var("u", uint32);
+  ExprVarImpl* b = var("b", uint8);
   const struct {
     const char* name;
+    ExpressionImpl* init;
     ExpressionImpl* condition;
+    ExpressionImpl* step;
+    ExpressionImpl* body;
     const char* exit;
   } cases[] = {
-      {"against a constant", makeLess(i, constant(10)), "i=10"},
-      {"between two variables", makeLess(i, n), "i=n; n=i"},
-      {"cast variable on the left", makeLess(makeCast(i, int16), constant(10)), "i=10"},
-      {"cast variable on the right", makeGreater(constant(10), makeCast(n, int16)), "n=10"},
-      {"value keeps its cast", makeLess(i, makeCast(n, int16)), "i=(cast)n; n=i"},
-      {"cast around the comparison", makeCast(makeLess(i, constant(3)), int16), "i=3"},
-      {"single variable", makeVar("go"), ""},
-      {"call", makeFuncCall("more", {}), ""},
-      {"unary", makeNot(makeVar("done")), ""},
+      {"i < 10", from(i, 0), makeLess(i, constant(10)), add(i, 1), nullptr, "i=10"},
+      {"i <= 9", from(i, 0), makeLessEqual(i, constant(9)), add(i, 1), nullptr, "i=10"},
+      {"bound on the left", from(i, 0), makeGreater(constant(10), i), add(i, 1), nullptr, "i=10"},
+      {"step 2 onto the bound", from(i, 0), makeLess(i, constant(10)), add(i, 2), nullptr, "i=10"},
+      {"step 2 over the bound", from(i, 0), makeLess(i, constant(9)), add(i, 2), nullptr, "i=10"},
+      {"step written first", from(i, 1), makeLess(i, constant(10)), makeAssign(i, makeAdd(constant(3), i)), nullptr,
+       "i=10"},
+      {"counting down, signed", from(s, 9), makeGreaterEqual(s, constant(0)), sub(s, 1), nullptr, "s=-1"},
+      {"counting down by 3", from(s, 10), makeGreater(s, constant(0)), sub(s, 3), nullptr, "s=-2"},
+      {"counting down, untyped", from(i, 9), makeGreaterEqual(i, constant(0)), sub(i, 1), nullptr, ""},
+      {"counting down, unsigned", from(u, 9), makeGreaterEqual(u, constant(0)), sub(u, 1), nullptr, ""},
+      {"no iteration", from(i, 5), makeLess(i, constant(3)), add(i, 1), nullptr, "i=5"},
+      {"fractional bound", from(i, 0), makeLess(i, constant(9.5)), add(i, 1), nullptr, "i=10"},
+      {"cast bound", from(i, 0), makeLess(i, makeCast(constant(10), int32)), add(i, 1), nullptr, "i=(cast)10"},
+      {"beyond the type", from(b, 0), makeLess(b, constant(300)), add(b, 1), nullptr, ""},
+      {"step away from the bound", from(i, 0), makeLess(i, constant(10)), sub(i, 1), nullptr, ""},
+      {"variable bound", from(i, 0), makeLess(i, var("n")), add(i, 1), nullptr, ""},
+      {"element against a value", from(i, 0), makeLess(makeSubscript(var("a"), var("k")), var("x")), add(i, 1),
+       nullptr, ""},
+      {"call as bound", from(i, 0), makeLess(i, makeFuncCall("limit", {})), add(i, 1), nullptr, ""},
+      {"call around the variable", from(i, 0), makeLess(makeFuncCall("g", {i}), constant(10)), add(i, 1), nullptr,
+       ""},
+      {"cast variable", from(i, 0), makeLess(makeCast(i, int32), constant(10)), add(i, 1), nullptr, ""},
+      {"no init", nullptr, makeLess(i, constant(10)), add(i, 1), nullptr, ""},
+      {"no step", from(i, 0), makeLess(i, constant(10)), nullptr, add(i, 1), ""},
+      {"body writes the variable", from(i, 0), makeLess(i, constant(10)), add(i, 1), from(i, 3), ""},
+      {"body takes its address", from(i, 0), makeLess(i, constant(10)), add(i, 1),
+       makeAssign(var("p"), makeAddressOf(i)), ""},
+      {"no condition", from(i, 0), nullptr, add(i, 1), nullptr, ""},
   };
   for (const auto& c : cases) {
     BodyGuard body;
-    pushWhileStatement(c.condition);
+    pushForStatement(c.init, c.condition, c.step);
+    if (c.body != nullptr) emit(c.body);
     popForStatement();
     Cfg cfg(body.body());
     ASSERT_EQ(cfg.graph.vertexCount(), 4u) << c.name;
@@ -275,7 +312,7 @@ TEST(ControlFlowGraph, IfInALoopBodyJoinsIntoTheLatch) {
   popForStatement();
 
   Cfg cfg(body.body());
-  EXPECT_EQ(cfg.blocks(), "0[] 1[i<n] 2[c] 3[x=1] 4[] 5[] 6[i=n; n=i]");
+  EXPECT_EQ(cfg.blocks(), "0[] 1[i<n] 2[c] 3[x=1] 4[] 5[] 6[]");
   EXPECT_EQ(edgeText(cfg.graph), "0->1:3 1->2:1 2->3:1 2->4:2 3->5:3 4->5:3 5->1:4 1->6:2");
   // The body block met an if, so it no longer maps to the header's branch.
   EXPECT_EQ(cfg.controls(), "0:0/3 1:1/3 2:2/3 3:2/1 4:2/2 5:1/1 6:6/3");

@@ -1,5 +1,7 @@
-// Helpers shared by the graph tests: named nodes, node lists and the texts
-// of blocks, so that expectations read as node names.
+// Helpers shared by the graph and pass tests: named nodes, node lists and the
+// texts of blocks, so that expectations read as node names; statements
+// emitted into the body under construction; and a fixture for verbose runs
+// that write dump files.
 #ifndef DORVA_TESTS_ENGINE_TRANSFORM_TRANSFORM_FIXTURES_H
 #define DORVA_TESTS_ENGINE_TRANSFORM_TRANSFORM_FIXTURES_H
 
@@ -7,9 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/inspect/dump_files.h"
+#include "engine/inspect/result_tables.h"
+#include "engine/ir/block_stack.h"
+#include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/statements.h"
+#include "engine/ir/verbose.h"
 #include "engine/transform/ir_graph.h"
+#include "tests/support/temp_files.h"
 
 namespace dorva_test {
 
@@ -67,6 +77,45 @@ inline std::string edgeText(const DVIR::IRGraph& graph) {
   }
   return text;
 }
+
+// An int32 constant.
+inline DVIR::ExprConstImpl* constant(double value) {
+  return DVIR::makeConst(value, DVIR::builtInTypeFor(DVIR::BuiltIn::Int32));
+}
+
+// Appends the expression as a statement to the block-stack top; returns it.
+inline DVIR::ExpressionImpl* emit(DVIR::ExpressionImpl* expression) {
+  DVIR::blockStackTop()->append(DVIR::makeStatExpr(expression));
+  return expression;
+}
+
+// A test whose dumps go to a fresh current folder, with empty result tables
+// (the standard ones declared) and no dump names given yet; verbose mode is
+// off again afterwards.
+class DumpingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    DVIR::ResultTableStore::instance().clear();
+    DVIR::declareStandardResultTables();
+    DVIR::resetDumpStems();
+  }
+  void TearDown() override {
+    DVIR::verboseFlag = 0;
+    DVIR::ResultTableStore::instance().clear();
+  }
+
+  // The names of the "PROFILER" rows, in order.
+  static std::vector<std::string> profilerRows() {
+    std::vector<std::string> names;
+    const auto& rows = DVIR::ResultTableStore::instance().rows();
+    const auto found = rows.find("PROFILER");
+    if (found == rows.end()) return names;
+    for (const DVIR::BZRecord* row : found->second) names.push_back(row->values()[0]);
+    return names;
+  }
+
+  testsupport::CurrentTempFolder folder;
+};
 
 }  // namespace dorva_test
 

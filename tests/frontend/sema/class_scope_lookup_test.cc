@@ -49,7 +49,7 @@ class ClassScopeLookupTest : public testing::Test {
   KeepingTypeFactory types;
   Scope global;
   Type* intType;
-  Env env;
+  TestEnv env{types};
 };
 
 // One class hierarchy below D and what an unqualified lookup of x in D gives.

@@ -41,7 +41,7 @@ class ScopeTest : public testing::Test {
   Type* intType;
   Type* funcType;
   Type* errorType;
-  Env env;
+  TestEnv env{types};
   std::vector<std::unique_ptr<Variable>> variables;
   std::vector<std::unique_ptr<Scope>> scopes;
 };
@@ -204,7 +204,8 @@ TEST_F(ScopeTest, TransitiveUsingEdgesAreActivatedAndRemoved) {
   b->addUsingEdge(c);
   c->addUsingEdge(a);
   Scope* block = scope(SK_FUNCTION, global);
-  env.scopes = {global, block};
+  env.pushExistingScope(global);
+  env.pushExistingScope(block);
 
   block->addUsingEdgeTransitive(env, a);
   // Namespaces are enclosed by the global scope, which receives the edges.
@@ -214,6 +215,8 @@ TEST_F(ScopeTest, TransitiveUsingEdgesAreActivatedAndRemoved) {
   EXPECT_EQ(global->activeUsingEdge(2), c);
   block->removeActiveUsingEdges();
   EXPECT_EQ(global->numActiveUsingEdges(), 0);
+  env.popExistingScope(block);
+  env.popExistingScope(global);
 }
 
 TEST_F(ScopeTest, QualifiedNamesAndDescriptions) {

@@ -23,23 +23,12 @@ FeString pqNameToString(const PQName* name) {
   return sb.str();
 }
 
-void envReportError(Env& env, const FeString& message) {
-  env.addError(new ErrorRecord(LOC_UNKNOWN, message));
-}
-
 TypeParam::TypeParam(KeepingTypeFactory& types, const char* name, int ordinal)
     : typeVar(new TypeVariable(name ? intern(name) : nullptr)) {
   type = types.typeOf(typeVar.get());
   var = new Variable(LOC_UNKNOWN, typeVar->name, type, DF_TYPEDEF | DF_TEMPL_PARAM);
   var->setParameterOrdinal(ordinal);
   typeVar->typedefVar = var;
-}
-
-Scope* envFindEnclosingScope(Env& env, Scope* s) {
-  for (auto it = env.scopes.rbegin(); it != env.scopes.rend(); ++it) {
-    if ((*it)->encloses(s)) return *it;
-  }
-  return env.scopes.empty() ? nullptr : env.scopes.front();
 }
 
 }  // namespace norba

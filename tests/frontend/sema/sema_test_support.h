@@ -1,8 +1,8 @@
-// Test helpers of the semantic data layer: stand-ins for the answers that the
-// syntax printer and the environment give it (frontend/sema/front_end_links.h),
-// a small environment that collects reported errors, and template type
-// parameters. Other types come from the real library through the types'
-// test factory (type_test_support.h).
+// Test helpers of the semantic analysis: stand-ins for the answers that the
+// syntax printer gives it (frontend/sema/front_end_links.h), an environment
+// under C rules over a test's type factory, and template type parameters.
+// Other types come from the real library through the types' test factory
+// (type_test_support.h).
 #ifndef NORBA_TESTS_FRONTEND_SEMA_SEMA_TEST_SUPPORT_H
 #define NORBA_TESTS_FRONTEND_SEMA_SEMA_TEST_SUPPORT_H
 
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/parser/language_options.h"
 #include "frontend/sema/dependent_types.h"
+#include "frontend/sema/env.h"
 #include "frontend/sema/error_list.h"
 #include "frontend/sema/front_end_links.h"
 #include "frontend/sema/scope.h"
@@ -18,10 +20,16 @@
 
 namespace norba {
 
-// Reports errors into itself; its scope stack answers the enclosing scope.
-class Env : public ErrorList {
+// The language options of a TestEnv, made before the environment.
+struct TestLanguage {
+  LanguageOptions options;
+};
+
+// An environment with the initial (C) language options over the process's
+// string table; what it makes belongs to `types`, which must outlive it.
+class TestEnv : private TestLanguage, public Env {
  public:
-  std::vector<Scope*> scopes;  // outermost first
+  explicit TestEnv(TypeFactory& types) : Env(globalStringTable(), options, types, nullptr) {}
 
   // The newest message, or "" when there is none.
   std::string newestMessage() const { return newest() ? newest()->msg.c_str() : ""; }

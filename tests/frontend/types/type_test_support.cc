@@ -1,5 +1,7 @@
 #include "type_test_support.h"
 
+#include <set>
+
 #include "frontend/base/string_intern_table.h"
 
 namespace norba {
@@ -7,8 +9,18 @@ namespace norba {
 StringRef intern(const char* text) { return globalStringTable().internString(text); }
 
 KeepingTypeFactory::~KeepingTypeFactory() {
-  // Classes delete their typedef variables themselves; the other variables
-  // and the types are only referred to, so any order does.
+  // Named atomic types (classes, enums) delete their typedef variables
+  // themselves, also those made here; the other variables and the types are
+  // only referred to, so any order does.
+  std::set<const Variable*> ownedByTypes;
+  for (const auto& atomic : atomics) {
+    if (atomic->isNamedAtomicType()) {
+      ownedByTypes.insert(static_cast<const NamedAtomicType*>(atomic.get())->typedefVar);
+    }
+  }
+  for (auto& v : variables) {
+    if (ownedByTypes.count(v.get())) static_cast<void>(v.release());
+  }
   variables.clear();
   types.clear();
   atomics.clear();

@@ -1,0 +1,75 @@
+#include "engine/codereader/untranslated_recorder.h"
+
+#include <iostream>
+
+#include "engine/codereader/source_tag.h"
+#include "engine/codereader/untranslated_report.h"
+#include "engine/inspect/bz_code.h"
+#include "engine/ir/cfunction.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/translation_unit.h"
+#include "engine/ir/verbose.h"
+#include "frontend/ast/syntax_tree.h"
+#include "frontend/base/exceptions.h"
+
+namespace DVIR {
+namespace {
+
+TranslationUnit* recordingUnit = nullptr;
+CFunction* recordingFunction = nullptr;
+norba::SourceLocation currentLocation = norba::LOC_UNKNOWN;
+
+// The front end's print of the expression; empty when the print needs what
+// only type checking gives (the types of casts and sizeof).
+std::string printedText(const norba::Expression& source) {
+  const bool logging = norba::logExceptions;
+  norba::logExceptions = false;
+  std::string text;
+  try {
+    text = source.exprToString().c_str();
+  } catch (const norba::xBase&) {
+    text.clear();
+  }
+  norba::logExceptions = logging;
+  return text;
+}
+
+}  // namespace
+
+void recordUntranslatedInto(TranslationUnit* unit, CFunction* function) {
+  recordingUnit = unit;
+  recordingFunction = function;
+}
+
+bool translatingFunction() { return recordingFunction != nullptr; }
+
+ConstructLocation::ConstructLocation(norba::SourceLocation location) : previous_(currentLocation) {
+  currentLocation = location;
+}
+
+ConstructLocation::~ConstructLocation() { currentLocation = previous_; }
+
+std::string sourceText(const norba::Expression* source) {
+  return source == nullptr ? std::string() : printedText(*source);
+}
+
+void recordUntranslated(const std::string& construct, const std::string& text) {
+  const BZCode* where = makeSourceTag(currentLocation);
+  UntranslatedConstruct record{construct, text, where->getFileName(), where->getLine()};
+  if (verboseFlag) {
+    const std::string holder = recordingFunction != nullptr ? recordingFunction->getName() : "file scope";
+    std::cout << "warning: " << describeUntranslated(holder, record) << std::endl;
+  }
+  if (recordingFunction != nullptr) {
+    recordingFunction->addUntranslated(std::move(record));
+  } else if (recordingUnit != nullptr) {
+    recordingUnit->addUntranslated(std::move(record));
+  }
+}
+
+ExpressionImpl* untranslatedExpression(const std::string& construct, const norba::Expression* source) {
+  recordUntranslated(construct, source == nullptr ? std::string() : printedText(*source));
+  return makeNop();
+}
+
+}  // namespace DVIR

@@ -1,0 +1,27 @@
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/factory.h"
+#include "engine/passes/rewrite_functors.h"
+#include "engine/tags/tag_propagation.h"
+
+namespace DVIR {
+
+void NormNegative::apply(ExpressionImpl** slot, TagHandler* handler) {
+  ExpressionImpl* constant = *slot;
+  if (constant->getKind() != Kind::Const) return;
+  const double value = static_cast<ExprConstImpl*>(constant)->getValue();
+  if (!(value < 0)) return;  // -0 and NaN are not below zero
+  const char* stage = "NormNegative";
+  TObject* type = constant->getType();
+  ExpressionImpl* magnitude = makeConst(-value, type);
+  copyTags(magnitude, handler, stage, constant);
+  ExpressionImpl* negation = makeNegate(magnitude);
+  copyTags(negation, handler, stage, constant);
+  ExpressionImpl* typed = makeCast(negation, type);
+  copyTags(typed, handler, stage, constant);
+  *slot = typed;
+}
+
+NormNegative* makeNormNegative() { return Factory::instance()->create<NormNegative>(); }
+
+}  // namespace DVIR

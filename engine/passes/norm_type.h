@@ -1,0 +1,38 @@
+// Type normalisation: one functor that gives every operator node the result
+// type of one fixed set of conversion rules (commonType and promotedType of
+// engine/ir/conversion_rank.h, boolean for comparisons and logic) and
+// removes the casts that cannot change a value, so that model and code carry
+// the same types whether or not the generator wrote the casts. Run through a
+// GraphIterator (engine/transform/pass_adapters.h); the one-node rewrites are
+// in rewrite_functors.h.
+#ifndef DORVA_ENGINE_PASSES_NORM_TYPE_H
+#define DORVA_ENGINE_PASSES_NORM_TYPE_H
+
+#include "engine/passes/rewrite_functors.h"
+
+namespace DVIR {
+
+class SymbolTable;
+
+// Stage "NormType": each removed cast's tags pass to the operand that takes
+// its place. Only entry 0 of a type list is ever set.
+class NormType : public RewriteFunctor {
+ public:
+  // The table is kept, not owned; the rules read only the nodes' types.
+  explicit NormType(SymbolTable* table) : table_(table) {}
+
+  // Normalises the subtree in the slot bottom-up, then the node itself.
+  void apply(ExpressionImpl** slot, TagHandler* handler);
+
+  SymbolTable* getSymbolTable() const { return table_; }
+
+ private:
+  SymbolTable* table_;
+};
+
+// A new factory-owned functor (null when creation fails).
+NormType* makeNormType(SymbolTable* table);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_PASSES_NORM_TYPE_H

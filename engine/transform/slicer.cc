@@ -1,0 +1,122 @@
+#include "engine/transform/slicer.h"
+
+#include <deque>
+#include <ostream>
+#include <utility>
+
+#include "engine/ir/expr_call.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/lvalue_paths.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/tree_walks.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
+#include "engine/tags/tag_propagation.h"
+#include "engine/transform/ir_graph.h"
+#include "engine/transform/tag_all_container.h"
+
+namespace DVIR {
+
+namespace {
+
+const char* const kStage = "Slicer";
+
+// The object's tag for the cell, unless the cell has a tag of its own.
+void tagCellFromObject(TagHandler* handler, ExpressionImpl** cell) {
+  KeyObject* objectKey = keyForObject(*cell);
+  KeyObject* slotKey = keyForSlot(cell);
+  if (handler->hasTag(objectKey) && !handler->hasTag(slotKey)) {
+    handler->setTag(slotKey, handler->getTag(objectKey));
+  }
+}
+
+}  // namespace
+
+Slice::Slice(ExpressionImpl* root, std::string name) : root_(root), name_(std::move(name)) {}
+
+void Slice::print(std::ostream& out) const { printObject(out, root_); }
+
+TagAllContainer* Slice::makeTagAllContainer(TagHandler* handler) const {
+  IRGraph* graph = makeIRGraph();
+  if (graph == nullptr) return nullptr;
+  StatCompImpl* block = makeStatComp();
+  block->append(makeStatExpr(root_));
+  graph->addNode(block);
+  return createTagAllContainer(graph, handler);
+}
+
+Slice* Factory::createSlice(ExpressionImpl* root, const std::string& name) {
+  return create<Slice>(root, name);
+}
+
+Slice* createSlice(ExpressionImpl* root, const std::string& name) {
+  return Factory::instance()->createSlice(root, name);
+}
+
+Slicer::Slicer(IRGraph* graph, std::string ownerName, TagHandler* handler)
+    : Transform(kStage, handler), graph_(graph), ownerName_(std::move(ownerName)) {}
+
+void Slicer::run() {
+  if (graph_ == nullptr) return;
+  StatCompImpl blocks;
+  visitTopological(blocks, *graph_);
+  std::vector<LObject*> statements;
+  collectNodesIf(&blocks, statements,
+                 [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
+  for (LObject* statement : statements) {
+    ExpressionImpl* expression = static_cast<StatExprImpl*>(statement)->getExpression();
+    if (expression == nullptr) continue;
+    if (expression->getKind() == Kind::Assign) {
+      Slice* slice = createSlice(expression, identifierPathOf(expression->getOperand(0)));
+      if (slice != nullptr) assignments_.push_back(slice);
+    } else if (expression->getKind() == Kind::Func) {
+      addCallSlice(expression);
+    }
+  }
+}
+
+void Slicer::addCallSlice(ExpressionImpl* call) {
+  TagHandler* handler = getTagHandler();
+  const std::string name = static_cast<ExprFuncImpl*>(call)->getCalleeName();
+  ExprVarImpl* result = makeVar(name);
+  copyTags(result, handler, kStage, call);
+  ExprAssignImpl* assignment = makeAssign(result, call);
+  copyTags(assignment, handler, kStage, call);
+  Slice* slice = createSlice(assignment, name);
+  if (slice != nullptr) calls_.push_back(slice);
+  if (handler == nullptr) return;
+  tagCellFromObject(handler, assignment->getOperandSlot(0));
+  tagCellFromObject(handler, assignment->getOperandSlot(1));
+}
+
+SliceMap Slicer::slicesForVariable(const std::string& variable) const {
+  SliceMap slices;
+  for (auto slice = assignments_.rbegin(); slice != assignments_.rend(); ++slice) {
+    ExpressionImpl* root = (*slice)->getRoot();
+    ExpressionImpl* target = root == nullptr ? nullptr : root->getOperand(0);
+    if (target == nullptr || !isLValueKind(target)) continue;
+    std::deque<ExpressionImpl*> steps;
+    if (statementIdentifier(target, steps) != variable) continue;
+    slices.emplace(identifierPathOf(target), *slice);
+  }
+  return slices;
+}
+
+void Slicer::print(std::ostream& out) const {
+  for (const Slice* slice : assignments_) {
+    printObject(out, slice) << std::endl << " ------------------------------- " << std::endl;
+  }
+}
+
+Slicer* Factory::createSlicer(IRGraph* graph, const std::string& ownerName, TagHandler* handler) {
+  return create<Slicer>(graph, ownerName, handler);
+}
+
+Slicer* createSlicer(IRGraph* graph, const std::string& ownerName, TagHandler* handler) {
+  return Factory::instance()->createSlicer(graph, ownerName, handler);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,76 @@
+#include "engine/transform/tag_all_container.h"
+
+#include <ostream>
+#include <set>
+#include <vector>
+
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/tree_walks.h"
+#include "engine/transform/ir_graph.h"
+#include "engine/tags/tag_dump.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
+
+namespace DVIR {
+
+namespace {
+
+bool isExpressionNode(const LObject* node) { return node != nullptr && node->isExpression(); }
+
+}  // namespace
+
+TagAllContainer::TagAllContainer(IRGraph* graph, TagHandler* handler)
+    : Transform("TagAllContainer", handler), graph_(graph) {}
+
+void TagAllContainer::print(std::ostream& out) const { printObject(out, graph_); }
+
+void TagAllContainer::run() {
+  if (graph_ == nullptr || getTagHandler() == nullptr) return;
+  StatCompImpl blocks;
+  visitTopological(blocks, *graph_);
+  std::vector<ExpressionImpl**> slots;
+  collectExprSlotsIf(&blocks, slots, isExpressionNode);
+  for (ExpressionImpl** slot : slots) tagSlot(slot);
+}
+
+void TagAllContainer::tagSlot(ExpressionImpl** slot) {
+  TagHandler* handler = getTagHandler();
+  Tag* tag = handler->getTagFor(*slot);
+  if (tag == nullptr) return;
+  KeyObject* slotKey = keyForSlot(slot);
+  if (!handler->hasTag(slotKey)) handler->setTag(slotKey, tag);
+}
+
+void TagAllContainer::dump(LObject* root, std::ostream& out) const {
+  TagHandler* handler = getTagHandler();
+  if (handler == nullptr) return;
+  TagSet described;
+  writeDumpTitle(out);
+  for (StatExprImpl* statement : expressionStatementsUnder(root)) {
+    ExpressionImpl* expression = statement->getExpression();
+    writeStatementHeading(out, expression, "Expr-TagID");
+    handler->printObjectRow(expression, out, described);
+    for (const char* column : {"ExprAddr", "ExprAddr-TagID", "ExprID", "Expr-TagID"}) writeField(out, column);
+    out << std::endl;
+    std::vector<ExpressionImpl**> slots;
+    collectExprSlotsIf(expression, slots, isExpressionNode);
+    std::set<ExpressionImpl**> written;
+    for (ExpressionImpl** slot : slots) {
+      if ((*slot)->getKind() == Kind::Nop || !written.insert(slot).second) continue;
+      handler->printSlotRow(slot, out, described);
+    }
+  }
+  handler->printTagDescriptions(described, out);
+}
+
+TagAllContainer* Factory::createTagAllContainer(IRGraph* graph, TagHandler* handler) {
+  return create<TagAllContainer>(graph, handler);
+}
+
+TagAllContainer* createTagAllContainer(IRGraph* graph, TagHandler* handler) {
+  return Factory::instance()->createTagAllContainer(graph, handler);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,228 @@
+"""The example packages: one per supported block type, then the models that
+combine several blocks. examples/generate.py writes their model-side files;
+each package's generated functions (<name>_code/<name>.c) and mutants
+(mutants.json) are written by hand against the model described here.
+
+Every package has its root inports and outports; the code information names
+the arguments rtu_<inport>, rty_<outport>, and localB / localDW for the block
+signals and block states structures when the model has them.
+"""
+
+from generate import Model
+
+MODELS = []
+
+
+def package(name, title, **options):
+    model = Model(name, title, **options)
+    MODELS.append(model)
+    return model
+
+
+# ---------------------------------------------------------------- one block type each
+
+m = package("unit_delay", "Unit Delay: the output is the state; the update stores the input", step=True)
+u = m.inport("In1")
+delay = m.unit_delay("Unit Delay", u, "1.5")
+m.outport("Out1", delay.out())
+
+m = package("switch", "Switch passing the first or third input by the second against a threshold")
+a, control, b = m.inport("In1"), m.inport("In2"), m.inport("In3")
+sw = m.switch("Switch", a, control, b, "u2 >= Threshold", "0.5")
+m.outport("Out1", sw.out())
+
+m = package("bus_creator", "Bus Creator packing two signals into a bus")
+bus = m.bus("SensorBus", [("double", "pos"), ("double", "vel")])
+pos, vel = m.inport("In1"), m.inport("In2")
+creator = m.add("BusCreator", "Bus Creator", [pos, vel], [(bus, 1)],
+                Inputs="2", InputSignalNames=["pos", "vel"])
+m.outport("Out1", creator.out())
+
+m = package("bus_selector", "Bus Selector taking two signals out of a bus, in the other order")
+bus = m.bus("SensorBus", [("double", "pos"), ("double", "vel")])
+packed = m.inport("In1", bus)
+selector = m.add("BusSelector", "Bus Selector", [packed], [("double", 1), ("double", 1)],
+                 InputSignals=["pos", "vel"], OutputSignals="vel,pos")
+m.outport("Out1", selector.out(0))
+m.outport("Out2", selector.out(1))
+
+m = package("bus_assignment", "Bus Assignment replacing one signal of a bus")
+bus = m.bus("SensorBus", [("double", "pos"), ("double", "vel")])
+packed, vel = m.inport("In1", bus), m.inport("In2")
+assignment = m.add("BusAssignment", "Bus Assignment", [packed, vel], [(bus, 1)],
+                   InputSignals=["pos", "vel"], AssignedSignals="vel")
+m.outport("Out1", assignment.out())
+
+m = package("data_store_read", "Data Store Read of a store that the initialize function fills", step=True)
+memory = m.data_store_memory("Data Store Memory", "2.5")
+read = m.data_store_read("Data Store Read", memory)
+m.outport("Out1", read.out())
+
+m = package("data_store_write", "Data Store Write of the input into a store", step=True)
+memory = m.data_store_memory("Data Store Memory", "0")
+u = m.inport("In1")
+m.data_store_write("Data Store Write", memory, u)
+
+m = package("logic", "Logical Operators: OR of three booleans and NOT of a double")
+p, q, r, x = m.inport("In1", "boolean"), m.inport("In2", "boolean"), m.inport("In3", "boolean"), m.inport("In4")
+any_of = m.add("Logic", "Logical Operator", [p, q, r], [("boolean", 1)], Operator="OR")
+negated = m.add("Logic", "Logical Operator1", [x], [("boolean", 1)], Operator="NOT")
+m.outport("Out1", any_of.out())
+m.outport("Out2", negated.out())
+
+m = package("relational_operator", "Relational Operator comparing two doubles")
+a, b = m.inport("In1"), m.inport("In2")
+compare = m.add("RelationalOperator", "Relational Operator", [a, b], [("boolean", 1)], Operator="<=")
+m.outport("Out1", compare.out())
+
+m = package("constant", "Constants: a scalar and a short vector")
+scalar = m.constant("Constant", "3.5")
+vector = m.constant("Constant1", "[1 -2 4]")
+m.outport("Out1", scalar.out())
+m.outport("Out2", vector.out())
+
+m = package("sum", "Sum of two inputs with the signs |+-")
+a, b = m.inport("In1"), m.inport("In2")
+difference = m.sum("Sum", a, b, "|+-")
+m.outport("Out1", difference.out())
+
+m = package("product", "Product dividing the first input by the second")
+a, b = m.inport("In1"), m.inport("In2")
+quotient = m.add("Product", "Divide", [a, b], [("double", 1)], Inputs="*/", RndMeth="Zero",
+                 SaturateOnIntegerOverflow=False)
+m.outport("Out1", quotient.out())
+
+m = package("data_type_conversion", "Data Type Conversion from double to int16, rounding to floor, saturating")
+u = m.inport("In1")
+convert = m.add("DataTypeConversion", "Data Type Conversion", [u], [("int16", 1)], RndMeth="Floor",
+                SaturateOnIntegerOverflow=True, OutDataTypeStr="int16")
+m.outport("Out1", convert.out())
+
+m = package("abs", "Abs of a double")
+u = m.inport("In1")
+magnitude = m.add("Abs", "Abs", [u], [("double", 1)], SaturateOnIntegerOverflow=False)
+m.outport("Out1", magnitude.out())
+
+m = package("math_function", "Math Functions: remainder and power of two doubles")
+a, b = m.inport("In1"), m.inport("In2")
+remainder = m.add("Math", "Math Function", [a, b], [("double", 1)], Operator="rem", RndMeth="Floor",
+                  SaturateOnIntegerOverflow=False)
+power = m.add("Math", "Math Function1", [a, b], [("double", 1)], Operator="pow", RndMeth="Floor",
+              SaturateOnIntegerOverflow=False)
+m.uses_helper("rt_remd")
+m.outport("Out1", remainder.out())
+m.outport("Out2", power.out())
+
+m = package("saturate", "Saturation of a double between two limits")
+u = m.inport("In1")
+limited = m.saturation("Saturation", u, "0.5", "-0.5")
+m.outport("Out1", limited.out())
+
+m = package("minmax", "MinMax: the minimum of three inputs")
+a, b, c = m.inport("In1"), m.inport("In2"), m.inport("In3")
+smallest = m.add("MinMax", "MinMax", [a, b, c], [("double", 1)], Function="min", RndMeth="Floor",
+                 SaturateOnIntegerOverflow=False)
+m.outport("Out1", smallest.out())
+
+m = package("trigonometry", "Trigonometric Functions: atan2 of two inputs and acos of a third")
+y, x, c = m.inport("In1"), m.inport("In2"), m.inport("In3")
+angle = m.add("Trigonometry", "Trigonometric Function", [y, x], [("double", 1)], Operator="atan2")
+arc = m.add("Trigonometry", "Trigonometric Function1", [c], [("double", 1)], Operator="acos")
+m.outport("Out1", angle.out())
+m.outport("Out2", arc.out())
+
+m = package("multiport_switch", "Multiport Switch choosing one of three inputs by a uint8 index")
+index = m.inport("In1", "uint8")
+a, b, c = m.inport("In2"), m.inport("In3"), m.inport("In4")
+chosen = m.add("MultiPortSwitch", "Multiport Switch", [index, a, b, c], [("double", 1)], zeroidx=False)
+m.outport("Out1", chosen.out())
+
+m = package("signal_conversion", "Signal Conversion copying a three-element vector")
+u = m.inport("In1", "double", 3)
+copy = m.add("SignalConversion", "Signal Conversion", [u], [("double", 3)], ConversionOutput="Signal copy",
+             OutDataTypeStr="Inherit: auto")
+m.outport("Out1", copy.out())
+
+# ---------------------------------------------------------------- several blocks
+
+m = package("pid_controller", "Discrete PID controller: integrator and previous error held in unit delays, "
+            "output limited by a saturation", step=True)
+reference, measured = m.inport("Ref"), m.inport("Meas")
+error = m.sum("Sum", reference, measured, "|+-")
+m.signal(error)
+integrator = m.unit_delay("Integrator", text="0")
+previous = m.unit_delay("Prev Error", error.out(), "0")
+proportional = m.gain("Kp", error.out(), "2.5")
+integral_step = m.gain("Ki", error.out(), "0.1")
+accumulate = m.sum("Sum1", integral_step.out(), integrator.out())
+change = m.sum("Diff", error.out(), previous.out(), "|+-")
+derivative = m.gain("Kd", change.out(), "0.4")
+pi_part = m.sum("Sum2", proportional.out(), integrator.out())
+pid = m.sum("Sum3", pi_part.out(), derivative.out())
+command = m.saturation("Saturation", pid.out(), "10", "-10")
+m.outport("u", command.out())
+m.outport("e", error.out())
+m.connect(integrator, 0, accumulate.out())
+
+m = package("vector_loop", "Sixteen-element vectors, wider than the roll threshold, so the code loops: "
+            "a sum, an element-wise gain and a unit delay of the sum", step=True)
+a, b = m.inport("In1", "double", 16), m.inport("In2", "double", 16)
+delay = m.unit_delay("Unit Delay", text="1", width=16)
+total = m.sum("Sum", a, b)
+scaled = m.gain("Gain", total.out(), "[1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16]")
+m.outport("Out1", scaled.out())
+m.outport("Out2", delay.out())
+m.connect(delay, 0, total.out())
+
+m = package("int_saturation", "int16 arithmetic that saturates, a shift-sized gain and saturating casts "
+            "to int8 and uint8")
+a, b = m.inport("In1", "int16"), m.inport("In2", "int16")
+total = m.sum("Sum", a, b, "|++", saturate=True)
+scaled = m.gain("Gain", total.out(), "4", saturate=True)
+narrow = m.add("DataTypeConversion", "To int8", [scaled.out()], [("int8", 1)], RndMeth="Floor",
+               SaturateOnIntegerOverflow=True, OutDataTypeStr="int8")
+unsigned = m.add("DataTypeConversion", "To uint8", [scaled.out()], [("uint8", 1)], RndMeth="Floor",
+                 SaturateOnIntegerOverflow=True, OutDataTypeStr="uint8")
+m.outport("Out1", narrow.out())
+m.outport("Out2", unsigned.out())
+
+m = package("accumulator", "A data store read, summed with the input, limited and written back", step=True)
+memory = m.data_store_memory("Accumulator", "10")
+u = m.inport("In1")
+read = m.data_store_read("Read", memory)
+total = m.sum("Sum", read.out(), u)
+limited = m.saturation("Saturation", total.out(), "100", "-100")
+m.data_store_write("Write", memory, limited.out())
+m.outport("Out1", limited.out())
+m.outport("Previous", read.out())
+
+m = package("bus_system", "A nested bus built from named signals, read by a selector and updated by an "
+            "assignment")
+telemetry = m.bus("Telemetry", [("double", "pos"), ("double", "vel")])
+frame = m.bus("Frame", [(telemetry, "meas"), ("double", "time")])
+pos, vel, time, offset = m.inport("pos"), m.inport("vel"), m.inport("time"), m.inport("offset")
+meas = m.add("BusCreator", "Meas Bus", [vel, pos], [(telemetry, 1)],
+             Inputs="pos,vel", InputSignalNames=["<vel>", "'pos'"])
+framed = m.add("BusCreator", "Frame Bus", [meas.out(), time], [(frame, 1)],
+               Inputs="2", InputSignalNames=["meas", "time"])
+tree = [["meas", ["pos", "vel"]], "time"]
+selector = m.add("BusSelector", "Selector", [framed.out()], [("double", 1), ("double", 1)],
+                 InputSignals=tree, OutputSignals="meas.vel,time")
+scale = m.gain("Scale", selector.out(0), "0.5")
+corrected = m.sum("Corrected", pos, offset)
+assign = m.add("BusAssignment", "Assign", [framed.out(), corrected.out()], [(frame, 1)],
+               InputSignals=tree, AssignedSignals="meas.pos")
+m.outport("ScaledVel", scale.out())
+m.outport("Time", selector.out(1))
+m.outport("FrameOut", assign.out())
+
+m = package("thermostat", "A comparison and an enable combined by a logical AND drive a switch between "
+            "two constants")
+temperature, setpoint, enable = m.inport("Temp"), m.inport("Setpoint"), m.inport("Enable", "boolean")
+cold = m.add("RelationalOperator", "Below", [temperature, setpoint], [("boolean", 1)], Operator="<")
+heat = m.add("Logic", "Heat", [cold.out(), enable], [("boolean", 1)], Operator="AND")
+on = m.constant("On", "1.5")
+off = m.constant("Off", "0")
+power = m.switch("Power", on.out(), heat.out(), off.out(), "u2 ~= 0", "0")
+m.outport("Heater", power.out())
+m.outport("Heating", heat.out())

@@ -1,0 +1,84 @@
+// ConstValue, the value that constant evaluation folds an expression into:
+// a value of a built-in arithmetic simple type, an error with its message,
+// or a mark that the value depends on a template parameter; and
+// ConstEvalContext, what the evaluation needs to know of its surroundings.
+// The expression nodes (frontend/ast) hand their own values out through
+// Expression::extConstEval.
+#ifndef NORBA_FRONTEND_SEMA_CONST_VALUE_H
+#define NORBA_FRONTEND_SEMA_CONST_VALUE_H
+
+#include <cstdint>
+
+#include "frontend/ast/cc_flags.h"
+#include "frontend/base/fe_string.h"
+
+namespace norba {
+
+class Variable;
+
+class ConstValue {
+ public:
+  // The kind of a value, by its simple type.
+  enum Kind {
+    K_SIGNED,     // char, signed char, int, long, long long, short, wchar_t
+    K_UNSIGNED,   // the unsigned integer types and bool
+    K_FLOAT,      // float, double, long double
+    K_ERROR,      // void, "...", /*cdtor*/, <error> and every id above <dependent>
+    K_DEPENDENT,  // <dependent>
+  };
+  static Kind classifyType(SimpleTypeId type);
+
+  // An error value without a message.
+  ConstValue() : type(ST_ERROR) { payload.message = nullptr; }
+
+  Kind kind() const { return classifyType(type); }
+  bool isSigned() const { return kind() == K_SIGNED; }
+  bool isUnsigned() const { return kind() == K_UNSIGNED; }
+  bool isFloat() const { return kind() == K_FLOAT; }
+  bool isIntegral() const { return isSigned() || isUnsigned(); }
+  bool isError() const { return kind() == K_ERROR; }
+  bool isDependent() const { return kind() == K_DEPENDENT; }
+
+  // Each setter asserts that `t` has the matching kind.
+  void setSigned(SimpleTypeId t, std::int32_t value);
+  void setUnsigned(SimpleTypeId t, std::uint32_t value);
+  void setFloat(SimpleTypeId t, float value);
+  void setBool(bool flag);
+  // The value keeps a new heap copy of `message`, which it never frees: the
+  // caller that consumes an error value deletes errorMessage().
+  void setError(const FeString& message);
+  void setDependent();
+
+  std::int32_t getIntegralValue() const;
+  float getFloatValue() const { return payload.f; }
+  // Null unless the value is an error made by setError.
+  FeString* errorMessage() const { return isError() ? payload.message : nullptr; }
+  // A float equal to 0.0; any other kind with a zero payload, so a dependent
+  // value is zero and an error value is not.
+  bool isZero() const;
+  // "<type>: <value>", "error: <message>" or "dependent".
+  FeString asString() const;
+
+  SimpleTypeId type;
+
+ private:
+  union {
+    std::int32_t si;
+    std::uint32_t ui;
+    float f;
+    FeString* message;
+  } payload;
+};
+
+// The variable that counts as dependent when the evaluation meets it (the
+// environment's "<dependentVar>"); not owned.
+class ConstEvalContext {
+ public:
+  explicit ConstEvalContext(Variable* dependentVar) : dependentVar(dependentVar) {}
+
+  Variable* dependentVar;
+};
+
+}  // namespace norba
+
+#endif  // NORBA_FRONTEND_SEMA_CONST_VALUE_H

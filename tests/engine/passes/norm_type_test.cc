@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/ir/expr_call.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_segment.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/passes/norm_type.h"
+#include "tests/engine/passes/functor_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using namespace functorfixtures;
+
+ExpressionImpl* normalised(ExpressionImpl* expression, TagHandler* handler = nullptr) {
+  return runFunctor(makeNormType(makeSymbolTable()), expression, handler);
+}
+
+ExpressionImpl* cast(ExpressionImpl* operand, BuildInKind kind) { return makeCast(operand, type(kind)); }
+
+struct TypeCase {
+  const char* what;
+  std::function<ExpressionImpl*()> input;
+  const char* expectedType;
+};
+
+const TypeCase kOperatorTypes[] = {
+    {"int32 + int16", [] { return makeAdd(var("a"), var("b", BuiltIn::Int16)); }, "int32"},
+    {"uint32 * int32", [] { return makeMul(var("a", BuiltIn::UInt32), var("b")); }, "uint32"},
+    {"uint16 + int32", [] { return makeAdd(var("a", BuiltIn::UInt16), var("b")); }, "int32"},
+    {"uint8 - int8", [] { return makeSub(var("a", BuiltIn::UInt8), var("b", BuiltIn::Int8)); }, "uint8"},
+    {"int8 + int8 is not promoted", [] { return makeAdd(var("a", BuiltIn::Int8), var("b", BuiltIn::Int8)); },
+     "int8"},
+    {"int32 + double", [] { return makeAdd(var("a"), var("b", BuiltIn::Double)); }, "unknown"},
+    {"single * double", [] { return makeMul(var("a", BuiltIn::Single), var("b", BuiltIn::Double)); }, "double"},
+    {"boolean + int32", [] { return makeAdd(var("a", BuiltIn::Boolean), var("b")); }, "unknown"},
+    {"double < single", [] { return makeLess(var("a", BuiltIn::Double), var("b", BuiltIn::Single)); }, "boolean"},
+    {"int32 != int32", [] { return makeNotEqual(var("a"), var("b")); }, "boolean"},
+    {"a AND b", [] { return makeLogicalAnd(var("a"), var("b")); }, "boolean"},
+    {"-int8", [] { return makeNegate(var("a", BuiltIn::Int8)); }, "int32"},
+    {"-uint32", [] { return makeNegate(var("a", BuiltIn::UInt32)); }, "uint32"},
+    {"-long int", [] { return makeNegate(var("a", BuiltIn::LongInt)); }, "unknown"},
+    {"abs(single)", [] { return makeAbs(var("a", BuiltIn::Single)); }, "single"},
+    {"!x", [] { return makeNot(var("a")); }, "boolean"},
+    {"inner operators first: (int8 + int8) * int16",
+     [] { return makeMul(makeAdd(var("a", BuiltIn::Int8), var("b", BuiltIn::Int8)), var("c", BuiltIn::Int16)); },
+     "int16"},
+};
+
+TEST(NormType, OperatorResultTypes) {
+  for (const TypeCase& row : kOperatorTypes) {
+    EXPECT_EQ(typeText(normalised(row.input())->getType()), row.expectedType) << row.what;
+  }
+}
+
+struct CastCase {
+  const char* what;
+  std::function<ExpressionImpl*()> input;
+  const char* expected;
+};
+
+const CastCase kCasts[] = {
+    {"the same type goes", [] { return cast(var("x"), BuiltIn::Int32); }, "x"},
+    {"single to double goes", [] { return cast(var("s", BuiltIn::Single), BuiltIn::Double); }, "s"},
+    {"double to single stays", [] { return cast(var("d", BuiltIn::Double), BuiltIn::Single); }, "(single)(d)"},
+    {"a constant in range goes", [] { return cast(constant(200, BuiltIn::Double), BuiltIn::Int32); },
+     "200:double"},
+    {"a constant out of range stays", [] { return cast(constant(200, BuiltIn::Double), BuiltIn::Int8); },
+     "(int8)(200:double)"},
+    {"a fraction keeps the cast that cuts it", [] { return cast(constant(2.5, BuiltIn::Double), BuiltIn::Int32); },
+     "(int32)(2.5:double)"},
+    {"uint16 widened to int32 goes", [] { return cast(var("u", BuiltIn::UInt16), BuiltIn::Int32); }, "u"},
+    {"int8 widened to int16 goes", [] { return cast(var("i", BuiltIn::Int8), BuiltIn::Int16); }, "i"},
+    {"int16 to uint32 stays", [] { return cast(var("i", BuiltIn::Int16), BuiltIn::UInt32); }, "(uint32)(i)"},
+    {"int32 narrowed to int16 stays", [] { return cast(var("i"), BuiltIn::Int16); }, "(int16)(i)"},
+    {"a boolean source goes", [] { return cast(var("b", BuiltIn::Boolean), BuiltIn::Int32); }, "b"},
+    {"1 to boolean goes", [] { return cast(constant(1), BuiltIn::Boolean); }, "1:int32"},
+    {"0 to boolean goes", [] { return cast(constant(0), BuiltIn::Boolean); }, "0:int32"},
+    {"2 to boolean stays", [] { return cast(constant(2), BuiltIn::Boolean); }, "(boolean)(2:int32)"},
+    {"an int8 target drops both casts",
+     [] { return makeAssign(var("v", BuiltIn::Int8), cast(cast(var("x"), BuiltIn::Int16), BuiltIn::Int32)); },
+     "v = x"},
+    {"an int32 target keeps the narrowing cast",
+     [] { return makeAssign(var("v"), cast(cast(var("x"), BuiltIn::Int16), BuiltIn::Int32)); },
+     "v = (int16)(x)"},
+    {"a target of other signedness keeps the cast",
+     [] { return makeAssign(var("v", BuiltIn::UInt8), cast(var("x"), BuiltIn::Int16)); }, "v = (int16)(x)"},
+    {"a narrower target drops a wider cast of a double",
+     [] { return makeAssign(var("v", BuiltIn::Int16), cast(var("d", BuiltIn::Double), BuiltIn::Int32)); },
+     "v = d"},
+    {"a call drops casts to its result type only",
+     [] {
+       return makeBZFuncCall("div_s32", {cast(var("d", BuiltIn::Double), BuiltIn::Int32),
+                                         cast(var("x"), BuiltIn::Int16)});
+     },
+     "div_s32(d, (int16)(x))"},
+};
+
+TEST(NormType, CastsThatCannotChangeAValueGo) {
+  for (const CastCase& row : kCasts) {
+    EXPECT_EQ(render(normalised(row.input())), row.expected) << row.what;
+  }
+}
+
+TEST(NormType, AssignmentLooksThroughSegmentPieces) {
+  ExprSegImpl* segment = makeSeg();
+  segment->appendOperand(makeSegOpnd(cast(var("d", BuiltIn::Double), BuiltIn::Int32), 0, 1));
+  segment->appendOperand(makeSegOpnd(cast(var("e", BuiltIn::Double), BuiltIn::Single), 1, 1));
+  normalised(makeAssign(var("v", BuiltIn::Int16), segment));
+  EXPECT_EQ(render(segment->getOperand(0)->getOperand(0)), "d");
+  EXPECT_EQ(render(segment->getOperand(1)->getOperand(0)), "(single)(e)");
+}
+
+TEST(NormType, OnlyTheFirstTypeEntryIsSet) {
+  ExpressionImpl* sum = makeAdd(var("a", BuiltIn::Int16), var("b", BuiltIn::Int16));
+  sum->getTypes().push_back(type(BuiltIn::Int8));
+  normalised(sum);
+  EXPECT_EQ(typesText(sum), "int16,int8");
+}
+
+TEST(NormType, RemovedCastHandsItsTagsToTheOperand) {
+  CodeTagHandler handler;
+  ExpressionImpl* x = var("x", BuiltIn::Int8);
+  ExpressionImpl* widening = cast(x, BuiltIn::Int32);
+  Tag* xTag = tagged(handler, x);
+  Tag* castTag = tagged(handler, widening);
+  EXPECT_EQ(normalised(widening, &handler), x);
+  EXPECT_EQ(compositeText(handler, x), compositeOf("NormType", {castTag, xTag}));
+}
+
+TEST(NormType, RepeatedRunsChangeNothingFurther) {
+  ExpressionImpl* assignment =
+      makeAssign(var("v", BuiltIn::Int8), cast(makeAdd(var("a", BuiltIn::Int8), cast(var("b"), BuiltIn::Int8)),
+                                                BuiltIn::Int32));
+  const std::string once = render(normalised(assignment));
+  EXPECT_EQ(once, "v = (a + (int8)(b))");
+  EXPECT_EQ(render(normalised(assignment)), once);
+  EXPECT_EQ(typeText(assignment->getOperand(1)->getType()), "int8");
+}
+
+}  // namespace

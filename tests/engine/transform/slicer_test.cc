@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/ir/block_stack.h"
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/expr_access.h"
+#include "engine/ir/expr_call.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/ir_error.h"
+#include "engine/ir/lvalue_paths.h"
+#include "engine/ir/statements.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
+#include "engine/transform/control_flow_graph.h"
+#include "engine/transform/ir_graph.h"
+#include "engine/transform/slicer.h"
+#include "engine/transform/tag_all_container.h"
+#include "tests/engine/ir/ir_fixtures.h"
+#include "tests/engine/tags/tag_fixtures.h"
+#include "transform_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using dorva_test::BodyGuard;
+using dorva_test::constant;
+using dorva_test::emit;
+using tagfixtures::lineTag;
+using tagfixtures::printed;
+
+// One block holding y = x * x, where x is tagged, y has a slot tag of its
+// own and the product is untagged; a second statement z = x.
+class TagAll : public testing::Test {
+ protected:
+  void SetUp() override {
+    block->append(makeStatExpr(assignment));
+    block->append(makeStatExpr(copy));
+    graph->addNode(block);
+    handler.setTag(keyForObject(x), xTag);
+    handler.setTag(keyForObject(y), yTag);
+    handler.setTag(keyForSlot(assignment->getOperandSlot(0)), ownSlotTag);
+  }
+
+  ModelTagHandler handler;
+  ExpressionImpl* x = makeVar("x");
+  ExpressionImpl* y = makeVar("y");
+  ExpressionImpl* product = makeMul(x, x);
+  ExpressionImpl* assignment = makeAssign(y, product);
+  ExpressionImpl* copy = makeAssign(makeVar("z"), x);
+  StatCompImpl* block = makeStatComp();
+  IRGraph* graph = makeIRGraph();
+  Tag* xTag = lineTag(x, 1);
+  Tag* yTag = lineTag(y, 2);
+  Tag* ownSlotTag = lineTag(y, 3);
+  TagAllContainer* pass = createTagAllContainer(graph, &handler);
+};
+
+TEST_F(TagAll, CopiesEachObjectsTagOntoTheSlotsThatHoldIt) {
+  EXPECT_EQ(pass->getName(), "TagAllContainer");
+  pass->run();
+  for (ExpressionImpl** slot : {product->getOperandSlot(0), product->getOperandSlot(1), copy->getOperandSlot(1)}) {
+    EXPECT_EQ(handler.getTag(keyForSlot(slot)), xTag);
+  }
+  EXPECT_EQ(handler.getTag(keyForSlot(assignment->getOperandSlot(0))), ownSlotTag) << "a slot keeps its own tag";
+  EXPECT_FALSE(handler.hasTag(keyForSlot(assignment->getOperandSlot(1)))) << "the product has no tag";
+  auto* statement = static_cast<StatExprImpl*>(block->getStatements()->front());
+  EXPECT_FALSE(handler.hasTag(keyForSlot(statement->getExpressionSlot())));
+}
+
+TEST_F(TagAll, DumpsOneRowPerSlotOfEachStatement) {
+  pass->run();
+  const std::string dump = printed([&](std::ostream& o) { pass->dump(block, o); });
+  const auto address = [](ExpressionImpl** slot) {
+    std::ostringstream out;
+    out << static_cast<const void*>(slot);
+    return out.str();
+  };
+  // x fills both operand cells of the product: one row per cell.
+  for (ExpressionImpl** slot : {product->getOperandSlot(0), product->getOperandSlot(1)}) {
+    const std::string start = address(slot) + std::string(20 - address(slot).size(), ' ') + std::to_string(xTag->id());
+    EXPECT_NE(dump.find(start), std::string::npos) << dump;
+  }
+  const std::string productSlot = address(assignment->getOperandSlot(1));
+  EXPECT_NE(dump.find(productSlot + std::string(20 - productSlot.size(), ' ') + "Tag not found  "), std::string::npos);
+  EXPECT_NE(dump.find("ExprAddr            ExprAddr-TagID      ExprID              Expr-TagID          \n"),
+            std::string::npos);
+  for (const Tag* tag : {xTag, yTag, ownSlotTag}) {
+    EXPECT_NE(dump.find("tag_" + std::to_string(tag->id()) + "\n"), std::string::npos);
+  }
+}
+
+TEST_F(TagAll, IsAPassThatTheDriverCanRun) {
+  Transform* asPass = pass;
+  EXPECT_EQ(asPass->getName(), "TagAllContainer");
+  EXPECT_EQ(asPass->getTagHandler(), &handler);
+  asPass->run();
+  EXPECT_EQ(handler.getTag(keyForSlot(copy->getOperandSlot(1))), xTag);
+}
+
+// The names of the slices in list order, joined by blanks.
+std::string names(const SliceList& slices) {
+  std::string text;
+  for (const Slice* slice : slices) text += (text.empty() ? "" : " ") + slice->getName();
+  return text;
+}
+
+// "path:root id" per map entry, in map order.
+std::string entries(const SliceMap& slices) {
+  std::string text;
+  for (const auto& entry : slices) {
+    text += (text.empty() ? "" : " ") + entry.first + ":" + std::to_string(entry.second->getRoot()->id());
+  }
+  return text;
+}
+
+// A body cut into the blocks of its control-flow graph, and a slicer over
+// that graph working with a handler of its own.
+class Slicing : public testing::Test {
+ protected:
+  // Builds the graph of what the test emitted and runs the slicer once.
+  void slice() {
+    buildCFG(body.body(), graph, &control, loops);
+    slicer->run();
+  }
+
+  BodyGuard body;
+  CodeTagHandler handler;
+  IRGraph* graph = makeIRGraph();
+  ControlMap control;
+  LoopSet loops;
+  Slicer* slicer = createSlicer(graph, "c_output", &handler);
+};
+
+TEST_F(Slicing, CutsOneSlicePerAssignmentAndPerCallInBlockOrder) {
+  ExprVarImpl* y = makeVar("y");
+  emit(makeAssign(y, makeVar("a")));
+  pushIfStatement(makeVar("c"));
+  emit(makeAssign(makeSubscript(makeVar("y"), constant(0)), makeVar("b")));
+  pushElseBranch();
+  emit(makeFuncCall("step", {makeVar("u")}));
+  popIfStatement();
+  emit(makeAssign(makeDot(makeVar("s"), "re"), makeVar("d")));
+  emit(makeNop());
+  slice();
+
+  EXPECT_EQ(slicer->getName(), "Slicer");
+  EXPECT_EQ(names(slicer->assignmentSlices()), "y y[0] s.re");
+  EXPECT_EQ(names(slicer->callSlices()), "step");
+  const Slice* call = slicer->callSlices().front();
+  EXPECT_EQ(call->getRoot()->getKind(), Kind::Assign);
+  EXPECT_EQ(identifierPathOf(call->getRoot()->getOperand(0)), "step");
+  EXPECT_EQ(call->getRoot()->getOperand(1)->getKind(), Kind::Func);
+
+  const std::string text = printed([&](std::ostream& out) { slicer->print(out); });
+  std::size_t separators = 0;
+  for (std::size_t at = text.find(" ------------------------------- \n"); at != std::string::npos;
+       at = text.find(" ------------------------------- \n", at + 1)) {
+    ++separators;
+  }
+  EXPECT_EQ(separators, 3u) << "call slices are not printed";
+}
+
+TEST_F(Slicing, AnEmptyGraphOrBodyGivesNoSlices) {
+  slicer->run();
+  EXPECT_TRUE(slicer->assignmentSlices().empty());
+  slice();
+  EXPECT_TRUE(slicer->assignmentSlices().empty());
+  EXPECT_TRUE(slicer->callSlices().empty());
+  EXPECT_TRUE(slicer->slicesForVariable("y").empty());
+}
+
+TEST_F(Slicing, ACallSliceCarriesTheCallsTagOnNodesAndCells) {
+  ExpressionImpl* call = makeFuncCall("step", {});
+  Tag* callTag = lineTag(call, 7);
+  handler.setTag(keyForObject(call), callTag);
+  emit(call);
+  slice();
+
+  ExpressionImpl* root = slicer->callSlices().front()->getRoot();
+  for (LObject* made : {static_cast<LObject*>(root), static_cast<LObject*>(root->getOperand(0))}) {
+    auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(made));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->stageName(), "Slicer");
+    EXPECT_EQ(tag->getParents(), std::vector<Tag*>{callTag});
+  }
+  EXPECT_EQ(handler.getTag(keyForSlot(root->getOperandSlot(1))), callTag);
+  EXPECT_EQ(handler.getTag(keyForSlot(root->getOperandSlot(0))), handler.getTagFor(root->getOperand(0)));
+}
+
+TEST_F(Slicing, SlicesForAVariableAreTheLastWriteOfEachPath) {
+  ExpressionImpl* first = makeAssign(makeVar("y"), makeVar("a"));
+  ExpressionImpl* element = makeAssign(makeSubscript(makeVar("y"), constant(1)), makeVar("b"));
+  ExpressionImpl* member = makeAssign(makeDot(makeVar("y"), "re"), makeVar("c"));
+  ExpressionImpl* last = makeAssign(makeVar("y"), makeVar("d"));
+  for (ExpressionImpl* assignment : {first, element, member, last}) emit(assignment);
+  emit(makeAssign(makeVar("y1"), makeVar("e")));
+  emit(makeAssign(makeCast(makeVar("y"), builtInTypeFor(BuiltIn::Int16)), makeVar("f")));
+  slice();
+
+  EXPECT_EQ(names(slicer->assignmentSlices()), "y y[1] y.re y y1 " + printed([&](std::ostream& out) {
+              printObject(out, slicer->assignmentSlices().back()->getRoot()->getOperand(0));
+            }));
+  EXPECT_EQ(entries(slicer->slicesForVariable("y")),
+            "y:" + std::to_string(last->id()) + " y.re:" + std::to_string(member->id()) +
+                " y[1]:" + std::to_string(element->id()));
+  EXPECT_EQ(slicer->slicesForVariable("y1").size(), 1u);
+  EXPECT_TRUE(slicer->slicesForVariable("x").empty());
+}
+
+TEST_F(Slicing, ATargetWithoutARootVariableIsAnError) {
+  emit(makeAssign(makeDeref(makeFuncCall("at", {})), constant(1)));
+  slice();
+  EXPECT_THROW(slicer->slicesForVariable("at"), IrError);
+}
+
+TEST(Slice, TagCompletionOverTheRootAlone) {
+  ModelTagHandler handler;
+  ExpressionImpl* x = makeVar("x");
+  ExpressionImpl* root = makeAssign(makeVar("y"), makeNegate(x));
+  Tag* xTag = lineTag(x, 4);
+  handler.setTag(keyForObject(x), xTag);
+  Slice* slice = createSlice(root, "y");
+  EXPECT_EQ(slice->getName(), "y");
+  EXPECT_EQ(printed([&](std::ostream& out) { slice->print(out); }), dorva_test::printed(root));
+
+  TagAllContainer* completion = slice->makeTagAllContainer(&handler);
+  ASSERT_NE(completion, nullptr);
+  EXPECT_NE(completion->getGraph(), nullptr);
+  EXPECT_EQ(completion->getGraph()->vertexCount(), 1u);
+  completion->run();
+  EXPECT_EQ(handler.getTag(keyForSlot(root->getOperand(1)->getOperandSlot(0))), xTag);
+}
+
+}  // namespace

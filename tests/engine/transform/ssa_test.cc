@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ir/block_stack.h"
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/expr_access.h"
+#include "engine/ir/expr_call.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_ssa.h"
+#include "engine/ir/lvalue_paths.h"
+#include "engine/ir/statements.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
+#include "engine/transform/ir_graph.h"
+#include "engine/transform/ssa.h"
+#include "tests/engine/ir/ir_fixtures.h"
+#include "tests/engine/tags/tag_fixtures.h"
+#include "transform_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using dorva_test::BodyGuard;
+using dorva_test::constant;
+using dorva_test::emit;
+
+// One function body put into SSA form by a pass of its own.
+class SsaRun : public testing::Test {
+ protected:
+  void run() { pass->run(); }
+  // The assignments of the block at the vertex, in statement order.
+  std::vector<ExpressionImpl*> assignmentsOf(IRGraph::Vertex vertex) const {
+    std::vector<ExpressionImpl*> assignments;
+    for (StatementImpl* statement : static_cast<StatCompImpl*>(graph->nodeAt(vertex))->statements()) {
+      ExpressionImpl* expression = static_cast<StatExprImpl*>(statement)->getExpression();
+      if (expression->getKind() == Kind::Assign) assignments.push_back(expression);
+    }
+    return assignments;
+  }
+  // The phi of the block's first statement (null when it has none).
+  ExprPhiImpl* phiAt(IRGraph::Vertex vertex, std::size_t index = 0) const {
+    const auto assignments = assignmentsOf(vertex);
+    if (assignments.size() <= index || assignments[index]->getOperand(1)->getKind() != Kind::Phi) return nullptr;
+    return static_cast<ExprPhiImpl*>(assignments[index]->getOperand(1));
+  }
+  std::size_t phiCount() const {
+    std::size_t count = 0;
+    for (IRGraph::Vertex v = 0; v < graph->vertexCount(); ++v) {
+      for (ExpressionImpl* assignment : assignmentsOf(v)) count += assignment->getOperand(1)->getKind() == Kind::Phi;
+    }
+    return count;
+  }
+  static ExprPhiOpndImpl* operand(ExprPhiImpl* phi, std::size_t index) {
+    return static_cast<ExprPhiOpndImpl*>(phi->getOperand(index));
+  }
+  static ExprCtrlImpl* control(ExprPhiImpl* phi, std::size_t index) {
+    return static_cast<ExprCtrlImpl*>(operand(phi, index)->getControl());
+  }
+
+  BodyGuard body;
+  CodeTagHandler handler;
+  IRGraph* graph = makeIRGraph();
+  LoopSet loops;
+  SSA* pass = makeSSA(body.body(), graph, &loops, &handler);
+};
+
+TEST_F(SsaRun, StraightCodeGetsVersionsButNoPhis) {
+  ExprVarImpl* x = makeVar("x");
+  ExprVarImpl* u = makeVar("u");
+  ExpressionImpl* first = emit(makeAssign(x, u));
+  ExpressionImpl* copy = emit(makeAssign(makeVar("y"), x));
+  ExpressionImpl* again = emit(makeAssign(x, makeVar("y")));
+  run();
+
+  EXPECT_EQ(pass->getName(), "SSA");
+  EXPECT_EQ(phiCount(), 0u);
+  ExpressionImpl* version = first->getOperand(0);
+  EXPECT_NE(version, x) << "the target is a fresh copy";
+  EXPECT_EQ(identifierPathOf(version), "x");
+  EXPECT_EQ(copy->getOperand(1), version) << "the read is that very node";
+  EXPECT_EQ(again->getOperand(1), copy->getOperand(0));
+  EXPECT_NE(again->getOperand(0), version);
+  EXPECT_EQ(first->getOperand(1), u) << "a read without a definition stays";
+  EXPECT_EQ(graph->slotOrigin(first->getOperandSlot(1)), nullptr);
+  EXPECT_EQ(graph->slotOrigin(copy->getOperandSlot(1)), x);
+  ASSERT_NE(graph->getDominatorTree(), nullptr);
+}
+
+TEST_F(SsaRun, BothBranchesMeetInAPhiWithTheirControls) {
+  ExprVarImpl* c = makeVar("c");
+  Tag* conditionTag = tagfixtures::lineTag(c, 3);
+  handler.setTag(keyForObject(c), conditionTag);
+  pushIfStatement(c);
+  ExpressionImpl* thenWrite = emit(makeAssign(makeVar("x"), constant(1)));
+  Tag* writeTag = tagfixtures::lineTag(thenWrite, 4);
+  handler.setTag(keyForObject(thenWrite), writeTag);
+  pushElseBranch();
+  ExpressionImpl* elseWrite = emit(makeAssign(makeVar("x"), constant(2)));
+  popIfStatement();
+  ExpressionImpl* read = emit(makeAssign(makeVar("z"), makeVar("x")));
+  run();
+
+  // E[c] t[x=1] e[x=2] j[x=phi; z=x]
+  ExprPhiImpl* phi = phiAt(3);
+  ASSERT_NE(phi, nullptr);
+  EXPECT_EQ(phiCount(), 1u);
+  ASSERT_EQ(phi->getOperandCount(), 2u);
+  EXPECT_EQ(operand(phi, 0)->getValue(), thenWrite->getOperand(0));
+  EXPECT_EQ(control(phi, 0)->getBranchCode(), Branch::True);
+  EXPECT_EQ(control(phi, 0)->getCondition(), c);
+  EXPECT_EQ(operand(phi, 1)->getValue(), elseWrite->getOperand(0));
+  EXPECT_EQ(control(phi, 1)->getBranchCode(), Branch::False);
+  EXPECT_EQ(read->getOperand(1), assignmentsOf(3).front()->getOperand(0)) << "the join reads the phi's version";
+
+  auto* controlTag = dynamic_cast<CompositeTag*>(handler.getTagFor(control(phi, 0)));
+  ASSERT_NE(controlTag, nullptr);
+  EXPECT_EQ(controlTag->stageName(), "SSA");
+  EXPECT_EQ(controlTag->getParents(), std::vector<Tag*>{conditionTag});
+  auto* versionTag = dynamic_cast<CompositeTag*>(handler.getTagFor(thenWrite->getOperand(0)));
+  ASSERT_NE(versionTag, nullptr);
+  EXPECT_EQ(versionTag->stageName(), "SSA");
+  EXPECT_EQ(versionTag->getParents(), std::vector<Tag*>{writeTag});
+}
+
+TEST_F(SsaRun, ADefinitionBeforeTheIfReachesThroughTheEmptyElse) {
+  ExpressionImpl* before = emit(makeAssign(makeVar("x"), constant(0)));
+  pushIfStatement(makeVar("c"));
+  ExpressionImpl* thenWrite = emit(makeAssign(makeVar("x"), constant(1)));
+  popIfStatement();
+  run();
+
+  ExprPhiImpl* phi = phiAt(3);
+  ASSERT_NE(phi, nullptr);
+  ASSERT_EQ(phi->getOperandCount(), 2u);
+  EXPECT_EQ(operand(phi, 0)->getValue(), thenWrite->getOperand(0));
+  EXPECT_EQ(control(phi, 0)->getBranchCode(), Branch::True);
+  EXPECT_EQ(operand(phi, 1)->getValue(), before->getOperand(0));
+  EXPECT_EQ(control(phi, 1)->getBranchCode(), Branch::False);
+}
+
+TEST_F(SsaRun, ALoopHeaderJoinsTheValueFromBeforeWithTheValueFromTheBody) {
+  ExpressionImpl* before = emit(makeAssign(makeVar("x"), constant(0)));
+  ExprVarImpl* i = makeVar("i");
+  pushForStatement(makeAssign(i, constant(0)), makeLess(i, constant(10)), makeAssign(i, makeAdd(i, constant(1))));
+  ExpressionImpl* inBody = emit(makeAssign(makeVar("x"), makeAdd(makeVar("x"), constant(1))));
+  popForStatement();
+  run();
+
+  ASSERT_EQ(loops.size(), 1u);
+  // E[x=0; i=0] H[phis; i<10] B[x=x+1; i=i+1] X[i=10]
+  ExprPhiImpl* phi = nullptr;
+  for (ExpressionImpl* assignment : assignmentsOf(1)) {
+    if (identifierPathOf(assignment->getOperand(0)) == "x") phi = static_cast<ExprPhiImpl*>(assignment->getOperand(1));
+  }
+  ASSERT_NE(phi, nullptr);
+  ASSERT_EQ(phi->getOperandCount(), 2u);
+  EXPECT_EQ(operand(phi, 0)->getValue(), before->getOperand(0));
+  EXPECT_EQ(control(phi, 0)->getCondition(), nullptr) << "from before the loop: unconditional";
+  EXPECT_EQ(operand(phi, 1)->getValue(), inBody->getOperand(0));
+  EXPECT_EQ(control(phi, 1)->getBranchCode(), Branch::True);
+  EXPECT_EQ(control(phi, 1)->getCondition()->getKind(), Kind::Less);
+}
+
+TEST_F(SsaRun, ALoopWithoutConditionClaimsNoCondition) {
+  emit(makeAssign(makeVar("x"), constant(0)));
+  pushForStatement(nullptr, nullptr, nullptr);
+  emit(makeAssign(makeVar("x"), makeAdd(makeVar("x"), constant(1))));
+  popForStatement();
+  run();
+
+  ExprPhiImpl* phi = phiAt(1);
+  ASSERT_NE(phi, nullptr);
+  ASSERT_EQ(phi->getOperandCount(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) EXPECT_EQ(control(phi, k)->getCondition(), nullptr);
+  EXPECT_TRUE(assignmentsOf(3).empty()) << "no exit value";
+}
+
+TEST_F(SsaRun, SubscriptsAreVariablesByTheirWholePath) {
+  ExprVarImpl* i = makeVar("i");
+  ExpressionImpl* element = emit(makeAssign(makeSubscript(makeVar("a"), i), constant(2)));
+  ExpressionImpl* other = makeSubscript(makeVar("a"), makeVar("j"));
+  ExpressionImpl* otherRead = emit(makeAssign(makeVar("y"), other));
+  ExpressionImpl* outer = makeSubscript(makeVar("b"), makeSubscript(makeVar("a"), makeVar("i")));
+  emit(makeAssign(makeVar("z"), outer));
+  run();
+
+  EXPECT_EQ(otherRead->getOperand(1), other) << "a[j] is another variable than a[i]";
+  EXPECT_EQ(outer->getOperand(1), element->getOperand(0)) << "a[i] read inside an index";
+}
+
+TEST_F(SsaRun, ASecondRunKeepsTheFirstSlotOrigins) {
+  ExprVarImpl* x = makeVar("x");
+  emit(makeAssign(x, constant(1)));
+  ExpressionImpl* read = emit(makeAssign(makeVar("y"), x));
+  run();
+  ExpressionImpl* firstVersion = read->getOperand(1);
+  run();
+  EXPECT_NE(read->getOperand(1), firstVersion);
+  EXPECT_EQ(graph->slotOrigin(read->getOperandSlot(1)), x);
+  EXPECT_EQ(phiCount(), 0u) << "the new blocks hold no phis of the first run";
+}
+
+TEST_F(SsaRun, AWriteThroughACallArgumentEndsWithItsBlock) {
+  ExpressionImpl* before = emit(makeAssign(makeVar("x"), constant(0)));
+  pushIfStatement(makeVar("c"));
+  ExpressionImpl* call = makeFuncCall("f", {});
+  emit(makeAssign(makeFuncVar(makeVar("x"), 0, call), call));
+  pushElseBranch();
+  ExpressionImpl* elseRead = emit(makeAssign(makeVar("z"), makeVar("x")));
+  popIfStatement();
+  run();
+
+  EXPECT_EQ(elseRead->getOperand(1), before->getOperand(0))
+      << "the else branch sees the value from before the if, not the then branch's";
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/inspect/dump_files.h"
+#include "engine/inspect/result_tables.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/verbose.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/transform/ir_graph.h"
+#include "engine/transform/slicer.h"
+#include "engine/transform/transform.h"
+#include "engine/transform/transform_driver.h"
+#include "host/include/host_exceptions.h"
+#include "tests/engine/ir/ir_fixtures.h"
+#include "tests/support/temp_files.h"
+#include "transform_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+
+// A pass that records its runs by name.
+class RecordingPass : public Transform {
+ public:
+  RecordingPass(std::string name, std::vector<std::string>* log) : Transform(std::move(name), codeTagHandler()), log_(log) {}
+  void print(std::ostream& out) const override { out << getName(); }
+  void run() override { log_->push_back(getName()); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+class DriverRun : public dorva_test::DumpingTest {
+ protected:
+  Transform* pass(const std::string& name) { return Factory::instance()->create<RecordingPass>(name, &log); }
+
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::vector<std::string> log;
+  StatCompImpl* root = makeStatComp();
+};
+
+TEST_F(DriverRun, RunsEachPassOnceInPushOrder) {
+  TransformDriver driver("c_output", codeTagHandler());
+  EXPECT_EQ(driver.getRoot(), nullptr);
+  ASSERT_NE(driver.getGraph(), nullptr);
+  ASSERT_NE(driver.getSlicer(), nullptr);
+  EXPECT_EQ(driver.getSlicer()->getGraph(), driver.getGraph());
+  driver.run();
+  EXPECT_TRUE(log.empty());
+
+  driver.push(pass("A"));
+  driver.push(pass("B"));
+  driver.run();
+  driver.run();
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));
+  driver.push(pass("C"));
+  driver.run();
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(driver.getCursor(), 3u);
+  EXPECT_EQ(dorva_test::printed(&driver), "c_output_0_A\nc_output_1_B\nc_output_2_C\n");
+  EXPECT_EQ(driver.stepName(12, driver.getSlicer()), "c_output_12_Slicer");
+}
+
+TEST_F(DriverRun, VerboseStepsLeaveTwoDumpsAndAProfilingRowEach) {
+  verboseFlag = 1;
+  root->append(makeStatExpr(makeAssign(makeVar("y"), makeVar("u"))));
+  TransformDriver driver("m_output", modelTagHandler());
+  driver.setRoot(root);
+  driver.push(pass("PropType"));
+  driver.push(pass("PropType"));
+  driver.run();
+
+  EXPECT_EQ(files(), (std::set<std::string>{"m_output_0_PropType.txt", "m_output_0_PropType.dot",
+                                             "m_output_1_PropType.txt", "m_output_1_PropType.dot"}));
+  const std::string text = testsupport::readText("m_output_1_PropType.txt");
+  EXPECT_EQ(text.rfind(dorva_test::printed(root), 0), 0u) << "the root's print comes first";
+  EXPECT_NE(text.find("******** TAG INFORMATION FOR ALL NODES *********"), std::string::npos);
+  EXPECT_EQ(testsupport::readText("m_output_0_PropType.dot"), dorva_test::printed(driver.getGraph()));
+  EXPECT_EQ(profilerRows(), (std::vector<std::string>{"m_output_0_PropType", "m_output_1_PropType"}));
+}
+
+TEST_F(DriverRun, QuietRunsAndRootlessDriversDumpNothing) {
+  TransformDriver quiet("m_output", modelTagHandler());
+  quiet.setRoot(root);
+  quiet.push(pass("A"));
+  quiet.run();
+  verboseFlag = 1;
+  TransformDriver rootless("c_output", codeTagHandler());
+  rootless.push(pass("A"));
+  rootless.run();
+  EXPECT_EQ(log.size(), 2u);
+  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(profilerRows().empty());
+}
+
+TEST_F(DriverRun, DumpNamesAreSafeAndNeverOverwriteEachOther) {
+  verboseFlag = 1;
+  for (int run = 0; run < 2; ++run) {
+    TransformDriver driver("../up/c_out put", codeTagHandler());
+    driver.setRoot(root);
+    driver.push(pass("a/b\n*p->f[0]"));
+    driver.run();
+  }
+  const std::set<std::string> written = files();
+  EXPECT_EQ(written, (std::set<std::string>{"___up_c_out_put_0_a_b__p__f_0_.txt", "___up_c_out_put_0_a_b__p__f_0_.dot",
+                                            "___up_c_out_put_0_a_b__p__f_0_~2.txt",
+                                            "___up_c_out_put_0_a_b__p__f_0_~2.dot"}));
+  EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "up"));
+  EXPECT_EQ(profilerRows().size(), 2u);
+}
+
+TEST_F(DriverRun, AMissingPassIsAnErrorAtItsStep) {
+  TransformDriver driver("c_output", codeTagHandler());
+  driver.push(pass("A"));
+  driver.push(nullptr);
+  driver.push(pass("B"));
+  EXPECT_THROW(driver.run(), zb::except::IUserException);
+  EXPECT_EQ(driver.getCursor(), 1u);
+  EXPECT_EQ(log, std::vector<std::string>{"A"});
+}
+
+}  // namespace

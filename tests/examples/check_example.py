@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""Inspects one example package end to end through the `dorva` runner.
+
+For the package as it stands:
+  - its generated code compiles (gcc -fsyntax-only, warnings as errors);
+  - the runner exits 0 and writes a result file;
+  - every identifier in the status, traceability and slice tables names a row
+    of BLOCK_DESC / HIDDEN_BLOCK_DESC or CODE_DESC;
+  - a second run writes the same result file, PROFILER times aside.
+With --verification the result must also hold the status, traceability, slice
+and description tables, and no row may carry a failing status.
+
+For every mutant of the package's mutants.json (one replacement in one file of
+a copy of the package): the replaced text occurs once, the snippets it names
+occur once in the mutated <model>.c, and the mutated code still compiles.
+With --mutants each mutant is also inspected: the runner must exit 1, a
+failing MODEL_VERIFICATION_STATUS row must name the mutant's block, and, when
+the mutant lists code lines, a failing CODE_VERIFICATION_STATUS row must name
+one of them.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree free of caches
+import simulate  # noqa: E402
+
+FAILING_MODEL = {"FAILED_TO_VERIFY", "FAIL"}
+FAILING_CODE = {"FAILED_TO_VERIFY", "FAIL", "UNEXPECTED"}
+REQUIRED_TABLES = ["MODEL_VERIFICATION_STATUS", "CODE_VERIFICATION_STATUS", "MODEL_TRACEABILITY",
+                   "CODE_TRACEABILITY", "MODEL_SLICE", "CODE_SLICE", "BLOCK_DESC", "CODE_DESC"]
+RUN_SECONDS = 300
+
+
+class Failure(Exception):
+    pass
+
+
+def load_json(path):
+    try:
+        with open(path, encoding="utf-8") as source:
+            return json.load(source)
+    except (OSError, ValueError) as error:
+        raise Failure("%s: %s" % (path, error))
+
+
+def struct_rows(value):
+    """The rows of a table's "data": a plain object is one row, a struct array many."""
+    if isinstance(value, dict) and value.get("class") == "struct":
+        return list(value["data"])
+    if isinstance(value, dict):
+        return [value]
+    raise Failure("a table's rows are neither an object nor a struct array: %r" % (value,))
+
+
+def read_tables(path):
+    """Table name -> list of rows (column -> text), from a result file."""
+    document = load_json(path)
+    cell = document.get("verification_data")
+    if not isinstance(cell, dict) or cell.get("class") != "cell":
+        raise Failure("%s: no cell variable \"verification_data\"" % path)
+    tables = {}
+    for entry in cell["data"]:
+        tables[entry["name"]] = struct_rows(entry["data"])
+    return tables
+
+
+def without_times(tables):
+    copy = json.loads(json.dumps(tables))
+    for row in copy.get("PROFILER", []):
+        row["TIME"] = ""
+    return copy
+
+
+def first_difference(expected, actual):
+    for index, (want, got) in enumerate(zip(expected, actual)):
+        if not simulate.same([want], [got]):
+            return "value %d: %s is %r, expected %r" % (index, want[0], got[1], want[1])
+    return "%d values printed, %d expected" % (len(actual), len(expected))
+
+
+class Package:
+    def __init__(self, folder):
+        self.folder = os.path.abspath(folder)
+        self.name = os.path.basename(self.folder)
+        self.model_path = os.path.join(self.folder, self.name + ".json")
+        self.model = load_json(self.model_path)
+        self.code_folder = self.model["codeFolder"]
+        self.bids = {block["properties"]["Name"]: block["bid"] for block in self.model.get("blocks", {}).values()}
+        mutants_path = os.path.join(self.folder, "mutants.json")
+        self.mutants = load_json(mutants_path)["mutants"] if os.path.exists(mutants_path) else []
+
+    def code_file(self, root):
+        return os.path.join(root, self.code_folder, self.name + ".c")
+
+
+class Checker:
+    def __init__(self, arguments):
+        self.runner = os.path.abspath(arguments.runner)
+        self.compiler = arguments.gcc
+        self.work = os.path.abspath(arguments.work)
+        self.verification = arguments.verification or arguments.mutants
+        self.mutants = arguments.mutants
+        self.package = Package(arguments.package)
+
+    # Running.
+    def copy_package(self, label):
+        target = os.path.join(self.work, label)
+        shutil.rmtree(target, ignore_errors=True)
+        shutil.copytree(self.package.folder, target)
+        return target
+
+    def compile(self, root, strict):
+        """Compiles the code at root on its own (no behaviour driver)."""
+        if not self.compiler:
+            return
+        code = os.path.join(root, self.package.code_folder)
+        sources = sorted(os.path.join(code, f) for f in os.listdir(code) if f.endswith(".c"))
+        flags = ["-std=c99", "-fsyntax-only", "-I", code] + (["-Wall", "-Werror"] if strict else ["-w"])
+        result = subprocess.run([self.compiler] + flags + sources, capture_output=True, text=True)
+        if result.returncode != 0:
+            raise Failure("the code in %s does not compile:\n%s" % (code, result.stderr))
+
+    def behaviour(self, root, label, strict):
+        """(expected, actual) outputs and states of the model and of the code at root over the
+        test inputs, or None when the simulator does not know the model (the code is then only
+        compiled) or no compiler was given. Building the driver compiles the code: with strict,
+        warnings are errors."""
+        if not self.compiler:
+            return None
+        code = os.path.join(root, self.package.code_folder)
+        headers = ""
+        for header in (self.package.name + ".h", self.package.name + "_types.h"):
+            if os.path.exists(os.path.join(code, header)):
+                with open(os.path.join(code, header), encoding="utf-8") as source:
+                    headers += source.read()
+        try:
+            simulator = simulate.Simulator(self.package.model, headers, "")
+            driver = simulate.Driver(self.package.model, simulator)
+            steps = simulate.test_inputs(simulator, self.package.name)
+            expected = driver.expected(steps, simulator.initial_states())
+        except simulate.Unsupported as reason:
+            print("%s: no behaviour comparison: %s" % (label, reason))
+            self.compile(root, strict)
+            return None
+        folder = os.path.join(self.work, label + "_driver")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        with open(os.path.join(folder, "driver.c"), "w", encoding="utf-8") as out:
+            out.write(driver.source(steps))
+        sources = sorted(os.path.join(code, f) for f in os.listdir(code) if f.endswith(".c"))
+        program = os.path.join(folder, "driver")
+        warnings = ["-Wall", "-Werror"] if strict else ["-w"]
+        built = subprocess.run([self.compiler, "-std=c99", "-O0"] + warnings + ["-I", code,
+                                os.path.join(folder, "driver.c")] + sources + ["-lm", "-o", program],
+                               capture_output=True, text=True)
+        if built.returncode != 0:
+            raise Failure("%s: the code does not compile with the behaviour driver:\n%s" % (label, built.stderr))
+        ran = subprocess.run([program], capture_output=True, text=True, timeout=RUN_SECONDS)
+        if ran.returncode != 0:
+            raise Failure("%s: the behaviour driver exits %d" % (label, ran.returncode))
+        return expected, simulate.parse_output(ran.stdout)
+
+    def inspect(self, root, label):
+        """Runs the runner on the package copy at root; answers (status, tables, output)."""
+        run_folder = os.path.join(self.work, label + "_run")
+        shutil.rmtree(run_folder, ignore_errors=True)
+        os.makedirs(os.path.join(run_folder, "tmp"))
+        result_path = os.path.join(run_folder, "result.tvf")
+        command = [self.runner, os.path.join(root, self.package.name + ".json"), "--result", result_path,
+                   "--temp-dir", os.path.join(run_folder, "tmp")]
+        try:
+            result = subprocess.run(command, cwd=run_folder, capture_output=True, text=True, timeout=RUN_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s: the inspection took longer than %d s" % (label, RUN_SECONDS))
+        output = result.stdout + result.stderr
+        if not os.path.exists(result_path):
+            raise Failure("%s: exit %d and no result file\n%s" % (label, result.returncode, output))
+        return result.returncode, read_tables(result_path), output
+
+    # What a result file must hold.
+    @staticmethod
+    def ids(tables, name, column="ID"):
+        return {row[column] for row in tables.get(name, [])}
+
+    def check_resolvable(self, tables, label):
+        blocks = self.ids(tables, "BLOCK_DESC") | self.ids(tables, "HIDDEN_BLOCK_DESC")
+        code = self.ids(tables, "CODE_DESC")
+        references = [("MODEL_VERIFICATION_STATUS", "ID", blocks), ("CODE_VERIFICATION_STATUS", "ID", code),
+                      ("MODEL_TRACEABILITY", "ID1", blocks), ("MODEL_TRACEABILITY", "ID2", code),
+                      ("CODE_TRACEABILITY", "ID1", code), ("CODE_TRACEABILITY", "ID2", blocks),
+                      ("TEMPVAR_TRACEABILITY", "ID1", code), ("TEMPVAR_TRACEABILITY", "ID2", code),
+                      ("MODEL_SLICE", "ID", blocks), ("CODE_SLICE", "ID", code)]
+        for table, column, known in references:
+            unknown = sorted(self.ids(tables, table, column) - known)
+            if unknown:
+                raise Failure("%s: %s.%s names ids without a description row: %s"
+                              % (label, table, column, ", ".join(unknown)))
+
+    def failing_blocks(self, tables):
+        bids = {row["ID"]: row["BID"] for row in tables.get("BLOCK_DESC", []) + tables.get("HIDDEN_BLOCK_DESC", [])}
+        return {bids.get(row["ID"], "?") for row in tables.get("MODEL_VERIFICATION_STATUS", [])
+                if row["STATUS"] in FAILING_MODEL}
+
+    def failing_lines(self, tables):
+        """(file base name, line) of every code location with a failing status."""
+        places = {row["ID"]: (os.path.basename(row["FILE_NAME"]), int(row["LINE_NUM"]))
+                  for row in tables.get("CODE_DESC", [])}
+        return {places.get(row["ID"], ("?", -1)) for row in tables.get("CODE_VERIFICATION_STATUS", [])
+                if row["STATUS"] in FAILING_CODE}
+
+    # The checks.
+    def check_clean(self):
+        root = self.copy_package("clean")
+        outcome = self.behaviour(root, "clean", strict=True)
+        if outcome is not None and not simulate.same(*outcome):
+            raise Failure("the code of %s does not compute what the model says: %s"
+                          % (self.package.name, first_difference(*outcome)))
+        status, first, output = self.inspect(root, "clean")
+        if status != 0:
+            raise Failure("the inspection of %s exits %d, expected 0\n%s" % (self.package.name, status, output))
+        self.check_resolvable(first, "clean")
+        status, second, output = self.inspect(root, "clean_again")
+        if status != 0:
+            raise Failure("the second inspection exits %d\n%s" % (status, output))
+        if without_times(first) != without_times(second):
+            raise Failure("two inspections of %s give different result files (times aside)" % self.package.name)
+        if self.verification:
+            missing = [t for t in REQUIRED_TABLES if t not in first]
+            if missing:
+                raise Failure("the result file lacks the tables %s" % ", ".join(missing))
+            failing = [(t, row) for t in ("MODEL_VERIFICATION_STATUS", "CODE_VERIFICATION_STATUS",
+                                          "INTERFACE_VERIFICATION_STATUS", "TEMP_VAR")
+                       for row in first.get(t, []) if row["STATUS"] not in ("PASSED", "UPSTREAM")]
+            if failing:
+                raise Failure("the result file holds failing rows: %s" % failing[:5])
+
+    def apply(self, mutant):
+        """A copy of the package with the mutant applied; answers its root and the lines it names."""
+        root = self.copy_package("mutant_" + mutant["name"])
+        path = os.path.join(root, mutant["file"])
+        with open(path, encoding="utf-8") as source:
+            text = source.read()
+        count = text.count(mutant["replace"])
+        if count != 1:
+            raise Failure("mutant %s: the text to replace occurs %d times in %s" % (mutant["name"], count,
+                                                                                   mutant["file"]))
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text.replace(mutant["replace"], mutant["with"]))
+        if mutant["block"] not in self.package.bids:
+            raise Failure("mutant %s names the block %r, which the model lacks" % (mutant["name"], mutant["block"]))
+        code_path = self.package.code_file(root)
+        with open(code_path, encoding="utf-8") as source:
+            code = source.read()
+        lines = []
+        for snippet in mutant["lines"]:
+            if code.count(snippet) != 1:
+                raise Failure("mutant %s: the line %r occurs %d times in the mutated %s"
+                              % (mutant["name"], snippet, code.count(snippet), os.path.basename(code_path)))
+            lines.append((os.path.basename(code_path), code[:code.index(snippet)].count("\n") + 1))
+        outcome = self.behaviour(root, "mutant_" + mutant["name"], strict=False)
+        if outcome is not None and simulate.same(*outcome):
+            raise Failure("mutant %s computes what the model says on every test input: it shows no fault"
+                          % mutant["name"])
+        return root, lines
+
+    def check_mutant(self, mutant):
+        root, lines = self.apply(mutant)
+        if not self.mutants:
+            return
+        label = "mutant_" + mutant["name"]
+        status, tables, output = self.inspect(root, label)
+        where = "mutant %s (%s)" % (mutant["name"], mutant["fault"])
+        if status != 1:
+            raise Failure("%s: the inspection exits %d, expected 1\n%s" % (where, status, output))
+        self.check_resolvable(tables, label)
+        bid = self.package.bids[mutant["block"]]
+        if bid not in self.failing_blocks(tables):
+            raise Failure("%s: no failing MODEL_VERIFICATION_STATUS row names the block %s (%s)"
+                          % (where, mutant["block"], bid))
+        if lines and not set(lines) & self.failing_lines(tables):
+            raise Failure("%s: no failing CODE_VERIFICATION_STATUS row names %s" % (
+                where, " or ".join("%s:%d" % line for line in lines)))
+
+    def run(self):
+        problems = []
+        for check, label in [(self.check_clean, "package")] + [
+                ((lambda m=m: self.check_mutant(m)), "mutant " + m["name"]) for m in self.package.mutants]:
+            try:
+                check()
+            except Failure as failure:
+                problems.append(str(failure))
+        for problem in problems:
+            print("FAILED: " + problem)
+        print("%s: %d mutants, %s" % (self.package.name, len(self.package.mutants),
+                                      "%d problems" % len(problems) if problems else "all checks passed"))
+        return 1 if problems else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runner", required=True, help="the dorva runner")
+    parser.add_argument("--package", required=True, help="the example package's folder")
+    parser.add_argument("--work", required=True, help="a scratch folder for copies and results")
+    parser.add_argument("--gcc", default="", help="C compiler for the compile checks (none: skipped)")
+    parser.add_argument("--verification", action="store_true",
+                        help="expect the verification tables and no failing rows")
+    parser.add_argument("--mutants", action="store_true", help="inspect every mutant (implies --verification)")
+    arguments = parser.parse_args()
+    try:
+        return Checker(arguments).run()
+    except Failure as failure:
+        print("FAILED: " + str(failure))
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

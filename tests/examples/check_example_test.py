@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Tests of the example checker's judgement, with a stand-in runner that writes
+a result file of our making: which rows count as failing, how identifiers are
+resolved, and when a mutant counts as caught."""
+
+import json
+import os
+import sys
+import tempfile
+import textwrap
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # keep the source tree free of caches
+
+import check_example  # noqa: E402
+
+SOURCE = os.path.dirname(os.path.abspath(__file__))
+SUM_PACKAGE = os.path.join(SOURCE, "..", "..", "examples", "sum")
+
+# Reports the Sum block and the line that holds MARK (from the environment) as
+# failing, when the code holds that text; else reports everything as passed.
+FAKE_RUNNER = textwrap.dedent("""\
+    #!/usr/bin/env python3
+    import json, os, sys
+    model_path, result = sys.argv[1], sys.argv[sys.argv.index("--result") + 1]
+    model = json.load(open(model_path))
+    code = os.path.join(os.path.dirname(model_path), model["codeFolder"], model["model"] + ".c")
+    text = open(code).read()
+    mark = os.environ["MARK"]
+    found = mark in text
+    line = text[:text.index(mark)].count("\\n") + 1 if found else 1
+    status = "FAILED_TO_VERIFY" if found else "PASSED"
+    def table(name, rows):
+        fields = list(rows[0])
+        data = rows[0] if len(rows) == 1 else {"class": "struct", "dims": [1, len(rows)], "fields": fields,
+                                                "data": rows}
+        return {"name": name, "data": data}
+    tables = [table("BLOCK_DESC", [{"ID": "7", "BID": "sum:3"}, {"ID": "8", "BID": "sum:4"}]),
+              table("CODE_DESC", [{"ID": "21", "LINE_NUM": str(line), "COLUMN_NUM": "3", "FILE_NAME": code}]),
+              table("CODE_VERIFICATION_STATUS", [{"ID": "21", "STATUS": status, "SLICE_OP": "rty_Out1",
+                                                  "FUNC": "output"}]),
+              table("MODEL_VERIFICATION_STATUS", [{"ID": "7", "STATUS": status, "SLICE_OP": "rty_Out1",
+                                                   "FUNC": "output"},
+                                                  {"ID": "8", "STATUS": "PASSED", "SLICE_OP": "rty_Out1",
+                                                   "FUNC": "output"}])]
+    for name in ("MODEL_TRACEABILITY", "CODE_TRACEABILITY", "MODEL_SLICE", "CODE_SLICE"):
+        ids = {"MODEL_TRACEABILITY": ("7", "21"), "CODE_TRACEABILITY": ("21", "7")}.get(name)
+        row = {"ID1": ids[0], "ID2": ids[1]} if ids else {"SLICE_OP": "rty_Out1",
+                                                          "ID": "7" if name == "MODEL_SLICE" else "21",
+                                                          "FUNC": "output", "STATUS": status}
+        tables.append(table(name, [row]))
+    tables.sort(key=lambda t: t["name"])
+    json.dump({"verification_data": {"class": "cell", "dims": [1, len(tables)], "data": tables}},
+              open(result, "w"))
+    sys.exit(1 if found else 0)
+""")
+
+
+class CheckerTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory()
+        self.runner = os.path.join(self.scratch.name, "runner")
+        with open(self.runner, "w") as out:
+            out.write(FAKE_RUNNER)
+        os.chmod(self.runner, 0o755)
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def checker(self, mark):
+        os.environ["MARK"] = mark
+        arguments = type("Arguments", (), dict(runner=self.runner, gcc="", work=self.scratch.name,
+                                               verification=False, mutants=True, package=SUM_PACKAGE))
+        return check_example.Checker(arguments)
+
+    def mutant(self, **fields):
+        base = {"name": "swapped", "fault": "swapped operands", "file": "sum_code/sum.c",
+                "replace": "*rty_Out1 = *rtu_In1 - *rtu_In2;", "with": "*rty_Out1 = *rtu_In2 - *rtu_In1;",
+                "block": "Sum", "lines": ["*rty_Out1 = *rtu_In2 - *rtu_In1;"]}
+        base.update(fields)
+        return base
+
+    def test_a_mutant_caught_on_its_block_and_line_passes(self):
+        self.checker("*rtu_In2 - *rtu_In1").check_mutant(self.mutant())
+
+    def test_a_mutant_is_refused_when_the_failure_names_another_block_or_line_or_none(self):
+        cases = [("the wrong block", "*rtu_In2 - *rtu_In1", dict(block="In1"), "names the block In1"),
+                 ("the wrong line", "void sum_output", {}, "no failing CODE_VERIFICATION_STATUS row"),
+                 ("no failure", "not in the code", {}, "exits 0, expected 1")]
+        for label, mark, fields, message in cases:
+            with self.subTest(label):
+                with self.assertRaisesRegex(check_example.Failure, message):
+                    self.checker(mark).check_mutant(self.mutant(**fields))
+
+    def test_a_mutant_that_does_not_apply_or_names_an_unknown_block_is_refused(self):
+        cases = [(dict(replace="no such text"), "occurs 0 times"), (dict(block="Nope"), "which the model lacks"),
+                 (dict(lines=["no such line"]), "occurs 0 times in the mutated")]
+        for fields, message in cases:
+            with self.subTest(message):
+                with self.assertRaisesRegex(check_example.Failure, message):
+                    self.checker("x").check_mutant(self.mutant(**fields))
+
+    def test_identifiers_without_description_rows_are_refused(self):
+        tables = {"BLOCK_DESC": [{"ID": "7", "BID": "m:1"}], "CODE_DESC": [],
+                  "MODEL_TRACEABILITY": [{"ID1": "7", "ID2": "99"}]}
+        with self.assertRaisesRegex(check_example.Failure, "MODEL_TRACEABILITY.ID2 names ids .*99"):
+            self.checker("x").check_resolvable(tables, "case")
+
+    def test_tables_of_one_row_and_of_many_rows_read_alike(self):
+        path = os.path.join(self.scratch.name, "r.tvf")
+        rows = [{"NAME": "A", "TIME": "1", "OBJECT": "2"}, {"NAME": "B", "TIME": "3", "OBJECT": "4"}]
+        document = {"verification_data": {"class": "cell", "dims": [1, 2], "data": [
+            {"name": "ONE", "data": rows[0]},
+            {"name": "TWO", "data": {"class": "struct", "dims": [1, 2], "fields": ["NAME", "TIME", "OBJECT"],
+                                     "data": rows}}]}}
+        with open(path, "w") as out:
+            json.dump(document, out)
+        self.assertEqual(check_example.read_tables(path), {"ONE": rows[:1], "TWO": rows})
+
+
+if __name__ == "__main__":
+    unittest.main()

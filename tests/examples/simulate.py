@@ -1,0 +1,630 @@
+"""Runs an example model and its generated code side by side on the same inputs.
+
+`Simulator` computes, from the model file alone, what each block's statements
+mean (the block semantics of the model reader): outputs and states step by
+step. `driver_source` writes a C main that calls the package's initialize and
+output functions on the same inputs and prints the outputs and the states
+structure. Comparing the two shows whether the code computes what the model
+says, independently of the inspection; a mutant of the code must change them.
+"""
+
+import copy
+import math
+import random
+import re
+
+INTEGER_RANGES = {"int32": (-2 ** 31, 2 ** 31 - 1), "uint32": (0, 2 ** 32 - 1), "int16": (-2 ** 15, 2 ** 15 - 1),
+                  "uint16": (0, 2 ** 16 - 1), "int8": (-128, 127), "uint8": (0, 255)}
+FLOATING = ("double", "single")
+C_TYPES = {"double": "real_T", "single": "real32_T", "int32": "int32_T", "uint32": "uint32_T", "int16": "int16_T",
+           "uint16": "uint16_T", "int8": "int8_T", "uint8": "uint8_T", "boolean": "boolean_T"}
+STEPS = 40
+
+
+class Unsupported(Exception):
+    """The model uses something the simulator does not know; the comparison is skipped."""
+
+
+def fit(value, type_name, saturate):
+    """A value in the range of type_name: clamped when saturating, else wrapped."""
+    if type_name in FLOATING:
+        return float(value)
+    if type_name == "boolean":
+        return 1 if value else 0
+    if type_name not in INTEGER_RANGES:
+        raise Unsupported("type " + type_name)
+    low, high = INTEGER_RANGES[type_name]
+    value = int(value)
+    if saturate:
+        return max(low, min(high, value))
+    span = high - low + 1
+    return (value - low) % span + low
+
+
+def c_pow(a, b):
+    """pow of the C library: infinities and NaN where Python raises."""
+    odd = b == math.floor(b) and int(b) % 2 == 1
+    try:
+        return math.pow(a, b)
+    except OverflowError:
+        return -math.inf if (a < 0 and odd) else math.inf
+    except ValueError:
+        if a == 0 and b < 0:
+            return math.copysign(math.inf, a) if odd else math.inf
+        return math.nan
+
+
+def c_div(a, b):
+    """Floating division as C does it: infinities and NaN for a zero divisor."""
+    if b != 0:
+        return a / b
+    if a == 0 or math.isnan(a):
+        return math.nan
+    return math.copysign(math.inf, a) * math.copysign(1.0, b)
+
+
+def elementwise(function, *values):
+    """Applies function element by element, a scalar standing for every element."""
+    widths = [len(v) for v in values if isinstance(v, list)]
+    if not widths:
+        return function(*values)
+    return [function(*[v[i] if isinstance(v, list) else v for v in values]) for i in range(max(widths))]
+
+
+def flatten(value):
+    if isinstance(value, list):
+        return [leaf for item in value for leaf in flatten(item)]
+    return [value]
+
+
+def parse_number_row(text):
+    return [float(n) for n in re.split(r"[\s,]+", text.strip().strip("[]")) if n]
+
+
+def parse_structures(text):
+    """Struct type name -> [(type name, member name, count)] of the typedefs in a header,
+    the member types named as the model names them."""
+    model_names = {c: name for name, c in C_TYPES.items()}
+    structures = {}
+    for body, name in re.findall(r"typedef struct \{(.*?)\}\s*(\w+);", text, re.S):
+        members = []
+        for line in body.splitlines():
+            line = re.sub(r"/\*.*?\*/", "", line).strip()
+            match = re.match(r"(\w+)\s+(\w+)(?:\[(\d+)\])?;", line)
+            if match:
+                members.append((model_names.get(match.group(1), match.group(1)), match.group(2),
+                                int(match.group(3) or 1)))
+        structures[name] = members
+    return structures
+
+
+def parse_states(header):
+    """Block path -> (member, count) of the block states structure, as the model reader reads it."""
+    match = re.search(r"/\* Block .*states \(auto storage\).*?\n(.*?)\}", header, re.S)
+    states = {}
+    if match:
+        for line in match.group(1).splitlines():
+            member = re.match(r"\s*(\w+)\s+(\w+)(?:\[(\d+)\])?;\s*/\*\s*'(.*)'\s*\*/", line)
+            if member:
+                states[member.group(4)] = (member.group(2), int(member.group(3) or 1))
+    return states
+
+
+class Simulator:
+    def __init__(self, model, header, types_header):
+        self.model = model
+        self.blocks = {int(handle): block for handle, block in model["blocks"].items()}
+        self.by_ktx = {block["ktxName"]: block for block in self.blocks.values() if "ktxName" in block}
+        self.order = [self.blocks[h] for h in model.get("rootInports", []) + model.get("sortedBlocks", [])]
+        self.structures = parse_structures(types_header + header)
+        self.states = parse_states(header)
+
+    # Block facts.
+    @staticmethod
+    def prop(block, name):
+        try:
+            return block["properties"][name]
+        except KeyError:
+            raise Unsupported("block %s lacks %s" % (block["ktxName"], name))
+
+    def port_type(self, block, side, index):
+        return self.prop(block, "CompiledPortDataTypes")[side][index]
+
+    def port_width(self, block, side, index):
+        return int(self.prop(block, "CompiledPortWidths")[side][index])
+
+    def parameter(self, block, text):
+        values = block.get("values", {}).get(text)
+        numbers = [float(v) for v in values] if values is not None else parse_number_row(text)
+        if not numbers:
+            raise Unsupported("parameter %r of %s" % (text, block["ktxName"]))
+        return numbers[0] if len(numbers) == 1 else numbers
+
+    def member_count(self, type_name):
+        if type_name not in self.structures:
+            raise Unsupported("bus type " + type_name)
+        return len(self.structures[type_name])
+
+    def zero(self, type_name, width=1):
+        if type_name in self.structures:
+            value = [self.zero(t, n) for t, _, n in self.structures[type_name]]
+        else:
+            value = 0.0 if type_name in FLOATING else 0
+        return value if width == 1 else [copy.deepcopy(value) for _ in range(width)]
+
+    # Running.
+    def initial_states(self):
+        states = {}
+        for block in self.order:
+            kind = block["properties"]["BlockType"]
+            if kind == "UnitDelay":
+                width = self.port_width(block, "Outport", 0)
+                value = self.parameter(block, self.prop(block, "X0"))
+                states[block["ktxName"]] = self.expand(value, width, self.port_type(block, "Outport", 0))
+            elif kind == "DataStoreMemory":
+                member = self.states.get(block["ktxName"])
+                width = member[1] if member else 1
+                states[block["ktxName"]] = self.expand(self.parameter(block, self.prop(block, "InitialValue")),
+                                                       width, "double")
+        return states
+
+    @staticmethod
+    def expand(value, width, type_name):
+        value = [fit(v, type_name, True) for v in value] if isinstance(value, list) else fit(value, type_name, True)
+        if width > 1 and not isinstance(value, list):
+            return [value] * width
+        return value
+
+    def input_value(self, block, index, signals):
+        elements = []
+        for source in block["sources"][index]:
+            if (source["block"], source["port"]) not in signals:
+                raise Unsupported("%s reads %s before it is computed" % (block["ktxName"], source["block"]))
+            value = signals[(source["block"], source["port"])]
+            if isinstance(value, list) and self.port_width(self.by_ktx[source["block"]], "Outport", source["port"]) > 1:
+                elements.extend(value[source["start"]:source["start"] + source["width"]])
+            else:
+                elements.append(value)
+        if not elements:
+            raise Unsupported("input %d of %s has no source" % (index, block["ktxName"]))
+        return elements[0] if len(elements) == 1 else elements
+
+    def step(self, inputs, states):
+        """Outputs by root outport name; states are updated in place."""
+        signals, outputs, updates = {}, {}, []
+        for block in self.order:
+            kind = block["properties"]["BlockType"]
+            ktx = block["ktxName"]
+            if kind == "UnitDelay":
+                # Its input is read by the update, once every block has computed its outputs.
+                signals[(ktx, 0)] = copy.deepcopy(states[ktx])
+                updates.append(block)
+                continue
+            ins = [self.input_value(block, i, signals) for i in range(len(block.get("sources", [])))]
+            if kind == "Inport":
+                result = [inputs[block["properties"]["Name"]]]
+            elif kind == "Outport":
+                outputs[block["properties"]["Name"]] = ins[0]
+                result = []
+            elif kind == "DataStoreRead":
+                result = [copy.deepcopy(states[block["dataStoreName"]])]
+            elif kind == "DataStoreWrite":
+                states[block["dataStoreName"]] = copy.deepcopy(ins[0])
+                result = []
+            elif kind == "DataStoreMemory":
+                result = []
+            else:
+                evaluate = getattr(self, "block_" + kind, None)
+                if evaluate is None:
+                    raise Unsupported("block type " + kind)
+                result = evaluate(block, ins)
+            for port, value in enumerate(result):
+                signals[(ktx, port)] = value
+        for block in updates:
+            states[block["ktxName"]] = copy.deepcopy(self.input_value(block, 0, signals))
+        return outputs
+
+    # The blocks that compute.
+    def saturating(self, block):
+        return bool(block["properties"].get("SaturateOnIntegerOverflow", False))
+
+    def out(self, block, value):
+        type_name = self.port_type(block, "Outport", 0)
+        return elementwise(lambda v: fit(v, type_name, self.saturating(block)), value)
+
+    def block_Gain(self, block, ins):
+        gain = self.parameter(block, self.prop(block, "Gain"))
+        if self.port_type(block, "Inport", 0) == "boolean":
+            return [elementwise(lambda p, u: 1 if (p != 0 and u != 0) else 0, gain, ins[0])]
+        return [self.out(block, elementwise(lambda p, u: p * u, gain, ins[0]))]
+
+    def signs(self, text, pattern, both):
+        match = re.fullmatch(pattern, text)
+        if match:
+            return match.group(1), match.group(2)
+        return both.get(text, (None, None))
+
+    def block_Sum(self, block, ins):
+        if len(ins) != 2:
+            raise Unsupported("Sum of %d inputs" % len(ins))
+        s1, s2 = self.signs(self.prop(block, "Inputs"), r"\|*([+-])\|*([+-]).*", {"2": ("+", "+")})
+        forms = {("+", "+"): lambda a, b: a + b, ("+", "-"): lambda a, b: a - b, ("-", "+"): lambda a, b: b - a,
+                 ("-", "-"): lambda a, b: -a - b}
+        if (s1, s2) not in forms:
+            raise Unsupported("Sum signs " + self.prop(block, "Inputs"))
+        return [self.out(block, elementwise(forms[(s1, s2)], ins[0], ins[1]))]
+
+    def block_Product(self, block, ins):
+        if self.port_type(block, "Outport", 0) not in FLOATING or len(ins) != 2:
+            raise Unsupported("Product other than two floating inputs")
+        o1, o2 = self.signs(self.prop(block, "Inputs"), r"\|*([*/])\|*([*/]).*", {"2": ("*", "*")})
+        forms = {("*", "*"): lambda a, b: a * b, ("*", "/"): c_div, ("/", "*"): lambda a, b: c_div(b, a)}
+        if (o1, o2) not in forms:
+            raise Unsupported("Product operators " + self.prop(block, "Inputs"))
+        return [elementwise(forms[(o1, o2)], ins[0], ins[1])]
+
+    def block_Abs(self, block, ins):
+        return [self.out(block, elementwise(abs, ins[0]))]
+
+    def block_MinMax(self, block, ins):
+        smaller = self.prop(block, "Function") == "min"
+        choose = (lambda a, b: a if a <= b else b) if smaller else (lambda a, b: a if a >= b else b)
+        value = ins[0]
+        for other in ins[1:]:
+            value = elementwise(choose, value, other)
+        return [value]
+
+    def block_Saturate(self, block, ins):
+        upper = self.parameter(block, self.prop(block, "UpperLimit"))
+        lower = self.parameter(block, self.prop(block, "LowerLimit"))
+        return [elementwise(lambda x, hi, lo: hi if x >= hi else (lo if x <= lo else x), ins[0], upper, lower)]
+
+    def block_DataTypeConversion(self, block, ins):
+        source, target = self.port_type(block, "Inport", 0), self.port_type(block, "Outport", 0)
+        floor = source in FLOATING and target.startswith("int") and self.prop(block, "RndMeth") == "Floor"
+
+        def convert(u):
+            e = math.floor(u) if floor else u
+            if target == "boolean":
+                return 1 if e != 0 else 0
+            if source in FLOATING and target in INTEGER_RANGES:
+                low, high = INTEGER_RANGES[target]
+                if not self.saturating(block) and not low <= e <= high:
+                    raise Unsupported("an unsaturated conversion out of range")
+                return high if e >= high + 1 else (low if e < low else int(e))
+            return fit(e, target, self.saturating(block))
+        return [elementwise(convert, ins[0])]
+
+    def block_Math(self, block, ins):
+        operator, target = self.prop(block, "Operator"), self.port_type(block, "Outport", 0)
+        if target != "double":
+            raise Unsupported("Math on " + target)
+        a = ins[0]
+        b = ins[1] if len(ins) > 1 else None
+        forms = {"exp": lambda: math.exp(a), "log": lambda: math.log(a), "10^u": lambda: c_pow(10.0, a),
+                 "log10": lambda: math.log10(a), "square": lambda: a * a, "magnitude^2": lambda: a * a,
+                 "reciprocal": lambda: 1.0 / a, "hypot": lambda: math.hypot(a, b),
+                 "rem": lambda: a if b == 0 else math.fmod(a, b),
+                 "pow": lambda: -c_pow(-a, b) if (a < 0 and b > math.floor(b)) else c_pow(a, b)}
+        if operator not in forms or isinstance(a, list):
+            raise Unsupported("Math " + operator)
+        try:
+            return [forms[operator]()]
+        except (ValueError, ZeroDivisionError):
+            return [math.nan]
+
+    def block_Trigonometry(self, block, ins):
+        name = self.prop(block, "Operator")
+        function = getattr(math, name, None)
+        if function is None or name == "sincos" or any(isinstance(v, list) for v in ins):
+            raise Unsupported("Trigonometry " + name)
+        arguments = list(ins)
+        if name in ("asin", "acos"):
+            arguments[0] = 1.0 if arguments[0] >= 1.0 else (-1.0 if arguments[0] <= -1.0 else arguments[0])
+        return [function(*arguments)]
+
+    def block_Logic(self, block, ins):
+        operator = self.prop(block, "Operator")
+        truth = [elementwise(lambda v: 1 if v != 0 else 0, v) for v in ins]
+        if operator == "NOT":
+            return [elementwise(lambda v: 1 - v, truth[0])]
+        if len(ins) == 1:
+            raise Unsupported("Logic %s of one input" % operator)
+        combine = {"AND": lambda a, b: a & b, "OR": lambda a, b: a | b, "NAND": lambda a, b: a & b,
+                   "NOR": lambda a, b: a | b, "XOR": lambda a, b: a ^ b, "NXOR": lambda a, b: a ^ b}
+        if operator not in combine:
+            raise Unsupported("Logic " + operator)
+        value = truth[0]
+        for other in truth[1:]:
+            value = elementwise(combine[operator], value, other)
+        if operator in ("NAND", "NOR", "NXOR"):
+            value = elementwise(lambda v: 1 - v, value)
+        return [value]
+
+    def block_RelationalOperator(self, block, ins):
+        forms = {">": lambda a, b: a > b, ">=": lambda a, b: a >= b, "<": lambda a, b: a < b,
+                 "<=": lambda a, b: a <= b, "==": lambda a, b: a == b, "~=": lambda a, b: a != b}
+        operator = self.prop(block, "Operator")
+        if operator not in forms:
+            raise Unsupported("RelationalOperator " + operator)
+        return [elementwise(lambda a, b: 1 if forms[operator](a, b) else 0, ins[0], ins[1])]
+
+    def block_Switch(self, block, ins):
+        criteria = self.prop(block, "Criteria")
+        threshold = self.parameter(block, self.prop(block, "Threshold"))
+        tests = {"u2 >= Threshold": lambda c: c >= threshold, "u2 > Threshold": lambda c: c > threshold,
+                 "u2 ~= 0": lambda c: c != 0}
+        test = tests.get(criteria, lambda c: c != 0)
+        if isinstance(ins[1], list):
+            raise Unsupported("a vector switch control")
+        return [copy.deepcopy(ins[0] if test(ins[1]) else ins[2])]
+
+    def block_MultiPortSwitch(self, block, ins):
+        control = ins[0]
+        if self.port_type(block, "Inport", 0) in FLOATING:
+            control = int(control)
+        offset = 1 if block["properties"].get("zeroidx", False) else 0
+        for n in range(1, len(ins) - 1):
+            if control == n - offset:
+                return [copy.deepcopy(ins[n])]
+        return [copy.deepcopy(ins[-1])]
+
+    def block_Constant(self, block, ins):
+        return [self.parameter(block, self.prop(block, "Value"))]
+
+    def block_SignalConversion(self, block, ins):
+        if self.prop(block, "ConversionOutput") != "Signal copy":
+            raise Unsupported("SignalConversion " + self.prop(block, "ConversionOutput"))
+        return [copy.deepcopy(ins[0])]
+
+    def block_BusCreator(self, block, ins):
+        clean = lambda text: re.sub(r"['<>]", "", text)
+        names = [clean(n) for n in self.prop(block, "InputSignalNames")]
+        tokens = [t.strip() for t in clean(self.prop(block, "Inputs")).split(",") if t.strip()]
+        positions = {token: k for k, token in enumerate(tokens)}
+        if len(positions) == 1:
+            places = {i: i for i in range(len(ins))}
+        elif len(names) == len(positions):
+            places = {i: positions[n] for i, n in enumerate(names) if n in positions}
+        else:
+            places = {}
+        bus = self.zero(self.port_type(block, "Outport", 0))
+        for i, place in places.items():
+            bus[place] = copy.deepcopy(ins[i])
+        return [bus]
+
+    @staticmethod
+    def path_positions(tree, path):
+        positions, level = [], tree
+        for piece in [p.strip() for p in path.split(".") if p.strip()]:
+            names = [entry[0] if isinstance(entry, list) else entry for entry in level]
+            if piece not in names:
+                raise Unsupported("bus path " + path)
+            index = names.index(piece)
+            positions.append(index)
+            level = level[index][1] if isinstance(level[index], list) else []
+        return positions
+
+    def block_BusSelector(self, block, ins):
+        tree = self.prop(block, "InputSignals")
+        outputs = []
+        for path in [p.strip() for p in self.prop(block, "OutputSignals").split(",") if p.strip()]:
+            value = ins[0]
+            for index in self.path_positions(tree, path):
+                value = value[index]
+            outputs.append(copy.deepcopy(value))
+        return outputs
+
+    def block_BusAssignment(self, block, ins):
+        tree = self.prop(block, "InputSignals")
+        bus = copy.deepcopy(ins[0])
+        paths = [p.strip() for p in self.prop(block, "AssignedSignals").split(",") if p.strip()]
+        for value, path in zip(ins[1:], paths):
+            positions = self.path_positions(tree, path)
+            target = bus
+            for index in positions[:-1]:
+                target = target[index]
+            target[positions[-1]] = copy.deepcopy(value)
+        return [bus]
+
+
+# ------------------------------------------------------------------ inputs and the C driver
+
+def interesting_values(simulator):
+    """Values where blocks change behaviour: the model's parameter values and the limits of
+    the integer types of its ports, with their neighbours."""
+    values = {0.0, 1.0, -1.0}
+    for block in simulator.blocks.values():
+        for numbers in block.get("values", {}).values():
+            values.update(float(n) for n in (numbers if isinstance(numbers, list) else []))
+        types = block["properties"].get("CompiledPortDataTypes", {})
+        for type_name in list(types.get("Inport", [])) + list(types.get("Outport", [])):
+            if type_name in INTEGER_RANGES:
+                values.update(float(limit) for limit in INTEGER_RANGES[type_name])
+    return sorted(values | {v + d for v in values for d in (-1.0, -0.5, 0.5, 1.0)})
+
+
+def random_value(generator, type_name, structures, interesting):
+    if type_name in structures:
+        return [random_member(generator, t, n, structures, interesting) for t, _, n in structures[type_name]]
+    if type_name in FLOATING:
+        scale = generator.choice([0.25, 1.0, 4.0, 40.0, 400.0, 40000.0])
+        value = round(generator.uniform(-scale, scale), 6)
+        return generator.choice([value, value, float(round(value)), 0.0] + [generator.choice(interesting)] * 3)
+    if type_name == "boolean":
+        return generator.randint(0, 1)
+    if type_name == "uint8":
+        return generator.choice([generator.randint(0, 4), generator.randint(0, 255)])
+    low, high = INTEGER_RANGES[type_name]
+    return generator.choice([generator.randint(low, high), generator.randint(max(low, -300), min(high, 300))])
+
+
+def random_member(generator, type_name, count, structures, interesting):
+    if count == 1:
+        return random_value(generator, type_name, structures, interesting)
+    return [random_value(generator, type_name, structures, interesting) for _ in range(count)]
+
+
+def c_literal(value, type_name):
+    if type_name in FLOATING:
+        return repr(float(value))
+    return str(int(value))
+
+
+class Driver:
+    """The C main that runs the generated functions on given inputs."""
+
+    def __init__(self, model, simulator):
+        self.name = model["model"]
+        self.simulator = simulator
+        info = model["codeInfo"][self.name]
+        self.step_function = info["OutputFunction"]["Prototype"]
+        self.initialize = info["RegistrationFunction"]["Prototype"] if info.get("RegistrationFunction") else None
+        self.inports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Inport"}
+        self.outports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Outport"}
+
+    def c_type(self, type_name):
+        return C_TYPES.get(type_name, type_name)
+
+    def assignments(self, target, value, type_name):
+        """C statements storing value (nested lists for buses and vectors) into target."""
+        structures = self.simulator.structures
+        if type_name in structures:
+            lines = []
+            for (member_type, member, count), item in zip(structures[type_name], value):
+                lines += self.assignments("%s.%s" % (target, member), item, member_type) if count == 1 else [
+                    line for k in range(count)
+                    for line in self.assignments("%s.%s[%d]" % (target, member, k), item[k], member_type)]
+            return lines
+        return ["  %s = %s;" % (target, c_literal(value, type_name))]
+
+    def leaves(self, target, type_name, count=1):
+        """C expressions of every leaf of target, in declaration order."""
+        if count > 1:
+            return [leaf for k in range(count) for leaf in self.leaves("%s[%d]" % (target, k), type_name)]
+        structures = self.simulator.structures
+        if type_name in structures:
+            return [leaf for member_type, member, n in structures[type_name]
+                    for leaf in self.leaves("%s.%s" % (target, member), member_type, n)]
+        return [target]
+
+    def source(self, steps):
+        """A C main running the steps (lists of inputs by inport name)."""
+        lines = ["#include <stdio.h>", '#include "%s.h"' % self.name, "", "int main(void)", "{"]
+        declared = set()
+
+        def declare(argument):
+            name, type_name = argument["Name"], argument["Type"]
+            count = int(argument["Dimensions"][0] * argument["Dimensions"][1])
+            if name not in declared:
+                declared.add(name)
+                suffix = "[%d]" % count if count > 1 else ""
+                lines.append("  static %s %s%s;" % (self.c_type(type_name), name, suffix))
+            return count
+
+        def call(prototype):
+            passed = []
+            for argument in prototype["Arguments"]:
+                count = declare(argument)
+                by_address = count == 1 and argument["PassByRef"]
+                passed.append(("&" if by_address else "") + argument["Name"])
+            return "  %s(%s);" % (prototype["Name"], ", ".join(passed))
+
+        initialize = call(self.initialize) if self.initialize else None
+        step_call = call(self.step_function)
+        if initialize:
+            lines.append(initialize)
+        for values in steps:
+            for argument in self.step_function["Arguments"]:
+                if argument["GraphicalID"].startswith("I"):
+                    block = self.inports[argument["Bid"]]
+                    value = values[block["properties"]["Name"]]
+                    count = int(argument["Dimensions"][0] * argument["Dimensions"][1])
+                    items = value if count > 1 else [value]
+                    for k, item in enumerate(items):
+                        target = argument["Name"] + ("[%d]" % k if count > 1 else "")
+                        lines += self.assignments(target, item, argument["Type"])
+            lines.append(step_call)
+            lines += self.prints()
+        lines += ["  return 0;", "}", ""]
+        return "\n".join(lines)
+
+    def prints(self):
+        lines = []
+        for argument in self.step_function["Arguments"]:
+            if argument["GraphicalID"].startswith("O"):
+                name = self.outports[argument["Bid"]]["properties"]["Name"]
+                count = int(argument["Dimensions"][0] * argument["Dimensions"][1])
+                for leaf in self.leaves(argument["Name"], argument["Type"], count):
+                    lines.append('  printf("out %s %%.17g\\n", (double)%s);' % (name, leaf))
+        for path, (member, count) in sorted(self.simulator.states.items()):
+            for leaf in self.leaves("localDW." + member, "double", count):
+                lines.append('  printf("state %s %%.17g\\n", (double)%s);' % (member, leaf))
+        return lines
+
+    def expected(self, steps, states):
+        """The lines the driver must print, from the simulator."""
+        lines = []
+        for values in steps:
+            outputs = self.simulator.step(values, states)
+            for argument in self.step_function["Arguments"]:
+                if argument["GraphicalID"].startswith("O"):
+                    name = self.outports[argument["Bid"]]["properties"]["Name"]
+                    lines += [("out " + name, v) for v in flatten(outputs[name])]
+            for path, (member, count) in sorted(self.simulator.states.items()):
+                lines += [("state " + member, v) for v in flatten(states[path])]
+        return lines
+
+
+def sweep_value(type_name, interesting, step, position):
+    """Input `position` at sweep step `step`: the interesting values in turn, shifted per input;
+    on every third step all inputs take the same value."""
+    if type_name in INTEGER_RANGES:
+        low, high = INTEGER_RANGES[type_name]
+        interesting = [int(v) for v in interesting if low <= v <= high and v == int(v)]
+    elif type_name == "boolean":
+        interesting = [0, 1]
+    shift = 0 if step % 3 == 0 else 7 * position + 1
+    return interesting[(step + shift) % len(interesting)]
+
+
+def test_inputs(simulator, seed):
+    """Inputs per step: first a sweep over the interesting values, then random values."""
+    generator = random.Random(seed)
+    interesting = interesting_values(simulator)
+    inports = [b for b in simulator.order if b["properties"]["BlockType"] == "Inport"]
+    steps = []
+    for step in range(len(interesting) + STEPS):
+        values = {}
+        for position, block in enumerate(inports):
+            type_name = simulator.port_type(block, "Outport", 0)
+            width = simulator.port_width(block, "Outport", 0)
+            if step < len(interesting) and type_name not in simulator.structures:
+                value = [sweep_value(type_name, interesting, step + k, position) for k in range(width)]
+                value = value[0] if width == 1 else value
+            else:
+                value = random_member(generator, type_name, width, simulator.structures, interesting)
+            values[block["properties"]["Name"]] = value
+        steps.append(values)
+    return steps
+
+
+def parse_output(text):
+    lines = []
+    for line in text.splitlines():
+        kind, name, value = line.split()
+        lines.append((kind + " " + name, float(value)))
+    return lines
+
+
+def same(expected, actual):
+    if len(expected) != len(actual):
+        return False
+    for (label, want), (label2, got) in zip(expected, actual):
+        if label != label2:
+            return False
+        if math.isnan(want) and math.isnan(got):
+            continue
+        if not (want == got or abs(want - got) <= 1e-12 * max(abs(want), abs(got))):
+            return False
+    return True
