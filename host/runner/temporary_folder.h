@@ -26,7 +26,8 @@ class TemporaryFolder {
   std::string path_;
 };
 
-// Runs body in a child process and gives the exit status it returns. A child
+// Runs body in a child process, on a thread with a 1 GiB stack, and gives the
+// exit status it returns. A child
 // ended by a signal gives 128 + the signal's number, after a message on
 // standard error. While it waits, this process leaves the terminal's
 // interrupt to the child and passes a termination request on to it. Raises

@@ -254,6 +254,17 @@ RunOutcome runRunner(const Package& package, const testsupport::TempFolder& fold
   return outcome;
 }
 
+// Writes the package's code folder and makes its temporary and result folders.
+void writeCode(const Package& package, const testsupport::TempFolder& folder) {
+  for (const char* name : {"gain.h", "ktxtypes.h", "gain_data.c"}) {
+    testsupport::writeText(folder.file(std::string("code/") + name),
+                           testsupport::readText(std::string(DORVA_SOURCE_DIR "/examples/gain/gain_code/") + name));
+  }
+  testsupport::writeText(package.codePath, package.code);
+  fs::create_directories(package.tempFolder);
+  fs::create_directories(fs::path(package.resultPath).parent_path());
+}
+
 std::string regexEscaped(const std::string& text) {
   return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
 }
@@ -268,13 +279,8 @@ TEST_P(RunnerBadInput, StopsWithExitTwoNamingTheFileAndLeavesNothingBehind) {
   if (package.writeModel) {
     testsupport::writeText(package.modelPath, package.modelText.empty() ? package.model.dump(1) : package.modelText);
   }
-  for (const char* name : {"gain.h", "ktxtypes.h", "gain_data.c"}) {
-    testsupport::writeText(folder.file(std::string("code/") + name),
-                           testsupport::readText(std::string(DORVA_SOURCE_DIR "/examples/gain/gain_code/") + name));
-  }
-  testsupport::writeText(package.codePath, package.code);
+  writeCode(package, folder);
   testsupport::writeText(package.resultPath, kSentinel);
-  fs::create_directories(package.tempFolder);
 
   const RunOutcome outcome = runRunner(package, folder);
   ASSERT_TRUE(outcome.finished) << "the runner did not finish in time";
@@ -311,6 +317,28 @@ TEST(Runner, ACrashingInspectionIsReportedAndLeavesNoTemporaryFolder) {
   EXPECT_NE(outcome.output.find("the inspection was ended by signal " + std::to_string(SIGABRT)), std::string::npos)
       << outcome.output;
   EXPECT_TRUE(fs::is_empty(package.tempFolder));
+}
+
+// Code nested just within the parser's limits is inspected to its end: the
+// recursive walks over it fit the inspection's stack, also in the sanitizer
+// build, whose frames are several times larger.
+TEST(Runner, CodeNestedJustWithinTheParserLimitsIsInspected) {
+  const std::string deepStatements[] = {
+      "*rty_Out1 = " + repeated("*rtu_In1", 4900, " +\n") + ";",
+      "*rty_Out1 = " + repeated("-", 4900, "\n") + " *rtu_In1;",
+  };
+  for (const std::string& statement : deepStatements) {
+    testsupport::TempFolder folder;
+    Package package(folder);
+    package.setStatement(statement);
+    testsupport::writeText(package.modelPath, package.model.dump(1));
+    writeCode(package, folder);
+    const RunOutcome outcome = runRunner(package, folder);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_LT(outcome.status, 2) << outcome.output.substr(0, 2000);
+    EXPECT_NE(outcome.output.find("finished with"), std::string::npos) << outcome.output.substr(0, 2000);
+    EXPECT_TRUE(fs::is_empty(package.tempFolder));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunnerBadInput, testing::ValuesIn(kBadInputs),
