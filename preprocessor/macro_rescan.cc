@@ -67,7 +67,12 @@ char* substitute(MacroDefinition* def, const CallArguments& args, const std::str
       i += static_cast<size_t>(length) - 1;
       continue;
     }
-    if (c != kMarkParameter || i + 1 >= prescanned.size()) {
+    // A DEL byte that came in with a stringized or pasted argument is text, not a parameter
+    // marker: only a number within the argument count names a parameter.
+    const bool namesParameter = c == kMarkParameter && i + 1 < prescanned.size() &&
+                                static_cast<unsigned char>(prescanned[i + 1]) >= 1 &&
+                                static_cast<unsigned char>(prescanned[i + 1]) <= args.values.size();
+    if (!namesParameter) {
       w.put(c);
       continue;
     }

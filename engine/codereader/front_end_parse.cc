@@ -1,9 +1,9 @@
 #include "engine/codereader/front_end_parse.h"
 
 #include <memory>
-#include <vector>
 
 #include "frontend/actions/cc_parse.h"
+#include "frontend/ast/node_registry.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/source_location.h"
@@ -20,13 +20,6 @@ namespace DVIR {
 namespace {
 
 norba::TranslationUnit* parsedTranslationUnit = nullptr;
-
-// Every tree a parse kept, so that none is lost while the process runs: the
-// translator's objects may still point into a replaced tree.
-void keepForTheProcess(norba::TranslationUnit* root) {
-  static std::vector<norba::TranslationUnit*>* const keptTrees = new std::vector<norba::TranslationUnit*>;
-  keptTrees->push_back(root);
-}
 
 // Shown only if the fixed argument vector below stopped fitting the front
 // end's usage.
@@ -107,11 +100,15 @@ int parseWithFrontEnd(const std::string& preprocessedPath) {
   }
   norba::progressStream(2) << "final parse result: " << result << "\n";
   if (parseTreeMode) return 0;
-  keepForTheProcess(root);
   parsedTranslationUnit = root;
   return 1;
 }
 
 norba::TranslationUnit* syntaxTreeRoot() { return parsedTranslationUnit; }
+
+void releaseSyntaxTrees() {
+  parsedTranslationUnit = nullptr;
+  norba::releaseAllSyntaxNodes();
+}
 
 }  // namespace DVIR

@@ -24,10 +24,14 @@ namespace DVIR {
 // the kept root unchanged. The front end prints its own diagnostics.
 int parseWithFrontEnd(const std::string& preprocessedPath);
 
-// The root of the last successful parse; null before the first. Every parsed
-// tree lives until the process ends, so a root stays valid after a later
-// parse replaces it here.
+// The root of the last successful parse; null before the first and after
+// releaseSyntaxTrees. Every parsed tree lives until releaseSyntaxTrees, so a
+// root stays valid after a later parse replaces it here.
 norba::TranslationUnit* syntaxTreeRoot();
+
+// Deletes every syntax tree and every node the parses made (node_registry.h);
+// the root is null afterwards. The inspection calls it when it ends.
+void releaseSyntaxTrees();
 
 }  // namespace DVIR
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_report.h"
@@ -78,9 +79,20 @@ void resetInspectionState() {
   resetInterfaceRegistry();
   quop::resetTypesHeaderRewrite();
   resetTagHandlers();
+  releaseSyntaxTrees();
   resetDumpStems();
   resetMissingCodeLocation();
 }
+
+// Lets go of the syntax trees when the inspection ends, however it ends: the
+// code IR holds what it needs of them.
+class SyntaxTreesReleased {
+ public:
+  SyntaxTreesReleased() = default;
+  SyntaxTreesReleased(const SyntaxTreesReleased&) = delete;
+  SyntaxTreesReleased& operator=(const SyntaxTreesReleased&) = delete;
+  ~SyntaxTreesReleased() { releaseSyntaxTrees(); }
+};
 
 void progress(const char* line) {
   if (verboseFlag) std::cout << line << std::endl;
@@ -178,6 +190,7 @@ std::uint32_t inspect(qzArray* arguments) {
   installInterfaceResultLookup();
   Profiler initPoint("INIT_POINT");
   CSimpleAllAllocListsGuard guard(0, nullptr);
+  const SyntaxTreesReleased treesReleased;
   int resultWritten = 0;
   std::uint32_t failures = 0;
   try {

@@ -53,56 +53,115 @@ bool statementParts(LObject* node, std::vector<StatementImpl**>& parts) {
 
 }  // namespace
 
+// The walks keep their pending nodes on a heap-allocated stack rather than
+// recursing, so that no depth of nesting can exhaust the call stack.
+
 void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept) {
-  if (root == nullptr) return;
-  if (accept(root)) nodes.push_back(root);
+  std::vector<LObject*> pending{root};
   std::vector<StatementImpl**> parts;
-  if (statementParts(root, parts)) {
-    for (StatementImpl** part : parts) collectNodesIf(*part, nodes, accept);
-  } else if (root->getKind() == Kind::StatExpr) {
-    collectNodesIf(static_cast<StatExprImpl*>(root)->getExpression(), nodes, accept);
-  } else if (root->isExpression()) {
-    for (ExpressionImpl* operand : static_cast<ExpressionImpl*>(root)->getOperands()) {
-      collectNodesIf(operand, nodes, accept);
+  while (!pending.empty()) {
+    LObject* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) continue;
+    if (accept(node)) nodes.push_back(node);
+    parts.clear();
+    // Children are pushed last first, so that the first is offered next.
+    if (statementParts(node, parts)) {
+      for (auto part = parts.rbegin(); part != parts.rend(); ++part) pending.push_back(**part);
+    } else if (node->getKind() == Kind::StatExpr) {
+      pending.push_back(static_cast<StatExprImpl*>(node)->getExpression());
+    } else if (node->isExpression()) {
+      auto* expression = static_cast<ExpressionImpl*>(node);
+      for (std::size_t i = expression->getOperandCount(); i > 0; --i) {
+        pending.push_back(expression->getOperand(i - 1));
+      }
+    } else {
+      unsupportedNode(node);
     }
-  } else {
-    unsupportedNode(root);
   }
 }
+
+namespace {
+
+// One node of the children-first walk whose children are being walked: the
+// node, where it is held (listed once its children are done, if accepted),
+// the statement parts of a statement and the next child to walk.
+struct SlotFrame {
+  LObject* node;
+  ExpressionImpl** heldIn;  // null for statements and the root
+  std::vector<StatementImpl**> parts;
+  std::size_t next = 0;
+};
+
+SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn) {
+  SlotFrame frame{node, heldIn, {}, 0};
+  statementParts(node, frame.parts);
+  return frame;
+}
+
+// The next child of the frame's node and the slot that holds it (null for a
+// statement part); false when every child was walked.
+bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
+  LObject* node = frame.node;
+  if (node->getKind() == Kind::StatIf || node->getKind() == Kind::StatFor || node->getKind() == Kind::StatComp) {
+    if (frame.next >= frame.parts.size()) return false;
+    child = *frame.parts[frame.next++];
+    slot = nullptr;
+    return true;
+  }
+  if (node->getKind() == Kind::StatExpr) {
+    if (frame.next++ > 0) return false;
+    auto* statement = static_cast<StatExprImpl*>(node);
+    child = statement->getExpression();
+    slot = statement->getExpressionSlot();
+    return true;
+  }
+  if (!node->isExpression()) unsupportedNode(node);
+  auto* expression = static_cast<ExpressionImpl*>(node);
+  if (frame.next >= expression->getOperandCount()) return false;
+  child = expression->getOperand(frame.next);
+  slot = expression->getOperandSlot(frame.next);
+  ++frame.next;
+  return true;
+}
+
+}  // namespace
 
 void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                         const NodePredicate& accept) {
   if (root == nullptr) return;
-  std::vector<StatementImpl**> parts;
-  if (statementParts(root, parts)) {
-    for (StatementImpl** part : parts) collectExprSlotsIf(*part, slots, accept);
-  } else if (root->getKind() == Kind::StatExpr) {
-    auto* statement = static_cast<StatExprImpl*>(root);
-    collectExprSlotsIf(statement->getExpression(), slots, accept);
-    if (statement->getExpression() != nullptr && accept(statement->getExpression())) {
-      slots.push_back(statement->getExpressionSlot());
+  std::vector<SlotFrame> open;
+  open.push_back(slotFrame(root, nullptr));
+  while (!open.empty()) {
+    LObject* child = nullptr;
+    ExpressionImpl** slot = nullptr;
+    if (nextChild(open.back(), child, slot)) {
+      if (child != nullptr) open.push_back(slotFrame(child, slot));
+      continue;
     }
-  } else if (root->isExpression()) {
-    auto* expression = static_cast<ExpressionImpl*>(root);
-    for (std::size_t i = 0; i < expression->getOperandCount(); ++i) {
-      ExpressionImpl* operand = expression->getOperand(i);
-      collectExprSlotsIf(operand, slots, accept);
-      if (operand != nullptr && accept(operand)) slots.push_back(expression->getOperandSlot(i));
-    }
-  } else {
-    unsupportedNode(root);
+    const SlotFrame done = std::move(open.back());
+    open.pop_back();
+    if (done.heldIn != nullptr && accept(done.node)) slots.push_back(done.heldIn);
   }
 }
 
 void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
                         const NodePredicate& accept) {
   if (root == nullptr) return;
+  std::vector<StatementImpl**> pending;
   std::vector<StatementImpl**> parts;
-  if (!statementParts(root, parts)) return;
-  for (StatementImpl** part : parts) {
-    if (*part == nullptr) continue;
-    if (accept(*part)) slots.push_back(part);
-    collectStatSlotsIf(*part, slots, accept);
+  const auto pushParts = [&pending, &parts](LObject* node) {
+    parts.clear();
+    if (!statementParts(node, parts)) return;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) pending.push_back(*part);
+  };
+  pushParts(root);
+  while (!pending.empty()) {
+    StatementImpl** slot = pending.back();
+    pending.pop_back();
+    if (*slot == nullptr) continue;
+    if (accept(*slot)) slots.push_back(slot);
+    pushParts(*slot);
   }
 }
 

@@ -21,6 +21,30 @@ std::string tokenDescription(const LexerInterface& lexer) {
   return text.str();
 }
 
+// The nesting depth of a reduction's value (glr_parser.h): one level more
+// than its deepest right-hand-side value when the value is new; when the
+// action handed on one of those values, that value's depth or one level more
+// than the others', whichever is larger. A null value (no tree is built)
+// adds no level.
+int valueDepth(SemanticValue value, const SemanticValue* args, const int* depths, int rhsLen) {
+  int handedOn = -1;
+  int deepest = 0;
+  for (int i = 0; i < rhsLen; i++) {
+    if (value != 0 && handedOn < 0 && args[i] == value) {
+      handedOn = i;
+    } else if (depths[i] > deepest) {
+      deepest = depths[i];
+    }
+  }
+  if (value == 0) {
+    return deepest;
+  }
+  if (handedOn < 0) {
+    return deepest + 1;
+  }
+  return depths[handedOn] > deepest + 1 ? depths[handedOn] : deepest + 1;
+}
+
 }  // namespace
 
 int GlrParser::numStackNodesAllocd = 0;
@@ -33,6 +57,7 @@ class GlrParser::ParseRun {
  public:
   ParseRun(GlrParser& glr, LexerInterface& lexer) : glr_(glr) {
     glr_.lexer = &lexer;
+    glr_.nestingExceeded = false;
     glr_.nodePool = new NodePool(30);
     glr_.liveNodes = 0;
   }
@@ -188,6 +213,9 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
           reportParseError(parser->state);
           return false;
         }
+        if (nestingExceeded) {
+          return withinNestingLimits();
+        }
       } else if (tables->isShiftAction(action)) {
         detShift++;
         deterministicShift(parser, ParseTables::decodeShift(action));
@@ -201,6 +229,9 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
     if (!shifted && !nondeterministicStep(token)) {
       return false;
     }
+    if (!withinNestingLimits()) {
+      return false;
+    }
     if (token == 0) {
       return acceptParse(result);
     }
@@ -212,6 +243,7 @@ bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production) {
   const ParseTables::ProdInfo& info = tables->getProdInfo(production);
   int rhsLen = info.rhsLen;
   SemanticValue values[MAX_RHSLEN];
+  int depths[MAX_RHSLEN];
   SourceLocation loc = lexer->tokenLoc;
   int startState = parser->state;
   // `parser` is removed from the list: its reference, and then each link's reference to the
@@ -220,6 +252,7 @@ bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production) {
   for (int i = rhsLen - 1; i >= 0; i--) {
     GlrSiblingLink& link = node->firstSib;
     values[i] = link.value;
+    depths[i] = link.depth;
     if (link.loc != 0) {
       loc = link.loc;
     }
@@ -243,7 +276,10 @@ bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production) {
   fresh->firstSib.sib = node;
   fresh->firstSib.value = value;
   fresh->firstSib.loc = loc;
+  fresh->firstSib.depth = valueDepth(value, values, depths, rhsLen);
+  noteValueDepth(fresh->firstSib.depth);
   fresh->determinDepth = node->determinDepth + 1;
+  fresh->height = node->height + 1;
   fresh->referenceCount = 1;
   topmostParsers[0] = fresh;
   parser = fresh;
@@ -261,6 +297,7 @@ void GlrParser::deterministicShift(GlrStackNode*& parser, StateId destination) {
   fresh->firstSib.value = lexer->tokenValue;
   fresh->firstSib.loc = lexer->tokenLoc;
   fresh->determinDepth = parser->determinDepth + 1;
+  fresh->height = parser->height + 1;
   fresh->referenceCount = 1;
   topmostParsers[0] = fresh;
   parser = fresh;
@@ -327,7 +364,8 @@ void GlrParser::walkPaths(GlrReductionPath& path, GlrStackNode* node, int remain
 }
 
 void GlrParser::runPathQueue(int token) {
-  while (!pathQueue.isEmpty()) {
+  // A value nested too deeply ends the parse: nothing more is reduced over it.
+  while (!pathQueue.isEmpty() && !nestingExceeded) {
     GlrReductionPath* path = pathQueue.dequeue();
     const ParseTables::ProdInfo& info = tables->getProdInfo(path->production);
     int rhsLen = info.rhsLen;
@@ -340,10 +378,12 @@ void GlrParser::runPathQueue(int token) {
 
     reductionArgs.growToHold(rhsLen);
     SemanticValue* args = reductionArgs.getArrayNC();
+    int depths[MAX_RHSLEN];
     SourceLocation loc = lexer->tokenLoc;
     for (int i = rhsLen - 1; i >= 0; i--) {
       GlrSiblingLink* link = path->links[i];
       args[i] = link->value;
+      depths[i] = link->depth;
       if (link->value != 0) {
         link->value = copyValue(path->symbols[i], link->value);
       }
@@ -359,7 +399,9 @@ void GlrParser::runPathQueue(int token) {
 
     SemanticValue value = reduce(actions, production, args, loc);
     if (actions->acceptNonterminalValue(lhs, value)) {
-      GlrSiblingLink* newLink = shiftNonterminal(leftEdge, lhs, value, loc, token);
+      const int depth = valueDepth(value, args, depths, rhsLen);
+      noteValueDepth(depth);
+      GlrSiblingLink* newLink = shiftNonterminal(leftEdge, lhs, value, depth, loc, token);
       if (newLink != nullptr) {
         for (int i = 0; i < topmostParsers.length(); i++) {
           GlrStackNode* parser = topmostParsers[i];
@@ -371,7 +413,7 @@ void GlrParser::runPathQueue(int token) {
 }
 
 GlrSiblingLink* GlrParser::shiftNonterminal(GlrStackNode* leftEdge, int lhs, SemanticValue value,
-                                            SourceLocation loc, int token) {
+                                            int depth, SourceLocation loc, int token) {
   StateId state = ParseTables::decodeGoto(tables->getGotoEntry(leftEdge->state, lhs));
   if (traceParse) {
     parseTrace << "state " << leftEdge->state << ", shift nonterm " << lhs << ", to state "
@@ -380,7 +422,7 @@ GlrSiblingLink* GlrParser::shiftNonterminal(GlrStackNode* leftEdge, int lhs, Sem
   GlrStackNode* parser = findTopmostParser(state);
   if (parser == nullptr) {
     parser = makeNode(state);
-    addLink(parser, leftEdge, value, loc);
+    addLink(parser, leftEdge, value, depth, loc);
     incRefCt(parser);
     topmostParsers.push(parser);
     enqueueActions(parser, actionOf(state, token), nullptr);
@@ -398,6 +440,10 @@ GlrSiblingLink* GlrParser::shiftNonterminal(GlrStackNode* leftEdge, int lhs, Sem
     }
     SemanticValue old = link->value;
     link->value = actions->mergeAlternatives(lhs, old, value, loc);
+    // The merged value holds both readings.
+    if (depth > link->depth) {
+      link->depth = depth;
+    }
     if (link->yieldCount > 0) {
       yieldThenMergeCt++;
       traceStream("ytm") << "at " << locationText(loc) << "\n";
@@ -412,7 +458,7 @@ GlrSiblingLink* GlrParser::shiftNonterminal(GlrStackNode* leftEdge, int lhs, Sem
     return nullptr;
   }
 
-  GlrSiblingLink* added = addLink(parser, leftEdge, value, loc);
+  GlrSiblingLink* added = addLink(parser, leftEdge, value, depth, loc);
   if (parser->referenceCount > 1) {
     recomputeDeterminDepths();
   }
@@ -473,7 +519,7 @@ void GlrParser::shiftToken(int token) {
       SemanticValue value = previousLink == nullptr
                                 ? lexer->tokenValue
                                 : actions->copyTerminalValue(token, previousLink->value);
-      previousLink = addLink(right, left, value, lexer->tokenLoc);
+      previousLink = addLink(right, left, value, 0, lexer->tokenLoc);
     }
     decRefCt(left);
   }
@@ -526,6 +572,18 @@ void GlrParser::reportParseError(int state) {
             << tokenDescription(*lexer) << "\n";
 }
 
+bool GlrParser::withinNestingLimits() {
+  for (int i = 0; i < topmostParsers.length(); i++) {
+    nestingExceeded = nestingExceeded || topmostParsers[i]->height > kMaxStackHeight;
+  }
+  if (nestingExceeded) {
+    std::cout << locationText(lexer->tokenLoc) << ": Parse error: the code nests too deeply here (more than "
+              << kMaxValueDepth << " levels of expressions or statements, or " << kMaxStackHeight
+              << " open symbols)\n";
+  }
+  return !nestingExceeded;
+}
+
 GlrStackNode* GlrParser::makeNode(int state) {
   xassert((unsigned)state < (unsigned)(tables->getNumStates()));
   GlrStackNode* node = nodePool->alloc();
@@ -533,6 +591,7 @@ GlrStackNode* GlrParser::makeNode(int state) {
   node->firstSib.clear();
   node->referenceCount = 0;
   node->determinDepth = 1;
+  node->height = 0;
   node->glr = this;
   node->column = tokenColumn;
   liveNodes++;
@@ -544,11 +603,12 @@ GlrStackNode* GlrParser::makeNode(int state) {
 }
 
 GlrSiblingLink* GlrParser::addLink(GlrStackNode* right, GlrStackNode* left, SemanticValue value,
-                                   SourceLocation loc) {
+                                   int depth, SourceLocation loc) {
   GlrSiblingLink* link;
   if (right->hasZeroSiblings()) {
     link = &right->firstSib;
     right->determinDepth = left->determinDepth + 1;
+    right->height = left->height + 1;
   } else {
     link = new GlrSiblingLink;
     right->leftSiblings.push_back(link);
@@ -556,6 +616,7 @@ GlrSiblingLink* GlrParser::addLink(GlrStackNode* right, GlrStackNode* left, Sema
   }
   link->sib = left;
   link->value = value;
+  link->depth = depth;
   link->loc = loc;
   link->yieldCount = 0;
   incRefCt(left);

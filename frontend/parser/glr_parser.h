@@ -18,6 +18,16 @@ namespace norba {
 // The longest right-hand side the parser accepts.
 const int MAX_RHSLEN = 30;
 
+// The deepest nesting the parser accepts, so that the recursive walks over
+// what the actions build stay within the call stack and no parse runs away:
+// a stack of at most kMaxStackHeight symbols (right-nested input), a value
+// whose tree is at most kMaxValueDepth deep (left-nested input such as a
+// long chain of additions). The depth of a value counts one level per
+// reduction that makes a new value; one that hands on a value of its right-
+// hand side (a pass-through, a list extended in place) adds no level of its own.
+const int kMaxStackHeight = 10000;
+const int kMaxValueDepth = 5000;
+
 class GlrParser {
  public:
   // `actions` and `tables` must outlive the parser. Fails an assertion for tables with a
@@ -28,8 +38,9 @@ class GlrParser {
   ~GlrParser();
 
   // Parses the tokens of a primed `lexer`. True: the input was parsed and `result` holds
-  // the start production's value. False: a parse error was reported on standard output,
-  // or the input stayed ambiguous to its end; `result` is untouched. Exceptions of the
+  // the start production's value. False: a parse error was reported on standard output
+  // (also input nested deeper than the limits above), or the input stayed ambiguous to
+  // its end; `result` is untouched. Exceptions of the
   // actions pass through after the parser has let go of its stack.
   bool parse(LexerInterface& lexer, SemanticValue& result);
 
@@ -54,14 +65,19 @@ class GlrParser {
                  GlrSiblingLink* required);
   void runPathQueue(int token);
   GlrSiblingLink* shiftNonterminal(GlrStackNode* leftEdge, int lhs, SemanticValue value,
-                                   SourceLocation loc, int token);
+                                   int depth, SourceLocation loc, int token);
   void shiftToken(int token);
   bool acceptParse(SemanticValue& result);
   void reportParseError(int state);
+  // Records a value nested deeper than kMaxValueDepth.
+  void noteValueDepth(int depth) { nestingExceeded = nestingExceeded || depth > kMaxValueDepth; }
+  // False, after a parse error on standard output, when a live parser's stack is taller
+  // than kMaxStackHeight or a value deeper than kMaxValueDepth was made.
+  bool withinNestingLimits();
 
   GlrStackNode* makeNode(int state);
   GlrSiblingLink* addLink(GlrStackNode* right, GlrStackNode* left, SemanticValue value,
-                          SourceLocation loc);
+                          int depth, SourceLocation loc);
   void incRefCt(GlrStackNode* node) { node->referenceCount++; }
   void decRefCt(GlrStackNode* node);
   void deallocateNode(GlrStackNode* node);
@@ -92,6 +108,7 @@ class GlrParser {
   ReclassifyFunction reclassify = nullptr;
   int liveNodes = 0;
   std::vector<GlrStackNode*> releaseList;
+  bool nestingExceeded = false;
 };
 
 }  // namespace norba

@@ -22,6 +22,7 @@ struct GlrSiblingLink {
   SemanticValue value = 0;      // value of the symbol between the two nodes
   SourceLocation loc = 0;       // where that symbol begins; 0 when unknown
   int yieldCount = 0;           // times the value was handed to a reduction
+  int depth = 0;                // nesting depth of the value's tree; 0 for a token
 
   void clear() { *this = GlrSiblingLink(); }
 };
@@ -67,6 +68,9 @@ class GlrStackNode {
   GlrSiblingLink firstSib;
   int referenceCount = 0;
   int determinDepth = 0;
+  // Symbols on the stack up to this node along the first links: how deeply
+  // the input is open here (a right-recursive construct keeps growing it).
+  int height = 0;
   // The owning parser; while the node is free, the pool's link to the next free node.
   GlrParser* glr = nullptr;
   int column = 0;

@@ -3,13 +3,17 @@
 // libdorva.so, calls `dorvaMain` and reports the outcome.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/include/host_exceptions.h"
 #include "host/runner/engine_library.h"
 #include "host/runner/runner_options.h"
+#include "host/runner/temporary_folder.h"
 #include "host/src/configuration_object.h"
 #include "host/src/model_host.h"
 
@@ -18,26 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 enum ExitStatus { kPassed = 0, kFailures = 1, kError = 2, kFatal = 3 };
-
-// A folder for intermediate files, made for this run and removed after it.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dorva-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 std::string libraryPath(const runner::RunnerOptions& options) {
   if (options.library) return *options.library;
@@ -55,6 +39,9 @@ standin::ConfigurationValues configurationFor(const runner::RunnerOptions& optio
   values.codeFolder = options.codeFolder.value_or(model.codeFolder);
   values.headerFolder = options.headerFolder.value_or(model.headerFolder);
   values.resultFile = options.resultFile.value_or(values.modelName + "_verification.tvf");
+  if (fs::is_directory(values.resultFile)) {
+    throw runner::UsageError("the result path " + values.resultFile + " is a folder, not a file");
+  }
   values.topModel = options.topModel.value_or(model.topModel);
   values.verbose = options.verbose;
   values.tempFolder = tempFolder;
@@ -67,13 +54,19 @@ void printUserException(const zb::except::IUserException& exception) {
   for (const auto& cause : exception.GetCauses()) std::cerr << "  caused by: " << cause->GetMessageTxt() << "\n";
 }
 
-int inspect(const runner::RunnerOptions& options) {
-  const auto model = standin::loadModel(options.modelFile);
-  std::unique_ptr<TemporaryFolder> madeFolder;
-  if (!options.tempFolder) madeFolder = std::make_unique<TemporaryFolder>();
-  const auto values = configurationFor(options, *model, options.tempFolder ? *options.tempFolder : madeFolder->path());
+// The time the file was last written, or none when there is no such file.
+std::optional<fs::file_time_type> lastWritten(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  const fs::file_time_type time = fs::last_write_time(path, error);
+  return error ? std::nullopt : std::optional<fs::file_time_type>(time);
+}
+
+// Loads the library and runs one inspection with the configuration values.
+int runInspection(const runner::RunnerOptions& options, const standin::ConfigurationValues& values) {
   const runner::EngineLibrary library(libraryPath(options));
   std::unique_ptr<qzArray, void (*)(qzArray*)> configuration(standin::makeConfigurationObject(values), qzDestroyArray);
+  const std::optional<fs::file_time_type> resultBefore = lastWritten(values.resultFile);
   try {
     const std::uint32_t failures = library.entry()(configuration.get());
     std::cout << "dorva: inspection of " << values.modelName << " finished with " << failures << " failure"
@@ -82,7 +75,9 @@ int inspect(const runner::RunnerOptions& options) {
   } catch (const zb::except::IUserException& e) {
     printUserException(e);
     std::cerr << "dorva: the inspection of " << values.modelName << " stopped";
-    if (std::filesystem::exists(values.resultFile)) std::cerr << "; results in " << values.resultFile;
+    // Only a result file this inspection wrote holds its errors.
+    const std::optional<fs::file_time_type> resultAfter = lastWritten(values.resultFile);
+    if (resultAfter && resultAfter != resultBefore) std::cerr << "; results in " << values.resultFile;
     std::cerr << "\n";
     return kError;
   } catch (const Quillon::System::FatalException& e) {
@@ -91,24 +86,49 @@ int inspect(const runner::RunnerOptions& options) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs body and turns what it raises into a message on standard error and
+// the exit status 2.
+int reportingErrors(const std::function<int()>& body) {
   try {
-    const auto options = runner::parseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.help) {
-      std::cout << runner::runnerHelpText();
-      return kPassed;
-    }
-    return inspect(options);
+    return body();
   } catch (const runner::UsageError& e) {
     std::cerr << "dorva: " << e.what() << "\nTry 'dorva --help'.\n";
   } catch (const standin::ModelFileError& e) {
     std::cerr << "dorva: bad model file: " << e.what() << "\n";
-  } catch (const runner::LoadError& e) {
-    std::cerr << "dorva: " << e.what() << "\n";
   } catch (const std::exception& e) {
     std::cerr << "dorva: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "dorva: the inspection stopped on an error of unknown type\n";
   }
   return kError;
+}
+
+int inspect(const runner::RunnerOptions& options) {
+  const auto model = standin::loadModel(options.modelFile);
+  std::unique_ptr<runner::TemporaryFolder> madeFolder;
+  if (!options.tempFolder) {
+    madeFolder = std::make_unique<runner::TemporaryFolder>();
+  } else if (!fs::is_directory(*options.tempFolder)) {
+    throw runner::UsageError("the temporary folder " + *options.tempFolder + " is no existing folder");
+  }
+  const standin::ConfigurationValues values =
+      configurationFor(options, *model, madeFolder ? madeFolder->path() : *options.tempFolder);
+  // The inspection runs in a child process: however it ends, this process
+  // reports it and removes the folder it made.
+  return runner::runInChildProcess([&options, &values] {
+    return reportingErrors([&options, &values] { return runInspection(options, values); });
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return reportingErrors([argc, argv] {
+    const auto options = runner::parseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help) {
+      std::cout << runner::runnerHelpText();
+      return static_cast<int>(kPassed);
+    }
+    return inspect(options);
+  });
 }

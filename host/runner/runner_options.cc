@@ -80,7 +80,7 @@ Options:
                        debug dumps
   --temp-dir DIR       folder for intermediate files such as the preprocessed
                        code (default: a new folder under $TMPDIR, removed
-                       afterwards)
+                       however the inspection ends)
   --target NAME        name of the code-generation target (default: the
                        model file's "targetName", else "generic")
   --library FILE       the inspection library to load (default: $DORVA_LIBRARY,
@@ -93,6 +93,7 @@ Exit status:
   2  the inspection stopped on an error (the message says why), or the command
      line or the model file is wrong, or the library cannot be loaded
   3  the host stopped on a fatal error
+  128+N  the inspection was ended by signal N
 )";
 }
 

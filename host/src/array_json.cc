@@ -1,6 +1,7 @@
 #include "host/src/array_json.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -86,13 +87,22 @@ double readDouble(const Json& value, const std::string& field) {
   fail(field, "expected a number, \"NaN\", \"Inf\" or \"-Inf\"");
 }
 
+// The dimensions; their product, the element count, must fit the 32 bits in
+// which a host counts elements, so that no count wraps around.
 std::vector<std::size_t> readDims(const Json& value, const std::string& field) {
+  constexpr std::uint64_t kMaxElements = std::numeric_limits<std::int32_t>::max();
   if (!value.is_array() || value.size() < 2) fail(field, "expected an array of at least two dimensions");
   std::vector<std::size_t> dims;
+  std::uint64_t count = 1;  // stops growing once above the limit, so it never wraps
   for (std::size_t i = 0; i < value.size(); ++i) {
-    if (!value[i].is_number_unsigned()) fail(field + "[" + std::to_string(i) + "]", "expected a non-negative integer");
-    dims.push_back(value[i].get<std::size_t>());
+    const std::string at = field + "[" + std::to_string(i) + "]";
+    if (!value[i].is_number_unsigned()) fail(at, "expected a non-negative integer");
+    const std::uint64_t dimension = value[i].get<std::uint64_t>();
+    if (dimension > kMaxElements) fail(at, "more than " + std::to_string(kMaxElements) + " elements");
+    dims.push_back(static_cast<std::size_t>(dimension));
+    if (dimension == 0 || count <= kMaxElements) count *= dimension;
   }
+  if (count > kMaxElements) fail(field, "the dimensions give more than " + std::to_string(kMaxElements) + " elements");
   return dims;
 }
 
@@ -255,7 +265,7 @@ std::unique_ptr<qzArray> readJsonArray(const Json& value, const PlainObjects& pl
 }  // namespace
 
 FormatError::FormatError(const std::string& field, const std::string& problem)
-    : std::runtime_error("field '" + field + "': " + problem), field_(field), problem_(problem) {}
+    : std::runtime_error(field.empty() ? problem : "field '" + field + "': " + problem), field_(field), problem_(problem) {}
 
 Json arrayToJson(const qzArray& array) {
   const bool scalar = array.dims == std::vector<std::size_t>{1, 1};

@@ -17,7 +17,8 @@ namespace standin {
 // Keys keep their order, so struct fields and properties keep theirs.
 using Json = nlohmann::ordered_json;
 
-// A value that does not encode an array; names the field that is wrong.
+// A value that does not encode an array, or a document refused as a whole
+// (json_document.h); names the field that is wrong, when there is one.
 class HOST_API FormatError : public std::runtime_error {
  public:
   FormatError(const std::string& field, const std::string& problem);

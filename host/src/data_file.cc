@@ -8,6 +8,7 @@
 
 #include "host/include/tvf.h"
 #include "host/src/array_json.h"
+#include "host/src/json_document.h"
 
 struct TVFile {
   std::string path;
@@ -25,8 +26,8 @@ bool readVariables(TVFile& file) {
   std::stringstream text;
   text << in.rdbuf();
   try {
-    file.variables = standin::Json::parse(text.str());
-  } catch (const standin::Json::exception&) {
+    file.variables = standin::parseJsonDocument(text.str());
+  } catch (const standin::FormatError&) {
     return false;
   }
   return file.variables.is_object();

@@ -9,11 +9,18 @@
 #include <set>
 #include <sstream>
 
+#include "host/src/json_document.h"
+
 namespace standin {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The most ports one side of a block may have, and the most elements one
+// signal or one argument may have: the host keeps element counts in 32 bits.
+constexpr std::int64_t kMaxPortCount = 65535;
+constexpr std::int64_t kMaxElementCount = std::numeric_limits<std::int32_t>::max();
 
 // A problem at a field; turned into a ModelFileError with the file's path.
 struct FieldProblem {
@@ -52,6 +59,15 @@ std::string textAt(const Json& value, const std::string& field) {
 double numberAt(const Json& value, const std::string& field) {
   if (!value.is_number()) fail(field, "expected a number");
   return value.get<double>();
+}
+
+// A whole number from lowest to highest (2 and 2.0 alike).
+double wholeNumberAt(const Json& value, const std::string& field, std::int64_t lowest, std::int64_t highest) {
+  const double number = value.is_number() ? value.get<double>() : std::nan("");
+  if (!(std::floor(number) == number && number >= static_cast<double>(lowest) && number <= static_cast<double>(highest))) {
+    fail(field, "expected a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
+  }
+  return number;
 }
 
 bool isInt32(const Json& value) {
@@ -124,8 +140,9 @@ PropertyDescription readTypedProperty(const std::string& name, const Json& value
 PropertyDescription readProperty(const std::string& name, const Json& value, const std::string& field) {
   PropertyDescription property;
   property.name = name;
-  if (name == "Ports" && !(allInt32(value) && value.size() >= 2)) {
-    fail(field, "expected the input and output port counts, e.g. [1, 1]");
+  if (name == "Ports") {
+    if (!(allInt32(value) && value.size() >= 2)) fail(field, "expected the input and output port counts, e.g. [1, 1]");
+    for (std::size_t side = 0; side < 2; ++side) wholeNumberAt(value[side], index(field, side), 0, kMaxPortCount);
   }
   if (name == "Components") {
     property.kind = PN_KIND_OBJECT_LIST;
@@ -191,10 +208,11 @@ std::vector<std::vector<SourceSegment>> readSources(const Json& value, const std
       const std::string at = index(portField, s);
       const Json& segment = objectAt(value[port][s], at);
       allowOnly(segment, at, {"block", "port", "start", "width"});
-      segments.push_back(SourceSegment{textAt(requiredMember(segment, "block", at), join(at, "block")),
-                                       numberAt(requiredMember(segment, "port", at), join(at, "port")),
-                                       numberAt(requiredMember(segment, "start", at), join(at, "start")),
-                                       numberAt(requiredMember(segment, "width", at), join(at, "width"))});
+      segments.push_back(
+          SourceSegment{textAt(requiredMember(segment, "block", at), join(at, "block")),
+                        wholeNumberAt(requiredMember(segment, "port", at), join(at, "port"), 0, kMaxPortCount - 1),
+                        wholeNumberAt(requiredMember(segment, "start", at), join(at, "start"), 0, kMaxElementCount - 1),
+                        wholeNumberAt(requiredMember(segment, "width", at), join(at, "width"), 0, kMaxElementCount)});
     }
     sources.push_back(std::move(segments));
   }
@@ -271,6 +289,125 @@ BlockDescription readBlock(const std::string& key, const Json& value, const std:
   return described;
 }
 
+// What a block's properties say of its ports: the counts of "Ports" (-1 when
+// absent) and the element count of each outport (empty when not given).
+struct PortShape {
+  std::int64_t inports = -1;
+  std::int64_t outports = -1;
+  std::vector<double> outportWidths;
+};
+
+// The per-port list of one side ("Inport" or "Outport") of a port property
+// written as a struct of rows, in the short or the general form; null when
+// the property has another form, which the engine refuses when it reads it.
+const Json* portList(const Json& property, const char* side, std::string& field) {
+  if (!property.is_object() || property.contains("class")) return nullptr;
+  const auto found = property.find(side);
+  if (found == property.end()) return nullptr;
+  field = join(field, side);
+  if (found->is_array()) return &*found;
+  const auto data = found->find("data");
+  if (!found->is_object() || data == found->end() || !data->is_array()) return nullptr;
+  field = join(field, "data");
+  return &*data;
+}
+
+// Checks that the port lists of the block's data types and widths have one
+// entry per port and that every width is an element count.
+PortShape readPortShape(const Json& properties, const std::string& field) {
+  PortShape shape;
+  if (const Json* ports = optionalMember(properties, "Ports")) {
+    shape.inports = (*ports)[0].get<std::int64_t>();
+    shape.outports = (*ports)[1].get<std::int64_t>();
+  }
+  struct Side {
+    const char* field;  // of the port properties
+    std::int64_t count;
+    const char* port;
+  };
+  const Side sides[] = {{"Inport", shape.inports, "inport"}, {"Outport", shape.outports, "outport"}};
+  for (const char* name : {"CompiledPortDataTypes", "CompiledPortWidths"}) {
+    const Json* property = optionalMember(properties, name);
+    if (property == nullptr) continue;
+    const bool widths = std::string(name) == "CompiledPortWidths";
+    for (const Side& side : sides) {
+      std::string listField = join(field, name);
+      const Json* list = portList(*property, side.field, listField);
+      if (list == nullptr) continue;
+      if (side.count >= 0 && static_cast<std::int64_t>(list->size()) != side.count) {
+        fail(listField, "expected " + std::to_string(side.count) + " entries, one per " + side.port + " (\"Ports\")");
+      }
+      for (std::size_t i = 0; widths && i < list->size(); ++i) {
+        // A width of 0 or 1 is a scalar of one element.
+        const double width = wholeNumberAt((*list)[i], index(listField, i), 0, kMaxElementCount);
+        if (&side == &sides[1]) shape.outportWidths.push_back(std::max(width, 1.0));
+      }
+    }
+  }
+  return shape;
+}
+
+// Checks that a block lists no more inports' sources and outports'
+// destinations than it has, and that each source segment names an outport
+// of its source block and lies within that outport's width, as far as the
+// file describes the source block.
+void checkConnections(const BlockDescription& block, const PortShape& shape, const std::string& field,
+                      const std::map<std::string, PortShape>& shapesByName) {
+  const auto checkListed = [&field](const char* list, std::size_t listed, std::int64_t ports, const char* side) {
+    if (ports >= 0 && static_cast<std::int64_t>(listed) > ports) {
+      fail(join(field, list), "lists " + std::to_string(listed) + " " + side + "s, the block has " +
+                                  std::to_string(ports) + " (\"Ports\")");
+    }
+  };
+  checkListed("sources", block.sources.size(), shape.inports, "inport");
+  checkListed("destinations", block.destinations.size(), shape.outports, "outport");
+  for (std::size_t port = 0; port < block.sources.size(); ++port) {
+    for (std::size_t s = 0; s < block.sources[port].size(); ++s) {
+      const SourceSegment& segment = block.sources[port][s];
+      const std::string at = index(index(join(field, "sources"), port), s);
+      const auto source = shapesByName.find(segment.block);
+      if (source == shapesByName.end()) continue;
+      const PortShape& from = source->second;
+      if (from.outports >= 0 && segment.port >= static_cast<double>(from.outports)) {
+        fail(join(at, "port"), "the block " + segment.block + " has " + std::to_string(from.outports) + " outports");
+      }
+      const auto sourcePort = static_cast<std::size_t>(segment.port);
+      if (sourcePort < from.outportWidths.size() && segment.start + segment.width > from.outportWidths[sourcePort]) {
+        fail(at, "the elements from start to start + width lie outside the " +
+                     std::to_string(static_cast<std::int64_t>(from.outportWidths[sourcePort])) +
+                     " elements of the source outport");
+      }
+    }
+  }
+}
+
+// Checks every "Dimensions" of the code information: whole numbers whose
+// product is an element count.
+void checkDimensions(const Json& value, const std::string& field) {
+  if (value.is_array()) {
+    for (std::size_t i = 0; i < value.size(); ++i) checkDimensions(value[i], index(field, i));
+    return;
+  }
+  if (!value.is_object()) return;
+  for (auto item = value.begin(); item != value.end(); ++item) {
+    const std::string at = join(field, item.key());
+    if (item.key() != "Dimensions") {
+      checkDimensions(item.value(), at);
+      continue;
+    }
+    const Json& dimensions = item.value();
+    if (!dimensions.is_array() && !dimensions.is_number()) fail(at, "expected an array of dimensions");
+    double product = 1;
+    for (std::size_t i = 0; i < (dimensions.is_array() ? dimensions.size() : 1); ++i) {
+      const Json& dimension = dimensions.is_array() ? dimensions[i] : dimensions;
+      product *= wholeNumberAt(dimension, dimensions.is_array() ? index(at, i) : at, 0, kMaxElementCount);
+      if (product > static_cast<double>(kMaxElementCount)) {
+        fail(at, "the dimensions give more than " + std::to_string(kMaxElementCount) + " elements");
+      }
+    }
+  }
+}
+
 std::map<std::string, std::string> readTexts(const Json& value, const std::string& field) {
   std::map<std::string, std::string> texts;
   for (auto item = objectAt(value, field).begin(); item != value.end(); ++item) {
@@ -311,10 +448,19 @@ ModelDescription readModel(const Json& document, const std::string& path) {
   }
   if (const Json* set = optionalMember(root, "configSet")) model.configSet = readComponents(*set, "configSet");
   if (const Json* blocks = optionalMember(root, "blocks")) {
+    std::vector<PortShape> shapes;
+    std::map<std::string, PortShape> shapesByName;
     for (auto item = objectAt(*blocks, "blocks").begin(); item != blocks->end(); ++item) {
-      BlockDescription block = readBlock(item.key(), item.value(), join("blocks", item.key()));
-      if (model.findBlock(block.handle) != nullptr) fail(join("blocks", item.key()), "a second block with this handle");
+      const std::string field = join("blocks", item.key());
+      BlockDescription block = readBlock(item.key(), item.value(), field);
+      if (model.findBlock(block.handle) != nullptr) fail(field, "a second block with this handle");
+      shapes.push_back(readPortShape(item.value().at("properties"), join(field, "properties")));
+      if (block.ktxName) shapesByName.emplace(*block.ktxName, shapes.back());
       model.blocks.push_back(std::move(block));
+    }
+    std::size_t b = 0;
+    for (auto item = blocks->begin(); item != blocks->end(); ++item, ++b) {
+      checkConnections(model.blocks[b], shapes[b], join("blocks", item.key()), shapesByName);
     }
   }
   if (const Json* list = optionalMember(root, "rootInports")) model.rootInports = readHandles(*list, "rootInports", model);
@@ -326,7 +472,8 @@ ModelDescription readModel(const Json& document, const std::string& path) {
     const PlainObjects objects{qzOBJECT_CLASS, "CodeInfo"};
     for (auto item = objectAt(*info, "codeInfo").begin(); item != info->end(); ++item) {
       const std::string at = join("codeInfo", item.key());
-      model.codeInfo[item.key()] = hostArrayAt(objectAt(item.value(), at), at, objects);
+      checkDimensions(objectAt(item.value(), at), at);
+      model.codeInfo[item.key()] = hostArrayAt(item.value(), at, objects);
     }
   }
   if (const Json* referenced = optionalMember(root, "referencedModels")) {
@@ -365,15 +512,17 @@ const BlockDescription* ModelDescription::findBlockByBid(const std::string& bid)
 }
 
 ModelDescription readModelFile(const std::string& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) throw ModelFileError(path + ": a folder, not a model file");
   std::ifstream in(path);
   if (!in) throw ModelFileError(path + ": cannot open the model file");
   std::stringstream text;
   text << in.rdbuf();
   Json document;
   try {
-    document = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    throw ModelFileError(path + ": not a JSON document (" + e.what() + ")");
+    document = parseJsonDocument(text.str());
+  } catch (const FormatError& e) {
+    throw ModelFileError(path + ": " + e.what());
   }
   try {
     return readModel(document, path);

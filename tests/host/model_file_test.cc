@@ -60,7 +60,7 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"properties": {}}}})", "field 'blocks.1.bid': missing"},
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {},
            "sources": [[{"block": "x", "port": "0", "start": 0, "width": 1}]]}}})",
-       "field 'blocks.1.sources[0][0].port': expected a number"},
+       "field 'blocks.1.sources[0][0].port': expected a whole number from 0 to 65534"},
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "a", "properties": {}},
            "1.0": {"bid": "b", "properties": {}}}})", "field 'blocks.1.0': a second block with this handle"},
       {R"({"model": "m", "codeFolder": "c", "sortedBlocks": [4]})", "field 'sortedBlocks[0]': no block has this handle"},
@@ -79,6 +79,57 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
        "field 'referencedModels.r.codeFolder': missing"},
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"Ports": [1]}}}})",
        "field 'blocks.1.properties.Ports': expected the input and output port counts"},
+      // Counts, widths, port indices and dimensions beyond what a model holds.
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"Ports": [-1, 1]}}}})",
+       "field 'blocks.1.properties.Ports[0]': expected a whole number from 0 to 65535"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties":
+           {"Ports": [2147483647, 2147483647]}}}})",
+       "field 'blocks.1.properties.Ports[0]': expected a whole number from 0 to 65535"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"Ports": [2, 1],
+           "CompiledPortDataTypes": {"Inport": ["double"], "Outport": ["double"]}}}}})",
+       "field 'blocks.1.properties.CompiledPortDataTypes.Inport': expected 2 entries, one per inport"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"Ports": [0, 1],
+           "CompiledPortWidths": {"Inport": [], "Outport": [1e300]}}}}})",
+       "field 'blocks.1.properties.CompiledPortWidths.Outport[0]': expected a whole number from 0 to 2147483647"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"Ports": [0, 1],
+           "CompiledPortWidths": {"Inport": [], "Outport": {"class": "double", "dims": [1, 1], "data": [-3]}}}}}})",
+       "field 'blocks.1.properties.CompiledPortWidths.Outport.data[0]': expected a whole number"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"Ports": [0, 1]},
+           "sources": [[]]}}})",
+       "field 'blocks.1.sources': lists 1 inports, the block has 0"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"Ports": [1, 0]},
+           "sources": [[{"block": "x", "port": 1099511627776, "start": 0, "width": 1}]]}}})",
+       "field 'blocks.1.sources[0][0].port': expected a whole number from 0 to 65534"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {},
+           "sources": [[{"block": "x", "port": 0, "start": 0.5, "width": 1}]]}}})",
+       "field 'blocks.1.sources[0][0].start': expected a whole number"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {
+           "1": {"bid": "a", "ktxName": "m/A", "properties": {"Ports": [0, 1]}},
+           "2": {"bid": "b", "properties": {"Ports": [1, 0]},
+                 "sources": [[{"block": "m/A", "port": 1, "start": 0, "width": 1}]]}}})",
+       "field 'blocks.2.sources[0][0].port': the block m/A has 1 outports"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {
+           "1": {"bid": "a", "ktxName": "m/A", "properties": {"Ports": [0, 1],
+                 "CompiledPortWidths": {"Inport": [], "Outport": [3]}}},
+           "2": {"bid": "b", "properties": {"Ports": [1, 0]},
+                 "sources": [[{"block": "m/A", "port": 0, "start": 2, "width": 2}]]}}})",
+       "field 'blocks.2.sources[0][0]': the elements from start to start + width lie outside the 3 elements"},
+      {R"({"model": "m", "codeFolder": "c", "codeInfo": {"m": {"OutputFunction": {"Prototype": {"Name": "f",
+           "Arguments": [{"Name": "u", "Dimensions": [65536, 65536]}]}}}}})",
+       "field 'codeInfo.m.OutputFunction.Prototype.Arguments[0].Dimensions': the dimensions give more than 2147483647"},
+      {R"({"model": "m", "codeFolder": "c", "codeInfo": {"m": {"OutputFunction": {"Prototype": {"Name": "f",
+           "Arguments": [{"Name": "u", "Dimensions": [-2, 1]}]}}}}})",
+       "field 'codeInfo.m.OutputFunction.Prototype.Arguments[0].Dimensions[0]': expected a whole number"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"W":
+           {"class": "double", "dims": [4294967296, 4294967296], "data": []}}}}})",
+       "field 'blocks.1.properties.W.dims[0]': more than 2147483647 elements"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"W":
+           {"class": "double", "dims": [65536, 65536, 1], "data": []}}}}})",
+       "field 'blocks.1.properties.W.dims': the dimensions give more than 2147483647 elements"},
+      // The document's shape: keys given twice, nesting without end.
+      {R"({"model": "m", "codeFolder": "c", "model": "n"})", "field 'model': the key is given twice"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "bid": "c", "properties": {}}}})",
+       "field 'blocks.1.bid': the key is given twice"},
   };
   testsupport::TempFolder folder;
   const std::string path = folder.file("bad.json");
@@ -94,6 +145,31 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
     }
   }
   EXPECT_THROW(standin::readModelFile(folder.file("absent.json")), standin::ModelFileError);
+}
+
+// Nesting is refused beyond the limit, however deep the document goes,
+// without exhausting the call stack; the four levels around the property
+// count as well.
+TEST(ModelFile, NestingIsRefusedBeyondTheLimit) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("deep.json");
+  const auto writeNested = [&path](std::size_t depth) {
+    testsupport::writeText(path, R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"P": )" +
+                                     std::string(depth, '[') + std::string(depth, ']') + "}}}}");
+  };
+  writeNested(124);
+  EXPECT_NO_THROW(standin::readModelFile(path));
+  for (const std::size_t depth : {std::size_t{125}, std::size_t{200000}}) {
+    writeNested(depth);
+    try {
+      standin::readModelFile(path);
+      ADD_FAILURE() << "accepted a nesting of " << depth;
+    } catch (const standin::ModelFileError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("field 'blocks.1.properties.P[0][0]"), std::string::npos) << message.substr(0, 200);
+      EXPECT_NE(message.find("nested deeper than 128 levels"), std::string::npos) << message.substr(0, 200);
+    }
+  }
 }
 
 }  // namespace

@@ -212,6 +212,14 @@ TEST_F(MacroExpansion, AStringizedLoneBackslashIsAnErrorAndReadsNothingBeyond) {
   EXPECT_NE(status, 0);
 }
 
+// A DEL byte inside a stringized literal is the literal's own text, not a parameter marker
+// (read as one, it named an argument far past the end of the argument list).
+TEST_F(MacroExpansion, ADelByteInAStringizedLiteralStaysText) {
+  const std::string out = preprocess("#define str(s)#s\nstr(\"\177\") str(\"a\177\")\n");
+  EXPECT_EQ(tokensOf(out), tokensOf("\"\\\"\177\\\"\" \"\\\"a\177\\\"\"")) << diagnostics();
+  EXPECT_EQ(quop::run.errorCount, 0);
+}
+
 TEST_F(MacroExpansion, LineAndFileFollowTheInput) {
   writeFile("h.h", "__FILE__ __LINE__\n");
   const std::string out =

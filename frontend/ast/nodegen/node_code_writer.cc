@@ -21,6 +21,16 @@ std::vector<std::string> parameterTexts(const std::vector<const Field*>& paramet
   return texts;
 }
 
+// An owned field of nodes, which forgetChildren lets go of.
+bool isForgotten(const Field& field) { return field.isOwnedNode() && field.refersToNode(); }
+
+bool hasForgottenFields(const NodeClass& node) {
+  for (const Field& field : node.fields) {
+    if (isForgotten(field)) return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- header
 
 class HeaderWriter {
@@ -34,7 +44,7 @@ class HeaderWriter {
     out << "// The syntax-tree node classes. frontend/ast/syntax_tree.h explains the\n"
            "// conventions they share.\n";
     out << "#ifndef " << guard << "\n#define " << guard << "\n\n";
-    out << "#include <climits>\n#include <cstdint>\n#include <iosfwd>\n\n";
+    out << "#include <climits>\n#include <cstddef>\n#include <cstdint>\n#include <iosfwd>\n\n";
     out << "#include \"frontend/base/ptr_tail_list.h\"\n"
            "#include \"frontend/base/source_location.h\"\n"
            "#include \"frontend/base/string_intern_table.h\"\n";
@@ -79,6 +89,18 @@ class HeaderWriter {
 
   void writeExtras(const NodeClass& node) { writeMembers(node.members); }
 
+  // Of a plain class (`virtualWord` empty) or a family ("virtual ").
+  void writeAllocation(const std::string& virtualWord) {
+    out << "  // Nodes live in the node registry (node_registry.h) from their allocation\n"
+           "  // to their deletion.\n";
+    out << "  static void* operator new(std::size_t size);\n";
+    out << "  static void operator delete(void* node);\n";
+    out << "  // Sets the owned node fields to null and empties the owning lists of\n"
+           "  // nodes without deleting their elements: the registry releases every\n"
+           "  // node on its own.\n";
+    out << "  " << virtualWord << "void forgetChildren();\n";
+  }
+
   // Of a plain class (`pure` empty) or a family (`pure` " = 0").
   void writeDumpDeclarations(const std::string& pure) {
     out << "  // Debug dump (tree_dump.h): the line \"<name> = <class>:\" at `indent`\n"
@@ -115,6 +137,7 @@ class HeaderWriter {
     writeConstructor(node, catalogue.parameters(node));
     writeNoCopy(node);
     if (node.hasOwnedFields()) out << "  ~" << node.name << "();\n";
+    writeAllocation("");
     out << "\n  const char* kindText() const { return \"" << node.name << "\"; }\n";
     if (node.copyDoc.empty()) {
       out << "  // A new copy of the subtree, owned by the caller.\n";
@@ -139,7 +162,9 @@ class HeaderWriter {
     out << "  // The leaves' class names, indexed by kind.\n";
     out << "  static const char* const kindNames[NUM_KINDS];\n\n";
     writeNoCopy(node);
-    out << "  virtual ~" << node.name << "();\n\n";
+    out << "  virtual ~" << node.name << "();\n";
+    writeAllocation("virtual ");
+    out << "\n";
     out << "  virtual Kind kind() const = 0;\n";
     out << "  const char* kindText() const { return kindNames[kind()]; }\n";
     out << "  // A new copy of the subtree, owned by the caller.\n";
@@ -179,6 +204,7 @@ class HeaderWriter {
     out << "class " << node.name << " : public " << family.name << " {\n public:\n";
     writeConstructor(node, catalogue.parameters(node));
     if (node.hasOwnedFields()) out << "  ~" << node.name << "() override;\n";
+    if (hasForgottenFields(node)) out << "  void forgetChildren() override;\n";
     out << "\n  Kind kind() const override { return " << node.kindEnumerator() << "; }\n";
     out << "  " << node.name << "* deepCopy() const override;\n";
     out << "  void dumpTree(std::ostream& out, int indent, const char* name) const override;\n";
@@ -218,6 +244,7 @@ class SourceWriter {
     out << "#include \"" << names.visitorHeader
         << "\"\n"
            "#include \"frontend/ast/node_lists.h\"\n"
+           "#include \"frontend/ast/node_registry.h\"\n"
            "#include \"frontend/base/exceptions.h\"\n\n";
     out << "namespace norba {\n\nnamespace {\n\n"
            "// Failed down-casts and copies name this source.\n"
@@ -294,6 +321,30 @@ class SourceWriter {
     out << (any ? "\n}\n" : "}\n");
   }
 
+  // operator new and delete of a plain class or a family.
+  void writeAllocation(const NodeClass& node) {
+    out << "\nvoid* " << node.name << "::operator new(std::size_t size) {\n"
+        << "  return allocateSyntaxNode(size, &releaseNodeAlone<" << node.name << ">);\n}\n";
+    out << "\nvoid " << node.name << "::operator delete(void* node) { freeSyntaxNode(node); }\n";
+  }
+
+  // forgetChildren of a class; a leaf's first lets go of its family's fields.
+  void writeForget(const NodeClass& node, const NodeClass* family) {
+    out << "\nvoid " << node.name << "::forgetChildren() {";
+    bool any = false;
+    if (family) {
+      out << "\n  " << family->name << "::forgetChildren();";
+      any = true;
+    }
+    for (const Field& field : node.fields) {
+      if (!isForgotten(field)) continue;
+      any = true;
+      const bool list = field.kind == FieldKind::OwningList || field.kind == FieldKind::AnnotationList;
+      out << "\n  " << field.name << (list ? ".removeAll();" : " = nullptr;");
+    }
+    out << (any ? "\n}\n" : "}\n");
+  }
+
   void writeFieldWalks(const NodeClass& node) {
     for (const Field& field : node.fields) {
       if (!field.isWalked()) continue;
@@ -326,6 +377,8 @@ class SourceWriter {
     }
     writeConstructor(node, parameters, ownInitializers(node));
     writeDestructor(node);
+    writeAllocation(node);
+    writeForget(node, nullptr);
     if (node.hasWalkedFields()) {
       out << "\nvoid " << node.name << "::walk(ASTVisitor& vis) {\n";
       writeFieldWalks(node);
@@ -369,6 +422,12 @@ class SourceWriter {
     for (const std::string& own : ownInitializers(node)) initializers.push_back(own);
     writeConstructor(node, catalogue.parameters(node), initializers);
     if (node.hasOwnedFields()) writeDestructor(node);
+    if (!leaf) {
+      writeAllocation(node);
+      writeForget(node, nullptr);
+    } else if (hasForgottenFields(node)) {
+      writeForget(node, family);
+    }
     if (!node.copyByHand) writeCopy(node, family);
     writeWalk(node, family);
   }

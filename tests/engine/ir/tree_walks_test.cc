@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/ir/cfunction.h"
+#include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/ir_error.h"
+#include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "ir_fixtures.h"
 
@@ -143,6 +146,181 @@ TEST(TreeWalks, SlotsStayValidWhileOperandListsGrow) {
   ExprVarImpl* replacement = makeVar("replacement");
   *slots.front() = replacement;
   EXPECT_EQ(phi->getOperand(0), replacement);
+}
+
+// The walks as plain recursions: the order the walks must keep, checked on
+// trees shallow enough for recursion.
+namespace reference {
+
+void statementParts(LObject* node, std::vector<StatementImpl**>& parts) {
+  if (node->getKind() == Kind::StatIf) {
+    auto* statement = static_cast<StatIfImpl*>(node);
+    parts.push_back(statement->getConditionSlot());
+    if (statement->hasThen()) parts.push_back(statement->getThenSlot());
+    if (statement->hasElse()) parts.push_back(statement->getElseSlot());
+  } else if (node->getKind() == Kind::StatFor) {
+    auto* loop = static_cast<StatForImpl*>(node);
+    for (StatementImpl** part : {loop->getInitSlot(), loop->getConditionSlot(), loop->getBodySlot(), loop->getStepSlot()}) {
+      if (*part != nullptr) parts.push_back(part);
+    }
+  } else if (node->getKind() == Kind::StatComp) {
+    for (StatementImpl*& cell : *static_cast<StatCompImpl*>(node)->getStatements()) parts.push_back(&cell);
+  }
+}
+
+bool isStatementWithParts(const LObject* node) {
+  return node->getKind() == Kind::StatIf || node->getKind() == Kind::StatFor || node->getKind() == Kind::StatComp;
+}
+
+void nodes(LObject* root, std::vector<LObject*>& out) {
+  if (root == nullptr) return;
+  out.push_back(root);
+  std::vector<StatementImpl**> parts;
+  statementParts(root, parts);
+  if (isStatementWithParts(root)) {
+    for (StatementImpl** part : parts) nodes(*part, out);
+  } else if (root->getKind() == Kind::StatExpr) {
+    nodes(static_cast<StatExprImpl*>(root)->getExpression(), out);
+  } else {
+    for (ExpressionImpl* operand : static_cast<ExpressionImpl*>(root)->getOperands()) nodes(operand, out);
+  }
+}
+
+void exprSlots(LObject* root, std::vector<ExpressionImpl**>& out) {
+  if (root == nullptr) return;
+  std::vector<StatementImpl**> parts;
+  statementParts(root, parts);
+  if (isStatementWithParts(root)) {
+    for (StatementImpl** part : parts) exprSlots(*part, out);
+  } else if (root->getKind() == Kind::StatExpr) {
+    auto* statement = static_cast<StatExprImpl*>(root);
+    exprSlots(statement->getExpression(), out);
+    if (statement->getExpression() != nullptr) out.push_back(statement->getExpressionSlot());
+  } else {
+    auto* expression = static_cast<ExpressionImpl*>(root);
+    for (std::size_t i = 0; i < expression->getOperandCount(); ++i) {
+      exprSlots(expression->getOperand(i), out);
+      if (expression->getOperand(i) != nullptr) out.push_back(expression->getOperandSlot(i));
+    }
+  }
+}
+
+void statSlots(LObject* root, std::vector<StatementImpl**>& out) {
+  if (root == nullptr) return;
+  std::vector<StatementImpl**> parts;
+  statementParts(root, parts);
+  for (StatementImpl** part : parts) {
+    if (*part == nullptr) continue;
+    out.push_back(part);
+    statSlots(*part, out);
+  }
+}
+
+}  // namespace reference
+
+// Random statements and expressions of every shape the walks enter:
+// branches and loop parts present or absent, operand lists of any length.
+class RandomTrees {
+ public:
+  explicit RandomTrees(unsigned seed) : random_(seed) {}
+
+  StatementImpl* statement(int depth) {
+    switch (depth <= 0 ? 0 : pick(4)) {
+      case 0:
+        return makeStatExpr(expression(depth - 1));
+      case 1: {
+        StatIfImpl* statement = Factory::instance()->createStatIfImpl(expression(depth - 1));
+        if (pick(3) != 0) statement->setThen(block(depth - 1));
+        if (pick(2) != 0) statement->setElse(block(depth - 1));
+        return statement;
+      }
+      case 2: {
+        StatForImpl* loop = Factory::instance()->createStatForImpl();
+        if (pick(2) != 0) loop->setInit(expression(depth - 1));
+        if (pick(2) != 0) loop->setCondition(expression(depth - 1));
+        if (pick(2) != 0) loop->setStep(expression(depth - 1));
+        loop->setBody(block(depth - 1));
+        return loop;
+      }
+      default:
+        return block(depth - 1);
+    }
+  }
+
+ private:
+  StatCompImpl* block(int depth) {
+    StatCompImpl* block = makeStatComp();
+    for (int i = pick(4); i > 0; --i) block->append(statement(depth));
+    return block;
+  }
+
+  ExpressionImpl* expression(int depth) {
+    switch (depth <= 0 ? 0 : pick(4)) {
+      case 0: return makeVar("v" + std::to_string(pick(5)));
+      case 1: return makeNegate(expression(depth - 1));
+      case 2: return makeAdd(expression(depth - 1), expression(depth - 1));
+      default: {
+        ArgumentList arguments;
+        for (int i = pick(4); i > 0; --i) arguments.push_back(expression(depth - 1));
+        return makeCall(makeVar("f"), arguments);
+      }
+    }
+  }
+
+  int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+  std::mt19937 random_;
+};
+
+TEST(TreeWalks, RandomTreesComeInTheOrderOfTheRecursiveWalks) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    StatementImpl* root = RandomTrees(seed).statement(6);
+    std::vector<LObject*> nodes, expectedNodes;
+    collectNodesIf(root, nodes, always);
+    reference::nodes(root, expectedNodes);
+    EXPECT_EQ(nodes, expectedNodes) << "seed " << seed;
+    std::vector<ExpressionImpl**> exprSlots, expectedExprSlots;
+    collectExprSlotsIf(root, exprSlots, always);
+    reference::exprSlots(root, expectedExprSlots);
+    EXPECT_EQ(exprSlots, expectedExprSlots) << "seed " << seed;
+    std::vector<StatementImpl**> statSlots, expectedStatSlots;
+    collectStatSlotsIf(root, statSlots, always);
+    reference::statSlots(root, expectedStatSlots);
+    EXPECT_EQ(statSlots, expectedStatSlots) << "seed " << seed;
+  }
+}
+
+// Trees far deeper than a call stack holds: an expression chain and an
+// else-if chain, each 100000 levels deep.
+TEST(TreeWalks, DeepTreesWalkWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  ExpressionImpl* chain = makeVar("leaf");
+  for (int i = 0; i < kDepth; ++i) chain = makeNegate(chain);
+  StatExprImpl* statement = makeStatExpr(chain);
+  std::vector<LObject*> nodes;
+  collectNodesIf(statement, nodes, always);
+  ASSERT_EQ(nodes.size(), static_cast<std::size_t>(kDepth + 2));
+  EXPECT_EQ(nodes[1], chain);
+  EXPECT_EQ(nodes.back()->getKind(), Kind::Var);
+  std::vector<ExpressionImpl**> slots;
+  collectExprSlotsIf(statement, slots, isVariable);
+  ASSERT_EQ(slots.size(), 1u);
+  EXPECT_EQ((*slots.front())->getKind(), Kind::Var);
+
+  StatIfImpl* top = Factory::instance()->createStatIfImpl(makeVar("c"));
+  StatIfImpl* innermost = top;
+  for (int i = 0; i < kDepth; ++i) {
+    StatIfImpl* next = Factory::instance()->createStatIfImpl(makeVar("c"));
+    StatCompImpl* elseBranch = makeStatComp();
+    elseBranch->append(next);
+    innermost->setElse(elseBranch);
+    innermost = next;
+  }
+  std::vector<StatementImpl**> statementSlots;
+  collectStatSlotsIf(top, statementSlots, [](const LObject* node) { return node->getKind() == Kind::StatIf; });
+  ASSERT_EQ(statementSlots.size(), static_cast<std::size_t>(kDepth));
+  ASSERT_EQ(*statementSlots.front(), static_cast<StatCompImpl*>(top->getElse())->getStatements()->front());
+  EXPECT_EQ(*statementSlots.back(), innermost);
 }
 
 }  // namespace

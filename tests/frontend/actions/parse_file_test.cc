@@ -10,6 +10,7 @@
 
 #include "frontend/actions/ambiguity_checker.h"
 #include "frontend/ast/syntax_tree.h"
+#include "frontend/parser/glr_parser.h"
 #include "tests/support/grammar_parse.h"
 
 namespace norba {
@@ -91,6 +92,65 @@ TEST(ParseFile, SmallSourcesAndTheReadingsLeftOpen) {
     if (!c.parses) continue;
     EXPECT_EQ(topFormTexts(*file.unit), c.forms) << c.what;
     EXPECT_EQ(numAmbiguities(file.unit), c.ambiguities) << c.what;
+  }
+}
+
+// Text repeated count times, joined by separator.
+std::string repeated(const std::string& text, int count, const std::string& separator) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += (i == 0 ? "" : separator) + text;
+  return out;
+}
+
+// Code nested well within the parser's limits parses; beyond them the parse
+// stops with the line where the nesting went too deep, however deep the
+// input goes, in about the time of its first levels.
+TEST(ParseFile, NestingBeyondTheLimitsIsRefusedWhereItGoesTooDeep) {
+  const auto function = [](const std::string& body) { return "double u;\ndouble f(void) {\n" + body + "\n}\n"; };
+  const auto sum = [&function](int terms) { return function("return " + repeated("u", terms, " +\n") + ";"); };
+  const auto negations = [&function](int count) { return function("return " + repeated("-", count, "\n") + " u;"); };
+  const auto parentheses = [&function](int count) {
+    return function("return " + repeated("(", count, "\n") + " u " + std::string(count, ')') + ";");
+  };
+  const auto elseIfs = [&function](int count) {
+    return function(repeated("if (u) u = 1;", count, "\nelse ") + "\nelse u = 0;");
+  };
+  const auto blocks = [&function](int count) {
+    return function(repeated("{", count, "\n") + " u = 1; " + std::string(count, '}'));
+  };
+  const struct {
+    const char* name;
+    std::string source;
+    int refusedNearLine;  // one level per line, so about the limit; 0: parses
+  } cases[] = {
+      {"sum", sum(4000), 0},
+      {"long sum", sum(200000), kMaxValueDepth},
+      {"negations", negations(4000), 0},
+      {"many negations", negations(200000), kMaxStackHeight},
+      {"parentheses", parentheses(4000), 0},
+      {"many parentheses", parentheses(200000), kMaxStackHeight},
+      {"else-if chain", elseIfs(1000), 0},
+      // Six symbols stay open per level: if ( condition ) statement else.
+      {"long else-if chain", elseIfs(200000), kMaxStackHeight / 6},
+      {"blocks", blocks(4000), 0},
+      {"many blocks", blocks(200000), kMaxStackHeight},
+  };
+  for (const auto& c : cases) {
+    const std::string path = writeSource("nesting.c", c.source);
+    ParsedFile file;
+    ::testing::internal::CaptureStdout();
+    parseC(path, file);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    if (c.refusedNearLine == 0) {
+      EXPECT_TRUE(file.parsed) << c.name << ": " << printed.substr(0, 300);
+      continue;
+    }
+    EXPECT_FALSE(file.parsed) << c.name;
+    const std::string::size_type at = printed.find(path + ":");
+    ASSERT_NE(at, std::string::npos) << c.name << ": " << printed.substr(0, 300);
+    const int line = std::stoi(printed.substr(at + path.size() + 1));
+    EXPECT_NEAR(line, c.refusedNearLine, 5) << c.name;
+    EXPECT_NE(printed.find("Parse error: the code nests too deeply here", at), std::string::npos) << c.name;
   }
 }
 

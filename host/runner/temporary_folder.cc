@@ -1,0 +1,144 @@
+#include "host/runner/temporary_folder.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include <pthread.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace runner {
+
+namespace fs = std::filesystem;
+
+TemporaryFolder::TemporaryFolder() {
+  std::string pattern = (fs::temp_directory_path() / "dorva-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot create a temporary folder in " + fs::temp_directory_path().string() + ": " +
+                             std::strerror(errno));
+  }
+  path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+namespace {
+
+volatile std::sig_atomic_t runningChild = 0;
+
+void passOnToChild(int signal) {
+  if (runningChild > 0) kill(static_cast<pid_t>(runningChild), signal);
+}
+
+// Sets the handling of the signals while it lives and restores the earlier
+// handling when it goes.
+class SignalHandling {
+ public:
+  SignalHandling() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction forward = {};
+    forward.sa_handler = passOnToChild;
+    for (int i = 0; i < kCount; ++i) {
+      sigaction(kSignals[i], kForwarded[i] ? &forward : &ignore, &earlier_[i]);
+    }
+  }
+  SignalHandling(const SignalHandling&) = delete;
+  SignalHandling& operator=(const SignalHandling&) = delete;
+  ~SignalHandling() {
+    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &earlier_[i], nullptr);
+  }
+
+ private:
+  // The terminal sends its interrupt and quit to the whole process group, so
+  // the child has them already; a termination request may reach this
+  // process alone.
+  static constexpr int kCount = 4;
+  static constexpr int kSignals[kCount] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+  static constexpr bool kForwarded[kCount] = {false, false, true, true};
+  struct sigaction earlier_[kCount];
+};
+
+// The stack the inspection runs on. Code nested as deeply as the parser
+// accepts is translated by recursive walks; the sanitizer build's frames need
+// far more than a process's usual 8 MiB for that. Only what is used is backed
+// by memory.
+constexpr std::size_t kInspectionStackBytes = std::size_t{1} << 30;
+
+struct StackedBody {
+  const std::function<int()>* body;
+  int status;
+};
+
+void* runStackedBody(void* argument) {
+  auto* stacked = static_cast<StackedBody*>(argument);
+  stacked->status = (*stacked->body)();
+  return nullptr;
+}
+
+// Runs body on a thread with kInspectionStackBytes of stack, or on this one
+// when no such thread can be made.
+int runOnLargeStack(const std::function<int()>& body) {
+  StackedBody stacked{&body, 0};
+  pthread_attr_t attributes;
+  pthread_t thread;
+  const bool made = pthread_attr_init(&attributes) == 0 &&
+                    pthread_attr_setstacksize(&attributes, kInspectionStackBytes) == 0 &&
+                    pthread_create(&thread, &attributes, runStackedBody, &stacked) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!made) return body();
+  pthread_join(thread, nullptr);
+  return stacked.status;
+}
+
+}  // namespace
+
+int runInChildProcess(const std::function<int()>& body) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  SignalHandling handling;
+  // Requests that arrive while the child starts wait until it is known.
+  sigset_t requests;
+  sigset_t earlierMask;
+  sigemptyset(&requests);
+  sigaddset(&requests, SIGTERM);
+  sigaddset(&requests, SIGHUP);
+  sigprocmask(SIG_BLOCK, &requests, &earlierMask);
+  const pid_t child = fork();
+  if (child == 0) {
+    // The child starts with the signal handling of a plain process.
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+    sigprocmask(SIG_SETMASK, &earlierMask, nullptr);
+    const int status = runOnLargeStack(body);
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(status);
+  }
+  runningChild = child > 0 ? child : 0;
+  sigprocmask(SIG_SETMASK, &earlierMask, nullptr);
+  if (child < 0) throw std::runtime_error(std::string("cannot start the inspection: ") + std::strerror(errno));
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      runningChild = 0;
+      throw std::runtime_error(std::string("lost the inspection's process: ") + std::strerror(errno));
+    }
+  }
+  runningChild = 0;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  const int signal = WTERMSIG(status);
+  std::cerr << "dorva: the inspection was ended by signal " << signal << " (" << strsignal(signal) << ")\n";
+  return 128 + signal;
+}
+
+}  // namespace runner
