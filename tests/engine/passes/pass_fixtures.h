@@ -79,6 +79,18 @@ class Renderer {
         if (branch->hasElse()) text += " else " + (*this)(branch->getElse());
         return text;
       }
+      case Kind::StatFor: {
+        const auto* loop = static_cast<const StatForImpl*>(node);
+        auto part = [&](const StatementImpl* statement) -> std::string {
+          if (statement == nullptr) return "";
+          if (statement->getKind() == Kind::StatExpr) {
+            return (*this)(static_cast<const StatExprImpl*>(statement)->getExpression());
+          }
+          return (*this)(statement);
+        };
+        return "for (" + part(loop->getInit()) + "; " + part(loop->getCondition()) + "; " + part(loop->getStep()) +
+               ") " + (*this)(loop->getBody());
+      }
       default:
         return expression(static_cast<const ExpressionImpl*>(node));
     }
