@@ -9,6 +9,7 @@
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_report.h"
+#include "engine/inspect/bz_code.h"
 #include "engine/inspect/configuration_access.h"
 #include "engine/inspect/dump_files.h"
 #include "engine/inspect/errors.h"
@@ -74,6 +75,7 @@ void resetInspectionState() {
   resetTagHandlers();
   resetDumpStems();
   resetCodeDataGlobals();
+  resetMissingCodeLocation();
 }
 
 void progress(const char* line) {

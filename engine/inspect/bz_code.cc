@@ -18,4 +18,17 @@ BZCode* Factory::createBZCode(std::int32_t line, std::int32_t column, const std:
 
 BZCode* makeMissingCodeLocation() { return Factory::instance()->createBZCode(-1, -1, "FILE NOT FOUND"); }
 
+namespace {
+
+BZCode* inspectionPlaceholder = nullptr;
+
+}  // namespace
+
+BZCode* missingCodeLocation() {
+  if (inspectionPlaceholder == nullptr) inspectionPlaceholder = makeMissingCodeLocation();
+  return inspectionPlaceholder;
+}
+
+void resetMissingCodeLocation() { inspectionPlaceholder = nullptr; }
+
 }  // namespace DVIR

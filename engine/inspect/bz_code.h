@@ -30,9 +30,18 @@ class BZCode : public Object {
   std::string fileName_;
 };
 
-// A new factory-owned placeholder (-1, -1, "FILE NOT FOUND"), for a code-line
-// origin that is unknown; every call makes another object.
+// A new factory-owned placeholder (-1, -1, "FILE NOT FOUND"); every call makes
+// another object.
 BZCode* makeMissingCodeLocation();
+
+// The inspection's one placeholder for code-line origins that are unknown:
+// made on the first request of an inspection, the same object for every
+// later request, so that every row naming it meets its one "CODE_DESC" row.
+// Null only when the factory cannot make it.
+BZCode* missingCodeLocation();
+
+// Forgets the placeholder (the start of an inspection).
+void resetMissingCodeLocation();
 
 }  // namespace DVIR
 

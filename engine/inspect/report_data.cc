@@ -1,10 +1,70 @@
+// The report data sits with the inspection services, but it drives the
+// verification's definitions and reads the model root, so this file uses
+// those layers' headers.
 #include "engine/inspect/report_data.h"
 
 #include <ostream>
+#include <vector>
 
+#include "engine/inspect/bz_code.h"
+#include "engine/inspect/errors.h"
+#include "engine/inspect/result_tables.h"
+#include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
+#include "engine/model/bz_block.h"
+#include "engine/model/bz_interface.h"
+#include "engine/model/bz_model.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/transform/slicer.h"
+#include "engine/verify/base_def.h"
+#include "engine/verify/linked_def.h"
+#include "engine/verify/unexpected_objects.h"
+#include "engine/verify/unlinked_def.h"
 
 namespace DVIR {
+
+namespace {
+
+template <class Definition>
+void insertDefinition(ReportData::DefinitionSet<Definition>& set, Definition* definition, const char* what) {
+  if (definition == nullptr) {
+    throwMessage(Dorva::dorva::ERROR_INTERNAL(std::string("the ") + what + " could not be made"));
+  }
+  set.insert(definition);
+}
+
+void addSourceTags(const TagInfo::SourceMap& sources, TagSet& tags) {
+  for (const auto& entry : sources) tags.insert(entry.first);
+}
+
+void addUsedTags(const TagInfo& info, TagSet& tags) {
+  addSourceTags(info.filteredSources(), tags);
+  addSourceTags(info.eliminatedSources(), tags);
+}
+
+// The code locations a code tag names: its line, or the lines of the leaves
+// of a composite.
+void collectTagLocations(Tag* tag, std::vector<BZCode*>& locations) {
+  if (tag == nullptr) return;
+  if (tag->kind() == CodeLineTagKind) {
+    locations.push_back(static_cast<CodeLineTag*>(tag)->getSourceLine());
+  } else if (tag->kind() == CompositeTagKind) {
+    std::vector<Tag*> leaves;
+    static_cast<CompositeTag*>(tag)->collectLeafTags(leaves);
+    for (Tag* leaf : leaves) {
+      if (leaf->kind() == CodeLineTagKind) locations.push_back(static_cast<CodeLineTag*>(leaf)->getSourceLine());
+    }
+  }
+}
+
+void printSliceHeading(std::ostream& out, const char* heading, const Slice* slice) {
+  out << heading;
+  printObject(out, slice != nullptr ? slice->getRoot() : nullptr);
+  out << "*************" << std::endl;
+}
+
+}  // namespace
 
 ReportData* Factory::createReportData() { return create<ReportData>(); }
 
@@ -13,12 +73,106 @@ ReportData* ReportData::instance() {
   return data;
 }
 
-void ReportData::computeStatuses() {}
+void ReportData::addLinkedDef(LinkedDef* definition) { insertDefinition(linked_, definition, "linked definition"); }
+void ReportData::addUnLinkedDef(UnLinkedDef* definition) {
+  insertDefinition(unlinked_, definition, "unlinked definition");
+}
+void ReportData::addUnexpectedObjects(UnexpectedObjects* record) {
+  insertDefinition(unexpected_, record, "unexpected-code record");
+}
+void ReportData::addInterfaceDef(BaseDef* definition) {
+  insertDefinition(interfaces_, definition, "interface definition");
+}
+void ReportData::addTempDef(BaseDef* definition) {
+  insertDefinition(temporaries_, definition, "temporaries definition");
+}
 
-void ReportData::prepare(BZModel&) {}
+void ReportData::computeStatuses() {
+  for (LinkedDef* definition : linked_) definition->computeStatus();
+  for (UnLinkedDef* definition : unlinked_) definition->update();
+  for (BaseDef* definition : interfaces_) definition->compute();
+  for (BaseDef* definition : temporaries_) definition->compute();
+  TagSet usedCodeTags;
+  for (const LinkedDef* definition : linked_) addUsedTags(definition->getCodeInfo(), usedCodeTags);
+  for (const UnLinkedDef* definition : unlinked_) {
+    if (definition->isCode()) addUsedTags(definition->getTagInfo(), usedCodeTags);
+  }
+  for (UnexpectedObjects* record : unexpected_) record->computeUnused(usedCodeTags);
+}
 
-void ReportData::reset() {}
+void ReportData::prepare(BZModel& model) {
+  for (const LinkedDef* definition : linked_) {
+    definition->exportResults();
+    definition->exportSlices();
+  }
+  for (const UnLinkedDef* definition : unlinked_) {
+    definition->exportStatus();
+    definition->exportSlice();
+  }
+  for (const UnexpectedObjects* record : unexpected_) record->exportResults();
+  for (const BaseDef* definition : interfaces_) definition->exportRows();
+  for (const BaseDef* definition : temporaries_) definition->exportRows();
+  writeBlockRows(model);
+  writeCodeRows();
+}
 
-void ReportData::print(std::ostream& out) const { out << "NUMBER OF SLICES: " << 0 << "\n"; }
+void ReportData::writeBlockRows(const BZModel& model) const {
+  for (const BZBlock* block : model.getBlocks()) {
+    const std::string id = std::to_string(block->id());
+    if (isHiddenBlock(block)) {
+      const std::string destination = block->getActualDst()->getBid();
+      appendResultRow("HIDDEN_BLOCK_DESC", id, block->getName(), block->getBlockType(), block->getBid(), destination);
+    } else {
+      appendResultRow("BLOCK_DESC", id, block->getBid());
+    }
+  }
+}
+
+void ReportData::writeCodeRows() {
+  for (const auto& entry : codeTagHandler()->entries()) {
+    std::vector<BZCode*> locations;
+    collectTagLocations(entry.second, locations);
+    for (BZCode* location : locations) appendCodeDescRow(location);
+  }
+}
+
+void ReportData::appendCodeDescRow(BZCode* location) {
+  if (location == nullptr || !describedLocations_.insert(location).second) return;
+  appendResultRow("CODE_DESC", std::to_string(location->id()), std::to_string(location->getLine()),
+                  std::to_string(location->getColumn()), location->getFileName());
+}
+
+void ReportData::reset() {
+  linked_.clear();
+  unlinked_.clear();
+  unexpected_.clear();
+  interfaces_.clear();
+  temporaries_.clear();
+  describedLocations_.clear();
+}
+
+void ReportData::print(std::ostream& out) const {
+  out << "NUMBER OF SLICES: " << linked_.size() << std::endl;
+  for (const LinkedDef* definition : linked_) {
+    printSliceHeading(out, "************* REPORT FOR M SLICE ", definition->getModelSlice());
+    printSliceHeading(out, "************* REPORT FOR C SLICE ", definition->getCodeSlice());
+    printObject(out, definition);
+  }
+  for (const UnLinkedDef* definition : unlinked_) {
+    printSliceHeading(out, "************* REPORT FOR UNLINKED SLICE ", definition->getSlice());
+    printObject(out, definition);
+  }
+}
+
+void emitInterfaceRow(const std::string& table, const std::string& kind, BZInterface* interface, BZModel& model,
+                      const Slicer* modelSlicer, const Slicer* codeSlicer) {
+  if (interface == nullptr) return;
+  const bool modelVerifies = !model.collectArgumentNames(interface).empty() ||
+                             (modelSlicer != nullptr && !modelSlicer->callSlices().empty());
+  const bool codeHasSlices = codeSlicer != nullptr &&
+                             (!codeSlicer->assignmentSlices().empty() || !codeSlicer->callSlices().empty());
+  appendResultRow(table, std::to_string(interface->id()), kind, interface->getName(),
+                  modelVerifies ? "NOT_EMPTY" : "EMPTY", codeHasSlices ? "NOT_EMPTY" : "EMPTY");
+}
 
 }  // namespace DVIR

@@ -1,35 +1,91 @@
 // The report data: the process-wide collector of what the verification of the
-// five generated functions found. After the verification the entry asks it to
-// compute the statuses, to emit the result rows and, with the verbose switch,
-// to print the text report. The definitions it collects come from the
-// traceability and verification layer; until that layer exists it holds none.
+// five generated functions found, as definitions of the verification layer
+// (engine/verify): linked definitions of compared slice pairs, unlinked
+// definitions of slices without a partner, the unexpected-code records, and
+// the interface and temporaries definitions. After the verification the entry
+// asks it to compute every definition's statuses, then to write their rows
+// with the description rows of the blocks and code lines, and, with the
+// verbose switch, to print the text report. Definitions are factory-owned;
+// the sets order them by identifier. The status words are in
+// verification_status.h.
 #ifndef DORVA_ENGINE_INSPECT_REPORT_DATA_H
 #define DORVA_ENGINE_INSPECT_REPORT_DATA_H
 
 #include <iosfwd>
+#include <set>
+#include <string>
 
 #include "engine/ir/object.h"
 
 namespace DVIR {
 
+class BaseDef;
+class BZCode;
+class BZInterface;
 class BZModel;
+class LinkedDef;
+class Slicer;
+class UnLinkedDef;
+class UnexpectedObjects;
 
 class ReportData : public Object {
  public:
+  template <class Definition>
+  using DefinitionSet = std::set<Definition*, ObjectIdLess>;
+
   // The process-wide instance, made through the factory on first use.
   static ReportData* instance();
 
+  // Each inserts the definition into its set (once). A null definition (a
+  // creation that failed) raises ERROR_INTERNAL: nothing goes unrecorded.
+  void addLinkedDef(LinkedDef* definition);
+  void addUnLinkedDef(UnLinkedDef* definition);
+  void addUnexpectedObjects(UnexpectedObjects* record);
+  void addInterfaceDef(BaseDef* definition);
+  void addTempDef(BaseDef* definition);
+
+  // The linked, then the unlinked definitions, the interface and temporaries
+  // definitions, and last the unexpected-code records, which learn every code
+  // tag source the linked and code-side unlinked definitions hold.
   void computeStatuses();
-  // Emits the rows of every definition and the description rows of the
-  // model's blocks.
+  // The rows of every definition (linked, unlinked, unexpected, interface,
+  // temporaries), then "BLOCK_DESC" or "HIDDEN_BLOCK_DESC" per block of the
+  // model and one "CODE_DESC" per code location the code tags name.
   void prepare(BZModel& model);
-  // Forgets every definition, for the next inspection.
+  // Writes the location's "CODE_DESC" row unless this inspection has
+  // written it already.
+  void appendCodeDescRow(BZCode* location);
+  // Forgets every definition and written location, for the next inspection.
   void reset();
 
-  // The text report: "NUMBER OF SLICES: " and the count, then the reports of
-  // the linked and unlinked definitions.
+  const DefinitionSet<LinkedDef>& linkedDefs() const { return linked_; }
+  const DefinitionSet<UnLinkedDef>& unlinkedDefs() const { return unlinked_; }
+  const DefinitionSet<UnexpectedObjects>& unexpectedObjects() const { return unexpected_; }
+  const DefinitionSet<BaseDef>& interfaceDefs() const { return interfaces_; }
+  const DefinitionSet<BaseDef>& tempDefs() const { return temporaries_; }
+
+  // "NUMBER OF SLICES: " and the count of linked definitions, then the
+  // report of each linked and each unlinked definition after its slices.
   void print(std::ostream& out) const override;
+
+ private:
+  void writeBlockRows(const BZModel& model) const;
+  void writeCodeRows();
+
+  DefinitionSet<LinkedDef> linked_;
+  DefinitionSet<UnLinkedDef> unlinked_;
+  DefinitionSet<UnexpectedObjects> unexpected_;
+  DefinitionSet<BaseDef> interfaces_;
+  DefinitionSet<BaseDef> temporaries_;
+  std::set<const BZCode*, ObjectIdLess> describedLocations_;
 };
+
+// The "MODEL_INTERFACE_DESC" row of a function interface: its id, the kind
+// text, its name, "EMPTY" or "NOT_EMPTY" for what the model side verifies
+// (an output or work-variable argument, or a call slice) and for the code
+// side's slices. The slicers are not owned; either may be null (no slices).
+void emitInterfaceRow(const std::string& table, const std::string& kind, BZInterface* interface, BZModel& model,
+                      const Slicer* modelSlicer, const Slicer* codeSlicer);
 
 }  // namespace DVIR
 

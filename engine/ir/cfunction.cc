@@ -20,9 +20,13 @@ std::string CFunction::getName() const {
 
 ExprVarImpl* CFunction::getNameVariable() { return scope_.getVariable(getName()); }
 
-SymbolTable* CFunction::getParameters() {
+FunctionType* CFunction::getFunctionType() {
   if (scope_.getDeclarations().empty()) return nullptr;
-  auto* type = dynamic_cast<FunctionType*>(scope_.getDeclarations().front().second);
+  return dynamic_cast<FunctionType*>(scope_.getDeclarations().front().second);
+}
+
+SymbolTable* CFunction::getParameters() {
+  FunctionType* type = getFunctionType();
   return type == nullptr ? nullptr : &type->getParameters();
 }
 

@@ -17,6 +17,7 @@
 namespace DVIR {
 
 class ExprVarImpl;
+class FunctionType;
 class TObject;
 class TranslationUnit;
 
@@ -37,8 +38,10 @@ class CFunction : public LObject {
   std::string getName() const;
   // The own scope's variable of that name.
   ExprVarImpl* getNameVariable();
-  // The parameter table of the function's type; null unless the own
-  // scope's first declaration is a FunctionType.
+  // The function's type: the own scope's first declaration when it is a
+  // FunctionType, else null.
+  FunctionType* getFunctionType();
+  // The parameter table of the function's type; null without one.
   SymbolTable* getParameters();
 
   // Resolves the typedef names of the unit's global scope, the body's scope

@@ -131,6 +131,8 @@ class InterfaceTag;
 class KeyObject;
 class LObjectVal;
 class LObjectValue;
+class LinkTable;
+class LinkedDef;
 class ModelTagHandler;
 class SignalTag;
 class Slice;
@@ -138,6 +140,7 @@ class Slicer;
 class Tag;
 class TagAllContainer;
 class TagHandler;
+class Verifier;
 
 class Factory {
  public:
@@ -282,6 +285,9 @@ class Factory {
   TagAllContainer* createTagAllContainer(IRGraph* graph, TagHandler* handler);
   Slice* createSlice(ExpressionImpl* root, const std::string& name);
   Slicer* createSlicer(IRGraph* graph, const std::string& ownerName, TagHandler* handler);
+  LinkedDef* createLinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status,
+                             const std::string& functionName, const LinkTable& table);
+  Verifier* createVerifier(Slice* modelSlice, Slice* codeSlice, bool checkTypes, const std::string& functionName);
 
   // Number of objects the factory holds.
   std::size_t objectCount() const { return objects_.size(); }

@@ -1,10 +1,13 @@
 // The reading and connecting steps of BZBlock (bz_block.h): what every block
 // reads of itself from the host when it is created, where each of its inports
 // gets its data from, and the input assignments that begin its statements.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <set>
 #include <vector>
 
+#include "engine/inspect/errors.h"
 #include "engine/ir/block_stack.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
@@ -31,6 +34,17 @@ namespace {
 // anything that is not a non-negative number counts as 0.
 std::uint64_t toCount(double value) {
   return std::isfinite(value) && value > 0 ? static_cast<std::uint64_t>(value) : 0;
+}
+
+// The answer of a host function asked about one port of the block with the
+// handle: (block handle, port index) -> one array. Owned by the holder.
+ArrayHolder askAboutPort(const char* function, double handle, std::size_t port) {
+  ArrayHolder handleArgument = holdArray(makeScalarArray(handle));
+  ArrayHolder index = holdArray(makeScalarArray(static_cast<double>(port)));
+  qzArray* inputs[] = {handleArgument.get(), index.get()};
+  qzArray* outputs[] = {nullptr};
+  kytCallTORVEX(1, outputs, 2, inputs, function);
+  return holdArray(outputs[0]);
 }
 
 }  // namespace
@@ -135,12 +149,7 @@ bool BZBlock::readPortWidths() {
 
 bool BZBlock::resolveActualSources() {
   for (std::size_t i = 0; i < inports_.size(); ++i) {
-    ArrayHolder handle = holdArray(makeScalarArray(handle_));
-    ArrayHolder index = holdArray(makeScalarArray(static_cast<double>(i)));
-    qzArray* inputs[] = {handle.get(), index.get()};
-    qzArray* outputs[] = {nullptr};
-    kytCallTORVEX(1, outputs, 2, inputs, "dorva.internal.getActualSrc");
-    ArrayHolder result = holdArray(outputs[0]);
+    ArrayHolder result = askAboutPort("dorva.internal.getActualSrc", handle_, i);
 
     // N rows of (source KTX name, source port, start, width), column-major.
     const bool isTable = result != nullptr && qzIsCell(result.get()) && result->get_number_of_dimensions() >= 2 &&
@@ -169,6 +178,43 @@ bool BZBlock::resolveActualSources() {
     model_->getConnectivity()[inports_[i]] = segments;
   }
   return true;
+}
+
+std::vector<BZBlock*> BZBlock::readActualDestinations() const {
+  std::vector<BZBlock*> destinations;
+  for (std::size_t i = 0; i < outports_.size(); ++i) {
+    ArrayHolder result = askAboutPort("dorva.internal.getActualDst", handle_, i);
+    if (result == nullptr || !qzIsCell(result.get()) || result->get_number_of_dimensions() < 1) continue;
+    const std::size_t count = std::min(result->get_dimensions()[0], qzGetNumberOfElements(result.get()));
+    for (std::size_t d = 0; d < count; ++d) {
+      const auto found = model_->getBlocksByKtxName().find(arrayText(qzGetCell_730(result.get(), d)));
+      if (found != model_->getBlocksByKtxName().end()) destinations.push_back(found->second);
+    }
+  }
+  return destinations;
+}
+
+BZBlock* BZBlock::getActualDst() const {
+  std::set<const BZBlock*> chain;
+  return actualDestination(chain);
+}
+
+// The chain holds the hidden blocks already followed, so that hidden blocks
+// feeding each other end in the error instead of an endless descent.
+BZBlock* BZBlock::actualDestination(std::set<const BZBlock*>& chain) const {
+  chain.insert(this);
+  const std::vector<BZBlock*> candidates = readActualDestinations();
+  for (BZBlock* candidate : candidates) {
+    if (isHiddenBlock(candidate)) {
+      if (chain.count(candidate) == 0) return candidate->actualDestination(chain);
+      continue;
+    }
+    if (candidate->isModelReference() || candidate->isSFunction()) return candidate;
+  }
+  for (BZBlock* candidate : candidates) {
+    if (chain.count(candidate) == 0) return candidate;
+  }
+  throwMessage(Dorva::dorva::ERROR_HIDDENBLOCK(name_));
 }
 
 std::size_t BZBlock::buildInputAssignments() {

@@ -125,6 +125,8 @@ void BZBlock::applyRoundingMode(const std::string& roundingModeName, bool satura
   for (const LObject* node : nodes) setMathMode(static_cast<const ExpressionImpl*>(node), mode);
 }
 
+void BZBlock::printPath(std::ostream& out) const { out << parent_ << "/" << name_ << std::endl; }
+
 bool isHiddenBlock(const BZBlock* block) {
   const std::string bid = block->getBid();
   return bid.size() >= 2 && bid[bid.size() - 2] == ':' && bid.back() == '0';

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,12 @@ class BZBlock : public Object {
   // block registered under the name that "dorva.internal.getDataStoreKTXName"
   // answers (not owned), or null. A host error passes.
   BZBlock* readDataStoreKtxName();
+  // The block that stands for this one downstream (not owned): among the
+  // blocks each outport feeds ("dorva.internal.getActualDst", by KTX name),
+  // the destination of the first hidden one, else the first referenced-model
+  // or S-Function block, else the first. Raises ERROR_HIDDENBLOCK with the
+  // block's name when it feeds no block.
+  BZBlock* getActualDst() const;
   // Marks every binary, unary, cast and assignment node under root with the
   // rounding mode of that name (Floor for an unknown one) and the saturation
   // flag.
@@ -137,6 +145,8 @@ class BZBlock : public Object {
   std::string getKtxName() const { return ktxName_; }
   std::string getParent() const { return parent_; }
   std::string getName() const { return name_; }
+  // The block path: the Parent text, "/", the Name text, then a line end.
+  void printPath(std::ostream& out) const;
   BZModel* getModel() const { return model_; }
   // The data-dictionary object; not owned, null before createBlock sets it.
   PNInterface* getObject() const { return object_; }
@@ -198,6 +208,9 @@ class BZBlock : public Object {
   bool declarePortTypes(const qzArray_tag* types, const std::vector<BZPort*>& ports);
   void declarePortWidths(const qzArray_tag* widths, const std::vector<BZPort*>& ports);
   std::vector<BZPort*> makePorts(const char* name, std::int32_t count);
+  // The known blocks the outports feed, outport by outport, in host order.
+  std::vector<BZBlock*> readActualDestinations() const;
+  BZBlock* actualDestination(std::set<const BZBlock*>& chain) const;
 
   std::string bid_;
   std::string parent_;

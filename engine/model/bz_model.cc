@@ -169,11 +169,15 @@ bool BZModel::buildFunctions() {
 
 void BZModel::declareInterfaceVariables(const SymbolTable& table) {
   for (const SymbolTable::Declaration& declaration : table.getDeclarations()) {
-    if (symbolTable_->contains(declaration.first)) {
-      symbolTable_->redeclare(declaration.first, declaration.second);
-    } else {
-      symbolTable_->declare(declaration.first, declaration.second);
-    }
+    declareVariable(declaration.first, declaration.second);
+  }
+}
+
+void BZModel::declareVariable(const std::string& name, Object* object) {
+  if (symbolTable_->contains(name)) {
+    symbolTable_->redeclare(name, object);
+  } else {
+    symbolTable_->declare(name, object);
   }
 }
 
@@ -219,30 +223,6 @@ std::string BZModel::getStartFunctionName() const {
 std::string BZModel::getInitFunctionName() const {
   return generatedFunctionName(CodeInfoInitConditions, codeInfoFolder_, name_);
 }
-
-// Until the transform pipelines and the verifier exist, only the first check
-// runs: a function that the code information names and the code lacks is one
-// failure with its "UNDEFINED" interface row.
-std::uint32_t BZModel::verifyFunction(CFunction* code, const std::string& kind) {
-  const std::map<std::string, int> kinds = {{"output", CodeInfoOutput},
-                                            {"update", CodeInfoUpdate},
-                                            {"initialize", CodeInfoRegistration},
-                                            {"start", CodeInfoStart},
-                                            {"init", CodeInfoInitConditions}};
-  const auto found = kinds.find(kind);
-  if (code != nullptr || found == kinds.end()) return 0;
-  const std::string expected = generatedFunctionName(found->second, codeInfoFolder_, name_);
-  if (expected.empty()) return 0;
-  if (verboseFlag) std::cout << "undefined interface found : " << expected << std::endl;
-  appendResultRow("INTERFACE_VERIFICATION_STATUS", kind, expected, "FAIL", "UNDEFINED");
-  return 1;
-}
-
-std::uint32_t BZModel::verifyOutput(CFunction* code, const std::string& kind) { return verifyFunction(code, kind); }
-std::uint32_t BZModel::verifyUpdate(CFunction* code, const std::string& kind) { return verifyFunction(code, kind); }
-std::uint32_t BZModel::verifyInitialize(CFunction* code, const std::string& kind) { return verifyFunction(code, kind); }
-std::uint32_t BZModel::verifyStart(CFunction* code, const std::string& kind) { return verifyFunction(code, kind); }
-std::uint32_t BZModel::verifyInit(CFunction* code, const std::string& kind) { return verifyFunction(code, kind); }
 
 void BZModel::print(std::ostream& out) const {
   out << "model" << name_ << "\n";

@@ -8,7 +8,10 @@
 // The build reads the configuration set, the five function interfaces, the
 // header tables and the host's block lists, connects the blocks and lets each
 // emit its statements into the five function bodies. The verification
-// entries count no failures until the verification layers are built.
+// entries (function_verification.cc) check each generated function's
+// existence and signature, run both sides through their transform drivers
+// (verification_drivers.h) and compare the slices of every output and call
+// with the verifier (engine/verify/verifier.h).
 #ifndef DORVA_ENGINE_MODEL_BZ_MODEL_H
 #define DORVA_ENGINE_MODEL_BZ_MODEL_H
 
@@ -29,9 +32,13 @@ class BZInterface;
 class BZModelInterface;
 class CFunction;
 class ExpressionImpl;
+class LinkTable;
 class ModelConfiguration;
+class Slice;
+class Slicer;
 class SymbolTable;
 class TObject;
+class TransformDriver;
 
 // Block path -> member names of a structure of the generated header, in
 // declaration order.
@@ -137,13 +144,42 @@ class BZModel : public Object {
   // Blocks are factory-owned.
   const std::vector<BZBlock*>& getBlocks() const { return blocks_; }
 
-  // The per-function verification entries: the code function of that kind
-  // (null when the code lacks it) and the kind word; the failure count.
+  // -- Per-function verification (function_verification.cc).
+  // The entries: the code function of that kind (null when the code lacks
+  // it) and the kind word; each makes the code-side, then the model-side
+  // driver of its kind and answers verifyFunction's failure count.
   std::uint32_t verifyOutput(CFunction* code, const std::string& kind);
   std::uint32_t verifyUpdate(CFunction* code, const std::string& kind);
   std::uint32_t verifyInitialize(CFunction* code, const std::string& kind);
   std::uint32_t verifyStart(CFunction* code, const std::string& kind);
   std::uint32_t verifyInit(CFunction* code, const std::string& kind);
+  // Existence, then (both sides present) the signature, the argument
+  // declarations, both drivers (model first), the interface description
+  // row and the body; the sum of the failures.
+  std::uint32_t verifyFunction(BZInterface* interface, CFunction* code, TransformDriver& modelDriver,
+                               TransformDriver& codeDriver, const std::string& kind);
+  // 0 when the function exists on both sides or on neither; 1 (with the
+  // "UNDEFINED" row when the model has it) otherwise. Links the interface's
+  // name variable with the code function's.
+  int checkInterfaceDefined(BZInterface* interface, CFunction* code, const std::string& kind, LinkTable& links);
+  // The argument count, each argument's type and name, and the result type
+  // against the code function's signature: one failure and one
+  // "INTERFACE_VERIFICATION_STATUS" row per mismatch, "PASSED" without any.
+  // Records each argument pair in the links.
+  std::uint32_t verifyInterface(BZInterface* interface, CFunction* code, const std::string& kind, LinkTable& links);
+  // The names of the interface's output and work-variable arguments.
+  std::vector<std::string> collectArgumentNames(const BZInterface* interface) const;
+  // Per argument name, each model slice against the code slice of the same
+  // access path; then the calls (matchFunctions). One failure per mismatch
+  // and per slice without a partner. The slicers are not owned.
+  std::uint32_t verifyBody(const std::vector<std::string>& names, Slicer* modelSlicer, Slicer* codeSlicer,
+                           bool ordered, const std::string& kind);
+  // Pairs the call slices of both sides by callee from the last call back
+  // (in order, or each over the whole code list), compares each pair and
+  // counts the mismatches and the calls left without a partner.
+  std::uint32_t matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, bool ordered, const std::string& kind);
+  // With the verbose switch: the code function into "<name>_cg.txt".
+  void dumpCodeFunction(const CFunction* code) const;
 
   const std::string& getName() const { return name_; }
   std::string getCodeInfoFolder() const { return codeInfoFolder_; }
@@ -176,7 +212,13 @@ class BZModel : public Object {
   // variable of the first declaration of arguments; none without either.
   std::vector<ExpressionImpl*> memberExpressions(const std::string& blockPath, const SymbolTable& arguments,
                                                  HeaderTable& table);
-  std::uint32_t verifyFunction(CFunction* code, const std::string& kind);
+  std::uint32_t verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, bool initializing,
+                           const std::string& kind);
+  // Declares the name in the symbol table, replacing the object of a name
+  // already declared there (or in a parent).
+  void declareVariable(const std::string& name, Object* object);
+  // The record of a slice without a partner in the report data.
+  void recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind);
 
   std::string name_;
   std::string codeFolder_;

@@ -150,10 +150,12 @@ void CodeLineTag::printDetail(std::ostream& out, int indent) const {
   printOrigin(out, indent);
 }
 
-BZCode* CodeLineTag::getSourceLine() const { return line_ ? line_ : makeMissingCodeLocation(); }
+BZCode* CodeLineTag::getSourceLine() const { return line_ ? line_ : missingCodeLocation(); }
 
+// A clone of a tag without a line stays without one, so that it names the
+// inspection's one placeholder too.
 Tag* CodeLineTag::cloneFor(KeyObject* key) const {
-  return Factory::instance()->createCodeLineTag(getSourceLine(), key, getStage());
+  return Factory::instance()->createCodeLineTag(line_, key, getStage());
 }
 
 void CodeLineTag::collectIds(TagIdSet& ids) const {

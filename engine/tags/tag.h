@@ -136,7 +136,8 @@ class SignalTag : public ModelTag {
 };
 
 // The origin is a line of the generated code (not owned), or unknown (null):
-// wherever a line is needed then, a new placeholder location is made.
+// wherever a line is needed then, the inspection's one placeholder location
+// (missingCodeLocation, engine/inspect/bz_code.h) stands for it.
 class CodeLineTag : public CodeTag {
  public:
   CodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage);
@@ -150,7 +151,7 @@ class CodeLineTag : public CodeTag {
   Tag* cloneFor(KeyObject* key) const override;
   void collectIds(TagIdSet& ids) const override;
 
-  // The line, or a new factory-owned placeholder when the tag has none.
+  // The line, or the inspection's placeholder when the tag has none.
   BZCode* getSourceLine() const;
   // The line as stored; null when unknown.
   BZCode* getStoredLine() const { return line_; }

@@ -58,6 +58,8 @@ class TagHandler : public Object {
   void combineTags(KeyObject* target, std::int32_t stage, std::vector<KeyObject*> sources);
   // Forgets every entry (the start of an inspection).
   void clear() { tags_.clear(); }
+  // Every entry, in key order (the keys' identifiers).
+  const std::map<KeyObject*, Tag*, ObjectIdLess>& entries() const { return tags_; }
 
   // -- The tag dump.
   // Per expression statement under root, a row per distinct expression

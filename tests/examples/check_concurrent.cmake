@@ -1,14 +1,15 @@
 cmake_minimum_required(VERSION 3.20)
 # Starts RUNS runners at once on MODEL, whose generated code is in CODE, each
-# writing RESULTS-<n>.tvf, and checks that every one exits with 0, writes its
-# result file, and that no rewritten copy of the types header is left in CODE.
+# writing RESULTS-<n>.tvf, and checks that every one finishes its inspection
+# (exit 0, or 1 when it counted failures), writes its result file, and that no
+# rewritten copy of the types header is left in CODE.
 set(script "")
 foreach(n RANGE 1 ${RUNS})
   file(REMOVE ${RESULTS}-${n}.tvf)
   string(APPEND script "\"$0\" \"$1\" --result \"$2-${n}.tvf\" >\"$2-${n}.log\" 2>&1 & pid${n}=$!\n")
 endforeach()
 foreach(n RANGE 1 ${RUNS})
-  string(APPEND script "wait $pid${n} || failed=\"$failed ${n}\"\n")
+  string(APPEND script "wait $pid${n}; test $? -le 1 || failed=\"$failed ${n}\"\n")
 endforeach()
 string(APPEND script "test -z \"$failed\" || { echo \"runs that failed:$failed\"; exit 1; }\n")
 execute_process(COMMAND sh -c "${script}" ${RUNNER} ${MODEL} ${RESULTS} RESULT_VARIABLE status OUTPUT_VARIABLE out

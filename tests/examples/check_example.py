@@ -3,12 +3,14 @@
 
 For the package as it stands:
   - its generated code compiles (gcc -fsyntax-only, warnings as errors);
-  - the runner exits 0 and writes a result file;
+  - the runner finishes the inspection (exit 0, or 1 for an inspection that
+    counted failures) and writes a result file;
   - every identifier in the status, traceability and slice tables names a row
     of BLOCK_DESC / HIDDEN_BLOCK_DESC or CODE_DESC;
   - a second run writes the same result file, PROFILER times aside.
-With --verification the result must also hold the status, traceability, slice
-and description tables, and no row may carry a failing status.
+With --verification the runner must exit 0, the result must also hold the
+status, traceability, slice and description tables, and no row may carry a
+failing status.
 
 For every mutant of the package's mutants.json (one replacement in one file of
 a copy of the package): the replaced text occurs once, the snippets it names
@@ -220,13 +222,17 @@ class Checker:
         if outcome is not None and not simulate.same(*outcome):
             raise Failure("the code of %s does not compute what the model says: %s"
                           % (self.package.name, first_difference(*outcome)))
+        # Without --verification the verdict is not judged: an inspection that
+        # counts failures (exit 1) still has to write a sound result file.
+        accepted = (0,) if self.verification else (0, 1)
         status, first, output = self.inspect(root, "clean")
-        if status != 0:
-            raise Failure("the inspection of %s exits %d, expected 0\n%s" % (self.package.name, status, output))
+        if status not in accepted:
+            raise Failure("the inspection of %s exits %d, expected %s\n%s"
+                          % (self.package.name, status, " or ".join(map(str, accepted)), output))
         self.check_resolvable(first, "clean")
-        status, second, output = self.inspect(root, "clean_again")
-        if status != 0:
-            raise Failure("the second inspection exits %d\n%s" % (status, output))
+        again, second, output = self.inspect(root, "clean_again")
+        if again != status:
+            raise Failure("the second inspection exits %d, the first %d\n%s" % (again, status, output))
         if without_times(first) != without_times(second):
             raise Failure("two inspections of %s give different result files (times aside)" % self.package.name)
         if self.verification:

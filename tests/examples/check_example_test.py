@@ -68,10 +68,10 @@ class CheckerTest(unittest.TestCase):
     def tearDown(self):
         self.scratch.cleanup()
 
-    def checker(self, mark):
+    def checker(self, mark, mutants=True):
         os.environ["MARK"] = mark
         arguments = type("Arguments", (), dict(runner=self.runner, gcc="", work=self.scratch.name,
-                                               verification=False, mutants=True, package=SUM_PACKAGE))
+                                               verification=False, mutants=mutants, package=SUM_PACKAGE))
         return check_example.Checker(arguments)
 
     def mutant(self, **fields):
@@ -92,6 +92,12 @@ class CheckerTest(unittest.TestCase):
             with self.subTest(label):
                 with self.assertRaisesRegex(check_example.Failure, message):
                     self.checker(mark).check_mutant(self.mutant(**fields))
+
+    def test_a_package_that_counts_failures_is_judged_only_with_verification(self):
+        failing = "*rty_Out1 = *rtu_In1 - *rtu_In2;"
+        self.checker(failing, mutants=False).check_clean()
+        with self.assertRaisesRegex(check_example.Failure, "exits 1, expected 0\n"):
+            self.checker(failing).check_clean()
 
     def test_a_mutant_that_does_not_apply_or_names_an_unknown_block_is_refused(self):
         cases = [(dict(replace="no such text"), "occurs 0 times"), (dict(block="Nope"), "which the model lacks"),

@@ -1,8 +1,10 @@
 cmake_minimum_required(VERSION 3.20)
-# Runs the runner with ARGS ("|"-separated) and checks its exit STATUS, that
-# its standard output and error match STDOUT and STDERR (regular expressions),
-# and, when TABLES is given, that the result file RESULT holds exactly these
-# tables (","-separated, in file order), the PROFILER rows named PROFILER and
+# Runs the runner with ARGS ("|"-separated) and checks that its exit status
+# matches STATUS, that its standard output and error match STDOUT and STDERR,
+# and, when TABLES is given, that the names of the tables in the result file
+# RESULT, ","-joined in file order, match TABLES, and that the names of its
+# PROFILER rows, ","-joined, match PROFILER (all five are regular
+# expressions, matched whole but for STDOUT and STDERR), and that it holds
 # the ERRORS rows ERRORS. When LISTING is given, that file must be written and
 # match LISTING_TEXT (a regular expression).
 string(REPLACE "|" ";" args "${ARGS}")
@@ -11,7 +13,7 @@ if(LISTING)
   file(REMOVE ${LISTING})
 endif()
 execute_process(COMMAND ${RUNNER} ${args} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL STATUS)
+if(NOT status MATCHES "^(${STATUS})$")
   message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\n${out}\n${err}")
 endif()
 if(STDOUT AND NOT out MATCHES "${STDOUT}")
@@ -73,13 +75,13 @@ foreach(i RANGE ${last})
     endif()
   endforeach()
 endforeach()
-string(REPLACE "," ";" expectedTables "${TABLES}")
-string(REPLACE "," ";" expectedProfiler "${PROFILER}")
-if(NOT names STREQUAL expectedTables)
-  message(FATAL_ERROR "tables ${names}, expected ${expectedTables}")
+string(REPLACE ";" "," joinedNames "${names}")
+if(NOT joinedNames MATCHES "^(${TABLES})$")
+  message(FATAL_ERROR "tables ${joinedNames}, expected ${TABLES}")
 endif()
-if(NOT profiler STREQUAL expectedProfiler)
-  message(FATAL_ERROR "PROFILER rows ${profiler}, expected ${expectedProfiler}")
+string(REPLACE ";" "," joinedProfiler "${profiler}")
+if(NOT joinedProfiler MATCHES "^(${PROFILER})$")
+  message(FATAL_ERROR "PROFILER rows ${joinedProfiler}, expected ${PROFILER}")
 endif()
 if(ERRORS)
   string(REPLACE "," ";" expectedErrors "${ERRORS}")

@@ -24,20 +24,25 @@ const char* const kModel = R"({
   "model": "m", "codeFolder": "m_code",
   "configSet": [ { "component": "Optimization",
                    "properties": { "RollThreshold": 5, "BlockReduction": true, "IsOVTTarget": false } } ],
-  "codeInfo": { "m": { "OutputFunction": { "Prototype": { "Name": "m_output", "Arguments": [] } } } } %s })";
+  "codeInfo": { "m": { "OutputFunction": { "Prototype": { "Name": "m_output", "Arguments": [ %a ] } } } } %s })";
+
+// The output argument of the models whose output function has one.
+const char* const kOutputArgument =
+    R"({ "Name": "rty_Out1", "Bid": "m:3", "GraphicalID": "O", "Type": "double", "PassByRef": true, "Dimensions": [] })";
 
 // One model package in a temporary folder and the inspection of it.
 class Entry : public testing::Test {
  protected:
-  void writeModel(const std::string& extra = "") {
+  void writeModel(const std::string& extra = "", const std::string& outputArguments = "") {
     std::string text = kModel;
+    text.replace(text.find("%a"), 2, outputArguments);
     text.replace(text.find("%s"), 2, extra);
     testsupport::writeText(folder_.file("m.json"), text);
     model_ = standin::loadModel(folder_.file("m.json"));
   }
-  void writeCode() {
-    testsupport::writeText(folder_.file("m_code/m.c"), "void m_output(void) {}\n");
-    testsupport::writeText(folder_.file("m_code/m.h"), "void m_output(void);\n");
+  void writeCode(const std::string& source = "void m_output(void) {}\n") {
+    testsupport::writeText(folder_.file("m_code/m.c"), source);
+    testsupport::writeText(folder_.file("m_code/m.h"), "");
   }
   void TearDown() override { standin::uninstallModel(); }
 
@@ -54,6 +59,20 @@ class Entry : public testing::Test {
   }
 
   std::string resultFile() const { return folder_.file("m_verification.tvf"); }
+
+  // The rows of a table, each row's values joined by blanks.
+  std::vector<std::string> rowsOf(const std::string& name) const {
+    const auto tables = testsupport::readResultTables(resultFile());
+    std::vector<std::string> rows;
+    if (const auto* table = testsupport::findTable(tables, name)) {
+      for (const auto& row : table->rows) {
+        std::string text;
+        for (const std::string& value : row) text += (text.empty() ? "" : " ") + value;
+        rows.push_back(text);
+      }
+    }
+    return rows;
+  }
 
   std::vector<std::string> profilerNames() const {
     const auto tables = testsupport::readResultTables(resultFile());
@@ -76,22 +95,79 @@ TEST_F(Entry, ACompletedInspectionWritesTheProfilerRowsOfEveryPhase) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(standin::lastGuardStatus(), 0);
   const auto tables = testsupport::readResultTables(resultFile());
-  ASSERT_EQ(tables.size(), 1u);
+  std::vector<std::string> names;
+  for (const auto& table : tables) names.push_back(table.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"CODE_DESC", "INTERFACE_VERIFICATION_STATUS", "MODEL_INTERFACE_DESC",
+                                              "PROFILER"}));
   EXPECT_EQ(profilerNames(), (std::vector<std::string>{"INIT_POINT", "PARSING_CODE", "PARSING_MODEL",
                                                        "VERIFICATION_ENGINE", "PREPARE_REPORT", "EXPORT_RESULTS",
                                                        "END_OF_VERIFICAION"}));
   EXPECT_FALSE(std::filesystem::exists(folder_.file("m_code/Verification_Status")));
 }
 
+// The existence and signature checks of the output function against its
+// one output argument, a pointer to double named rty_Out1. The bodies
+// return no value: a returned value is a construct the reader leaves
+// untranslated, which counts a failure of its own.
+TEST_F(Entry, TheSignatureOfEachFunctionIsCheckedAgainstItsInterface) {
+  const struct {
+    const char* source;
+    std::uint32_t failures;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"void m_output(double *rty_Out1) {}\n", 0, {"output m_output PASSED PASSED"}},
+      {"void other(void) {}\n", 1, {"output m_output FAIL UNDEFINED"}},
+      {"void m_output(double *a, double *b) {}\n", 1, {"output m_output FAIL NUMARG_MISMATCH"}},
+      {"void m_output(float *rty_Out1) {}\n", 1, {"output m_output FAIL ARGTYPE_MISMATCH"}},
+      {"void m_output(float *y) {}\n", 2, {"output m_output FAIL ARGTYPE_MISMATCH", "output m_output FAIL ARGNAME_MISMATCH"}},
+      {"int m_output(double *rty_Out1) {}\n", 1, {"output m_output FAIL RETURNTYPE_MISMATCH"}},
+  };
+  writeModel("", kOutputArgument);
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.source);
+    writeCode(item.source);
+    EXPECT_EQ(inspect(), item.failures);
+    EXPECT_EQ(rowsOf("INTERFACE_VERIFICATION_STATUS"), item.rows);
+    const auto interfaces = rowsOf("MODEL_INTERFACE_DESC");
+    ASSERT_EQ(interfaces.size(), 1u);
+    EXPECT_NE(interfaces[0].find(" output m_output NOT_EMPTY EMPTY"), std::string::npos) << interfaces[0];
+  }
+}
+
+TEST_F(Entry, AFunctionWithoutOutputsMustAssignNothingAndResultTypesAreTestedWithoutArguments) {
+  writeModel();
+  writeCode("int m_output(void) {}\n");
+  EXPECT_EQ(inspect(), 1u);
+  EXPECT_EQ(rowsOf("INTERFACE_VERIFICATION_STATUS"), std::vector<std::string>{"output m_output FAIL RETURNTYPE_MISMATCH"});
+  writeCode("double g;\nvoid m_output(void) { g = 1.0; }\n");
+  EXPECT_EQ(inspect(), 1u) << "an assignment the model has no output for";
+  const auto interfaces = rowsOf("MODEL_INTERFACE_DESC");
+  ASSERT_EQ(interfaces.size(), 1u);
+  EXPECT_NE(interfaces[0].find(" output m_output EMPTY NOT_EMPTY"), std::string::npos) << interfaces[0];
+}
+
+TEST_F(Entry, ACodeAssignmentTheModelLacksIsOneFailure) {
+  writeModel("", kOutputArgument);
+  writeCode("void m_output(double *rty_Out1) { *rty_Out1 = 1.0; }\n");
+  EXPECT_EQ(inspect(), 1u);
+  EXPECT_EQ(rowsOf("INTERFACE_VERIFICATION_STATUS"), std::vector<std::string>{"output m_output PASSED PASSED"});
+}
+
+// Verbose inspections also write their dumps into the current directory.
 TEST_F(Entry, VerboseInspectionsPrintTheProgressAndTheStatusFile) {
   writeModel();
   writeCode();
+  const testsupport::CurrentTempFolder here;
   testing::internal::CaptureStdout();
   EXPECT_EQ(inspect(true), 0u);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "=== PARSING TARGET CODE ===\n=== PARSING MODEL ===\n=== START VERIFICATION ===\n"
+            "=== Verify interface : m_output ===\npassed\n=== Verify body ===\npassed\n"
             "=== REPORT DATA PROCESSING ===\n=== VERIFICATION FINISHED ===\n");
   EXPECT_EQ(testsupport::readText(folder_.file("m_code/Verification_Status")), "NUMBER OF SLICES: 0\n");
+  for (const char* dump : {"m_output_cg.txt", "c_output_0_SSA.txt", "m_output_0_SSA.txt"}) {
+    EXPECT_TRUE(std::filesystem::exists(here.path() / dump)) << dump;
+  }
 }
 
 // The stopped inspection: the exception reaches the caller, the result file
@@ -165,6 +241,7 @@ TEST_F(Entry, TheEightOptionsAreReadInTheirOrder) {
   values.modelName = "m";
   values.codeFolder = model_->codeFolder;
   values.resultFile = resultFile();
+  values.tempFolder = folder_.path().string();
   Array configuration(standin::makeConfigurationObject(values), qzDestroyArray);
   configuration->className = "RecordingConfiguration";
   EXPECT_EQ(dorvaMain(configuration.get()), 0u);

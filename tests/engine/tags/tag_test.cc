@@ -57,10 +57,12 @@ TEST(TagValues, AreTakenFromTheKeyWhenTheTagIsMade) {
   EXPECT_EQ(objectTag->getValue()->id(), objectTag->id() + 1);
 }
 
-TEST(CodeLineTags, WithoutALineUseANewPlaceholderEachTime) {
+TEST(CodeLineTags, WithoutALineShareTheInspectionsOnePlaceholder) {
+  resetMissingCodeLocation();
   ExpressionImpl* node = makeVar("x");
   CodeLineTag* known = factory().createCodeLineTag(factory().createBZCode(12, 3, "m.c"), keyForObject(node), 0);
   CodeLineTag* unknown = factory().createCodeLineTag(nullptr, keyForObject(node), 5);
+  CodeLineTag* otherUnknown = factory().createCodeLineTag(nullptr, keyForObject(makeVar("w")), 0);
 
   EXPECT_EQ(printed([&](std::ostream& o) { known->print(o); }), "CREATED DURING: IRConstruction\nLINE NUMBER: 12\n");
   EXPECT_EQ(printed([&](std::ostream& o) { unknown->print(o); }), "CREATED DURING: NormArrayIndex\nSOURCE NOT FOUND\n");
@@ -68,21 +70,25 @@ TEST(CodeLineTags, WithoutALineUseANewPlaceholderEachTime) {
 
   TagIdSet ids;
   unknown->collectIds(ids);
-  unknown->collectIds(ids);
-  EXPECT_EQ(ids.size(), 2u) << "two placeholders, two ids";
+  otherUnknown->collectIds(ids);
+  EXPECT_EQ(ids.size(), 1u) << "one placeholder per inspection, one id";
   BZCode* placeholder = unknown->getSourceLine();
   EXPECT_EQ(placeholder->getLine(), -1);
   EXPECT_EQ(placeholder->getColumn(), -1);
   EXPECT_EQ(placeholder->getFileName(), "FILE NOT FOUND");
-  EXPECT_NE(unknown->getSourceLine(), placeholder);
+  EXPECT_EQ(*ids.begin(), placeholder->id());
+  EXPECT_EQ(otherUnknown->getSourceLine(), placeholder);
 
   auto* clone = dynamic_cast<CodeLineTag*>(unknown->cloneFor(keyForObject(makeVar("y"))));
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->getStage(), 5);
-  ASSERT_NE(clone->getStoredLine(), nullptr) << "the clone holds a placeholder line";
-  EXPECT_EQ(clone->getStoredLine()->getFileName(), "FILE NOT FOUND");
+  EXPECT_EQ(clone->getStoredLine(), nullptr) << "the clone stays without a line";
+  EXPECT_EQ(clone->getSourceLine(), placeholder);
   Tag* knownClone = known->cloneFor(keyForObject(makeVar("z")));
   EXPECT_EQ(static_cast<CodeLineTag*>(knownClone)->getStoredLine(), known->getStoredLine());
+
+  resetMissingCodeLocation();
+  EXPECT_NE(unknown->getSourceLine(), placeholder) << "the next inspection has a placeholder of its own";
 }
 
 // Leaves L1 and L2; inner = (L1, L2); outer = (inner, L2, inner).

@@ -1,0 +1,296 @@
+// The per-function verification entries of BZModel (bz_model.h): for each
+// generated function kind, its existence on both sides, its signature, and
+// the slice-by-slice comparison of everything its body writes or calls.
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "engine/inspect/dump_files.h"
+#include "engine/inspect/errors.h"
+#include "engine/inspect/report_data.h"
+#include "engine/inspect/result_tables.h"
+#include "engine/inspect/verification_status.h"
+#include "engine/ir/cfunction.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/link_table.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/ir/verbose.h"
+#include "engine/model/bz_interface.h"
+#include "engine/model/bz_model.h"
+#include "engine/model/bz_model_interface.h"
+#include "engine/model/verification_drivers.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/transform/slicer.h"
+#include "engine/verify/verifier.h"
+
+namespace DVIR {
+
+namespace {
+
+// One "INTERFACE_VERIFICATION_STATUS" row.
+void interfaceRow(const std::string& kind, const BZInterface* interface, int status, const char* reason) {
+  appendResultRow("INTERFACE_VERIFICATION_STATUS", kind, interface->getName(), verificationStatusName(status), reason);
+}
+
+// A new variable of the name, tagged with the interface in the model tag
+// handler: the model side of an interface link.
+ExprVarImpl* interfaceVariable(const std::string& name, BZInterface* interface) {
+  ExprVarImpl* variable = makeVar(name);
+  tagWithInterface(modelTagHandler(), interface, variable);
+  return variable;
+}
+
+// Compares one slice pair, with the verbose report of the outcome; true on
+// a match.
+bool compareSlices(Slice* model, Slice* code, const std::string& kind) {
+  Verifier verifier(model, code, true, kind);
+  const bool match = verifier.verify();
+  if (verboseFlag) {
+    if (match) {
+      std::cout << " passed" << std::endl;
+    } else {
+      std::cout << " failed" << std::endl << verifier.getLog() << std::endl;
+    }
+    verifier.writeDotFiles(kind);
+  }
+  return match;
+}
+
+}  // namespace
+
+// -- The entries
+
+std::uint32_t BZModel::verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, bool initializing,
+                                  const std::string& kind) {
+  const PipelineKind pipeline = initializing ? PipelineKind::Initialize : PipelineKind::Step;
+  std::unique_ptr<TransformDriver> codeDriver = makeCodeDriver(pipeline, "c_" + kind, code, configuration_);
+  std::unique_ptr<TransformDriver> modelDriver =
+      makeModelDriver(pipeline, "m_" + kind, body, symbolTable_, configuration_);
+  return verifyFunction(interface, code, *modelDriver, *codeDriver, kind);
+}
+
+std::uint32_t BZModel::verifyOutput(CFunction* code, const std::string& kind) {
+  return verifyKind(outputInterface_, code, outputBody_, false, kind);
+}
+std::uint32_t BZModel::verifyUpdate(CFunction* code, const std::string& kind) {
+  return verifyKind(updateInterface_, code, updateBody_, false, kind);
+}
+std::uint32_t BZModel::verifyInitialize(CFunction* code, const std::string& kind) {
+  return verifyKind(initializeInterface_, code, initializeBody_, true, kind);
+}
+std::uint32_t BZModel::verifyStart(CFunction* code, const std::string& kind) {
+  return verifyKind(startInterface_, code, startBody_, true, kind);
+}
+std::uint32_t BZModel::verifyInit(CFunction* code, const std::string& kind) {
+  return verifyKind(initInterface_, code, initBody_, true, kind);
+}
+
+// -- The steps
+
+std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, TransformDriver& modelDriver,
+                                      TransformDriver& codeDriver, const std::string& kind) {
+  LinkTable links;
+  const int existence = checkInterfaceDefined(interface, code, kind, links);
+  if (interface == nullptr || !interface->isDefined()) return static_cast<std::uint32_t>(existence);
+  if (existence != 0) {
+    emitInterfaceRow("MODEL_INTERFACE_DESC", kind, interface, *this, modelDriver.getSlicer(), codeDriver.getSlicer());
+    return static_cast<std::uint32_t>(existence);
+  }
+  dumpCodeFunction(code);
+  const std::uint32_t signature = verifyInterface(interface, code, kind, links);
+  // The interface definition made from `links` and the unused-temporaries
+  // check of the code function's locals (with its definition and its
+  // failures) join here with the interface and temporaries definitions.
+  const std::uint32_t temporaries = 0;
+  for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
+    declareVariable(interface->getArgumentName(i), interface->getArgumentType(i));
+  }
+  modelDriver.run();
+  codeDriver.run();
+  emitInterfaceRow("MODEL_INTERFACE_DESC", kind, interface, *this, modelDriver.getSlicer(), codeDriver.getSlicer());
+  const std::vector<std::string> names = collectArgumentNames(interface);
+  const std::uint32_t body =
+      verifyBody(names, modelDriver.getSlicer(), codeDriver.getSlicer(), !interface->isInitialize(), kind);
+  // The record of the code that feeds no compared output (over
+  // codeDriver.getRoot()) joins here with the unexpected-code check.
+  return signature + temporaries + body;
+}
+
+int BZModel::checkInterfaceDefined(BZInterface* interface, CFunction* code, const std::string& kind,
+                                   LinkTable& links) {
+  const bool defined = interface != nullptr && interface->isDefined();
+  if (defined && code != nullptr) {
+    links.addLinked(interfaceVariable(interface->getName(), interface), code->getNameVariable());
+    return 0;
+  }
+  if (defined) {
+    if (verboseFlag) std::cout << "undefined interface found : " << interface->getName() << std::endl;
+    interfaceRow(kind, interface, StatusFail, "UNDEFINED");
+    return 1;
+  }
+  if (code != nullptr) {
+    if (verboseFlag) std::cout << "unexpected interface found when checking for : " << code->getName() << std::endl;
+    return 1;
+  }
+  return 0;
+}
+
+// The arguments are all compared before the result type is tested, so a
+// function without arguments has its result type tested too.
+std::uint32_t BZModel::verifyInterface(BZInterface* interface, CFunction* code, const std::string& kind,
+                                       LinkTable& links) {
+  if (verboseFlag) std::cout << "=== Verify interface : " << interface->getName() << " ===" << std::endl;
+  FunctionType* function = code->getFunctionType();
+  if (function == nullptr) {
+    throwMessage(Dorva::dorva::ERROR_INTERNAL("the code function " + code->getName() + " has no function type"));
+  }
+  const std::size_t count = interface->getArgumentCount();
+  if (count != function->getParameterCount()) {
+    if (verboseFlag) {
+      std::cout << "Size mismatch : " << std::endl;
+      printObject(std::cout, interface) << std::endl;
+      printObject(std::cout, function) << std::endl;
+    }
+    interfaceRow(kind, interface, StatusFail, "NUMARG_MISMATCH");
+    ExprVarImpl* variable = interfaceVariable(interface->getName(), interface);
+    for (std::size_t i = 0; i < function->getParameterCount(); ++i) {
+      links.addUnlinked(variable, function->getParameterVariable(i));
+    }
+    return 1;
+  }
+  std::uint32_t failures = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TObject* expectedType = interface->getArgumentType(i);
+    const TObject* actualType = function->getParameterType(i);
+    const bool typeMatches = expectedType != nullptr && actualType != nullptr && expectedType->equals(actualType);
+    if (!typeMatches) {
+      if (verboseFlag) {
+        std::cout << "Type mismatch at position " << i << " : " << std::endl;
+        printObject(std::cout, expectedType) << std::endl;
+        printObject(std::cout, actualType) << std::endl;
+      }
+      interfaceRow(kind, interface, StatusFail, "ARGTYPE_MISMATCH");
+      ++failures;
+    }
+    const bool nameMatches = interface->getArgumentName(i) == function->getParameterName(i);
+    if (!nameMatches) {
+      if (verboseFlag) {
+        std::cout << "Arg name mismatch at position " << i << " : " << std::endl
+                  << interface->getArgumentName(i) << std::endl
+                  << function->getParameterName(i) << std::endl;
+      }
+      interfaceRow(kind, interface, StatusFail, "ARGNAME_MISMATCH");
+      ++failures;
+    }
+    links.addComparison(interfaceVariable(interface->getArgumentName(i), interface), function->getParameterVariable(i),
+                        typeMatches && nameMatches);
+  }
+  const TObject* result = function->getReturnType();
+  if (result == nullptr || !result->isVoid()) {
+    if (verboseFlag) {
+      std::cout << "Return mismatch : " << std::endl << "Expected Void Type" << std::endl;
+      printObject(std::cout, result) << std::endl;
+    }
+    interfaceRow(kind, interface, StatusFail, "RETURNTYPE_MISMATCH");
+    return failures + 1;
+  }
+  if (verboseFlag) std::cout << (failures == 0 ? "passed" : "failed") << std::endl;
+  if (failures == 0) interfaceRow(kind, interface, StatusPassed, "PASSED");
+  return failures;
+}
+
+std::vector<std::string> BZModel::collectArgumentNames(const BZInterface* interface) const {
+  std::vector<std::string> names;
+  if (interface == nullptr) return names;
+  for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
+    if (interface->isOutputArgument(i) || interface->isDWorkArgument(i)) names.push_back(interface->getArgumentName(i));
+  }
+  return names;
+}
+
+std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer* modelSlicer, Slicer* codeSlicer,
+                                  bool ordered, const std::string& kind) {
+  if (verboseFlag) std::cout << "=== Verify body ===" << std::endl;
+  std::uint32_t failures = 0;
+  if (names.empty() && !codeSlicer->assignmentSlices().empty()) {
+    if (verboseFlag) std::cout << "Error: unexpected defines in C" << std::endl;
+    failures = 1;
+  }
+  for (const std::string& name : names) {
+    if (verboseFlag) std::cout << name << " : " << std::endl;
+    const SliceMap model = modelSlicer->slicesForVariable(name);
+    const SliceMap code = codeSlicer->slicesForVariable(name);
+    // The dimension analysis that aligns the index ranges of both maps runs
+    // here once it exists.
+    for (const auto& [path, slice] : model) {
+      if (verboseFlag) std::cout << path << " --> ";
+      const auto partner = code.find(path);
+      if (partner == code.end()) {
+        if (verboseFlag) std::cout << "error: expected variable not defined " << std::endl;
+        recordUnlinkedSlice(slice, true, kind);
+        ++failures;
+      } else if (!compareSlices(slice, partner->second, kind)) {
+        ++failures;
+      }
+    }
+    for (const auto& [path, slice] : code) {
+      if (model.count(path) != 0) continue;
+      if (verboseFlag) std::cout << path << std::endl << "error: unexpected variable define found " << std::endl;
+      recordUnlinkedSlice(slice, false, kind);
+      ++failures;
+    }
+  }
+  failures += matchFunctions(modelSlicer, codeSlicer, ordered, kind);
+  if (verboseFlag) std::cout << (failures != 0 ? "failed" : "passed") << std::endl;
+  return failures;
+}
+
+std::uint32_t BZModel::matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, bool ordered, const std::string& kind) {
+  const SliceList& modelCalls = modelSlicer->callSlices();
+  const SliceList& codeCalls = codeSlicer->callSlices();
+  std::set<const Slice*> matched;
+  std::uint32_t failures = 0;
+  // The code calls before the cursor are still to be searched, last first.
+  std::size_t cursor = codeCalls.size();
+  for (std::size_t m = modelCalls.size(); m-- > 0;) {
+    if (cursor == 0) break;
+    if (!ordered) cursor = codeCalls.size();
+    Slice* model = modelCalls[m];
+    if (verboseFlag) std::cout << model->getName() << " : " << std::endl;
+    Slice* partner = nullptr;
+    while (cursor > 0 && partner == nullptr) {
+      Slice* candidate = codeCalls[--cursor];
+      if (matched.count(candidate) == 0 && candidate->getName() == model->getName()) partner = candidate;
+    }
+    if (partner == nullptr) break;
+    ++cursor;  // just after the partner: the next ordered search starts there
+    matched.insert(model);
+    matched.insert(partner);
+    if (!compareSlices(model, partner, kind)) ++failures;
+  }
+  for (Slice* model : modelCalls) {
+    if (matched.count(model) != 0) continue;
+    if (verboseFlag) std::cout << model->getName() << " --> " << "error: expected func not defined " << std::endl;
+    recordUnlinkedSlice(model, true, kind);
+    ++failures;
+  }
+  for (Slice* code : codeCalls) {
+    if (matched.count(code) != 0) continue;
+    if (verboseFlag) std::cout << code->getName() << " --> " << "error: unexpected func found " << std::endl;
+    recordUnlinkedSlice(code, false, kind);
+    ++failures;
+  }
+  return failures;
+}
+
+// The slice's unlinked definition (status 2 for the model side, 3 for the
+// code side) joins the report data here with the unlinked definitions; the
+// failure is counted by the caller.
+void BZModel::recordUnlinkedSlice(Slice*, bool, const std::string&) {}
+
+void BZModel::dumpCodeFunction(const CFunction* code) const {
+  if (verboseFlag && code != nullptr) writeObjectToFile(safeFileStem(code->getName()) + "_cg.txt", code);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,40 @@
+// The transform drivers of one function kind's verification (bz_model.h): a
+// code-side driver named "c_<kind>" over the code function's body and the
+// code tag handler, and a model-side driver named "m_<kind>" over the model
+// body of the kind and the model tag handler. Both bring their side into
+// SSA form, cut its loops, complete the slots' tags and slice it; the
+// normalising passes of the fixed pipelines join these lists.
+#ifndef DORVA_ENGINE_MODEL_VERIFICATION_DRIVERS_H
+#define DORVA_ENGINE_MODEL_VERIFICATION_DRIVERS_H
+
+#include <memory>
+#include <string>
+
+#include "engine/transform/transform_driver.h"
+
+namespace DVIR {
+
+class CFunction;
+class ModelConfiguration;
+class StatCompImpl;
+class SymbolTable;
+
+// Which pipeline a function kind runs: output and update, or the
+// initialising kinds (initialize, start, init).
+enum class PipelineKind { Step, Initialize };
+
+// The code-side driver; without a function it has no root and no passes,
+// so running it does nothing and its slicer stays empty. The function and
+// the configuration are not owned. A pass that cannot be made raises
+// ERROR_INTERNAL.
+std::unique_ptr<TransformDriver> makeCodeDriver(PipelineKind pipeline, const std::string& name, CFunction* code,
+                                                ModelConfiguration* configuration);
+
+// The model-side driver over the body (not owned, like the symbol table and
+// the configuration).
+std::unique_ptr<TransformDriver> makeModelDriver(PipelineKind pipeline, const std::string& name, StatCompImpl& body,
+                                                 SymbolTable* symbolTable, ModelConfiguration* configuration);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_MODEL_VERIFICATION_DRIVERS_H

@@ -1,0 +1,201 @@
+#include "engine/verify/linked_def.h"
+
+#include <ostream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "engine/inspect/bz_code.h"
+#include "engine/inspect/result_tables.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/language_object.h"
+#include "engine/ir/utilities.h"
+#include "engine/model/bz_block.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/transform/slicer.h"
+#include "engine/verify/slice_def.h"
+
+namespace DVIR {
+
+namespace {
+
+constexpr int kColumnWidth = 50;
+
+std::string cellText(const std::ostringstream& text) { return text.str().empty() ? " " : text.str(); }
+
+void printRow(std::ostream& out, const std::ostringstream& first, const std::ostringstream& second) {
+  printColumns({cellText(first), cellText(second)}, out, kColumnWidth);
+}
+
+void printNode(std::ostream& out, const LObject* node, const char* separator) {
+  out << nodeKindName(node) << separator << node->id() << std::endl;
+}
+
+// One row per model node: the node, then its code partners.
+void printLinkRows(std::ostream& out, const NodeLinks& links) {
+  for (const auto& [model, codes] : links) {
+    std::ostringstream left, right;
+    printNode(left, model, " ");
+    for (const LObject* code : codes) printNode(right, code, "  ");
+    printRow(out, left, right);
+  }
+}
+
+// For each object of the source table (filtered sources) and each of its
+// final nodes: the destination objects of the nodes linked to it, looked up
+// among the destination's filtered nodes first, then among all its nodes.
+template <class Source, class Destination, class Trace>
+void traceLinkedObjects(const Status<Source>& source, const Status<Destination>& destination, const NodeLinks& links,
+                        Trace& out) {
+  for (const auto& [object, nodes] : source.objectNodes()) {
+    for (LObject* node : nodes) {
+      const auto linked = links.find(node);
+      if (linked == links.end()) continue;
+      for (LObject* partner : linked->second) {
+        auto found = destination.nodeObjects().find(partner);
+        if (found == destination.nodeObjects().end()) {
+          found = destination.allNodeObjects().find(partner);
+          if (found == destination.allNodeObjects().end()) continue;
+        }
+        out[object].insert(found->second.begin(), found->second.end());
+      }
+    }
+  }
+}
+
+template <class Trace>
+void exportTraceRows(const std::string& table, const Trace& trace) {
+  for (const auto& [from, targets] : trace) {
+    for (const Object* to : targets) appendResultRow(table, std::to_string(from->id()), std::to_string(to->id()));
+  }
+}
+
+}  // namespace
+
+LinkedDef::LinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, std::string functionName,
+                     const LinkTable& table)
+    : modelSlice_(modelSlice),
+      codeSlice_(codeSlice),
+      status_(status),
+      functionName_(std::move(functionName)),
+      linked_(table.getLinked()),
+      unlinked_(table.getUnlinked()),
+      modelInfo_(modelSlice, modelTagHandler(), true),
+      codeInfo_(codeSlice, codeTagHandler(), true) {
+  for (const auto& [model, codes] : table.getTypeUnlinked()) unlinked_[model].insert(codes.begin(), codes.end());
+  invertLinkMap(linked_, codeLinked_);
+  invertLinkMap(unlinked_, codeUnlinked_);
+  untouched_ = table.getUntouched();
+}
+
+LinkedDef::~LinkedDef() = default;
+
+LinkedDef* Factory::createLinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status,
+                                    const std::string& functionName, const LinkTable& table) {
+  return create<LinkedDef>(modelSlice, codeSlice, status, functionName, table);
+}
+
+LinkedDef* createLinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, const std::string& functionName,
+                           const LinkTable& table) {
+  return Factory::instance()->createLinkedDef(modelSlice, codeSlice, status, functionName, table);
+}
+
+void LinkedDef::computeStatus() {
+  modelInfo_.filter(isEliminatedTagSource);
+  codeInfo_.filter(isEliminatedTagSource);
+  blockStatus_.prepare(modelInfo_);
+  signalStatus_.prepare(modelInfo_);
+  codeStatus_.prepare(codeInfo_);
+  blockStatus_.computeFromLinks(modelInfo_, linked_, unlinked_, untouched_);
+  signalStatus_.computeFromLinks(modelInfo_, linked_, unlinked_, untouched_);
+  codeStatus_.computeFromLinks(codeInfo_, codeLinked_, codeUnlinked_, untouched_);
+  traceModelToCode();
+  traceCodeToModel();
+  traceEliminatedTagSources(elimTrace_, modelInfo_, codeInfo_, linked_);
+}
+
+void LinkedDef::traceModelToCode() { traceLinkedObjects(blockStatus_, codeStatus_, linked_, modelToCode_); }
+
+void LinkedDef::traceCodeToModel() { traceLinkedObjects(codeStatus_, blockStatus_, codeLinked_, codeToModel_); }
+
+void LinkedDef::exportResults() const {
+  const std::string modelName = modelSlice_ != nullptr ? modelSlice_->getName() : std::string();
+  const std::string codeName = codeSlice_ != nullptr ? codeSlice_->getName() : std::string();
+  blockStatus_.exportRows("MODEL_VERIFICATION_STATUS", modelName, functionName_);
+  exportTraceRows("MODEL_TRACEABILITY", modelToCode_);
+  codeStatus_.exportRows("CODE_VERIFICATION_STATUS", codeName, functionName_);
+  exportTraceRows("CODE_TRACEABILITY", codeToModel_);
+  exportTagTraceability("MODEL_ELIM_TRACEABILITY", elimTrace_.forward);
+  exportTagTraceability("CODE_ELIM_TRACEABILITY", elimTrace_.backward);
+}
+
+void LinkedDef::exportSlices() const {
+  BlockSliceDef(modelSlice_, status_, functionName_).exportRows("MODEL_SLICE");
+  CodeSliceDef(codeSlice_, status_, functionName_).exportRows("CODE_SLICE");
+}
+
+// -- Print
+
+void LinkedDef::print(std::ostream& out) const {
+  out << "***************** VERIFICATION PASS TABLE ***************** " << std::endl;
+  printPassTable(out);
+  out << "***************** VERIFICATION FAIL TABLE ***************** " << std::endl;
+  printFailTable(out);
+  out << "***************** VERIFICATION UPSTREAM TABLE ***************** " << std::endl;
+  printUpstreamTable(out);
+  out << "***************** MODEL IR OBJECTS  ***************** " << std::endl;
+  modelInfo_.print(out);
+  out << "***************** CODE IR OBJECTS  ***************** " << std::endl;
+  codeInfo_.print(out);
+  out << "***************** MODEL TO CODE TRACEABILITY ***************** " << std::endl;
+  printModelToCode(out);
+  out << "***************** MODEL TO CODE VERIFICATION STATUS  ********* " << std::endl;
+  blockStatus_.print(out);
+  out << "***************** CODE TO MODEL TRACEABILITY***************** " << std::endl;
+  printCodeToModel(out);
+  out << "***************** CODE TO MODEL VERIFICATION STATUS  ********** " << std::endl;
+  codeStatus_.print(out);
+  out << "***************** MODEL ELIM TRACEABILITY  ********** " << std::endl;
+}
+
+void LinkedDef::printPassTable(std::ostream& out) const { printLinkRows(out, linked_); }
+
+void LinkedDef::printFailTable(std::ostream& out) const {
+  for (const auto& entry : unlinked_) {
+    std::ostringstream left, right;
+    printNode(left, entry.first, " ");
+    printRow(out, left, right);
+  }
+}
+
+void LinkedDef::printUpstreamTable(std::ostream& out) const {
+  for (const LObject* node : untouched_) {
+    std::ostringstream cell;
+    printNode(cell, node, " ");
+    printColumns({cell.str()}, out, kColumnWidth);
+  }
+}
+
+void LinkedDef::printModelToCode(std::ostream& out) const {
+  for (const auto& [block, lines] : modelToCode_) {
+    std::ostringstream left, right;
+    block->printPath(left);
+    for (const BZCode* line : lines) {
+      printObject(right, line);
+      right << std::endl;
+    }
+    printRow(out, left, right);
+  }
+}
+
+void LinkedDef::printCodeToModel(std::ostream& out) const {
+  for (const auto& [line, blocks] : codeToModel_) {
+    std::ostringstream left, right;
+    printObject(left, line);
+    left << std::endl;
+    for (const BZBlock* block : blocks) block->printPath(right);
+    printRow(out, left, right);
+  }
+}
+
+}  // namespace DVIR

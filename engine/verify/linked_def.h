@@ -1,0 +1,107 @@
+// Linked definitions: the lasting result of comparing one model slice with
+// one code slice (verifier.h). A LinkedDef keeps the comparison's link maps
+// and the tag information of both slices; when the report data
+// (engine/inspect/report_data.h) computes the statuses it turns them into
+// verdicts per model block and per code line (status.h) and traceability
+// between them, and when the report is prepared it writes the status,
+// traceability and slice rows (slice_def.h). Factory-owned; everything is
+// ordered by object identifier.
+#ifndef DORVA_ENGINE_VERIFY_LINKED_DEF_H
+#define DORVA_ENGINE_VERIFY_LINKED_DEF_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/ir/link_table.h"
+#include "engine/ir/object.h"
+#include "engine/verify/status.h"
+#include "engine/verify/tag_info.h"
+
+namespace DVIR {
+
+class BZBlock;
+class BZCode;
+class Slice;
+
+using BlockCodeTrace = std::map<BZBlock*, std::set<BZCode*, ObjectIdLess>, ObjectIdLess>;
+using CodeBlockTrace = std::map<BZCode*, std::set<BZBlock*, ObjectIdLess>, ObjectIdLess>;
+
+class LinkedDef : public Object {
+ public:
+  // The slices are not owned. status: 0 when the pair matched, 2 when not.
+  // Takes the table's linked pairs, its unlinked and type-unlinked pairs as
+  // unlinked, their inversions and its untouched nodes, and collects the
+  // tag information of both slices now (signal tags left out).
+  LinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, std::string functionName,
+            const LinkTable& table);
+  LinkedDef(const LinkedDef&) = delete;
+  LinkedDef& operator=(const LinkedDef&) = delete;
+  ~LinkedDef() override;
+
+  // Filters both tag informations, fills the three status tables, the
+  // block/line traceability of linked pairs and the trace of the eliminated
+  // sources. Runs once.
+  void computeStatus();
+  // "MODEL_VERIFICATION_STATUS", "MODEL_TRACEABILITY",
+  // "CODE_VERIFICATION_STATUS", "CODE_TRACEABILITY",
+  // "MODEL_ELIM_TRACEABILITY" and "CODE_ELIM_TRACEABILITY" rows.
+  void exportResults() const;
+  // "MODEL_SLICE" and "CODE_SLICE" rows carrying the pair's status.
+  void exportSlices() const;
+  // The pass, fail and upstream tables, both tag informations, the
+  // traceability and status tables, each under its banner.
+  void print(std::ostream& out) const override;
+
+  Slice* getModelSlice() const { return modelSlice_; }
+  Slice* getCodeSlice() const { return codeSlice_; }
+  std::int32_t getStatus() const { return status_; }
+  const std::string& getFunctionName() const { return functionName_; }
+  const TagInfo& getModelInfo() const { return modelInfo_; }
+  const TagInfo& getCodeInfo() const { return codeInfo_; }
+  const BlockStatus& getBlockStatus() const { return blockStatus_; }
+  const SignalStatus& getSignalStatus() const { return signalStatus_; }
+  const CodeStatus& getCodeStatus() const { return codeStatus_; }
+  const BlockCodeTrace& getModelToCode() const { return modelToCode_; }
+  const CodeBlockTrace& getCodeToModel() const { return codeToModel_; }
+  const TagTrace& getElimTrace() const { return elimTrace_; }
+
+ private:
+  // The code lines each block is traced to through linked pairs of nodes,
+  // and the reverse; unlinked pairs give no traceability.
+  void traceModelToCode();
+  void traceCodeToModel();
+  void printPassTable(std::ostream& out) const;
+  void printFailTable(std::ostream& out) const;
+  void printUpstreamTable(std::ostream& out) const;
+  void printModelToCode(std::ostream& out) const;
+  void printCodeToModel(std::ostream& out) const;
+
+  Slice* modelSlice_;
+  Slice* codeSlice_;
+  std::int32_t status_;
+  std::string functionName_;
+  NodeLinks linked_;
+  NodeLinks unlinked_;
+  NodeLinks codeLinked_;
+  NodeLinks codeUnlinked_;
+  NodeSet untouched_;
+  TagInfo modelInfo_;
+  TagInfo codeInfo_;
+  BlockStatus blockStatus_;
+  SignalStatus signalStatus_;
+  CodeStatus codeStatus_;
+  BlockCodeTrace modelToCode_;
+  CodeBlockTrace codeToModel_;
+  TagTrace elimTrace_;
+};
+
+// A new factory-owned definition; null when its construction fails.
+LinkedDef* createLinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, const std::string& functionName,
+                           const LinkTable& table);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_VERIFY_LINKED_DEF_H

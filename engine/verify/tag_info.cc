@@ -1,0 +1,235 @@
+#include "engine/verify/tag_info.h"
+
+#include <iostream>
+#include <sstream>
+#include <utility>
+
+#include "engine/inspect/result_tables.h"
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/language_object.h"
+#include "engine/ir/tree_walks.h"
+#include "engine/ir/utilities.h"
+#include "engine/ir/verbose.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_key.h"
+#include "engine/tags/tag_value.h"
+#include "engine/transform/slicer.h"
+
+namespace DVIR {
+
+namespace {
+
+constexpr int kColumnWidth = 50;
+
+bool isExpressionNode(const LObject* node) { return node != nullptr && node->isExpression(); }
+
+bool isNop(const LObject* node) { return node != nullptr && node->getKind() == Kind::Nop; }
+
+// A cell's text; a cell that received none is one blank.
+std::string cellText(const std::ostringstream& text) { return text.str().empty() ? " " : text.str(); }
+
+void printRow(std::ostream& out, const std::vector<std::string>& cells) { printColumns(cells, out, kColumnWidth); }
+
+void printNodeLine(std::ostream& out, const LObject* node) { out << nodeKindName(node) << " " << node->id() << "\n"; }
+
+}  // namespace
+
+// -- Collection
+
+TagInfo::TagInfo(const Slice* slice, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
+  if (slice != nullptr) collect(slice->getRoot(), handler);
+}
+
+TagInfo::TagInfo(LObject* root, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
+  collect(root, handler);
+}
+
+TagInfo::TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
+  if (handler == nullptr) return;
+  for (LObject* node : nodes) {
+    if (node == nullptr || isNop(node)) continue;
+    if (handler->hasTagFor(node)) {
+      enter(node, handler->getTagFor(node));
+    } else {
+      reportUntagged(node);
+    }
+  }
+}
+
+void TagInfo::collect(LObject* root, TagHandler* handler) {
+  if (root == nullptr || handler == nullptr) return;
+  std::vector<ExpressionImpl**> slots;
+  collectExprSlotsIf(root, slots, isExpressionNode);
+  for (ExpressionImpl** slot : slots) {
+    ExpressionImpl* expression = *slot;
+    if (expression == nullptr || isNop(expression)) continue;
+    KeyObject* key = keyForSlot(slot);
+    if (handler->hasTag(key)) {
+      enter(expression, handler->getTag(key));
+    } else {
+      reportUntagged(expression);
+    }
+  }
+  if (handler->hasTagFor(root)) enter(root, handler->getTagFor(root));
+}
+
+void TagInfo::enter(LObject* node, Tag* tag) {
+  if (tag == nullptr) return;
+  if (skipSignalTags_ && tag->kind() == SignalTagKind) return;
+  nodeTags_.emplace(node, tag);
+}
+
+void TagInfo::reportUntagged(const LObject* node) const {
+  if (!verboseFlag) return;
+  const NodeKind kind = node->getKind();
+  if (kind == Kind::Phi || kind == Kind::PhiOpnd) return;
+  std::cout << "\n" << node->id() << "Object does not have a tag " << nodeKindName(node) << std::endl;
+}
+
+// -- Sources
+
+void TagInfo::filter(SourcePredicate isEliminated) {
+  buildSourceMap();
+  moveEliminated(isEliminated);
+}
+
+void TagInfo::buildSourceMap() {
+  for (const auto& [node, tag] : nodeTags_) {
+    if (tag->kind() != CompositeTagKind) {
+      addSource(tag, node);
+      continue;
+    }
+    std::vector<Tag*> leaves;
+    static_cast<const CompositeTag*>(tag)->collectLeafTags(leaves);
+    for (Tag* leaf : leaves) addSource(leaf, node);
+  }
+}
+
+void TagInfo::addSource(Tag* source, LObject* node) {
+  if (source == nullptr) return;
+  if (skipSignalTags_ && source->kind() == SignalTagKind) return;
+  filtered_[source].push_back(node);
+  nodeSources_[node].insert(source);
+}
+
+void TagInfo::moveEliminated(SourcePredicate isEliminated) {
+  for (auto entry = filtered_.begin(); entry != filtered_.end();) {
+    if (isEliminated != nullptr && isEliminated(entry->first)) {
+      eliminated_[entry->first] = entry->second;
+      entry = filtered_.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}
+
+bool isEliminatedTagSource(const Tag* tag) {
+  const LObject* node = tag != nullptr && tag->getValue() != nullptr ? tag->getValue()->getValue() : nullptr;
+  if (node == nullptr) return false;
+  switch (node->getKind()) {
+    case Kind::Subscript:
+    case Kind::Deref:
+    case Kind::Cast:
+    case Kind::RangedVar:
+    case Kind::Index:
+    case Kind::Var:
+    case Kind::Arrow:
+    case Kind::Dot:
+    case Kind::Phi:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// -- Print
+
+void TagInfo::print(std::ostream& out) const {
+  printRow(out, {"Final IR Object\n", "composite tag sources\n", "composite tag values\n"});
+  for (const auto& [node, tag] : nodeTags_) {
+    std::ostringstream object, origin, value;
+    printNodeLine(object, node);
+    tag->printOrigin(origin, 0);
+    tag->printValue(value, 0);
+    printRow(out, {cellText(object), cellText(origin), cellText(value)});
+  }
+  out << "***************** FILTERED TAG INFO ***********************" << std::endl;
+  printSources(filtered_, out);
+  out << "***************** ELIMINATED TAG INFO ***********************" << std::endl;
+  printSources(eliminated_, out);
+}
+
+void TagInfo::printSources(const SourceMap& sources, std::ostream& out) const {
+  printRow(out, {"Tag Source\n", "Contributes to final IR Object\n", "Tag Value\n"});
+  for (const auto& [source, nodes] : sources) {
+    std::ostringstream origin, finals, value;
+    source->printOrigin(origin, 0);
+    for (const LObject* node : nodes) printNodeLine(finals, node);
+    source->printValue(value, 0);
+    printRow(out, {cellText(origin), cellText(finals), cellText(value)});
+  }
+}
+
+// -- Matching
+
+void matchTagSources(TagInfo::SourceMap sources, const TagInfo& other, const NodeLinks& links, TagLinks& out) {
+  for (const auto& [source, nodes] : sources) {
+    TagSet& matched = out[source];
+    for (LObject* node : nodes) {
+      const auto linked = links.find(node);
+      if (linked == links.end()) continue;
+      for (LObject* partner : linked->second) {
+        const auto partnerSources = other.nodeSources().find(partner);
+        if (partnerSources == other.nodeSources().end()) continue;
+        matched.insert(partnerSources->second.begin(), partnerSources->second.end());
+      }
+    }
+  }
+}
+
+namespace {
+
+using SourcesOf = const TagInfo::SourceMap& (TagInfo::*)() const;
+
+void traceBothWays(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
+                   SourcesOf sources) {
+  matchTagSources((left.*sources)(), right, links, trace.forward);
+  NodeLinks inverted;
+  invertLinkMap(links, inverted);
+  matchTagSources((right.*sources)(), left, inverted, trace.backward);
+}
+
+}  // namespace
+
+void traceTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links) {
+  traceBothWays(trace, left, right, links, &TagInfo::filteredSources);
+}
+
+void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links) {
+  traceBothWays(trace, left, right, links, &TagInfo::eliminatedSources);
+}
+
+void invertLinkMap(const NodeLinks& links, NodeLinks& out) {
+  for (const auto& [from, targets] : links) {
+    for (LObject* to : targets) out[to].insert(from);
+  }
+}
+
+void collectTraceIds(const TagLinks& links, TraceIdMap& out) {
+  for (const auto& [source, matched] : links) {
+    TagIdSet sourceIds, matchedIds;
+    source->collectIds(sourceIds);
+    for (const Tag* tag : matched) tag->collectIds(matchedIds);
+    for (std::uint64_t id : sourceIds) out[id].insert(matchedIds.begin(), matchedIds.end());
+  }
+}
+
+void exportTagTraceability(const std::string& table, const TagLinks& links) {
+  TraceIdMap ids;
+  collectTraceIds(links, ids);
+  for (const auto& [id, matched] : ids) {
+    for (std::uint64_t other : matched) appendResultRow(table, std::to_string(id), std::to_string(other));
+  }
+}
+
+}  // namespace DVIR

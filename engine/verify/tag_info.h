@@ -1,0 +1,127 @@
+// Tag information and tag matching. A TagInfo gathers the tags of the final
+// nodes of one tree (a slice, a whole function body or a set of nodes) from
+// the side's tag handler (engine/tags/tag_handler.h) and turns them around:
+// from each leaf tag source to the final nodes it contributes to, split into
+// filtered sources (computations) and eliminated ones (reads and accesses).
+// Tag matching relates the sources of two sides through a link map of final
+// nodes (engine/ir/link_table.h) into a TagTrace, which the definitions
+// (linked_def.h) write as pairs of object ids into traceability tables.
+// Every map here is ordered by object identifier; signal tags never take part
+// in the information the system builds.
+#ifndef DORVA_ENGINE_VERIFY_TAG_INFO_H
+#define DORVA_ENGINE_VERIFY_TAG_INFO_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ir/link_table.h"
+#include "engine/ir/object.h"
+#include "engine/tags/tag_handler.h"
+
+namespace DVIR {
+
+class LObject;
+class Slice;
+class Tag;
+
+// Model node -> code nodes (or the reverse), as a link table holds them.
+using NodeLinks = LinkTable::NodeLinks;
+using NodeSet = LinkTable::NodeSet;
+
+// A tag source -> the matched tag sources of the other side.
+using TagLinks = std::map<Tag*, TagSet, ObjectIdLess>;
+
+// Both directions of a matching: left source -> right sources (forward) and
+// right source -> left sources (backward). Entries may hold empty sets.
+struct TagTrace {
+  TagLinks forward;
+  TagLinks backward;
+};
+
+// Object id -> object ids, both ascending.
+using TraceIdMap = std::map<std::uint64_t, std::set<std::uint64_t>>;
+
+class TagInfo : public Object {
+ public:
+  using NodeList = std::vector<LObject*>;
+  // A leaf tag source -> its final nodes in the order met (repeats kept).
+  using SourceMap = std::map<Tag*, NodeList, ObjectIdLess>;
+  using NodeTags = std::map<LObject*, Tag*, ObjectIdLess>;
+  using NodeSources = std::map<LObject*, TagSet, ObjectIdLess>;
+  using SourcePredicate = bool (*)(const Tag*);
+
+  // The tags of the slice's root and of everything under it. Neither the
+  // slice nor the handler is owned or kept.
+  TagInfo(const Slice* slice, TagHandler* handler, bool skipSignalTags);
+  // The same for any root (a whole function body).
+  TagInfo(LObject* root, TagHandler* handler, bool skipSignalTags);
+  // The tags of the nodes, each looked up under its object key.
+  TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags);
+
+  // Builds the source maps and moves the sources the predicate accepts to
+  // the eliminated map. Run once, before the source maps are read.
+  void filter(SourcePredicate isEliminated);
+
+  const NodeTags& nodeTags() const { return nodeTags_; }
+  // Every leaf source of a node, eliminated ones included; filled by filter.
+  const NodeSources& nodeSources() const { return nodeSources_; }
+  const SourceMap& filteredSources() const { return filtered_; }
+  const SourceMap& eliminatedSources() const { return eliminated_; }
+  bool skipsSignalTags() const { return skipSignalTags_; }
+
+  // Three tables in columns of 50: final node with its tag's origin and
+  // value, then the filtered and the eliminated sources with their nodes.
+  void print(std::ostream& out) const override;
+
+ private:
+  void collect(LObject* root, TagHandler* handler);
+  // Enters the node with the tag unless the tag is a skipped signal tag or
+  // the node has an entry already.
+  void enter(LObject* node, Tag* tag);
+  void reportUntagged(const LObject* node) const;
+  void buildSourceMap();
+  void addSource(Tag* source, LObject* node);
+  void moveEliminated(SourcePredicate isEliminated);
+  void printSources(const SourceMap& sources, std::ostream& out) const;
+
+  NodeTags nodeTags_;
+  NodeSources nodeSources_;
+  SourceMap filtered_;
+  SourceMap eliminated_;
+  bool skipSignalTags_;
+};
+
+// True when the node the tag was made for only reads or reaches data: a
+// subscript, dereference, cast, ranged variable, index triple, variable,
+// member access or phi.
+bool isEliminatedTagSource(const Tag* tag);
+
+// For each source of the map: the sources (of `other`, eliminated ones
+// included) of the nodes linked to the source's nodes join its entry in
+// `out`; the entry is made even when nothing matched.
+void matchTagSources(TagInfo::SourceMap sources, const TagInfo& other, const NodeLinks& links, TagLinks& out);
+
+// Both directions over the filtered sources (left ones forward through the
+// links, right ones backward through the inverted links), added to what the
+// trace holds.
+void traceTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links);
+// The same over the eliminated sources.
+void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links);
+
+// Adds, for every pair (a, b) of the links, a to the set of b in `out`.
+void invertLinkMap(const NodeLinks& links, NodeLinks& out);
+
+// Per source: each id the source names gets the ids its matched sources
+// name (an entry is made even when they name none).
+void collectTraceIds(const TagLinks& links, TraceIdMap& out);
+
+// One row ("ID1", "ID2") per pair of the trace ids of the map, ascending.
+void exportTagTraceability(const std::string& table, const TagLinks& links);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_VERIFY_TAG_INFO_H

@@ -1,0 +1,110 @@
+#include "engine/verify/verifier.h"
+
+#include <fstream>
+#include <utility>
+
+#include "engine/inspect/dump_files.h"
+#include "engine/inspect/report_data.h"
+#include "engine/ir/expr_ssa.h"
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/factory.h"
+#include "engine/transform/ir_graph.h"
+#include "engine/transform/slicer.h"
+#include "engine/verify/linked_def.h"
+
+namespace DVIR {
+
+namespace {
+
+LObject* rootOf(const Slice* slice) { return slice != nullptr ? slice->getRoot() : nullptr; }
+
+std::string nameOf(const Slice* slice) { return slice != nullptr ? slice->getName() : std::string(); }
+
+void writeGraph(const std::string& fileText, const IRGraph& graph) {
+  std::ofstream file(reserveDumpStem(fileText) + ".dot", std::ios::out | std::ios::trunc);
+  if (file) graph.print(file);
+}
+
+}  // namespace
+
+Verifier::Verifier(Slice* modelSlice, Slice* codeSlice, bool checkTypes, std::string functionName)
+    : modelSlice_(modelSlice), codeSlice_(codeSlice), checkTypes_(checkTypes), functionName_(std::move(functionName)) {}
+
+Verifier* Factory::createVerifier(Slice* modelSlice, Slice* codeSlice, bool checkTypes,
+                                  const std::string& functionName) {
+  return create<Verifier>(modelSlice, codeSlice, checkTypes, functionName);
+}
+
+void Verifier::print(std::ostream&) const {}
+
+bool Verifier::compare(LObject* modelRoot, LObject* codeRoot) {
+  if (modelRoot == nullptr) return codeRoot == nullptr;
+  if (codeRoot == nullptr || !modelRoot->isExpression() || !codeRoot->isExpression()) return false;
+  const bool structural =
+      static_cast<ExpressionImpl*>(modelRoot)->matchLinked(static_cast<ExpressionImpl*>(codeRoot), table_);
+  table_.printStructuralUnlinks(log_);
+  if (!checkTypes_) return structural;
+  const bool types = table_.checkTypeLinks();
+  table_.printTypeUnlinks(log_);
+  return structural && types;
+}
+
+bool Verifier::verify() {
+  const bool match = compare(rootOf(modelSlice_), rootOf(codeSlice_));
+  table_.collectUntouched(rootOf(modelSlice_));
+  table_.collectUntouched(rootOf(codeSlice_));
+  LinkedDef* definition =
+      createLinkedDef(modelSlice_, codeSlice_, match ? 0 : 2, functionName_, table_);
+  ReportData::instance()->addLinkedDef(definition);
+  return match;
+}
+
+void Verifier::buildDataFlowGraph(ExpressionImpl* expression, IRGraph& graph) const {
+  if (expression == nullptr) return;
+  for (std::size_t i = 0; i < expression->getOperandCount(); ++i) {
+    ExpressionImpl* operand = expression->getOperand(i);
+    if (operand == nullptr) continue;
+    graph.addEdge(operand, expression, DepType::Data);
+    if (operand->getKind() != Kind::PhiOpnd) {
+      buildDataFlowGraph(operand, graph);
+      continue;
+    }
+    ExpressionImpl* value = operand->getOperand(0);
+    ExpressionImpl* control = operand->getOperandCount() > 1 ? operand->getOperand(1) : nullptr;
+    if (value != nullptr) graph.addEdge(value, operand, DepType::Data);
+    if (control != nullptr && value != nullptr) {
+      graph.addEdge(control, value, static_cast<DepType>(static_cast<ExprCtrlImpl*>(control)->getBranchCode()));
+    }
+    buildDataFlowGraph(value, graph);
+    if (control != nullptr) buildDataFlowGraph(control, graph);
+  }
+}
+
+void Verifier::buildLinkGraph(const IRGraph& modelGraph, const IRGraph& codeGraph, IRGraph& out) const {
+  out.copyEdgesFrom(modelGraph);
+  out.copyEdgesFrom(codeGraph);
+  for (const auto& [model, codes] : table_.getLinked()) {
+    for (LObject* code : codes) out.addEdge(model, code, DepType::Linked);
+  }
+  for (const auto& [model, codes] : table_.getUnlinked()) {
+    for (LObject* code : codes) out.addEdge(model, code, DepType::Failed);
+  }
+}
+
+void Verifier::writeDotFiles(std::string functionName) const {
+  IRGraph modelGraph, codeGraph, linkGraph;
+  LObject* modelRoot = rootOf(modelSlice_);
+  LObject* codeRoot = rootOf(codeSlice_);
+  if (modelRoot != nullptr && modelRoot->isExpression()) {
+    buildDataFlowGraph(static_cast<ExpressionImpl*>(modelRoot), modelGraph);
+  }
+  if (codeRoot != nullptr && codeRoot->isExpression()) {
+    buildDataFlowGraph(static_cast<ExpressionImpl*>(codeRoot), codeGraph);
+  }
+  writeGraph("m_" + functionName + nameOf(modelSlice_), modelGraph);
+  writeGraph("c_" + functionName + nameOf(codeSlice_), codeGraph);
+  buildLinkGraph(modelGraph, codeGraph, linkGraph);
+  writeGraph("l_" + functionName + nameOf(modelSlice_), linkGraph);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/inspect/result_tables.h"
+#include "engine/ir/expr_access.h"
+#include "engine/ir/expr_call.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_ssa.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/verbose.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
+#include "engine/verify/tag_info.h"
+#include "tests/engine/tags/tag_fixtures.h"
+#include "tests/engine/verify/verify_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using tagfixtures::TestBlock;
+
+Factory& factory() { return *Factory::instance(); }
+
+// A block tag of the block made for the node.
+Tag* blockTag(BZBlock* block, LObject* madeFor) { return factory().createBlockTag(block, keyForObject(madeFor), 0); }
+
+class TagInformation : public testing::Test {
+ protected:
+  void SetUp() override {
+    handler_ = factory().createModelTagHandler();
+    ResultTableStore::instance().clear();
+    declareStandardResultTables();
+  }
+  void TearDown() override { verboseFlag = 0; }
+
+  void tag(KeyObject* key, Tag* tag) { handler_->setTag(key, tag); }
+
+  ModelTagHandler* handler_ = nullptr;
+  TestBlock gain, in1;
+};
+
+TEST_F(TagInformation, TheFirstSlotDecidesAndTheRootIsSeenOnlyUnderItsObjectKey) {
+  ExpressionImpl* shared = makeVar("s");
+  ExpressionImpl* sum = makeAdd(shared, shared);
+  Tag* first = blockTag(&gain, shared);
+  Tag* second = blockTag(&in1, shared);
+  tag(keyForSlot(sum->getOperandSlot(0)), first);
+  tag(keyForSlot(sum->getOperandSlot(1)), second);
+  StatExprImpl* statement = makeStatExpr(sum);
+  tag(keyForSlot(statement->getExpressionSlot()), blockTag(&gain, sum));
+
+  TagInfo underStatement(static_cast<LObject*>(statement), handler_, true);
+  EXPECT_EQ(underStatement.nodeTags().at(shared), first);
+  EXPECT_EQ(underStatement.nodeTags().count(sum), 1u) << "the statement's slot holds the sum";
+
+  TagInfo fromSum(static_cast<LObject*>(sum), handler_, true);
+  EXPECT_EQ(fromSum.nodeTags().count(sum), 0u) << "a root's slot tag is not its own";
+  tag(keyForObject(sum), blockTag(&in1, sum));
+  TagInfo tagged(static_cast<LObject*>(sum), handler_, true);
+  EXPECT_EQ(tagged.nodeTags().count(sum), 1u);
+}
+
+TEST_F(TagInformation, SignalTagsTakeNoPart) {
+  ExpressionImpl* u = makeVar("u");
+  ExpressionImpl* v = makeVar("v");
+  ExpressionImpl* sum = makeAdd(u, v);
+  Tag* signal = factory().createSignalTag(nullptr, keyForObject(u), 0);
+  Tag* block = blockTag(&gain, sum);
+  tag(keyForSlot(sum->getOperandSlot(0)), factory().createCompositeTag({signal, block}, keyForObject(u), 13));
+  tag(keyForSlot(sum->getOperandSlot(1)), factory().createSignalTag(nullptr, keyForObject(v), 0));
+  TagInfo info(static_cast<LObject*>(sum), handler_, true);
+  EXPECT_EQ(info.nodeTags().count(v), 0u) << "a node with only a signal tag is left out";
+  info.filter(isEliminatedTagSource);
+  ASSERT_EQ(info.filteredSources().size(), 1u);
+  EXPECT_EQ(info.filteredSources().begin()->first, block) << "only the block leaf of the composite";
+  EXPECT_TRUE(info.eliminatedSources().empty());
+}
+
+TEST_F(TagInformation, SourcesMadeForReadsAreEliminatedWhateverTheirFinalNodes) {
+  ExpressionImpl* u = makeVar("u");
+  ExpressionImpl* two = makeConst(2, nullptr);
+  ExpressionImpl* product = makeMul(u, two);
+  ExpressionImpl* root = makeAssign(makeVar("y"), product);
+  Tag* read = blockTag(&in1, u);  // made for a variable read
+  Tag* computation = blockTag(&gain, product);
+  tag(keyForSlot(root->getOperandSlot(1)), factory().createCompositeTag({read, computation}, keyForObject(product), 9));
+  tag(keyForSlot(product->getOperandSlot(0)), read);
+  TagInfo info(static_cast<LObject*>(root), handler_, true);
+  info.filter(isEliminatedTagSource);
+  ASSERT_EQ(info.eliminatedSources().count(read), 1u);
+  EXPECT_EQ(info.eliminatedSources().at(read), (TagInfo::NodeList{u, product})) << "nodes in the order met";
+  ASSERT_EQ(info.filteredSources().count(computation), 1u);
+  EXPECT_EQ(info.nodeSources().at(product), (TagSet{read, computation})) << "eliminated sources stay a node's";
+
+  const std::pair<LObject*, bool> cases[] = {
+      {makeVar("a"), true},
+      {makeSubscript(makeVar("a"), makeConst(0, nullptr)), true},
+      {makeCast(makeVar("a"), nullptr), true},
+      {makeDot(makeVar("a"), "re"), true},
+      {factory().createExprPhiImpl(), true},
+      {makeAdd(makeVar("a"), makeVar("b")), false},
+      {makeConst(1, nullptr), false},
+      {makeFuncCall("f", {}), false},
+      {makeAssign(makeVar("a"), makeVar("b")), false}};
+  for (const auto& [node, eliminated] : cases) {
+    EXPECT_EQ(isEliminatedTagSource(blockTag(&gain, node)), eliminated) << nodeKindName(node);
+  }
+}
+
+TEST_F(TagInformation, MatchingFindsTheOtherSidesSourcesThroughTheLinks) {
+  // Left: a + b with sources A (the sum) and R (a read). Right: c + d with
+  // source C (the sum) and D (a read of d).
+  ExpressionImpl* a = makeVar("a");
+  ExpressionImpl* leftSum = makeAdd(a, makeVar("b"));
+  ExpressionImpl* d = makeVar("d");
+  ExpressionImpl* rightSum = makeAdd(makeVar("c"), d);
+  CodeTagHandler* right = factory().createCodeTagHandler();
+  Tag* sourceA = blockTag(&gain, leftSum);
+  Tag* sourceR = blockTag(&in1, a);
+  handler_->setTag(keyForObject(leftSum), sourceA);
+  handler_->setTag(keyForObject(a), sourceR);
+  Tag* sourceC = tagfixtures::lineTag(rightSum, 4);
+  Tag* sourceD = tagfixtures::lineTag(d, 5);
+  right->setTag(keyForObject(rightSum), sourceC);
+  right->setTag(keyForObject(d), sourceD);
+  TagInfo leftInfo(NodeSet{leftSum, a}, handler_, true);
+  TagInfo rightInfo(NodeSet{rightSum, d}, right, true);
+  leftInfo.filter(isEliminatedTagSource);
+  rightInfo.filter(isEliminatedTagSource);
+
+  NodeLinks sums{{leftSum, {rightSum, d}}};
+  TagTrace trace;
+  traceTagSources(trace, leftInfo, rightInfo, sums);
+  EXPECT_EQ(trace.forward.at(sourceA), (TagSet{sourceC, sourceD})) << "an eliminated right source matches too";
+  EXPECT_EQ(trace.backward.at(sourceC), TagSet{sourceA});
+  traceEliminatedTagSources(trace, leftInfo, rightInfo, sums);
+  ASSERT_EQ(trace.forward.count(sourceR), 1u) << "an entry without matches";
+  EXPECT_TRUE(trace.forward.at(sourceR).empty());
+  EXPECT_EQ(trace.backward.at(sourceD), TagSet{sourceA});
+  traceTagSources(trace, leftInfo, rightInfo, NodeLinks{{a, {rightSum}}});
+  EXPECT_EQ(trace.forward.at(sourceA), (TagSet{sourceC, sourceD})) << "a later map adds to the trace";
+  EXPECT_EQ(trace.backward.at(sourceC), (TagSet{sourceA, sourceR}));
+
+  exportTagTraceability("MODEL_ELIM_TRACEABILITY", TagLinks{{sourceR, {}}, {sourceA, {sourceC}}});
+  const auto rows = verifyfixtures::rowsOf("MODEL_ELIM_TRACEABILITY");
+  ASSERT_EQ(rows.size(), 1u) << "a source without matches writes no row";
+  EXPECT_EQ(rows[0].at("ID1"), std::to_string(gain.id()));
+}
+
+TEST_F(TagInformation, VerboseRunsReportUntaggedNodesButNotPhisNopsOrTheRoot) {
+  verboseFlag = 1;
+  ExpressionImpl* x = makeVar("x");
+  ExpressionImpl* inner = makeAdd(x, makeNop());
+  ExpressionImpl* outer = makeAdd(inner, factory().createExprPhiImpl());
+  ExpressionImpl* root = makeAssign(makeVar("y"), outer);
+  tag(keyForSlot(root->getOperandSlot(0)), blockTag(&gain, root));
+  tag(keyForSlot(root->getOperandSlot(1)), blockTag(&gain, root));
+  tag(keyForSlot(outer->getOperandSlot(0)), blockTag(&gain, root));
+  testing::internal::CaptureStdout();
+  TagInfo info(static_cast<LObject*>(root), handler_, true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\n" + std::to_string(x->id()) + "Object does not have a tag var\n");
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/inspect/dump_files.h"
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/transform/ir_graph.h"
+#include "engine/verify/linked_def.h"
+#include "engine/verify/verifier.h"
+#include "host/include/host_exceptions.h"
+#include "tests/engine/verify/verify_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using Strings = std::vector<std::string>;
+using verifyfixtures::sliceRows;
+using verifyfixtures::statusRows;
+using verifyfixtures::traceRows;
+
+class Verification : public verifyfixtures::GainInspection {
+ protected:
+  BZCode* line7 = Factory::instance()->createBZCode(7, 3, "gain.c");
+};
+
+TEST_F(Verification, AGainOfThreeForTwoFailsTheGainBlockAndTheCodeLine) {
+  Verifier verifier(modelGain(2), codeGain(3, line7), true, "output");
+  EXPECT_FALSE(verifier.verify());
+  EXPECT_NE(verifier.getLog().find("=== STRUCTRUAL UNLINKED ==="), std::string::npos);
+  ASSERT_EQ(ReportData::instance()->linkedDefs().size(), 1u);
+  report();
+
+  const auto names = this->names();
+  const Strings modelRows = statusRows("MODEL_VERIFICATION_STATUS", names);
+  EXPECT_NE(std::find(modelRows.begin(), modelRows.end(), "block Gain FAILED_TO_VERIFY y output"), modelRows.end())
+      << testing::PrintToString(modelRows);
+  EXPECT_NE(std::find(modelRows.begin(), modelRows.end(), "block In1 PASSED y output"), modelRows.end())
+      << "u is linked: " << testing::PrintToString(modelRows);
+  EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
+  EXPECT_EQ(sliceRows("MODEL_SLICE", names), Strings{"y block Gain output FAILED_TO_VERIFY"});
+  EXPECT_EQ(sliceRows("CODE_SLICE", names), Strings{"y line 7 output FAILED_TO_VERIFY"});
+}
+
+TEST_F(Verification, EqualSlicesPassAndTraceTheBlocksToTheLine) {
+  Verifier verifier(modelGain(2), codeGain(2, line7), true, "output");
+  EXPECT_TRUE(verifier.verify());
+  EXPECT_EQ(verifier.getLog(), "");
+  report();
+
+  const auto names = this->names();
+  EXPECT_EQ(statusRows("MODEL_VERIFICATION_STATUS", names),
+            (Strings{"block In1 PASSED y output", "block Gain PASSED y output"}));
+  EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 PASSED y output"});
+  EXPECT_EQ(traceRows("MODEL_TRACEABILITY", names), Strings{"block Gain -> line 7"});
+  EXPECT_EQ(traceRows("CODE_TRACEABILITY", names), Strings{"line 7 -> block Gain"});
+  EXPECT_EQ(traceRows("MODEL_ELIM_TRACEABILITY", names), (Strings{"block In1 -> line 7", "block Gain -> line 7"}))
+      << "the reads of u and y trace through their eliminated sources";
+  EXPECT_EQ(sliceRows("MODEL_SLICE", names), Strings{"y block Gain output PASSED"});
+  EXPECT_EQ(sliceRows("CODE_SLICE", names), Strings{"y line 7 output PASSED"});
+  EXPECT_EQ(verifyfixtures::rowsOf("BLOCK_DESC").size(), 3u);
+  EXPECT_EQ(verifyfixtures::rowsOf("CODE_DESC").size(), 1u);
+}
+
+TEST_F(Verification, ALinkedPairOfIncompatibleTypesFailsButStillTraces) {
+  Slice* model = modelGain(2);
+  Slice* code = codeGain(2, line7);
+  // The code narrows the model's double product to a single.
+  model->getRoot()->getOperand(1)->setType(builtInTypeFor(BuiltIn::Double));
+  code->getRoot()->getOperand(1)->setType(builtInTypeFor(BuiltIn::Single));
+  Verifier verifier(model, code, true, "output");
+  EXPECT_FALSE(verifier.verify());
+  EXPECT_NE(verifier.getLog().find("=== TYPE UNLINKED ==="), std::string::npos);
+  report();
+  const auto names = this->names();
+  EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
+  EXPECT_EQ(traceRows("MODEL_TRACEABILITY", names), Strings{"block Gain -> line 7"});
+
+  Verifier untyped(modelGain(2), codeGain(2, line7), false, "output");
+  EXPECT_TRUE(untyped.verify()) << "without the type check types are not compared";
+}
+
+TEST_F(Verification, RootsOfDifferentKindsFailThemAndLeaveTheRestUpstream) {
+  // Model y = u * 2 against code y = -u: the values differ in kind.
+  Slice* model = modelGain(2);
+  ExpressionImpl* u = makeVar("u");
+  ExpressionImpl* negation = makeNegate(u);
+  ExpressionImpl* assignment = makeAssign(makeVar("y"), negation);
+  tagLine(u, Factory::instance()->createBZCode(8, 1, "gain.c"));
+  for (ExpressionImpl* node : {negation, assignment->getOperand(0), assignment}) tagLine(node, line7);
+  Verifier verifier(model, verifyfixtures::sliceOf(assignment, "y", codeTagHandler()), true, "output");
+  EXPECT_FALSE(verifier.verify());
+  report();
+  const auto names = this->names();
+  EXPECT_EQ(statusRows("MODEL_VERIFICATION_STATUS", names),
+            (Strings{"block In1 UPSTREAM y output", "block Gain FAILED_TO_VERIFY y output"}));
+  EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names),
+            (Strings{"line 7 FAILED_TO_VERIFY y output", "line 8 UPSTREAM y output"}));
+  EXPECT_EQ(traceRows("MODEL_TRACEABILITY", names), Strings{"block Gain -> line 7"})
+      << "only the linked assignments trace";
+}
+
+TEST_F(Verification, ComparesAbsentAndNonExpressionRootsWithoutRecording) {
+  Verifier verifier(nullptr, nullptr, true, "output");
+  EXPECT_TRUE(verifier.compare(nullptr, nullptr));
+  ExpressionImpl* x = makeVar("x");
+  EXPECT_FALSE(verifier.compare(x, nullptr));
+  StatCompImpl* statement = makeStatComp();
+  EXPECT_FALSE(verifier.compare(x, statement));
+  EXPECT_TRUE(verifier.getTable().getLinked().empty());
+  EXPECT_TRUE(verifier.getTable().getUnlinked().empty());
+  EXPECT_EQ(verifier.getLog(), "");
+
+  Slice* model = modelGain(2);
+  Verifier oneSided(model, nullptr, true, "output");
+  EXPECT_FALSE(oneSided.verify());
+  EXPECT_EQ(oneSided.getTable().getUntouched().size(), 5u) << "every model expression is untouched";
+}
+
+TEST_F(Verification, VerboseRunsWriteTheGraphsOfBothSlicesAndTheirLinks) {
+  const testsupport::CurrentTempFolder dumps;
+  resetDumpStems();
+  Verifier verifier(modelGain(2), codeGain(3, line7), true, "output");
+  verifier.verify();
+  verifier.writeDotFiles("output");
+  for (const char* name : {"m_outputy.dot", "c_outputy.dot", "l_outputy.dot"}) {
+    EXPECT_TRUE(std::filesystem::exists(dumps.path() / name)) << name;
+  }
+  const std::string links = testsupport::readText((dumps.path() / "l_outputy.dot").string());
+  EXPECT_NE(links.find("linked"), std::string::npos) << links;
+  EXPECT_NE(links.find("failed"), std::string::npos) << links;
+
+  // A variable against a constant: empty data-flow graphs, one failed edge.
+  ExpressionImpl* variable = makeVar("v");
+  ExpressionImpl* constant = makeConst(1, builtInTypeFor(BuiltIn::Double));
+  Verifier leaves(createSlice(variable, "v"), createSlice(constant, "v"), true, "output");
+  leaves.verify();
+  IRGraph modelGraph, codeGraph, linkGraph;
+  leaves.buildDataFlowGraph(variable, modelGraph);
+  leaves.buildDataFlowGraph(constant, codeGraph);
+  leaves.buildLinkGraph(modelGraph, codeGraph, linkGraph);
+  EXPECT_EQ(modelGraph.vertexCount(), 0u);
+  EXPECT_EQ(codeGraph.vertexCount(), 0u);
+  ASSERT_EQ(linkGraph.edgeList().size(), 1u);
+  EXPECT_EQ(linkGraph.edgeKind(variable, constant), DepType::Failed);
+}
+
+// A definition whose creation failed stops the inspection instead of
+// leaving a hole in the report.
+TEST_F(Verification, AMissingDefinitionIsAnInternalError) {
+  ReportData* data = ReportData::instance();
+  const std::vector<std::function<void()>> additions = {
+      [data] { data->addLinkedDef(nullptr); },       [data] { data->addUnLinkedDef(nullptr); },
+      [data] { data->addUnexpectedObjects(nullptr); }, [data] { data->addInterfaceDef(nullptr); },
+      [data] { data->addTempDef(nullptr); },
+  };
+  for (const auto& add : additions) {
+    try {
+      add();
+      ADD_FAILURE() << "no exception";
+    } catch (const zb::except::IUserException& e) {
+      EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_INTERNAL");
+      EXPECT_NE(e.GetMessageTxt().find("could not be made"), std::string::npos) << e.GetMessageTxt();
+    }
+  }
+  EXPECT_TRUE(data->linkedDefs().empty());
+  EXPECT_TRUE(data->unlinkedDefs().empty());
+}
+
+}  // namespace
