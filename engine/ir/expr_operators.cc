@@ -377,6 +377,11 @@ ExprUnaryImpl* makeAbs(ExpressionImpl* operand) {
 ExprAssignImpl* makeAssign(ExpressionImpl* target, ExpressionImpl* value) {
   return Factory::instance()->createExprAssignImpl(target, value);
 }
+ExpressionImpl* withoutCasts(ExpressionImpl* expression) {
+  while (expression != nullptr && expression->getKind() == Kind::Cast) expression = expression->getOperand(0);
+  return expression;
+}
+
 ExprCastImpl* makeCast(ExpressionImpl* operand, TObject* target) {
   return Factory::instance()->createExprCastImpl(operand, target);
 }

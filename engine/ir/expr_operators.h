@@ -84,6 +84,9 @@ class ExprCondImpl : public ExpressionImpl {
 // unless the other value is a constant that fits the lower-ranked one.
 TObject* choiceOfValueTypes(const ExpressionImpl* a, const ExpressionImpl* b);
 
+// The expression below any casts around it (itself when it is no cast).
+ExpressionImpl* withoutCasts(ExpressionImpl* expression);
+
 // Creation functions; operands are stored as given, never copied.
 ExprBinaryImpl* makeEqual(ExpressionImpl* left, ExpressionImpl* right);
 ExprBinaryImpl* makeNotEqual(ExpressionImpl* left, ExpressionImpl* right);

@@ -135,6 +135,27 @@ bool hasStatementIdentifier(ExpressionImpl* expression) {
   return namesIdentifier(identifierRoot(expression, nullptr));
 }
 
+std::string rootVariableName(const ExpressionImpl* expression) {
+  while (expression != nullptr) {
+    switch (expression->getKind()) {
+      case Kind::Var:
+        return static_cast<const ExprVarImpl*>(expression)->getName();
+      case Kind::Subscript:
+      case Kind::Dot:
+      case Kind::Arrow:
+      case Kind::Cast:
+      case Kind::Deref:
+      case Kind::AddressOf:
+      case Kind::FuncVar:
+        expression = expression->getOperand(0);
+        break;
+      default:
+        return "";
+    }
+  }
+  return "";
+}
+
 IndexRange constantIndexRange(const ExpressionImpl* index) {
   if (index != nullptr && index->getKind() == Kind::Const) {
     return {true, truncatedIndex(constantValue(index)), 1};

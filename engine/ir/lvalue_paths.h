@@ -33,6 +33,12 @@ std::string statementIdentifier(ExpressionImpl* expression, std::deque<Expressio
 // raises nothing).
 bool hasStatementIdentifier(ExpressionImpl* expression);
 
+// The name of the variable at the root of an access, through subscripts,
+// members, casts, dereferences, address-of and call-argument values; empty
+// when the root is not a variable. Unlike statementIdentifier it never
+// raises.
+std::string rootVariableName(const ExpressionImpl* expression);
+
 // Index range of a subscript index: a constant gives (its value, 1), a
 // triple of stride 1 its start and count; anything else is not valid.
 struct IndexRange {

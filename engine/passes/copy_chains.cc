@@ -6,6 +6,11 @@
 
 namespace DVIR {
 
+ExpressionImpl* definedNode(const ExpressionImpl* assignment) {
+  ExpressionImpl* target = assignment->getOperand(0);
+  return target != nullptr && target->getKind() == Kind::FuncVar ? target->getOperand(0) : target;
+}
+
 void collapseCopyChains(DefinitionMap& definitions) {
   for (auto& entry : definitions) {
     std::set<const LObject*, ObjectIdLess> met{entry.first};

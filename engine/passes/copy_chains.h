@@ -15,6 +15,10 @@ class ExpressionImpl;
 
 using DefinitionMap = std::map<LObject*, ExpressionImpl*, ObjectIdLess>;
 
+// The SSA name an assignment defines: its target, or, for a target that is
+// a call's written argument (FuncVar), the expression the call writes.
+ExpressionImpl* definedNode(const ExpressionImpl* assignment);
+
 // For every entry in key order, follows the value while it is itself a key
 // and stores the last value reached. SSA form gives no cycle of copies; if
 // there is one anyway, the walk stops at the first node it meets again, so

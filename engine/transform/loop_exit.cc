@@ -10,7 +10,9 @@
 #include "engine/ir/constants.h"
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/lvalue_paths.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 
@@ -21,38 +23,9 @@ namespace {
 // Values beyond 2^53 are not exact in the IR's doubles.
 constexpr double kExactLimit = 9007199254740992.0;
 
-ExpressionImpl* withoutCasts(ExpressionImpl* expression) {
-  while (expression != nullptr && expression->getKind() == Kind::Cast) expression = expression->getOperand(0);
-  return expression;
-}
-
 bool isVariableNamed(const ExpressionImpl* expression, const std::string& name) {
   return expression != nullptr && expression->getKind() == Kind::Var &&
          static_cast<const ExprVarImpl*>(expression)->getName() == name;
-}
-
-// The variable at the root of an access (through subscripts, members,
-// casts, dereferences, address-of and call-argument values); empty when the
-// root is not a variable.
-std::string rootVariableName(const ExpressionImpl* expression) {
-  while (expression != nullptr) {
-    switch (expression->getKind()) {
-      case Kind::Var:
-        return static_cast<const ExprVarImpl*>(expression)->getName();
-      case Kind::Subscript:
-      case Kind::Dot:
-      case Kind::Arrow:
-      case Kind::Cast:
-      case Kind::Deref:
-      case Kind::AddressOf:
-      case Kind::FuncVar:
-        expression = expression->getOperand(0);
-        break;
-      default:
-        return "";
-    }
-  }
-  return "";
 }
 
 std::vector<ExpressionImpl*> nodesOfKind(LObject* root, NodeKind kind) {

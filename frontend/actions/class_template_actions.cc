@@ -9,7 +9,7 @@
 #include "frontend/actions/grammar_actions.h"
 #include "frontend/actions/operator_name_text.h"
 #include "frontend/actions/rhs_values.h"
-#include "frontend/actions/ugto_filter.h"
+#include "frontend/sema/ugto_filter.h"
 #include "frontend/ast/ast_aux.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"

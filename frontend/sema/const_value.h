@@ -2,12 +2,16 @@
 // a value of a built-in arithmetic simple type, an error with its message,
 // or a mark that the value depends on a template parameter; and
 // ConstEvalContext, what the evaluation needs to know of its surroundings.
-// The expression nodes (frontend/ast) hand their own values out through
+// Folding follows this front end's arithmetic: integers are 32 bits wide,
+// floating values single precision, and narrow types are clamped, not
+// wrapped. Expression::constEval (const_eval.cc) folds a checked
+// expression; the kinds it does not fold hand their own values out through
 // Expression::extConstEval.
 #ifndef NORBA_FRONTEND_SEMA_CONST_VALUE_H
 #define NORBA_FRONTEND_SEMA_CONST_VALUE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "frontend/ast/cc_flags.h"
 #include "frontend/base/fe_string.h"
@@ -59,6 +63,19 @@ class ConstValue {
   // "<type>: <value>", "error: <message>" or "dependent".
   FeString asString() const;
 
+  // -- Arithmetic
+  // Converts the value to the type `newType` names; neither kind may be an
+  // error or dependent when the kinds differ.
+  void convertTo(SimpleTypeId newType);
+  void applyIntegralPromotions();
+  // Converts both values to their common type.
+  void applyUsualArithmeticConversions(ConstValue& other);
+  // An error or dependent value stays as it is.
+  void applyUnary(UnaryOp op);
+  // An error or dependent value on the left stays; one on the right takes
+  // the left's place.
+  void applyBinary(BinaryOp op, ConstValue other);
+
   SimpleTypeId type;
 
  private:
@@ -77,6 +94,9 @@ class ConstEvalContext {
   explicit ConstEvalContext(Variable* dependentVar) : dependentVar(dependentVar) {}
 
   Variable* dependentVar;
+  // The constants whose values are being folded, innermost last; one met
+  // again depends on itself.
+  std::vector<const Variable*> evaluating;
 };
 
 }  // namespace norba

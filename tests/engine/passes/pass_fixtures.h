@@ -1,7 +1,7 @@
 // Helpers for the pass tests: a compact C-like rendering of statements and
 // expressions without object identifiers, so expectations read as code
-// ("t1 = (i16)((i32)a + (i32)b);"), typed variables in a scope, and a
-// function body to lower.
+// ("t1 = (i16)((i32)a + (i32)b);", loops as "for <condition> {<body>}"),
+// typed variables in a scope, and a function body to lower.
 #ifndef DORVA_TESTS_ENGINE_PASSES_PASS_FIXTURES_H
 #define DORVA_TESTS_ENGINE_PASSES_PASS_FIXTURES_H
 
@@ -16,6 +16,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_segment.h"
+#include "engine/ir/expr_ssa.h"
 #include "engine/ir/init_comp.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
@@ -81,15 +82,8 @@ class Renderer {
       }
       case Kind::StatFor: {
         const auto* loop = static_cast<const StatForImpl*>(node);
-        auto part = [&](const StatementImpl* statement) -> std::string {
-          if (statement == nullptr) return "";
-          if (statement->getKind() == Kind::StatExpr) {
-            return (*this)(static_cast<const StatExprImpl*>(statement)->getExpression());
-          }
-          return (*this)(statement);
-        };
-        return "for (" + part(loop->getInit()) + "; " + part(loop->getCondition()) + "; " + part(loop->getStep()) +
-               ") " + (*this)(loop->getBody());
+        const std::string condition = loop->getCondition() != nullptr ? expression(loop->getConditionExpression()) : "ever";
+        return "for " + condition + " " + (*this)(loop->getBody());
       }
       default:
         return expression(static_cast<const ExpressionImpl*>(node));
@@ -170,6 +164,17 @@ class Renderer {
         std::string text;
         for (std::size_t i = 0; i < node->getOperandCount(); ++i) text += (i ? ", " : "") + operand(i);
         return "init{" + text + "}";
+      }
+      case Kind::Ctrl: {
+        const std::int32_t branch = static_cast<const ExprCtrlImpl*>(node)->getBranchCode();
+        return (branch == Branch::True ? "T_" : branch == Branch::False ? "F_" : "X_") + operand(0);
+      }
+      case Kind::PhiOpnd:
+        return operand(0) + " if " + operand(1);
+      case Kind::Phi: {
+        std::string text;
+        for (std::size_t i = 0; i < node->getOperandCount(); ++i) text += (i ? ", " : "") + operand(i);
+        return "phi(" + text + ")";
       }
       case Kind::Func:
       case Kind::BZFunc: {

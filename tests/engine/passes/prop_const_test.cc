@@ -199,19 +199,19 @@ TEST(PropConst, LoopsLetNothingInButTheirCertainExitValue) {
          p.countedLoop("i", p.k(10), [&] { p.set(p.var("s"), plus(p.var("s"), p.var("k"))); });
          p.set(p.var("t"), p.var("k"));
        },
-       "k = 3:i32; for (i = 0:i32; (i < 10:i32); i = (i + 1:i32)) {s = (s + k);} t = k;"},
+       "k = 3:i32; for (i < 10:i32) {s = (s + k);} t = k;"},
       {"the counted loop's exit value reaches a read after it", PropConst::PropagateAndFold,
        [](Program& p) {
          p.countedLoop("i", p.k(10), [] {});
          p.set(p.var("z"), p.var("i"));
        },
-       "for (i = 0:i32; (i < 10:i32); i = (i + 1:i32)) {} z = 10:i32;"},
+       "for (i < 10:i32) {} z = 10:i32;"},
       {"a bound that is not constant gives no exit value", PropConst::PropagateAndFold,
        [](Program& p) {
          p.countedLoop("i", p.var("n"), [] {});
          p.set(p.var("z"), p.var("i"));
        },
-       "for (i = 0:i32; (i < n); i = (i + 1:i32)) {} z = i;"},
+       "for (i < n) {} z = i;"},
   });
 }
 

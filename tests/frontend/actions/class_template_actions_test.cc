@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "actions_test_support.h"
-#include "frontend/actions/ugto_filter.h"
+#include "frontend/sema/ugto_filter.h"
 #include "tests/support/assertion_capture.h"
 
 namespace norba {

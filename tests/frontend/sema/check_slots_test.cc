@@ -32,22 +32,21 @@ bool endsWith(const std::string& text, const std::string& tail) {
 TEST(CheckSlots, UnwrittenChecksNameTheirNode) {
   KeepingTypeFactory types;
   TestEnv env{types};
-  S_skip skip(LOC_UNKNOWN);
+  S_computedGoto jump(LOC_UNKNOWN, nullptr);
   Expression* replacement = nullptr;
+  E_typeidExpr typeId(nullptr);
+  TS_type given(LOC_UNKNOWN, env.getSimpleType(ST_INT));
+  IN_ctor init(LOC_UNKNOWN, nullptr);
   E_boolLit literal(true);
-  TS_simple simple(LOC_UNKNOWN, ST_INT);
-  PQ_name name(LOC_UNKNOWN, intern("x"));
-  IN_expr init(LOC_UNKNOWN, nullptr);
 
-  EXPECT_TRUE(endsWith(unimplementedText([&] { skip.itcheck(env); }), "type check of S_skip"));
-  EXPECT_TRUE(endsWith(unimplementedText([&] { literal.itcheck(env, replacement); }),
-                       "type check of E_boolLit"));
-  EXPECT_TRUE(endsWith(unimplementedText([&] { simple.itcheck(env, DF_NONE); }),
-                       "type check of TS_simple"));
-  EXPECT_TRUE(endsWith(unimplementedText([&] { name.tcheck(env, nullptr, LF_NONE); }),
-                       "type check of PQ_name"));
+  EXPECT_TRUE(endsWith(unimplementedText([&] { jump.itcheck(env); }),
+                       "type check of S_computedGoto"));
+  EXPECT_TRUE(endsWith(unimplementedText([&] { typeId.itcheck(env, replacement); }),
+                       "type check of E_typeidExpr"));
+  EXPECT_TRUE(endsWith(unimplementedText([&] { given.itcheck(env, DF_NONE); }),
+                       "type check of TS_type"));
   EXPECT_TRUE(endsWith(unimplementedText([&] { init.tcheck(env, env.getSimpleType(ST_INT)); }),
-                       "type check of IN_expr"));
+                       "type check of IN_ctor"));
   EXPECT_FALSE(literal.extHasUnparenthesizedGT());
 }
 

@@ -39,6 +39,13 @@ T* KeepingTypeFactory::keep(T* made) {
 }
 
 CVAtomicType* KeepingTypeFactory::makeCVAtomicType(AtomicType* atomic, CvQualifiers cv) {
+  // The type checker makes enums itself and wraps each at once; those are
+  // kept from here on.
+  if (atomic->isEnumType()) {
+    bool kept = false;
+    for (const auto& a : atomics) kept = kept || a.get() == atomic;
+    if (!kept) keep(atomic->asEnumType());
+  }
   return keep(BasicTypeFactory::makeCVAtomicType(atomic, cv));
 }
 PointerType* KeepingTypeFactory::makePointerType(CvQualifiers cv, Type* atType) {

@@ -1,0 +1,90 @@
+// SSA expression propagation: turns a function in SSA form
+// (engine/transform/ssa.h) into expressions over its inputs. Every use of a
+// variable whose definition was handled before it is replaced by a copy of
+// the assigned expression; every use of array elements with constant
+// indices becomes a segment list (engine/ir/expr_segment.h) of the
+// expressions that last wrote those elements in the block or its chain of
+// immediate dominators. Blocks are walked in topological order, so a use
+// reached through a loop's back edge keeps its variable, and a phi keeps
+// its operands. The slicer (engine/transform/slicer.h) then cuts the
+// function along the assignments this leaves.
+#ifndef DORVA_ENGINE_PASSES_PROP_SSA_EXPR_H
+#define DORVA_ENGINE_PASSES_PROP_SSA_EXPR_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ir/language_object.h"
+#include "engine/transform/transform.h"
+
+namespace DVIR {
+
+class ExpressionImpl;
+class IRGraph;
+class TagHandler;
+
+class PropSSAExpr : public Transform {
+ public:
+  // A pass named "PropSSAExpr" over the driver's graph (not owned; it must
+  // outlive the pass and hold the dominator tree of the last SSA run).
+  PropSSAExpr(IRGraph* graph, TagHandler* handler);
+
+  // The graph's Graphviz text.
+  void print(std::ostream& out) const override;
+  // Rewrites the statements of the graph's blocks in place; tags carry the
+  // stage "PropSSAExpr". The tables grow and are never cleared: the pass is
+  // meant for one run.
+  void run() override;
+
+ private:
+  // An assignment's value after propagation, and the statement cell that
+  // holds the assignment.
+  struct Definition {
+    ExpressionImpl* value;
+    ExpressionImpl** statementCell;
+  };
+  // Array text (identifierPath) -> subscripts written, in statement order.
+  using ElementWrites = std::unordered_map<std::string, std::vector<ExpressionImpl*>>;
+  using Pieces = std::vector<LObject*>;
+
+  void handleStatement(ExpressionImpl** cell, LObject* block);
+  void propagate(ExpressionImpl** cell, LObject* block);
+  void substituteScalar(ExpressionImpl** cell);
+  void resolveElements(ExpressionImpl** cell, LObject* block);
+  // Appends the pieces for elements [start, start + count) of the array,
+  // walking the block's writes from position `before` down, then those of
+  // its immediate dominators. False, with nothing appended, when no write
+  // reaches any of the elements.
+  bool collectPieces(LObject* block, const std::string& array, std::uint64_t start, std::uint64_t count,
+                     std::size_t before, Pieces& pieces);
+  // A piece over `count` elements of the source from `start`, tagged from
+  // the written subscript, the source and the assignment.
+  void appendPiece(ExpressionImpl* source, std::uint64_t start, std::uint64_t count, ExpressionImpl* written,
+                   Pieces& pieces);
+  // A piece of `count` elements that no write reached.
+  void appendNopPiece(std::uint64_t count, Pieces& pieces);
+  // Null for the entry block.
+  LObject* immediateDominator(LObject* block) const;
+  // The block's writes of the array; empty when there are none.
+  const std::vector<ExpressionImpl*>& writesOf(LObject* block, const std::string& array) const;
+
+  IRGraph* graph_;
+  // Defined node (by identity) -> its definition.
+  std::unordered_map<const ExpressionImpl*, Definition> definitions_;
+  std::unordered_map<const LObject*, ElementWrites> elementWrites_;
+  std::set<ExpressionImpl**> visited_;
+  // Phi assignment -> its phi operands' values before propagation.
+  std::map<ExpressionImpl*, std::vector<LObject*>, ObjectIdLess> phiValues_;
+};
+
+// A new factory-owned pass (null when creation fails).
+PropSSAExpr* makePropSSAExpr(IRGraph* graph, TagHandler* handler);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_PASSES_PROP_SSA_EXPR_H

@@ -1,0 +1,70 @@
+// Calls and constructions: what a call's arguments are (ArgumentInfo, one
+// entry per operand or argument, entry 0 for a call's receiver), the checks
+// of argument lists that calls, constructions and operators share, and the
+// choice between the two readings of T(x) as a call or a construction. The
+// per-kind checks of E_funCall and E_constructor are in call_checks.cc.
+// Overload resolution and the comparison of arguments with parameters are
+// C++'s and are not made here yet: they raise XUnimp.
+#ifndef NORBA_FRONTEND_SEMA_CALL_CHECKS_H
+#define NORBA_FRONTEND_SEMA_CALL_CHECKS_H
+
+#include <vector>
+
+#include "frontend/ast/syntax_tree.h"
+#include "frontend/sema/lookup_set.h"
+
+namespace norba {
+
+class Env;
+class FunctionType;
+class Type;
+
+// One argument as conversions see it.
+class ArgumentInfo {
+ public:
+  SpecialExpr special = SE_NONE;
+  // Null for an overloaded function name and for an absent receiver.
+  Type* type = nullptr;
+  // The candidates when the argument names an overloaded function.
+  FoundVariableSet overloadSet;
+};
+
+// The argument information of one call; every access is checked.
+class ArgumentInfoArray {
+ public:
+  explicit ArgumentInfoArray(int size) : entries(size) {}
+
+  ArgumentInfo& operator[](int i);
+  int size() const { return static_cast<int>(entries.size()); }
+  // Room for index `i`, doubling the size as needed.
+  void ensureIndex(int i);
+  // Keeps the first `n` entries.
+  void truncate(int n);
+
+ private:
+  std::vector<ArgumentInfo> entries;
+};
+
+// Checks the expression in `slot` as an argument into `info`.
+void checkArgument(Env& env, Expression*& slot, ArgumentInfo& info);
+
+// Checks every argument of the list into entries 1 and on (entry 0 is the
+// receiver of type `receiverType`, or none), settling ambiguous arguments;
+// returns the first cell, which may have been replaced.
+ArgExpression* checkArgumentList(ArgExpression* args, Env& env, ArgumentInfoArray& argInfo,
+                                 Type* receiverType);
+
+// The number of parameters that took their default argument; reports
+// arguments that do not fit the parameters.
+int checkArgsAgainstParams(Env& env, FunctionType* ft, ArgExpression* args,
+                           ArgumentInfoArray& argInfo);
+
+// An E_funCall whose only alternative is an E_constructor, in either order.
+bool isCallConstructionPair(const Expression* expr);
+// Chooses between the call and the construction in `slot` (such a pair) and
+// checks the one chosen, which the slot then holds.
+void resolveCallOrConstruction(Env& env, Expression*& slot);
+
+}  // namespace norba
+
+#endif  // NORBA_FRONTEND_SEMA_CALL_CHECKS_H

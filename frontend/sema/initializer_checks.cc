@@ -1,0 +1,78 @@
+// The checks of initialisers against the declared type: an expression, or a
+// braced list whose elements fill the aggregate in order, with the braces of
+// inner aggregates elided. Whether a value converts to the type it
+// initialises is not checked.
+#include "frontend/base/exceptions.h"
+#include "frontend/sema/env.h"
+#include "frontend/sema/expression_checks.h"
+#include "frontend/sema/variable.h"
+
+namespace norba {
+
+namespace {
+
+// The elements of a braced list not used yet.
+class InitializerCursor {
+ public:
+  explicit InitializerCursor(const OwnerTailList<Initializer>& list) : it(list.base()) {}
+
+  bool isDone() const { return it.isDone(); }
+  Initializer* current() const { return static_cast<Initializer*>(it.data()); }
+  void advance() {
+    it.adv();
+    used++;
+  }
+  int usedCount() const { return used; }
+
+ private:
+  PtrListIter it;
+  int used = 0;
+};
+
+// Fills an object of `type` from the elements at the cursor: an array
+// element by element up to its size, a class member by member, anything
+// else (and a braced element) from one element.
+void fillAggregate(Env& env, Type* type, InitializerCursor& cursor) {
+  if (cursor.isDone()) return;
+  if (!cursor.current()->isIN_compound()) {
+    if (type->isArrayType()) {
+      ArrayType* at = type->asArrayType();
+      // An element that takes nothing (an empty struct, an array of size 0)
+      // ends the filling, so that an array without size cannot loop.
+      for (int filled = 0; !cursor.isDone() && (at->size < 0 || filled < at->size); filled++) {
+        const int before = cursor.usedCount();
+        fillAggregate(env, at->eltType, cursor);
+        if (cursor.usedCount() == before) break;
+      }
+      return;
+    }
+    if (type->isCompoundType()) {
+      CompoundType* ct = type->asCompoundTypeC();
+      for (PtrListIter member(ct->dataMembers); !member.isDone() && !cursor.isDone();
+           member.adv()) {
+        fillAggregate(env, static_cast<Variable*>(member.data())->type, cursor);
+      }
+      return;
+    }
+  }
+  cursor.current()->tcheck(env, type);
+  cursor.advance();
+}
+
+}  // namespace
+
+void IN_expr::tcheck(Env& env, Type*) {
+  FoundVariableSet candidates;
+  checkWithLookupFlags(env, e, LF_TEMPL_PRIMARY, candidates);
+  if (candidates.count() > 1 || (candidates.isNotEmpty() && candidates.first()->isTemplate())) {
+    throwUnimplemented("the address of an overloaded function", "cc_tcheck", __LINE__);
+  }
+}
+
+void IN_compound::tcheck(Env& env, Type* type) {
+  InitializerCursor cursor(inits);
+  fillAggregate(env, type, cursor);
+  for (; !cursor.isDone(); cursor.advance()) cursor.current()->tcheck(env, type);
+}
+
+}  // namespace norba

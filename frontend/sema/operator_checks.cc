@@ -1,0 +1,271 @@
+// The checks of the unary, increment, decrement and binary operators,
+// assignments, the conditional, dereference and address-of.
+// The typing is light: the result type that later consumers need, with
+// arithmetic results not converted (in C an int times a double is an int)
+// and operands not checked for suitability except where a message says so.
+#include "frontend/sema/operator_checks.h"
+
+#include "frontend/base/exceptions.h"
+#include "frontend/sema/arithmetic_conversions.h"
+#include "frontend/sema/call_checks.h"
+#include "frontend/sema/env.h"
+#include "frontend/sema/expression_checks.h"
+#include "frontend/sema/variable.h"
+
+namespace norba {
+
+namespace {
+
+constexpr const char* kAssertSource = "cc_tcheck";
+
+FeString typeText(const Type* t) { return FeString("`") + t->toString() + "'"; }
+
+bool isClassOrEnum(const Type* t) {
+  const Type* r = t->asRval();
+  return r->isCompoundType() || r->isEnumType();
+}
+
+// A value of the type converts to bool: every scalar does. A class would
+// need its conversion functions, which are not looked at yet.
+bool convertsToBool(const Type* t) {
+  const Type* r = t->asRval();
+  if (r->isCompoundType()) {
+    throwUnimplemented("converting a class object to bool", kAssertSource, __LINE__);
+  }
+  return isArithmeticType(r) || r->isEnumType() || r->isPointerType() ||
+         r->isPointerToMemberType() || r->isArrayType() || r->isFunctionType();
+}
+
+}  // namespace
+
+Type* operandType(Env& env, Type* t) { return env.decayedType(t); }
+
+Type* tryUnaryOperatorOverload(Env& env, Expression*&, Expression* operand, OverloadableOp) {
+  if (operand->type->containsGeneralDependent()) return env.dependentType();
+  if (!env.resolveOverloadedOperators() || !isClassOrEnum(operand->type)) return nullptr;
+  throwUnimplemented("overloaded unary operators", kAssertSource, __LINE__);
+}
+
+Type* tryBinaryOperatorOverload(Env& env, Expression*&, Expression* left, Expression* right,
+                                OverloadableOp, ArgumentInfoArray&) {
+  if (left->type->containsGeneralDependent() ||
+      (right && right->type->containsGeneralDependent())) {
+    return env.dependentType();
+  }
+  if (!env.resolveOverloadedOperators()) return nullptr;
+  if (!isClassOrEnum(left->type) && !(right && isClassOrEnum(right->type))) return nullptr;
+  throwUnimplemented("overloaded binary operators", kAssertSource, __LINE__);
+}
+
+Type* E_unary::itcheck(Env& env, Expression*& replacement) {
+  expr->tcheck(env, expr);
+  if (Type* overloaded = tryUnaryOperatorOverload(env, replacement, expr, unaryOpToOverloadable(op))) {
+    return overloaded;
+  }
+  Type* t = expr->type->asRval();
+  const bool arithmeticOrEnum = isArithmeticType(t) || t->isEnumType();
+  switch (op) {
+    case UNY_PLUS:
+      if (arithmeticOrEnum) return promotedType(env, t);
+      if (t->isPointerType()) return t;
+      return env.errorForType(t, FeString("argument to unary + must be of arithmetic, "
+                                          "enumeration, or pointer type, not ") +
+                                     typeText(t));
+    case UNY_MINUS:
+      if (arithmeticOrEnum) return promotedType(env, t);
+      return env.errorForType(
+          t, FeString("argument to unary - must be of arithmetic or enumeration type, not ") +
+                 typeText(t));
+    case UNY_NOT:
+      if (!t->isError() && !t->isSimple(ST_DEPENDENT) && !convertsToBool(t)) {
+        env.errorForType(t, FeString("argument to unary ! must be convertible to bool; ") +
+                                typeText(t) + " is not");
+      }
+      return env.getSimpleType(ST_BOOL);
+    case UNY_BITNOT:
+      if (isIntegralType(t) || t->isEnumType()) return promotedType(env, t);
+      return env.errorForType(
+          t, FeString("argument to unary ~ must be of integer or enumeration type, not ") +
+                 typeText(t));
+    default:
+      xfailure("bad operator kind");
+  }
+}
+
+Type* E_effect::itcheck(Env& env, Expression*& replacement) {
+  ArgumentInfoArray argInfo(2);
+  checkArgument(env, expr, argInfo[0]);
+  if (argInfo[0].overloadSet.isNotEmpty()) {
+    return env.error(FeString("cannot use overloaded function name with ") + effectOpName(op),
+                     EF_NONE);
+  }
+  const OverloadableOp overloadable = effectOpToOverloadable(op);
+  Type* overloaded =
+      isPostfixEffect(op)
+          ? tryBinaryOperatorOverload(env, replacement, expr, nullptr, overloadable, argInfo)
+          : tryUnaryOperatorOverload(env, replacement, expr, overloadable);
+  if (overloaded) return overloaded;
+  Type* t = expr->type->asRval();
+  return isPostfixEffect(op) ? t : lvalueType(env, t);
+}
+
+Type* E_binary::itcheck(Env& env, Expression*& replacement) {
+  ArgumentInfoArray argInfo(2);
+  checkArgument(env, e1, argInfo[0]);
+  checkArgument(env, e2, argInfo[1]);
+
+  if (op == BIN_LESS && e1->type->isFunctionType()) {
+    return env.error("cannot apply '<' to a function", EF_DISAMBIGUATING);
+  }
+  if (isOverloadableBinaryOp(op)) {
+    if (Type* overloaded = tryBinaryOperatorOverload(env, replacement, e1, e2,
+                                                     binaryOpToOverloadable(op, false), argInfo)) {
+      return overloaded;
+    }
+  }
+  if (op == BIN_BRACKETS) {
+    // a[i] is *(a + i); this node leaves the tree.
+    replacement = new E_deref(new E_binary(e1, BIN_PLUS, e2));
+    replacement->tcheck(env, replacement);
+    return replacement->type;
+  }
+
+  Type* l = operandType(env, e1->type);
+  Type* r = operandType(env, e2->type);
+  switch (op) {
+    case BIN_EQUAL:
+    case BIN_NOTEQUAL:
+    case BIN_LESS:
+    case BIN_GREATER:
+    case BIN_LESSEQ:
+    case BIN_GREATEREQ:
+    case BIN_AND:
+    case BIN_OR:
+    case BIN_IMPLIES:
+    case BIN_EQUIVALENT:
+      return env.getSimpleType(ST_BOOL);
+    case BIN_PLUS:
+      return l->isIntegerType() && r->isPointerType() ? r : l;
+    case BIN_MINUS:
+      return l->isPointerType() && r->isPointerType() ? env.getSimpleType(ST_INT) : l;
+    case BIN_MULT:
+    case BIN_DIV:
+    case BIN_MOD:
+    case BIN_LSHIFT:
+    case BIN_RSHIFT:
+    case BIN_BITAND:
+    case BIN_BITXOR:
+    case BIN_BITOR:
+    case BIN_MINIMUM:
+    case BIN_MAXIMUM:
+      return l;
+    case BIN_COMMA:
+      return e2->type;
+    case BIN_DOT_STAR:
+    case BIN_ARROW_STAR:
+      throwUnimplemented("pointer-to-member operators", kAssertSource, __LINE__);
+    default:
+      xfailure("illegal op code");
+  }
+}
+
+Type* E_assign::itcheck(Env& env, Expression*& replacement) {
+  ArgumentInfoArray argInfo(2);
+  checkArgument(env, target, argInfo[0]);
+  checkArgument(env, src, argInfo[1]);
+  if (Type* overloaded = tryBinaryOperatorOverload(env, replacement, target, src,
+                                                   binaryOpToOverloadable(op, true), argInfo)) {
+    return overloaded;
+  }
+  if (argInfo[1].overloadSet.isNotEmpty()) {
+    throwUnimplemented("the address of an overloaded function", kAssertSource, __LINE__);
+  }
+  return target->type;
+}
+
+Type* E_cond::itcheck(Env& env, Expression*&) {
+  cond->tcheck(env, cond);
+  Type* condType = cond->type;
+  if (!condType->isError() && !condType->isSimple(ST_DEPENDENT) && !convertsToBool(condType)) {
+    env.errorForType(condType, FeString("cannot convert ") + typeText(condType) +
+                                   " to bool for conditional of ?:");
+  }
+  th->tcheck(env, th);
+  el->tcheck(env, el);
+  if (condType->containsGeneralDependent() || th->type->containsGeneralDependent() ||
+      el->type->containsGeneralDependent()) {
+    return env.dependentType();
+  }
+  if (env.lang.isCplusplus) {
+    throwUnimplemented("the conditional operator's C++ rules", kAssertSource, __LINE__);
+  }
+  const Type* second = th->type->asRval();
+  const bool secondIsVoidPointer =
+      second->isPointerType() && second->asPointerTypeC()->atType->isVoid();
+  Type* chosen = secondIsVoidPointer ? el->type : th->type;
+  const bool bothLvalues = th->type->isReference() && el->type->isReference();
+  return bothLvalues ? chosen : chosen->asRval();
+}
+
+Type* E_deref::itcheck(Env& env, Expression*& replacement) {
+  ptr->tcheck(env, ptr);
+  if (Type* overloaded = tryUnaryOperatorOverload(env, replacement, ptr, OP_STAR)) {
+    return overloaded;
+  }
+  Type* t = ptr->type->asRval();
+  if (t->isFunctionType()) return t;
+  if (t->isPointerType()) return env.makeReferenceType(t->asPointerType()->atType);
+  if (t->isArrayType()) return env.makeReferenceType(t->asArrayType()->eltType);
+  return env.errorForType(t, FeString("cannot dereference non-pointer ") + typeText(t));
+}
+
+Type* checkAddrOf(Env& env, Expression*& slot, LookupFlagSet flags,
+                  FoundVariableSet& candidates) {
+  E_addrOf* addr = slot->asE_addrOf();
+  E_variable* evar = addr->expr->isE_variable() ? addr->expr->asE_variable() : nullptr;
+  const bool qualified = evar && evar->name->isPQ_qualifier();
+  if (qualified) flags |= LF_NO_IMPL_THIS;
+  checkWithLookupFlags(env, addr->expr, flags, candidates);
+
+  Type* t = addr->expr->type;
+  if (t->isError()) return t;
+  if (t->containsGeneralDependent()) return env.dependentType();
+  if (qualified) {
+    xassert(evar->var);
+    if (evar->var->isInstantiation()) {
+      throwUnimplemented("instantiating a function template's body", kAssertSource, __LINE__);
+    }
+    if (evar->var->hasFlag(DF_MEMBER) && !evar->var->hasFlag(DF_STATIC)) {
+      return makePointerToMember(env, evar->var, evar->name->loc);
+    }
+  }
+  if (t->isFunctionType()) return env.makePointerType(CV_NONE, t);
+  if (Type* overloaded = tryUnaryOperatorOverload(env, slot, addr->expr, OP_AMPERSAND)) {
+    return overloaded;
+  }
+  if (!t->isReference()) {
+    return env.errorForType(t, FeString("cannot take address of non-lvalue ") + typeText(t));
+  }
+  return env.pointerTo(t->asRval());
+}
+
+Type* E_addrOf::itcheck(Env& env, Expression*& replacement) {
+  FoundVariableSet candidates;
+  return checkAddrOf(env, replacement, LF_NONE, candidates);
+}
+
+Type* makePointerToMember(Env& env, Variable* member, SourceLocation loc) {
+  xassert(!member->hasFlag(DF_STATIC));
+  if (member->type->isFunctionType()) {
+    xassert(member->type->asFunctionType()->isMethod());
+  }
+  if (member->type->isVoid()) return env.error(loc, "attempted to make a pointer to member to void");
+  if (member->type->isReference()) {
+    return env.error(loc, "attempted to make a pointer to member to a reference");
+  }
+  CompoundType* inClass0 = member->scope ? member->scope->curCompound : nullptr;
+  xassert(inClass0);
+  return env.typeFactory.makePointerToMemberType(inClass0, CV_NONE, member->type);
+}
+
+}  // namespace norba

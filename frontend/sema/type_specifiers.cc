@@ -1,0 +1,271 @@
+// The checks of type specifiers: a typedef or class name, a built-in type,
+// an elaborated "struct/class/union/enum" reference, and an enum definition
+// with its enumerators. In an ambiguous C statement the name check is what
+// usually decides against the declaration reading: a name that is a
+// variable, or that is not declared, gives a disambiguating error.
+#include <ostream>
+
+#include "frontend/base/exceptions.h"
+#include "frontend/base/trace.h"
+#include "frontend/sema/env.h"
+#include "frontend/sema/expression_checks.h"
+#include "frontend/sema/qualified_names.h"
+#include "frontend/sema/statement_checks.h"
+#include "frontend/sema/type_specifiers.h"
+#include "frontend/sema/variable.h"
+#include "frontend/types/enum_type.h"
+
+namespace norba {
+
+namespace {
+
+constexpr const char* kAssertSource = "cc_tcheck";
+
+FeString quoted(const PQName* name) { return FeString("`") + name->toString() + "'"; }
+
+// The qualified names that the gcc-2 tolerance accepts as types without the
+// keyword "typename" (first qualifier and last component).
+bool isGcc2DependentTypeName(const PQName* name) {
+  static const char* const kNames[][2] = {
+      {"__default_alloc_template", "_Obj"},
+      {"basic_string", "Rep"},
+      {"basic_string", "size_type"},
+  };
+  if (!name->isPQ_qualifier()) return false;
+  const char* qualifier = name->asPQ_qualifierC()->qualifier;
+  const char* last = name->getName();
+  if (!qualifier || !last) return false;
+  for (const auto& entry : kNames) {
+    if (FeString(qualifier) == entry[0] && FeString(last) == entry[1]) return true;
+  }
+  return false;
+}
+
+CompoundType::Keyword classKeyword(TypeIntr keyword) {
+  return static_cast<CompoundType::Keyword>(keyword);
+}
+
+}  // namespace
+
+Type* TypeSpecifier::tcheck(Env& env, DeclFlagSet dflags) {
+  env.setLocation(loc);
+  Type* type = itcheck(env, dflags);
+  if (Type* qualified = env.typeFactory.applyCVToType(loc, cv, type, this)) return qualified;
+  return env.errorForType(type,
+                          FeString("cannot apply const/volatile to type `") + type->toString() + "'");
+}
+
+Type* TS_simple::itcheck(Env& env, DeclFlagSet) {
+  return env.getSimpleType(id == ST_IMPLICIT_INT ? ST_INT : id, cv);
+}
+
+Type* TS_name::itcheck(Env& env, DeclFlagSet) {
+  tcheckPQName(env, name, nullptr, LF_NO_DENOTED_SCOPE);
+
+  LookupFlagSet flags = LF_EXPECTING_TYPE;
+  if (Variable* remembered = usePreviousNonDependentLookup(env, name->loc, flags, savedVar)) {
+    var = remembered;
+    return remembered->type;
+  }
+
+  unsigned errorFlags = EF_DISAMBIGUATING;
+  if (typenameUsed) {
+    if (!name->isPQ_qualifier()) {
+      env.error("the `typename' keyword can only be used with a qualified name", EF_NONE);
+    }
+    flags |= LF_TYPENAME;
+    errorFlags = EF_NONE;
+  }
+  if (!env.lang.isCplusplus) flags |= LF_SKIP_CLASSES;
+  if (!name->getUnqualifiedName()->isPQ_template()) flags |= LF_SELFNAME;
+
+  Variable* found = env.lookupPQ(name, flags);
+  if (found && found->type && found->type->isSimple(ST_DEPENDENT) &&
+      !found->hasFlag(DF_TYPEDEF)) {
+    if (env.lang.missingTemplateKeywords == TOL_ERROR || !isGcc2DependentTypeName(name)) {
+      return env.error(FeString("dependent name ") + quoted(name) +
+                           " used as a type, but the 'typename' keyword was not supplied",
+                       errorFlags);
+    }
+    env.reportBySetting(env.lang.missingTemplateKeywords, name->loc,
+                        FeString("dependent type name ") + quoted(name) +
+                            " requires 'typename' keyword (gcc-2 bug allows it)");
+    flags |= LF_TYPENAME;
+    found = env.lookupPQ(name, flags);
+  }
+
+  if (!found) {
+    if (name->getUnqualifiedName()->isPQ_template()) {
+      Variable* primary = env.lookupPQ(name, flags | LF_TEMPL_PRIMARY);
+      if (primary && primary->isTemplateClass()) errorFlags = EF_NONE;
+    }
+    return env.error(FeString("there is no type called ") + quoted(name), errorFlags);
+  }
+  if (!found->hasFlag(DF_TYPEDEF)) {
+    return env.error(FeString("variable name ") + quoted(name) + " used as if it were a type",
+                     errorFlags);
+  }
+  var = Env::followAliases(found);
+  rememberNonDependentLookup(env, name->loc, savedVar, var);
+  return var->type;
+}
+
+Type* TS_elaborated::itcheck(Env& env, DeclFlagSet dflags) {
+  env.setLocation(loc);
+  tcheckPQName(env, name, nullptr, LF_NO_DENOTED_SCOPE);
+
+  if (keyword != TI_ENUM) {
+    CompoundType* ct = findOrDeclareClass(env, loc, dflags, keyword, name);
+    if (!ct) ct = env.errorCompoundType;
+    namedType = ct;
+    return ct->typedefVar->type;
+  }
+
+  Variable* tag = env.lookupPQ(name, LF_ONLY_TYPES);
+  if (tag) {
+    xassert(tag->hasFlag(DF_TYPEDEF));
+    if (tag->type->isEnumType()) {
+      EnumType* et = tag->type->asCVAtomicTypeC()->atomic->asEnumType();
+      if (et->typedefVar == tag) {
+        namedType = et;
+        return env.makeCVAtomicType(et, CV_NONE);
+      }
+      return env.error(quoted(name) + " is a typedef-name, so cannot be used after 'enum'");
+    }
+    return env.error(quoted(name) + " is not an enum");
+  }
+  if (env.lang.forwardEnums && !name->isPQ_qualifier()) {
+    EnumType* et = new EnumType(name->getName());
+    namedType = et;
+    return env.makeEnum(loc, et);
+  }
+  return env.error(FeString("there is no enum called ") + quoted(name), EF_DISAMBIGUATING);
+}
+
+Type* TS_enumSpec::itcheck(Env& env, DeclFlagSet) {
+  env.setLocation(loc);
+  EnumType* et = nullptr;
+  Type* type = nullptr;
+  if (env.lang.forwardEnums && name) {
+    et = env.findEnumTag(name, LF_INNER_ONLY);
+    if (et) {
+      type = et->typedefVar->type;
+      if (!et->valueIndex.isEmpty()) {
+        env.error(FeString("multiply defined enum ") + quotedName(name));
+        return type;
+      }
+    }
+  }
+  if (!et) {
+    et = new EnumType(name);
+    type = env.makeEnum(loc, et);
+  }
+  for (Enumerator* e = elts; e; e = e->next) e->tcheck(env, et, type);
+  enumType = et;
+  return type;
+}
+
+void Enumerator::tcheck(Env& env, EnumType* parentEnum, Type* parentType) {
+  var = env.newVariable(loc, name, parentType, DF_ENUMERATOR);
+
+  int value = parentEnum->nextValue;
+  if (expr) {
+    expr->tcheck(env, expr);
+    int evaluated = 0;
+    bool dependent = false;
+    if (constEvalInt(env, expr, evaluated, dependent) && !dependent) value = evaluated;
+  }
+  if (!parentEnum->getValue(name)) parentEnum->addValue(name, value, var);
+  enumValue = value;
+  parentEnum->nextValue = value + 1;
+
+  if (!env.enterVariable(var)) {
+    env.error(FeString("enumerator ") + name +
+              " conflicts with an existing variable or typedef by the same name");
+  }
+}
+
+// ---------------------------------------------------------------- classes
+
+CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflags,
+                                 TypeIntr keyword, PQName* name) {
+  bool forward = (dflags & DF_FORWARD) != 0;
+  const bool definition = (dflags & DF_DEFINITION) != 0;
+  xassert(!(forward && definition));
+  if (dflags & DF_FRIEND) {
+    if (definition) {
+      env.error("no friend definitions, please");
+      return nullptr;
+    }
+    forward = false;
+  }
+  if (env.innermostScope()->scopeKind == SK_TEMPLATE_PARAMS ||
+      (name && name->getUnqualifiedName()->isPQ_template())) {
+    throwUnimplemented("class templates and their specialisations", kAssertSource, __LINE__);
+  }
+
+  CompoundType* ct = nullptr;
+  if (name) {
+    LookupFlagSet flags = LF_ONLY_TYPES;
+    if (!name->isPQ_qualifier() && (definition || forward)) flags |= LF_INNER_ONLY;
+    if (!definition) {
+      if (!env.lang.isCplusplus) flags |= LF_QUERY_TAGS;
+      if (Variable* tag = env.lookupPQ(name, flags)) {
+        Type* t = tag->type;
+        if (t->isTypeVariable() || t->isGeneralDependent()) return nullptr;
+        if (!t->isCompoundType()) {
+          env.errorForType(t, quoted(name) + " is not a struct/class/union");
+          return nullptr;
+        }
+        ct = t->asCompoundTypeC();
+        if (env.lang.isCplusplus && ct->typedefVar != tag) {
+          env.error(quoted(name) + " is a typedef-name, so cannot be used after '" +
+                    typeIntrName(keyword) + "'");
+          return nullptr;
+        }
+      }
+    } else {
+      ct = env.findPQClassTag(name, flags);
+    }
+    if (!ct && name->isPQ_qualifier()) {
+      env.error(FeString("no such ") + typeIntrName(keyword) + ": " + quoted(name));
+      return nullptr;
+    }
+  }
+
+  if (ct) {
+    const CompoundType::Keyword wanted = classKeyword(keyword);
+    if (ct->keyword != wanted) {
+      if ((ct->keyword == CompoundType::K_UNION) != (wanted == CompoundType::K_UNION)) {
+        env.error(FeString("there is already a ") + ct->toCString() +
+                  ", but here you're defining a " + typeIntrName(keyword) + " " +
+                  name->toString());
+        return nullptr;
+      }
+      if (definition) {
+        traceStream("env") << "changing " << ct->toCString() << " to a "
+                           << typeIntrName(keyword) << std::endl;
+        ct->keyword = wanted;
+      }
+    }
+    if (ct->isTemplate()) {
+      throwUnimplemented("redeclaring a class template", kAssertSource, __LINE__);
+    }
+    if (definition) {
+      if (ct->forward) {
+        ct->forward = false;
+      } else {
+        env.error(ct->toCString() + " has already been defined");
+      }
+    }
+    return ct;
+  }
+
+  Scope* scope = (forward || definition) ? env.acceptingScope(DF_TYPEDEF)
+                                         : env.outerNonClassScope();
+  env.makeClassType(ct, scope, name ? name->getName() : nullptr, loc, classKeyword(keyword),
+                    !definition);
+  return ct;
+}
+
+}  // namespace norba

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/ir_error.h"
+#include "engine/tags/tag.h"
+#include "tests/engine/passes/code_body_fixture.h"
+#include "tests/engine/passes/functor_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using passfixtures::CodeBody;
+using passfixtures::CodeTail;
+
+ExpressionImpl* number(double value, BuildInKind kind = BuiltIn::Int32) { return CodeBody::constant(value, kind); }
+
+bool hasParent(const TagHandler& handler, LObject* node, const Tag* parent) {
+  auto* composite = dynamic_cast<CompositeTag*>(handler.getTagFor(node));
+  if (composite == nullptr) return false;
+  for (Tag* tag : composite->getParents()) {
+    if (tag == parent) return true;
+  }
+  return false;
+}
+
+TEST(NormLoopIndex, ACountedLoopBecomesOneStatementOverItsRange) {
+  // for (i = 0; i < 4; i++) y[i] = u[i] * 2;
+  CodeBody code;
+  code.openLoop("i", 0, 4);
+  ExpressionImpl* read = code.element("u", code.local("i"));
+  ExpressionImpl* readIndex = read->getOperand(1);
+  code.assign(code.element("y", code.local("i")), makeMul(read, number(2, BuiltIn::Double)));
+  code.closeLoop();
+  CodeTail tail(code.root(), CodeTail::Until::Propagation);
+  // Every expression carries its line, as the code reader leaves it.
+  tail.handler().tagAllExpressions(code.root(), Factory::instance()->createBZCode(3, 1, "gen.c"));
+  const Tag* indexTag = tail.handler().getTagFor(readIndex);
+  tail.run();
+
+  EXPECT_EQ(code.text(), "{y[0:4:1] = (u[0:4:1] * 2:f64);}");
+  EXPECT_TRUE(tail.driver().getLoops().empty()) << "the second SSA run finds no loop";
+  ExpressionImpl* triple = read->getOperand(1);
+  ASSERT_EQ(triple->getKind(), Kind::Index);
+  EXPECT_EQ(triple->getType(), builtInTypeFor(BuiltIn::Int32)) << "typed as the induction variable";
+  EXPECT_EQ(functorfixtures::compositeText(tail.handler(), triple).rfind("NormLoopIndex:", 0), 0u);
+  EXPECT_TRUE(hasParent(tail.handler(), triple, indexTag)) << "tagged from the index the subscript held";
+  EXPECT_EQ(functorfixtures::compositeText(tail.handler(), read).rfind("NormLoopIndex:", 0), 0u)
+      << "the subscript is tagged from its triple";
+}
+
+struct LoopCase {
+  const char* what;
+  std::function<void(CodeBody&)> build;
+  const char* expected;
+};
+
+// for (i = start; i < bound; i++) y[write] = u[read];
+std::function<void(CodeBody&)> copyLoop(double start, double bound, std::function<ExpressionImpl*(CodeBody&)> write,
+                                        std::function<ExpressionImpl*(CodeBody&)> read,
+                                        NodeKind relation = Kind::Less, double step = 1) {
+  return [=](CodeBody& code) {
+    code.openLoop("i", start, bound, relation, step);
+    code.assign(code.element("y", write(code)), code.element("u", read(code)));
+    code.closeLoop();
+  };
+}
+
+ExpressionImpl* plainI(CodeBody& code) { return code.local("i"); }
+std::function<ExpressionImpl*(CodeBody&)> iPlus(double offset) {
+  return [offset](CodeBody& code) { return makeAdd(code.local("i"), number(offset)); };
+}
+std::function<ExpressionImpl*(CodeBody&)> iMinus(double offset) {
+  return [offset](CodeBody& code) { return makeSub(code.local("i"), number(offset)); };
+}
+
+TEST(NormLoopIndex, LoopsGoOnlyWhenTheirBodyComputesTheSameOverTheRange) {
+  const LoopCase cases[] = {
+      // Replaced by the body compound: every subscript over i became a triple.
+      {"an offset reads ahead", copyLoop(0, 10, plainI, iPlus(2)), "{y[0:10:1] = u[2:10:1];}"},
+      {"an offset from a later start", copyLoop(1, 10, iMinus(1), plainI), "{y[0:9:1] = u[1:9:1];}"},
+      {"bound > i", copyLoop(0, 4, plainI, plainI, Kind::Greater), "{y[0:4:1] = u[0:4:1];}"},
+      {"the index through a cast",
+       copyLoop(0, 4, plainI, [](CodeBody& code) { return makeCast(code.local("i"), builtInTypeFor(BuiltIn::Int16)); }),
+       "{y[0:4:1] = u[0:4:1];}"},
+      {"a temporary used within the iteration",
+       [](CodeBody& code) {
+         code.openLoop("i", 0, 4);
+         code.assign(code.local("t", BuiltIn::Double), code.element("u", code.local("i")));
+         code.assign(code.element("y", code.local("i")), code.local("t", BuiltIn::Double));
+         code.closeLoop();
+       },
+       "{t = u[0:4:1]; y[0:4:1] = t;}"},
+      {"a narrow variable whose type holds the bound",
+       [](CodeBody& code) {
+         code.local("i", BuiltIn::UInt8);
+         copyLoop(0, 200, plainI, plainI)(code);
+       },
+       "{y[0:200:1] = u[0:200:1];}"},
+      // A loop that never runs: an empty compound.
+      {"zero trips at the start", copyLoop(3, 3, plainI, plainI), "{}"},
+      {"zero trips below the start", copyLoop(5, 2, plainI, plainI), "{}"},
+      // Kept as they were, subscripts included.
+      {"a step of 2", copyLoop(0, 16, plainI, plainI, Kind::Less, 2), "for (i < 16:i32) {y[i] = u[i];}"},
+      {"i <= bound", copyLoop(0, 15, plainI, plainI, Kind::LessEqual), "for (i <= 15:i32) {y[i] = u[i];}"},
+      {"a fractional bound", [](CodeBody& code) { copyLoop(0, 3.5, plainI, plainI)(code); },
+       "for (i < 3.5:i32) {y[i] = u[i];}"},
+      {"an index that runs backwards",
+       copyLoop(0, 16, plainI, [](CodeBody& code) { return makeSub(number(15), code.local("i")); }),
+       "for (i < 16:i32) {y[i] = u[(15:i32 - i)];}"},
+      {"an offset below element 0", copyLoop(1, 10, plainI, iMinus(2)),
+       "for (i < 10:i32) {y[i] = u[(i - 2:i32)];}"},
+      {"a narrow variable that would wrap",
+       [](CodeBody& code) {
+         code.local("i", BuiltIn::UInt8);
+         copyLoop(0, 300, plainI, plainI)(code);
+       },
+       "for (i < 300:i32) {y[i] = u[i];}"},
+      {"an element read from the iteration before",
+       [](CodeBody& code) {
+         code.openLoop("i", 1, 16);
+         code.assign(code.element("y", code.local("i")),
+                     makeAdd(code.element("y", makeSub(code.local("i"), number(1))), code.element("u", code.local("i"))));
+         code.closeLoop();
+       },
+       "for (i < 16:i32) {y[i] = (y[(i - 1:i32)] + u[i]);}"},
+      {"one element written on every iteration", copyLoop(0, 16, [](CodeBody&) { return number(0); }, plainI),
+       "for (i < 16:i32) {y[0:1:1] = u[i];}"},
+      {"a sum carried between iterations",
+       [](CodeBody& code) {
+         code.assign(code.local("s", BuiltIn::Double), number(0, BuiltIn::Double));
+         code.openLoop("i", 0, 16);
+         code.assign(code.local("s", BuiltIn::Double),
+                     makeAdd(code.local("s", BuiltIn::Double), code.element("u", code.local("i"))));
+         code.closeLoop();
+       },
+       "s = 0:f64; for (i < 16:i32) {s = (s + u[i]);}"},
+      {"a temporary read after the loop",
+       [](CodeBody& code) {
+         code.openLoop("i", 0, 4);
+         code.assign(code.local("t", BuiltIn::Double), code.element("u", code.local("i")));
+         code.closeLoop();
+         code.assign(code.outer("o"), code.local("t", BuiltIn::Double));
+       },
+       "for (i < 4:i32) {t = u[i];} o = t;"},
+      {"the induction variable read after the loop",
+       [](CodeBody& code) {
+         copyLoop(0, 4, plainI, plainI)(code);
+         code.assign(code.outer("o"), code.local("i"));
+       },
+       "for (i < 4:i32) {y[i] = u[i];} o = i;"},
+      {"the start of a loop that never runs, read after it",
+       [](CodeBody& code) {
+         copyLoop(3, 3, plainI, plainI)(code);
+         code.assign(code.outer("o"), code.local("i"));
+       },
+       "for (i < 3:i32) {y[i] = u[i];} o = i;"},
+      {"a scalar that outlives the function",
+       [](CodeBody& code) {
+         code.openLoop("i", 0, 4);
+         code.assign(code.outer("g"), code.element("u", code.local("i")));
+         code.closeLoop();
+       },
+       "for (i < 4:i32) {g = u[i];}"},
+      {"the index through a copy left in the body",
+       [](CodeBody& code) {
+         code.openLoop("i", 0, 4);
+         code.assign(code.local("k"), code.local("i"));
+         code.assign(code.element("y", code.local("k")), code.element("u", code.local("k")));
+         code.closeLoop();
+       },
+       "for (i < 4:i32) {k = i; y[k] = u[k];}"},
+  };
+  for (const LoopCase& c : cases) {
+    CodeBody code;
+    c.build(code);
+    CodeTail tail(code.root());
+    tail.run();
+    EXPECT_EQ(code.text(), c.expected) << c.what;
+  }
+}
+
+TEST(NormLoopIndex, AnEnclosingLoopStaysAndTheLoopsInsideItGo) {
+  // for (i < 2) { for (j < 3) y[j] = u[j]; for (k < 3) w[k] = u[k] + v[i]; z[i] = u[i]; }
+  CodeBody code;
+  code.openLoop("i", 0, 2);
+  code.openLoop("j", 0, 3);
+  code.assign(code.element("y", code.local("j")), code.element("u", code.local("j")));
+  code.closeLoop();
+  code.openLoop("k", 0, 3);
+  code.assign(code.element("w", code.local("k")),
+              makeAdd(code.element("u", code.local("k")), code.element("v", code.local("i"))));
+  code.closeLoop();
+  code.assign(code.element("z", code.local("i")), code.element("u", code.local("i")));
+  code.closeLoop();
+  CodeTail tail(code.root());
+  tail.run();
+  EXPECT_EQ(code.text(), "for (i < 2:i32) {{y[0:3:1] = u[0:3:1];} {w[0:3:1] = (u[0:3:1] + v[i]);} z[i] = u[i];}");
+}
+
+TEST(NormLoopIndex, BoundsAndOffsetsThatFitNoIntegerAreErrors) {
+  const double nan = std::nan("");
+  const struct {
+    double start;
+    double bound;
+    double offset;
+    const char* message;
+  } cases[] = {
+      {0, nan, 0, "loop bound: nan does not fit a 64-bit integer"},
+      {0, 1e30, 0, "loop bound: 1e+30 does not fit a 64-bit integer"},
+      {-1e19, 4, 0, "loop start: -1e+19 does not fit a 64-bit integer"},
+      {0, 4, nan, "loop index offset: nan does not fit a 64-bit integer"},
+  };
+  for (const auto& c : cases) {
+    CodeBody code;
+    code.openLoop("i", c.start, c.bound);
+    code.assign(code.element("y", makeAdd(code.local("i"), number(c.offset, BuiltIn::Double))), number(0));
+    code.closeLoop();
+    CodeTail tail(code.root());
+    try {
+      tail.run();
+      ADD_FAILURE() << c.message << ": no error";
+    } catch (const IrError& error) {
+      EXPECT_EQ(error.message(), IrMessage::Internal);
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "checked_source.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "frontend/sema/declaration_checks.h"
+#include "frontend/sema/variable.h"
+#include "tests/support/grammar_parse.h"
+
+namespace norba {
+
+namespace {
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
+int sourceCounter = 0;
+
+}  // namespace
+
+CheckedSource::CheckedSource(const std::string& text, Language language) {
+  path = testing::TempDir() + "checked_" + std::to_string(sourceCounter++) + ".c";
+  std::ofstream(path) << text;
+
+  LanguageOptions parseRules;
+  if (language == C) {
+    parseRules.setGnuKandRC();
+  } else {
+    parseRules.setDefaultCplusplus();
+    lang.setDefaultCplusplus();
+  }
+  unit.reset(parseWithGrammarActions(path, parseRules));
+  EXPECT_NE(unit, nullptr) << text;
+  env.reset(new Env(globalStringTable(), lang, types, unit.get()));
+}
+
+void CheckedSource::checkAll() {
+  if (!unit) return;
+  for (OwnerTailListIter<TopForm> it(unit->topForms); !it.isDone(); it.adv()) {
+    checkTopForm(it.data());
+  }
+}
+
+std::vector<Statement*> CheckedSource::bodyOfLastFunction() {
+  std::vector<Statement*> body;
+  if (!unit) return body;
+  TopForm* last = nullptr;
+  for (OwnerTailListIter<TopForm> it(unit->topForms); !it.isDone(); it.adv()) {
+    if (last) checkTopForm(last);
+    last = it.data();
+  }
+  EXPECT_TRUE(last && last->isTF_func());
+  if (!last || !last->isTF_func()) return body;
+  for (OwnerTailListIter<Statement> it(last->asTF_func()->f->body->stmts); !it.isDone();
+       it.adv()) {
+    body.push_back(it.data());
+  }
+  return body;
+}
+
+void CheckedSource::checkTopForm(TopForm* form) {
+  env->setLocation(form->loc);
+  if (form->isTF_decl()) form->asTF_decl()->decl->tcheck(*env, DC_TF_DECL);
+  if (form->isTF_func()) checkFunction(form->asTF_func()->f);
+}
+
+void CheckedSource::checkFunction(Function* f) {
+  const DeclFlagSet dflags = f->dflags | DF_DEFINITION;
+  Type* retType = f->retspec->tcheck(*env, dflags);
+  DeclaratorTcheck dt(retType, dflags, DC_FUNCTION);
+  f->nameAndParams = f->nameAndParams->tcheck(*env, dt);
+  // The parameters of this definition's own declarator, not of a prior
+  // declaration's.
+  Type* type = f->nameAndParams->type;
+  if (!type->isFunctionType()) return;
+
+  Scope* parameters = env->openScope(SK_PARAMETER, "function parameter bindings");
+  for (PtrListIter it(type->asFunctionType()->params); !it.isDone(); it.adv()) {
+    Variable* param = static_cast<Variable*>(it.data());
+    if (param->name) env->enterVariable(param);
+  }
+  Statement* body = f->body->tcheck(*env);
+  EXPECT_EQ(body, f->body);
+  env->closeScope(parameters);
+}
+
+std::vector<std::string> CheckedSource::messages() const {
+  std::vector<std::string> lines;
+  std::istringstream printed(replaceAll(env->printText().c_str(), path, "t.c"));
+  for (std::string line; std::getline(printed, line);) {
+    for (const char* kind : {"error: ", "warning: "}) {
+      const std::size_t at = line.find(std::string(": ") + kind);
+      if (at != std::string::npos) {
+        lines.push_back(kind + line.substr(at + 2 + std::string(kind).size()));
+        break;
+      }
+    }
+  }
+  return lines;
+}
+
+std::string typeText(const Expression* e) {
+  return e && e->type ? e->type->toString().c_str() : "<none>";
+}
+
+}  // namespace norba

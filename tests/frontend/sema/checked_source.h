@@ -1,0 +1,60 @@
+// Test helper: a small C (or C++) source parsed with the grammar's actions
+// and checked by the type checker in a fresh environment. Top-level
+// declarations go through Declaration::tcheck; a function definition has its
+// declarator checked and its body checked inside a scope holding its
+// parameters, the way the definitions' own check will do it. The messages
+// read "error: <text>" or "warning: <text>", oldest first, with the source's
+// path shown as "t.c".
+#ifndef NORBA_TESTS_FRONTEND_SEMA_CHECKED_SOURCE_H
+#define NORBA_TESTS_FRONTEND_SEMA_CHECKED_SOURCE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/ast/syntax_tree.h"
+#include "frontend/parser/language_options.h"
+#include "frontend/sema/env.h"
+#include "type_test_support.h"
+
+namespace norba {
+
+class CheckedSource {
+ public:
+  enum Language { C, CPLUSPLUS };
+
+  // Parses `text` (a failed parse fails the test); nothing is checked yet.
+  // C is checked under the initial language options, as the code reader
+  // does, C++ under the C++ defaults.
+  explicit CheckedSource(const std::string& text, Language language = C);
+  CheckedSource(const CheckedSource&) = delete;
+  CheckedSource& operator=(const CheckedSource&) = delete;
+
+  // Checks every top-level form in order.
+  void checkAll();
+  // Checks the top-level forms before the last function definition, then
+  // returns that definition's body statements unchecked (the first of each
+  // chain of readings).
+  std::vector<Statement*> bodyOfLastFunction();
+
+  std::vector<std::string> messages() const;
+  // The environment's messages are dropped.
+  void clearMessages() { env->deleteAll(); }
+
+  KeepingTypeFactory types;
+  LanguageOptions lang;
+  std::unique_ptr<TranslationUnit> unit;
+  std::unique_ptr<Env> env;
+
+ private:
+  void checkTopForm(TopForm* form);
+  void checkFunction(Function* f);
+  std::string path;
+};
+
+// "<type>" of a checked expression's type, or "<none>".
+std::string typeText(const Expression* e);
+
+}  // namespace norba
+
+#endif  // NORBA_TESTS_FRONTEND_SEMA_CHECKED_SOURCE_H
