@@ -1,11 +1,13 @@
 // Unlinked definitions: a slice that found no partner of the same name on
 // the other side when a function's outputs and calls were paired
-// (engine/model/bz_model.h, verifyBody and matchFunctions). This header
-// holds the base that the report data (engine/inspect/report_data.h) works
-// with: the slice, the status it gives every block or code line its tag
-// sources name, the function kind, and the slice's tag information
-// (tag_info.h), collected when the definition is made. The model-side and
-// code-side definitions derive from it. Factory-owned.
+// (engine/model/bz_model.h, verifyBody and matchFunctions). The base holds
+// what the report data (engine/inspect/report_data.h) works with: the slice,
+// the status it gives every block or code line its tag sources name, the
+// function kind, and the slice's tag information (tag_info.h), collected
+// when the definition is made. A model slice without partner fails to
+// verify (status 2) every block it names, a code slice without partner
+// makes every code line it names unexpected (status 3); each writes those
+// statuses (status.h) and its slice rows (slice_def.h). Factory-owned.
 #ifndef DORVA_ENGINE_VERIFY_UNLINKED_DEF_H
 #define DORVA_ENGINE_VERIFY_UNLINKED_DEF_H
 
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "engine/ir/object.h"
+#include "engine/verify/status.h"
 #include "engine/verify/tag_info.h"
 
 namespace DVIR {
@@ -43,12 +46,64 @@ class UnLinkedDef : public Object {
   // side's handler, signal tags left out.
   UnLinkedDef(Slice* slice, std::int32_t status, std::string name, TagHandler* handler);
   TagInfo& tagInfo() { return tagInfo_; }
+  // Filters the tag information, then gives every object that a filtered
+  // or an eliminated source names the definition's status (recordStatus
+  // over both source maps).
+  template <class T>
+  void recordStatuses(Status<T>& table);
+  // Adds the status to every object of T that a source of the map names;
+  // the sources' final nodes play no part.
+  template <class T>
+  void recordStatus(Status<T>& table, const TagInfo::SourceMap& sources) const;
+  // The slice's name; empty without a slice.
+  std::string sliceName() const;
 
  private:
   Slice* slice_;
   std::int32_t status_;
   std::string name_;
   TagInfo tagInfo_;
+};
+
+// A model slice without a code partner: its blocks fail to verify.
+class BlockUnLinkedDef : public UnLinkedDef {
+ public:
+  // The slice is not owned; tags come from the model tag handler.
+  BlockUnLinkedDef(Slice* slice, std::int32_t status, std::string name);
+
+  void update() override;
+  // "MODEL_VERIFICATION_STATUS" rows, one per block.
+  void exportStatus() const override;
+  // "MODEL_SLICE" rows of the blocks the slice's root names.
+  void exportSlice() const override;
+  bool isModel() const override { return true; }
+  // The tag information, then the blocks' statuses, each under its banner.
+  void print(std::ostream& out) const override;
+
+  const BlockStatus& getStatusTable() const { return statusTable_; }
+
+ private:
+  BlockStatus statusTable_;
+};
+
+// A code slice without a model partner: its code lines are unexpected.
+class CodeUnLinkedDef : public UnLinkedDef {
+ public:
+  // The slice is not owned; tags come from the code tag handler.
+  CodeUnLinkedDef(Slice* slice, std::int32_t status, std::string name);
+
+  void update() override;
+  // "CODE_VERIFICATION_STATUS" rows, one per code line.
+  void exportStatus() const override;
+  // "CODE_SLICE" rows of the lines the slice's root names.
+  void exportSlice() const override;
+  bool isCode() const override { return true; }
+  void print(std::ostream& out) const override;
+
+  const CodeStatus& getStatusTable() const { return statusTable_; }
+
+ private:
+  CodeStatus statusTable_;
 };
 
 }  // namespace DVIR
