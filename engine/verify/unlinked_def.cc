@@ -14,27 +14,34 @@ namespace DVIR {
 
 namespace {
 
-// The side's two banners around the tag information and the status table.
+// What differs between the two sides.
 template <class T>
-void printReport(std::ostream& out, const char* side, const char* direction, const TagInfo& info,
-                 const Status<T>& table) {
-  out << "***************** " << side << " IR OBJECTS  ***************** " << std::endl;
-  info.print(out);
-  out << "***************** " << direction << " VERIFICATION STATUS ***************** " << std::endl;
-  table.print(out);
-}
+struct Side;
+
+template <>
+struct Side<BZBlock*> {
+  using SliceWriter = BlockSliceDef;
+  static TagHandler* handler() { return modelTagHandler(); }
+  static constexpr const char* statusTable = "MODEL_VERIFICATION_STATUS";
+  static constexpr const char* sliceTable = "MODEL_SLICE";
+  static constexpr const char* objectsBanner = "***************** MODEL IR OBJECTS  ***************** ";
+  static constexpr const char* statusBanner = "***************** MODEL TO CODE VERIFICATION STATUS ***************** ";
+};
+
+template <>
+struct Side<BZCode*> {
+  using SliceWriter = CodeSliceDef;
+  static TagHandler* handler() { return codeTagHandler(); }
+  static constexpr const char* statusTable = "CODE_VERIFICATION_STATUS";
+  static constexpr const char* sliceTable = "CODE_SLICE";
+  static constexpr const char* objectsBanner = "***************** CODE IR OBJECTS  ***************** ";
+  static constexpr const char* statusBanner = "***************** CODE TO MODEL VERIFICATION STATUS ***************** ";
+};
 
 }  // namespace
 
 UnLinkedDef::UnLinkedDef(Slice* slice, std::int32_t status, std::string name, TagHandler* handler)
     : slice_(slice), status_(status), name_(std::move(name)), tagInfo_(slice, handler, true) {}
-
-template <class T>
-void UnLinkedDef::recordStatuses(Status<T>& table) {
-  tagInfo_.filter(isEliminatedTagSource);
-  recordStatus(table, tagInfo_.filteredSources());
-  recordStatus(table, tagInfo_.eliminatedSources());
-}
 
 template <class T>
 void UnLinkedDef::recordStatus(Status<T>& table, const TagInfo::SourceMap& sources) const {
@@ -46,48 +53,46 @@ void UnLinkedDef::recordStatus(Status<T>& table, const TagInfo::SourceMap& sourc
 
 std::string UnLinkedDef::sliceName() const { return slice_ != nullptr ? slice_->getName() : std::string(); }
 
-// -- Model side
+// -- The sides
 
-BlockUnLinkedDef::BlockUnLinkedDef(Slice* slice, std::int32_t status, std::string name)
-    : UnLinkedDef(slice, status, std::move(name), modelTagHandler()) {}
+template <class T>
+SideUnLinkedDef<T>::SideUnLinkedDef(Slice* slice, std::int32_t status, std::string name)
+    : UnLinkedDef(slice, status, std::move(name), Side<T>::handler()) {}
+
+template <class T>
+void SideUnLinkedDef<T>::update() {
+  tagInfo().filter(isEliminatedTagSource);
+  recordStatus(statusTable_, getTagInfo().filteredSources());
+  recordStatus(statusTable_, getTagInfo().eliminatedSources());
+}
+
+template <class T>
+void SideUnLinkedDef<T>::exportStatus() const {
+  statusTable_.exportRows(Side<T>::statusTable, sliceName(), getName());
+}
+
+template <class T>
+void SideUnLinkedDef<T>::exportSlice() const {
+  typename Side<T>::SliceWriter(getSlice(), getStatus(), getName()).exportRows(Side<T>::sliceTable);
+}
+
+template <class T>
+void SideUnLinkedDef<T>::print(std::ostream& out) const {
+  out << Side<T>::objectsBanner << std::endl;
+  getTagInfo().print(out);
+  out << Side<T>::statusBanner << std::endl;
+  statusTable_.print(out);
+}
+
+template class SideUnLinkedDef<BZBlock*>;
+template class SideUnLinkedDef<BZCode*>;
 
 BlockUnLinkedDef* Factory::createBlockUnLinkedDef(Slice* slice, std::int32_t status, const std::string& functionName) {
   return create<BlockUnLinkedDef>(slice, status, functionName);
 }
 
-void BlockUnLinkedDef::update() { recordStatuses(statusTable_); }
-
-void BlockUnLinkedDef::exportStatus() const {
-  statusTable_.exportRows("MODEL_VERIFICATION_STATUS", sliceName(), getName());
-}
-
-void BlockUnLinkedDef::exportSlice() const {
-  BlockSliceDef(getSlice(), getStatus(), getName()).exportRows("MODEL_SLICE");
-}
-
-void BlockUnLinkedDef::print(std::ostream& out) const {
-  printReport(out, "MODEL", "MODEL TO CODE", getTagInfo(), statusTable_);
-}
-
-// -- Code side
-
-CodeUnLinkedDef::CodeUnLinkedDef(Slice* slice, std::int32_t status, std::string name)
-    : UnLinkedDef(slice, status, std::move(name), codeTagHandler()) {}
-
 CodeUnLinkedDef* Factory::createCodeUnLinkedDef(Slice* slice, std::int32_t status, const std::string& functionName) {
   return create<CodeUnLinkedDef>(slice, status, functionName);
-}
-
-void CodeUnLinkedDef::update() { recordStatuses(statusTable_); }
-
-void CodeUnLinkedDef::exportStatus() const {
-  statusTable_.exportRows("CODE_VERIFICATION_STATUS", sliceName(), getName());
-}
-
-void CodeUnLinkedDef::exportSlice() const { CodeSliceDef(getSlice(), getStatus(), getName()).exportRows("CODE_SLICE"); }
-
-void CodeUnLinkedDef::print(std::ostream& out) const {
-  printReport(out, "CODE", "CODE TO MODEL", getTagInfo(), statusTable_);
 }
 
 }  // namespace DVIR

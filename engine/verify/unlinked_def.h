@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/ir/object.h"
 #include "engine/verify/status.h"
@@ -46,11 +47,6 @@ class UnLinkedDef : public Object {
   // side's handler, signal tags left out.
   UnLinkedDef(Slice* slice, std::int32_t status, std::string name, TagHandler* handler);
   TagInfo& tagInfo() { return tagInfo_; }
-  // Filters the tag information, then gives every object that a filtered
-  // or an eliminated source names the definition's status (recordStatus
-  // over both source maps).
-  template <class T>
-  void recordStatuses(Status<T>& table);
   // Adds the status to every object of T that a source of the map names;
   // the sources' final nodes play no part.
   template <class T>
@@ -65,45 +61,51 @@ class UnLinkedDef : public Object {
   TagInfo tagInfo_;
 };
 
-// A model slice without a code partner: its blocks fail to verify.
-class BlockUnLinkedDef : public UnLinkedDef {
+// The definition of one side, T being BZBlock* (model) or BZCode* (code):
+// the objects its slice's sources name and their status, written to the
+// side's status and slice tables.
+template <class T>
+class SideUnLinkedDef : public UnLinkedDef {
  public:
-  // The slice is not owned; tags come from the model tag handler.
-  BlockUnLinkedDef(Slice* slice, std::int32_t status, std::string name);
-
+  // Records the status for every object a filtered or eliminated source
+  // names.
   void update() override;
-  // "MODEL_VERIFICATION_STATUS" rows, one per block.
+  // One status row per object: "MODEL_VERIFICATION_STATUS" or
+  // "CODE_VERIFICATION_STATUS".
   void exportStatus() const override;
-  // "MODEL_SLICE" rows of the blocks the slice's root names.
+  // "MODEL_SLICE" or "CODE_SLICE" rows of the objects the slice's root
+  // names.
   void exportSlice() const override;
-  bool isModel() const override { return true; }
-  // The tag information, then the blocks' statuses, each under its banner.
+  // The tag information, then the objects' statuses, each under its banner.
   void print(std::ostream& out) const override;
 
-  const BlockStatus& getStatusTable() const { return statusTable_; }
+  const Status<T>& getStatusTable() const { return statusTable_; }
+
+ protected:
+  // The slice is not owned; tags come from the side's tag handler.
+  SideUnLinkedDef(Slice* slice, std::int32_t status, std::string name);
 
  private:
-  BlockStatus statusTable_;
+  Status<T> statusTable_;
+};
+
+extern template class SideUnLinkedDef<BZBlock*>;
+extern template class SideUnLinkedDef<BZCode*>;
+
+// A model slice without a code partner: its blocks fail to verify.
+class BlockUnLinkedDef : public SideUnLinkedDef<BZBlock*> {
+ public:
+  BlockUnLinkedDef(Slice* slice, std::int32_t status, std::string name)
+      : SideUnLinkedDef(slice, status, std::move(name)) {}
+  bool isModel() const override { return true; }
 };
 
 // A code slice without a model partner: its code lines are unexpected.
-class CodeUnLinkedDef : public UnLinkedDef {
+class CodeUnLinkedDef : public SideUnLinkedDef<BZCode*> {
  public:
-  // The slice is not owned; tags come from the code tag handler.
-  CodeUnLinkedDef(Slice* slice, std::int32_t status, std::string name);
-
-  void update() override;
-  // "CODE_VERIFICATION_STATUS" rows, one per code line.
-  void exportStatus() const override;
-  // "CODE_SLICE" rows of the lines the slice's root names.
-  void exportSlice() const override;
+  CodeUnLinkedDef(Slice* slice, std::int32_t status, std::string name)
+      : SideUnLinkedDef(slice, status, std::move(name)) {}
   bool isCode() const override { return true; }
-  void print(std::ostream& out) const override;
-
-  const CodeStatus& getStatusTable() const { return statusTable_; }
-
- private:
-  CodeStatus statusTable_;
 };
 
 }  // namespace DVIR
