@@ -8,6 +8,11 @@
 
 namespace DVIR {
 
+std::string withSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
 std::string modelSourcePath(const std::string& codeFolder, const std::string& modelName) {
   return codeFolder + modelName + ".c";
 }

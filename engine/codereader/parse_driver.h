@@ -13,6 +13,10 @@
 
 namespace DVIR {
 
+// The folder with exactly one "/" at its end, ready for a file name to be
+// appended; an empty folder (the current one) stays empty.
+std::string withSeparator(std::string folder);
+
 // The C file of the model: the code folder (ending in "/"), the model name
 // and ".c" joined.
 std::string modelSourcePath(const std::string& codeFolder, const std::string& modelName);

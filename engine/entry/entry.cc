@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/codereader/code_data_reader.h"
 #include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/translate_unit.h"
@@ -23,6 +24,7 @@
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/model/interface_registry.h"
+#include "engine/passes/scalarize_const.h"
 #include "engine/tags/tag_handler.h"
 #include "frontend/base/exceptions.h"
 #include "host/include/bzsv.h"
@@ -49,13 +51,6 @@ struct InspectionOptions {
   std::string dataFileName;
 };
 
-// The folder with exactly one "/" at its end; an empty folder (the current
-// one) stays empty.
-std::string withSeparator(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
-
 InspectionOptions readOptions(const qzArray* configuration) {
   InspectionOptions options;
   options.modelName = getStringOption(configuration, "getModelName");
@@ -81,6 +76,7 @@ void resetInspectionState() {
   resetTagHandlers();
   releaseSyntaxTrees();
   resetDumpStems();
+  resetCodeDataGlobals();
   resetMissingCodeLocation();
 }
 
@@ -188,6 +184,7 @@ std::uint32_t inspect(qzArray* arguments) {
   setIrMessageRaiser(raiseIrMessageAsHostError);
   installHostEvaluator();
   installInterfaceResultLookup();
+  installCodeDataFileReader();
   Profiler initPoint("INIT_POINT");
   CSimpleAllAllocListsGuard guard(0, nullptr);
   const SyntaxTreesReleased treesReleased;

@@ -53,12 +53,16 @@ bool isConstantOrConstVector(const ExpressionImpl* node) {
 }
 
 bool isZeroValue(const ExpressionImpl* node) {
+  return holdsForEveryValue(node, [](double value) { return value == 0; });
+}
+
+bool holdsForEveryValue(const ExpressionImpl* node, const std::function<bool(double)>& test) {
   node = subscriptBase(node);
   if (node == nullptr) return false;
-  if (isConstantExpr(node)) return isZeroConstant(node);
+  if (isConstantExpr(node)) return test(constantValue(node));
   if (node->getKind() != Kind::ConstVector) return false;
   for (double value : static_cast<const ExprConstVectorImpl*>(node)->getValues()) {
-    if (value != 0) return false;
+    if (!test(value)) return false;
   }
   return true;
 }

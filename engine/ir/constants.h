@@ -5,6 +5,7 @@
 #define DORVA_ENGINE_IR_CONSTANTS_H
 
 #include <cstdint>
+#include <functional>
 
 namespace DVIR {
 
@@ -29,6 +30,11 @@ bool isConstantOrConstVector(const ExpressionImpl* node);
 // The same walk: a zero constant, or a constant vector of zeros only (an
 // empty vector counts as zero).
 bool isZeroValue(const ExpressionImpl* node);
+
+// The same walk: whether the test holds for the constant's value, or for
+// every value of the constant vector (vacuously for an empty one). False for
+// anything else.
+bool holdsForEveryValue(const ExpressionImpl* node, const std::function<bool(double)>& test);
 
 // A constant's value as an index: truncated toward zero to unsigned 64
 // bits, a negative value giving the two's-complement pattern (-1 gives the

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,9 @@ class CodeTagHandler;
 class CompositeTag;
 class ExprRef;
 class ExprRefValue;
+class BlockUnLinkedDef;
+class CodeUnLinkedDef;
+class InterfaceDef;
 class InterfaceTag;
 class KeyObject;
 class LObjectVal;
@@ -140,6 +144,8 @@ class Slicer;
 class Tag;
 class TagAllContainer;
 class TagHandler;
+class TempDef;
+class UnexpectedObjects;
 class Verifier;
 
 class Factory {
@@ -288,6 +294,16 @@ class Factory {
   LinkedDef* createLinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status,
                              const std::string& functionName, const LinkTable& table);
   Verifier* createVerifier(Slice* modelSlice, Slice* codeSlice, bool checkTypes, const std::string& functionName);
+  BlockUnLinkedDef* createBlockUnLinkedDef(Slice* slice, std::int32_t status, const std::string& functionName);
+  CodeUnLinkedDef* createCodeUnLinkedDef(Slice* slice, std::int32_t status, const std::string& functionName);
+  UnexpectedObjects* createUnexpectedObjects(const std::string& functionName, LObject* codeRoot,
+                                             TagHandler* handler);
+  InterfaceDef* createInterfaceDef(const LinkTable& table, const std::string& functionName,
+                                   const std::set<LObject*, ObjectIdLess>& modelNodes,
+                                   const std::set<LObject*, ObjectIdLess>& codeNodes);
+  TempDef* createTempDef(const LinkTable& table, const std::string& functionName,
+                         const std::set<LObject*, ObjectIdLess>& modelNodes,
+                         const std::set<LObject*, ObjectIdLess>& codeNodes);
 
   // Number of objects the factory holds.
   std::size_t objectCount() const { return objects_.size(); }

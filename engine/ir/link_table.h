@@ -15,12 +15,15 @@
 #include <iosfwd>
 #include <map>
 #include <set>
+#include <string>
 
 #include "engine/ir/language_object.h"
 
 namespace DVIR {
 
 class ExpressionImpl;
+class InterfaceDef;
+class TempDef;
 class TObject;
 
 class LinkTable : public Object {
@@ -61,6 +64,13 @@ class LinkTable : public Object {
   void printStructuralLinks(std::ostream& out) const;
   void printStructuralUnlinks(std::ostream& out) const;
   void printTypeUnlinks(std::ostream& out) const;
+
+  // New factory-owned definitions of this table's pairs for the verified
+  // function (engine/verify/base_def.h, temp_analysis.h): the model nodes
+  // are the keys of the three maps, the code nodes their values. Null when
+  // the factory cannot make one. Defined with the definitions.
+  InterfaceDef* makeInterfaceDef(const std::string& functionName) const;
+  TempDef* makeTempDef(const std::string& functionName) const;
 
   const NodeLinks& getLinked() const { return linked_; }
   const NodeLinks& getUnlinked() const { return unlinked_; }

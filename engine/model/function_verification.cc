@@ -13,6 +13,7 @@
 #include "engine/ir/cfunction.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_leaf.h"
+#include "engine/ir/factory.h"
 #include "engine/ir/link_table.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
@@ -22,6 +23,10 @@
 #include "engine/model/verification_drivers.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
+#include "engine/verify/base_def.h"
+#include "engine/verify/temp_analysis.h"
+#include "engine/verify/unexpected_objects.h"
+#include "engine/verify/unlinked_def.h"
 #include "engine/verify/verifier.h"
 
 namespace DVIR {
@@ -99,10 +104,13 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
   }
   dumpCodeFunction(code);
   const std::uint32_t signature = verifyInterface(interface, code, kind, links);
-  // The interface definition made from `links` and the unused-temporaries
-  // check of the code function's locals (with its definition and its
-  // failures) join here with the interface and temporaries definitions.
-  const std::uint32_t temporaries = 0;
+  ReportData::instance()->addInterfaceDef(links.makeInterfaceDef(kind));
+  std::uint32_t temporaries = 0;
+  {
+    TempAnalysis analysis(code, kind);
+    temporaries = analysis.check();
+    ReportData::instance()->addTempDef(analysis.getLinkTable().makeTempDef(kind));
+  }
   for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
     declareVariable(interface->getArgumentName(i), interface->getArgumentType(i));
   }
@@ -112,8 +120,8 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
   const std::vector<std::string> names = collectArgumentNames(interface);
   const std::uint32_t body =
       verifyBody(names, modelDriver.getSlicer(), codeDriver.getSlicer(), !interface->isInitialize(), kind);
-  // The record of the code that feeds no compared output (over
-  // codeDriver.getRoot()) joins here with the unexpected-code check.
+  ReportData::instance()->addUnexpectedObjects(
+      Factory::instance()->createUnexpectedObjects(kind, codeDriver.getRoot(), codeTagHandler()));
   return signature + temporaries + body;
 }
 
@@ -284,10 +292,15 @@ std::uint32_t BZModel::matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, b
   return failures;
 }
 
-// The slice's unlinked definition (status 2 for the model side, 3 for the
-// code side) joins the report data here with the unlinked definitions; the
-// failure is counted by the caller.
-void BZModel::recordUnlinkedSlice(Slice*, bool, const std::string&) {}
+// The failure is counted by the caller.
+void BZModel::recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind) {
+  Factory* factory = Factory::instance();
+  if (modelSide) {
+    ReportData::instance()->addUnLinkedDef(factory->createBlockUnLinkedDef(slice, StatusFailedToVerify, kind));
+  } else {
+    ReportData::instance()->addUnLinkedDef(factory->createCodeUnLinkedDef(slice, StatusUnexpected, kind));
+  }
+}
 
 void BZModel::dumpCodeFunction(const CFunction* code) const {
   if (verboseFlag && code != nullptr) writeObjectToFile(safeFileStem(code->getName()) + "_cg.txt", code);

@@ -34,8 +34,11 @@ std::string SubModel::loadCodeInfo(const std::string& folder) {
   qzArray* trap = kytCallTORVEXWithTrap(0, nullptr, 3, inputs, "dorva.internal.extractCodeInfo");
   for (qzArray* input : inputs) qzDestroyArray(input);
   if (trap != nullptr) {
+    // An empty answer means success to the caller, so a host error without
+    // a message is given a text of its own.
     const ArrayHolder error = hold(trap);
-    return qzArrayToStdString(hold(qzGetProperty_730(error.get(), 0, "message")).get());
+    const std::string message = qzArrayToStdString(hold(qzGetProperty_730(error.get(), 0, "message")).get());
+    return message.empty() ? "dorva.internal.extractCodeInfo failed without a message" : message;
   }
 
   TVFile* file = tvfOpen(path.c_str(), "r");

@@ -39,8 +39,9 @@ class SubModel : public Object {
   // Asks the host ("dorva.internal.extractCodeInfo") to write the file
   // folder + model name + "_DORVAcodeInfo.tvf" (a plain concatenation: the
   // folder ends in its separator) and reads "DORVACodeInfo" from it. Empty on
-  // success, else the host's error message, "Could not open file<path>" or
-  // "Could not find DORVACodeInfo in <path>".
+  // success, else the host's error message (a fixed text when the host gave
+  // none), "Could not open file<path>" or "Could not find DORVACodeInfo in
+  // <path>".
   std::string loadCodeInfo(const std::string& folder);
 
   // Whether the kind's function object has at least one element; false for a

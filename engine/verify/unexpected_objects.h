@@ -8,23 +8,50 @@
 #ifndef DORVA_ENGINE_VERIFY_UNEXPECTED_OBJECTS_H
 #define DORVA_ENGINE_VERIFY_UNEXPECTED_OBJECTS_H
 
+#include <iosfwd>
+#include <set>
+#include <string>
+
 #include "engine/ir/object.h"
 #include "engine/tags/tag_handler.h"
+#include "engine/verify/tag_info.h"
 
 namespace DVIR {
 
+class BZCode;
+class LObject;
+
 class UnexpectedObjects : public Object {
  public:
+  // The root is the code function's body after the code pipeline (not
+  // owned); its tags are collected now from the handler, signal tags left
+  // out.
+  UnexpectedObjects(std::string functionName, LObject* root, TagHandler* handler);
   UnexpectedObjects(const UnexpectedObjects&) = delete;
   UnexpectedObjects& operator=(const UnexpectedObjects&) = delete;
 
-  // Records which code tags and lines of the function no used tag covers.
-  virtual void computeUnused(const TagSet& usedCodeTags) = 0;
-  // The "CODE_VERIFICATION_STATUS" and "CODE_SLICE" rows of the unused lines.
-  virtual void exportResults() const = 0;
+  // The function's code tag sources outside the used set, and the lines
+  // that only such sources name. A source without a line always counts as
+  // a line of its own: an origin that is unknown is never covered.
+  void computeUnused(const TagSet& usedCodeTags);
+  // One "CODE_VERIFICATION_STATUS" row per unused line ("UNEXPECTED",
+  // "NOT_AN_OUTPUT"), then, when there was any, one "CODE_SLICE" row and one
+  // "CODE_DESC" row of a fresh placeholder line.
+  void exportResults() const;
+  // The function, the unused tags in detail and the unused lines.
+  void print(std::ostream& out) const override;
 
- protected:
-  UnexpectedObjects() = default;
+  const std::string& getName() const { return name_; }
+  LObject* getRoot() const { return root_; }
+  const TagSet& getUnusedTags() const { return unusedTags_; }
+  const std::set<BZCode*, ObjectIdLess>& getUnusedLines() const { return unusedLines_; }
+
+ private:
+  std::string name_;
+  LObject* root_;
+  TagSet unusedTags_;
+  std::set<BZCode*, ObjectIdLess> unusedLines_;
+  TagInfo tagInfo_;
 };
 
 }  // namespace DVIR

@@ -6,7 +6,8 @@ For the package as it stands:
   - the runner finishes the inspection (exit 0, or 1 for an inspection that
     counted failures) and writes a result file;
   - every identifier in the status, traceability and slice tables names a row
-    of BLOCK_DESC / HIDDEN_BLOCK_DESC or CODE_DESC;
+    of BLOCK_DESC / HIDDEN_BLOCK_DESC or CODE_DESC (traceability may also name
+    an interface of MODEL_INTERFACE_DESC);
   - a second run writes the same result file, PROFILER times aside.
 With --verification the runner must exit 0, the result must also hold the
 status, traceability, slice and description tables, and no row may carry a
@@ -192,9 +193,12 @@ class Checker:
     def check_resolvable(self, tables, label):
         blocks = self.ids(tables, "BLOCK_DESC") | self.ids(tables, "HIDDEN_BLOCK_DESC")
         code = self.ids(tables, "CODE_DESC")
+        # The interface definitions trace function interfaces, which their
+        # description rows name, to code lines.
+        traced = blocks | self.ids(tables, "MODEL_INTERFACE_DESC")
         references = [("MODEL_VERIFICATION_STATUS", "ID", blocks), ("CODE_VERIFICATION_STATUS", "ID", code),
-                      ("MODEL_TRACEABILITY", "ID1", blocks), ("MODEL_TRACEABILITY", "ID2", code),
-                      ("CODE_TRACEABILITY", "ID1", code), ("CODE_TRACEABILITY", "ID2", blocks),
+                      ("MODEL_TRACEABILITY", "ID1", traced), ("MODEL_TRACEABILITY", "ID2", code),
+                      ("CODE_TRACEABILITY", "ID1", code), ("CODE_TRACEABILITY", "ID2", traced),
                       ("TEMPVAR_TRACEABILITY", "ID1", code), ("TEMPVAR_TRACEABILITY", "ID2", code),
                       ("MODEL_SLICE", "ID", blocks), ("CODE_SLICE", "ID", code)]
         for table, column, known in references:

@@ -97,8 +97,8 @@ TEST_F(Entry, ACompletedInspectionWritesTheProfilerRowsOfEveryPhase) {
   const auto tables = testsupport::readResultTables(resultFile());
   std::vector<std::string> names;
   for (const auto& table : tables) names.push_back(table.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"CODE_DESC", "INTERFACE_VERIFICATION_STATUS", "MODEL_INTERFACE_DESC",
-                                              "PROFILER"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"CODE_DESC", "CODE_TRACEABILITY", "INTERFACE_VERIFICATION_STATUS",
+                                              "MODEL_INTERFACE_DESC", "MODEL_TRACEABILITY", "PROFILER"}));
   EXPECT_EQ(profilerNames(), (std::vector<std::string>{"INIT_POINT", "PARSING_CODE", "PARSING_MODEL",
                                                        "VERIFICATION_ENGINE", "PREPARE_REPORT", "EXPORT_RESULTS",
                                                        "END_OF_VERIFICAION"}));
@@ -162,7 +162,8 @@ TEST_F(Entry, VerboseInspectionsPrintTheProgressAndTheStatusFile) {
   EXPECT_EQ(inspect(true), 0u);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "=== PARSING TARGET CODE ===\n=== PARSING MODEL ===\n=== START VERIFICATION ===\n"
-            "=== Verify interface : m_output ===\npassed\n=== Verify body ===\npassed\n"
+            "=== Verify interface : m_output ===\npassed\n=== Check Unused Temp Variables ===\npassed\n"
+            "=== Verify body ===\npassed\n"
             "=== REPORT DATA PROCESSING ===\n=== VERIFICATION FINISHED ===\n");
   EXPECT_EQ(testsupport::readText(folder_.file("m_code/Verification_Status")), "NUMBER OF SLICES: 0\n");
   for (const char* dump : {"m_output_cg.txt", "c_output_0_ScalarizeConst.txt", "c_output_29_Slicer.txt",

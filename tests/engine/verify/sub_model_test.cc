@@ -120,6 +120,13 @@ TEST(SubModel, LoadFailuresAnswerTheirText) {
   }
 }
 
+TEST(SubModel, AHostErrorWithoutMessageIsNoSuccess) {
+  testsupport::InstalledModel model(R"({ "model": "m", "codeFolder": ".",
+      "codeInfo": { "m": { "OutputFunction": [] } },
+      "failCalls": { "dorva.internal.extractCodeInfo": "" } })");
+  EXPECT_EQ(SubModel("m").loadCodeInfo(model.folder()), "dorva.internal.extractCodeInfo failed without a message");
+}
+
 TEST(SubModel, AModelWithoutCodeInformationFailsInTheHost) {
   testsupport::InstalledModel model(R"({ "model": "m", "codeFolder": "." })");
   EXPECT_NE(SubModel("other").loadCodeInfo(model.folder()).find("no code information for the model 'other'"),

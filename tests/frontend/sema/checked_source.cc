@@ -8,6 +8,7 @@
 #include "frontend/sema/declaration_checks.h"
 #include "frontend/sema/variable.h"
 #include "tests/support/grammar_parse.h"
+#include "tests/support/temp_files.h"
 
 namespace norba {
 
@@ -23,10 +24,16 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 int sourceCounter = 0;
 
+// One folder per test process, so processes running side by side never share a source file.
+const testsupport::TempFolder& sourceFolder() {
+  static const testsupport::TempFolder folder;
+  return folder;
+}
+
 }  // namespace
 
 CheckedSource::CheckedSource(const std::string& text, Language language) {
-  path = testing::TempDir() + "checked_" + std::to_string(sourceCounter++) + ".c";
+  path = sourceFolder().file("checked_" + std::to_string(sourceCounter++) + ".c");
   std::ofstream(path) << text;
 
   LanguageOptions parseRules;

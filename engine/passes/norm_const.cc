@@ -1,0 +1,69 @@
+#include "engine/passes/norm_const.h"
+
+#include <ostream>
+#include <vector>
+
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/factory.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/ir/tree_walks.h"
+#include "engine/ir/type.h"
+#include "engine/tags/tag_propagation.h"
+
+namespace DVIR {
+
+namespace {
+
+// A copy of the whole tree, every copied node tagged from its original under
+// the stage; the root's copy is left to the caller.
+ExpressionImpl* copyTree(ExpressionImpl* node, TagHandler* handler, const std::string& stage, bool tagCopy) {
+  ExpressionImpl* copy = node->clone();
+  copyMathMode(node, copy);
+  for (std::size_t i = 0; i < node->getOperandCount(); ++i) {
+    if (ExpressionImpl* operand = node->getOperand(i)) {
+      copy->setOperand(i, copyTree(operand, handler, stage, true));
+    }
+  }
+  if (tagCopy) copyTags(copy, handler, stage, node);
+  return copy;
+}
+
+}  // namespace
+
+NormConst::NormConst(StatementImpl* root, SymbolTable* globals, ModelConfiguration* configuration,
+                     TagHandler* handler)
+    : Transform("NormConst", handler), root_(root), globals_(globals), configuration_(configuration) {}
+
+void NormConst::print(std::ostream& out) const {
+  printObject(out, root_);
+  printObject(out, globals_);
+}
+
+void NormConst::run() {
+  if (root_ == nullptr || globals_ == nullptr) return;
+  std::vector<LObject*> variables;
+  collectNodesIf(root_, variables, [](const LObject* node) { return node->getKind() == Kind::Var; });
+  for (LObject* node : variables) {
+    auto* variable = static_cast<ExprVarImpl*>(node);
+    if (!handled_.insert(variable).second) continue;
+    const std::string name = variable->getName();
+    if (!globals_->hasValue(name)) continue;
+
+    ExpressionImpl* recorded = globals_->getValue(name);
+    ExpressionImpl* value = copyTree(recorded, getTagHandler(), getName(), false);
+    if (auto* declared = dynamic_cast<TObject*>(globals_->lookup(name))) value->setType(declared);
+    ExprAssignImpl* assignment = makeAssign(variable, value);
+    root_->prepend(makeStatExpr(assignment));
+    copyTagsFromMany(value, getTagHandler(), getName(), variable, recorded);
+    copyTags(assignment, getTagHandler(), getName(), variable);
+  }
+}
+
+NormConst* makeNormConst(StatementImpl* root, SymbolTable* globals, ModelConfiguration* configuration,
+                         TagHandler* handler) {
+  return Factory::instance()->create<NormConst>(root, globals, configuration, handler);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,145 @@
+// PropConst: constant propagation over one function body. A forward flow
+// analysis over a temporary control-flow graph of the body
+// (engine/transform/control_flow_graph.h) follows, per access path
+// (identifierPathOf), the definition that reaches each statement; every
+// read of a path whose reaching definition assigns a constant is replaced by
+// a copy of that constant while the analysis visits it. In mode 1 every
+// other expression visited is also folded, element-wise over constant
+// vectors through a temporary Scalarize (scalarize.h). The constant tests
+// are ConstAnalyzer's (const_analyzer.h); what a write may change is
+// StorageRef's (storage_ref.h).
+#ifndef DORVA_ENGINE_PASSES_PROP_CONST_H
+#define DORVA_ENGINE_PASSES_PROP_CONST_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ir/language_object.h"
+#include "engine/passes/const_analyzer.h"
+#include "engine/passes/storage_ref.h"
+#include "engine/transform/transform.h"
+
+namespace DVIR {
+
+class ExpressionImpl;
+class SymbolTable;
+
+// What reaches a statement for one access path.
+enum class DefStatus : std::int32_t {
+  Undef = 0,     // "undef": no definition known
+  Const = 1,     // "const": the reaching definition assigns a constant
+  NotConst = 2,  // "not a const": anything else, or several definitions
+};
+
+struct DefState {
+  DefStatus state = DefStatus::Undef;
+  // Const: the constant the definition assigns (its right-hand side).
+  ExpressionImpl* constant = nullptr;
+  // Const: the defining assignment.
+  ExpressionImpl* definition = nullptr;
+
+  // All three fields, the pointers by identity.
+  bool operator==(const DefState& other) const {
+    return state == other.state && constant == other.constant && definition == other.definition;
+  }
+  bool operator!=(const DefState& other) const { return !(*this == other); }
+};
+
+// Access path -> state, ordered by the path text. A whole array and its
+// elements, a struct and its fields, are entries of their own.
+using DefStateMap = std::map<std::string, DefState>;
+
+class PropConst : public Transform {
+ public:
+  // Folding modes.
+  enum Mode : std::int32_t {
+    PropagateOnly = 0,  // replace reads of constants only
+    PropagateAndFold = 1,  // and fold every other expression visited
+  };
+
+  // A pass named "PropConst" over the function body `root`, typing with
+  // `table` (neither owned; both outlive the pass).
+  PropConst(LObject* root, SymbolTable* table, TagHandler* handler, std::int32_t mode);
+
+  // The root's print ("unknown obj" for none).
+  void print(std::ostream& out) const override;
+  // Analyses the root and rewrites it in place. Nothing of the analysis
+  // outlives the run; the rewrites stay.
+  void run() override;
+
+  // -- The steps of the analysis.
+  // Runs the block's expression statements in order: uses are looked up in
+  // `in`, definitions written to `out`, and `in` follows `out` after each
+  // statement.
+  void transferBlock(LObject* block, DefStateMap& in, DefStateMap& out);
+  // Joins a predecessor's map into `in` (not the first predecessor's, which
+  // is copied): a path that one side lacks is "not a const", since nothing
+  // is known of it along that side.
+  static void mergeStates(DefStateMap& in, const DefStateMap& predecessor);
+  // Visits the expression in the slot (null does nothing): definitions,
+  // then replacement of a constant read, or folding in mode 1.
+  void visitSlot(ExpressionImpl** slot, DefStateMap& in, DefStateMap& out);
+  // Mode 1: the folded form of the expression, or the expression itself.
+  ExpressionImpl* foldExpression(ExpressionImpl* expression);
+  // Stores the node into the slot, tagged from every node of what it
+  // replaces; nothing when the slot holds it already.
+  void replaceInSlot(ExpressionImpl** slot, ExpressionImpl* node);
+
+ private:
+  // What a "const" entry rests on: the storage its definition wrote, and
+  // the variables its constant and its target's indexes read.
+  struct Footprint {
+    StorageRef storage;
+    std::set<std::string> reads;
+  };
+
+  // Every assignment target's path, "not a const".
+  DefStateMap initialStates() const;
+  // Defines the target of the assignment in `out` and forgets what the
+  // write may change.
+  void defineTarget(ExpressionImpl* assignment, DefStateMap& out);
+  // Every other "const" entry whose storage the written storage may overlap,
+  // or that reads the written variable, becomes "not a const".
+  void forgetOverlapping(const StorageRef& written, const std::string& writtenPath, DefStateMap& out);
+  // A C function call may write through the arguments it receives as
+  // addresses, arrays or pointers.
+  void forgetCallArguments(ExpressionImpl* call, DefStateMap& out);
+  void forgetArgument(ExpressionImpl* argument, DefStateMap& out);
+  // Cached for the current round.
+  const Footprint& footprintOf(const DefState& state);
+  // The clone of the expression with its operands that subscript a constant
+  // vector over its whole length replaced by the bare vector; null when no
+  // operand is such, or when the vectors differ in length.
+  ExpressionImpl* cloneWithBareVectors(ExpressionImpl* expression);
+  // The folded elements of the bare-vector clone: one element alone, else
+  // one constant vector subscripted over its length; null when an element
+  // does not fold to a constant.
+  ExpressionImpl* foldElementWise(ExpressionImpl* expression, ExpressionImpl* bareClone);
+
+  LObject* root_;
+  SymbolTable* table_;
+  std::int32_t mode_;
+  ConstAnalyzer analyzer_;
+  // Per run: the variables whose address is taken under the root.
+  std::set<std::string> addressTaken_;
+  // Per round: footprints by (definition, constant) identifiers.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
+  // The paths written by the statement being visited.
+  std::vector<std::string> touched_;
+};
+
+// A new factory-owned pass (null when creation fails).
+PropConst* makePropConst(LObject* root, SymbolTable* table, TagHandler* handler, std::int32_t mode);
+
+// A debugging aid: one line per entry in path order, "def: <path>  state: "
+// and "undef", "const" or "not a const".
+void dumpDefStates(const DefStateMap& states, std::ostream& out);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_PASSES_PROP_CONST_H

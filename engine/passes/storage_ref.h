@@ -1,0 +1,77 @@
+// The storage an lvalue names, as constant propagation (prop_const.h) needs
+// it to forget what a write may have changed: the variable at its root and
+// the chain of steps from there (member, element range, step through a
+// pointer), with the variables its indexes read. Two references may overlap
+// unless a member or a constant element range tells them apart; storage
+// reached through a pointer may be any storage reached through a pointer, or
+// any variable whose address is taken.
+#ifndef DORVA_ENGINE_PASSES_STORAGE_REF_H
+#define DORVA_ENGINE_PASSES_STORAGE_REF_H
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace DVIR {
+
+class ExpressionImpl;
+
+class StorageRef {
+ public:
+  // One step from the root towards the named storage.
+  struct Step {
+    enum class Kind {
+      Member,   // a field of a struct (dot, or the field after an arrow)
+      Element,  // elements of an array: [start, start + count) when known
+      Pointee,  // what a pointer points to (dereference, arrow)
+    };
+    Kind kind;
+    std::string member;      // Member only
+    bool knownRange = false;  // Element only: start and count are meaningful
+    std::uint64_t start = 0;
+    std::uint64_t count = 0;
+  };
+
+  // The storage of an lvalue: a variable, subscript, dot, arrow or
+  // dereference chain ending at a variable. Any other form (a dereference of
+  // a computed pointer, a cast) gives an unknown reference, which overlaps
+  // everything.
+  static StorageRef of(const ExpressionImpl* lvalue);
+  // Storage that changes nothing a program reads (a call's argument value,
+  // a nop): overlaps nothing.
+  static StorageRef none();
+
+  // The storage a pointer or array held here gives a callee: this reference
+  // followed by a pointer step.
+  StorageRef pointee() const;
+
+  bool isKnown() const { return known_; }
+  bool isNone() const { return none_; }
+  const std::string& root() const { return root_; }
+  const std::vector<Step>& steps() const { return steps_; }
+  // A step through a pointer lies on the way.
+  bool throughPointer() const;
+  // The names of the variables that the indexes and pointer operands read.
+  const std::set<std::string>& readVariables() const { return readVariables_; }
+
+  // Whether a write to one may change what the other holds. addressTaken:
+  // the variables whose address is taken somewhere, which a pointer may
+  // reach.
+  friend bool mayOverlap(const StorageRef& a, const StorageRef& b, const std::set<std::string>& addressTaken);
+
+ private:
+  StorageRef() = default;
+
+  bool known_ = false;
+  bool none_ = false;
+  std::string root_;
+  std::vector<Step> steps_;
+  std::set<std::string> readVariables_;
+};
+
+bool mayOverlap(const StorageRef& a, const StorageRef& b, const std::set<std::string>& addressTaken);
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_PASSES_STORAGE_REF_H

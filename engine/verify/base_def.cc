@@ -1,0 +1,70 @@
+#include "engine/verify/base_def.h"
+
+#include <ostream>
+#include <utility>
+
+#include "engine/ir/factory.h"
+#include "engine/tags/tag_handler.h"
+
+namespace DVIR {
+
+BaseDef::BaseDef(const LinkTable& table, std::string functionName, NodeSet modelNodes, NodeSet codeNodes,
+                 TagHandler* modelHandler, TagHandler* codeHandler)
+    : modelNodes_(std::move(modelNodes)),
+      codeNodes_(std::move(codeNodes)),
+      modelInfo_(modelNodes_, modelHandler, true),
+      codeInfo_(codeNodes_, codeHandler, true),
+      table_(table),
+      functionName_(std::move(functionName)) {}
+
+void BaseDef::traceThrough(std::initializer_list<const NodeLinks*> links) {
+  modelInfo_.filter(isEliminatedTagSource);
+  codeInfo_.filter(isEliminatedTagSource);
+  TagTrace trace;
+  for (const NodeLinks* map : links) {
+    traceTagSources(trace, modelInfo_, codeInfo_, *map);
+    traceEliminatedTagSources(trace, modelInfo_, codeInfo_, *map);
+  }
+  modelToCode_ = std::move(trace.forward);
+  codeToModel_ = std::move(trace.backward);
+}
+
+void BaseDef::print(std::ostream& out) const {
+  out << "For Function " << functionName_ << std::endl;
+  out << "*********** LINK TABLE ******** " << std::endl;
+  table_.printStructuralLinks(out);
+  out << std::endl;
+  out << "********* TAGS *********" << std::endl;
+  modelInfo_.print(out);
+  out << "********* TAG TRACEABILITY *********" << std::endl << modelToCode_.size() << std::endl;
+  out << "********* TAGS *********" << std::endl;
+  codeInfo_.print(out);
+  out << "********* TAG TRACEABILITY *********" << std::endl << codeToModel_.size() << std::endl;
+}
+
+// -- Interfaces
+
+InterfaceDef::InterfaceDef(const LinkTable& table, std::string functionName, NodeSet modelNodes, NodeSet codeNodes)
+    : BaseDef(table, std::move(functionName), std::move(modelNodes), std::move(codeNodes), modelTagHandler(),
+              codeTagHandler()) {}
+
+InterfaceDef* Factory::createInterfaceDef(const LinkTable& table, const std::string& functionName,
+                                          const NodeSet& modelNodes, const NodeSet& codeNodes) {
+  return create<InterfaceDef>(table, functionName, modelNodes, codeNodes);
+}
+
+void InterfaceDef::compute() {
+  traceThrough({&getTable().getLinked(), &getTable().getUnlinked(), &getTable().getTypeUnlinked()});
+}
+
+void InterfaceDef::exportRows() const {
+  exportTagTraceability("MODEL_TRACEABILITY", getModelToCode());
+  exportTagTraceability("CODE_TRACEABILITY", getCodeToModel());
+}
+
+void InterfaceDef::print(std::ostream& out) const {
+  out << "********* INTERFACE REPORT *********" << std::endl << "For Function " << getFunctionName() << std::endl;
+  BaseDef::print(out);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,81 @@
+#include "engine/verify/unexpected_objects.h"
+
+#include <ostream>
+#include <utility>
+
+#include "engine/inspect/bz_code.h"
+#include "engine/inspect/report_data.h"
+#include "engine/inspect/result_tables.h"
+#include "engine/inspect/verification_status.h"
+#include "engine/ir/factory.h"
+#include "engine/tags/tag.h"
+
+namespace DVIR {
+
+namespace {
+
+// The line a code tag names; null for a tag of another kind and for one
+// whose line is unknown.
+BZCode* knownLineOf(const Tag* tag) {
+  if (tag == nullptr || tag->kind() != CodeLineTagKind) return nullptr;
+  return static_cast<const CodeLineTag*>(tag)->getStoredLine();
+}
+
+}  // namespace
+
+UnexpectedObjects::UnexpectedObjects(std::string functionName, LObject* root, TagHandler* handler)
+    : name_(std::move(functionName)), root_(root), tagInfo_(root, handler, true) {}
+
+UnexpectedObjects* Factory::createUnexpectedObjects(const std::string& functionName, LObject* codeRoot,
+                                                    TagHandler* handler) {
+  return create<UnexpectedObjects>(functionName, codeRoot, handler);
+}
+
+void UnexpectedObjects::computeUnused(const TagSet& usedCodeTags) {
+  tagInfo_.filter(isEliminatedTagSource);
+  for (const TagInfo::SourceMap* sources : {&tagInfo_.filteredSources(), &tagInfo_.eliminatedSources()}) {
+    for (const auto& entry : *sources) {
+      if (usedCodeTags.count(entry.first) == 0) unusedTags_.insert(entry.first);
+    }
+  }
+  std::set<BZCode*, ObjectIdLess> usedLines;
+  for (const Tag* tag : usedCodeTags) {
+    if (BZCode* line = knownLineOf(tag)) usedLines.insert(line);
+  }
+  for (const Tag* tag : unusedTags_) {
+    if (tag->kind() != CodeLineTagKind) continue;
+    // An unknown line stands for a line of its own, which no used tag can
+    // cover; the inspection's placeholder represents it.
+    BZCode* line = knownLineOf(tag);
+    if (line == nullptr) {
+      if (BZCode* placeholder = missingCodeLocation()) unusedLines_.insert(placeholder);
+    } else if (usedLines.count(line) == 0) {
+      unusedLines_.insert(line);
+    }
+  }
+}
+
+void UnexpectedObjects::exportResults() const {
+  const std::string status = verificationStatusName(StatusUnexpected);
+  for (const BZCode* line : unusedLines_) {
+    appendResultRow("CODE_VERIFICATION_STATUS", std::to_string(line->id()), status, "NOT_AN_OUTPUT", name_);
+  }
+  if (unusedLines_.empty()) return;
+  BZCode* placeholder = makeMissingCodeLocation();
+  if (placeholder == nullptr) return;
+  appendResultRow("CODE_SLICE", "NOT_AN_OUTPUT", std::to_string(placeholder->id()), name_, status);
+  ReportData::instance()->appendCodeDescRow(placeholder);
+}
+
+void UnexpectedObjects::print(std::ostream& out) const {
+  out << "FUNCTION: " << name_ << std::endl;
+  out << "***************** UNUSED IR TAGS  ***************** " << std::endl;
+  for (const Tag* tag : unusedTags_) {
+    tag->printDetail(out, 0);
+    out << std::endl;
+  }
+  out << "***************** UNUSED CODE SOURCES  ***************** " << std::endl;
+  for (const BZCode* line : unusedLines_) printObject(out, line) << std::endl;
+}
+
+}  // namespace DVIR

@@ -1,0 +1,187 @@
+// Whole inspections of small packages (a model file, its code information
+// and a C file) and the verification rows they write: the interface checks,
+// the unused locals, code that feeds no output, and model outputs the code
+// lacks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/entry/entry.h"
+#include "host/src/configuration_object.h"
+#include "host/src/model_host.h"
+#include "tests/support/result_file.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Row = std::map<std::string, std::string>;
+
+// Model "m" without blocks whose output function m_output has the given
+// code-information arguments.
+std::string modelFile(const std::string& arguments) {
+  return R"({ "model": "m", "codeFolder": "m_code",
+    "configSet": [ { "component": "Optimization",
+                     "properties": { "RollThreshold": 5, "BlockReduction": true, "IsOVTTarget": false } } ],
+    "codeInfo": { "m": { "OutputFunction": { "Prototype": { "Name": "m_output", "Arguments": [)" +
+         arguments + "] } } } } }";
+}
+
+const char* const kParameterU =
+    R"({ "Name": "u", "Bid": "m:1", "GraphicalID": "P1", "Type": "double", "PassByRef": false, "Dimensions": [1] })";
+
+class Package : public testing::Test {
+ protected:
+  void TearDown() override { standin::uninstallModel(); }
+
+  // Writes the package into a fresh folder and inspects it; the failure count.
+  std::uint32_t inspect(const std::string& model, const std::string& code) {
+    folder_ = std::make_unique<testsupport::TempFolder>();
+    testsupport::writeText(folder_->file("m.json"), model);
+    testsupport::writeText(folder_->file("m_code/m.c"), code);
+    testsupport::writeText(folder_->file("m_code/m.h"), "");
+    return run(folder_->file("m.json"));
+  }
+
+  // Inspects the model file's package.
+  std::uint32_t run(const std::string& modelPath) {
+    const auto description = standin::loadModel(modelPath);
+    standin::ConfigurationValues values;
+    values.modelName = description->model;
+    values.codeFolder = description->codeFolder;
+    values.headerFolder = description->headerFolder;
+    values.resultFile = resultFile();
+    values.tempFolder = folder_->path().string();
+    std::unique_ptr<qzArray, void (*)(qzArray*)> configuration(standin::makeConfigurationObject(values),
+                                                                qzDestroyArray);
+    const std::uint32_t failures = dorvaMain(configuration.get());
+    tables_ = testsupport::readResultTables(resultFile());
+    return failures;
+  }
+
+  std::string resultFile() const { return folder_->file("m_verification.tvf"); }
+
+  std::vector<Row> rows(const std::string& table) const {
+    std::vector<Row> out;
+    const testsupport::ResultTable* found = testsupport::findTable(tables_, table);
+    if (found == nullptr) return out;
+    for (const auto& values : found->rows) {
+      Row row;
+      for (std::size_t i = 0; i < values.size(); ++i) row[found->columns[i]] = values[i];
+      out.push_back(row);
+    }
+    return out;
+  }
+  // The named columns of each row, joined by blanks.
+  Strings columns(const std::string& table, const Strings& names) const {
+    Strings out;
+    for (const Row& row : rows(table)) {
+      std::string text;
+      for (const std::string& name : names) text += (text.empty() ? "" : " ") + row.at(name);
+      out.push_back(text);
+    }
+    return out;
+  }
+  // The code line a "CODE_DESC" id stands for; "?" when none.
+  std::string lineOf(const std::string& id) const {
+    for (const Row& row : rows("CODE_DESC")) {
+      if (row.at("ID") == id) return row.at("LINE_NUM");
+    }
+    return "?";
+  }
+
+  std::unique_ptr<testsupport::TempFolder> folder_;
+  std::vector<testsupport::ResultTable> tables_;
+};
+
+TEST_F(Package, EachSignatureMismatchHasItsInterfaceRow) {
+  const struct {
+    const char* signature;
+    const char* reason;
+    const char* status;
+  } cases[] = {
+      {"void m_output(double u)", "PASSED", "PASSED"},
+      {"void m_output(double u, double v)", "NUMARG_MISMATCH", "FAIL"},
+      {"void m_output(int u)", "ARGTYPE_MISMATCH", "FAIL"},
+      {"void m_output(double w)", "ARGNAME_MISMATCH", "FAIL"},
+      {"int m_output(double u)", "RETURNTYPE_MISMATCH", "FAIL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signature);
+    const std::uint32_t failures = inspect(modelFile(kParameterU), std::string(c.signature) + " {\n}\n");
+    EXPECT_EQ(columns("INTERFACE_VERIFICATION_STATUS", {"FUNC", "NAME", "STATUS", "REASON"}),
+              Strings{std::string("output m_output ") + c.status + " " + c.reason});
+    EXPECT_EQ(failures, std::string(c.status) == "FAIL" ? 1u : 0u);
+  }
+}
+
+TEST_F(Package, AMismatchingParameterIsStillTracedToTheInterface) {
+  inspect(modelFile(kParameterU), "void m_output(\n  double w) {\n}\n");
+  const auto interfaces = rows("MODEL_INTERFACE_DESC");
+  ASSERT_EQ(interfaces.size(), 1u);
+  Strings traced;
+  for (const Row& row : rows("MODEL_TRACEABILITY")) {
+    if (row.at("ID1") == interfaces[0].at("ID")) traced.push_back(lineOf(row.at("ID2")));
+  }
+  std::sort(traced.begin(), traced.end());
+  EXPECT_EQ(traced, (Strings{"1", "2"})) << "the function's line and the mismatching parameter's";
+}
+
+TEST_F(Package, LocalsAreUsedWrittenOrUnused) {
+  const struct {
+    const char* body;
+    const char* row;
+    std::size_t traced;  // "TEMPVAR_TRACEABILITY" rows: the declaration to each writing line
+  } cases[] = {
+      {"double t;", "t FAIL output UNUSED", 0},
+      {"double t;\n g = t;", "t PASSED output USED", 0},
+      {"double t;\n t = 1.0;\n g = t;", "t PASSED output USED", 1},
+      {"double t;\n h(&t);", "t PASSED output USED", 1},
+      {"double t[2];\n h(t);", "t PASSED output USED", 1},
+      {"double t;\n k(t);", "t PASSED output USED", 0},
+      {"double *t;\n t = &g;\n *t = 1.0;", "t PASSED output USED", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    inspect(modelFile(""), std::string("double g;\nvoid h(double *p);\nvoid k(double x);\nvoid m_output(void) {\n ") +
+                               c.body + "\n}\n");
+    EXPECT_EQ(columns("TEMP_VAR", {"NAME", "STATUS", "FUNC", "REASON"}), Strings{c.row});
+    EXPECT_EQ(rows("TEMPVAR_TRACEABILITY").size(), c.traced);
+  }
+}
+
+TEST_F(Package, AnUnusedLocalCountsAsAFailure) {
+  EXPECT_EQ(inspect(modelFile(""), "void m_output(void) {\n double t;\n}\n"), 1u);
+}
+
+TEST_F(Package, CodeThatFeedsNoOutputIsUnexpected) {
+  inspect(modelFile(""), "double g;\nvoid m_output(void) {\n g = 1.0;\n}\n");
+  const auto unexpected = rows("CODE_VERIFICATION_STATUS");
+  ASSERT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(lineOf(unexpected[0].at("ID")), "3");
+  EXPECT_EQ(unexpected[0].at("STATUS"), "UNEXPECTED");
+  EXPECT_EQ(unexpected[0].at("SLICE_OP"), "NOT_AN_OUTPUT");
+  EXPECT_EQ(unexpected[0].at("FUNC"), "output");
+  EXPECT_EQ(columns("CODE_SLICE", {"SLICE_OP", "FUNC", "STATUS"}), Strings{"NOT_AN_OUTPUT output UNEXPECTED"});
+}
+
+TEST_F(Package, AModelOutputTheCodeNeverWritesFailsToVerify) {
+  folder_ = std::make_unique<testsupport::TempFolder>();
+  std::filesystem::copy(DORVA_SOURCE_DIR "/examples/gain", folder_->path(), std::filesystem::copy_options::recursive);
+  testsupport::writeText(folder_->file("gain_code/gain.c"),
+                         "#include \"gain.h\"\n"
+                         "void gain_output(const real_T *rtu_In1, real_T *rty_Out1)\n{\n}\n"
+                         "void gain_initialize(void)\n{\n}\n");
+  EXPECT_GE(run(folder_->file("gain.json")), 1u);
+  Strings statuses;
+  for (const Row& row : rows("MODEL_VERIFICATION_STATUS")) statuses.push_back(row.at("STATUS") + " " + row.at("FUNC"));
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "FAILED_TO_VERIFY output"), statuses.end())
+      << testing::PrintToString(statuses);
+}
+
+}  // namespace
