@@ -1,9 +1,7 @@
 // The transform drivers of one function kind's verification (bz_model.h): a
-// code-side driver named "c_<kind>" over the code function's body and the
-// code tag handler, and a model-side driver named "m_<kind>" over the model
-// body of the kind and the model tag handler. Both bring their side into
-// SSA form, cut its loops, complete the slots' tags and slice it; the
-// normalising passes of the fixed pipelines join these lists.
+// code-side driver named "c_<kind>" over the code function's body and a
+// model-side driver named "m_<kind>" over the model body of the kind, each
+// the fixed pipeline of its side and kind (engine/pipelines/pipelines.h).
 #ifndef DORVA_ENGINE_MODEL_VERIFICATION_DRIVERS_H
 #define DORVA_ENGINE_MODEL_VERIFICATION_DRIVERS_H
 
@@ -26,7 +24,7 @@ enum class PipelineKind { Step, Initialize };
 // The code-side driver; without a function it has no root and no passes,
 // so running it does nothing and its slicer stays empty. The function and
 // the configuration are not owned. A pass that cannot be made raises
-// ERROR_INTERNAL.
+// ERROR_INTERNAL when the driver reaches it.
 std::unique_ptr<TransformDriver> makeCodeDriver(PipelineKind pipeline, const std::string& name, CFunction* code,
                                                 ModelConfiguration* configuration);
 

@@ -57,6 +57,8 @@ class TransformDriver : public Object {
   // Emptied and refilled by each SSA step.
   LoopSet& getLoops() { return loops_; }
   std::uint64_t getCursor() const { return cursor_; }
+  // The pushed passes in run order (not owned; an entry may be null).
+  const std::vector<Transform*>& getPasses() const { return passes_; }
 
   // Every step name, one per line, whatever the cursor.
   void print(std::ostream& out) const override;

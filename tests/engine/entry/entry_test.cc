@@ -166,7 +166,8 @@ TEST_F(Entry, VerboseInspectionsPrintTheProgressAndTheStatusFile) {
             "=== Verify body ===\npassed\n"
             "=== REPORT DATA PROCESSING ===\n=== VERIFICATION FINISHED ===\n");
   EXPECT_EQ(testsupport::readText(folder_.file("m_code/Verification_Status")), "NUMBER OF SLICES: 0\n");
-  for (const char* dump : {"m_output_cg.txt", "c_output_0_SSA.txt", "m_output_0_SSA.txt"}) {
+  for (const char* dump : {"m_output_cg.txt", "c_output_0_ScalarizeConst.txt", "c_output_29_Slicer.txt",
+                           "m_output_0_NormalizeExprFuncToAssign.txt", "m_output_28_Slicer.txt"}) {
     EXPECT_TRUE(std::filesystem::exists(here.path() / dump)) << dump;
   }
 }
