@@ -165,7 +165,9 @@ bool ExprBinaryImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
     table.mergeLinked(straightLinks);
     return false;
   }
-  if (crossed) {
+  // Only an operator whose operands may swap is matched with its operands crossed: x - 1 is
+  // not 1 - x.
+  if (crossed && bothCommutative) {
     LinkTable crossedLinks;
     if (matchPair(l0, r1, l1, r0, crossedLinks)) {
       table.mergeLinked(crossedLinks);
