@@ -75,4 +75,10 @@ Type* promotedType(Env& env, Type* t) {
   return promoted == id ? t : env.getSimpleType(promoted);
 }
 
+Type* usualArithmeticType(Env& env, Type* left, Type* right) {
+  const SimpleTypeId l = left->isEnumType() ? ST_INT : left->asSimpleTypeC()->type;
+  const SimpleTypeId r = right->isEnumType() ? ST_INT : right->asSimpleTypeC()->type;
+  return env.getSimpleType(usualArithmeticConversions(l, r));
+}
+
 }  // namespace norba

@@ -31,6 +31,8 @@ bool isArithmeticType(const Type* t);
 bool isIntegralType(const Type* t);
 // The promoted type of an arithmetic or enum type (an enum gives int).
 Type* promotedType(Env& env, Type* t);
+// The common type of two arithmetic or enum types (an enum counts as int).
+Type* usualArithmeticType(Env& env, Type* left, Type* right);
 
 }  // namespace norba
 

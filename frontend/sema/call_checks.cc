@@ -11,6 +11,7 @@
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/ambiguity_resolution.h"
+#include "frontend/sema/arithmetic_conversions.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/variable.h"
@@ -26,6 +27,44 @@ constexpr const char* kAssertSource = "cc_tcheck";
 }
 
 FeString typeText(const Type* t) { return FeString("`") + t->toString() + "'"; }
+
+bool isArithmeticOrEnum(const Type* t) { return isArithmeticType(t) || t->isEnumType(); }
+
+// Whether the argument converts to a parameter of `paramType`, for the
+// conversions that need no class: the same type up to top-level cv, between
+// arithmetic types (but not to an enum), the null pointer constant to a
+// pointer, a pointer to bool (to no other arithmetic type), an array or
+// function to the matching pointer; an rvalue binds to no reference to
+// non-const. Every other pair needs the implicit conversions of classes and
+// pointers, which are not made here: XUnimp, so that nothing passes
+// unchecked.
+bool argumentConverts(const ArgumentInfo& info, Type* paramType) {
+  Type* from = info.type->asRval();
+  Type* to = paramType->asRval();
+  if (from->isError() || to->isError() || from->containsGeneralDependent() ||
+      to->containsGeneralDependent()) {
+    return true;
+  }
+  // An rvalue binds to a reference only when it refers to a const object.
+  if (paramType->isReference() && !info.type->isReference() && !(to->getCVFlags() & CV_CONST)) {
+    return false;
+  }
+  if (from->equalsUnderFlags(to, BaseType::EF_IGNORE_TOP_CV)) return true;
+  if (isArithmeticOrEnum(from) && isArithmeticType(to)) return true;
+  if (isArithmeticOrEnum(from) && to->isEnumType()) return false;
+  if (to->isPointerType() && info.special == SE_ZERO) return true;
+  const bool fromPointerLike = from->isPointerType() || from->isArrayType() ||
+                               from->isFunctionType();
+  if (isArithmeticOrEnum(to) && fromPointerLike) return to->isSimple(ST_BOOL);
+  if (isArithmeticOrEnum(from) && to->isPointerType()) return false;
+  if (to->isPointerType() && (from->isArrayType() || from->isFunctionType())) {
+    Type* pointee = from->isArrayType() ? from->asArrayType()->eltType : from;
+    if (pointee->equalsUnderFlags(to->asPointerType()->atType, BaseType::EF_IGNORE_TOP_CV)) {
+      return true;
+    }
+  }
+  notBuilt("the implicit conversion of a call argument");
+}
 
 int countArguments(const ArgExpression* args) {
   int n = 0;
@@ -57,10 +96,37 @@ bool isTestHook(Env& env, StringRef name) {
          name == env.special_computeLUB || name == env.special_checkCalleeDefnLine;
 }
 
+// A type that brings no namespace or class into argument-dependent lookup:
+// a simple type, or pointers and arrays of one.
+bool addsNoLookupScopes(Type* t) {
+  t = t->asRval();
+  while (t->isPointerType() || t->isArrayType()) {
+    t = t->isPointerType() ? t->asPointerType()->atType : t->asArrayType()->eltType;
+  }
+  return t->isCVSimpleType();
+}
+
+// The call names a single function that is no template, and no argument
+// could bring in more candidates: the choice needs no overload resolution.
+bool isSingleCandidateCall(E_funCall* call, E_variable* fvar, E_fieldAcc* facc,
+                           const FoundVariableSet& candidates) {
+  if (!fvar && !facc) return true;
+  if (candidates.count() != 1 || candidates.first()->isTemplate() ||
+      candidates.first()->overloadSet) {
+    return false;
+  }
+  if (fvar && !fvar->name->isPQ_qualifier()) {
+    for (ArgExpression* arg = call->args; arg; arg = arg->next) {
+      if (!addsNoLookupScopes(arg->expr->type)) return false;
+    }
+  }
+  return true;
+}
+
 // The rest of a call's check, after the callee: the arguments, the function
 // called and the result type. The callee's candidates serve overload
 // resolution.
-Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& /*candidates*/) {
+Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& candidates) {
   xassert(!call->func->isE_grouping());
   E_variable* fvar = call->func->isE_variable() ? call->func->asE_variable() : nullptr;
   E_fieldAcc* facc = call->func->isE_fieldAcc() ? call->func->asE_fieldAcc() : nullptr;
@@ -83,7 +149,9 @@ Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& /*candidates*/)
   Type* calleeType = call->func->type;
   if (env.lang.overloadResolution && !reusesLookup &&
       (calleeType->isSimple(ST_NOTFOUND) || calleeType->asRval()->isFunctionType())) {
-    notBuilt("overload resolution of a call");
+    if (!isSingleCandidateCall(call, fvar, facc, candidates)) {
+      notBuilt("overload resolution of a call");
+    }
   }
 
   Type* t = calleeType->asRval();
@@ -230,9 +298,41 @@ ArgExpression* checkArgumentList(ArgExpression* args, Env& env, ArgumentInfoArra
   return first;
 }
 
-int checkArgsAgainstParams(Env& env, FunctionType* ft, ArgExpression*, ArgumentInfoArray&) {
+int checkArgsAgainstParams(Env& env, FunctionType* ft, ArgExpression* args,
+                           ArgumentInfoArray& argInfo) {
   if (!env.compareArgsToParams || ft->hasFlag(FF_NO_PARAM_INFO)) return 0;
-  notBuilt("comparing call arguments with parameters");
+  PtrListIter param(ft->params);
+  if (ft->isMethod()) param.adv();
+  ArgExpression* arg = args;
+  int i = 1;
+  for (; !param.isDone() && arg; param.adv(), arg = arg->next, i++) {
+    xassert(!argInfo[i].type || arg->expr->type == argInfo[i].type);
+    if (argInfo[i].overloadSet.isNotEmpty()) notBuilt("the address of an overloaded function");
+    Type* paramType = static_cast<Variable*>(param.data())->type;
+    if (!argumentConverts(argInfo[i], paramType)) {
+      FeStringBuilder msg;
+      msg << "cannot convert argument type " << typeText(arg->expr->type) << " to parameter ";
+      msg.appendInt(i);
+      msg << " type " << typeText(paramType);
+      env.errorForType(arg->expr->type, msg.str());
+    }
+  }
+  if (!arg) {
+    int defaulted = 0;
+    for (; !param.isDone(); param.adv(), i++) {
+      if (static_cast<Variable*>(param.data())->value) {
+        defaulted++;
+      } else {
+        FeStringBuilder msg;
+        msg << "no argument supplied for parameter ";
+        msg.appendInt(i);
+        env.error(msg.str(), EF_NONE);
+      }
+    }
+    return defaulted;
+  }
+  if (!ft->acceptsVarargs()) env.error("too many arguments supplied", EF_NONE);
+  return 0;
 }
 
 // ---------------------------------------------------------------- calls

@@ -6,8 +6,8 @@
 // rvalue has a plain type; function types and the "<error>" and
 // "<dependent>" types are never references. The per-kind checks are in
 // expression_core.cc (names, this, parentheses), literal_checks.cc,
-// call_checks.cc, operator_checks.cc and cast_checks.cc; constant evaluation
-// is in const_eval.cc.
+// call_checks.cc, operator_checks.cc, member_access.cc and cast_checks.cc;
+// constant evaluation is in const_eval.cc.
 #ifndef NORBA_FRONTEND_SEMA_EXPRESSION_CHECKS_H
 #define NORBA_FRONTEND_SEMA_EXPRESSION_CHECKS_H
 
@@ -27,6 +27,15 @@ class Variable;
 // the node in the slot afterwards receives the type.
 void checkWithLookupFlags(Env& env, Expression*& slot, LookupFlagSet flags,
                           FoundVariableSet& candidates);
+
+// Checks the member access s.f in `access` with the lookup flags of its
+// position; the members found are collected in `candidates`. Returns the
+// type.
+Type* checkFieldAccess(Env& env, E_fieldAcc* access, LookupFlagSet flags,
+                       FoundVariableSet& candidates);
+// Checks p->f in `slot`, which then holds the equivalent (*p).f; returns
+// the type.
+Type* checkArrow(Env& env, Expression*& slot, LookupFlagSet flags, FoundVariableSet& candidates);
 
 // The type of an lvalue of type `t`: a reference to it, unless it is a
 // reference, a function type, "<error>" or "<dependent>" already.

@@ -116,9 +116,14 @@ void checkWithLookupFlags(Env& env, Expression*& slot, LookupFlagSet flags,
       t = inner->type;
       break;
     }
+    case Expression::E_FIELDACC:
+      t = checkFieldAccess(env, origExpr->asE_fieldAcc(), flags, candidates);
+      break;
+    case Expression::E_ARROW:
+      t = checkArrow(env, slot, flags, candidates);
+      break;
     default:
-      // Member access has no form of its own that takes lookup flags yet;
-      // it and every other kind are checked plainly.
+      // Every other kind is checked plainly.
       origExpr->tcheck(env, slot);
       return;
   }

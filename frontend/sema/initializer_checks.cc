@@ -1,15 +1,19 @@
 // The checks of initialisers against the declared type: an expression, or a
 // braced list whose elements fill the aggregate in order, with the braces of
-// inner aggregates elided. Whether a value converts to the type it
+// inner aggregates elided, and a designated element with its constant
+// subscripts. Whether a value converts to the type it
 // initialises is not checked.
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
+#include "frontend/sema/const_value.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
 
 namespace {
+
+constexpr const char* kAssertSource = "cc_tcheck";
 
 // The elements of a braced list not used yet.
 class InitializerCursor {
@@ -59,13 +63,24 @@ void fillAggregate(Env& env, Type* type, InitializerCursor& cursor) {
   cursor.advance();
 }
 
+// The integer value of a checked designator subscript; false when it is no
+// integer constant.
+bool subscriptValue(Env& env, const Expression* index, int& value) {
+  ConstEvalContext context(env.dependentVar);
+  const ConstValue result = index->constEval(context);
+  delete result.errorMessage();
+  if (!result.isIntegral()) return false;
+  value = result.getIntegralValue();
+  return true;
+}
+
 }  // namespace
 
 void IN_expr::tcheck(Env& env, Type*) {
   FoundVariableSet candidates;
   checkWithLookupFlags(env, e, LF_TEMPL_PRIMARY, candidates);
   if (candidates.count() > 1 || (candidates.isNotEmpty() && candidates.first()->isTemplate())) {
-    throwUnimplemented("the address of an overloaded function", "cc_tcheck", __LINE__);
+    throwUnimplemented("the address of an overloaded function", kAssertSource, __LINE__);
   }
 }
 
@@ -73,6 +88,27 @@ void IN_compound::tcheck(Env& env, Type* type) {
   InitializerCursor cursor(inits);
   fillAggregate(env, type, cursor);
   for (; !cursor.isDone(); cursor.advance()) cursor.current()->tcheck(env, type);
+}
+
+// The element's value is checked against the type the element fills; the
+// subscripts of its designators must be integer constants.
+void IN_designated::tcheck(Env& env, Type* type) {
+  init->tcheck(env, type);
+  xassert(designator_list);
+  for (Designator* d = designator_list; d; d = d->next) {
+    if (!d->isSubscriptDesignator()) continue;
+    SubscriptDesignator* subscript = d->asSubscriptDesignator();
+    subscript->idx_expr->tcheck(env, subscript->idx_expr);
+    if (!subscriptValue(env, subscript->idx_expr, subscript->indexValue)) {
+      env.error("compile-time computation of range start designator array index fails");
+    }
+    if (subscript->idx_expr2) {
+      subscript->idx_expr2->tcheck(env, subscript->idx_expr2);
+      if (!subscriptValue(env, subscript->idx_expr2, subscript->indexValue2)) {
+        env.error("compile-time computation of range end designator array index fails");
+      }
+    }
+  }
 }
 
 }  // namespace norba

@@ -1,8 +1,9 @@
 // The checks of the unary, increment, decrement and binary operators,
 // assignments, the conditional, dereference and address-of.
 // The typing is light: the result type that later consumers need, with
-// arithmetic results not converted (in C an int times a double is an int)
-// and operands not checked for suitability except where a message says so.
+// operands not checked for suitability except where a message says so.
+// Arithmetic operands take the usual arithmetic conversions (an int times a
+// double is a double), a shifted operand its promotion.
 #include "frontend/sema/operator_checks.h"
 
 #include "frontend/base/exceptions.h"
@@ -19,6 +20,15 @@ namespace {
 constexpr const char* kAssertSource = "cc_tcheck";
 
 FeString typeText(const Type* t) { return FeString("`") + t->toString() + "'"; }
+
+bool isArithmeticOrEnum(const Type* t) { return isArithmeticType(t) || t->isEnumType(); }
+
+// The result of an arithmetic operator over `l` and `r` when both are
+// arithmetic; otherwise (pointers, classes, errors) the left operand's type.
+Type* arithmeticResult(Env& env, Type* l, Type* r) {
+  if (isArithmeticOrEnum(l) && isArithmeticOrEnum(r)) return usualArithmeticType(env, l, r);
+  return l;
+}
 
 bool isClassOrEnum(const Type* t) {
   const Type* r = t->asRval();
@@ -63,7 +73,7 @@ Type* E_unary::itcheck(Env& env, Expression*& replacement) {
     return overloaded;
   }
   Type* t = expr->type->asRval();
-  const bool arithmeticOrEnum = isArithmeticType(t) || t->isEnumType();
+  const bool arithmeticOrEnum = isArithmeticOrEnum(t);
   switch (op) {
     case UNY_PLUS:
       if (arithmeticOrEnum) return promotedType(env, t);
@@ -145,20 +155,22 @@ Type* E_binary::itcheck(Env& env, Expression*& replacement) {
     case BIN_EQUIVALENT:
       return env.getSimpleType(ST_BOOL);
     case BIN_PLUS:
-      return l->isIntegerType() && r->isPointerType() ? r : l;
+      return isArithmeticOrEnum(l) && r->isPointerType() ? r : arithmeticResult(env, l, r);
     case BIN_MINUS:
-      return l->isPointerType() && r->isPointerType() ? env.getSimpleType(ST_INT) : l;
+      return l->isPointerType() && r->isPointerType() ? env.getSimpleType(ST_INT)
+                                                      : arithmeticResult(env, l, r);
     case BIN_MULT:
     case BIN_DIV:
     case BIN_MOD:
-    case BIN_LSHIFT:
-    case BIN_RSHIFT:
     case BIN_BITAND:
     case BIN_BITXOR:
     case BIN_BITOR:
     case BIN_MINIMUM:
     case BIN_MAXIMUM:
-      return l;
+      return arithmeticResult(env, l, r);
+    case BIN_LSHIFT:
+    case BIN_RSHIFT:
+      return isArithmeticOrEnum(l) ? promotedType(env, l) : l;
     case BIN_COMMA:
       return e2->type;
     case BIN_DOT_STAR:
@@ -199,7 +211,13 @@ Type* E_cond::itcheck(Env& env, Expression*&) {
   if (env.lang.isCplusplus) {
     throwUnimplemented("the conditional operator's C++ rules", kAssertSource, __LINE__);
   }
-  const Type* second = th->type->asRval();
+  Type* second = th->type->asRval();
+  Type* third = el->type->asRval();
+  // Arithmetic operands meet in their common type, an rvalue.
+  if (isArithmeticOrEnum(second) && isArithmeticOrEnum(third) &&
+      !second->equalsUnderFlags(third)) {
+    return usualArithmeticType(env, second, third);
+  }
   const bool secondIsVoidPointer =
       second->isPointerType() && second->asPointerTypeC()->atType->isVoid();
   Type* chosen = secondIsVoidPointer ? el->type : th->type;

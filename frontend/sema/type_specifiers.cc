@@ -3,6 +3,8 @@
 // with its enumerators. In an ambiguous C statement the name check is what
 // usually decides against the declaration reading: a name that is a
 // variable, or that is not declared, gives a disambiguating error.
+#include <climits>
+#include <cstdint>
 #include <ostream>
 
 #include "frontend/base/exceptions.h"
@@ -169,6 +171,9 @@ void Enumerator::tcheck(Env& env, EnumType* parentEnum, Type* parentType) {
   var = env.newVariable(loc, name, parentType, DF_ENUMERATOR);
 
   int value = parentEnum->nextValue;
+  // The next value wraps to INT_MIN only after an enumerator of value
+  // INT_MAX; an enumerator that takes it has no int value.
+  if (!expr && value == INT_MIN) env.error("overflow in enumeration values");
   if (expr) {
     expr->tcheck(env, expr);
     int evaluated = 0;
@@ -177,7 +182,7 @@ void Enumerator::tcheck(Env& env, EnumType* parentEnum, Type* parentType) {
   }
   if (!parentEnum->getValue(name)) parentEnum->addValue(name, value, var);
   enumValue = value;
-  parentEnum->nextValue = value + 1;
+  parentEnum->nextValue = static_cast<int>(static_cast<std::uint32_t>(value) + 1u);
 
   if (!env.enterVariable(var)) {
     env.error(FeString("enumerator ") + name +

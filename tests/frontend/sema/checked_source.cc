@@ -78,25 +78,7 @@ void CheckedSource::checkTopForm(TopForm* form) {
   if (form->isTF_func()) checkFunction(form->asTF_func()->f);
 }
 
-void CheckedSource::checkFunction(Function* f) {
-  const DeclFlagSet dflags = f->dflags | DF_DEFINITION;
-  Type* retType = f->retspec->tcheck(*env, dflags);
-  DeclaratorTcheck dt(retType, dflags, DC_FUNCTION);
-  f->nameAndParams = f->nameAndParams->tcheck(*env, dt);
-  // The parameters of this definition's own declarator, not of a prior
-  // declaration's.
-  Type* type = f->nameAndParams->type;
-  if (!type->isFunctionType()) return;
-
-  Scope* parameters = env->openScope(SK_PARAMETER, "function parameter bindings");
-  for (PtrListIter it(type->asFunctionType()->params); !it.isDone(); it.adv()) {
-    Variable* param = static_cast<Variable*>(it.data());
-    if (param->name) env->enterVariable(param);
-  }
-  Statement* body = f->body->tcheck(*env);
-  EXPECT_EQ(body, f->body);
-  env->closeScope(parameters);
-}
+void CheckedSource::checkFunction(Function* f) { f->tcheck(*env, nullptr); }
 
 std::vector<std::string> CheckedSource::messages() const {
   std::vector<std::string> lines;

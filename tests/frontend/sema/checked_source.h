@@ -1,8 +1,7 @@
 // Test helper: a small C (or C++) source parsed with the grammar's actions
 // and checked by the type checker in a fresh environment. Top-level
-// declarations go through Declaration::tcheck; a function definition has its
-// declarator checked and its body checked inside a scope holding its
-// parameters, the way the definitions' own check will do it. The messages
+// declarations go through Declaration::tcheck, function definitions through
+// Function::tcheck. The messages
 // read "error: <text>" or "warning: <text>", oldest first, with the source's
 // path shown as "t.c".
 #ifndef NORBA_TESTS_FRONTEND_SEMA_CHECKED_SOURCE_H

@@ -128,7 +128,7 @@ TEST(ExpressionChecks, NamesAndTheirTypes) {
 
 TEST(ExpressionChecks, OperatorsCallsAndCasts) {
   const NameCase cases[] = {
-      {"an int times a double is an int", "int a; double b;\n", "a * b", "int", {}},
+      {"an int times a double is a double", "int a; double b;\n", "a * b", "double", {}},
       {"a double times an int is a double", "int a; double b;\n", "b * a", "double", {}},
       {"a pointer plus an integer", "int *p;\n", "p + 1", "int *", {}},
       {"an integer plus a pointer", "int *p;\n", "1 + p", "int *", {}},
@@ -188,6 +188,142 @@ TEST(ExpressionChecks, OperatorsCallsAndCasts) {
   CheckedExpression twoArguments("", "int(1, 2)", CheckedSource::CPLUSPLUS);
   EXPECT_EQ(twoArguments.messages(),
             Messages({"error: function-style cast to `int' must have zere or one argument (not 2)"}));
+}
+
+// Every arithmetic type of C, two pointers and an enum.
+const char* const kArithmeticGlobals =
+    "char c; short s; unsigned short us; int i; unsigned u; long l; unsigned long ul;\n"
+    "long long ll; unsigned long long ull; float fl; double d; long double ld;\n"
+    "enum E { A } e; int *p, *q; void *vp;\n";
+
+TEST(ExpressionChecks, OperatorTypesOverTheArithmeticTypes) {
+  struct OperatorCase {
+    const char* expression;
+    const char* type;
+  };
+  const OperatorCase cases[] = {
+      // Promotions.
+      {"c + c", "int"},
+      {"s * us", "int"},
+      {"-c", "int"},
+      {"~us", "int"},
+      {"+e", "int"},
+      {"e | c", "int"},
+      {"!d", "bool"},
+      // The usual arithmetic conversions.
+      {"i + u", "unsigned int"},
+      {"u % i", "unsigned int"},
+      {"l + u", "unsigned long int"},
+      {"ll + u", "unsigned long long int"},
+      {"ul + ll", "unsigned long long int"},
+      {"ull - c", "unsigned long long int"},
+      {"i / d", "double"},
+      {"fl + i", "float"},
+      {"fl + d", "double"},
+      {"ld - fl", "long double"},
+      {"e * 2.0", "double"},
+      // Shifts take the promoted left operand.
+      {"c << l", "int"},
+      {"l >> i", "long int"},
+      // Pointer arithmetic and comparisons.
+      {"p + i", "int *"},
+      {"c + p", "int *"},
+      {"p - 1", "int *"},
+      {"p - q", "int"},
+      {"p < q", "bool"},
+      {"p == 0", "bool"},
+      {"p != vp", "bool"},
+      {"p && i", "bool"},
+      // The conditional operator.
+      {"i ? c : d", "double"},
+      {"i ? 1 : 2.0", "double"},
+      {"i ? i : i", "int &"},
+      {"i ? p : vp", "int *&"},
+      {"i ? vp : p", "int *&"},
+      {"i ? p : 0", "int *"},
+      // Assignments keep the target's type.
+      {"c += d", "char &"},
+  };
+  for (const OperatorCase& c : cases) {
+    CheckedExpression checked(kArithmeticGlobals, c.expression);
+    EXPECT_EQ(checked.type(), c.type) << c.expression;
+    EXPECT_EQ(checked.messages(), Messages()) << c.expression;
+  }
+}
+
+TEST(ExpressionChecks, MemberAccess) {
+  const char* const globals =
+      "struct S { int f; struct S *next; union { int a; float b; }; unsigned bits : 3; };\n"
+      "struct S s; struct S *ps; struct S g(void);\n"
+      "struct F { int n; int data[]; } *pf;\n"
+      "struct T; struct T *pt; int i;\n";
+  const NameCase cases[] = {
+      {"a member of an lvalue is an lvalue", globals, "s.f", "int &", {}},
+      {"a member of an rvalue is an rvalue", globals, "g().f", "int", {}},
+      {"an arrow reaches an lvalue", globals, "ps->f", "int &", {}},
+      {"arrows chain", globals, "ps->next->next->f", "int &", {}},
+      {"a member of an anonymous union", globals, "s.b", "float &", {}},
+      {"a bit-field", globals, "ps->bits", "unsigned int &", {}},
+      {"a flexible array member", globals, "pf->data[2]", "int &", {}},
+      {"a missing member", globals, "s.nosuch", "<error>",
+       {"error: there is no member called `nosuch' in `struct S'"}},
+      {"a member of an incomplete structure", globals, "pt->x", "<error>",
+       {"error: attempt to access a member of incomplete class `T'"}},
+      {"a member of an int", globals, "i.f", "<error>",
+       {"error: RHS of . or -> must be of the form \"~ identifier\" if the LHS is not a class; "
+        "the LHS is `int'"}},
+      {"an arrow on an int", globals, "i->f", "<error>",
+       {"error: cannot dereference non-pointer `int'"}},
+  };
+  for (const NameCase& c : cases) {
+    CheckedExpression checked(c.globals, c.expression);
+    EXPECT_EQ(checked.type(), c.type) << c.what;
+    EXPECT_EQ(checked.messages(), c.messages) << c.what;
+  }
+
+  // p->f is (*p).f in the tree, and the access records its member.
+  CheckedExpression arrow(globals, "ps->f");
+  ASSERT_TRUE(arrow.expr->isE_fieldAcc());
+  const E_fieldAcc* access = arrow.expr->asE_fieldAccC();
+  EXPECT_TRUE(access->obj->isE_deref());
+  ASSERT_NE(access->field, nullptr);
+  EXPECT_STREQ(access->field->name, "f");
+
+  // A pseudo-destructor call on a scalar becomes a cast to void; the type
+  // named must be the object's.
+  const char* const scalars = "typedef int I; typedef long L; int x;\n";
+  CheckedExpression sameType(scalars, "x.~I()", CheckedSource::CPLUSPLUS);
+  EXPECT_EQ(sameType.type(), "void");
+  EXPECT_EQ(sameType.messages(), Messages());
+  CheckedExpression otherType(scalars, "x.~L()", CheckedSource::CPLUSPLUS);
+  EXPECT_EQ(otherType.messages(),
+            Messages({"error: in . or -> expression, when LHS is non-class type, its type must "
+                      "be the same (modulo cv qualifiers) as the RHS; but the LHS type is `int' "
+                      "and the RHS type is `long int'"}));
+}
+
+TEST(ExpressionChecks, CallArgumentsAgainstParameters) {
+  const char* const globals = "int h(int, int); int v(int, ...); int k(int, int = 2); int *p;\n";
+  const NameCase cases[] = {
+      {"a matching call", globals, "h(1, 'c')", "int", {}},
+      {"an argument missing", globals, "h(1)", "int",
+       {"error: no argument supplied for parameter 2"}},
+      {"one argument too many", globals, "h(1, 2, 3)", "int",
+       {"error: too many arguments supplied"}},
+      {"extra arguments of a variadic function", globals, "v(1, 2, 3)", "int", {}},
+      {"a default argument", globals, "k(1)", "int", {}},
+      {"a pointer where an int is expected", globals, "h(1, p)", "int",
+       {"error: cannot convert argument type `int *&' to parameter 2 type `int'"}},
+  };
+  for (const NameCase& c : cases) {
+    CheckedExpression checked(c.globals, c.expression, CheckedSource::CPLUSPLUS);
+    EXPECT_EQ(checked.type(), c.type) << c.what;
+    EXPECT_EQ(checked.messages(), c.messages) << c.what;
+  }
+  // C compares no arguments with parameters.
+  CheckedExpression inC("int h(int, int);\n", "h(1)");
+  EXPECT_EQ(inC.type(), "int");
+  EXPECT_EQ(inC.messages(), Messages());
 }
 
 }  // namespace

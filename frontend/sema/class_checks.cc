@@ -1,0 +1,180 @@
+// The checks of class definitions and their members: the class specifier
+// (finding or declaring the class, then its body), base classes, the member
+// forms, and the second pass that checks member function bodies once the
+// class is complete. Class templates raise XUnimp (findOrDeclareClass).
+#include <iostream>
+
+#include "frontend/base/exceptions.h"
+#include "frontend/base/trace.h"
+#include "frontend/sema/default_argument_checker.h"
+#include "frontend/sema/env.h"
+#include "frontend/sema/qualified_names.h"
+#include "frontend/sema/type_specifiers.h"
+#include "frontend/sema/variable.h"
+
+namespace norba {
+
+namespace {
+
+constexpr const char* kAssertSource = "cc_tcheck";
+
+FeString quoted(const PQName* name) { return FeString("`") + name->toString() + "'"; }
+
+// Restores a boolean of the environment when the scope ends.
+class RestoreFlag {
+ public:
+  RestoreFlag(bool& flag, bool value) : flag(flag), saved(flag) { flag = value; }
+  RestoreFlag(const RestoreFlag&) = delete;
+  RestoreFlag& operator=(const RestoreFlag&) = delete;
+  ~RestoreFlag() { flag = saved; }
+
+ private:
+  bool& flag;
+  bool saved;
+};
+
+void checkBaseClass(Env& env, CompoundType* ct, BaseClassSpec* base) {
+  tcheckPQName(env, base->name, nullptr, LF_NO_DENOTED_SCOPE);
+  Variable* baseVar = env.lookupPQ(base->name, LF_ONLY_TYPES);
+  if (!baseVar) {
+    env.error(FeString("no class called ") + quoted(base->name) + " was found");
+    return;
+  }
+  xassert(baseVar->hasFlag(DF_TYPEDEF));
+  Type* baseType = baseVar->type;
+  if (baseType->isTypeVariable() || baseType->isPseudoInstantiation() ||
+      baseType->isDependentQType()) {
+    throwUnimplemented("a base class that depends on template parameters", kAssertSource,
+                       __LINE__);
+  }
+  if (!baseType->isCompoundType()) {
+    env.error(quoted(base->name) +
+              " is not a class or struct or union, so it cannot be used as a base class");
+    return;
+  }
+  CompoundType* baseClass = baseType->asCompoundTypeC();
+  if (!env.requireCompleteType("use as base class", baseType)) return;
+  AccessKeyword access = base->access;
+  if (access == AK_UNSPECIFIED) {
+    access = ct->keyword == CompoundType::K_CLASS ? AK_PRIVATE : AK_PUBLIC;
+  }
+  base->type = baseClass;
+  ct->addBaseClass(new BaseClass(baseClass, access, base->isVirtual));
+}
+
+void printHierarchy(const CompoundType* ct) {
+  const FeString name = ct->name ? ct->name : "/*anonymous*/";
+  std::cout << "// ----------------- " << name.c_str() << " -------------------\n";
+  const FeString graph = ct->renderSubobjectGraph();
+  std::cout << graph.c_str();
+  if (ct->renderSubobjectGraph() != graph) xfailure("second rendering doesn't match first");
+}
+
+void checkEveryMember(Env& env, MemberList* members) {
+  for (OwnerTailListIter<Member> it(members->list); !it.isDone(); it.adv()) {
+    it.data()->tcheck(env);
+  }
+}
+
+// Members declared with a storage class that members cannot have.
+void reportMemberStorage(Env& env, DeclFlagSet dflags) {
+  if (dflags & (DF_AUTO | DF_EXTERN | DF_REGISTER)) {
+    env.error("class members cannot be marked `auto', `extern', or `register'");
+  }
+}
+
+}  // namespace
+
+Type* TS_classSpec::itcheck(Env& env, DeclFlagSet dflags) {
+  env.setLocation(loc);
+  if (env.inClassSecondPass) {
+    xassert(ctype);
+    env.pushExistingScope(ctype);
+    tcheckFunctionBodies(env);
+    env.popExistingScope(ctype);
+    return ctype->typedefVar->type;
+  }
+
+  if (name) tcheckPQName(env, name, nullptr, LF_DECLARATOR);
+  ScopeSequence qualifierScopes;
+  if (name) env.scopesOfQualifier(qualifierScopes, name);
+  env.pushScopeSequence(qualifierScopes);
+  CompoundType* ct = findOrDeclareClass(env, loc, dflags | DF_DEFINITION, keyword, name);
+  if (!ct) {
+    env.popScopeSequence(qualifierScopes);
+    ctype = env.errorCompoundType;
+    return env.errorCompoundType->typedefVar->type;
+  }
+  ctype = ct;
+  tcheckIntoCompound(env, dflags, ct);
+  env.popScopeSequence(qualifierScopes);
+  return ct->typedefVar->type;
+}
+
+void TS_classSpec::tcheckIntoCompound(Env& env, DeclFlagSet, CompoundType* ct) {
+  xassert(ct);
+  CompoundType* enclosing =
+      env.lang.innerTypesToOuterScope ? nullptr : env.acceptingScope(DF_NONE)->curCompound;
+  ct->syntax = this;
+  xassert(!ct->isTemplate());
+  xassert(env.disambiguationNestingLevel == 0);
+
+  env.pushExistingScope(ct);
+  for (BaseClassSpec* base = bases; base; base = base->next) checkBaseClass(env, ct, base);
+  if (isTracing("printHierarchies")) printHierarchy(ct);
+
+  {
+    RestoreFlag noBodies(env.checkFunctionBodies, false);
+    checkEveryMember(env, members);
+  }
+  DefaultArgumentChecker defaults(env, ct->isInstantiation());
+  walk(defaults);
+  if (env.lang.isCplusplus) env.addImplicitMembers(loc, ct);
+  ct->collectConversionOperators(env.conversionOperatorName);
+  if (env.checkFunctionBodies) tcheckFunctionBodies(env);
+
+  env.popExistingScope(ct);
+  if (enclosing) ct->parentScope = enclosing;
+  env.classDefinitionChecked(ct);
+}
+
+void TS_classSpec::tcheckFunctionBodies(Env& env) {
+  xassert(env.checkFunctionBodies);
+  CompoundType* ct = env.innermostScope()->curCompound;
+  xassert(ct);
+  RestoreFlag secondPass(env.inClassSecondPass, true);
+  checkEveryMember(env, members);
+}
+
+// ---------------------------------------------------------------- members
+
+void MR_decl::tcheck(Env& env) {
+  env.setLocation(loc);
+  if (!(d->dflags & DF_FRIEND)) {
+    for (Declarator* declarator = d->decllist; declarator; declarator = declarator->next) {
+      env.stripMemberQualifiers(declarator);
+    }
+  }
+  if (env.inClassSecondPass) {
+    if (d->spec->isTS_classSpec()) d->spec->tcheck(env, d->dflags);
+    return;
+  }
+  d->tcheck(env, DC_MR_DECL);
+  reportMemberStorage(env, d->dflags);
+}
+
+void MR_func::tcheck(Env& env) {
+  env.setLocation(loc);
+  if (!(f->dflags & DF_FRIEND)) env.stripMemberQualifiers(f->nameAndParams);
+  f->dflags = f->dflags | DF_INLINE;
+  f->tcheck(env, nullptr);
+  reportMemberStorage(env, f->dflags);
+}
+
+void MR_access::tcheck(Env& env) {
+  env.setLocation(loc);
+  if (env.inClassSecondPass) return;
+  env.innermostScope()->curAccess = k;
+}
+
+}  // namespace norba
