@@ -89,8 +89,13 @@ bool LoopReplacement::bodyMayReplace(const std::vector<IndexRewrite>& rewrites) 
   addExitValues(seeds);
   addCarriedScalars(seeds);
   // The condition and the step read the induction variable and go with the
-  // loop; every other statement, the body's included, must not.
-  return !readsAny(std::move(seeds), NodeSet{loop_->getCondition(), loop_->getStep()});
+  // loop; every other statement, the body's included, must not. Either part
+  // may hold its statement in a compound, as scalarising leaves it.
+  NodeSet loopControl;
+  for (StatementImpl* part : {loop_->getCondition(), loop_->getStep()}) {
+    for (LObject* statement : nodesOfKind(part, Kind::StatExpr)) loopControl.insert(statement);
+  }
+  return !readsAny(std::move(seeds), loopControl);
 }
 
 bool LoopReplacement::mayVanish() const {

@@ -7,6 +7,7 @@
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/ir_error.h"
+#include "engine/ir/statements.h"
 #include "engine/tags/tag.h"
 #include "tests/engine/passes/code_body_fixture.h"
 #include "tests/engine/passes/functor_fixtures.h"
@@ -78,6 +79,24 @@ std::function<ExpressionImpl*(CodeBody&)> iMinus(double offset) {
   return [offset](CodeBody& code) { return makeSub(code.local("i"), number(offset)); };
 }
 
+// Builds with `build`, then holds the condition and the step of the first
+// loop each in a compound, as scalarising the code leaves them.
+std::function<void(CodeBody&)> partsInCompounds(std::function<void(CodeBody&)> build) {
+  return [=](CodeBody& code) {
+    build(code);
+    for (StatementImpl* statement : code.root()->statements()) {
+      if (statement->getKind() != Kind::StatFor) continue;
+      auto* loop = static_cast<StatForImpl*>(statement);
+      for (StatementImpl** part : {loop->getConditionSlot(), loop->getStepSlot()}) {
+        StatCompImpl* compound = makeStatComp();
+        compound->append(*part);
+        *part = compound;
+      }
+      return;
+    }
+  };
+}
+
 TEST(NormLoopIndex, LoopsGoOnlyWhenTheirBodyComputesTheSameOverTheRange) {
   const LoopCase cases[] = {
       // Replaced by the body compound: every subscript over i became a triple.
@@ -101,6 +120,8 @@ TEST(NormLoopIndex, LoopsGoOnlyWhenTheirBodyComputesTheSameOverTheRange) {
          copyLoop(0, 200, plainI, plainI)(code);
        },
        "{y[0:200:1] = u[0:200:1];}"},
+      {"condition and step held in compounds", partsInCompounds(copyLoop(0, 4, plainI, iPlus(1))),
+       "{y[0:4:1] = u[1:4:1];}"},
       // A loop that never runs: an empty compound.
       {"zero trips at the start", copyLoop(3, 3, plainI, plainI), "{}"},
       {"zero trips below the start", copyLoop(5, 2, plainI, plainI), "{}"},
@@ -152,6 +173,12 @@ TEST(NormLoopIndex, LoopsGoOnlyWhenTheirBodyComputesTheSameOverTheRange) {
          copyLoop(0, 4, plainI, plainI)(code);
          code.assign(code.outer("o"), code.local("i"));
        },
+       "for (i < 4:i32) {y[i] = u[i];} o = i;"},
+      {"the induction variable read after a loop whose parts are in compounds",
+       partsInCompounds([](CodeBody& code) {
+         copyLoop(0, 4, plainI, plainI)(code);
+         code.assign(code.outer("o"), code.local("i"));
+       }),
        "for (i < 4:i32) {y[i] = u[i];} o = i;"},
       {"the start of a loop that never runs, read after it",
        [](CodeBody& code) {
