@@ -7,6 +7,7 @@
 
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
+#include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/utilities.h"
@@ -63,6 +64,56 @@ void traceLinkedObjects(const Status<Source>& source, const Status<Destination>&
   }
 }
 
+bool isDataRead(const LObject* node) {
+  return node != nullptr && node->isExpression() && isLeafKind(node->getKind());
+}
+
+// The nodes of a data read: the read itself and the reads it is made of
+// (the pointer of a dereference, the base of an access).
+void collectReadNodes(LObject* node, std::vector<LObject*>& out) {
+  if (!isDataRead(node)) return;
+  out.push_back(node);
+  const auto* read = static_cast<const ExpressionImpl*>(node);
+  for (std::size_t i = 0; i < read->getOperandCount(); ++i) collectReadNodes(read->getOperand(i), out);
+}
+
+bool readsDiffer(LObject* model, LObject* code, const NodeLinks& unlinked) {
+  std::vector<LObject*> modelNodes, codeNodes;
+  collectReadNodes(model, modelNodes);
+  collectReadNodes(code, codeNodes);
+  for (LObject* node : modelNodes) {
+    const auto found = unlinked.find(node);
+    if (found == unlinked.end()) continue;
+    for (LObject* partner : codeNodes) {
+      if (found->second.count(partner) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Linked computations that read different data: an operand pair of data
+// reads (variables, constants, accesses) holds an unlinked pair. Such a pair
+// matched only by kind; it computes from other inputs than the model's, so
+// it fails like the reads themselves. Mismatches deeper down are blamed on
+// the computations that read them, not on every enclosing node.
+void addOperandMismatches(const NodeLinks& linked, const NodeLinks& unlinked, NodeLinks& out) {
+  for (const auto& [model, codes] : linked) {
+    if (!model->isExpression() || isDataRead(model)) continue;
+    const auto* modelExpression = static_cast<const ExpressionImpl*>(model);
+    for (LObject* code : codes) {
+      if (!code->isExpression() || code->getKind() != model->getKind()) continue;
+      const auto* codeExpression = static_cast<const ExpressionImpl*>(code);
+      bool differs = false;
+      for (std::size_t i = 0; i < modelExpression->getOperandCount(); ++i) {
+        for (std::size_t j = 0; j < codeExpression->getOperandCount(); ++j) {
+          differs = differs || readsDiffer(modelExpression->getOperand(i), codeExpression->getOperand(j), unlinked);
+        }
+      }
+      if (differs) out[model].insert(code);
+    }
+  }
+}
+
 template <class Trace>
 void exportTraceRows(const std::string& table, const Trace& trace) {
   for (const auto& [from, targets] : trace) {
@@ -83,6 +134,7 @@ LinkedDef::LinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, s
       modelInfo_(modelSlice, modelTagHandler(), true),
       codeInfo_(codeSlice, codeTagHandler(), true) {
   for (const auto& [model, codes] : table.getTypeUnlinked()) unlinked_[model].insert(codes.begin(), codes.end());
+  addOperandMismatches(linked_, table.getUnlinked(), unlinked_);
   invertLinkMap(linked_, codeLinked_);
   invertLinkMap(unlinked_, codeUnlinked_);
   untouched_ = table.getUntouched();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/inspect/dump_files.h"
@@ -105,6 +106,41 @@ TEST_F(Verification, RootsOfDifferentKindsFailThemAndLeaveTheRestUpstream) {
             (Strings{"line 7 FAILED_TO_VERIFY y output", "line 8 UPSTREAM y output"}));
   EXPECT_EQ(traceRows("MODEL_TRACEABILITY", names), Strings{"block Gain -> line 7"})
       << "only the linked assignments trace";
+}
+
+TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemNotTheBlocksAbove) {
+  // y = (u - v) * 2 against y = (v - u) * 2: In1 gives u and v, Gain the
+  // subtraction, Out1 the product and the assignment. The subtraction
+  // matches by kind only; its operands differ, so its block fails, while
+  // the product above it, whose operands match by kind, still passes.
+  const auto statement = [this](const char* left, const char* right, bool model) {
+    ExpressionImpl* first = makeVar(left);
+    ExpressionImpl* second = makeVar(right);
+    ExpressionImpl* difference = makeSub(first, second);
+    ExpressionImpl* factor = makeConst(2, builtInTypeFor(BuiltIn::Double));
+    ExpressionImpl* product = makeMul(difference, factor);
+    ExpressionImpl* assignment = makeAssign(makeVar("y"), product);
+    const std::vector<std::pair<LObject*, const char*>> origins = {
+        {first, "In1"},  {second, "In1"}, {difference, "Gain"}, {factor, "Out1"},
+        {product, "Out1"}, {assignment->getOperand(0), "Out1"}, {assignment, "Out1"}};
+    for (const auto& [node, block] : origins) {
+      if (model) {
+        tagBlock(node, block);
+      } else {
+        tagLine(node, line7);
+      }
+    }
+    TagHandler* handler = model ? static_cast<TagHandler*>(modelTagHandler()) : codeTagHandler();
+    return verifyfixtures::sliceOf(assignment, "y", handler);
+  };
+  Verifier verifier(statement("u", "v", true), statement("v", "u", false), true, "output");
+  EXPECT_FALSE(verifier.verify());
+  report();
+  const auto names = this->names();
+  EXPECT_EQ(statusRows("MODEL_VERIFICATION_STATUS", names),
+            (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
+                     "block Out1 PASSED y output"}));
+  EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
 }
 
 TEST_F(Verification, ComparesAbsentAndNonExpressionRootsWithoutRecording) {
