@@ -40,6 +40,47 @@ int constantOperand(const ExpressionImpl* node) {
   return -1;
 }
 
+// A non-constant operand multiplied by a positive power of two, as read from
+// a product or a left shift.
+struct Scaling {
+  ExpressionImpl* scaled = nullptr;
+  std::int32_t scale = 0;
+  ExpressionImpl* scaleSource = nullptr;  // the factor or the shift count
+};
+
+// "e * a" or "a * e" with a whole e and an integer constant a that is a
+// positive power of two fitting 32 bits.
+bool readProduct(ExpressionImpl* product, Scaling& out) {
+  const int scaleIndex = constantOperand(product);
+  if (scaleIndex < 0) return false;
+  ExpressionImpl* scale = product->getOperand(scaleIndex);
+  ExpressionImpl* scaled = product->getOperand(1 - scaleIndex);
+  // Moving the scale is exact only for whole values of the scaled operand.
+  if (isConstantExpr(scaled) || isFloatingType(scaled->getType())) return false;
+  if (!isIntegerType(scale->getType())) return false;
+  std::int32_t scaleValue = 0;
+  if (!truncatedInt32(scale, scaleValue)) return false;
+  if (scaleValue <= 0 || !isPowerOfTwo(static_cast<std::uint32_t>(scaleValue))) return false;
+  out = {scaled, scaleValue, scale};
+  return true;
+}
+
+// "e << n" with an integer e and a whole constant n: the product e * 2^n
+// that the later left-shift rewrite makes of it, read here because limit
+// tests are normalised before that rewrite runs. The factor must fit the
+// same 32 bits as a written one.
+bool readLeftShift(ExpressionImpl* shift, Scaling& out) {
+  ExpressionImpl* scaled = shift->getOperand(0);
+  ExpressionImpl* count = shift->getOperand(1);
+  if (!isConstantExpr(count) || isConstantExpr(scaled) || !isIntegerType(scaled->getType())) return false;
+  const double countValue = constantValue(count);
+  if (!(countValue >= 0 && countValue <= 62) || std::trunc(countValue) != countValue) return false;
+  const std::int64_t scale = std::int64_t{1} << static_cast<int>(countValue);
+  if (scale > INT32_MAX) return false;
+  out = {scaled, static_cast<std::int32_t>(scale), count};
+  return true;
+}
+
 // The bound b with "e * scale <op> limit" exactly when "e <op> b" for whole
 // e and scale > 0. `scaledOnLeft` says whether the scaled side stands left
 // of the operator. > and <= round the quotient down, >= and < round it up.
@@ -73,27 +114,25 @@ void NormCtrl::apply(ExpressionImpl** slot, TagHandler* handler) {
     productCell = (*productCell)->getOperandSlot(0);
   }
   ExpressionImpl* product = *productCell;
-  if (product == nullptr || product->getKind() != Kind::Mul) return;
-  const int scaleIndex = constantOperand(product);
-  if (scaleIndex < 0) return;
-  ExpressionImpl* scale = product->getOperand(scaleIndex);
-  ExpressionImpl* scaled = product->getOperand(1 - scaleIndex);
-  // Moving the scale is exact only for whole values of the scaled operand.
-  if (isConstantExpr(scaled) || isFloatingType(scaled->getType())) return;
-  if (!isIntegerType(scale->getType()) || !isIntegerType(limit->getType())) return;
-
-  std::int32_t scaleValue = 0;
+  if (product == nullptr) return;
+  Scaling scaling;
+  if (product->getKind() == Kind::Mul) {
+    if (!readProduct(product, scaling)) return;
+  } else if (product->getKind() == Kind::ShiftLeft) {
+    if (!readLeftShift(product, scaling)) return;
+  } else {
+    return;
+  }
+  if (!isIntegerType(limit->getType())) return;
   std::int32_t limitValue = 0;
-  if (!truncatedInt32(scale, scaleValue) || !truncatedInt32(limit, limitValue)) return;
-  if (scaleValue <= 0 || !isPowerOfTwo(static_cast<std::uint32_t>(scaleValue))) return;
-  if (!isTypeLimit(limitValue)) return;
+  if (!truncatedInt32(limit, limitValue) || !isTypeLimit(limitValue)) return;
 
-  const std::int64_t bound = scaledBound(comparison->getKind(), limitIndex == 1, limitValue, scaleValue);
+  const std::int64_t bound = scaledBound(comparison->getKind(), limitIndex == 1, limitValue, scaling.scale);
   ExpressionImpl* newLimit = makeConst(static_cast<double>(bound), limit->getType());
   copyTags(newLimit, handler, "NormCtrl", limit);
-  copyTagsFromMany(scaled, handler, "NormCtrl", scale, product);
+  copyTagsFromMany(scaling.scaled, handler, "NormCtrl", scaling.scaleSource, product);
   comparison->setOperand(limitIndex, newLimit);
-  *productCell = scaled;
+  *productCell = scaling.scaled;
 }
 
 NormCtrl* makeNormCtrl() { return Factory::instance()->create<NormCtrl>(); }

@@ -137,6 +137,41 @@ const RewriteCase kRewrites[] = {
                                   constant(4294967295.0, BuiltIn::UInt32)));
      },
      "T_(((u * 4:uint32) > 4294967295:uint32))"},
+    {"(x << 2) > 32767 moves the shift's scale", &ctrl,
+     [] { return control(makeGreater(makeShiftLeft(var("x"), constant(2)), constant(32767))); },
+     "T_((x > 8191:int32))"},
+    {"(x << 2) >= 255 rounds up", &ctrl,
+     [] { return control(makeGreaterEqual(makeShiftLeft(var("x"), constant(2)), constant(255))); },
+     "T_((x >= 64:int32))"},
+    {"a cast around an int16 shift stays", &ctrl,
+     [] {
+       return control(makeLess(makeCast(makeShiftLeft(var("x", BuiltIn::Int16), constant(1)), type(BuiltIn::Int32)),
+                               constant(-32768)));
+     },
+     "T_(((int32)(x) < -16384:int32))"},
+    {"a shift by 0 keeps the limit", &ctrl,
+     [] { return control(makeGreater(makeShiftLeft(var("x"), constant(0)), constant(127))); }, "T_((x > 127:int32))"},
+    {"a shift by 30 moves the largest scale", &ctrl,
+     [] { return control(makeGreater(makeShiftLeft(var("x"), constant(30)), constant(2147483647))); },
+     "T_((x > 1:int32))"},
+    {"a shift whose scale passes 32 bits stays", &ctrl,
+     [] { return control(makeGreater(makeShiftLeft(var("x"), constant(31)), constant(-1))); },
+     "T_(((x << 31:int32) > -1:int32))"},
+    {"a negative shift count stays", &ctrl,
+     [] { return control(makeGreater(makeShiftLeft(var("x"), constant(-1)), constant(255))); },
+     "T_(((x << -1:int32) > 255:int32))"},
+    {"a fractional shift count stays", &ctrl,
+     [] { return control(makeGreater(makeShiftLeft(var("x"), constant(2.5)), constant(255))); },
+     "T_(((x << 2.5:int32) > 255:int32))"},
+    {"a shift of a double stays", &ctrl,
+     [] { return control(makeGreater(makeShiftLeft(var("d", BuiltIn::Double), constant(2)), constant(255))); },
+     "T_(((d << 2:int32) > 255:int32))"},
+    {"a shift by a variable stays", &ctrl,
+     [] { return control(makeGreater(makeShiftLeft(var("x"), var("n")), constant(255))); },
+     "T_(((x << n) > 255:int32))"},
+    {"a right shift stays", &ctrl,
+     [] { return control(makeGreater(makeShiftRight(var("x"), constant(2)), constant(255))); },
+     "T_(((x >> 2:int32) > 255:int32))"},
     {"a cast becomes its operand", &graph, [] { return makeCast(var("x"), type(BuiltIn::Int16)); }, "x"},
 };
 
@@ -250,20 +285,26 @@ TEST_F(RewriteTags, CondToPhiTagsControlsFromTheConditionAndThePhiFromTheConditi
   }
 }
 
+// The scaled operand takes the tags of the factor (or shift count) and of
+// the product (or shift) it is lifted from.
 TEST_F(RewriteTags, CtrlTagsTheNewLimitAndTheScaledOperand) {
-  ExpressionImpl* x = var("x");
-  ExpressionImpl* four = constant(4);
-  ExpressionImpl* product = makeMul(x, four);
-  ExpressionImpl* limit = constant(255);
-  ExpressionImpl* comparison = makeGreater(product, limit);
-  Tag* xTag = tagged(handler, x);
-  Tag* fourTag = tagged(handler, four);
-  Tag* productTag = tagged(handler, product);
-  Tag* limitTag = tagged(handler, limit);
-  run(makeNormCtrl, control(comparison));
-  EXPECT_EQ(comparison->getOperand(0), x);
-  EXPECT_EQ(tagOf(comparison->getOperand(1)), compositeOf("NormCtrl", {limitTag}));
-  EXPECT_EQ(tagOf(x), compositeOf("NormCtrl", {fourTag, productTag, xTag}));
+  using Scale = ExprBinaryImpl* (*)(ExpressionImpl*, ExpressionImpl*);
+  const Scale forms[] = {makeMul, makeShiftLeft};
+  for (Scale form : forms) {
+    ExpressionImpl* x = var("x");
+    ExpressionImpl* factor = constant(2);
+    ExpressionImpl* product = form(x, factor);
+    ExpressionImpl* limit = constant(255);
+    ExpressionImpl* comparison = makeGreater(product, limit);
+    Tag* xTag = tagged(handler, x);
+    Tag* factorTag = tagged(handler, factor);
+    Tag* productTag = tagged(handler, product);
+    Tag* limitTag = tagged(handler, limit);
+    run(makeNormCtrl, control(comparison));
+    EXPECT_EQ(comparison->getOperand(0), x);
+    EXPECT_EQ(tagOf(comparison->getOperand(1)), compositeOf("NormCtrl", {limitTag}));
+    EXPECT_EQ(tagOf(x), compositeOf("NormCtrl", {factorTag, productTag, xTag}));
+  }
 }
 
 TEST_F(RewriteTags, ZeroMinusTagsTheNegationOnlyAndZeroPlusTagsNothing) {
