@@ -83,7 +83,7 @@ ExpressionImpl* translateUnary(norba::E_unary& unary) {
   }
 }
 
-// An unreadable literal: the Part's verbose warning, then the record.
+// An unreadable literal: a verbose warning with its text, then the record of the construct.
 ExpressionImpl* unreadableLiteral(const char* warning, const char* construct, norba::Expression& literal,
                                   const std::string& text) {
   if (verboseFlag) std::cout << warning << text;

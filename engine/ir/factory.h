@@ -238,7 +238,7 @@ class Factory {
   // -- Model reader
   BZModelInterface* createBZModelInterface(std::int32_t kind, SymbolTable* typeScope,
                                            const std::string& codeInfoFolder, const std::string& modelName);
-  BZHCWSInterface* createBZHCWSInterface(std::int32_t kind, SymbolTable* typeScope, const std::string& spec);
+  BZHCWSInterface* createBZHCWSInterface(std::int32_t kind, SymbolTable* typeScope, const std::string& prototype);
   BZPort* createBZPort(const std::string& name, BZBlock* block, std::uint64_t index);
   BZSignal* createBZSignal(BZPort* source, BZPort* destination);
   FIELD* createFIELD();

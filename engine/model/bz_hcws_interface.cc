@@ -26,10 +26,10 @@ namespace {
 // Group 1 of the first match of the pattern in the prototype, every "=" of
 // it removed when dropEquals is set, printed with the verbose switch after
 // label; "" when the pattern does not match.
-std::string extractPart(const std::string& spec, const boost::regex& pattern, const char* label,
+std::string extractPart(const std::string& prototype, const boost::regex& pattern, const char* label,
                         bool dropEquals = false) {
   boost::smatch match;
-  if (!boost::regex_search(spec, match, pattern)) {
+  if (!boost::regex_search(prototype, match, pattern)) {
     if (verboseFlag) std::cout << "unable to resovle s-fun name" << std::endl;
     return std::string();
   }
@@ -54,13 +54,13 @@ std::string trimmed(const std::string& text) {
 // What keeps the prototype from having one argument list after the
 // function name: "" when it has exactly one pair of parentheses with
 // nothing but blanks after it.
-std::string argumentListProblem(const std::string& spec) {
-  const auto opening = std::count(spec.begin(), spec.end(), '(');
-  const auto closing = std::count(spec.begin(), spec.end(), ')');
-  if (opening != closing || spec.find(')') < spec.find('(')) return "unbalanced parentheses";
+std::string argumentListProblem(const std::string& prototype) {
+  const auto opening = std::count(prototype.begin(), prototype.end(), '(');
+  const auto closing = std::count(prototype.begin(), prototype.end(), ')');
+  if (opening != closing || prototype.find(')') < prototype.find('(')) return "unbalanced parentheses";
   if (opening == 0) return "no argument list";
   if (opening > 1) return "more than one pair of parentheses";
-  if (!trimmed(spec.substr(spec.find(')') + 1)).empty()) return "text after the argument list";
+  if (!trimmed(prototype.substr(prototype.find(')') + 1)).empty()) return "text after the argument list";
   return std::string();
 }
 
@@ -74,23 +74,23 @@ bool readDimension(const std::string& text, double& size) {
 
 }  // namespace
 
-std::string hcwsFunctionName(const std::string& spec) {
+std::string hcwsFunctionName(const std::string& prototype) {
   static const boost::regex pattern("[[:space:]]+(\\w+)[[:space:]]*\\(");
-  return extractPart(spec, pattern, "sfun name : ");
+  return extractPart(prototype, pattern, "sfun name : ");
 }
 
-std::string hcwsResultPart(const std::string& spec) {
+std::string hcwsResultPart(const std::string& prototype) {
   static const boost::regex pattern("(.*)[[:space:]]+\\w+[[:space:]]*\\(");
-  return extractPart(spec, pattern, "sfun ret : ", true);
+  return extractPart(prototype, pattern, "sfun ret : ", true);
 }
 
-std::string hcwsArgumentPart(const std::string& spec) {
+std::string hcwsArgumentPart(const std::string& prototype) {
   static const boost::regex pattern("[[:space:]]+\\w+[[:space:]]*\\((.*)\\)");
-  return extractPart(spec, pattern, "sfun arg : ");
+  return extractPart(prototype, pattern, "sfun arg : ");
 }
 
-BZHCWSInterface::BZHCWSInterface(std::int32_t kind, SymbolTable* typeScope, std::string spec)
-    : BZInterface(kind, typeScope), spec_(std::move(spec)) {}
+BZHCWSInterface::BZHCWSInterface(std::int32_t kind, SymbolTable* typeScope, std::string prototype)
+    : BZInterface(kind, typeScope), prototype_(std::move(prototype)) {}
 
 bool BZHCWSInterface::build() {
   parseHcwPrototype();
@@ -140,10 +140,10 @@ BZInterface::Argument BZHCWSInterface::parseCType(const std::string& declaration
 }
 
 void BZHCWSInterface::parseHcwPrototype() {
-  const std::string name = hcwsFunctionName(spec_);
-  const std::string resultPart = hcwsResultPart(spec_);
-  const std::string argumentPart = hcwsArgumentPart(spec_);
-  if (const std::string problem = argumentListProblem(spec_); !problem.empty()) return failParse(problem);
+  const std::string name = hcwsFunctionName(prototype_);
+  const std::string resultPart = hcwsResultPart(prototype_);
+  const std::string argumentPart = hcwsArgumentPart(prototype_);
+  if (const std::string problem = argumentListProblem(prototype_); !problem.empty()) return failParse(problem);
   if (name.empty()) return failParse("no function name after a result part and a blank");
 
   std::string problem;
@@ -193,20 +193,20 @@ void BZHCWSInterface::assignArguments(const std::string& name, const Argument& r
 
 void BZHCWSInterface::print(std::ostream& out) const {
   out << "=== HCW S-function ===\n";
-  out << "spec : " << spec_ << "\n";
+  out << "spec : " << prototype_ << "\n";
   BZInterface::print(out);
 }
 
-BZHCWSInterface* Factory::createBZHCWSInterface(std::int32_t kind, SymbolTable* typeScope, const std::string& spec) {
-  return create<BZHCWSInterface>(kind, typeScope, spec);
+BZHCWSInterface* Factory::createBZHCWSInterface(std::int32_t kind, SymbolTable* typeScope, const std::string& prototype) {
+  return create<BZHCWSInterface>(kind, typeScope, prototype);
 }
 
-BZHCWSInterface* createHCWSInterface(std::int32_t kind, SymbolTable* typeScope, const std::string& spec) {
-  const std::string name = hcwsFunctionName(spec);
+BZHCWSInterface* createHCWSInterface(std::int32_t kind, SymbolTable* typeScope, const std::string& prototype) {
+  const std::string name = hcwsFunctionName(prototype);
   if (isInterfaceRegistered(name)) return dynamic_cast<BZHCWSInterface*>(getRegisteredInterface(name));
-  BZHCWSInterface* interface = Factory::instance()->createBZHCWSInterface(kind, typeScope, spec);
+  BZHCWSInterface* interface = Factory::instance()->createBZHCWSInterface(kind, typeScope, prototype);
   if (interface == nullptr) return nullptr;
-  if (!interface->build()) throwMessage(Dorva::dorva::ERROR_BUILD_INTERFACE(spec));
+  if (!interface->build()) throwMessage(Dorva::dorva::ERROR_BUILD_INTERFACE(prototype));
   return interface;
 }
 

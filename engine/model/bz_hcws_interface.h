@@ -18,8 +18,8 @@ namespace DVIR {
 class BZHCWSInterface : public BZInterface {
  public:
   // kind and typeScope as for BZInterface (typeScope, not owned, may be
-  // null); spec is the prototype text.
-  BZHCWSInterface(std::int32_t kind, SymbolTable* typeScope, std::string spec);
+  // null); prototype is the legacy function's C prototype text.
+  BZHCWSInterface(std::int32_t kind, SymbolTable* typeScope, std::string prototype);
 
   // Parses the prototype (parseHcwPrototype). Always true: a prototype that
   // does not parse leaves the interface empty, undefined and unregistered,
@@ -27,7 +27,7 @@ class BZHCWSInterface : public BZInterface {
   bool build() override;
   bool isHCWSInterface() const override { return true; }
 
-  const std::string& getSpec() const { return spec_; }
+  const std::string& getPrototype() const { return prototype_; }
   // Why the prototype gave no interface; empty when it parsed (or before
   // build).
   const std::string& getParseError() const { return parseError_; }
@@ -51,7 +51,7 @@ class BZHCWSInterface : public BZInterface {
  private:
   void failParse(const std::string& problem) { parseError_ = problem; }
 
-  std::string spec_;
+  std::string prototype_;
   std::string parseError_;
 };
 
@@ -60,16 +60,16 @@ class BZHCWSInterface : public BZInterface {
 // result ("sfun name : ", "sfun ret : ", "sfun arg : ") or "unable to resovle
 // s-fun name".
 // The function name: a word after white space, before "(".
-std::string hcwsFunctionName(const std::string& spec);
+std::string hcwsFunctionName(const std::string& prototype);
 // Everything before the function name, every "=" removed.
-std::string hcwsResultPart(const std::string& spec);
+std::string hcwsResultPart(const std::string& prototype);
 // Everything between the "(" after the function name and the last ")".
-std::string hcwsArgumentPart(const std::string& spec);
+std::string hcwsArgumentPart(const std::string& prototype);
 
 // The interface registered under the prototype's function name (null when
-// that is no S-function interface), else a new one built from spec. Null
+// that is no S-function interface), else a new one built from prototype. Null
 // when the factory yields no object. The interface is factory-owned.
-BZHCWSInterface* createHCWSInterface(std::int32_t kind, SymbolTable* typeScope, const std::string& spec);
+BZHCWSInterface* createHCWSInterface(std::int32_t kind, SymbolTable* typeScope, const std::string& prototype);
 
 }  // namespace DVIR
 

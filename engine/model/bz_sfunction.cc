@@ -63,12 +63,12 @@ std::string BZSFunction::readPrototype() const {
 
 void BZSFunction::failPrototype(const std::string& problem) const {
   throwMessage(Dorva::dorva::ERROR_BUILD_INTERFACE("the S-Function block '" + getParent() + "/" + getName() +
-                                                   "' from the prototype '" + spec_ + "': " + problem));
+                                                   "' from the prototype '" + prototype_ + "': " + problem));
 }
 
 void BZSFunction::checkInterface() const {
   if (hcwsInterface_ == nullptr) {
-    failPrototype(isInterfaceRegistered(hcwsFunctionName(spec_))
+    failPrototype(isInterfaceRegistered(hcwsFunctionName(prototype_))
                       ? "the function's name is taken by a generated function of a model"
                       : "no interface could be made");
   }
@@ -114,9 +114,9 @@ bool BZSFunction::readParameters() {
   maskType_ = getStringProperty(getObject(), "MaskType");
   if (!isLegacyFunction()) return true;
   functionName_ = getStringProperty(getObject(), "FunctionName");
-  spec_ = readPrototype();
-  if (spec_.empty()) failPrototype("the host gives no prototype for the function '" + functionName_ + "'");
-  hcwsInterface_ = createHCWSInterface(0, getModel()->getSymbolTable(), spec_);
+  prototype_ = readPrototype();
+  if (prototype_.empty()) failPrototype("the host gives no prototype for the function '" + functionName_ + "'");
+  hcwsInterface_ = createHCWSInterface(0, getModel()->getSymbolTable(), prototype_);
   checkInterface();
 
   const std::size_t parameterCount = hcwsInterface_->getParameterCount();

@@ -42,7 +42,7 @@ class BZSFunction : public BZBlock {
 
   bool isLegacyFunction() const { return maskType_ == "Legacy Function"; }
   const std::string& getFunctionName() const { return functionName_; }
-  const std::string& getSpec() const { return spec_; }
+  const std::string& getPrototype() const { return prototype_; }
   const std::string& getMaskType() const { return maskType_; }
   // Factory-owned; null unless the block is a legacy function.
   BZHCWSInterface* getHCWSInterface() const { return hcwsInterface_; }
@@ -59,7 +59,7 @@ class BZSFunction : public BZBlock {
   void checkInterface() const;
 
   std::string functionName_;
-  std::string spec_;
+  std::string prototype_;
   std::string maskType_;
   BZHCWSInterface* hcwsInterface_ = nullptr;
 };

@@ -65,14 +65,14 @@ class HCWSInterfaces : public testing::Test {
     resetInterfaceRegistry();
   }
 
-  BZHCWSInterface* create(const std::string& spec) { return createHCWSInterface(0, scope_, spec); }
+  BZHCWSInterface* create(const std::string& prototype) { return createHCWSInterface(0, scope_, prototype); }
 
   SymbolTable* scope_ = makeSymbolTable();
 };
 
 TEST_F(HCWSInterfaces, PrototypesGiveArgumentsTheRolesOfTheirFirstLetters) {
   const struct {
-    const char* spec;
+    const char* prototype;
     const char* described;
   } cases[] = {
       {"double y1 = f1(double u1)", "f1(u1 double in) -> y1 double"},
@@ -92,8 +92,8 @@ TEST_F(HCWSInterfaces, PrototypesGiveArgumentsTheRolesOfTheirFirstLetters) {
       {"void f10(double x1, boolean y1)", "f10(x1 double none, y1 boolean out)"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    BZHCWSInterface* interface = create(c.spec);
+    SCOPED_TRACE(c.prototype);
+    BZHCWSInterface* interface = create(c.prototype);
     ASSERT_NE(interface, nullptr);
     EXPECT_TRUE(interface->isDefined()) << interface->getParseError();
     EXPECT_TRUE(interface->isHCWSInterface());
@@ -105,7 +105,7 @@ TEST_F(HCWSInterfaces, PrototypesGiveArgumentsTheRolesOfTheirFirstLetters) {
 
 TEST_F(HCWSInterfaces, MalformedPrototypesLeaveTheInterfaceEmptyWithTheReason) {
   const struct {
-    const char* spec;
+    const char* prototype;
     const char* problem;
   } cases[] = {
       {"double y1 = f(double u1", "unbalanced parentheses"},
@@ -134,8 +134,8 @@ TEST_F(HCWSInterfaces, MalformedPrototypesLeaveTheInterfaceEmptyWithTheReason) {
       {"void f(double u1, double u1)", "the argument name 'u1' repeats"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    BZHCWSInterface* interface = create(c.spec);
+    SCOPED_TRACE(c.prototype);
+    BZHCWSInterface* interface = create(c.prototype);
     ASSERT_NE(interface, nullptr);
     EXPECT_FALSE(interface->isDefined());
     EXPECT_NE(interface->getParseError().find(c.problem), std::string::npos) << interface->getParseError();

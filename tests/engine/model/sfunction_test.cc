@@ -23,9 +23,9 @@ const char* const kFedByA = R"(, "sources": [ [ { "block": "m/A", "port": 0, "st
 class SFunctionBlocks : public BlockClasses {
  protected:
   // A block A, then legacy-function blocks S (and T) wrapping the function
-  // "f" of the prototype spec, with the given port types and further
+  // "f" of the given prototype, with the given port types and further
   // properties.
-  void loadLegacy(const std::string& spec, const std::string& inTypes, const std::string& outTypes,
+  void loadLegacy(const std::string& prototype, const std::string& inTypes, const std::string& outTypes,
                   const std::string& properties = "", const std::string& outputArguments = "",
                   const std::function<void(SymbolTable*)>& declare = {}, bool twoBlocks = false) {
     const std::string legacy = R"(, "MaskType": "Legacy Function", "FunctionName": "f")" + properties;
@@ -33,14 +33,14 @@ class SFunctionBlocks : public BlockClasses {
                          withProperties(Block{"m:2", "S-Function", "S", inTypes, outTypes}, legacy).json();
     if (twoBlocks) blocks += R"(, "3": )" + withProperties(Block{"m:3", "S-Function", "T", inTypes, outTypes}, legacy).json();
     load(blocks, twoBlocks ? "1, 2, 3" : "1, 2", outputArguments, declare,
-         R"(, "legacyPrototypes": { "f": ")" + spec + R"(" })");
+         R"(, "legacyPrototypes": { "f": ")" + prototype + R"(" })");
   }
 
   BZSFunction* sfunction(std::size_t i = 1) const { return dynamic_cast<BZSFunction*>(block(i)); }
 };
 
 struct LegacyCase {
-  const char* spec;
+  const char* prototype;
   const char* inTypes;
   const char* outTypes;
   const char* properties;
@@ -61,13 +61,13 @@ TEST_F(SFunctionBlocks, TheOutputCallsTheLegacyFunction) {
        "y0 = f(u0, 3:int8)\n"},
   };
   for (const LegacyCase& c : cases) {
-    SCOPED_TRACE(c.spec);
-    loadLegacy(c.spec, c.inTypes, c.outTypes, c.properties);
+    SCOPED_TRACE(c.prototype);
+    loadLegacy(c.prototype, c.inTypes, c.outTypes, c.properties);
     BZSFunction* s = sfunction();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->isSFunction());
     EXPECT_TRUE(s->isLegacyFunction());
-    EXPECT_EQ(s->getSpec(), c.spec);
+    EXPECT_EQ(s->getPrototype(), c.prototype);
     ASSERT_NE(s->getHCWSInterface(), nullptr);
     EXPECT_NE(s->getOutputBody(), nullptr);
     EXPECT_EQ(output(s), c.statements);
@@ -136,7 +136,7 @@ TEST_F(SFunctionBlocks, BlocksOfOneFunctionShareItsInterface) {
 // names the block, the prototype and the problem.
 TEST_F(SFunctionBlocks, UnservablePrototypesRaiseErrorsNamingTheBlock) {
   const struct {
-    const char* spec;
+    const char* prototype;
     const char* problem;
   } cases[] = {
       {"double y1 = f(double u1", "unbalanced parentheses"},
@@ -154,14 +154,14 @@ TEST_F(SFunctionBlocks, UnservablePrototypesRaiseErrorsNamingTheBlock) {
       {"void f(double p1, double p01)", "the parameters are not numbered p1 to p2"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.prototype);
     try {
-      loadLegacy(c.spec, R"("double")", R"("double")", R"(, "SParameter1": "1", "SParameter2": "1")");
+      loadLegacy(c.prototype, R"("double")", R"("double")", R"(, "SParameter1": "1", "SParameter2": "1")");
       ADD_FAILURE() << "no error";
     } catch (const zb::except::IUserException& e) {
       EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_BUILD_INTERFACE");
       const std::string text = e.GetMessageTxt();
-      EXPECT_NE(text.find("the S-Function block 'm/S' from the prototype '" + std::string(c.spec) + "': "),
+      EXPECT_NE(text.find("the S-Function block 'm/S' from the prototype '" + std::string(c.prototype) + "': "),
                 std::string::npos)
           << text;
       EXPECT_NE(text.find(c.problem), std::string::npos) << text;
