@@ -62,6 +62,11 @@ void PropSSAExpr::run() {
   for (const auto& [assignment, values] : phiValues_) {
     copyTagsFromVector(assignment->getOperand(0), getTagHandler(), kStage, values);
     copyTagsFromVector(assignment, getTagHandler(), kStage, values);
+    const auto copies = phiCopies_.find(assignment);
+    if (copies == phiCopies_.end()) continue;
+    for (LObject* copy : copies->second) {
+      copyTagsFromMany(copy, getTagHandler(), kStage, assignment->getOperand(0), assignment);
+    }
   }
 }
 
@@ -130,6 +135,11 @@ void PropSSAExpr::substituteScalar(ExpressionImpl** cell) {
   if (use->getType() != nullptr && use->getType() != copy->getType()) {
     replacement = makeCast(copy, use->getType());
     copyTagsFromMany(replacement, getTagHandler(), kStage, use, value);
+  }
+  if (value->getKind() == Kind::Phi) {
+    std::vector<LObject*>& copies = phiCopies_[assignment];
+    copies.push_back(copy);
+    if (replacement != copy) copies.push_back(replacement);
   }
   *cell = replacement;
 }

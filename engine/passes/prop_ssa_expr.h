@@ -80,6 +80,11 @@ class PropSSAExpr : public Transform {
   std::set<ExpressionImpl**> visited_;
   // Phi assignment -> its phi operands' values before propagation.
   std::map<ExpressionImpl*, std::vector<LObject*>, ObjectIdLess> phiValues_;
+  // Phi assignment -> the copies of its phi (and their casts) substituted
+  // for its uses. A phi assignment is tagged only after the walk, so these
+  // copies take its tags then; a mismatch inside a nested conditional is
+  // thus still blamed on the block that made the conditional.
+  std::map<ExpressionImpl*, std::vector<LObject*>, ObjectIdLess> phiCopies_;
 };
 
 // A new factory-owned pass (null when creation fails).

@@ -64,8 +64,11 @@ void traceLinkedObjects(const Status<Source>& source, const Status<Destination>&
   }
 }
 
+// A read of data: a leaf (variable, constant, access) or the index triple
+// that selects the elements a subscript reads.
 bool isDataRead(const LObject* node) {
-  return node != nullptr && node->isExpression() && isLeafKind(node->getKind());
+  return node != nullptr && node->isExpression() &&
+         (isLeafKind(node->getKind()) || node->getKind() == Kind::Index);
 }
 
 // The nodes of a data read: the read itself and the reads it is made of
@@ -91,14 +94,16 @@ bool readsDiffer(LObject* model, LObject* code, const NodeLinks& unlinked) {
   return false;
 }
 
-// Linked computations that read different data: an operand pair of data
-// reads (variables, constants, accesses) holds an unlinked pair. Such a pair
-// matched only by kind; it computes from other inputs than the model's, so
-// it fails like the reads themselves. Mismatches deeper down are blamed on
-// the computations that read them, not on every enclosing node.
+// Linked nodes that read different data: an operand pair of data reads
+// (variables, constants, accesses) holds an unlinked pair. Such a pair
+// matched only by kind; it computes from, or is, other data than the
+// model's, so it fails like the reads themselves. This covers a computation
+// over the reads and an access or dereference whose base differs (a copy
+// that routes the wrong input). Mismatches deeper down are blamed on the
+// computations that read them, not on every enclosing node.
 void addOperandMismatches(const NodeLinks& linked, const NodeLinks& unlinked, NodeLinks& out) {
   for (const auto& [model, codes] : linked) {
-    if (!model->isExpression() || isDataRead(model)) continue;
+    if (!model->isExpression()) continue;
     const auto* modelExpression = static_cast<const ExpressionImpl*>(model);
     for (LObject* code : codes) {
       if (!code->isExpression() || code->getKind() != model->getKind()) continue;

@@ -56,12 +56,20 @@ TEST(PropSSAExpr, AUseReachedByTwoDefinitionsKeepsItsPhi) {
   code.orElse();
   code.assign(code.local("x", BuiltIn::Double), code.outer("b"));
   code.closeIf();
-  code.assign(code.outer("y"), makeMul(code.local("x", BuiltIn::Double), CodeBody::constant(2, BuiltIn::Double)));
+  ExpressionImpl* use = code.assign(code.outer("y"),
+                                    makeMul(code.local("x", BuiltIn::Double), CodeBody::constant(2, BuiltIn::Double)));
   CodeTail tail(code.root(), CodeTail::Until::Propagation);
+  tail.handler().tagAllExpressions(code.root(), Factory::instance()->createBZCode(7, 1, "gen.c"));
   tail.run();
   // Each branch's value comes into the phi; the use takes the whole phi.
   EXPECT_EQ(passfixtures::blocksText(*tail.driver().getGraph()),
             "{c;}{x = b;}{x = a;}{x = phi(a if T_c, b if F_c); y = (phi(a if T_c, b if F_c) * 2:f64);}");
+  // The phi assignment is tagged from its values after the walk; the copy
+  // in the use takes its tags then, so a mismatch in it names the branches.
+  ExpressionImpl* copy = use->getOperand(1)->getOperand(0);
+  ASSERT_EQ(copy->getKind(), Kind::Phi);
+  EXPECT_EQ(functorfixtures::compositeText(tail.handler(), copy).rfind("PropSSAExpr:", 0), 0u)
+      << functorfixtures::compositeText(tail.handler(), copy);
 }
 
 TEST(PropSSAExpr, AUseThroughALoopsBackEdgeStays) {
