@@ -119,6 +119,34 @@ void addOperandMismatches(const NodeLinks& linked, const NodeLinks& unlinked, No
   }
 }
 
+// The controls of a phi or a phi operand: the conditions that select its
+// values.
+void collectControls(const ExpressionImpl* node, std::vector<LObject*>& out) {
+  if (node->getKind() == Kind::Phi) {
+    for (std::size_t i = 0; i < node->getOperandCount(); ++i) {
+      const ExpressionImpl* operand = node->getOperand(i);
+      if (operand != nullptr && operand->getKind() == Kind::PhiOpnd) collectControls(operand, out);
+    }
+  } else if (node->getKind() == Kind::PhiOpnd && node->getOperandCount() > 1 && node->getOperand(1) != nullptr) {
+    out.push_back(node->getOperand(1));
+  }
+}
+
+// Failed selections: a phi or phi operand that failed (a branch missing, a
+// wrong value selected) fails with its controls. SSA construction gives phis
+// and their operands no tag of their own, so without this the failure names
+// no block; the controls carry the tag of the block whose conditions select.
+void addSelectionFailures(NodeLinks& unlinked) {
+  NodeLinks controlFailures;
+  for (const auto& [model, codes] : unlinked) {
+    if (!model->isExpression()) continue;
+    std::vector<LObject*> controls;
+    collectControls(static_cast<const ExpressionImpl*>(model), controls);
+    for (LObject* control : controls) controlFailures[control].insert(codes.begin(), codes.end());
+  }
+  for (const auto& [control, codes] : controlFailures) unlinked[control].insert(codes.begin(), codes.end());
+}
+
 template <class Trace>
 void exportTraceRows(const std::string& table, const Trace& trace) {
   for (const auto& [from, targets] : trace) {
@@ -140,6 +168,7 @@ LinkedDef::LinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, s
       codeInfo_(codeSlice, codeTagHandler(), true) {
   for (const auto& [model, codes] : table.getTypeUnlinked()) unlinked_[model].insert(codes.begin(), codes.end());
   addOperandMismatches(linked_, table.getUnlinked(), unlinked_);
+  addSelectionFailures(unlinked_);
   invertLinkMap(linked_, codeLinked_);
   invertLinkMap(unlinked_, codeUnlinked_);
   untouched_ = table.getUntouched();

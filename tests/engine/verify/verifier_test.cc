@@ -15,6 +15,7 @@
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_ssa.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/verify/linked_def.h"
 #include "engine/verify/verifier.h"
@@ -191,6 +192,71 @@ TEST_F(Verification, AReadOfOtherDataFailsTheBlockThatRoutedIt) {
               (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
                        "block Out1 FAILED_TO_VERIFY y output"}));
     EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
+  }
+}
+
+TEST_F(Verification, AFailedSelectionFailsTheBlockWhoseConditionSelects) {
+  // Model y = phi(u if u >= 1, v otherwise): In1 gives u and v, Gain the
+  // condition and its controls, Out1 y and the assignment. The phi and its
+  // operands have no tag, as SSA construction makes them, so only the
+  // controls can name the block that selects.
+  using Tagger = std::function<void(LObject*, const char*)>;
+  const auto selection = [](const char* whenTrue, const char* whenFalse, const Tagger& tag) {
+    ExpressionImpl* condition = makeGreaterEqual(makeVar("u"), makeConst(1, builtInTypeFor(BuiltIn::Double)));
+    ExpressionImpl* onTrue = makeVar(whenTrue);
+    ExpressionImpl* onFalse = makeVar(whenFalse);
+    ExpressionImpl* trueControl = makeCtrl(condition, Branch::True);
+    ExpressionImpl* falseControl = makeCtrl(condition, Branch::False);
+    ExprPhiImpl* phi = makePhi();
+    phi->appendOperand(makePhiOpnd(onTrue, trueControl));
+    phi->appendOperand(makePhiOpnd(onFalse, falseControl));
+    ExpressionImpl* assignment = makeAssign(makeVar("y"), phi);
+    const std::vector<std::pair<LObject*, const char*>> origins = {
+        {onTrue, "In1"},
+        {onFalse, "In1"},
+        {condition->getOperand(0), "In1"},
+        {condition, "Gain"},
+        {condition->getOperand(1), "Gain"},
+        {trueControl, "Gain"},
+        {falseControl, "Gain"},
+        {assignment->getOperand(0), "Out1"},
+        {assignment, "Out1"}};
+    for (const auto& [node, block] : origins) tag(node, block);
+    return assignment;
+  };
+  const auto tagModel = [this](LObject* node, const char* block) { tagBlock(node, block); };
+  const auto tagCode = [this](LObject* node, const char*) { tagLine(node, line7); };
+  const auto modelSlice = [&] {
+    return verifyfixtures::sliceOf(selection("u", "v", tagModel), "y", modelTagHandler());
+  };
+  struct Case {
+    const char* fault;
+    std::function<Slice*()> code;
+    Strings modelRows;
+  };
+  const std::vector<Case> cases = {
+      {"a branch missing: y = u",
+       [&] {
+         ExpressionImpl* u = makeVar("u");
+         ExpressionImpl* assignment = makeAssign(makeVar("y"), u);
+         for (ExpressionImpl* node : {u, assignment->getOperand(0), assignment}) tagCode(node, "");
+         return verifyfixtures::sliceOf(assignment, "y", codeTagHandler());
+       },
+       {"block In1 UPSTREAM y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 PASSED y output"}},
+      {"the values selected swapped",
+       [&] { return verifyfixtures::sliceOf(selection("v", "u", tagCode), "y", codeTagHandler()); },
+       {"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 PASSED y output"}},
+  };
+  for (const Case& c : cases) {
+    ResultTableStore::instance().clear();
+    declareStandardResultTables();
+    ReportData::instance()->reset();
+    Verifier verifier(modelSlice(), c.code(), true, "output");
+    EXPECT_FALSE(verifier.verify()) << c.fault;
+    report();
+    const auto names = this->names();
+    EXPECT_EQ(statusRows("MODEL_VERIFICATION_STATUS", names), c.modelRows) << c.fault;
+    EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"}) << c.fault;
   }
 }
 
