@@ -6,6 +6,9 @@
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/address_of_overload.h"
+#include "frontend/sema/argument_dependent_lookup.h"
+#include "frontend/sema/arithmetic_conversions.h"
+#include "frontend/sema/builtin_operators.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/error_list.h"
 #include "frontend/sema/variable.h"
@@ -295,6 +298,85 @@ void OverloadResolver::addAmbiguousArgumentsCandidate(Variable* var) {
     overloadTrace() << i << ": " << c->conversions[i].toString() << std::endl;
   }
   candidates.push_back(std::move(c));
+}
+
+void OverloadResolver::addUserOperatorCandidates(Type* left, Type* right, StringRef opName) {
+  left = left ? left->asRval() : nullptr;
+  right = right ? right->asRval() : nullptr;
+  if (left && left->isCompoundType()) {
+    Variable* member = left->asCompoundTypeC()->lookupVariable(opName, env, LF_NONE);
+    if (member) processPossiblyOverloadedVar(member);
+  }
+  FoundVariableSet nonMembers;
+  std::vector<Type*> operandTypes;
+  for (Type* t : {left, right}) {
+    if (t) operandTypes.push_back(t);
+  }
+  argumentDependentLookup(env, nonMembers, opName, operandTypes, LF_SKIP_CLASSES);
+  Scope* foundScope = nullptr;
+  env.findVariable(nonMembers, opName, LF_LOOKUP_SET | LF_SKIP_CLASSES, foundScope);
+
+  const bool anyClass =
+      (left && left->isCompoundType()) || (right && right->isCompoundType());
+  for (PtrListIter it(nonMembers.entries()); !it.isDone(); it.adv()) {
+    Variable* v = static_cast<Variable*>(it.data());
+    if (!anyClass) {
+      // Between enums only an operator taking one of them by its type counts.
+      PtrListIter param(v->type->asFunctionType()->params);
+      Type* first = paramType(param);
+      if (!param.isDone()) param.adv();
+      Type* second = paramType(param);
+      const bool takesLeft = left && first && first->asRval()->equalsUnderFlags(left) &&
+                             left->isEnumType();
+      const bool takesRight = right && second && second->asRval()->equalsUnderFlags(right) &&
+                              right->isEnumType();
+      if (!takesLeft && !takesRight) continue;
+    }
+    processCandidate(v);
+  }
+}
+
+void OverloadResolver::addBuiltinUnaryCandidates(OverloadableOp op) {
+  for (Variable* v : env.builtinOperators->unary[op]) processCandidate(v);
+}
+
+void OverloadResolver::addBuiltinBinaryCandidates(OverloadableOp op, const ArgumentInfo& left,
+                                                  const ArgumentInfo& right) {
+  for (const auto& set : env.builtinOperators->binary[op]) {
+    set->instantiateCandidates(env, *this, op, left, right);
+  }
+}
+
+Type* OverloadResolver::builtinReturnType(const Candidate* c) {
+  FunctionType* ft = c->var->type->asFunctionType();
+  Type* retType = ft->retType;
+  if (!retType->isCVSimpleType() || retType->asSimpleTypeC()->type <= ST_VOID) return retType;
+  std::vector<Type*> concrete;
+  int i = 0;
+  for (PtrListIter param(ft->params); !param.isDone() && i < args.size(); param.adv(), i++) {
+    concrete.push_back(c->conversions[i].getConcreteDestType(env.typeFactory, args[i].type,
+                                                             paramType(param)));
+  }
+  switch (retType->asSimpleTypeC()->type) {
+    case ST_PRET_STRIP_REF: {
+      Type* t = concrete.at(0)->asRval();
+      return t->isCVAtomicType() ? env.makeCVAtomicType(t->asCVAtomicType()->atomic, CV_NONE) : t;
+    }
+    case ST_PRET_ARITH_CONV:
+      return usualArithmeticType(env, concrete.at(0)->asRval(), concrete.at(1)->asRval());
+    case ST_PRET_FIRST:
+      return concrete.at(0);
+    case ST_PRET_SECOND:
+      return concrete.at(1);
+    case ST_PRET_FIRST_PTR2REF:
+      return env.makeReferenceType(concrete.at(0)->asRval()->asPointerType()->atType);
+    case ST_PRET_PTM:
+      xfailure("ST_PRET_PTM is handled elsewhere");
+    case ST_PRET_SECOND_PTR2REF:
+      xfailure("ST_PRET_SECOND_PTR2REF is handled elsewhere");
+    default:
+      xfailure("bad return type algorithm id");
+  }
 }
 
 void OverloadResolver::addCandidate(Variable* var, Variable* instFrom) {

@@ -69,12 +69,24 @@ class OverloadResolver {
   void processCandidates(const PtrList& vars);
   // Offers a placeholder whose two conversions are ambiguous.
   void addAmbiguousArgumentsCandidate(Variable* var);
+  // The user-declared operator functions named `opName` for operands of
+  // these types (the right one null for a unary operator): members of the
+  // left operand's class and non-members, argument-dependent lookup
+  // included.
+  void addUserOperatorCandidates(Type* left, Type* right, StringRef opName);
+  // The environment's built-in operator functions and candidate sets.
+  void addBuiltinUnaryCandidates(OverloadableOp op);
+  void addBuiltinBinaryCandidates(OverloadableOp op, const ArgumentInfo& left,
+                                  const ArgumentInfo& right);
 
   // The winning function, or null; `wasAmbiguous` tells an ambiguity from
   // an empty choice.
   Variable* resolve(bool& wasAmbiguous);
   // The winner's candidate record after resolve(), or null.
   const Candidate* winnerCandidate() const { return winner; }
+  // The concrete return type of a built-in candidate, whose declared one
+  // may be a rule over the argument types.
+  Type* builtinReturnType(const Candidate* c);
 
   // -1 when the left is better, 1 when the right is, 0 when neither.
   int compareCandidates(const Candidate* left, const Candidate* right);

@@ -94,8 +94,8 @@ TEST(OverloadHooks, StandardConversions) {
           {"__getStandardConversion(0, ip(), SC_PTR_CONV)",
            "__getStandardConversion(0, ip(), SC_INT_CONV)", "getStandardConversion(SE_ZERO, "
            "`int', `int *') yielded SC_PTR_CONV, but I expected SC_INT_CONV"},
-          {"__getStandardConversion(bp(), ap(), SC_PTR_CONV)",
-           "__getStandardConversion(bp(), ap(), SC_IDENTITY)", "getStandardConversion(SE_NONE, "
+          {"__getStandardConversion(&b, ap(), SC_PTR_CONV)",
+           "__getStandardConversion(&b, ap(), SC_IDENTITY)", "getStandardConversion(SE_NONE, "
            "`struct B *', `struct A *') yielded SC_PTR_CONV, but I expected SC_IDENTITY"},
           {"__getStandardConversion(ip(), cip(), SC_QUAL_CONV)",
            "__getStandardConversion(ip(), cip(), SC_PTR_CONV)", "getStandardConversion(SE_NONE, "
@@ -227,6 +227,48 @@ TEST(OverloadHooks, LeastUpperBounds) {
           {"__computeLUB(lp(), lp(), lp(), 1)", "__computeLUB(lp(), lp(), 0, 2)",
            "I expected LUB(struct L *, struct L *) to fail with an ambiguity, but instead it "
            "yielded `struct L *'"},
+      });
+}
+
+TEST(OverloadHooks, OperatorsOnClassesAndEnums) {
+  expectHooks(
+      std::string(kValues) +
+          "struct V { V operator+(const V &) const; bool operator!(); operator int(); };\n"  // 12
+          "V operator-(const V &, const V &);\n"                                            // 13
+          "struct W { W(int); };\n"                                                         // 14
+          "W operator*(W, W);\n"                                                            // 15
+          "enum Col { RED, GREEN };\n"                                                      // 16
+          "Col operator|(Col, Col);\n"                                                      // 17
+          "struct P; struct Q { Q(const P &); };\n"                                         // 18
+          "struct P { operator Q(); };\n"                                                   // 19
+          "V toV(); W toW(); P toP(); Q toQ(); Col toCol();\n",
+      "  V v; W w(1);\n",
+      {
+          {"__testOverload(v + v, 12)", "__testOverload(v + v, 13)",
+           "expected overload to choose function on line 13, but it chose line 12"},
+          {"__checkType(v + v, toV())", "__checkType(v + v, toW())",
+           "checkType: `struct V' != `struct W'"},
+          {"__testOverload(v - v, 13)", "__testOverload(v - v, 12)",
+           "expected overload to choose function on line 12, but it chose line 13"},
+          {"__testOverload(!v, 12)", "__testOverload(!v, 0)",
+           "expected overload to choose function on line 0, but it chose line 12"},
+          {"__testOverload(w * 2, 15)", "__testOverload(w * 2, 14)",
+           "expected overload to choose function on line 14, but it chose line 15"},
+          {"__testOverload(RED | GREEN, 17)", "__testOverload(RED | GREEN, 16)",
+           "expected overload to choose function on line 16, but it chose line 17"},
+          {"__checkType(RED + GREEN, 1)", "__checkType(RED + GREEN, toCol())",
+           "checkType: `int' != `enum Col'"},
+          {"__checkType(v == v, true)", "__checkType(v == v, 1)",
+           "checkType: `bool' != `int'"},
+          {"__getImplicitConversion(v, 1, IC_USER_DEFINED, SC_IDENTITY, 12, SC_IDENTITY)",
+           "__getImplicitConversion(v, 1, IC_STANDARD, SC_IDENTITY, 0, 0)",
+           "getImplicitConversion(SE_NONE, `struct V &', `int') yielded "
+           "IC_USER_DEFINED(SC_IDENTITY, 12, SC_IDENTITY), but I expected "
+           "IC_STANDARD(SC_IDENTITY)"},
+          {"__getImplicitConversion(toP(), toQ(), IC_AMBIGUOUS, 0, 0, 0)",
+           "__getImplicitConversion(toP(), toQ(), IC_USER_DEFINED, 0, 18, 0)",
+           "getImplicitConversion(SE_NONE, `struct P', `struct Q') yielded IC_AMBIGUOUS, but I "
+           "expected IC_USER_DEFINED(SC_IDENTITY, 18, SC_IDENTITY)"},
       });
 }
 
