@@ -4,8 +4,9 @@
 // function's return type. In C++ an overloaded name is resolved against
 // the arguments (with argument-dependent lookup), the receiver and the
 // arguments convert to the parameters, and calls of the test hooks are
-// compared with their expectations; calls of objects and function templates
-// raise XUnimp until they are built.
+// compared with their expectations, and an object is called through its
+// operator(); calls of function templates raise XUnimp until they are
+// built.
 #include "frontend/sema/call_checks.h"
 
 #include <ostream>
@@ -136,6 +137,47 @@ void checkReceiver(Env& env, E_funCall* call, FunctionType* ft) {
   }
 }
 
+// A callee naming a non-static member without an object becomes the
+// member's access through "this" (`facc` from then on).
+void makeImplicitMemberCallee(Env& env, E_funCall* call, E_variable*& fvar, E_fieldAcc*& facc) {
+  if (!fvar || !fvar->var || !fvar->var->hasFlag(DF_MEMBER) || fvar->var->hasFlag(DF_STATIC)) {
+    return;
+  }
+  PQName* name = fvar->name;
+  fvar->name = nullptr;
+  call->func = makeImplicitMemberAccess(env, fvar->var, name);
+  facc = call->func->asE_fieldAcc();
+  fvar = nullptr;
+}
+
+// A call of an object of class `ct`: its operator(), chosen among the
+// overloads with the object as the receiver.
+Type* callObject(Env& env, E_funCall* call, CompoundType* ct, ArgumentInfoArray& argInfo) {
+  Variable* op = ct->lookupVariable(env.functionOperatorName, env, LF_NONE);
+  if (!op) {
+    return env.error(FeString("object of type ") + typeText(call->func->type->asRval()) +
+                         " used as a function, but it has no operator() declared",
+                     EF_NONE);
+  }
+  argInfo[0].special = getSpecial(call->func, env.lang);
+  argInfo[0].type = call->func->type;
+  Variable* chosen = op;
+  if (op->overloadSet) {
+    FoundVariableSet candidates;
+    candidates.addExpanded(op);
+    chosen = resolveOverloadedCall(env, nullptr, env.currentLocation(), env.functionOperatorName,
+                                   argInfo, candidates);
+    if (!chosen) return env.errorType();
+  }
+  PQ_operator* name =
+      new PQ_operator(env.currentLocation(), new ON_operator(OP_PARENS), env.functionOperatorName);
+  E_fieldAcc* access = new E_fieldAcc(call->func, name);
+  access->field = chosen;
+  access->type = chosen->type;
+  call->func = access;
+  return chosen->type->asFunctionType()->retType;
+}
+
 // The rest of a call's check, after the callee: the arguments, the function
 // called and the result type. The callee's candidates serve overload
 // resolution.
@@ -166,14 +208,17 @@ Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& candidates) {
   }
 
   Type* t = call->func->type->asRval();
-  if (t->isCompoundType()) notBuilt("a call of an object of class type");
+  if (t->isCompoundType()) {
+    makeImplicitMemberCallee(env, call, fvar, facc);
+    return callObject(env, call, t->asCompoundTypeC(), argInfo);
+  }
 
   if (fvar && fvar->var) {
     if (Type* hookResult = checkTestHook(env, fvar->var->name, call->args)) return hookResult;
-    if (fvar->var->hasFlag(DF_MEMBER) && !fvar->var->hasFlag(DF_STATIC)) {
-      notBuilt("an implicit member access as callee");
+    makeImplicitMemberCallee(env, call, fvar, facc);
+    if (fvar && fvar->var->isInstantiation()) {
+      notBuilt("instantiating a function template's body");
     }
-    if (fvar->var->isInstantiation()) notBuilt("instantiating a function template's body");
   }
   if (facc && facc->field && facc->field->isInstantiation()) {
     notBuilt("instantiating a function template's body");

@@ -272,6 +272,64 @@ TEST(OverloadHooks, OperatorsOnClassesAndEnums) {
       });
 }
 
+TEST(OverloadHooks, AddressOfAnOverloadedFunction) {
+  expectHooks(
+      std::string(kValues) +
+          "void f(int);\n"     // line 12
+          "void f(double);\n"  // line 13
+          "void (*pd)(double) = &f;\n"
+          "void (*pi)(int) = (f);\n"
+          "void call(void (*)(double));\n",
+      "  void (*local)(int) = &(f);\n",
+      {
+          {"__checkType(&f == pd, true)", "__checkType(pd, pi)",
+           "checkType: `void (*&)(double )' != `void (*&)(int )'"},
+          {"__checkType(local, pi)", "__checkType(local, pd)",
+           "checkType: `void (*&)(int )' != `void (*&)(double )'"},
+          {"call(f)", "call(1)",
+           "cannot convert argument type `int' to parameter 1 type `void (*)(double )'"},
+      });
+  const std::regex path("[^ \n]*checked_[0-9]+\\.c");
+  CheckedSource source(std::string(kCodes) + "void f(int);\nvoid f(double);\nint i = f;\n",
+                       CheckedSource::CPLUSPLUS);
+  source.checkAll();
+  ASSERT_EQ(source.env->count(), 1);
+  EXPECT_EQ(std::regex_replace(source.env->newest()->msg.c_str(), path, "t.c"),
+            "failed to resolve address-of of overloaded function `f' assigned to type `int'; "
+            "candidates:\n  t.c:7:6: void f(int )\n  t.c:8:6: void f(double )\n");
+}
+
+// A C++ program in the style the checker meets: classes with constructors,
+// member functions calling each other, default arguments, overloaded
+// functions and operators, and an object called as a function.
+TEST(OverloadHooks, AProgramWithClassesOverloadsAndOperators) {
+  const char* const program =
+      "struct Point {\n"
+      "  int x, y;\n"
+      "  Point(int x0 = 0, int y0 = 0) { x = x0; y = y0; }\n"
+      "  Point operator+(const Point &other) const { return Point(x + other.x, y + other.y); }\n"
+      "  bool operator==(const Point &other) const { return x == other.x && y == other.y; }\n"
+      "  int norm() const { return x * x + y * y; }\n"
+      "  int scaled(int k = 2) const { return norm() * k; }\n"
+      "};\n"
+      "Point operator-(const Point &a, const Point &b) { return Point(a.x - b.x, a.y - b.y); }\n"
+      "struct Scale { double operator()(double v) const { return v * 2; } };\n"
+      "enum Mode { OFF, ON };\n"
+      "int pick(int a) { return a; }\n"
+      "double pick(double a) { return a; }\n"
+      "const char *pick(const char *s) { return s; }\n"
+      "int run(Mode m) {\n"
+      "  Point p(1, 2), q = Point(3);\n"
+      "  Point r = p + q - Point();\n"
+      "  Scale s;\n"
+      "  double d = s(pick(1.5));\n"
+      "  const char *text = pick(\"x\");\n"
+      "  if (r == p || m == ON) return r.scaled() + pick(3);\n"
+      "  return p.norm() + (int)d + (m | ON);\n"
+      "}\n";
+  EXPECT_EQ(check(program), Messages());
+}
+
 // Each statement draws one message; its whole text, with the source's path
 // shown as "t.c".
 TEST(OverloadHooks, AmbiguousCallsAndInvalidHookCalls) {
