@@ -188,9 +188,7 @@ Type* E_cond::itcheck(Env& env, Expression*&) {
       el->type->containsGeneralDependent()) {
     return env.dependentType();
   }
-  if (env.lang.isCplusplus) {
-    throwUnimplemented("the conditional operator's C++ rules", kAssertSource, __LINE__);
-  }
+  if (env.lang.isCplusplus) return conditionalTypeCplusplus(env, this);
   Type* second = th->type->asRval();
   Type* third = el->type->asRval();
   // Arithmetic operands meet in their common type, an rvalue.

@@ -2,21 +2,28 @@
 // or an enum is resolved among the user-declared operator functions and the
 // built-in candidates (builtin_operators.h). A user function that wins
 // replaces the operator by an explicit call of it; a built-in that wins
-// leaves the operator and gives its computed result type.
+// leaves the operator and gives its computed result type. The conditional's
+// C++ rules, which use the same candidates, are here too.
 #include <ostream>
 
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/address_of_overload.h"
+#include "frontend/sema/arithmetic_conversions.h"
 #include "frontend/sema/call_checks.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
+#include "frontend/sema/implicit_conversions.h"
+#include "frontend/sema/least_upper_bound.h"
 #include "frontend/sema/operator_checks.h"
 #include "frontend/sema/overload_resolution.h"
 #include "frontend/sema/variable.h"
+#include "frontend/types/compound_type.h"
 
 namespace norba {
 
 namespace {
+
+constexpr const char* kAssertSource = "cc_tcheck";
 
 bool isClassOrEnum(const Type* t) {
   const Type* r = t->asRval();
@@ -63,7 +70,130 @@ Type* resolveBuiltinWinner(OverloadResolver& resolver, OverloadableOp op, Variab
   return t;
 }
 
+FeString quotedType(const Type* t) { return FeString("`") + t->toString() + "'"; }
+
+// Whether `from` converts to the type of `to` for a conditional, and how
+// (IC_NONE when not).
+ImplicitConversion conditionalConversion(Env& env, Expression* from, Expression* to) {
+  if (to->type->isReference()) {
+    ImplicitConversion toLvalue =
+        getImplicitConversion(env, getSpecial(from, env.lang), from->type, to->type);
+    if (!toLvalue.isNone()) return toLvalue;
+  }
+  Type* source = from->type->asRval();
+  Type* target = to->type->asRval();
+  CompoundType* sourceClass = source->ifCompoundType();
+  CompoundType* targetClass = target->ifCompoundType();
+  if (sourceClass && targetClass &&
+      (sourceClass->hasBaseClass(targetClass) || targetClass->hasBaseClass(sourceClass))) {
+    ImplicitConversion toBase;
+    const CvQualifiers sourceCv = source->getCVFlags();
+    if (sourceClass->hasBaseClass(targetClass) &&
+        (target->getCVFlags() & sourceCv) == sourceCv) {
+      toBase.addStdConv(SC_PTR_CONV);
+    }
+    return toBase;
+  }
+  return getImplicitConversion(env, getSpecial(from, env.lang), from->type, target);
+}
+
+// The composite of two pointer types.
+Type* compositePointerType(Env& env, Type* l, Type* r) {
+  Type* lTarget = l->asPointerType()->atType;
+  Type* rTarget = r->asPointerType()->atType;
+  if (!lTarget->isVoid() && !rTarget->isVoid()) {
+    bool wasAmbiguous = false;
+    return computeLUB(env, l, r, wasAmbiguous);
+  }
+  const CvQualifiers cv = static_cast<CvQualifiers>(lTarget->getCVFlags() | rTarget->getCVFlags());
+  for (Type* t : {l, r}) {
+    if (t->asPointerType()->atType->isVoid() && t->asPointerType()->atType->getCVFlags() == cv) {
+      return t;
+    }
+  }
+  return env.makePointerType(CV_NONE, env.getSimpleType(ST_VOID, cv));
+}
+
+bool isArithmeticOrEnum(const Type* t) { return isArithmeticType(t) || t->isEnumType(); }
+
 }  // namespace
+
+Type* conditionalTypeCplusplus(Env& env, E_cond* cond) {
+  Expression* second = cond->th;
+  Expression* third = cond->el;
+  const bool secondVoid = second->type->asRval()->isVoid();
+  const bool thirdVoid = third->type->asRval()->isVoid();
+  if (secondVoid || thirdVoid) {
+    if (secondVoid && thirdVoid) return env.getSimpleType(ST_VOID);
+    Expression* voidOperand = secondVoid ? second : third;
+    if (!voidOperand->isE_throw()) {
+      return env.error("void-typed expression in ?: must be a throw-expression", EF_NONE);
+    }
+    return env.decayedType((secondVoid ? third : second)->type);
+  }
+
+  auto classInvolved = [&] {
+    return second->type->asRval()->isCompoundType() || third->type->asRval()->isCompoundType();
+  };
+  auto differ = [&] { return !second->type->equalsUnderFlags(third->type); };
+  Type* secondType = second->type;
+  Type* thirdType = third->type;
+  if (differ() && classInvolved()) {
+    const ImplicitConversion toThird = conditionalConversion(env, second, third);
+    const ImplicitConversion toSecond = conditionalConversion(env, third, second);
+    if (!toThird.isNone() && !toSecond.isNone()) {
+      return env.error("class-valued argument(s) to ?: are ambiguously inter-convertible",
+                       EF_NONE);
+    }
+    if (toThird.kind == ImplicitConversion::IC_AMBIGUOUS) {
+      return env.error("in ?:, conversion of second arg to type of third is ambiguous", EF_NONE);
+    }
+    if (toSecond.kind == ImplicitConversion::IC_AMBIGUOUS) {
+      return env.error("in ?:, conversion of third arg to type of second is ambiguous", EF_NONE);
+    }
+    if (!toThird.isNone()) secondType = thirdType;
+    if (!toSecond.isNone()) thirdType = secondType;
+  }
+  if (secondType->isReference() && thirdType->isReference() &&
+      secondType->equalsUnderFlags(thirdType)) {
+    return secondType;
+  }
+  if (!secondType->equalsUnderFlags(thirdType) &&
+      (secondType->asRval()->isCompoundType() || thirdType->asRval()->isCompoundType())) {
+    ArgumentInfoArray args(2);
+    args[0].special = getSpecial(second, env.lang);
+    args[0].type = secondType;
+    args[1].special = getSpecial(third, env.lang);
+    args[1].type = thirdType;
+    OverloadResolver resolver(env, env.currentLocation(), &env.errors, OF_NO_EXPLICIT, nullptr,
+                              args);
+    resolver.addBuiltinBinaryCandidates(OP_QUESTION, args[0], args[1]);
+    bool wasAmbiguous = false;
+    Variable* winner = resolver.resolve(wasAmbiguous);
+    if (!winner) return env.errorType();
+    xassert(winner->hasFlag(DF_BUILTIN));
+    Type* t = resolver.builtinReturnType(resolver.winnerCandidate());
+    overloadTrace() << "computed built-in operator return type `" << t->toString() << "'"
+                    << std::endl;
+    return t;
+  }
+
+  Type* l = env.decayedType(secondType);
+  Type* r = env.decayedType(thirdType);
+  if (l->equalsUnderFlags(r)) return l;
+  if (isArithmeticOrEnum(l) && isArithmeticOrEnum(r)) return usualArithmeticType(env, l, r);
+  if (l->isPointerType() && getSpecial(third, env.lang) == SE_ZERO) return l;
+  if (r->isPointerType() && getSpecial(second, env.lang) == SE_ZERO) return r;
+  if (l->isPointerType() && r->isPointerType()) {
+    if (Type* composite = compositePointerType(env, l, r)) return composite;
+  } else if (l->isPointerToMemberType() && r->isPointerToMemberType()) {
+    bool wasAmbiguous = false;
+    if (Type* bound = computeLUB(env, l, r, wasAmbiguous)) return bound;
+  }
+  return env.error(FeString("incompatible ?: argument types ") + quotedType(l) + " and " +
+                       quotedType(r),
+                   EF_NONE);
+}
 
 Type* tryUnaryOperatorOverload(Env& env, Expression*& slot, Expression* operand,
                                OverloadableOp op) {

@@ -354,8 +354,11 @@ Type* OverloadResolver::builtinReturnType(const Candidate* c) {
   std::vector<Type*> concrete;
   int i = 0;
   for (PtrListIter param(ft->params); !param.isDone() && i < args.size(); param.adv(), i++) {
-    concrete.push_back(c->conversions[i].getConcreteDestType(env.typeFactory, args[i].type,
-                                                             paramType(param)));
+    // An overloaded function name has no type of its own: it takes the
+    // parameter's.
+    Type* dest = paramType(param);
+    Type* src = args[i].type ? args[i].type : dest;
+    concrete.push_back(c->conversions[i].getConcreteDestType(env.typeFactory, src, dest));
   }
   switch (retType->asSimpleTypeC()->type) {
     case ST_PRET_STRIP_REF: {

@@ -62,7 +62,7 @@ const char* const kValues =
     "struct B : A {};\n"
     "int *ip(); const int *cip(); char *cp(); const char *ccp(); long lng(); double dbl();\n"
     "bool bl(); A *ap(); B *bp(); void *vp(); const int &cir(); int **ipp();\n"
-    "const int **cipp();\n";
+    "const int **cipp(); B toB();\n";
 
 TEST(OverloadHooks, StandardConversions) {
   expectHooks(
@@ -272,6 +272,25 @@ TEST(OverloadHooks, OperatorsOnClassesAndEnums) {
       });
 }
 
+TEST(OverloadHooks, ConditionalOperands) {
+  expectHooks(
+      std::string(kValues) + "const void *cvp();\n", "  A a; B b;\n",
+      {
+          {"__checkType(true ? bp() : ap(), ap())", "__checkType(true ? bp() : ap(), bp())",
+           "checkType: `struct A *' != `struct B *'"},
+          {"__checkType(true ? ip() : 0, ip())", "__checkType(true ? ip() : 0, 0)",
+           "checkType: `int *' != `int'"},
+          {"__checkType(true ? vp() : ccp(), cvp())", "__checkType(true ? vp() : ccp(), vp())",
+           "checkType: `void const *' != `void *'"},
+          {"__checkType(true ? 1 : 2.0, dbl())", "__checkType(true ? 1 : 2.0, 1)",
+           "checkType: `double' != `int'"},
+          {"__checkType(true ? b : a, a)", "__checkType(true ? b : a, toB())",
+           "checkType: `struct A &' != `struct B'"},
+          {"true ? ip() : cip()", "true ? ip() : 1.0",
+           "incompatible ?: argument types `int *' and `double'"},
+      });
+}
+
 TEST(OverloadHooks, AddressOfAnOverloadedFunction) {
   expectHooks(
       std::string(kValues) +
@@ -308,9 +327,12 @@ TEST(OverloadHooks, AProgramWithClassesOverloadsAndOperators) {
       "  int x, y;\n"
       "  Point(int x0 = 0, int y0 = 0) { x = x0; y = y0; }\n"
       "  Point operator+(const Point &other) const { return Point(x + other.x, y + other.y); }\n"
+      "  Point operator++(int) { Point old = *this; x++; return old; }\n"
       "  bool operator==(const Point &other) const { return x == other.x && y == other.y; }\n"
       "  int norm() const { return x * x + y * y; }\n"
       "  int scaled(int k = 2) const { return norm() * k; }\n"
+      "  void set(int v) { x = y = v; }\n"
+      "  void set(double v) { set((int)v); }\n"
       "};\n"
       "Point operator-(const Point &a, const Point &b) { return Point(a.x - b.x, a.y - b.y); }\n"
       "struct Scale { double operator()(double v) const { return v * 2; } };\n"
@@ -323,6 +345,8 @@ TEST(OverloadHooks, AProgramWithClassesOverloadsAndOperators) {
       "  Point r = p + q - Point();\n"
       "  Scale s;\n"
       "  double d = s(pick(1.5));\n"
+      "  p.set(2.5);\n"
+      "  q++;\n"
       "  const char *text = pick(\"x\");\n"
       "  if (r == p || m == ON) return r.scaled() + pick(3);\n"
       "  return p.norm() + (int)d + (m | ON);\n"
