@@ -170,8 +170,10 @@ TEST(OverloadHooks, OverloadChoice) {
           "void u(...);\n"                          // line 22
           "int def(double);\n"                      // line 23
           "int def(int x) { return x; }\n"          // line 24
-          "int def(double x) { return 0; }\n",      // line 25
-      "",
+          "int def(double x) { return 0; }\n"       // line 25
+          "struct K { static int h(int);\n"         // line 26
+          "  int h(double); };\n",                  // line 27
+      "  K k;\n",
       {
           {"__testOverload(f('c'), 12)", "__testOverload(f('c'), 13)",
            "expected overload to choose function on line 13, but it chose line 12"},
@@ -193,6 +195,10 @@ TEST(OverloadHooks, OverloadChoice) {
            "expected to call function on line 23, but it chose line 24"},
           {"__checkCalleeDefnLine(def(1.5), 25)", "__checkCalleeDefnLine(g(1.5), 15)",
            "expected to be calling a defined function"},
+          {"__testOverload(k.h(1), 26)", "__testOverload(k.h(1), 27)",
+           "expected overload to choose function on line 27, but it chose line 26"},
+          {"__testOverload(k.h(1.5), 27)", "__testOverload(k.h(1.5), 26)",
+           "expected overload to choose function on line 26, but it chose line 27"},
           {"__testOverload(1 + 2, 0)", "__testOverload(1 + 2, 12)",
            "expected overload to choose a function, but it chose a non-function"},
       });
@@ -241,6 +247,7 @@ TEST(OverloadHooks, OperatorsOnClassesAndEnums) {
           "Col operator|(Col, Col);\n"                                                      // 17
           "struct P; struct Q { Q(const P &); };\n"                                         // 18
           "struct P { operator Q(); };\n"                                                   // 19
+          "bool operator==(Col, Col);\n"                                                    // 20
           "V toV(); W toW(); P toP(); Q toQ(); Col toCol();\n",
       "  V v; W w(1);\n",
       {
@@ -256,6 +263,8 @@ TEST(OverloadHooks, OperatorsOnClassesAndEnums) {
            "expected overload to choose function on line 14, but it chose line 15"},
           {"__testOverload(RED | GREEN, 17)", "__testOverload(RED | GREEN, 16)",
            "expected overload to choose function on line 16, but it chose line 17"},
+          {"__testOverload(RED == GREEN, 20)", "__testOverload(RED == GREEN, 0)",
+           "expected overload to choose function on line 0, but it chose line 20"},
           {"__checkType(RED + GREEN, 1)", "__checkType(RED + GREEN, toCol())",
            "checkType: `int' != `enum Col'"},
           {"__checkType(v == v, true)", "__checkType(v == v, 1)",
