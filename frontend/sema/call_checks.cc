@@ -398,7 +398,8 @@ Variable* resolveConstructor(Env& env, SourceLocation loc, Type* type,
   if (!ctor->overloadSet) return ctor;
   FoundVariableSet candidates;
   candidates.addExpanded(ctor);
-  Variable* chosen = resolveOverloadedCall(env, nullptr, loc, ct->name, argInfo, candidates);
+  Variable* chosen = resolveOverloadedCall(env, nullptr, loc, ct->toCString(), argInfo,
+                                           candidates);
   return chosen ? chosen : ctor;
 }
 

@@ -54,7 +54,7 @@ void addConstructorConversion(Env& env, ImplicitConversion& ret, SpecialExpr spe
   Variable* ctor = ct->lookupVariable(env.constructorSpecialName, env, LF_INNER_ONLY);
   if (!ctor) return;
   if (ctor->overloadSet) {
-    overloadTrace() << "overloaded call to constructor " << ct->name << std::endl;
+    overloadTrace() << "overloaded call to constructor " << ct->toCString() << std::endl;
     OverloadTraceLevel nested;
     ArgumentInfoArray args(1);
     args[0].special = special;

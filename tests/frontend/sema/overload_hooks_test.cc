@@ -353,6 +353,7 @@ TEST(OverloadHooks, AProgramWithClassesOverloadsAndOperators) {
       "  Point p(1, 2), q = Point(3);\n"
       "  Point r = p + q - Point();\n"
       "  Scale s;\n"
+      "  struct { int a; } unnamed;\n"
       "  double d = s(pick(1.5));\n"
       "  p.set(2.5);\n"
       "  q++;\n"
