@@ -3,8 +3,7 @@
 // of argument lists that calls, constructions and operators share, and the
 // choice between the two readings of T(x) as a call or a construction. The
 // per-kind checks of E_funCall and E_constructor are in call_checks.cc.
-// Overload resolution and the comparison of arguments with parameters are
-// C++'s and are not made here yet: they raise XUnimp.
+// Overload resolution itself is in overload_resolution.h.
 #ifndef NORBA_FRONTEND_SEMA_CALL_CHECKS_H
 #define NORBA_FRONTEND_SEMA_CALL_CHECKS_H
 
@@ -17,7 +16,9 @@ namespace norba {
 
 class Env;
 class FunctionType;
+class PQName;
 class Type;
+class Variable;
 
 // One argument as conversions see it.
 class ArgumentInfo {
@@ -58,6 +59,18 @@ ArgExpression* checkArgumentList(ArgExpression* args, Env& env, ArgumentInfoArra
 // arguments that do not fit the parameters.
 int checkArgsAgainstParams(Env& env, FunctionType* ft, ArgExpression* args,
                            ArgumentInfoArray& argInfo);
+
+// The function among several candidates that the call of `nameText` with
+// these arguments chooses, or null after reporting; `finalName` is the
+// called name's last component, or null.
+Variable* resolveOverloadedCall(Env& env, PQName* finalName, SourceLocation loc,
+                                const FeString& nameText, ArgumentInfoArray& argInfo,
+                                const FoundVariableSet& candidates);
+
+// The constructor of the class `type` that these arguments call: the
+// chosen overload, or the first constructor after reporting; null for a
+// type that is no class and for dependent arguments.
+Variable* resolveConstructor(Env& env, SourceLocation loc, Type* type, ArgumentInfoArray& argInfo);
 
 // An E_funCall whose only alternative is an E_constructor, in either order.
 bool isCallConstructionPair(const Expression* expr);

@@ -84,6 +84,11 @@ ASTTypeId* tcheckTypeIdList(Env& env, ASTTypeId* list, DeclFlagSet dflags,
 bool checkObjectCreation(Env& env, DeclFlagSet dflags, DeclaratorContext context, Type* type,
                          bool hasInitializer);
 
+// Reports an operator function declaration that breaks the rules of its
+// operator (membership, parameter count, defaults).
+void checkOperatorDecl(Env& env, DeclaratorTcheck& dt, SourceLocation loc, const PQName* name,
+                       Scope* scope);
+
 // Checks the initializer of a declarator whose variable is known and
 // completes array types from it.
 void checkDeclaratorInitializer(Env& env, Declarator* declarator);

@@ -4,6 +4,8 @@
 // subscripts. Whether a value converts to the type it
 // initialises is not checked.
 #include "frontend/base/exceptions.h"
+#include "frontend/sema/address_of_overload.h"
+#include "frontend/sema/call_checks.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/const_value.h"
@@ -76,12 +78,23 @@ bool subscriptValue(Env& env, const Expression* index, int& value) {
 
 }  // namespace
 
-void IN_expr::tcheck(Env& env, Type*) {
+void IN_expr::tcheck(Env& env, Type* type) {
   FoundVariableSet candidates;
   checkWithLookupFlags(env, e, LF_TEMPL_PRIMARY, candidates);
-  if (candidates.count() > 1 || (candidates.isNotEmpty() && candidates.first()->isTemplate())) {
-    throwUnimplemented("the address of an overloaded function", kAssertSource, __LINE__);
+  resolveAddressOfOverload(env, e, type, candidates);
+}
+
+void IN_ctor::tcheck(Env& env, Type* type) {
+  int count = 0;
+  for (ArgExpression* a = args; a; a = a->next) count++;
+  ArgumentInfoArray argInfo(count + 1);
+  args = checkArgumentList(args, env, argInfo, nullptr);
+  ctorVar = Env::followAliases(resolveConstructor(env, loc, type, argInfo));
+  if (!ctorVar) return;
+  if (ctorVar->isInstantiation()) {
+    throwUnimplemented("instantiating a constructor's body", kAssertSource, __LINE__);
   }
+  checkArgsAgainstParams(env, ctorVar->type->asFunctionType(), args, argInfo);
 }
 
 void IN_compound::tcheck(Env& env, Type* type) {

@@ -36,7 +36,6 @@ TEST(CheckSlots, UnwrittenChecksNameTheirNode) {
   Expression* replacement = nullptr;
   E_typeidExpr typeId(nullptr);
   TS_type given(LOC_UNKNOWN, env.getSimpleType(ST_INT));
-  IN_ctor init(LOC_UNKNOWN, nullptr);
   E_boolLit literal(true);
 
   EXPECT_TRUE(endsWith(unimplementedText([&] { jump.itcheck(env); }),
@@ -45,8 +44,6 @@ TEST(CheckSlots, UnwrittenChecksNameTheirNode) {
                        "type check of E_typeidExpr"));
   EXPECT_TRUE(endsWith(unimplementedText([&] { given.itcheck(env, DF_NONE); }),
                        "type check of TS_type"));
-  EXPECT_TRUE(endsWith(unimplementedText([&] { init.tcheck(env, env.getSimpleType(ST_INT)); }),
-                       "type check of IN_ctor"));
   EXPECT_FALSE(literal.extHasUnparenthesizedGT());
 }
 
