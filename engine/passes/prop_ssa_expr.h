@@ -55,6 +55,8 @@ class PropSSAExpr : public Transform {
   void handleStatement(ExpressionImpl** cell, LObject* block);
   void propagate(ExpressionImpl** cell, LObject* block);
   void substituteScalar(ExpressionImpl** cell);
+  // The read that SSA replaced in the cell, when it is not the cell's node.
+  ExpressionImpl* replacedRead(ExpressionImpl** cell) const;
   void resolveElements(ExpressionImpl** cell, LObject* block);
   // Appends the pieces for elements [start, start + count) of the array,
   // walking the block's writes from position `before` down, then those of
