@@ -17,7 +17,6 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -53,17 +52,11 @@ struct OncePerSlot : std::false_type {};
 template <class P>
 struct OncePerSlot<P, std::void_t<decltype(P::kOncePerSlot)>> : std::bool_constant<P::kOncePerSlot> {};
 
-// The list without the repeats of a slot that several paths reach (a shared
-// subexpression), each slot at its first place, so children stay before
-// their parents.
-inline std::vector<ExpressionImpl**> firstOccurrences(const std::vector<ExpressionImpl**>& slots) {
-  std::vector<ExpressionImpl**> once;
-  std::unordered_set<ExpressionImpl**> seen;
-  once.reserve(slots.size());
-  for (ExpressionImpl** slot : slots) {
-    if (seen.insert(slot).second) once.push_back(slot);
-  }
-  return once;
+// The same without the repeats of shared subexpressions.
+inline std::vector<ExpressionImpl**> distinctExpressionSlotsUnder(LObject* root) {
+  std::vector<ExpressionImpl**> slots;
+  collectDistinctExprSlotsIf(root, slots, [](const LObject* node) { return node->isExpression(); });
+  return slots;
 }
 
 }  // namespace adapters
@@ -123,11 +116,12 @@ class GraphIterator : public Transform {
     // A scoped compound that only lists the blocks; they stay untouched.
     StatCompImpl blocks;
     visitTopological(blocks, *graph_);
-    std::vector<ExpressionImpl**> slots = adapters::expressionSlotsUnder(&blocks);
     // Expressions propagated into several uses share their nodes; a chain of
     // n such uses reaches a slot up to n times, which an idempotent functor
     // need not see more than once.
-    if constexpr (adapters::OncePerSlot<P>::value) slots = adapters::firstOccurrences(slots);
+    const std::vector<ExpressionImpl**> slots = adapters::OncePerSlot<P>::value
+                                                    ? adapters::distinctExpressionSlotsUnder(&blocks)
+                                                    : adapters::expressionSlotsUnder(&blocks);
     adapters::applyToSlots(functor_, slots, getTagHandler());
   }
 
