@@ -1,6 +1,8 @@
 #include "engine/ir/tree_walks.h"
 
 #include <sstream>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/ir_error.h"
@@ -127,8 +129,13 @@ bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
 
 }  // namespace
 
-void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
-                        const NodePredicate& accept) {
+namespace {
+
+// The slot walk; with `entered`, an expression met again is not walked
+// again: only the slot that holds it this time is listed, where the walk
+// below it would have ended.
+void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const NodePredicate& accept,
+                   std::unordered_set<const LObject*>* entered) {
   if (root == nullptr) return;
   std::vector<SlotFrame> open;
   open.push_back(slotFrame(root, nullptr));
@@ -136,13 +143,31 @@ void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
     LObject* child = nullptr;
     ExpressionImpl** slot = nullptr;
     if (nextChild(open.back(), child, slot)) {
-      if (child != nullptr) open.push_back(slotFrame(child, slot));
+      if (child == nullptr) continue;
+      if (entered != nullptr && child->isExpression() && !entered->insert(child).second) {
+        if (accept(child)) slots.push_back(slot);
+        continue;
+      }
+      open.push_back(slotFrame(child, slot));
       continue;
     }
     const SlotFrame done = std::move(open.back());
     open.pop_back();
     if (done.heldIn != nullptr && accept(done.node)) slots.push_back(done.heldIn);
   }
+}
+
+}  // namespace
+
+void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
+                        const NodePredicate& accept) {
+  walkExprSlots(root, slots, accept, nullptr);
+}
+
+void collectDistinctExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
+                                const NodePredicate& accept) {
+  std::unordered_set<const LObject*> entered;
+  walkExprSlots(root, slots, accept, &entered);
 }
 
 void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,

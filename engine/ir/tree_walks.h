@@ -41,6 +41,13 @@ void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
 void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
                         const NodePredicate& accept);
 
+// collectExprSlotsIf without the repeats that shared subexpressions give: an
+// expression reached along a second path is not entered again, so each slot
+// stands once, at its first place (children still before parents), and the
+// walk takes time in proportion to the distinct nodes, not the paths.
+void collectDistinctExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
+                                const NodePredicate& accept);
+
 // collectExprSlotsIf on the node a holder points to (its first field).
 void collectExprSlotsIfForward(LObject* const* holder, std::vector<ExpressionImpl**>& slots,
                                const NodePredicate& accept);

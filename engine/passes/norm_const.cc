@@ -1,6 +1,8 @@
 #include "engine/passes/norm_const.h"
 
 #include <ostream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/ir/expr_leaf.h"
@@ -45,11 +47,16 @@ void NormConst::run() {
   if (root_ == nullptr || globals_ == nullptr) return;
   std::vector<LObject*> variables;
   collectNodesIf(root_, variables, [](const LObject* node) { return node->getKind() == Kind::Var; });
+  // One assignment per name and run: the value assigned for the first node
+  // is the one every use sees, and a copy per further use of a large
+  // structure would only add statements that are overwritten unread.
+  std::set<std::string> assigned;
   for (LObject* node : variables) {
     auto* variable = static_cast<ExprVarImpl*>(node);
     if (!handled_.insert(variable).second) continue;
     const std::string name = variable->getName();
     if (!globals_->hasValue(name)) continue;
+    if (!assigned.insert(name).second) continue;
 
     ExpressionImpl* recorded = globals_->getValue(name);
     ExpressionImpl* value = copyTree(recorded, getTagHandler(), getName(), false);

@@ -30,10 +30,11 @@ class NormConst : public Transform {
   void print(std::ostream& out) const override;
   // For every variable node under the root not handled by an earlier run, in
   // pre-order: when the global scope (or a parent) records a value for its
-  // name, prepends "variable = value" to the root. The value is a copy of
-  // the recorded one, typed with the name's declared type, so that what a
-  // later pass rewrites in one function never reaches another. The last
-  // variable found stands first.
+  // name, prepends "variable = value" to the root, once per name in a run
+  // (for the name's first node). The value is a copy of the recorded one,
+  // typed with the name's declared type, so that what a later pass rewrites
+  // in one function never reaches another. The last variable found stands
+  // first.
   void run() override;
 
  private:

@@ -21,6 +21,10 @@ class NormType : public RewriteFunctor {
   // The table is kept, not owned; the rules read only the nodes' types.
   explicit NormType(SymbolTable* table) : table_(table) {}
 
+  // Every rule gives the same result when repeated, so the graph adapter
+  // hands each shared slot over once.
+  static constexpr bool kOncePerSlot = true;
+
   // Normalises the subtree in the slot bottom-up, then the node itself.
   void apply(ExpressionImpl** slot, TagHandler* handler);
 

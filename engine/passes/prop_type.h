@@ -18,6 +18,10 @@ class PropType : public RewriteFunctor {
   // The table is kept, not owned; it must outlive the functor.
   explicit PropType(SymbolTable* table) : table_(table) {}
 
+  // Inference is pure: a second run over a slot gives the same types, so the
+  // graph adapter hands each shared slot over once.
+  static constexpr bool kOncePerSlot = true;
+
   // Infers the type of the node in the slot (an empty slot is left alone);
   // nothing else changes. The handler is not used.
   void apply(ExpressionImpl** slot, TagHandler* handler);

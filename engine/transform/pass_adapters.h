@@ -6,7 +6,9 @@
 //   NormDriver      every expression slot under a root, children first;
 //   RootExprDriver  only the top expression of each expression statement;
 //   GraphIterator   every expression slot of the IR graph's blocks, taken in
-//                   topological order (ir_graph.h).
+//                   topological order (ir_graph.h); a slot of a shared
+//                   subexpression once per path, or only once for a functor
+//                   that declares kOncePerSlot.
 // Each run collects the whole slot list before the first apply, so slots
 // inside nodes a rewrite creates wait for a later run.
 #ifndef DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
@@ -14,6 +16,7 @@
 
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,6 +43,20 @@ inline std::vector<ExpressionImpl**> expressionSlotsUnder(LObject* root) {
 template <class P>
 void applyToSlots(P* functor, const std::vector<ExpressionImpl**>& slots, TagHandler* handler) {
   for (ExpressionImpl** slot : slots) functor->apply(slot, handler);
+}
+
+// A functor whose second application to a slot it has already handled
+// changes nothing declares `static constexpr bool kOncePerSlot = true`.
+template <class P, class = void>
+struct OncePerSlot : std::false_type {};
+template <class P>
+struct OncePerSlot<P, std::void_t<decltype(P::kOncePerSlot)>> : std::bool_constant<P::kOncePerSlot> {};
+
+// The same without the repeats of shared subexpressions.
+inline std::vector<ExpressionImpl**> distinctExpressionSlotsUnder(LObject* root) {
+  std::vector<ExpressionImpl**> slots;
+  collectDistinctExprSlotsIf(root, slots, [](const LObject* node) { return node->isExpression(); });
+  return slots;
 }
 
 }  // namespace adapters
@@ -99,7 +116,13 @@ class GraphIterator : public Transform {
     // A scoped compound that only lists the blocks; they stay untouched.
     StatCompImpl blocks;
     visitTopological(blocks, *graph_);
-    adapters::applyToSlots(functor_, adapters::expressionSlotsUnder(&blocks), getTagHandler());
+    // Expressions propagated into several uses share their nodes; a chain of
+    // n such uses reaches a slot up to n times, which an idempotent functor
+    // need not see more than once.
+    const std::vector<ExpressionImpl**> slots = adapters::OncePerSlot<P>::value
+                                                    ? adapters::distinctExpressionSlotsUnder(&blocks)
+                                                    : adapters::expressionSlotsUnder(&blocks);
+    adapters::applyToSlots(functor_, slots, getTagHandler());
   }
 
  private:

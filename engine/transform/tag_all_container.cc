@@ -51,7 +51,9 @@ void TagAllContainer::run() {
   StatCompImpl blocks;
   visitTopological(blocks, *graph_);
   std::vector<ExpressionImpl**> slots;
-  collectExprSlotsIf(&blocks, slots, isExpressionNode);
+  // Tagging a slot twice changes nothing, so shared subexpressions are
+  // walked once.
+  collectDistinctExprSlotsIf(&blocks, slots, isExpressionNode);
   for (ExpressionImpl** slot : slots) {
     tagMergeFromOperands(*slot, getTagHandler(), getName());
     tagSlot(slot);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -287,6 +288,28 @@ TEST(TreeWalks, RandomTreesComeInTheOrderOfTheRecursiveWalks) {
     collectStatSlotsIf(root, statSlots, always);
     reference::statSlots(root, expectedStatSlots);
     EXPECT_EQ(statSlots, expectedStatSlots) << "seed " << seed;
+  }
+}
+
+// x = a * b; x = (a * b)' * c; ..., each primed product a copy of the one
+// before it that shares its operands, as propagated chains are.
+TEST(TreeWalks, DistinctSlotsAreTheFirstPlacesOfEverySlot) {
+  StatCompImpl* body = makeStatComp();
+  ExpressionImpl* value = makeMul(makeVar("a"), makeVar("b"));
+  for (const char* factor : {"c", "d", "e"}) {
+    body->append(makeStatExpr(makeAssign(makeVar("x"), value)));
+    value = makeMul(makeMul(value->getOperand(0), value->getOperand(1)), makeVar(factor));
+  }
+  body->append(makeStatExpr(makeAssign(makeVar("y"), value)));
+  for (bool (*accept)(const LObject*) : {always, isVariable}) {
+    std::vector<ExpressionImpl**> everyPath, distinct, firstPlaces;
+    collectExprSlotsIf(body, everyPath, accept);
+    collectDistinctExprSlotsIf(body, distinct, accept);
+    for (ExpressionImpl** slot : everyPath) {
+      if (std::find(firstPlaces.begin(), firstPlaces.end(), slot) == firstPlaces.end()) firstPlaces.push_back(slot);
+    }
+    EXPECT_LT(firstPlaces.size(), everyPath.size()) << "the fixture shares subexpressions";
+    EXPECT_EQ(distinct, firstPlaces);
   }
 }
 

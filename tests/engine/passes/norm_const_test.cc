@@ -103,6 +103,23 @@ TEST(NormConst, PutsTheRecordedValuesInFrontLastFoundFirst) {
       << "a new node of a handled name gets its own assignment";
 }
 
+TEST(NormConst, AssignsANameUsedManyTimesOnceForItsFirstNode) {
+  DataGlobals globals;
+  Function f;
+  ExprVarImpl* first = makeVar("P");
+  f.assign(makeVar("y"), first);
+  f.assign(makeVar("z"), makeBinary(makeVar("P"), makeVar("Gain"), Kind::Add));
+  f.assign(makeVar("w"), makeVar("P"));
+  NormConst* pass = makeNormConst(f.body, globals.table, nullptr, nullptr);
+  pass->run();
+  EXPECT_EQ(f.text(), "Gain = 2:f64; P = init{1:f64, init{3:f64, 4:f64}}; y = P; z = (P + Gain); w = P;");
+  EXPECT_EQ(static_cast<StatExprImpl*>(*std::next(f.body->statements().begin()))->getExpression()->getOperand(0),
+            first);
+
+  pass->run();
+  EXPECT_EQ(f.body->statements().size(), 5u) << "the further nodes of a name count as handled";
+}
+
 TEST(NormConst, GivesEachUseACopyTypedAsDeclared) {
   DataGlobals globals;
   ExpressionImpl* recorded = globals.table->getValue("P");

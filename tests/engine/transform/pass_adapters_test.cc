@@ -116,6 +116,29 @@ TEST(GraphIterator, WalksBlocksInTopologicalOrderAndLeavesThemInPlace) {
   EXPECT_EQ(third->statements().size(), 1u);
 }
 
+// The same recorder, declared idempotent.
+class OnceRecorder : public Recorder {
+ public:
+  static constexpr bool kOncePerSlot = true;
+};
+
+TEST(GraphIterator, SharedSubexpressionIsSeenOncePerPathUnlessTheFunctorIsIdempotent) {
+  ExprBinaryImpl* shared = makeAdd(var("a"), var("b"));
+  IRGraph* graph = makeIRGraph();
+  StatCompImpl* first = block({makeAssign(var("x"), shared)});
+  StatCompImpl* second = block({makeAssign(var("y"), makeMul(shared, var("c")))});
+  graph->addEdge(first, second, DepType::Jump);
+
+  Recorder everyPath;
+  makeGraphIterator<Recorder>("Rec", graph, &everyPath, nullptr)->run();
+  EXPECT_EQ(everyPath.seen, (std::vector<std::string>{"x", "a", "b", "+", "=", "y", "a", "b", "+", "c", "*", "="}));
+
+  OnceRecorder once;
+  makeGraphIterator<OnceRecorder>("Rec", graph, &once, nullptr)->run();
+  EXPECT_EQ(once.seen, (std::vector<std::string>{"x", "a", "b", "+", "=", "y", "+", "c", "*", "="}))
+      << "the shared node's own slot in the product is another cell; its operands are seen once";
+}
+
 TEST(GraphIterator, EmptyGraphVisitsNothing) {
   Recorder recorder;
   makeGraphIterator<Recorder>("Rec", makeIRGraph(), &recorder, nullptr)->run();
