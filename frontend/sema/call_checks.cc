@@ -66,12 +66,6 @@ bool argumentConverts(const ArgumentInfo& info, Type* paramType) {
   notBuilt("the implicit conversion of a call argument");
 }
 
-int countArguments(const ArgExpression* args) {
-  int n = 0;
-  for (; args; args = args->next) n++;
-  return n;
-}
-
 // The callee without the parentheses around it. The parentheses nodes stay
 // allocated: the parser may share them with other readings.
 Expression* withoutGroupings(Expression* e) {
@@ -192,6 +186,19 @@ Variable* resolveConstructor(Env& env, Type* type, ArgumentInfoArray& argInfo) {
   return ctor;
 }
 
+}  // namespace
+
+Variable* checkConstructorCall(Env& env, Type* type, ArgExpression* args,
+                               ArgumentInfoArray& argInfo) {
+  Variable* ctor = Env::followAliases(resolveConstructor(env, type, argInfo));
+  if (!ctor) return nullptr;
+  if (ctor->isInstantiation()) notBuilt("instantiating a constructor's body");
+  checkArgsAgainstParams(env, ctor->type->asFunctionType(), args, argInfo);
+  return ctor;
+}
+
+namespace {
+
 // The rest of a construction's check, after its type is known.
 Type* checkConstructionRest(E_constructor* ctor, Env& env, Expression*& replacement, Type* type) {
   xassert(replacement == ctor);
@@ -201,11 +208,7 @@ Type* checkConstructionRest(E_constructor* ctor, Env& env, Expression*& replacem
     ArgumentInfoArray argInfo(countArguments(ctor->args) + 1);
     ctor->args = checkArgumentList(ctor->args, env, argInfo, nullptr);
     if (env.requireCompleteType("construct", type)) {
-      ctor->ctorVar = Env::followAliases(resolveConstructor(env, type, argInfo));
-      if (ctor->ctorVar) {
-        if (ctor->ctorVar->isInstantiation()) notBuilt("instantiating a constructor's body");
-        checkArgsAgainstParams(env, ctor->ctorVar->type->asFunctionType(), ctor->args, argInfo);
-      }
+      ctor->ctorVar = checkConstructorCall(env, type, ctor->args, argInfo);
     }
     return type;
   }
@@ -233,6 +236,12 @@ Type* checkConstructionRest(E_constructor* ctor, Env& env, Expression*& replacem
 }  // namespace
 
 // ---------------------------------------------------------------- argument lists
+
+int countArguments(const ArgExpression* args) {
+  int n = 0;
+  for (; args; args = args->next) n++;
+  return n;
+}
 
 ArgumentInfo& ArgumentInfoArray::operator[](int i) {
   xassertAt((unsigned)i < (unsigned)size(), "cc_tcheck");

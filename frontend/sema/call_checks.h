@@ -18,6 +18,7 @@ namespace norba {
 class Env;
 class FunctionType;
 class Type;
+class Variable;
 
 // One argument as conversions see it.
 class ArgumentInfo {
@@ -45,6 +46,9 @@ class ArgumentInfoArray {
   std::vector<ArgumentInfo> entries;
 };
 
+// The number of arguments in the list.
+int countArguments(const ArgExpression* args);
+
 // Checks the expression in `slot` as an argument into `info`.
 void checkArgument(Env& env, Expression*& slot, ArgumentInfo& info);
 
@@ -58,6 +62,14 @@ ArgExpression* checkArgumentList(ArgExpression* args, Env& env, ArgumentInfoArra
 // arguments that do not fit the parameters.
 int checkArgsAgainstParams(Env& env, FunctionType* ft, ArgExpression* args,
                            ArgumentInfoArray& argInfo);
+
+// The constructor that the checked arguments `args` (in `argInfo`) call to
+// make an object of the complete `type`, with the arguments compared with
+// its parameters; null when the type is no class or an argument depends on
+// a template parameter. Shared by constructions, new, constructor-style
+// initialisers and member initialisers.
+Variable* checkConstructorCall(Env& env, Type* type, ArgExpression* args,
+                               ArgumentInfoArray& argInfo);
 
 // An E_funCall whose only alternative is an E_constructor, in either order.
 bool isCallConstructionPair(const Expression* expr);

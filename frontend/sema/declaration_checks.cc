@@ -381,7 +381,7 @@ Variable* declareNewVariable(Env& env, DeclaratorTcheck& dt, bool inGrouping,
       addReceiver(env, dt, scope->curCompound, loc);
     }
   }
-  if (last->isPQ_operator()) notBuilt("the declaration rules of operators");
+  if (last->isPQ_operator()) checkOperatorDecl(env, dt, loc, last->asPQ_operatorC(), scope);
 
   OverloadSet* overloadSet = qualified ? nullptr : env.overloadSetForDeclaration(prior, dt.type);
   return env.declareName(loc, unqualifiedName, dt.type, dt.dflags, scope, enclosingClass, prior,

@@ -18,6 +18,7 @@ namespace norba {
 
 class CompoundType;
 class Env;
+class Scope;
 class Type;
 class Variable;
 
@@ -69,6 +70,12 @@ void addReceiver(Env& env, DeclaratorTcheck& dt, CompoundType* ct, SourceLocatio
 // was written in parentheses.
 Variable* declareNewVariable(Env& env, DeclaratorTcheck& dt, bool inGrouping,
                              SourceLocation loc, PQName* name);
+
+// Reports an operator function declared against the rules of its operator
+// (member or not, parameter count, defaults); `scope` receives the name.
+// In operator_declarations.cc.
+void checkOperatorDecl(Env& env, DeclaratorTcheck& dt, SourceLocation loc,
+                       const PQ_operator* name, Scope* scope);
 
 // The type a parameter of `type` has: arrays and functions become pointers.
 Type* decayParameterType(Env& env, Type* type);

@@ -1,9 +1,10 @@
-// The checks of initialisers against the declared type: an expression, or a
+// The checks of initialisers against the declared type: an expression, a
 // braced list whose elements fill the aggregate in order, with the braces of
-// inner aggregates elided, and a designated element with its constant
-// subscripts. Whether a value converts to the type it
+// inner aggregates elided, constructor arguments, and a designated element
+// with its constant subscripts. Whether a value converts to the type it
 // initialises is not checked.
 #include "frontend/base/exceptions.h"
+#include "frontend/sema/call_checks.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/const_value.h"
@@ -88,6 +89,12 @@ void IN_compound::tcheck(Env& env, Type* type) {
   InitializerCursor cursor(inits);
   fillAggregate(env, type, cursor);
   for (; !cursor.isDone(); cursor.advance()) cursor.current()->tcheck(env, type);
+}
+
+void IN_ctor::tcheck(Env& env, Type* type) {
+  ArgumentInfoArray argInfo(countArguments(args) + 1);
+  args = checkArgumentList(args, env, argInfo, nullptr);
+  ctorVar = checkConstructorCall(env, type, args, argInfo);
 }
 
 // The element's value is checked against the type the element fills; the
