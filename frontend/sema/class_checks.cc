@@ -179,6 +179,11 @@ void MR_access::tcheck(Env& env) {
   env.innermostScope()->curAccess = k;
 }
 
+void MR_template::tcheck(Env& env) {
+  env.setLocation(loc);
+  d->tcheck(env);
+}
+
 void MR_usingDecl::tcheck(Env& env) {
   env.setLocation(loc);
   if (env.inClassSecondPass) return;

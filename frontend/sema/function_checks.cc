@@ -5,6 +5,7 @@
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/declaration_checks.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -83,8 +84,10 @@ void Function::tcheck(Env& env, Variable* instV) {
       env.requireCompleteType("use as parameter type", static_cast<Variable*>(it.data())->type);
     }
   }
-  if (nameAndParams->var->templateInfo()) {
-    throwUnimplemented("the definition of a function template", kAssertSource, __LINE__);
+  if (TemplateInfo* info = nameAndParams->var->templateInfo()) {
+    Scope* s = env.innermostNonTemplateScope();
+    xassert(s->isPermanentScope());
+    info->defnScope = s;
   }
   if (checkBodies) tcheckBody(env);
 }

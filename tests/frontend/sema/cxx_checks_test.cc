@@ -1,8 +1,8 @@
 // The C++ forms of the checks that need no overload resolution: keyword
 // casts, new, delete, throw and typeid; constructor-style initialisers and
 // member initialisers; the declaration rules of operators;
-// using-declarations as class members; qualified and destructor names
-// after . and ->. A form that would need overload resolution stops with
+// using-declarations and templates as class members; qualified and
+// destructor names after . and ->. A form that would need overload resolution stops with
 // XUnimp instead of passing unchecked.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "checked_source.h"
 #include "frontend/base/exceptions.h"
+#include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -231,6 +232,49 @@ TEST(CxxChecks, UsingDeclarationsAsMembers) {
   ASSERT_NE(alias, nullptr);
   ASSERT_NE(alias->usingAliasTarget(), nullptr);
   EXPECT_EQ(alias->usingAliasTarget()->scope->curCompound->name, intern("A"));
+}
+
+TEST(CxxChecks, TemplatesAsMembers) {
+  expectMessages({
+      {"a member function template with a dependent body",
+       "struct S {\n"
+       "  template <class T> int size(T t) { T u = t; u = t; return t.n + sizeof(u); }\n"
+       "  int n;\n"
+       "};\n",
+       {}},
+      {"a non-type parameter", "struct S { template <int N> int count() { return N + 1; } };\n",
+       {}},
+      {"a default type", "struct S { template <class T = int> void f(T); };\n", {}},
+      {"two parameter lists outside a class template",
+       "struct S { template <class T> template <class U> void f(T, U); };\n",
+       {"error: too many template <...> declarations"}},
+      {"two parameters of one name", "struct S { template <class T, class T> void f(T); };\n",
+       {"error: duplicate template parameter `T'"}},
+      {"a template in a local class",
+       "void g() { struct L { template <class T> void f(T); }; }\n",
+       {"error: template declaration in function or local class"}},
+  });
+
+  // The function is recorded as a template over its parameter, defined in
+  // the class.
+  CheckedSource source(
+      "struct S { template <class T, int N> T get(T t) { return t; } };\n", CPP);
+  source.checkAll();
+  ASSERT_EQ(source.messages(), Messages());
+  CompoundType* s = source.env->findVariable(intern("S"))->type->asCompoundTypeC();
+  Variable* get = s->lookupVariable(intern("get"), *source.env, LF_INNER_ONLY);
+  ASSERT_NE(get, nullptr);
+  EXPECT_TRUE(get->isTemplateFunction());
+  const TemplateInfo* info = get->templateInfo();
+  ASSERT_EQ(info->params.count(), 2);
+  EXPECT_TRUE(static_cast<Variable*>(info->params.nth(0))->hasFlag(DF_TYPEDEF));
+  EXPECT_EQ(static_cast<Variable*>(info->params.nth(1))->getParameterOrdinal(), 1);
+  EXPECT_EQ(info->defnScope, s);
+  ASSERT_NE(get->funcDefn, nullptr);
+
+  // Class templates are not built yet: they stop the check.
+  CheckedSource memberClass("struct S { template <class T> struct In { T t; }; };\n", CPP);
+  EXPECT_THROW(memberClass.checkAll(), XUnimp);
 }
 
 TEST(CxxChecks, QualifiedAndDestructorMemberNames) {
