@@ -1,9 +1,9 @@
 // The checks of calls and constructions and of the argument lists they
 // share. In C a callee that is not declared is declared implicitly as a
 // function returning int; a call through a pointer to function has the
-// function's return type. The C++ steps (overload resolution, calls of
-// objects, receivers and the comparison of arguments with parameters) raise
-// XUnimp until they are built.
+// function's return type; a call of an object of class type calls its
+// operator(). The C++ steps that need implicit conversions of classes
+// (overload resolution, receivers) raise XUnimp until they are built.
 #include "frontend/sema/call_checks.h"
 
 #include <ostream>
@@ -117,6 +117,35 @@ bool isSingleCandidateCall(E_funCall* call, E_variable* fvar, E_fieldAcc* facc,
   return true;
 }
 
+// A call of an object of the class type `t`: a call of its operator(), which the
+// callee becomes; the result is what that operator returns. Choosing among
+// several operator() needs overload resolution.
+Type* callObject(E_funCall* call, Env& env, E_variable* fvar, Type* t,
+                 ArgumentInfoArray& argInfo) {
+  if (fvar && fvar->var && fvar->var->hasFlag(DF_MEMBER) && !fvar->var->hasFlag(DF_STATIC)) {
+    call->func = makeImplicitMemberAccess(env, fvar->var, fvar->name);
+  }
+  const StringRef name = env.operatorNames[OP_PARENS];
+  Variable* op = t->asCompoundTypeC()->lookupVariable(name, env, LF_NONE);
+  if (!op) {
+    return env.error(FeString("object of type ") + typeText(t) +
+                         " used as a function, but it has no operator() declared",
+                     EF_NONE);
+  }
+  argInfo[0].special = getSpecial(call->func, env.lang);
+  argInfo[0].type = call->func->type;
+  if (op->overloadSet) notBuilt("overload resolution of a call of an object");
+  op = Env::followAliasesIfPlain(op);
+
+  const SourceLocation loc = env.currentLocation();
+  E_fieldAcc* access =
+      new E_fieldAcc(call->func, new PQ_operator(loc, new ON_operator(OP_PARENS), name));
+  access->field = op;
+  access->type = op->type;
+  call->func = access;
+  return op->type->asFunctionType()->retType;
+}
+
 // The rest of a call's check, after the callee: the arguments, the function
 // called and the result type. The callee's candidates serve overload
 // resolution.
@@ -149,7 +178,7 @@ Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& candidates) {
   }
 
   Type* t = calleeType->asRval();
-  if (t->isCompoundType()) notBuilt("a call of an object of class type");
+  if (t->isCompoundType()) return callObject(call, env, fvar, t, argInfo);
 
   if (fvar && fvar->var) {
     if (isTestHook(env, fvar->var->name)) notBuilt("the type checker's test hooks");

@@ -57,6 +57,21 @@ class TypeIdTcheck {
   Expression** newSizeExpr;
 };
 
+// Turns the environment's uninstantiated-template mode on for its lifetime
+// when `on`, then restores the mode it found.
+class TemplateModeGuard {
+ public:
+  TemplateModeGuard(Env& env, bool on);
+  TemplateModeGuard(const TemplateModeGuard&) = delete;
+  TemplateModeGuard& operator=(const TemplateModeGuard&) = delete;
+  ~TemplateModeGuard();
+
+ private:
+  Env& env;
+  bool active;
+  bool saved = false;
+};
+
 // Closes an open function declarator: finishes its type's parameters and,
 // with `reportCv`, reports cv qualifiers written after its parameters.
 void finishFuncSyntax(Env& env, DeclaratorTcheck& dt, bool reportCv);

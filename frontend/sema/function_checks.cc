@@ -14,24 +14,6 @@ namespace {
 
 constexpr const char* kAssertSource = "cc_tcheck";
 
-// Restores the environment's uninstantiated-template mode when it ends.
-class TemplateModeGuard {
- public:
-  TemplateModeGuard(Env& env, bool on) : env(env), active(on) {
-    if (active) saved = env.setUninstantiatedTemplateMode(true);
-  }
-  TemplateModeGuard(const TemplateModeGuard&) = delete;
-  TemplateModeGuard& operator=(const TemplateModeGuard&) = delete;
-  ~TemplateModeGuard() {
-    if (active) env.setUninstantiatedTemplateMode(saved);
-  }
-
- private:
-  Env& env;
-  bool active;
-  bool saved = false;
-};
-
 // Under the extern-inline option an "extern inline" body is no definition:
 // another translation unit supplies the definition that counts.
 bool bodyIsNoDefinition(const Env& env, DeclFlagSet dflags) {

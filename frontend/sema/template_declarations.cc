@@ -50,19 +50,6 @@ void tcheckTemplateParameterList(Env& env, TemplateParameter*& params) {
   }
 }
 
-// Restores the environment's uninstantiated-template mode when it ends.
-class UninstantiatedModeGuard {
- public:
-  explicit UninstantiatedModeGuard(Env& env) : env(env), saved(env.setUninstantiatedTemplateMode(true)) {}
-  UninstantiatedModeGuard(const UninstantiatedModeGuard&) = delete;
-  UninstantiatedModeGuard& operator=(const UninstantiatedModeGuard&) = delete;
-  ~UninstantiatedModeGuard() { env.setUninstantiatedTemplateMode(saved); }
-
- private:
-  Env& env;
-  bool saved;
-};
-
 // The second pass over a class's members brings back the parameters that
 // the first pass made, so that the body sees the types the declaration was
 // made of and no parameter is reported twice.
@@ -136,10 +123,18 @@ void TD_decl::itcheck(Env& env) {
     d->tcheck(env, DC_TD_DECL);
     return;
   }
-  UninstantiatedModeGuard uninstantiated(env);
+  TemplateModeGuard uninstantiated(env, true);
   d->tcheck(env, DC_TD_DECL);
 }
 
 void TD_tmember::itcheck(Env& env) { d->tcheck(env); }
+
+TemplateModeGuard::TemplateModeGuard(Env& env, bool on) : env(env), active(on) {
+  if (active) saved = env.setUninstantiatedTemplateMode(true);
+}
+
+TemplateModeGuard::~TemplateModeGuard() {
+  if (active) env.setUninstantiatedTemplateMode(saved);
+}
 
 }  // namespace norba

@@ -129,6 +129,38 @@ TEST(CxxChecks, KeywordCastsNewDeleteThrowTypeid) {
   EXPECT_THROW(CheckedExpression("struct S { int a; };\n", "new S", CPP), XUnimp);
 }
 
+TEST(CxxChecks, CallsOfObjects) {
+  const char* const globals =
+      "struct F { long operator()(int); }; struct G { };\n"
+      "struct H { F f; int call() { return f(1); } };\n"
+      "extern F fn; extern const F cf; extern G g;\n";
+  expectExpressions({
+      {"a call of an object calls its operator()", globals, "fn(2)", "long int", {}},
+      {"also of a const object", globals, "cf(2)", "long int", {}},
+      {"a class without operator()", globals, "g(1)", "<error>",
+       {"error: object of type `struct G' used as a function, but it has no operator() "
+        "declared"}},
+  });
+
+  // The callee becomes an access to the operator, a member named without
+  // object an access through this.
+  CheckedExpression call(globals, "fn(2)", CPP);
+  const Expression* callee = call.expr->asE_funCallC()->func;
+  ASSERT_TRUE(callee->isE_fieldAcc());
+  ASSERT_NE(callee->asE_fieldAccC()->field, nullptr);
+  EXPECT_STREQ(callee->asE_fieldAccC()->field->name, "operator()");
+  EXPECT_TRUE(callee->asE_fieldAccC()->obj->isE_variable());
+
+  CheckedSource member(globals, CPP);
+  member.checkAll();
+  EXPECT_EQ(member.messages(), Messages());
+
+  EXPECT_THROW(CheckedExpression("struct K { int operator()(int); int operator()(char *); };\n"
+                                 "extern K k;\n",
+                                 "k(1)", CPP),
+               XUnimp);
+}
+
 TEST(CxxChecks, MemberInitializers) {
   expectMessages({
       {"a scalar member", "struct S { int a; S() : a(1) {} };\n", {}},
