@@ -415,7 +415,7 @@ Variable* declareNewVariable(Env& env, DeclaratorTcheck& dt, bool inGrouping,
       addReceiver(env, dt, scope->curCompound, loc);
     }
   }
-  if (last->isPQ_operator()) checkOperatorDecl(env, dt, loc, last->asPQ_operatorC(), scope);
+  if (last->isPQ_operator()) checkOperatorDecl(env, dt, loc, last, scope);
 
   OverloadSet* overloadSet = qualified ? nullptr : env.overloadSetForDeclaration(prior, dt.type);
   return env.declareName(loc, unqualifiedName, dt.type, dt.dflags, scope, enclosingClass, prior,

@@ -5,8 +5,11 @@
 // tree (frontend/ast/syntax_tree.nodes): Declaration and Declarator in
 // declaration_checks.cc, the declarator forms and ASTTypeId in
 // declarator_forms.cc, type specifiers in type_specifiers.cc, names in
-// qualified_names.cc. Ambiguous declarators and type-ids are settled by the
-// resolvers of ambiguity_resolution.h.
+// qualified_names.cc, classes and their members in class_checks.cc, the
+// rules of operator declarations in operator_declarations.cc,
+// using-declarations in namespace_declarations.cc, template declarations in
+// template_declarations.cc. Ambiguous declarators and type-ids are settled by
+// the resolvers of ambiguity_resolution.h.
 #ifndef NORBA_FRONTEND_SEMA_DECLARATION_CHECKS_H
 #define NORBA_FRONTEND_SEMA_DECLARATION_CHECKS_H
 
@@ -86,12 +89,6 @@ void addReceiver(Env& env, DeclaratorTcheck& dt, CompoundType* ct, SourceLocatio
 Variable* declareNewVariable(Env& env, DeclaratorTcheck& dt, bool inGrouping,
                              SourceLocation loc, PQName* name);
 
-// Reports an operator function declared against the rules of its operator
-// (member or not, parameter count, defaults); `scope` receives the name.
-// In operator_declarations.cc.
-void checkOperatorDecl(Env& env, DeclaratorTcheck& dt, SourceLocation loc,
-                       const PQ_operator* name, Scope* scope);
-
 // The type a parameter of `type` has: arrays and functions become pointers.
 Type* decayParameterType(Env& env, Type* type);
 
@@ -105,6 +102,11 @@ ASTTypeId* tcheckTypeIdList(Env& env, ASTTypeId* list, DeclFlagSet dflags,
 // not (an incomplete type).
 bool checkObjectCreation(Env& env, DeclFlagSet dflags, DeclaratorContext context, Type* type,
                          bool hasInitializer);
+
+// Reports an operator function declaration that breaks the rules of its
+// operator (membership, parameter count, defaults).
+void checkOperatorDecl(Env& env, DeclaratorTcheck& dt, SourceLocation loc, const PQName* name,
+                       Scope* scope);
 
 // Checks the initializer of a declarator whose variable is known and
 // completes array types from it.

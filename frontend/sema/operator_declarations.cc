@@ -72,14 +72,14 @@ bool isPlainInt(const Type* t) { return t->isSimple(ST_INT) && t->getCVFlags() =
 
 }  // namespace
 
-void checkOperatorDecl(Env& env, DeclaratorTcheck& dt, SourceLocation loc,
-                       const PQ_operator* name, Scope* scope) {
+void checkOperatorDecl(Env& env, DeclaratorTcheck& dt, SourceLocation loc, const PQName* name,
+                       Scope* scope) {
   const FeString text = name->toString();
   if (!dt.type->isFunctionType()) {
     env.error(loc, "operators must be functions");
     return;
   }
-  const OperatorName* op = name->o;
+  const OperatorName* op = name->asPQ_operatorC()->o;
   if (scope->isClassScope() && (dt.dflags & DF_STATIC) && !op->isON_newDel()) {
     env.error(loc, "operator member functions (other than new/delete) cannot be static");
     return;

@@ -68,6 +68,8 @@ TEST(CxxChecks, KeywordCastsNewDeleteThrowTypeid) {
       {"new of a scalar", globals, "new int", "int *", {}},
       {"new with an initial value", globals, "new int(3)", "int *", {}},
       {"new of an array of run-time size", globals, "new int[n]", "int *", {}},
+      {"placement arguments are checked", globals, "new (pb, nowhere) int", "int *",
+       {"error: there is no variable called `nowhere'"}},
       {"new of an array of pointers", globals, "new B *[4]", "struct B **", {}},
       {"new of an incomplete class", "struct S;\n", "new S", "<error>",
        {"error: attempt to create an object of incomplete class `S'"}},
