@@ -62,6 +62,11 @@ void PropSSAExpr::run() {
   for (const auto& [assignment, values] : phiValues_) {
     copyTagsFromVector(assignment->getOperand(0), getTagHandler(), kStage, values);
     copyTagsFromVector(assignment, getTagHandler(), kStage, values);
+    const auto copies = phiCopies_.find(assignment);
+    if (copies == phiCopies_.end()) continue;
+    for (LObject* copy : copies->second) {
+      copyTagsFromMany(copy, getTagHandler(), kStage, assignment->getOperand(0), assignment);
+    }
   }
 }
 
@@ -118,6 +123,15 @@ void PropSSAExpr::propagate(ExpressionImpl** cell, LObject* block) {
   }
 }
 
+// SSA put a shared version in place of the read that stood in the cell, so
+// the read's own origin (the block or code line that reads the value) is on
+// no node any more; the value that now takes the cell's place carries it
+// again. Null when SSA replaced nothing there.
+ExpressionImpl* PropSSAExpr::replacedRead(ExpressionImpl** cell) const {
+  ExpressionImpl* read = graph_ != nullptr ? graph_->slotOrigin(cell) : nullptr;
+  return read != *cell ? read : nullptr;
+}
+
 void PropSSAExpr::substituteScalar(ExpressionImpl** cell) {
   ExpressionImpl* use = *cell;
   const auto found = definitions_.find(use);
@@ -125,11 +139,17 @@ void PropSSAExpr::substituteScalar(ExpressionImpl** cell) {
   ExpressionImpl* value = found->second.value;
   ExpressionImpl* assignment = *found->second.statementCell;
   ExpressionImpl* copy = value->clone();
-  copyTagsFromMany(copy, getTagHandler(), kStage, value, assignment->getOperand(0), use, assignment);
+  copyTagsFromMany(copy, getTagHandler(), kStage, value, assignment->getOperand(0), use, assignment,
+                   replacedRead(cell));
   ExpressionImpl* replacement = copy;
   if (use->getType() != nullptr && use->getType() != copy->getType()) {
     replacement = makeCast(copy, use->getType());
     copyTagsFromMany(replacement, getTagHandler(), kStage, use, value);
+  }
+  if (value->getKind() == Kind::Phi) {
+    std::vector<LObject*>& copies = phiCopies_[assignment];
+    copies.push_back(copy);
+    if (replacement != copy) copies.push_back(replacement);
   }
   *cell = replacement;
 }
@@ -148,6 +168,7 @@ void PropSSAExpr::resolveElements(ExpressionImpl** cell, LObject* block) {
   for (LObject* piece : pieces) segments->appendOperand(static_cast<ExpressionImpl*>(piece));
   Pieces sources = pieces;
   sources.push_back(subscript);
+  sources.push_back(replacedRead(cell));
   copyTagsFromVector(segments, getTagHandler(), kStage, sources);
   *cell = segments;
 }

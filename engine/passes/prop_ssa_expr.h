@@ -55,6 +55,8 @@ class PropSSAExpr : public Transform {
   void handleStatement(ExpressionImpl** cell, LObject* block);
   void propagate(ExpressionImpl** cell, LObject* block);
   void substituteScalar(ExpressionImpl** cell);
+  // The read that SSA replaced in the cell, when it is not the cell's node.
+  ExpressionImpl* replacedRead(ExpressionImpl** cell) const;
   void resolveElements(ExpressionImpl** cell, LObject* block);
   // Appends the pieces for elements [start, start + count) of the array,
   // walking the block's writes from position `before` down, then those of
@@ -80,6 +82,11 @@ class PropSSAExpr : public Transform {
   std::set<ExpressionImpl**> visited_;
   // Phi assignment -> its phi operands' values before propagation.
   std::map<ExpressionImpl*, std::vector<LObject*>, ObjectIdLess> phiValues_;
+  // Phi assignment -> the copies of its phi (and their casts) substituted
+  // for its uses. A phi assignment is tagged only after the walk, so these
+  // copies take its tags then; a mismatch inside a nested conditional is
+  // thus still blamed on the block that made the conditional.
+  std::map<ExpressionImpl*, std::vector<LObject*>, ObjectIdLess> phiCopies_;
 };
 
 // A new factory-owned pass (null when creation fails).

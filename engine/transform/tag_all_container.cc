@@ -12,12 +12,32 @@
 #include "engine/tags/tag_dump.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_key.h"
+#include "engine/tags/tag_propagation.h"
 
 namespace DVIR {
 
 namespace {
 
 bool isExpressionNode(const LObject* node) { return node != nullptr && node->isExpression(); }
+
+// SSA makes phis and their operands untagged, so a mismatch found at a
+// merge would name no block and no code line. A merge belongs to the
+// decision that picks its value: a phi operand takes the tag of its control
+// (of its value when the control has none, as on an unconditional edge), a
+// phi the tags of its operands. Slots come children first, so nested merges
+// are tagged inner first.
+void tagMergeFromOperands(ExpressionImpl* node, TagHandler* handler, const std::string& stage) {
+  const NodeKind kind = node->getKind();
+  if ((kind != Kind::Phi && kind != Kind::PhiOpnd) || handler->hasTagFor(node)) return;
+  std::vector<LObject*> sources;
+  if (kind == Kind::PhiOpnd) {
+    ExpressionImpl* control = node->getOperand(1);
+    sources.push_back(control != nullptr && handler->hasTagFor(control) ? control : node->getOperand(0));
+  } else {
+    for (std::size_t i = 0; i < node->getOperandCount(); ++i) sources.push_back(node->getOperand(i));
+  }
+  copyTagsFromVector(node, handler, stage, sources);
+}
 
 }  // namespace
 
@@ -32,7 +52,10 @@ void TagAllContainer::run() {
   visitTopological(blocks, *graph_);
   std::vector<ExpressionImpl**> slots;
   collectExprSlotsIf(&blocks, slots, isExpressionNode);
-  for (ExpressionImpl** slot : slots) tagSlot(slot);
+  for (ExpressionImpl** slot : slots) {
+    tagMergeFromOperands(*slot, getTagHandler(), getName());
+    tagSlot(slot);
+  }
 }
 
 void TagAllContainer::tagSlot(ExpressionImpl** slot) {

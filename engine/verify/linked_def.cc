@@ -64,8 +64,11 @@ void traceLinkedObjects(const Status<Source>& source, const Status<Destination>&
   }
 }
 
+// A read of data: a leaf (variable, constant, access) or the index triple
+// that selects the elements a subscript reads.
 bool isDataRead(const LObject* node) {
-  return node != nullptr && node->isExpression() && isLeafKind(node->getKind());
+  return node != nullptr && node->isExpression() &&
+         (isLeafKind(node->getKind()) || node->getKind() == Kind::Index);
 }
 
 // The nodes of a data read: the read itself and the reads it is made of
@@ -91,14 +94,16 @@ bool readsDiffer(LObject* model, LObject* code, const NodeLinks& unlinked) {
   return false;
 }
 
-// Linked computations that read different data: an operand pair of data
-// reads (variables, constants, accesses) holds an unlinked pair. Such a pair
-// matched only by kind; it computes from other inputs than the model's, so
-// it fails like the reads themselves. Mismatches deeper down are blamed on
-// the computations that read them, not on every enclosing node.
+// Linked nodes that read different data: an operand pair of data reads
+// (variables, constants, accesses) holds an unlinked pair. Such a pair
+// matched only by kind; it computes from, or is, other data than the
+// model's, so it fails like the reads themselves. This covers a computation
+// over the reads and an access or dereference whose base differs (a copy
+// that routes the wrong input). Mismatches deeper down are blamed on the
+// computations that read them, not on every enclosing node.
 void addOperandMismatches(const NodeLinks& linked, const NodeLinks& unlinked, NodeLinks& out) {
   for (const auto& [model, codes] : linked) {
-    if (!model->isExpression() || isDataRead(model)) continue;
+    if (!model->isExpression()) continue;
     const auto* modelExpression = static_cast<const ExpressionImpl*>(model);
     for (LObject* code : codes) {
       if (!code->isExpression() || code->getKind() != model->getKind()) continue;
@@ -112,6 +117,34 @@ void addOperandMismatches(const NodeLinks& linked, const NodeLinks& unlinked, No
       if (differs) out[model].insert(code);
     }
   }
+}
+
+// The controls of a phi or a phi operand: the conditions that select its
+// values.
+void collectControls(const ExpressionImpl* node, std::vector<LObject*>& out) {
+  if (node->getKind() == Kind::Phi) {
+    for (std::size_t i = 0; i < node->getOperandCount(); ++i) {
+      const ExpressionImpl* operand = node->getOperand(i);
+      if (operand != nullptr && operand->getKind() == Kind::PhiOpnd) collectControls(operand, out);
+    }
+  } else if (node->getKind() == Kind::PhiOpnd && node->getOperandCount() > 1 && node->getOperand(1) != nullptr) {
+    out.push_back(node->getOperand(1));
+  }
+}
+
+// Failed selections: a phi or phi operand that failed (a branch missing, a
+// wrong value selected) fails with its controls. SSA construction gives phis
+// and their operands no tag of their own, so without this the failure names
+// no block; the controls carry the tag of the block whose conditions select.
+void addSelectionFailures(NodeLinks& unlinked) {
+  NodeLinks controlFailures;
+  for (const auto& [model, codes] : unlinked) {
+    if (!model->isExpression()) continue;
+    std::vector<LObject*> controls;
+    collectControls(static_cast<const ExpressionImpl*>(model), controls);
+    for (LObject* control : controls) controlFailures[control].insert(codes.begin(), codes.end());
+  }
+  for (const auto& [control, codes] : controlFailures) unlinked[control].insert(codes.begin(), codes.end());
 }
 
 template <class Trace>
@@ -135,6 +168,7 @@ LinkedDef::LinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, s
       codeInfo_(codeSlice, codeTagHandler(), true) {
   for (const auto& [model, codes] : table.getTypeUnlinked()) unlinked_[model].insert(codes.begin(), codes.end());
   addOperandMismatches(linked_, table.getUnlinked(), unlinked_);
+  addSelectionFailures(unlinked_);
   invertLinkMap(linked_, codeLinked_);
   invertLinkMap(unlinked_, codeUnlinked_);
   untouched_ = table.getUntouched();

@@ -33,8 +33,10 @@ class LinkedDef : public Object {
  public:
   // The slices are not owned. status: 0 when the pair matched, 2 when not.
   // Takes the table's linked pairs, its unlinked and type-unlinked pairs as
-  // unlinked, their inversions and its untouched nodes, and collects the
-  // tag information of both slices now (signal tags left out).
+  // unlinked (with the computations that read differing data and the
+  // controls of failed selections), their inversions and its untouched
+  // nodes, and collects the tag information of both slices now (signal tags
+  // left out).
   LinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, std::string functionName,
             const LinkTable& table);
   LinkedDef(const LinkedDef&) = delete;

@@ -9,6 +9,7 @@
 #include "engine/inspect/verification_status.h"
 #include "engine/ir/factory.h"
 #include "engine/tags/tag.h"
+#include "engine/tags/tag_stages.h"
 
 namespace DVIR {
 
@@ -19,6 +20,23 @@ namespace {
 BZCode* knownLineOf(const Tag* tag) {
   if (tag == nullptr || tag->kind() != CodeLineTagKind) return nullptr;
   return static_cast<const CodeLineTag*>(tag)->getStoredLine();
+}
+
+// Adds the leaf sources of the tag that a node holds as code of the function
+// itself. The code pipeline puts the recorded values of the globals a
+// function reads in front of it ("NormConst"), so that constant propagation
+// sees them; those values are defined elsewhere (the data file, the unit's
+// globals) and are no code of the function, so their origins are not
+// followed. A value that a compared slice uses is still covered there.
+void collectOwnSources(Tag* tag, std::int32_t definitionStage, TagSet& visited, TagSet& own) {
+  if (tag == nullptr || !visited.insert(tag).second) return;
+  if (tag->kind() != CompositeTagKind) {
+    own.insert(tag);
+  } else if (tag->getStage() != definitionStage) {
+    for (Tag* parent : static_cast<CompositeTag*>(tag)->getParents()) {
+      collectOwnSources(parent, definitionStage, visited, own);
+    }
+  }
 }
 
 }  // namespace
@@ -33,9 +51,13 @@ UnexpectedObjects* Factory::createUnexpectedObjects(const std::string& functionN
 
 void UnexpectedObjects::computeUnused(const TagSet& usedCodeTags) {
   tagInfo_.filter(isEliminatedTagSource);
+  TagSet own;
+  TagSet visited;
+  const std::int32_t definitionStage = transformStageId("NormConst");
+  for (const auto& entry : tagInfo_.nodeTags()) collectOwnSources(entry.second, definitionStage, visited, own);
   for (const TagInfo::SourceMap* sources : {&tagInfo_.filteredSources(), &tagInfo_.eliminatedSources()}) {
     for (const auto& entry : *sources) {
-      if (usedCodeTags.count(entry.first) == 0) unusedTags_.insert(entry.first);
+      if (usedCodeTags.count(entry.first) == 0 && own.count(entry.first) != 0) unusedTags_.insert(entry.first);
     }
   }
   std::set<BZCode*, ObjectIdLess> usedLines;

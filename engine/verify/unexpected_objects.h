@@ -32,7 +32,9 @@ class UnexpectedObjects : public Object {
 
   // The function's code tag sources outside the used set, and the lines
   // that only such sources name. A source without a line always counts as
-  // a line of its own: an origin that is unknown is never covered.
+  // a line of its own: an origin that is unknown is never covered. Sources
+  // reached only through the recorded values of globals that the pipeline
+  // put in front of the function are defined elsewhere and left out.
   void computeUnused(const TagSet& usedCodeTags);
   // One "CODE_VERIFICATION_STATUS" row per unused line ("UNEXPECTED",
   // "NOT_AN_OUTPUT"), then, when there was any, one "CODE_SLICE" row and one

@@ -1,5 +1,7 @@
 #include "frontend/base/line_directive_map.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "frontend/base/exceptions.h"
@@ -68,7 +70,9 @@ void LineDirectiveMap::map(int ppLine, int& origLine, const char*& origFname) co
     return;
   }
   const Directive& d = directives[at];
-  origLine = ppLine + d.origLine - d.ppLine - 1;
+  // A directive may name any line up to INT_MAX: lines past it stay at INT_MAX.
+  const long long line = static_cast<long long>(ppLine) + d.origLine - d.ppLine - 1;
+  origLine = static_cast<int>(std::min<long long>(line, INT_MAX));
   origFname = d.origFname;
 }
 

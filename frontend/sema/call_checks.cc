@@ -1,19 +1,27 @@
 // The checks of calls and constructions and of the argument lists they
 // share. In C a callee that is not declared is declared implicitly as a
 // function returning int; a call through a pointer to function has the
-// function's return type; a call of an object of class type calls its
-// operator(). The C++ steps that need implicit conversions of classes
-// (overload resolution, receivers) raise XUnimp until they are built.
+// function's return type. In C++ an overloaded name is resolved against
+// the arguments (with argument-dependent lookup), the receiver and the
+// arguments convert to the parameters, calls of the test hooks are
+// compared with their expectations, an object of class type is called
+// through its operator(), and a class object is made by the constructor
+// that overload resolution chooses; calls and constructions that need a
+// template instantiated raise XUnimp until they are built.
 #include "frontend/sema/call_checks.h"
 
 #include <ostream>
 
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
+#include "frontend/sema/address_of_overload.h"
 #include "frontend/sema/ambiguity_resolution.h"
-#include "frontend/sema/arithmetic_conversions.h"
+#include "frontend/sema/argument_dependent_lookup.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
+#include "frontend/sema/implicit_conversions.h"
+#include "frontend/sema/overload_resolution.h"
+#include "frontend/sema/test_hooks.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -27,44 +35,6 @@ constexpr const char* kAssertSource = "cc_tcheck";
 }
 
 FeString typeText(const Type* t) { return FeString("`") + t->toString() + "'"; }
-
-bool isArithmeticOrEnum(const Type* t) { return isArithmeticType(t) || t->isEnumType(); }
-
-// Whether the argument converts to a parameter of `paramType`, for the
-// conversions that need no class: the same type up to top-level cv, between
-// arithmetic types (but not to an enum), the null pointer constant to a
-// pointer, a pointer to bool (to no other arithmetic type), an array or
-// function to the matching pointer; an rvalue binds to no reference to
-// non-const. Every other pair needs the implicit conversions of classes and
-// pointers, which are not made here: XUnimp, so that nothing passes
-// unchecked.
-bool argumentConverts(const ArgumentInfo& info, Type* paramType) {
-  Type* from = info.type->asRval();
-  Type* to = paramType->asRval();
-  if (from->isError() || to->isError() || from->containsGeneralDependent() ||
-      to->containsGeneralDependent()) {
-    return true;
-  }
-  // An rvalue binds to a reference only when it refers to a const object.
-  if (paramType->isReference() && !info.type->isReference() && !(to->getCVFlags() & CV_CONST)) {
-    return false;
-  }
-  if (from->equalsUnderFlags(to, BaseType::EF_IGNORE_TOP_CV)) return true;
-  if (isArithmeticOrEnum(from) && isArithmeticType(to)) return true;
-  if (isArithmeticOrEnum(from) && to->isEnumType()) return false;
-  if (to->isPointerType() && info.special == SE_ZERO) return true;
-  const bool fromPointerLike = from->isPointerType() || from->isArrayType() ||
-                               from->isFunctionType();
-  if (isArithmeticOrEnum(to) && fromPointerLike) return to->isSimple(ST_BOOL);
-  if (isArithmeticOrEnum(from) && to->isPointerType()) return false;
-  if (to->isPointerType() && (from->isArrayType() || from->isFunctionType())) {
-    Type* pointee = from->isArrayType() ? from->asArrayType()->eltType : from;
-    if (pointee->equalsUnderFlags(to->asPointerType()->atType, BaseType::EF_IGNORE_TOP_CV)) {
-      return true;
-    }
-  }
-  notBuilt("the implicit conversion of a call argument");
-}
 
 // The callee without the parentheses around it. The parentheses nodes stay
 // allocated: the parser may share them with other readings.
@@ -84,66 +54,124 @@ void checkCallee(E_funCall* call, Env& env, FoundVariableSet& candidates) {
   checkWithLookupFlags(env, call->func, flags, candidates);
 }
 
-bool isTestHook(Env& env, StringRef name) {
-  return name == env.special_checkType || name == env.special_getStandardConversion ||
-         name == env.special_getImplicitConversion || name == env.special_testOverload ||
-         name == env.special_computeLUB || name == env.special_checkCalleeDefnLine;
+// The argument types that bring associated scopes into the lookup of a
+// called name (the receiver excepted).
+std::vector<Type*> argumentTypes(ArgumentInfoArray& argInfo) {
+  std::vector<Type*> types;
+  for (int i = 1; i < argInfo.size(); i++) types.push_back(argInfo[i].type);
+  return types;
 }
 
-// A type that brings no namespace or class into argument-dependent lookup:
-// a simple type, or pointers and arrays of one.
-bool addsNoLookupScopes(Type* t) {
-  t = t->asRval();
-  while (t->isPointerType() || t->isArrayType()) {
-    t = t->isPointerType() ? t->asPointerType()->atType : t->asArrayType()->eltType;
+// Picks the function a call of an overloadable name calls: the candidates
+// of the lookup, with those of argument-dependent lookup for an unqualified
+// name; false after reporting when there is none.
+bool selectCalledFunction(E_funCall* call, Env& env, FoundVariableSet& candidates,
+                          ArgumentInfoArray& argInfo) {
+  E_variable* fvar = call->func->isE_variable() ? call->func->asE_variable() : nullptr;
+  E_fieldAcc* facc = call->func->isE_fieldAcc() ? call->func->asE_fieldAcc() : nullptr;
+  PQName* name = nullptr;
+  if (fvar) {
+    name = fvar->name;
+    const bool foundMember = candidates.isNotEmpty() && candidates.first()->hasFlag(DF_MEMBER);
+    if (!name->isPQ_qualifier() && !foundMember) {
+      argumentDependentLookup(env, candidates, name->getName(), argumentTypes(argInfo),
+                              LF_NONE);
+    }
+  } else if (facc && facc->field) {
+    name = facc->fieldName;
+  } else {
+    return true;
   }
-  return t->isCVSimpleType();
-}
 
-// The call names a single function that is no template, and no argument
-// could bring in more candidates: the choice needs no overload resolution.
-bool isSingleCandidateCall(E_funCall* call, E_variable* fvar, E_fieldAcc* facc,
-                           const FoundVariableSet& candidates) {
-  if (!fvar && !facc) return true;
-  if (candidates.count() != 1 || candidates.first()->isTemplate() ||
-      candidates.first()->overloadSet) {
+  if (candidates.isEmpty()) {
+    env.error(name->loc, FeString("there is no function called `") + name->getName() + "'",
+              EF_NONE);
+    call->func->type = env.errorType();
     return false;
   }
-  if (fvar && !fvar->name->isPQ_qualifier()) {
-    for (ArgExpression* arg = call->args; arg; arg = arg->next) {
-      if (!addsNoLookupScopes(arg->expr->type)) return false;
+  if (name->getUnqualifiedName()->isPQ_template()) {
+    notBuilt("explicit template arguments of a called function");
+  }
+  for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
+    if (static_cast<Variable*>(it.data())->isTemplate()) {
+      notBuilt("deducing the template arguments of a called function");
     }
   }
+
+  Variable* chosen = candidates.first();
+  if (candidates.count() > 1) {
+    chosen = resolveOverloadedCall(env, name, name->loc, name->toString(), argInfo, candidates);
+  }
+  if (!chosen) return false;
+  chosen = Env::followAliases(chosen);
+  if (fvar) {
+    fvar->var = chosen;
+    rememberNonDependentLookup(env, name->loc, fvar->savedVar, chosen);
+  } else {
+    facc->field = chosen;
+  }
+  call->func->type = chosen->type;
   return true;
 }
 
-// A call of an object of the class type `t`: a call of its operator(), which the
-// callee becomes; the result is what that operator returns. Choosing among
-// several operator() needs overload resolution.
-Type* callObject(E_funCall* call, Env& env, E_variable* fvar, Type* t,
-                 ArgumentInfoArray& argInfo) {
-  if (fvar && fvar->var && fvar->var->hasFlag(DF_MEMBER) && !fvar->var->hasFlag(DF_STATIC)) {
-    call->func = makeImplicitMemberAccess(env, fvar->var, fvar->name);
+// The receiver of a method call converts to the method's receiver
+// parameter.
+void checkReceiver(Env& env, E_funCall* call, FunctionType* ft) {
+  if (!call->func->isE_fieldAcc()) notBuilt("the receiver of an implicit member call");
+  Type* receiver = call->func->asE_fieldAcc()->obj->type;
+  if (ft->hasFlag(FF_DTOR)) {
+    Type* object = receiver->asRval();
+    object = env.makeCVAtomicType(object->asCVAtomicType()->atomic, CV_NONE);
+    receiver = receiver->isReference() ? env.makeReferenceType(object) : object;
   }
-  const StringRef name = env.operatorNames[OP_PARENS];
-  Variable* op = t->asCompoundTypeC()->lookupVariable(name, env, LF_NONE);
+  Type* param = ft->getReceiver()->type;
+  if (getImplicitConversion(env, SE_NONE, receiver, param, true).isNone()) {
+    env.error(FeString("cannot convert argument type ") + typeText(receiver) +
+                  " to receiver parameter type " + typeText(param),
+              EF_NONE);
+  }
+}
+
+// A callee naming a non-static member without an object becomes the
+// member's access through "this" (`facc` from then on).
+void makeImplicitMemberCallee(Env& env, E_funCall* call, E_variable*& fvar, E_fieldAcc*& facc) {
+  if (!fvar || !fvar->var || !fvar->var->hasFlag(DF_MEMBER) || fvar->var->hasFlag(DF_STATIC)) {
+    return;
+  }
+  PQName* name = fvar->name;
+  fvar->name = nullptr;
+  call->func = makeImplicitMemberAccess(env, fvar->var, name);
+  facc = call->func->asE_fieldAcc();
+  fvar = nullptr;
+}
+
+// A call of an object of class `ct`: its operator(), chosen among the
+// overloads with the object as the receiver.
+Type* callObject(Env& env, E_funCall* call, CompoundType* ct, ArgumentInfoArray& argInfo) {
+  Variable* op = ct->lookupVariable(env.functionOperatorName, env, LF_NONE);
   if (!op) {
-    return env.error(FeString("object of type ") + typeText(t) +
+    return env.error(FeString("object of type ") + typeText(call->func->type->asRval()) +
                          " used as a function, but it has no operator() declared",
                      EF_NONE);
   }
   argInfo[0].special = getSpecial(call->func, env.lang);
   argInfo[0].type = call->func->type;
-  if (op->overloadSet) notBuilt("overload resolution of a call of an object");
-  op = Env::followAliasesIfPlain(op);
-
-  const SourceLocation loc = env.currentLocation();
-  E_fieldAcc* access =
-      new E_fieldAcc(call->func, new PQ_operator(loc, new ON_operator(OP_PARENS), name));
-  access->field = op;
-  access->type = op->type;
+  Variable* chosen = op;
+  if (op->overloadSet) {
+    FoundVariableSet candidates;
+    candidates.addExpanded(op);
+    chosen = resolveOverloadedCall(env, nullptr, env.currentLocation(), env.functionOperatorName,
+                                   argInfo, candidates);
+    if (!chosen) return env.errorType();
+  }
+  chosen = Env::followAliases(chosen);
+  PQ_operator* name =
+      new PQ_operator(env.currentLocation(), new ON_operator(OP_PARENS), env.functionOperatorName);
+  E_fieldAcc* access = new E_fieldAcc(call->func, name);
+  access->field = chosen;
+  access->type = chosen->type;
   call->func = access;
-  return op->type->asFunctionType()->retType;
+  return chosen->type->asFunctionType()->retType;
 }
 
 // The rest of a call's check, after the callee: the arguments, the function
@@ -172,20 +200,21 @@ Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& candidates) {
   Type* calleeType = call->func->type;
   if (env.lang.overloadResolution && !reusesLookup &&
       (calleeType->isSimple(ST_NOTFOUND) || calleeType->asRval()->isFunctionType())) {
-    if (!isSingleCandidateCall(call, fvar, facc, candidates)) {
-      notBuilt("overload resolution of a call");
-    }
+    if (!selectCalledFunction(call, env, candidates, argInfo)) return env.errorType();
   }
 
-  Type* t = calleeType->asRval();
-  if (t->isCompoundType()) return callObject(call, env, fvar, t, argInfo);
+  Type* t = call->func->type->asRval();
+  if (t->isCompoundType()) {
+    makeImplicitMemberCallee(env, call, fvar, facc);
+    return callObject(env, call, t->asCompoundTypeC(), argInfo);
+  }
 
   if (fvar && fvar->var) {
-    if (isTestHook(env, fvar->var->name)) notBuilt("the type checker's test hooks");
-    if (fvar->var->hasFlag(DF_MEMBER) && !fvar->var->hasFlag(DF_STATIC)) {
-      notBuilt("an implicit member access as callee");
+    if (Type* hookResult = checkTestHook(env, fvar->var->name, call->args)) return hookResult;
+    makeImplicitMemberCallee(env, call, fvar, facc);
+    if (fvar && fvar->var->isInstantiation()) {
+      notBuilt("instantiating a function template's body");
     }
-    if (fvar->var->isInstantiation()) notBuilt("instantiating a function template's body");
   }
   if (facc && facc->field && facc->field->isInstantiation()) {
     notBuilt("instantiating a function template's body");
@@ -195,38 +224,13 @@ Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& candidates) {
   if (t->isGeneralDependent()) return env.dependentType();
   if (t->isFunctionType()) {
     FunctionType* ft = t->asFunctionType();
-    if (env.compareArgsToParams && ft->isMethod()) notBuilt("converting a call's receiver");
+    if (env.compareArgsToParams && ft->isMethod()) checkReceiver(env, call, ft);
     checkArgsAgainstParams(env, ft, call->args, argInfo);
     return ft->retType;
   }
   return env.errorForType(t, FeString("you can't use an expression of type ") + typeText(t) +
                                  " as a function");
 }
-
-Variable* resolveConstructor(Env& env, Type* type, ArgumentInfoArray& argInfo) {
-  for (int i = 1; i < argInfo.size(); i++) {
-    if (argInfo[i].type && argInfo[i].type->containsGeneralDependent()) return nullptr;
-  }
-  if (!type->isCompoundType()) return nullptr;
-  CompoundType* ct = type->asCompoundTypeC();
-  Variable* ctor = ct->lookupVariable(env.constructorSpecialName, env, LF_INNER_ONLY);
-  xassert(ctor);
-  if (ctor->overloadSet) notBuilt("overload resolution of a constructor call");
-  return ctor;
-}
-
-}  // namespace
-
-Variable* checkConstructorCall(Env& env, Type* type, ArgExpression* args,
-                               ArgumentInfoArray& argInfo) {
-  Variable* ctor = Env::followAliases(resolveConstructor(env, type, argInfo));
-  if (!ctor) return nullptr;
-  if (ctor->isInstantiation()) notBuilt("instantiating a constructor's body");
-  checkArgsAgainstParams(env, ctor->type->asFunctionType(), args, argInfo);
-  return ctor;
-}
-
-namespace {
 
 // The rest of a construction's check, after its type is known.
 Type* checkConstructionRest(E_constructor* ctor, Env& env, Expression*& replacement, Type* type) {
@@ -237,7 +241,7 @@ Type* checkConstructionRest(E_constructor* ctor, Env& env, Expression*& replacem
     ArgumentInfoArray argInfo(countArguments(ctor->args) + 1);
     ctor->args = checkArgumentList(ctor->args, env, argInfo, nullptr);
     if (env.requireCompleteType("construct", type)) {
-      ctor->ctorVar = checkConstructorCall(env, type, ctor->args, argInfo);
+      ctor->ctorVar = checkConstructorCall(env, ctor->spec->loc, type, ctor->args, argInfo);
     }
     return type;
   }
@@ -345,9 +349,14 @@ int checkArgsAgainstParams(Env& env, FunctionType* ft, ArgExpression* args,
   int i = 1;
   for (; !param.isDone() && arg; param.adv(), arg = arg->next, i++) {
     xassert(!argInfo[i].type || arg->expr->type == argInfo[i].type);
-    if (argInfo[i].overloadSet.isNotEmpty()) notBuilt("the address of an overloaded function");
     Type* paramType = static_cast<Variable*>(param.data())->type;
-    if (!argumentConverts(argInfo[i], paramType)) {
+    if (argInfo[i].overloadSet.isNotEmpty()) {
+      resolveAddressOfOverload(env, arg->expr, paramType, argInfo[i].overloadSet);
+    }
+    Type* argType = arg->expr->type;
+    if (argType->containsErrors() || paramType->containsErrors()) continue;
+    if (getImplicitConversion(env, getSpecial(arg->expr, env.lang), argType, paramType)
+            .isNone()) {
       FeStringBuilder msg;
       msg << "cannot convert argument type " << typeText(arg->expr->type) << " to parameter ";
       msg.appendInt(i);
@@ -374,6 +383,45 @@ int checkArgsAgainstParams(Env& env, FunctionType* ft, ArgExpression* args,
 }
 
 // ---------------------------------------------------------------- calls
+
+Variable* resolveConstructor(Env& env, SourceLocation loc, Type* type,
+                             ArgumentInfoArray& argInfo) {
+  for (int i = 1; i < argInfo.size(); i++) {
+    if (argInfo[i].type && argInfo[i].type->containsGeneralDependent()) return nullptr;
+  }
+  if (!type->isCompoundType()) return nullptr;
+  CompoundType* ct = type->asCompoundTypeC();
+  Variable* ctor = ct->lookupVariable(env.constructorSpecialName, env, LF_INNER_ONLY);
+  xassert(ctor);
+  if (!ctor->overloadSet) return ctor;
+  FoundVariableSet candidates;
+  candidates.addExpanded(ctor);
+  Variable* chosen = resolveOverloadedCall(env, nullptr, loc, ct->toCString(), argInfo,
+                                           candidates);
+  return chosen ? chosen : ctor;
+}
+
+Variable* checkConstructorCall(Env& env, SourceLocation loc, Type* type, ArgExpression* args,
+                               ArgumentInfoArray& argInfo) {
+  Variable* ctor = Env::followAliases(resolveConstructor(env, loc, type, argInfo));
+  if (!ctor) return nullptr;
+  if (ctor->isInstantiation()) notBuilt("instantiating a constructor's body");
+  checkArgsAgainstParams(env, ctor->type->asFunctionType(), args, argInfo);
+  return ctor;
+}
+
+Variable* resolveOverloadedCall(Env& env, PQName* finalName, SourceLocation loc,
+                                const FeString& nameText, ArgumentInfoArray& argInfo,
+                                const FoundVariableSet& candidates) {
+  if (finalName && finalName->getName() == env.conversionOperatorName) {
+    notBuilt("calling a conversion operator by name");
+  }
+  overloadTrace() << locationText(loc) << ": overloaded(" << candidates.count() << ") call to "
+                  << nameText << std::endl;
+  bool wasAmbiguous = false;
+  return resolveOverload(env, loc, &env.errors, OF_RECEIVER_ARG, candidates.entries(), nullptr,
+                         argInfo, wasAmbiguous);
+}
 
 Type* E_funCall::itcheck(Env& env, Expression*& replacement) {
   FoundVariableSet candidates;

@@ -3,8 +3,7 @@
 // of argument lists that calls, constructions and operators share, and the
 // choice between the two readings of T(x) as a call or a construction. The
 // per-kind checks of E_funCall and E_constructor are in call_checks.cc.
-// Overload resolution and the comparison of arguments with parameters are
-// C++'s and are not made here yet: they raise XUnimp.
+// Overload resolution itself is in overload_resolution.h.
 #ifndef NORBA_FRONTEND_SEMA_CALL_CHECKS_H
 #define NORBA_FRONTEND_SEMA_CALL_CHECKS_H
 
@@ -17,6 +16,7 @@ namespace norba {
 
 class Env;
 class FunctionType;
+class PQName;
 class Type;
 class Variable;
 
@@ -63,12 +63,24 @@ ArgExpression* checkArgumentList(ArgExpression* args, Env& env, ArgumentInfoArra
 int checkArgsAgainstParams(Env& env, FunctionType* ft, ArgExpression* args,
                            ArgumentInfoArray& argInfo);
 
+// The function among several candidates that the call of `nameText` with
+// these arguments chooses, or null after reporting; `finalName` is the
+// called name's last component, or null.
+Variable* resolveOverloadedCall(Env& env, PQName* finalName, SourceLocation loc,
+                                const FeString& nameText, ArgumentInfoArray& argInfo,
+                                const FoundVariableSet& candidates);
+
+// The constructor of the class `type` that these arguments call: the
+// chosen overload, or the first constructor after reporting; null for a
+// type that is no class and for dependent arguments.
+Variable* resolveConstructor(Env& env, SourceLocation loc, Type* type, ArgumentInfoArray& argInfo);
+
 // The constructor that the checked arguments `args` (in `argInfo`) call to
-// make an object of the complete `type`, with the arguments compared with
-// its parameters; null when the type is no class or an argument depends on
-// a template parameter. Shared by constructions, new, constructor-style
-// initialisers and member initialisers.
-Variable* checkConstructorCall(Env& env, Type* type, ArgExpression* args,
+// make an object of the complete `type` (chosen by resolveConstructor), with
+// the arguments compared with its parameters; null when the type is no class
+// or an argument depends on a template parameter. Shared by constructions,
+// new, constructor-style initialisers and member initialisers.
+Variable* checkConstructorCall(Env& env, SourceLocation loc, Type* type, ArgExpression* args,
                                ArgumentInfoArray& argInfo);
 
 // An E_funCall whose only alternative is an E_constructor, in either order.

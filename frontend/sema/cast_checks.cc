@@ -94,7 +94,7 @@ Type* E_new::itcheck(Env& env, Expression*&) {
   if (ctorArgs) {
     ArgumentInfoArray argInfo(countArguments(ctorArgs->list) + 1);
     ctorArgs->list = checkArgumentList(ctorArgs->list, env, argInfo, nullptr);
-    ctorVar = checkConstructorCall(env, t, ctorArgs->list, argInfo);
+    ctorVar = checkConstructorCall(env, atype->spec->loc, t, ctorArgs->list, argInfo);
   }
   return t->isError() ? t : env.makePointerType(CV_NONE, t);
 }

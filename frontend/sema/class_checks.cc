@@ -224,7 +224,7 @@ void MemberInit::tcheck(Env& env, CompoundType* ct) {
   auto checkConstruction = [&](Type* type) {
     ArgumentInfoArray argInfo(countArguments(args) + 1);
     args = checkArgumentList(args, env, argInfo, nullptr);
-    ctorVar = checkConstructorCall(env, type, args, argInfo);
+    ctorVar = checkConstructorCall(env, name->loc, type, args, argInfo);
   };
 
   if (!qualified) {

@@ -1,7 +1,8 @@
 // DefaultArgumentChecker: a syntax-tree visitor (frontend/ast) that handles
 // the default arguments of the function declarators it meets. In a template
 // instantiation it moves each default's expression into its parameter's
-// Variable; elsewhere it checks each default with the environment (env.h).
+// Variable; elsewhere it checks each default with the environment (env.h)
+// and keeps it as the parameter's value.
 #ifndef NORBA_FRONTEND_SEMA_DEFAULT_ARGUMENT_CHECKER_H
 #define NORBA_FRONTEND_SEMA_DEFAULT_ARGUMENT_CHECKER_H
 

@@ -5,6 +5,7 @@
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
+#include "frontend/sema/builtin_operators.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -145,6 +146,8 @@ Env::Env(StringInternTable& stringTable, LanguageOptions& lang, TypeFactory& typ
   for (int op = 0; op < NUM_OVERLOADABLE_OPS; op++) {
     operatorNames[op] = str(operatorFunctionName[op]);
   }
+  builtinOperators.reset(new BuiltinOperatorTable());
+  builtinOperators->registerBuiltinOperators(*this);
 
   constructionFinished = true;
 }

@@ -12,6 +12,7 @@
 #define NORBA_FRONTEND_SEMA_ENV_H
 
 #include <initializer_list>
+#include <memory>
 
 #include "frontend/base/fe_string.h"
 #include "frontend/base/growable_array.h"
@@ -31,6 +32,7 @@
 namespace norba {
 
 class ASTTypeId;
+class BuiltinOperatorTable;
 class D_func;
 class Declarator;
 class E_intLit;
@@ -401,6 +403,8 @@ class Env : public ErrorList {
   Variable* builtinConstantPVariable;
 
   StringRef operatorNames[NUM_OVERLOADABLE_OPS];
+  // The built-in operator candidates (builtin_operators.h), owned.
+  std::unique_ptr<BuiltinOperatorTable> builtinOperators;
   TranslationUnit* translationUnit;
   bool instantiateFunctionTemplateBodies;
   bool compareArgsToParams;

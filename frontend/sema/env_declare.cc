@@ -8,6 +8,7 @@
 #include "frontend/base/exceptions.h"
 #include "frontend/base/text_utils.h"
 #include "frontend/base/trace.h"
+#include "frontend/sema/declaration_checks.h"
 #include "frontend/sema/default_argument_checker.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/variable.h"
@@ -424,7 +425,8 @@ bool DefaultArgumentChecker::visitIDeclarator(IDeclarator* declarator) {
       d->var->value = init->e;
       init->e = nullptr;
     } else {
-      d->init->tcheck(env, d->var->type);
+      // The parameter keeps its default, which calls may take.
+      checkDeclaratorInitializer(env, d);
     }
   }
   return true;

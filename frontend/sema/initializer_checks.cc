@@ -4,6 +4,7 @@
 // with its constant subscripts. Whether a value converts to the type it
 // initialises is not checked.
 #include "frontend/base/exceptions.h"
+#include "frontend/sema/address_of_overload.h"
 #include "frontend/sema/call_checks.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
@@ -77,12 +78,10 @@ bool subscriptValue(Env& env, const Expression* index, int& value) {
 
 }  // namespace
 
-void IN_expr::tcheck(Env& env, Type*) {
+void IN_expr::tcheck(Env& env, Type* type) {
   FoundVariableSet candidates;
   checkWithLookupFlags(env, e, LF_TEMPL_PRIMARY, candidates);
-  if (candidates.count() > 1 || (candidates.isNotEmpty() && candidates.first()->isTemplate())) {
-    throwUnimplemented("the address of an overloaded function", kAssertSource, __LINE__);
-  }
+  resolveAddressOfOverload(env, e, type, candidates);
 }
 
 void IN_compound::tcheck(Env& env, Type* type) {
@@ -94,7 +93,7 @@ void IN_compound::tcheck(Env& env, Type* type) {
 void IN_ctor::tcheck(Env& env, Type* type) {
   ArgumentInfoArray argInfo(countArguments(args) + 1);
   args = checkArgumentList(args, env, argInfo, nullptr);
-  ctorVar = checkConstructorCall(env, type, args, argInfo);
+  ctorVar = checkConstructorCall(env, loc, type, args, argInfo);
 }
 
 // The element's value is checked against the type the element fills; the

@@ -7,10 +7,12 @@
 #include "frontend/sema/operator_checks.h"
 
 #include "frontend/base/exceptions.h"
+#include "frontend/sema/address_of_overload.h"
 #include "frontend/sema/arithmetic_conversions.h"
 #include "frontend/sema/call_checks.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
+#include "frontend/sema/implicit_conversions.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -30,17 +32,12 @@ Type* arithmeticResult(Env& env, Type* l, Type* r) {
   return l;
 }
 
-bool isClassOrEnum(const Type* t) {
-  const Type* r = t->asRval();
-  return r->isCompoundType() || r->isEnumType();
-}
-
-// A value of the type converts to bool: every scalar does. A class would
-// need its conversion functions, which are not looked at yet.
-bool convertsToBool(const Type* t) {
+// A value of the type converts to bool: every scalar does, a class object
+// through its conversion functions.
+bool convertsToBool(Env& env, Type* t) {
   const Type* r = t->asRval();
   if (r->isCompoundType()) {
-    throwUnimplemented("converting a class object to bool", kAssertSource, __LINE__);
+    return !getImplicitConversion(env, SE_NONE, t, env.getSimpleType(ST_BOOL)).isNone();
   }
   return isArithmeticType(r) || r->isEnumType() || r->isPointerType() ||
          r->isPointerToMemberType() || r->isArrayType() || r->isFunctionType();
@@ -49,23 +46,6 @@ bool convertsToBool(const Type* t) {
 }  // namespace
 
 Type* operandType(Env& env, Type* t) { return env.decayedType(t); }
-
-Type* tryUnaryOperatorOverload(Env& env, Expression*&, Expression* operand, OverloadableOp) {
-  if (operand->type->containsGeneralDependent()) return env.dependentType();
-  if (!env.resolveOverloadedOperators() || !isClassOrEnum(operand->type)) return nullptr;
-  throwUnimplemented("overloaded unary operators", kAssertSource, __LINE__);
-}
-
-Type* tryBinaryOperatorOverload(Env& env, Expression*&, Expression* left, Expression* right,
-                                OverloadableOp, ArgumentInfoArray&) {
-  if (left->type->containsGeneralDependent() ||
-      (right && right->type->containsGeneralDependent())) {
-    return env.dependentType();
-  }
-  if (!env.resolveOverloadedOperators()) return nullptr;
-  if (!isClassOrEnum(left->type) && !(right && isClassOrEnum(right->type))) return nullptr;
-  throwUnimplemented("overloaded binary operators", kAssertSource, __LINE__);
-}
 
 Type* E_unary::itcheck(Env& env, Expression*& replacement) {
   expr->tcheck(env, expr);
@@ -87,7 +67,7 @@ Type* E_unary::itcheck(Env& env, Expression*& replacement) {
           t, FeString("argument to unary - must be of arithmetic or enumeration type, not ") +
                  typeText(t));
     case UNY_NOT:
-      if (!t->isError() && !t->isSimple(ST_DEPENDENT) && !convertsToBool(t)) {
+      if (!t->isError() && !t->isSimple(ST_DEPENDENT) && !convertsToBool(env, t)) {
         env.errorForType(t, FeString("argument to unary ! must be convertible to bool; ") +
                                 typeText(t) + " is not");
       }
@@ -190,7 +170,7 @@ Type* E_assign::itcheck(Env& env, Expression*& replacement) {
     return overloaded;
   }
   if (argInfo[1].overloadSet.isNotEmpty()) {
-    throwUnimplemented("the address of an overloaded function", kAssertSource, __LINE__);
+    resolveAddressOfOverload(env, src, target->type, argInfo[1].overloadSet);
   }
   return target->type;
 }
@@ -198,7 +178,7 @@ Type* E_assign::itcheck(Env& env, Expression*& replacement) {
 Type* E_cond::itcheck(Env& env, Expression*&) {
   cond->tcheck(env, cond);
   Type* condType = cond->type;
-  if (!condType->isError() && !condType->isSimple(ST_DEPENDENT) && !convertsToBool(condType)) {
+  if (!condType->isError() && !condType->isSimple(ST_DEPENDENT) && !convertsToBool(env, condType)) {
     env.errorForType(condType, FeString("cannot convert ") + typeText(condType) +
                                    " to bool for conditional of ?:");
   }
@@ -208,9 +188,7 @@ Type* E_cond::itcheck(Env& env, Expression*&) {
       el->type->containsGeneralDependent()) {
     return env.dependentType();
   }
-  if (env.lang.isCplusplus) {
-    throwUnimplemented("the conditional operator's C++ rules", kAssertSource, __LINE__);
-  }
+  if (env.lang.isCplusplus) return conditionalTypeCplusplus(env, this);
   Type* second = th->type->asRval();
   Type* third = el->type->asRval();
   // Arithmetic operands meet in their common type, an rvalue.

@@ -1,7 +1,7 @@
 // Operators: the operand type an operator sees, the redirection of an
-// operator to a user-declared operator function (C++ with overloading on;
-// not made here yet: XUnimp), and the address-of check that name positions
-// share. The per-kind checks of E_unary, E_effect, E_binary, E_assign,
+// operator to a user-declared operator function or a built-in candidate (C++
+// with overloading on; operator_overloading.cc), the conditional's C++
+// rules, and the address-of check that name positions share. The per-kind checks of E_unary, E_effect, E_binary, E_assign,
 // E_cond, E_deref and E_addrOf are in operator_checks.cc; in C every operator is typed by its built-in
 // rule.
 #ifndef NORBA_FRONTEND_SEMA_OPERATOR_CHECKS_H
@@ -28,6 +28,11 @@ Type* tryUnaryOperatorOverload(Env& env, Expression*& slot, Expression* operand,
                                OverloadableOp op);
 Type* tryBinaryOperatorOverload(Env& env, Expression*& slot, Expression* left, Expression* right,
                                 OverloadableOp op, ArgumentInfoArray& argInfo);
+
+// The type of a checked conditional by C++'s rules: throw operands, the
+// conversions between class operands, the built-in candidates of "?:" and
+// the composite pointer type.
+Type* conditionalTypeCplusplus(Env& env, E_cond* cond);
 
 // The address-of in `slot` with the lookup flags and candidates of its
 // position.

@@ -6,6 +6,7 @@
 #include "frontend/types/atomic_type.h"
 #include "frontend/types/compound_type.h"
 #include "frontend/types/type.h"
+#include "frontend/types/type_factory.h"
 
 namespace norba {
 
@@ -366,6 +367,44 @@ bool isIntegralPromotion(const Type* src, const Type* dest) {
       return true;
     default:
       return false;
+  }
+}
+
+bool isReferenceRelated(const Type* first, const Type* second) {
+  if (second->equalsUnderFlags(first, BaseType::EF_IGNORE_TOP_CV | BaseType::EF_POLYMORPHIC)) {
+    return true;
+  }
+  const CompoundType* firstClass = classOf(first);
+  const CompoundType* secondClass = classOf(second);
+  return firstClass && secondClass && secondClass->hasBaseClass(firstClass);
+}
+
+int referenceCompatibility(const Type* first, const Type* second) {
+  if (!isReferenceRelated(first, second)) return 0;
+  return first->getCVFlags() == second->getCVFlags() ? 2 : 0;
+}
+
+Type* getConcreteDestType(TypeFactory& tf, Type* src, StandardConversion sconv,
+                          SimpleTypeId destId) {
+  if ((sconv & SC_GROUP_1_MASK) == SC_LVAL_TO_RVAL) {
+    src = src->asRval();
+    sconv &= ~SC_GROUP_1_MASK;
+  }
+  xassert(!(sconv & SC_GROUP_1_MASK));
+  xassert(!(sconv & SC_GROUP_3_MASK));
+  xassert(sconv == (sconv & SC_GROUP_2_MASK));
+  if (sconv == SC_IDENTITY) return src;
+  if (destId < ST_PROM_INT || destId > ST_ANY_TYPE) xfailure("bad polymorphic type");
+  switch (destId) {
+    case ST_PROM_ARITH:
+      return tf.getSimpleType(sconv == SC_INT_PROM ? ST_INT : ST_DOUBLE);
+    case ST_PROM_INT:
+    case ST_INTEGRAL:
+    case ST_ARITH:
+    case ST_ARITH_NOBOOL:
+      return tf.getSimpleType(ST_INT);
+    default:
+      xfailure("I don't think this is possible; conversion to very broad polymorphic type?");
   }
 }
 

@@ -12,6 +12,7 @@
 namespace norba {
 
 class Type;
+class TypeFactory;
 
 enum StandardConversion : unsigned char {
   SC_IDENTITY = 0,
@@ -76,6 +77,23 @@ bool isIntegralPromotion(const Type* src, const Type* dest);
 // parameter, which may bind an rvalue to a non-const reference.
 StandardConversion getStandardConversion(FeString* errorMsg, SpecialExpr special, Type* src,
                                          Type* dest, bool destIsReceiver = false);
+
+// `second` equals `first` up to top-level cv (placeholders match the
+// classes they stand for), or both are classes and `second` derives from
+// `first`.
+bool isReferenceRelated(const Type* first, const Type* second);
+// 0 when not reference-related; 2 when related with the same cv flags,
+// else 0.
+int referenceCompatibility(const Type* first, const Type* second);
+inline bool isReferenceCompatible(const Type* first, const Type* second) {
+  return referenceCompatibility(first, second) != 0;
+}
+
+// The concrete type a polymorphic built-in operator parameter of the
+// placeholder `destId` takes when `src` reaches it by `sconv`; a new type,
+// when needed, comes from `tf`.
+Type* getConcreteDestType(TypeFactory& tf, Type* src, StandardConversion sconv,
+                          SimpleTypeId destId);
 
 }  // namespace norba
 

@@ -14,11 +14,9 @@ void bus_system_output(const real_T *rtu_pos, const real_T *rtu_vel, const real_
 
   /* BusCreator: '<Root>/Frame Bus' incorporates:
    *  BusCreator: '<Root>/Meas Bus'
-   *  Inport: '<Root>/pos'
    *  Inport: '<Root>/time'
    *  Inport: '<Root>/vel'
    */
-  rtb_FrameBus.meas.pos = *rtu_pos;
   rtb_FrameBus.meas.vel = *rtu_vel;
   rtb_FrameBus.time = *rtu_time;
 
@@ -39,8 +37,9 @@ void bus_system_output(const real_T *rtu_pos, const real_T *rtu_vel, const real_
    *  Outport: '<Root>/FrameOut'
    *  Sum: '<Root>/Corrected'
    */
-  *rty_FrameOut = rtb_FrameBus;
   rty_FrameOut->meas.pos = *rtu_pos + *rtu_offset;
+  rty_FrameOut->meas.vel = rtb_FrameBus.meas.vel;
+  rty_FrameOut->time = rtb_FrameBus.time;
 }
 
 /* Model initialize function */

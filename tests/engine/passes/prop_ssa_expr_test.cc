@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/inspect/bz_code.h"
 #include "engine/ir/factory.h"
 #include "engine/passes/prop_type.h"
 #include "engine/tags/tag.h"
@@ -36,6 +39,44 @@ TEST(PropSSAExpr, ASingleDefinitionIsCopiedIntoItsUse) {
   EXPECT_EQ(functorfixtures::compositeText(tail.handler(), copy).rfind("PropSSAExpr:", 0), 0u);
 }
 
+// The code lines behind the node's tag, ascending.
+std::vector<int> linesOf(const TagHandler& handler, LObject* node) {
+  std::vector<int> lines;
+  Tag* tag = handler.getTagFor(node);
+  std::vector<Tag*> leaves;
+  if (tag != nullptr && tag->kind() == CompositeTagKind) static_cast<CompositeTag*>(tag)->collectLeafTags(leaves);
+  for (Tag* leaf : leaves) {
+    if (leaf->kind() == CodeLineTagKind) lines.push_back(static_cast<CodeLineTag*>(leaf)->getSourceLine()->getLine());
+  }
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+TEST(PropSSAExpr, AValueTakingAReadsPlaceKeepsTheReadsOrigin) {
+  // x1 = a + b (line 7); y = x1 * 2 and z = w[1:2:1] (line 9), after w[0:4:1] = u (line 8).
+  CodeBody code;
+  ExpressionImpl* sum = makeAdd(code.outer("a", BuiltIn::Int32), code.outer("b", BuiltIn::Int32));
+  ExpressionImpl* definition = code.assign(code.local("x1"), sum);
+  ExpressionImpl* write = code.assign(code.element("w", range(0, 4)), code.outer("u"));
+  ExpressionImpl* scalarUse = code.assign(code.outer("y"), makeMul(code.local("x1"), CodeBody::constant(2)));
+  ExpressionImpl* elementUse = code.assign(code.outer("z"), code.element("w", range(1, 2)));
+  CodeTail tail(code.root(), CodeTail::Until::Propagation);
+  Factory* factory = Factory::instance();
+  tail.handler().tagAllExpressions(definition, factory->createBZCode(7, 1, "gen.c"));
+  tail.handler().tagAllExpressions(write, factory->createBZCode(8, 1, "gen.c"));
+  for (ExpressionImpl* use : {scalarUse, elementUse}) {
+    tail.handler().tagAllExpressions(use, factory->createBZCode(9, 1, "gen.c"));
+  }
+  tail.run();
+
+  ASSERT_EQ(code.text(), "x1 = (a + b); w[0:4:1] = u; y = ((a + b) * 2:i32); z = seg[u@1+2];");
+  EXPECT_EQ(linesOf(tail.handler(), scalarUse->getOperand(1)->getOperand(0)), (std::vector<int>{7, 9}))
+      << "the copy of the definition names the line that reads it";
+  EXPECT_EQ(linesOf(tail.handler(), elementUse->getOperand(1)), (std::vector<int>{8, 9}))
+      << "so do the pieces of the elements read";
+}
+
 TEST(PropSSAExpr, ACopyOfAnotherTypeIsCastToTheUsesType) {
   // int16 x1 = a + b (an int32 sum); y = x1 * 2;
   CodeBody code;
@@ -56,12 +97,20 @@ TEST(PropSSAExpr, AUseReachedByTwoDefinitionsKeepsItsPhi) {
   code.orElse();
   code.assign(code.local("x", BuiltIn::Double), code.outer("b"));
   code.closeIf();
-  code.assign(code.outer("y"), makeMul(code.local("x", BuiltIn::Double), CodeBody::constant(2, BuiltIn::Double)));
+  ExpressionImpl* use = code.assign(code.outer("y"),
+                                    makeMul(code.local("x", BuiltIn::Double), CodeBody::constant(2, BuiltIn::Double)));
   CodeTail tail(code.root(), CodeTail::Until::Propagation);
+  tail.handler().tagAllExpressions(code.root(), Factory::instance()->createBZCode(7, 1, "gen.c"));
   tail.run();
   // Each branch's value comes into the phi; the use takes the whole phi.
   EXPECT_EQ(passfixtures::blocksText(*tail.driver().getGraph()),
             "{c;}{x = b;}{x = a;}{x = phi(a if T_c, b if F_c); y = (phi(a if T_c, b if F_c) * 2:f64);}");
+  // The phi assignment is tagged from its values after the walk; the copy
+  // in the use takes its tags then, so a mismatch in it names the branches.
+  ExpressionImpl* copy = use->getOperand(1)->getOperand(0);
+  ASSERT_EQ(copy->getKind(), Kind::Phi);
+  EXPECT_EQ(functorfixtures::compositeText(tail.handler(), copy).rfind("PropSSAExpr:", 0), 0u)
+      << functorfixtures::compositeText(tail.handler(), copy);
 }
 
 TEST(PropSSAExpr, AUseThroughALoopsBackEdgeStays) {

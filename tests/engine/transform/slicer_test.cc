@@ -10,6 +10,7 @@
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_ssa.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/ir_error.h"
 #include "engine/ir/lvalue_paths.h"
@@ -101,6 +102,64 @@ TEST_F(TagAll, IsAPassThatTheDriverCanRun) {
   EXPECT_EQ(asPass->getTagHandler(), &handler);
   asPass->run();
   EXPECT_EQ(handler.getTag(keyForSlot(copy->getOperandSlot(1))), xTag);
+}
+
+// The leaf tags under the object's tag, in parent order; empty when untagged.
+std::vector<Tag*> leavesOf(TagHandler& handler, LObject* object) {
+  std::vector<Tag*> leaves;
+  Tag* tag = handler.getTagFor(object);
+  if (tag != nullptr && tag->kind() == CompositeTagKind) {
+    static_cast<CompositeTag*>(tag)->collectLeafTags(leaves);
+  } else if (tag != nullptr) {
+    leaves.push_back(tag);
+  }
+  return leaves;
+}
+
+// y = phi(T_c: a, jump: phi(T_d: b, jump: e)) with a, b, e, c and d tagged
+// and the merges untagged, as SSA makes them.
+TEST(TagAllMerges, MergesTakeTheTagsOfTheDecisionsThatPickTheirValue) {
+  ModelTagHandler handler;
+  ExpressionImpl* c = makeVar("c");
+  ExpressionImpl* d = makeVar("d");
+  ExpressionImpl* a = makeVar("a");
+  ExpressionImpl* b = makeVar("b");
+  ExpressionImpl* e = makeVar("e");
+  Tag* cTag = lineTag(c, 1);
+  Tag* dTag = lineTag(d, 2);
+  Tag* eTag = lineTag(e, 5);
+  handler.setTag(keyForObject(e), eTag);
+  handler.setTag(keyForObject(a), lineTag(a, 3));
+  ExprCtrlImpl* onC = makeCtrl(c, Branch::True);
+  ExprCtrlImpl* onD = makeCtrl(d, Branch::True);
+  handler.setTag(keyForObject(onC), cTag);
+  handler.setTag(keyForObject(onD), dTag);
+  ExprPhiImpl* inner = makePhi();
+  inner->appendOperand(makePhiOpnd(b, onD));
+  inner->appendOperand(makePhiOpnd(e, makeCtrl(nullptr, 3)));
+  ExprPhiImpl* outer = makePhi();
+  outer->appendOperand(makePhiOpnd(a, onC));
+  outer->appendOperand(makePhiOpnd(inner, makeCtrl(nullptr, 3)));
+  Tag* ownTag = lineTag(makeVar("kept"), 6);
+  ExprPhiImpl* tagged = makePhi();
+  handler.setTag(keyForObject(tagged), ownTag);
+  tagged->appendOperand(makePhiOpnd(a, onC));
+  StatCompImpl* block = makeStatComp();
+  block->append(makeStatExpr(makeAssign(makeVar("y"), outer)));
+  block->append(makeStatExpr(makeAssign(makeVar("z"), tagged)));
+  IRGraph* graph = makeIRGraph();
+  graph->addNode(block);
+  createTagAllContainer(graph, &handler)->run();
+
+  EXPECT_EQ(leavesOf(handler, inner), (std::vector<Tag*>{dTag, eTag}))
+      << "the control's tag, the value's on an unconditional edge";
+  EXPECT_EQ(leavesOf(handler, outer), (std::vector<Tag*>{cTag, dTag, eTag})) << "the inner merge first";
+  EXPECT_EQ(handler.getTag(keyForSlot(static_cast<ExpressionImpl*>(
+                static_cast<StatExprImpl*>(block->getStatements()->front())->getExpression())
+                                           ->getOperandSlot(1))),
+            handler.getTagFor(outer))
+      << "the slot shares the merge's new tag";
+  EXPECT_EQ(handler.getTagFor(tagged), ownTag) << "a tagged merge keeps its tag";
 }
 
 // The names of the slices in list order, joined by blanks.

@@ -17,6 +17,7 @@
 #include "engine/ir/tree_walks.h"
 #include "engine/model/bz_model_interface.h"
 #include "engine/tags/tag_key.h"
+#include "engine/tags/tag_propagation.h"
 #include "engine/verify/base_def.h"
 #include "engine/verify/temp_analysis.h"
 #include "engine/verify/unexpected_objects.h"
@@ -144,6 +145,33 @@ TEST_F(Definitions, CodeOutsideEveryUsedSliceIsUnexpected) {
     EXPECT_EQ(descriptions[0].at("LINE_NUM"), "-1");
     EXPECT_NE(slices[0].at("ID"), std::to_string(missingCodeLocation()->id()));
   }
+}
+
+// p = <recorded value of p> put in front of the function (the value's
+// origin is the data file's line 5, reached through "NormConst"), and
+// y = <value derived from line 6 by another stage>; only line 1, which
+// reads p, is used by a slice.
+TEST_F(Definitions, RecordedValuesOfGlobalsAreNoCodeOfTheFunction) {
+  BZCode* readLine = line(1);
+  BZCode* dataLine = line(5);
+  BZCode* derivedLine = line(6);
+  auto derivedValue = [this](const std::string& stage, BZCode* origin) {
+    ExpressionImpl* source = makeConst(2, builtInTypeFor(BuiltIn::Double));
+    tagLine(source, origin);
+    ExpressionImpl* value = makeConst(2, builtInTypeFor(BuiltIn::Double));
+    copyTags(value, codeTagHandler(), stage, source);
+    return value;
+  };
+  ExpressionImpl* p = makeVar("p");
+  tagLine(p, readLine);
+  StatCompImpl* body = makeStatComp();
+  body->append(makeStatExpr(makeAssign(p, derivedValue("NormConst", dataLine))));
+  body->append(makeStatExpr(makeAssign(makeVar("y"), derivedValue("PropConst", derivedLine))));
+  tagSlots(body);
+  UnexpectedObjects* record = Factory::instance()->createUnexpectedObjects("output", body, codeTagHandler());
+  record->computeUnused(TagSet{codeTagHandler()->getTagFor(p)});
+  record->exportResults();
+  EXPECT_EQ(rawRows("CODE_VERIFICATION_STATUS"), Strings{unexpectedRow(derivedLine)});
 }
 
 TEST_F(Definitions, AnInterfaceTracesMismatchingArgumentsToTheirParameters) {

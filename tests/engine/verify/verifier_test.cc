@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,8 +12,10 @@
 
 #include "engine/inspect/dump_files.h"
 #include "engine/ir/builtin_type.h"
+#include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_ssa.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/verify/linked_def.h"
 #include "engine/verify/verifier.h"
@@ -141,6 +144,120 @@ TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemNotTheBlocksAbove) 
             (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
                      "block Out1 PASSED y output"}));
   EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
+}
+
+TEST_F(Verification, AReadOfOtherDataFailsTheBlockThatRoutedIt) {
+  // y = *u[(2:1:1)] against y = *v[(2:1:1)] and against y = *u[(1:1:1)]:
+  // In1 gives the variable and the index, Gain (a copying block) the
+  // dereference or the subscript that propagation left in place of its
+  // output, Out1 the assignment. The read matches by kind only, so the
+  // routing block fails with it, as does the assignment that stores it.
+  struct Case {
+    const char* label;
+    std::function<ExpressionImpl*(const char* name, std::uint64_t element)> read;
+  };
+  const std::vector<Case> cases = {
+      {"dereference", [](const char* name, std::uint64_t) { return makeDeref(makeVar(name)); }},
+      {"subscript",
+       [](const char* name, std::uint64_t element) { return makeSubscript(makeVar(name), makeIndex(element, 1, 1)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResultTableStore::instance().clear();
+    declareStandardResultTables();
+    ReportData::instance()->reset();
+    const auto statement = [this, &c](const char* name, std::uint64_t element, bool model) {
+      ExpressionImpl* read = c.read(name, element);
+      ExpressionImpl* assignment = makeAssign(makeVar("y"), read);
+      std::vector<std::pair<LObject*, const char*>> origins = {
+          {read->getOperand(0), "In1"}, {read, "Gain"}, {assignment->getOperand(0), "Out1"}, {assignment, "Out1"}};
+      if (read->getOperandCount() > 1) origins.push_back({read->getOperand(1), "In1"});
+      for (const auto& [node, block] : origins) {
+        if (model) {
+          tagBlock(node, block);
+        } else {
+          tagLine(node, line7);
+        }
+      }
+      TagHandler* handler = model ? static_cast<TagHandler*>(modelTagHandler()) : codeTagHandler();
+      return verifyfixtures::sliceOf(assignment, "y", handler);
+    };
+    const bool subscript = std::string(c.label) == "subscript";
+    Verifier verifier(statement("u", 2, true), statement(subscript ? "u" : "v", subscript ? 1 : 2, false), true,
+                      "output");
+    EXPECT_FALSE(verifier.verify());
+    report();
+    const auto names = this->names();
+    EXPECT_EQ(statusRows("MODEL_VERIFICATION_STATUS", names),
+              (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
+                       "block Out1 FAILED_TO_VERIFY y output"}));
+    EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
+  }
+}
+
+TEST_F(Verification, AFailedSelectionFailsTheBlockWhoseConditionSelects) {
+  // Model y = phi(u if u >= 1, v otherwise): In1 gives u and v, Gain the
+  // condition and its controls, Out1 y and the assignment. The phi and its
+  // operands have no tag, as SSA construction makes them, so only the
+  // controls can name the block that selects.
+  using Tagger = std::function<void(LObject*, const char*)>;
+  const auto selection = [](const char* whenTrue, const char* whenFalse, const Tagger& tag) {
+    ExpressionImpl* condition = makeGreaterEqual(makeVar("u"), makeConst(1, builtInTypeFor(BuiltIn::Double)));
+    ExpressionImpl* onTrue = makeVar(whenTrue);
+    ExpressionImpl* onFalse = makeVar(whenFalse);
+    ExpressionImpl* trueControl = makeCtrl(condition, Branch::True);
+    ExpressionImpl* falseControl = makeCtrl(condition, Branch::False);
+    ExprPhiImpl* phi = makePhi();
+    phi->appendOperand(makePhiOpnd(onTrue, trueControl));
+    phi->appendOperand(makePhiOpnd(onFalse, falseControl));
+    ExpressionImpl* assignment = makeAssign(makeVar("y"), phi);
+    const std::vector<std::pair<LObject*, const char*>> origins = {
+        {onTrue, "In1"},
+        {onFalse, "In1"},
+        {condition->getOperand(0), "In1"},
+        {condition, "Gain"},
+        {condition->getOperand(1), "Gain"},
+        {trueControl, "Gain"},
+        {falseControl, "Gain"},
+        {assignment->getOperand(0), "Out1"},
+        {assignment, "Out1"}};
+    for (const auto& [node, block] : origins) tag(node, block);
+    return assignment;
+  };
+  const auto tagModel = [this](LObject* node, const char* block) { tagBlock(node, block); };
+  const auto tagCode = [this](LObject* node, const char*) { tagLine(node, line7); };
+  const auto modelSlice = [&] {
+    return verifyfixtures::sliceOf(selection("u", "v", tagModel), "y", modelTagHandler());
+  };
+  struct Case {
+    const char* fault;
+    std::function<Slice*()> code;
+    Strings modelRows;
+  };
+  const std::vector<Case> cases = {
+      {"a branch missing: y = u",
+       [&] {
+         ExpressionImpl* u = makeVar("u");
+         ExpressionImpl* assignment = makeAssign(makeVar("y"), u);
+         for (ExpressionImpl* node : {u, assignment->getOperand(0), assignment}) tagCode(node, "");
+         return verifyfixtures::sliceOf(assignment, "y", codeTagHandler());
+       },
+       {"block In1 UPSTREAM y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 PASSED y output"}},
+      {"the values selected swapped",
+       [&] { return verifyfixtures::sliceOf(selection("v", "u", tagCode), "y", codeTagHandler()); },
+       {"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 PASSED y output"}},
+  };
+  for (const Case& c : cases) {
+    ResultTableStore::instance().clear();
+    declareStandardResultTables();
+    ReportData::instance()->reset();
+    Verifier verifier(modelSlice(), c.code(), true, "output");
+    EXPECT_FALSE(verifier.verify()) << c.fault;
+    report();
+    const auto names = this->names();
+    EXPECT_EQ(statusRows("MODEL_VERIFICATION_STATUS", names), c.modelRows) << c.fault;
+    EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"}) << c.fault;
+  }
 }
 
 TEST_F(Verification, ComparesAbsentAndNonExpressionRootsWithoutRecording) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <random>
 #include <string>
@@ -169,6 +170,14 @@ TEST_F(SourceLocTest, LineDirectivesMapLinesAndFiles) {
   f->addHashLine(6, 1, "b.h");
   EXPECT_EQ(f->lineMap()->numDirectives(), 2);
   EXPECT_EQ(failedCondition([&] { f->addHashLine(5, 1, "c.h"); }), "ppLine > prev_ppLine");
+}
+
+TEST(LineDirectiveMapTest, LinesPastTheLargestLineNumberStayThere) {
+  LineDirectiveMap map("big.i");
+  map.addHashLine(2, INT_MAX, "a.c");
+  EXPECT_EQ(map.mapLine(3), INT_MAX);
+  EXPECT_EQ(map.mapLine(12), INT_MAX);
+  EXPECT_STREQ(map.mapFile(12), "a.c");
 }
 
 TEST_F(SourceLocTest, RewrittenFileDecodesAgainstItsNewText) {

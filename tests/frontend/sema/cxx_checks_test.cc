@@ -127,8 +127,23 @@ TEST(CxxChecks, KeywordCastsNewDeleteThrowTypeid) {
   initialised.checkAll();
   EXPECT_EQ(initialised.messages(), Messages());
 
-  // Choosing among the implicit constructors needs overload resolution.
-  EXPECT_THROW(CheckedExpression("struct S { int a; };\n", "new S", CPP), XUnimp);
+  // Among the implicit constructors overload resolution picks the default
+  // one for new without arguments, and none for an argument of no fitting type.
+  const char* const implicitOnly = "struct S { int a; };\n";
+  CheckedExpression built(implicitOnly, "new S", CPP);
+  EXPECT_EQ(built.type(), "struct S *");
+  EXPECT_EQ(built.messages(), Messages());
+  ASSERT_NE(built.expr->asE_newC()->ctorVar, nullptr);
+  EXPECT_EQ(built.expr->asE_newC()->ctorVar->type->asFunctionTypeC()->params.count(), 0);
+  // Without a fitting constructor the arguments are also compared with the
+  // first one's parameters.
+  const Messages noConstructorFits = {"error: no viable candidate for function call; arguments:",
+                                      "error: too many arguments supplied"};
+  CheckedExpression unfit(implicitOnly, "new S(1)", CPP);
+  EXPECT_EQ(unfit.messages(), noConstructorFits);
+  CheckedSource declared(std::string(implicitOnly) + "void f() { S s; S t(s); S u(2); }\n", CPP);
+  declared.checkAll();
+  EXPECT_EQ(declared.messages(), noConstructorFits);
 }
 
 TEST(CxxChecks, CallsOfObjects) {
@@ -157,10 +172,16 @@ TEST(CxxChecks, CallsOfObjects) {
   member.checkAll();
   EXPECT_EQ(member.messages(), Messages());
 
-  EXPECT_THROW(CheckedExpression("struct K { int operator()(int); int operator()(char *); };\n"
-                                 "extern K k;\n",
-                                 "k(1)", CPP),
-               XUnimp);
+  // Several operator() are chosen among by overload resolution.
+  const char* const overloaded =
+      "struct G { }; struct K { int operator()(int); char *operator()(char *); };\n"
+      "extern K k; extern G g;\n";
+  expectExpressions({
+      {"operator() taking int", overloaded, "k(1)", "int", {}},
+      {"operator() taking a pointer", overloaded, "k((char *)0)", "char *", {}},
+      {"no operator() fits", overloaded, "k(g)", "<error>",
+       {"error: no viable candidate for function call; arguments:"}},
+  });
 }
 
 TEST(CxxChecks, MemberInitializers) {
@@ -175,6 +196,10 @@ TEST(CxxChecks, MemberInitializers) {
        {"error: you can't initialize static data nor member functions in a ctor member init "
         "list"}},
       {"a direct base", "struct A { A(A &a); }; struct S : A { S(A &a) : A(a) {} };\n", {}},
+      {"a base among overloaded constructors",
+       "struct A { A(int); A(char *); }; struct S : A { S(char *p) : A(p) {} };\n", {}},
+      {"a class member by its implicit constructors",
+       "struct B { int x; }; struct S { B b; S(B &o) : b(o) {} };\n", {}},
       {"a base of a direct base",
        "struct A { A(A &a); }; struct B : virtual A { }; struct S : B { S(A &a) : A(a) {} };\n",
        {}},

@@ -154,6 +154,38 @@ TEST_F(StandardConversionTest, FailureMessageNamesBothTypes) {
             SC_ERROR);
 }
 
+TEST_F(StandardConversionTest, ReferenceCompatibilityAndConcreteDestinations) {
+  CompoundType* base = tf.makeClass("Base");
+  CompoundType* derived = tf.makeClass("Derived");
+  tf.derive(derived, base);
+  Type* baseT = tf.typeOf(base);
+  Type* i = simple(ST_INT);
+  EXPECT_EQ(referenceCompatibility(baseT, tf.typeOf(derived)), 2);
+  EXPECT_EQ(referenceCompatibility(tf.typeOf(derived), baseT), 0);
+  EXPECT_EQ(referenceCompatibility(simple(ST_INT, CV_CONST), i), 0);
+  EXPECT_TRUE(isReferenceRelated(simple(ST_INT, CV_CONST), i));
+  EXPECT_FALSE(isReferenceCompatible(i, simple(ST_LONG_INT)));
+
+  const struct {
+    Type* src;
+    StandardConversion sc;
+    SimpleTypeId dest;
+    const char* expected;
+  } cases[] = {
+      {ref(simple(ST_SHORT_INT)), SC_LVAL_TO_RVAL | SC_INT_PROM, ST_PROM_ARITH, "int"},
+      {simple(ST_FLOAT), SC_FLOAT_PROM, ST_PROM_ARITH, "double"},
+      {simple(ST_CHAR), SC_INT_PROM, ST_INTEGRAL, "int"},
+      {ref(simple(ST_LONG_INT)), SC_LVAL_TO_RVAL, ST_ARITH, "long int"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::string(getConcreteDestType(tf, c.src, c.sc, c.dest)->toString().c_str()),
+              c.expected);
+  }
+  EXPECT_THROW(getConcreteDestType(tf, i, SC_INT_CONV, ST_ANY_OBJ), x_assert);
+  EXPECT_THROW(getConcreteDestType(tf, i, SC_QUAL_CONV, ST_ARITH), x_assert);
+  EXPECT_THROW(getConcreteDestType(tf, i, SC_INT_CONV, ST_INT), x_assert);
+}
+
 TEST(StandardConversionCodeTest, TextRankAndSubsequence) {
   EXPECT_STREQ(toString(SC_LVAL_TO_RVAL | SC_QUAL_CONV | SC_INT_CONV).c_str(),
                "SC_LVAL_TO_RVAL|SC_QUAL_CONV|SC_INT_CONV");

@@ -1,0 +1,52 @@
+// The type-list iterators over a call's argument cells and over argument
+// records.
+#include "frontend/sema/type_list_iter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "frontend/ast/syntax_tree.h"
+#include "frontend/base/exceptions.h"
+#include "frontend/sema/call_checks.h"
+#include "type_test_support.h"
+
+namespace norba {
+namespace {
+
+TEST(TypeListIter, ArgumentCellsAndRecords) {
+  KeepingTypeFactory types;
+  E_intLit* one = new E_intLit(intern("1"));
+  E_intLit* two = new E_intLit(intern("2"));
+  one->type = types.simple(ST_INT);
+  two->type = types.simple(ST_LONG_INT);
+  std::unique_ptr<ArgExpression> list(makeArgList(one, two));
+  std::unique_ptr<ArgExpression> second(list->next);  // cells do not own their successors
+
+  TypeListIter_FakeList cells(list.get());
+  ASSERT_FALSE(cells.isDone());
+  EXPECT_EQ(cells.data(), one->type);
+  cells.adv();
+  EXPECT_EQ(cells.data(), two->type);
+  cells.adv();
+  EXPECT_TRUE(cells.isDone());
+  EXPECT_THROW(cells.data(), x_assert);
+  EXPECT_THROW(cells.adv(), x_assert);
+
+  TypeListIter_FakeList empty(nullptr);
+  EXPECT_TRUE(empty.isDone());
+
+  // Record 0 is a missing receiver.
+  ArgumentInfoArray records(2);
+  records[1].type = types.simple(ST_DOUBLE);
+  TypeListIter_GrowArray iter(records);
+  EXPECT_EQ(iter.data(), nullptr);
+  iter.adv();
+  EXPECT_EQ(iter.data(), records[1].type);
+  iter.adv();
+  EXPECT_TRUE(iter.isDone());
+  EXPECT_THROW(iter.adv(), x_assert);
+}
+
+}  // namespace
+}  // namespace norba
