@@ -3,10 +3,11 @@
 // function returning int; a call through a pointer to function has the
 // function's return type. In C++ an overloaded name is resolved against
 // the arguments (with argument-dependent lookup), the receiver and the
-// arguments convert to the parameters, and calls of the test hooks are
-// compared with their expectations, and an object is called through its
-// operator(); calls of function templates raise XUnimp until they are
-// built.
+// arguments convert to the parameters, calls of the test hooks are
+// compared with their expectations, an object of class type is called
+// through its operator(), and a class object is made by the constructor
+// that overload resolution chooses; calls and constructions that need a
+// template instantiated raise XUnimp until they are built.
 #include "frontend/sema/call_checks.h"
 
 #include <ostream>
@@ -34,12 +35,6 @@ constexpr const char* kAssertSource = "cc_tcheck";
 }
 
 FeString typeText(const Type* t) { return FeString("`") + t->toString() + "'"; }
-
-int countArguments(const ArgExpression* args) {
-  int n = 0;
-  for (; args; args = args->next) n++;
-  return n;
-}
 
 // The callee without the parentheses around it. The parentheses nodes stay
 // allocated: the parser may share them with other readings.
@@ -169,6 +164,7 @@ Type* callObject(Env& env, E_funCall* call, CompoundType* ct, ArgumentInfoArray&
                                    argInfo, candidates);
     if (!chosen) return env.errorType();
   }
+  chosen = Env::followAliases(chosen);
   PQ_operator* name =
       new PQ_operator(env.currentLocation(), new ON_operator(OP_PARENS), env.functionOperatorName);
   E_fieldAcc* access = new E_fieldAcc(call->func, name);
@@ -245,11 +241,7 @@ Type* checkConstructionRest(E_constructor* ctor, Env& env, Expression*& replacem
     ArgumentInfoArray argInfo(countArguments(ctor->args) + 1);
     ctor->args = checkArgumentList(ctor->args, env, argInfo, nullptr);
     if (env.requireCompleteType("construct", type)) {
-      ctor->ctorVar = Env::followAliases(resolveConstructor(env, ctor->spec->loc, type, argInfo));
-      if (ctor->ctorVar) {
-        if (ctor->ctorVar->isInstantiation()) notBuilt("instantiating a constructor's body");
-        checkArgsAgainstParams(env, ctor->ctorVar->type->asFunctionType(), ctor->args, argInfo);
-      }
+      ctor->ctorVar = checkConstructorCall(env, ctor->spec->loc, type, ctor->args, argInfo);
     }
     return type;
   }
@@ -277,6 +269,12 @@ Type* checkConstructionRest(E_constructor* ctor, Env& env, Expression*& replacem
 }  // namespace
 
 // ---------------------------------------------------------------- argument lists
+
+int countArguments(const ArgExpression* args) {
+  int n = 0;
+  for (; args; args = args->next) n++;
+  return n;
+}
 
 ArgumentInfo& ArgumentInfoArray::operator[](int i) {
   xassertAt((unsigned)i < (unsigned)size(), "cc_tcheck");
@@ -401,6 +399,15 @@ Variable* resolveConstructor(Env& env, SourceLocation loc, Type* type,
   Variable* chosen = resolveOverloadedCall(env, nullptr, loc, ct->toCString(), argInfo,
                                            candidates);
   return chosen ? chosen : ctor;
+}
+
+Variable* checkConstructorCall(Env& env, SourceLocation loc, Type* type, ArgExpression* args,
+                               ArgumentInfoArray& argInfo) {
+  Variable* ctor = Env::followAliases(resolveConstructor(env, loc, type, argInfo));
+  if (!ctor) return nullptr;
+  if (ctor->isInstantiation()) notBuilt("instantiating a constructor's body");
+  checkArgsAgainstParams(env, ctor->type->asFunctionType(), args, argInfo);
+  return ctor;
 }
 
 Variable* resolveOverloadedCall(Env& env, PQName* finalName, SourceLocation loc,

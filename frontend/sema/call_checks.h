@@ -46,6 +46,9 @@ class ArgumentInfoArray {
   std::vector<ArgumentInfo> entries;
 };
 
+// The number of arguments in the list.
+int countArguments(const ArgExpression* args);
+
 // Checks the expression in `slot` as an argument into `info`.
 void checkArgument(Env& env, Expression*& slot, ArgumentInfo& info);
 
@@ -71,6 +74,14 @@ Variable* resolveOverloadedCall(Env& env, PQName* finalName, SourceLocation loc,
 // chosen overload, or the first constructor after reporting; null for a
 // type that is no class and for dependent arguments.
 Variable* resolveConstructor(Env& env, SourceLocation loc, Type* type, ArgumentInfoArray& argInfo);
+
+// The constructor that the checked arguments `args` (in `argInfo`) call to
+// make an object of the complete `type` (chosen by resolveConstructor), with
+// the arguments compared with its parameters; null when the type is no class
+// or an argument depends on a template parameter. Shared by constructions,
+// new, constructor-style initialisers and member initialisers.
+Variable* checkConstructorCall(Env& env, SourceLocation loc, Type* type, ArgExpression* args,
+                               ArgumentInfoArray& argInfo);
 
 // An E_funCall whose only alternative is an E_constructor, in either order.
 bool isCallConstructionPair(const Expression* expr);

@@ -29,7 +29,6 @@ void Statement::controlFlow(CFGEnv&) { notChecked("control flow", kindText()); }
 void Condition::itcheck(Env&) { notChecked("type check", kindText()); }
 Type* Expression::itcheck(Env&, Expression*&) { notChecked("type check", kindText()); }
 void Initializer::tcheck(Env&, Type*) { notChecked("type check", kindText()); }
-void MemberInit::tcheck(Env&, CompoundType*) { notChecked("type check", "MemberInit"); }
 void TemplateDeclaration::itcheck(Env&) { notChecked("type check", kindText()); }
 void TemplateParameter::tcheck(Env&, int&) { notChecked("type check", kindText()); }
 void TemplateArgument::tcheck(Env&, STemplateArgument&) { notChecked("type check", kindText()); }

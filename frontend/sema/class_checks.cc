@@ -1,11 +1,13 @@
 // The checks of class definitions and their members: the class specifier
 // (finding or declaring the class, then its body), base classes, the member
-// forms, and the second pass that checks member function bodies once the
-// class is complete. Class templates raise XUnimp (findOrDeclareClass).
+// forms, the second pass that checks member function bodies once the class
+// is complete, and a constructor's member initialisers. Class templates
+// raise XUnimp (findOrDeclareClass).
 #include <iostream>
 
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
+#include "frontend/sema/call_checks.h"
 #include "frontend/sema/default_argument_checker.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/qualified_names.h"
@@ -175,6 +177,94 @@ void MR_access::tcheck(Env& env) {
   env.setLocation(loc);
   if (env.inClassSecondPass) return;
   env.innermostScope()->curAccess = k;
+}
+
+void MR_template::tcheck(Env& env) {
+  env.setLocation(loc);
+  d->tcheck(env);
+}
+
+void MR_usingDecl::tcheck(Env& env) {
+  env.setLocation(loc);
+  if (env.inClassSecondPass) return;
+  decl->tcheck(env);
+}
+
+// ---------------------------------------------------------------- member initialisers
+
+namespace {
+
+// How a class `base` stands among the bases of `ct`.
+struct BasePosition {
+  bool direct = false;
+  bool directNonVirtual = false;
+  // A base of some other direct base.
+  bool indirect = false;
+};
+
+BasePosition basePosition(const CompoundType* ct, const CompoundType* base) {
+  BasePosition position;
+  for (PtrListIter it(ct->bases.base()); !it.isDone(); it.adv()) {
+    const BaseClass* b = static_cast<const BaseClass*>(it.data());
+    if (b->ct == base) {
+      position.direct = true;
+      if (!b->isVirtual) position.directNonVirtual = true;
+    } else if (b->ct->hasBaseClass(base)) {
+      position.indirect = true;
+    }
+  }
+  return position;
+}
+
+}  // namespace
+
+void MemberInit::tcheck(Env& env, CompoundType* ct) {
+  tcheckPQName(env, name, nullptr, LF_NO_DENOTED_SCOPE);
+  const bool qualified = name->isPQ_qualifier();
+  auto checkConstruction = [&](Type* type) {
+    ArgumentInfoArray argInfo(countArguments(args) + 1);
+    args = checkArgumentList(args, env, argInfo, nullptr);
+    ctorVar = checkConstructorCall(env, name->loc, type, args, argInfo);
+  };
+
+  if (!qualified) {
+    Variable* v = ct->lookupSingle(name->getName(), env, LF_INNER_ONLY);
+    if (v && !v->hasFlag(DF_TYPEDEF)) {
+      if (v->hasFlag(DF_STATIC) || v->type->isFunctionType()) {
+        env.error("you can't initialize static data nor member functions in a ctor member "
+                  "init list");
+        return;
+      }
+      member = Env::followAliases(v);
+      checkConstruction(member->type);
+      return;
+    }
+  }
+
+  Variable* found = env.lookupPQ(name, LF_SELFNAME);
+  if (found && found->hasFlag(DF_TYPEDEF) && found->type->isCompoundType()) {
+    CompoundType* candidate = found->type->asCompoundTypeC();
+    const BasePosition position = basePosition(ct, candidate);
+    // A virtual base reached through another base would be a second
+    // subobject of the same class.
+    if (position.directNonVirtual && ct->findVirtualSubobject(candidate)) {
+      env.error(quoted(name) +
+                " is both a direct non-virtual base, and an indirect virtual base; therefore "
+                "the initializer is ambiguous (there's no quick fix--you have to change your "
+                "inheritance hierarchy or forego initialization)");
+      return;
+    }
+    if (!position.direct && !position.indirect) {
+      env.error(quoted(name) + " is not a base class" +
+                (qualified ? "" : ", nor a data member,") + " so it cannot be initialized here");
+      return;
+    }
+    base = candidate;
+    checkConstruction(found->type);
+    return;
+  }
+  if (found && found->hasFlag(DF_TYPEDEF) && found->type->isGeneralDependent()) return;
+  env.error(quoted(name) + " does not denote any class");
 }
 
 }  // namespace norba

@@ -3,7 +3,8 @@
 // the name is declared or found, and the initializer is checked. A
 // declarator with two readings (a function declarator, or an object with a
 // constructor-style initializer) prefers the reading without initializer.
-// Templates raise XUnimp until they are built.
+// Function templates are recorded with their template information; class
+// templates, specialisations and explicit instantiations raise XUnimp.
 #include "frontend/sema/declaration_checks.h"
 
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "frontend/sema/ambiguity_resolution.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/qualified_names.h"
+#include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -38,6 +40,39 @@ bool isTemplatePlace(DeclaratorContext context) {
 }
 
 bool isDependentQTypeComponent(const Type* t) { return t->isDependentQType(); }
+
+// Attaches the template information of a function template to its
+// variable and makes the variable the entity of the template parameters.
+void recordFunctionTemplate(Env& env, Variable* v, TemplateInfo* info, const PQName* name,
+                            bool definition) {
+  traceStream("template") << "template func " << (definition ? "defn" : "decl") << ": "
+                          << v->type->toCStringWithName(v->name) << std::endl;
+  if (!v->ownTemplateInfo() || definition) {
+    delete v->ownTemplateInfo();
+    v->attachTemplateInfo(info);
+  } else {
+    delete info;
+  }
+  // The innermost template-parameter scope that no entity has taken yet.
+  for (PtrListIter it(env.scopes); !it.isDone(); it.adv()) {
+    Scope* s = static_cast<Scope*>(it.data());
+    if (s->isClassScope() || s->isNamespace()) continue;
+    if (s->scopeKind != SK_TEMPLATE_PARAMS) break;
+    if (!s->getParameterizedEntity()) {
+      s->setParameterizedEntity(v);
+      break;
+    }
+  }
+  const PQName* last = name ? name->getUnqualifiedNameC() : nullptr;
+  if (last && last->isPQ_template()) {
+    TemplateInfo* own = v->ownTemplateInfo();
+    if (own->isPrimary()) {
+      env.error("template primary cannot have template args");
+    } else {
+      own->copyArguments(last->asPQ_templateC()->sargs);
+    }
+  }
+}
 
 bool isCvQualifiedFunctionSyntax(const DeclaratorTcheck& dt) {
   return dt.funcSyntax && dt.funcSyntax->cv != CV_NONE;
@@ -218,10 +253,9 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
     type = dt.type;
   }
 
-  if (templatePlace && dt.type->isFunctionType()) {
-    if (TemplateInfo* info = env.collectTemplateParams(false)) {
-      delete info;
-      notBuilt("function templates");
+  if (templatePlace && !dt.existingVar && dt.type->isFunctionType()) {
+    if (TemplateInfo* info = env.collectTemplateParams(!(dt.dflags & DF_FRIEND))) {
+      recordFunctionTemplate(env, v, info, name, (dt.dflags & DF_DEFINITION) != 0);
     }
   }
 

@@ -5,8 +5,11 @@
 // tree (frontend/ast/syntax_tree.nodes): Declaration and Declarator in
 // declaration_checks.cc, the declarator forms and ASTTypeId in
 // declarator_forms.cc, type specifiers in type_specifiers.cc, names in
-// qualified_names.cc. Ambiguous declarators and type-ids are settled by the
-// resolvers of ambiguity_resolution.h.
+// qualified_names.cc, classes and their members in class_checks.cc, the
+// rules of operator declarations in operator_declarations.cc,
+// using-declarations in namespace_declarations.cc, template declarations in
+// template_declarations.cc. Ambiguous declarators and type-ids are settled by
+// the resolvers of ambiguity_resolution.h.
 #ifndef NORBA_FRONTEND_SEMA_DECLARATION_CHECKS_H
 #define NORBA_FRONTEND_SEMA_DECLARATION_CHECKS_H
 
@@ -18,6 +21,7 @@ namespace norba {
 
 class CompoundType;
 class Env;
+class Scope;
 class Type;
 class Variable;
 
@@ -54,6 +58,21 @@ class TypeIdTcheck {
   DeclFlagSet dflags;
   DeclaratorContext context;
   Expression** newSizeExpr;
+};
+
+// Turns the environment's uninstantiated-template mode on for its lifetime
+// when `on`, then restores the mode it found.
+class TemplateModeGuard {
+ public:
+  TemplateModeGuard(Env& env, bool on);
+  TemplateModeGuard(const TemplateModeGuard&) = delete;
+  TemplateModeGuard& operator=(const TemplateModeGuard&) = delete;
+  ~TemplateModeGuard();
+
+ private:
+  Env& env;
+  bool active;
+  bool saved = false;
 };
 
 // Closes an open function declarator: finishes its type's parameters and,

@@ -5,6 +5,7 @@
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/declaration_checks.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -12,24 +13,6 @@ namespace norba {
 namespace {
 
 constexpr const char* kAssertSource = "cc_tcheck";
-
-// Restores the environment's uninstantiated-template mode when it ends.
-class TemplateModeGuard {
- public:
-  TemplateModeGuard(Env& env, bool on) : env(env), active(on) {
-    if (active) saved = env.setUninstantiatedTemplateMode(true);
-  }
-  TemplateModeGuard(const TemplateModeGuard&) = delete;
-  TemplateModeGuard& operator=(const TemplateModeGuard&) = delete;
-  ~TemplateModeGuard() {
-    if (active) env.setUninstantiatedTemplateMode(saved);
-  }
-
- private:
-  Env& env;
-  bool active;
-  bool saved = false;
-};
 
 // Under the extern-inline option an "extern inline" body is no definition:
 // another translation unit supplies the definition that counts.
@@ -83,8 +66,10 @@ void Function::tcheck(Env& env, Variable* instV) {
       env.requireCompleteType("use as parameter type", static_cast<Variable*>(it.data())->type);
     }
   }
-  if (nameAndParams->var->templateInfo()) {
-    throwUnimplemented("the definition of a function template", kAssertSource, __LINE__);
+  if (TemplateInfo* info = nameAndParams->var->templateInfo()) {
+    Scope* s = env.innermostNonTemplateScope();
+    xassert(s->isPermanentScope());
+    info->defnScope = s;
   }
   if (checkBodies) tcheckBody(env);
 }

@@ -1,7 +1,7 @@
-// The checks of initialisers against the declared type: an expression, or a
+// The checks of initialisers against the declared type: an expression, a
 // braced list whose elements fill the aggregate in order, with the braces of
-// inner aggregates elided, and a designated element with its constant
-// subscripts. Whether a value converts to the type it
+// inner aggregates elided, constructor arguments, and a designated element
+// with its constant subscripts. Whether a value converts to the type it
 // initialises is not checked.
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/address_of_overload.h"
@@ -84,23 +84,16 @@ void IN_expr::tcheck(Env& env, Type* type) {
   resolveAddressOfOverload(env, e, type, candidates);
 }
 
-void IN_ctor::tcheck(Env& env, Type* type) {
-  int count = 0;
-  for (ArgExpression* a = args; a; a = a->next) count++;
-  ArgumentInfoArray argInfo(count + 1);
-  args = checkArgumentList(args, env, argInfo, nullptr);
-  ctorVar = Env::followAliases(resolveConstructor(env, loc, type, argInfo));
-  if (!ctorVar) return;
-  if (ctorVar->isInstantiation()) {
-    throwUnimplemented("instantiating a constructor's body", kAssertSource, __LINE__);
-  }
-  checkArgsAgainstParams(env, ctorVar->type->asFunctionType(), args, argInfo);
-}
-
 void IN_compound::tcheck(Env& env, Type* type) {
   InitializerCursor cursor(inits);
   fillAggregate(env, type, cursor);
   for (; !cursor.isDone(); cursor.advance()) cursor.current()->tcheck(env, type);
+}
+
+void IN_ctor::tcheck(Env& env, Type* type) {
+  ArgumentInfoArray argInfo(countArguments(args) + 1);
+  args = checkArgumentList(args, env, argInfo, nullptr);
+  ctorVar = checkConstructorCall(env, loc, type, args, argInfo);
 }
 
 // The element's value is checked against the type the element fills; the

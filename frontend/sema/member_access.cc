@@ -1,7 +1,10 @@
 // The checks of member access: s.f (E_fieldAcc) and p->f (E_arrow, which
-// becomes (*p).f), with the pseudo-destructor call x.~T() on an object that
-// is not a class. A member is looked up in the class's scope; its type is
-// an lvalue when the object is one. Qualified member names raise XUnimp.
+// becomes (*p).f), with qualified member names (s.Q::f, s.::f), destructor
+// names (s.~T) and the pseudo-destructor call x.~T() on an object that is
+// not a class. A member is looked up in the class's scope, or in the scope
+// a qualifier names; a name before "::" or after "~" is looked up both in
+// the current scope and in the object's class, and the two must agree. A
+// member's type is an lvalue when the object is one.
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
@@ -68,22 +71,116 @@ bool membersBelongToClass(Env& env, CompoundType* ct, const FoundVariableSet& fo
   return true;
 }
 
+// The scope a class typedef or a namespace names, or null.
+Scope* denotedScope(Variable* v) {
+  if (v->hasFlag(DF_NAMESPACE)) return v->scope;
+  if (v->hasFlag(DF_TYPEDEF) && v->type->isCompoundType()) return v->type->asCompoundTypeC();
+  return nullptr;
+}
+
+bool isClassTypedef(const Variable* v) {
+  return v->hasFlag(DF_TYPEDEF) && v->type->isCompoundType();
+}
+
+bool hasDependentType(const Variable* v) { return v && v->type && v->type->isGeneralDependent(); }
+
+// A name written before "::" or after "~" in a member name, looked up in
+// the current scope (with `currentFlags`) and in the object's class `ct`
+// (with `classFlags`): it must name a class there (or, with
+// `namespacesToo`, a namespace in the current scope), and one class or
+// namespace when found in both. `chosen` receives it. Returns null to go
+// on, or the type that ends the check: the dependent type, or the error
+// type after a report.
+Type* lookupInBothPlaces(Env& env, E_fieldAcc* access, CompoundType* ct, StringRef name,
+                         LookupFlagSet currentFlags, LookupFlagSet classFlags,
+                         bool namespacesToo, Variable*& chosen) {
+  Variable* current = env.findVariable(name, currentFlags);
+  Variable* inClass = ct->lookupVariable(name, env, classFlags);
+  if (hasDependentType(current) || hasDependentType(inClass)) return env.dependentType();
+
+  const FeString accessText = access->exprToString();
+  const FeString objectText = access->obj->exprToString();
+  if (current && !(isClassTypedef(current) || (namespacesToo && current->hasFlag(DF_NAMESPACE)))) {
+    return env.error(FeString("in ") + accessText + ", when " + name +
+                         " is found in the current scope, it must be " +
+                         (namespacesToo ? "a class or namespace" : "a class") + ", not " +
+                         describeVariable(current),
+                     EF_NONE);
+  }
+  if (inClass && !isClassTypedef(inClass)) {
+    return env.error(FeString("in ") + accessText + ", when " + name + " is found in the class of " +
+                         objectText + ", it must be a class, not " + describeVariable(inClass),
+                     EF_NONE);
+  }
+  if (!current && !inClass) {
+    return env.error(FeString(namespacesToo ? "no such scope " : "no such class ") +
+                         quotedName(name),
+                     EF_NONE);
+  }
+  if (current && inClass && denotedScope(current) != denotedScope(inClass)) {
+    return env.error(FeString("in ") + accessText + ", " + name +
+                         " was found in the current scope as " + describeVariable(current) +
+                         ", and also in the class of " + objectText + " as " +
+                         describeVariable(inClass) + ", but they must be the same",
+                     EF_NONE);
+  }
+  chosen = current ? current : inClass;
+  return nullptr;
+}
+
+// Collects in `candidates` what the member name denotes in the class `ct`;
+// returns null to go on, or the type that ends the check.
+Type* lookupMemberName(Env& env, E_fieldAcc* access, CompoundType* ct, LookupFlagSet flags,
+                       FoundVariableSet& candidates) {
+  PQName* name = access->fieldName;
+  const StringRef text = name->getName();
+  if (name->isPQ_qualifier()) {
+    PQ_qualifier* qualifier = name->asPQ_qualifier();
+    if (!qualifier->qualifier) {
+      env.lookupPQ(candidates, name, flags);
+      return nullptr;
+    }
+    if (qualifier->templArgs) {
+      throwUnimplemented("a qualifier with template arguments after . or ->", kAssertSource,
+                         __LINE__);
+    }
+    const LookupFlagSet scopeFlags = LF_SELFNAME | LF_TYPES_NAMESPACES;
+    Variable* scopeVar = nullptr;
+    if (Type* stop = lookupInBothPlaces(env, access, ct, qualifier->qualifier, scopeFlags,
+                                        scopeFlags, true, scopeVar)) {
+      return stop;
+    }
+    env.lookupPQ(candidates, qualifier->rest, flags, denotedScope(scopeVar));
+    return nullptr;
+  }
+  if (text && text[0] == '~') {
+    Variable* classVar = nullptr;
+    if (Type* stop = lookupInBothPlaces(env, access, ct, env.stringTable.add(text + 1), flags,
+                                        flags, false, classVar)) {
+      return stop;
+    }
+    CompoundType* named = classVar->type->asCompoundTypeC();
+    const StringRef destructor = env.stringTable.add((FeString("~") + named->name).c_str());
+    Variable* found = named->lookupVariable(candidates, destructor, env, flags);
+    if (found && candidates.isEmpty()) candidates.add(found);
+    return nullptr;
+  }
+  // The set collects every overload only under LF_LOOKUP_SET; the first
+  // hit is returned either way.
+  Variable* found = ct->lookupPQ(candidates, name, env, flags);
+  if (found && candidates.isEmpty()) candidates.add(found);
+  return nullptr;
+}
+
 Type* accessClassMember(Env& env, E_fieldAcc* access, CompoundType* ct, LookupFlagSet flags,
                         FoundVariableSet& candidates) {
   Type* objectType = access->obj->type;
   if (!env.requireCompleteType("access a member of", ct->typedefVar->type)) {
     return env.errorType();
   }
-  PQName* name = access->fieldName;
-  const StringRef text = name->getName();
-  if (name->isPQ_qualifier() || (text && text[0] == '~')) {
-    throwUnimplemented("a qualified or destructor name after . or ->", kAssertSource, __LINE__);
-  }
-  // The set collects every overload only under LF_LOOKUP_SET; the first
-  // hit is returned either way.
-  Variable* found = ct->lookupPQ(candidates, name, env, flags);
-  if (found && candidates.isEmpty()) candidates.add(found);
-  if (!found) {
+  const StringRef text = access->fieldName->getName();
+  if (Type* stop = lookupMemberName(env, access, ct, flags, candidates)) return stop;
+  if (candidates.isEmpty()) {
     return env.errorForType(objectType->asRval(),
                             FeString("there is no member called ") + quotedName(text) + " in " +
                                 quoted(objectType->asRval()->toString()));
@@ -106,6 +203,71 @@ Type* accessClassMember(Env& env, E_fieldAcc* access, CompoundType* ct, LookupFl
   return fieldType;
 }
 
+// The last qualifier of a qualified name.
+PQ_qualifier* lastQualifier(PQName* name) {
+  PQ_qualifier* last = nullptr;
+  for (; name->isPQ_qualifier(); name = name->asPQ_qualifier()->rest) {
+    last = name->asPQ_qualifier();
+  }
+  return last;
+}
+
+// The scope that the qualifiers of `name` before `stop` name, or null when
+// one of them names no class or namespace. None before it: `noneScope`.
+Scope* scopeBefore(Env& env, PQName* name, const PQ_qualifier* stop, Scope* noneScope) {
+  Scope* scope = noneScope;
+  for (; name != stop; name = name->asPQ_qualifier()->rest) {
+    const PQ_qualifier* q = name->asPQ_qualifierC();
+    if (!q->qualifier) {
+      scope = env.globalScopeOnStack();
+      continue;
+    }
+    Variable* v = env.lookupQualifierName(scope, q->qualifier, LF_NONE);
+    scope = v ? denotedScope(v) : nullptr;
+    if (!scope) return nullptr;
+  }
+  return scope;
+}
+
+// Q::...::t1::~T after an object of the non-class type `t`: t1 and T must
+// name types, the same one. `typeVar` receives T's variable.
+Type* checkQualifiedPseudoDestructor(Env& env, PQName* name, Type* t, StringRef typeName,
+                                     LookupFlagSet flags, Variable*& typeVar) {
+  PQ_qualifier* secondLast = lastQualifier(name);
+  xassert(secondLast);
+  if (secondLast->templArgs) {
+    return env.error(
+        "cannot have templatized qualifier as second-to-last element of RHS of . or -> when LHS "
+        "is not a class",
+        EF_NONE);
+  }
+  xassert(secondLast->qualifier);
+  // t1 and T are looked up where the qualifiers before t1 lead, else from
+  // the current scope.
+  Scope* scope = scopeBefore(env, name, secondLast, nullptr);
+  const bool enclosed = name != secondLast;
+  Variable* t1 = nullptr;
+  if (!enclosed || scope) {
+    t1 = env.lookupQualifierName(scope, secondLast->qualifier, LF_NONE);
+    typeVar = scope ? scope->lookupVariable(typeName, env, flags) : env.findVariable(typeName, flags);
+  }
+  if (!t1 || !t1->hasFlag(DF_TYPEDEF)) {
+    return env.error(FeString("no such type: ") + quotedName(secondLast->qualifier), EF_NONE);
+  }
+  if (!typeVar || !typeVar->hasFlag(DF_TYPEDEF)) {
+    return env.error(FeString("no such type: ") + quotedName(typeName), EF_NONE);
+  }
+  if (!t1->type->equalsUnderFlags(typeVar->type)) {
+    return env.error(FeString("in . or -> expression, when LHS is non-class type (its type is `") +
+                         t->toString() +
+                         "'), a qualified RHS must be of the form Q :: t1 :: ~t2 where t1 and t2 "
+                         "are the same type, but t1 is `" +
+                         t1->type->toString() + "' and t2 is `" + typeVar->type->toString() + "'",
+                     EF_NONE);
+  }
+  return nullptr;
+}
+
 // x.~T() on an object of a type that is no class: T must name that type.
 Type* accessPseudoDestructor(Env& env, E_fieldAcc* access, Type* t, LookupFlagSet flags) {
   PQName* name = access->fieldName;
@@ -117,13 +279,17 @@ Type* accessPseudoDestructor(Env& env, E_fieldAcc* access, Type* t, LookupFlagSe
                  "class; the LHS is `") +
             t->toString() + "'");
   }
-  if (name->isPQ_qualifier()) {
-    throwUnimplemented("a qualified pseudo-destructor name", kAssertSource, __LINE__);
-  }
   StringRef typeName = env.stringTable.add(text + 1);
-  Variable* typeVar = env.findVariable(typeName, flags);
-  if (!typeVar || !typeVar->hasFlag(DF_TYPEDEF)) {
-    return env.error(FeString("no such type: ") + quotedName(typeName), EF_NONE);
+  Variable* typeVar = nullptr;
+  if (name->isPQ_qualifier()) {
+    if (Type* stop = checkQualifiedPseudoDestructor(env, name, t, typeName, flags, typeVar)) {
+      return stop;
+    }
+  } else {
+    typeVar = env.findVariable(typeName, flags);
+    if (!typeVar || !typeVar->hasFlag(DF_TYPEDEF)) {
+      return env.error(FeString("no such type: ") + quotedName(typeName), EF_NONE);
+    }
   }
   if (!t->equalsUnderFlags(typeVar->type, BaseType::EF_IGNORE_TOP_CV)) {
     return env.error(FeString("in . or -> expression, when LHS is non-class type, its type "

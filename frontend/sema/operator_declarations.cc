@@ -1,9 +1,7 @@
-// The declaration rules of operator functions: which operators may be
-// non-members, how many parameters each takes (the receiver counted), the
-// int of a postfix increment, and no default arguments.
-#include <initializer_list>
-
-#include "frontend/ast/syntax_tree.h"
+// The declaration rules of overloaded operators: an operator is a function,
+// a member unless the operator may be a non-member, with the number of
+// parameters its operator takes (the receiver counted), an int as the
+// optional second parameter of ++ and --, and no default arguments.
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/declaration_checks.h"
 #include "frontend/sema/env.h"
@@ -15,7 +13,8 @@ namespace {
 
 constexpr const char* kAssertSource = "cc_tcheck";
 
-enum OperatorDescriptor : unsigned {
+// What each overloadable operator allows.
+enum OperatorShape : unsigned {
   NONMEMBER = 0x1,  // may be a non-member
   ONEPARAM = 0x2,
   TWOPARAMS = 0x4,
@@ -23,85 +22,105 @@ enum OperatorDescriptor : unsigned {
   INCDEC = 0x10,  // a second parameter, when present, must be int
 };
 
-unsigned descriptorOf(OverloadableOp op) {
-  switch (op) {
-    case OP_NOT:
-    case OP_BITNOT:
-      return NONMEMBER | ONEPARAM;
-    case OP_PLUSPLUS:
-    case OP_MINUSMINUS:
-      return NONMEMBER | ONEPARAM | TWOPARAMS | INCDEC;
-    case OP_PLUS:
-    case OP_MINUS:
-    case OP_STAR:
-    case OP_AMPERSAND:
-    case OP_MINIMUM:
-    case OP_MAXIMUM:
-      return NONMEMBER | ONEPARAM | TWOPARAMS;
-    case OP_ASSIGN:
-    case OP_BRACKETS:
-      return TWOPARAMS;
-    case OP_ARROW:
-      return ONEPARAM;
-    case OP_PARENS:
-      return ANYPARAMS;
-    case OP_QUESTION:
-      return 0;
-    default:
-      return NONMEMBER | TWOPARAMS;
-  }
+constexpr unsigned kUnaryOrBinary = NONMEMBER | ONEPARAM | TWOPARAMS;
+constexpr unsigned kBinary = NONMEMBER | TWOPARAMS;
+
+// Indexed by OverloadableOp.
+constexpr unsigned kOperatorShapes[NUM_OVERLOADABLE_OPS] = {
+    NONMEMBER | ONEPARAM,           // !
+    NONMEMBER | ONEPARAM,           // ~
+    kUnaryOrBinary | INCDEC,        // ++
+    kUnaryOrBinary | INCDEC,        // --
+    kUnaryOrBinary,                 // +
+    kUnaryOrBinary,                 // -
+    kUnaryOrBinary,                 // *
+    kUnaryOrBinary,                 // &
+    kBinary,                        // /
+    kBinary,                        // %
+    kBinary,                        // <<
+    kBinary,                        // >>
+    kBinary,                        // ^
+    kBinary,                        // |
+    TWOPARAMS,                      // =
+    kBinary, kBinary, kBinary,      // += -= *=
+    kBinary, kBinary, kBinary,      // /= %= <<=
+    kBinary, kBinary, kBinary,      // >>= &= ^=
+    kBinary,                        // |=
+    kBinary, kBinary, kBinary,      // == != <
+    kBinary, kBinary, kBinary,      // > <= >=
+    kBinary, kBinary,               // && ||
+    ONEPARAM,                       // ->
+    kBinary,                        // ->*
+    TWOPARAMS,                      // []
+    ANYPARAMS,                      // ()
+    kBinary,                        // ,
+    0,                              // ?: cannot be declared
+    kUnaryOrBinary,                 // <?
+    kUnaryOrBinary,                 // >?
+};
+
+const char* parameterCountText(unsigned shape) {
+  if ((shape & ONEPARAM) && (shape & TWOPARAMS)) return "one or two parameters";
+  return (shape & TWOPARAMS) ? "two parameters" : "one parameter";
 }
+
+bool parameterCountFits(unsigned shape, int count) {
+  return ((shape & ONEPARAM) && count == 1) || ((shape & TWOPARAMS) && count == 2);
+}
+
+bool isPlainInt(const Type* t) { return t->isSimple(ST_INT) && t->getCVFlags() == CV_NONE; }
 
 }  // namespace
 
 void checkOperatorDecl(Env& env, DeclaratorTcheck& dt, SourceLocation loc, const PQName* name,
                        Scope* scope) {
-  xassert(name->isPQ_operator());
-  const OperatorName* on = name->asPQ_operatorC()->o;
-  const FeString text = name->getName();
+  const FeString text = name->toString();
   if (!dt.type->isFunctionType()) {
     env.error(loc, "operators must be functions");
     return;
   }
-  FunctionType* ft = dt.type->asFunctionType();
-  if (scope->isClassScope() && (dt.dflags & DF_STATIC) && !on->isON_newDel()) {
+  const OperatorName* op = name->asPQ_operatorC()->o;
+  if (scope->isClassScope() && (dt.dflags & DF_STATIC) && !op->isON_newDel()) {
     env.error(loc, "operator member functions (other than new/delete) cannot be static");
+    return;
   }
-  if (on->isON_newDel()) return;
+  if (op->isON_newDel()) return;
 
-  unsigned desc = ONEPARAM;
-  if (on->isON_operator()) {
-    const OverloadableOp op = on->asON_operatorC()->op;
-    xassert(op >= 0 && op < NUM_OVERLOADABLE_OPS);
-    desc = descriptorOf(op);
+  unsigned shape = ONEPARAM;
+  if (op->isON_operator()) {
+    const OverloadableOp code = op->asON_operatorC()->op;
+    if (static_cast<unsigned>(code) >= NUM_OVERLOADABLE_OPS) xfailure("validCode(o->op)");
+    shape = kOperatorShapes[code];
   }
-  xassert(desc & (ONEPARAM | TWOPARAMS | ANYPARAMS));
+  if (!(shape & (ONEPARAM | TWOPARAMS | ANYPARAMS))) {
+    xfailure("desc & (ONEPARAM | TWOPARAMS | ANYPARAMS)");
+  }
 
-  if (!scope->isClassScope() && !(desc & NONMEMBER)) {
+  if (!scope->isClassScope() && !(shape & NONMEMBER)) {
     env.error(loc, text + " must be a member function");
   }
-  const int params = ft->params.count();
-  if (!(desc & ANYPARAMS)) {
-    const bool one = (desc & ONEPARAM) != 0;
-    const bool two = (desc & TWOPARAMS) != 0;
-    if (!((one && params == 1) || (two && params == 2))) {
-      const char* howMany = one && two ? "one or two parameters" : two ? "two parameters"
-                                                                       : "one parameter";
-      env.error(loc, text + " must have " + howMany +
-                         (ft->isMethod() ? " (including receiver object)" : ""));
-    }
+
+  FunctionType* ft = dt.type->asFunctionType();
+  const int count = ft->params.count();
+  if (!(shape & ANYPARAMS) && !parameterCountFits(shape, count)) {
+    env.error(loc, text + " must have " + parameterCountText(shape) +
+                       (ft->isMethod() ? " (including receiver object)" : ""));
   }
-  if ((desc & INCDEC) && params == 2) {
+  if ((shape & INCDEC) && count == 2) {
     Type* second = static_cast<Variable*>(ft->params.nth(1))->type;
-    if (!second->isSimple(ST_INT)) {
+    if (!isPlainInt(second)) {
       env.error(loc, FeString(ft->isMethod() ? "" : "second ") + "parameter of " + text +
                          " must have type `int', not `" + second->toString() +
                          "', if it is present");
     }
   }
+  // Inside a class the defaults are checked after the members, so the
+  // mark of a written initialiser tells.
   for (PtrListIter it(ft->params); !it.isDone(); it.adv()) {
-    Variable* param = static_cast<Variable*>(it.data());
-    if (param->value) env.error(loc, text + " cannot have default arguments");
+    const Variable* param = static_cast<Variable*>(it.data());
+    if (param->value || param->hasFlag(DF_INITIALIZED)) {
+      env.error(loc, text + " cannot have default arguments");
+    }
   }
 }
 

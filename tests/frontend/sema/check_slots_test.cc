@@ -34,16 +34,22 @@ TEST(CheckSlots, UnwrittenChecksNameTheirNode) {
   TestEnv env{types};
   S_computedGoto jump(LOC_UNKNOWN, nullptr);
   Expression* replacement = nullptr;
-  E_typeidExpr typeId(nullptr);
   TS_type given(LOC_UNKNOWN, env.getSimpleType(ST_INT));
+  ND_alias alias(nullptr, nullptr);
   E_boolLit literal(true);
+  IN_expr init(LOC_UNKNOWN, nullptr);
 
   EXPECT_TRUE(endsWith(unimplementedText([&] { jump.itcheck(env); }),
                        "type check of S_computedGoto"));
-  EXPECT_TRUE(endsWith(unimplementedText([&] { typeId.itcheck(env, replacement); }),
-                       "type check of E_typeidExpr"));
   EXPECT_TRUE(endsWith(unimplementedText([&] { given.itcheck(env, DF_NONE); }),
                        "type check of TS_type"));
+  EXPECT_TRUE(endsWith(unimplementedText([&] { alias.tcheck(env); }), "type check of ND_alias"));
+  // The base bodies name the node they were called for, whatever its kind.
+  EXPECT_TRUE(endsWith(unimplementedText([&] { literal.Expression::itcheck(env, replacement); }),
+                       "type check of E_boolLit"));
+  EXPECT_TRUE(endsWith(
+      unimplementedText([&] { init.Initializer::tcheck(env, env.getSimpleType(ST_INT)); }),
+      "type check of IN_expr"));
   EXPECT_FALSE(literal.extHasUnparenthesizedGT());
 }
 

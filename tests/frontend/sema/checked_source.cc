@@ -95,6 +95,21 @@ std::vector<std::string> CheckedSource::messages() const {
   return lines;
 }
 
+CheckedExpression::CheckedExpression(const std::string& globals, const std::string& expression,
+                                     CheckedSource::Language language,
+                                     const std::function<void(LanguageOptions&)>& adjust)
+    : source(new CheckedSource(globals + "void f(void) {\n  " + expression + ";\n}\n",
+                               language)) {
+  if (adjust) adjust(source->lang);
+  source->checkAll();
+  if (!source->unit) return;
+  const TopForm* last = source->unit->topForms.last();
+  const Statement* s = last->asTF_funcC()->f->body->stmts.first();
+  if (s->isS_expr()) expr = s->asS_exprC()->expr->expr;
+}
+
+std::string CheckedExpression::type() const { return typeText(expr); }
+
 std::string typeText(const Expression* e) {
   return e && e->type ? e->type->toString().c_str() : "<none>";
 }

@@ -7,6 +7,7 @@
 #ifndef NORBA_TESTS_FRONTEND_SEMA_CHECKED_SOURCE_H
 #define NORBA_TESTS_FRONTEND_SEMA_CHECKED_SOURCE_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,22 @@ class CheckedSource {
   void checkTopForm(TopForm* form);
   void checkFunction(Function* f);
   std::string path;
+};
+
+// One expression statement checked in a function body after `globals`.
+class CheckedExpression {
+ public:
+  // `adjust` may change the language options before the check.
+  CheckedExpression(const std::string& globals, const std::string& expression,
+                    CheckedSource::Language language = CheckedSource::C,
+                    const std::function<void(LanguageOptions&)>& adjust = nullptr);
+
+  std::string type() const;
+  std::vector<std::string> messages() const { return source->messages(); }
+
+  std::unique_ptr<CheckedSource> source;
+  // The checked expression, null when the statement is no expression.
+  const Expression* expr = nullptr;
 };
 
 // "<type>" of a checked expression's type, or "<none>".

@@ -16,29 +16,6 @@ namespace {
 
 using Messages = std::vector<std::string>;
 
-// One expression statement checked in a function body after `globals`.
-class CheckedExpression {
- public:
-  // `adjust` may change the language options before the check.
-  CheckedExpression(const std::string& globals, const std::string& expression,
-                    CheckedSource::Language language = CheckedSource::C,
-                    const std::function<void(LanguageOptions&)>& adjust = nullptr)
-      : source(new CheckedSource(globals + "void f(void) {\n  " + expression + ";\n}\n",
-                                 language)) {
-    if (adjust) adjust(source->lang);
-    source->checkAll();
-    const TopForm* last = source->unit->topForms.last();
-    const Statement* s = last->asTF_funcC()->f->body->stmts.first();
-    if (s->isS_expr()) expr = s->asS_exprC()->expr->expr;
-  }
-
-  std::string type() const { return typeText(expr); }
-  Messages messages() const { return source->messages(); }
-
-  std::unique_ptr<CheckedSource> source;
-  const Expression* expr = nullptr;
-};
-
 struct LiteralCase {
   const char* literal;
   CheckedSource::Language language;
