@@ -32,15 +32,15 @@ bool endsWith(const std::string& text, const std::string& tail) {
 TEST(CheckSlots, UnwrittenChecksNameTheirNode) {
   KeepingTypeFactory types;
   TestEnv env{types};
-  S_computedGoto jump(LOC_UNKNOWN, nullptr);
+  TF_template form(LOC_UNKNOWN, nullptr);
   Expression* replacement = nullptr;
   E_typeidExpr typeId(nullptr);
   TS_type given(LOC_UNKNOWN, env.getSimpleType(ST_INT));
   IN_ctor init(LOC_UNKNOWN, nullptr);
   E_boolLit literal(true);
 
-  EXPECT_TRUE(endsWith(unimplementedText([&] { jump.itcheck(env); }),
-                       "type check of S_computedGoto"));
+  EXPECT_TRUE(endsWith(unimplementedText([&] { form.tcheck(env); }),
+                       "type check of TF_template"));
   EXPECT_TRUE(endsWith(unimplementedText([&] { typeId.itcheck(env, replacement); }),
                        "type check of E_typeidExpr"));
   EXPECT_TRUE(endsWith(unimplementedText([&] { given.itcheck(env, DF_NONE); }),
