@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/ast/syntax_tree.h"
+#include "frontend/base/exceptions.h"
 #include "frontend/base/string_intern_table.h"
 #include "frontend/parser/language_options.h"
 #include "frontend/sema/env.h"
@@ -31,7 +32,13 @@ bool isContextForm(const norba::TopForm* form) {
 // options' initial settings) and a type factory of its own.
 class FreshCheck {
  public:
-  FreshCheck() : env(norba::globalStringTable(), lang, types, context.unit) { enterContext(); }
+  FreshCheck() : env(norba::globalStringTable(), lang, types, context.unit) {
+    try {
+      enterContext();
+    } catch (const norba::xBase& failure) {
+      contextFailure = std::string("the declarations before it do not type-check: ") + failure.msg.c_str();
+    }
+  }
   FreshCheck(const FreshCheck&) = delete;
   FreshCheck& operator=(const FreshCheck&) = delete;
 
@@ -52,6 +59,8 @@ class FreshCheck {
   norba::BasicTypeFactory types;
   norba::LanguageOptions lang;
   norba::Env env;
+  // Set when the context could not be checked: the question is not asked.
+  std::string contextFailure;
 
  private:
   // Declares the forms before the current one (function definitions by their
@@ -100,6 +109,11 @@ void noteCheckedLocalDeclaration(norba::Declaration* declaration) {
 CheckedReading<norba::Statement> typeCheckedStatement(norba::Statement* statement) {
   FreshCheck check;
   CheckedReading<norba::Statement> result;
+  result.kept = statement;
+  if (!check.contextFailure.empty()) {
+    result.failure = check.contextFailure;
+    return result;
+  }
   result.kept = statement->tcheck(check.env);
   result.failure = check.failure();
   return result;
@@ -111,6 +125,10 @@ CheckedReading<norba::Expression> typeCheckedExpression(norba::Expression* expre
   check.env.setLocation(location);
   CheckedReading<norba::Expression> result;
   result.kept = expression;
+  if (!check.contextFailure.empty()) {
+    result.failure = check.contextFailure;
+    return result;
+  }
   expression->tcheck(check.env, result.kept);
   result.failure = check.failure();
   return result;

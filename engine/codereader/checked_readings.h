@@ -42,7 +42,8 @@ struct CheckedReading {
 };
 
 // Type-checks the statement and its alternatives; returns the reading that
-// the checker keeps. Failed assertions of the checker pass through.
+// the checker keeps. Failed assertions of the checker pass through; a
+// context that fails to check is a failure of the answer instead.
 CheckedReading<norba::Statement> typeCheckedStatement(norba::Statement* statement);
 // The same for an expression with alternatives, checked at `location`.
 CheckedReading<norba::Expression> typeCheckedExpression(norba::Expression* expression,

@@ -5,6 +5,7 @@
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/declaration_checks.h"
+#include "frontend/sema/statement_checks.h"
 
 namespace norba {
 
@@ -31,26 +32,13 @@ TopForm* checkTopForm(Env& env, TopForm* form) {
   return form;
 }
 
-// The list is whole again when a check throws.
 void checkTopFormList(Env& env, TranslationUnit& forms) {
-  PtrTailList& cells = forms.topForms.base();
-  PtrTailList checked;
-  try {
-    while (cells.isNotEmpty()) {
-      TopForm* form = static_cast<TopForm*>(cells.first());
-      checkedTopForms++;
-      traceStream("topform") << "--------- topform " << checkedTopForms << ", at "
-                             << locationText(form->loc) << " --------" << std::endl;
-      TopForm* kept = checkTopForm(env, form);
-      cells.removeFirst();
-      checked.append(kept);
-    }
-  } catch (...) {
-    checked.concat(cells);
-    cells.concat(checked);
-    throw;
-  }
-  cells.concat(checked);
+  checkEachInList(forms.topForms, [&](TopForm* form) {
+    checkedTopForms++;
+    traceStream("topform") << "--------- topform " << checkedTopForms << ", at "
+                           << locationText(form->loc) << " --------" << std::endl;
+    return checkTopForm(env, form);
+  });
 }
 
 void TF_decl::tcheck(Env& env) {
