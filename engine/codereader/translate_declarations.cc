@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/codereader/declared_names.h"
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_types.h"
@@ -28,7 +27,6 @@ bool renamesTagToItself(const TObject* type, const std::string& name, unsigned f
 void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* type, SymbolTable* table,
                  unsigned flags) {
   const std::string name = nameText(declarator->name);
-  noteDeclaredName(table, name, (flags & norba::DF_TYPEDEF) != 0 ? DeclaredAs::Type : DeclaredAs::Object);
   if (renamesTagToItself(type, name, flags)) return;
   if (!name.empty() || !type->isVoid()) {
     table->declare(name, type);

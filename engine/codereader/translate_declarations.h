@@ -22,8 +22,7 @@ void translateDeclaration(norba::Declaration* declaration, SymbolTable* table);
 
 // Walks the declarator from the outside in, building on the type at each
 // pointer, array and function level (through grouping parentheses), and
-// declares its name into the table with the initialiser's value, noting it
-// as a type or object name (declared_names.h). Other declarator forms
+// declares its name into the table with the initialiser's value. Other declarator forms
 // (references, bit-fields, pointers to members) declare nothing; inside a
 // function they are recorded as untranslated (untranslated_recorder.h).
 // `flags` are the front end's declaration flags.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/codereader/c_literals.h"
-#include "engine/codereader/declared_names.h"
+#include "engine/codereader/translate_ambiguous.h"
 #include "engine/codereader/translate_types.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_recorder.h"
@@ -153,58 +153,6 @@ ExpressionImpl* translateCast(norba::E_cast& cast) {
 
 bool isIncrement(norba::EffectOp op) { return op == norba::EFF_POSTINC || op == norba::EFF_PREINC; }
 
-// The name that decides between the readings of an ambiguous expression,
-// and whether this reading takes it for a type: the type of "(T)-x" read as
-// a cast, the operand of "(T)-x" read as a difference, the callee of "f(x)".
-struct NameReading {
-  std::string name;
-  bool asType = false;
-};
-
-bool nameReadingOf(norba::Expression* reading, NameReading& result) {
-  auto typeName = [&](norba::TypeSpecifier* specifier) {
-    if (specifier == nullptr || !specifier->isTS_name()) return false;
-    result = {nameText(specifier->asTS_name()->name), true};
-    return true;
-  };
-  auto objectName = [&](norba::Expression* operand) {
-    operand = operand == nullptr ? nullptr : operand->skipGroups();
-    if (operand == nullptr || !operand->isE_variable()) return false;
-    result = {nameText(operand->asE_variable()->name), false};
-    return true;
-  };
-  if (reading->isE_cast()) return typeName(reading->asE_cast()->ctype->spec);
-  if (reading->isE_constructor()) return typeName(reading->asE_constructor()->spec);
-  if (reading->isE_funCall()) return objectName(reading->asE_funCall()->func);
-  if (reading->isE_binary()) return objectName(reading->asE_binary()->e1);
-  return false;
-}
-
-// The reading of an ambiguous expression that C gives, by what the unit has
-// declared the deciding name as; a call of an undeclared name stays a call.
-// Null when no single reading follows.
-norba::Expression* settledReading(norba::Expression* expression) {
-  std::vector<norba::Expression*> readings;
-  for (norba::Expression* e = expression; e != nullptr; e = e->ambiguity) readings.push_back(e);
-  // "sizeof(n)" of a type or of an object: no IR form either way.
-  const auto isSizeof = [](const norba::Expression* e) { return e->isE_sizeof() || e->isE_sizeofType(); };
-  if (std::all_of(readings.begin(), readings.end(), isSizeof)) return expression;
-  std::vector<NameReading> names(readings.size());
-  for (std::size_t i = 0; i < readings.size(); ++i) {
-    if (!nameReadingOf(readings[i], names[i]) || names[i].name != names[0].name) return nullptr;
-  }
-  const DeclaredAs declared = declaredAs(names[0].name);
-  norba::Expression* chosen = nullptr;
-  for (std::size_t i = 0; i < readings.size(); ++i) {
-    const bool fits = declared == DeclaredAs::Nothing ? readings[i]->isE_funCall()
-                                                      : names[i].asType == (declared == DeclaredAs::Type);
-    if (!fits) continue;
-    if (chosen != nullptr) return nullptr;
-    chosen = readings[i];
-  }
-  return chosen;
-}
-
 ExpressionImpl* translateSettled(norba::Expression* expression) {
   using E = norba::Expression;
   switch (expression->kind()) {
@@ -271,7 +219,12 @@ ExpressionImpl* translateExpression(norba::Expression* expression) {
   if (expression == nullptr) return makeNop();
   expression = expression->skipGroups();
   if (expression->ambiguity != nullptr) {
-    norba::Expression* reading = settledReading(expression);
+    // "sizeof(n)" of a type or of an object: no IR form either way.
+    const auto isSizeof = [](const norba::Expression* e) { return e->isE_sizeof() || e->isE_sizeofType(); };
+    bool allSizeof = true;
+    for (norba::Expression* e = expression; e != nullptr; e = e->ambiguity) allSizeof = allSizeof && isSizeof(e);
+    if (allSizeof) return untranslatedExpression("sizeof", expression);
+    norba::Expression* reading = settledExpression(expression);
     if (reading == nullptr) return untranslatedExpression("ambiguous expression", expression);
     expression = reading->skipGroups();
   }

@@ -2,8 +2,8 @@
 // factory's creators. A form or operator that the IR has no form for becomes
 // the placeholder node and is recorded where the translation is
 // (untranslated_recorder.h). Literal texts are read by c_literals.h, cast
-// types by translate_types.h; expressions read two ways are settled by the
-// names the unit has declared (declared_names.h).
+// types by translate_types.h; expressions read two ways are settled by
+// translate_ambiguous.h.
 #ifndef DORVA_ENGINE_CODEREADER_TRANSLATE_EXPRESSIONS_H
 #define DORVA_ENGINE_CODEREADER_TRANSLATE_EXPRESSIONS_H
 

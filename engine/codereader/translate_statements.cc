@@ -3,6 +3,7 @@
 #include <iostream>
 #include <vector>
 
+#include "engine/codereader/checked_readings.h"
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_ambiguous.h"
 #include "engine/codereader/translate_declarations.h"
@@ -284,6 +285,7 @@ void translateStatementForm(norba::Statement& statement) {
       break;
     case norba::Statement::S_DECL:
       translateDeclaration(statement.asS_decl()->decl, currentDeclarationScope);
+      noteCheckedLocalDeclaration(statement.asS_decl()->decl);
       break;
     case norba::Statement::S_EXPR: {
       norba::FullExpression* full = statement.asS_expr()->expr;

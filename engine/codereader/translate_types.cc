@@ -3,7 +3,6 @@
 #include <iostream>
 #include <unordered_map>
 
-#include "engine/codereader/declared_names.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_unit.h"
@@ -109,7 +108,6 @@ EnumType* translateEnumSpecifier(norba::TS_enumSpec* specifier) {
     value = e->expr != nullptr ? translateExpression(e->expr) : nextEnumeratorValue(value);
     const std::string name = e->name == nullptr ? "" : e->name;
     enumeration->addEnumerator(name, value);
-    noteDeclaredName(currentDeclarationScope, name, DeclaredAs::Object);
   }
   return enumeration;
 }

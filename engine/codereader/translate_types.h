@@ -35,8 +35,7 @@ AggregateType* translateClassSpecifier(norba::TS_classSpec* specifier);
 
 // An enumeration with its enumerators and their values: the written one, or
 // one more than the previous enumerator's (0 for the first). The
-// enumerators are noted as object names (declared_names.h), not declared in
-// an IR scope.
+// enumerators are not declared in an IR scope.
 EnumType* translateEnumSpecifier(norba::TS_enumSpec* specifier);
 
 // The type of a cast: pointer levels of the declarator over the specifier's

@@ -1,6 +1,6 @@
 #include "engine/codereader/translate_unit.h"
 
-#include "engine/codereader/declared_names.h"
+#include "engine/codereader/checked_readings.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_statements.h"
 #include "engine/codereader/translate_types.h"
@@ -79,11 +79,12 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
 
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   TranslationUnit* unit = makeTranslationUnit();
-  forgetDeclaredNames();
+  beginCheckContext(root);
   recordUntranslatedInto(unit, nullptr);
   if (root == nullptr) return unit;
   for (norba::OwnerTailListIter<norba::TopForm> it(root->topForms); !it.isDone(); it.adv()) {
     norba::TopForm* form = it.data();
+    enterCheckedForm(form, form->isTF_func() ? form->asTF_func()->f : nullptr);
     if (form->isTF_decl()) {
       ConstructLocation at(form->loc);
       currentDeclarationScope = &unit->getGlobalScope();

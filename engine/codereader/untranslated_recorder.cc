@@ -49,6 +49,8 @@ ConstructLocation::ConstructLocation(norba::SourceLocation location) : previous_
 
 ConstructLocation::~ConstructLocation() { currentLocation = previous_; }
 
+norba::SourceLocation currentConstructLocation() { return currentLocation; }
+
 std::string sourceText(const norba::Expression* source) {
   return source == nullptr ? std::string() : printedText(*source);
 }

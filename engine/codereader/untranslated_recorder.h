@@ -43,6 +43,9 @@ class ConstructLocation {
   norba::SourceLocation previous_;
 };
 
+// The location that records carry now.
+norba::SourceLocation currentConstructLocation();
+
 // The front end's print of the expression (null gives the empty text); empty
 // as well where printing needs type checking (casts, sizeof of a type).
 std::string sourceText(const norba::Expression* source);

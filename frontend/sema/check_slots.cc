@@ -49,10 +49,4 @@ ConstValue E_alignofType::extConstEval(ConstEvalContext&) const {
   return value;
 }
 
-ConstValue E_gnuCond::extConstEval(ConstEvalContext&) const {
-  notChecked("constant evaluation", kindText());
-}
-
-bool E_gnuCond::extHasUnparenthesizedGT() { notChecked("greater-than search", kindText()); }
-
 }  // namespace norba

@@ -67,6 +67,11 @@ void Env::addGnuBuiltins() {
   enterVariable(vaList);
   Type* vaListType = vaList->type;
 
+  // The binary128 floating type that the C library headers name when gcc
+  // preprocesses them; the widest floating type here stands for it.
+  enterVariable(newVariable(LOC_INIT, str("_Float128"), getSimpleType(ST_LONG_DOUBLE),
+                            DF_TYPEDEF | DF_GLOBAL | DF_BUILTIN));
+
   declareFunction(voidType, "__builtin_stdarg_start", {{vaListType, "__list"}}, FF_VARARGS);
   declareFunction(voidType, "__builtin_va_start", {{vaListType, "__list"}}, FF_VARARGS);
   declareFunction(voidType, "__builtin_va_copy", {{vaListType, "dest"}, {vaListType, "src"}});

@@ -30,23 +30,8 @@ void checkConditionAndBody(Env& env, const char* scopeText, Condition*& cond, St
   env.closeScope(block);
 }
 
-// Checks every statement of the list, each cell receiving the statement that
-// stays in the tree. The list is whole again when a check throws.
 void checkStatementList(Env& env, OwnerTailList<Statement>& statements) {
-  PtrTailList& cells = statements.base();
-  PtrTailList checked;
-  try {
-    while (cells.isNotEmpty()) {
-      Statement* kept = static_cast<Statement*>(cells.first())->tcheck(env);
-      cells.removeFirst();
-      checked.append(kept);
-    }
-  } catch (...) {
-    checked.concat(cells);
-    cells.concat(checked);
-    throw;
-  }
-  cells.concat(checked);
+  checkEachInList(statements, [&](Statement* s) { return s->tcheck(env); });
 }
 
 }  // namespace

@@ -24,6 +24,27 @@ void ensureCompoundBody(Statement*& slot);
 bool constEvalInt(Env& env, const Expression* expr, int& value, bool& dependent);
 bool constEvalInt(Env& env, const Expression* expr, int& value);
 
+// Checks every node of the list in order with `check(node)`, which returns
+// the node that stays in the tree; each cell receives it. The list is whole
+// again when a check throws.
+template <class Node, class Check>
+void checkEachInList(OwnerTailList<Node>& list, Check check) {
+  PtrTailList& cells = list.base();
+  PtrTailList checked;
+  try {
+    while (cells.isNotEmpty()) {
+      Node* kept = check(static_cast<Node*>(cells.first()));
+      cells.removeFirst();
+      checked.append(kept);
+    }
+  } catch (...) {
+    checked.concat(cells);
+    cells.concat(checked);
+    throw;
+  }
+  cells.concat(checked);
+}
+
 }  // namespace norba
 
 #endif  // NORBA_FRONTEND_SEMA_STATEMENT_CHECKS_H

@@ -3,8 +3,13 @@
 //
 //   norba_parse [-tr flags] input-file
 //
-// Exit status: 0 when the file parsed without lexical errors, 1 when it did not, 2 for a
-// malformed command line (0 when it was empty: the usage is all that was asked for).
+// With the flag "tcheck" the parsed tree is type-checked and each of the checker's messages
+// is printed on standard error as "file:line:col: error: message" (or "warning:").
+//
+// Exit status: 0 when the file parsed without lexical errors, without errors of the grammar
+// actions and (with "tcheck") without type errors; 1 when it did not, or when the front end
+// failed internally; 2 for a malformed command line (0 when it was empty: the usage is all
+// that was asked for).
 #include <iostream>
 
 #include "frontend/actions/cc_parse.h"
@@ -14,6 +19,9 @@
 #include "frontend/base/string_intern_table.h"
 #include "frontend/base/trace.h"
 #include "frontend/parser/top_level_parse.h"
+#include "frontend/sema/env.h"
+#include "frontend/sema/top_forms.h"
+#include "frontend/types/type_factory.h"
 
 namespace {
 
@@ -25,8 +33,19 @@ const char* const kExtraHelp =
     "                       gnu2_kandr_c_lang, msvcBugs\n"
     "    nohashline         report raw locations, not those of the line directives\n"
     "    printAST           dump the syntax tree\n"
+    "    tcheck             type-check the syntax tree and print the checker's messages\n"
     "    trivialActions     parse with the simple actions (names as variable names)\n"
     "    parse, progress    trace the parser, report progress\n";
+
+// Type-checks the parsed unit under the parse's language options, prints the
+// messages on standard error and returns the number of errors among them.
+int typeCheck(norba::TranslationUnit& unit, norba::LanguageOptions& lang) {
+  norba::BasicTypeFactory types;
+  norba::Env env(norba::globalStringTable(), lang, types, &unit);
+  norba::checkTopFormList(env, unit);
+  env.print(std::cerr);
+  return env.numErrors();
+}
 
 }  // namespace
 
@@ -42,14 +61,18 @@ int main(int argc, char** argv) {
       norba::PTreeNode* tree = run.parseTree();
       tree->printTree(std::cout);
       std::cout << "parse trees: " << tree->countTrees() << "\n";
-    } else if (parsed && run.result && norba::isTracing("printAST")) {
-      reinterpret_cast<norba::TranslationUnit*>(run.result)->dumpTree(std::cout, 0, "tree");
     }
+    auto* unit = parsed && !run.parseTreeMode ? reinterpret_cast<norba::TranslationUnit*>(run.result)
+                                              : nullptr;
+    int typeErrors = 0;
+    if (unit != nullptr && norba::isTracing("printAST")) unit->dumpTree(std::cout, 0, "tree");
+    if (unit != nullptr && norba::isTracing("tcheck")) typeErrors = typeCheck(*unit, lang);
     if (run.lexErrors > 0) {
       std::cerr << argv[argc - 1] << ": " << run.lexErrors << " lexical error"
                 << (run.lexErrors == 1 ? "" : "s") << "\n";
     }
-    return parsed && run.lexErrors == 0 ? 0 : 1;
+    const bool clean = parsed && run.lexErrors == 0 && grammar.errors == 0 && typeErrors == 0;
+    return clean ? 0 : 1;
   } catch (const norba::XUsage& usage) {
     return usage.exitStatus;
   } catch (const norba::xBase& failure) {

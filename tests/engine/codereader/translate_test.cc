@@ -456,8 +456,9 @@ TEST(TranslateSoundness, FileScopeRecordsStayWithTheUnit) {
   EXPECT_TRUE(static_cast<CFunction*>(unit->getNodes()[0])->getUntranslated().empty());
 }
 
-// Statements and expressions with two readings take the one C gives by the
-// names declared so far: the body printed and its table's declarations.
+// Statements and expressions with two readings take the one that type
+// checks against the declarations so far: the body printed, its table's
+// declarations and the records.
 TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
   const struct {
     const char* source;
@@ -466,13 +467,18 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
     std::vector<std::string> records;
   } cases[] = {
       // "T *p;": a declaration when T names a type, a dropped product when
-      // it names an object, a declaration when it is unknown.
+      // it names an object; recorded when no reading checks clean.
       {"typedef struct tag_M RT_MODEL; void f(void) { RT_MODEL *q; q = 0; }", "(unknown)(q) = (int32)(0.000000)",
        {"q: pointer to unknown"}, {}},
       {"int a; void f(int b) { a * b; }", "", {}, {}},
-      {"void f(int b) { u * b; }", "", {"b: pointer to unknown"}, {}},
-      // "f(x);": a declaration of x when f names a type, else a call.
-      {"typedef int T; void f(int x) { T(x); }", "", {"x: int32"}, {}},
+      {"void f(int b) { u * b; }", "", {}, {"ambiguous statement@1"}},
+      {"int v; typedef int U; void f(void) { v * U; }", "", {}, {"ambiguous statement@1"}},
+      // A declaration after other statements, in a nested block, sees the
+      // parameters and the declarations before it.
+      {"typedef double real_T; void f(int n) {\n  real_T a = 1.0;\n  if (n) {\n    real_T *p;\n    p = &a;\n  }\n}",
+       "IF(n ) (unknown)(&(unknown)(a)) (unknown)(p) = # END", {"a: double", "p: pointer to double"}, {}},
+      // "f(x);": a call, without a check.
+      {"typedef int T; void f(int x) { T(x); }", "T((unknown)(x)_pos_0 )", {}, {}},
       {"int t(int); void f(int x) { t(x); }", "t((unknown)(x)_pos_0 )", {}, {}},
       {"void f(int x) { undeclared(x); }", "undeclared((unknown)(x)_pos_0 )", {}, {}},
       // A local object hides the type name it shares.

@@ -32,15 +32,15 @@ bool endsWith(const std::string& text, const std::string& tail) {
 TEST(CheckSlots, UnwrittenChecksNameTheirNode) {
   KeepingTypeFactory types;
   TestEnv env{types};
-  S_computedGoto jump(LOC_UNKNOWN, nullptr);
+  TF_template form(LOC_UNKNOWN, nullptr);
   Expression* replacement = nullptr;
   TS_type given(LOC_UNKNOWN, env.getSimpleType(ST_INT));
   ND_alias alias(nullptr, nullptr);
   E_boolLit literal(true);
   IN_expr init(LOC_UNKNOWN, nullptr);
 
-  EXPECT_TRUE(endsWith(unimplementedText([&] { jump.itcheck(env); }),
-                       "type check of S_computedGoto"));
+  EXPECT_TRUE(endsWith(unimplementedText([&] { form.tcheck(env); }),
+                       "type check of TF_template"));
   EXPECT_TRUE(endsWith(unimplementedText([&] { given.itcheck(env, DF_NONE); }),
                        "type check of TS_type"));
   EXPECT_TRUE(endsWith(unimplementedText([&] { alias.tcheck(env); }), "type check of ND_alias"));

@@ -118,6 +118,10 @@ TEST_F(EnvTest, OptionsSwitchTheBoolTypedefTheGnuBuiltinsAndArgumentComparison) 
   EXPECT_EQ(boolVar->flags & (DF_TYPEDEF | DF_GLOBAL | DF_BUILTIN), DeclFlagSet(0x2a00));
   EXPECT_EQ(rich->builtinConstantPVariable, global(*rich, "__builtin_constant_p"));
   EXPECT_TRUE(global(*rich, "__builtin_va_list")->hasFlag(DF_TYPEDEF));
+  Variable* float128 = global(*rich, "_Float128");
+  ASSERT_NE(float128, nullptr);
+  EXPECT_TRUE(float128->hasFlag(DF_TYPEDEF));
+  EXPECT_EQ(float128->type->toString(), "long double");
   const FunctionType* strchr = global(*rich, "__builtin_strchr")->type->asFunctionTypeC();
   EXPECT_EQ(strchr->params.count(), 2);
   const FunctionType* printfType = global(*rich, "__builtin_printf")->type->asFunctionTypeC();

@@ -1,0 +1,94 @@
+// The checks of the GNU syntax forms: the types they give, the values they
+// evaluate to and the messages they report.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checked_source.h"
+#include "frontend/sema/variable.h"
+
+namespace norba {
+namespace {
+
+using Messages = std::vector<std::string>;
+
+// The type of the last top-level declaration's first declarator after
+// checking the whole source.
+std::string lastDeclaredType(CheckedSource& source) {
+  source.checkAll();
+  TopForm* last = source.unit->topForms.last();
+  if (!last->isTF_decl()) return "<not a declaration>";
+  Variable* var = last->asTF_decl()->decl->decllist->var;
+  return var && var->type ? var->type->toString().c_str() : "<none>";
+}
+
+TEST(GnuChecks, TypesOfTheGnuForms) {
+  const struct {
+    const char* source;
+    const char* type;
+  } cases[] = {
+      {"int x; __typeof__(x) y;", "int"},
+      {"__typeof__(int *) p;", "int *"},
+      {"int x; __typeof__(__builtin_constant_p(x + 1)) c;", "unsigned int"},
+      {"struct S { int a, b, c; }; char a[__alignof__(struct S)];", "char [12]"},
+      {"char a[0 ?: 3];", "char [3]"},
+      {"char a[2 ?: 5];", "char [2]"},
+      {"long x; __typeof__(({ int a = 1; x; })) y;", "long int"},
+      {"__typeof__(({ int a = 1; })) *p;", "void *"},
+      {"void *ap; __typeof__(__builtin_va_arg(ap, double)) d;", "double"},
+      {"__typeof__((int[]){1, 2, 3}) a;", "int [3]"},
+      {"struct P { short a; }; __typeof__((struct P){1}.a) b;", "short int"},
+  };
+  for (const auto& c : cases) {
+    CheckedSource source(c.source);
+    EXPECT_EQ(lastDeclaredType(source), c.type) << c.source;
+    EXPECT_EQ(source.messages(), Messages()) << c.source;
+  }
+}
+
+TEST(GnuChecks, StatementFormsCheckTheirParts) {
+  CheckedSource source(
+      "void f(int n) {\n"
+      "  void *target = &&out;\n"
+      "  int inner(int a) { return a + n; }\n"
+      "  switch (n) { case 1 ... 3: n = inner(n); break; }\n"
+      "  goto *target;\n"
+      "out:\n"
+      "  goto *n;\n"
+      "}\n");
+  source.checkAll();
+  EXPECT_EQ(source.messages(),
+            Messages{"error: type of expression in computed goto must be a pointer, not `int'"});
+  Function* f = source.unit->topForms.last()->asTF_func()->f;
+  const S_switch* choice = nullptr;
+  for (OwnerTailListIter<Statement> it(f->body->stmts); !it.isDone(); it.adv()) {
+    if (it.data()->isS_switch()) choice = it.data()->asS_switchC();
+  }
+  ASSERT_NE(choice, nullptr);
+  const Statement* range = choice->branches->asS_compoundC()->stmts.first();
+  ASSERT_TRUE(range->isS_rangeCase());
+  EXPECT_EQ(range->asS_rangeCaseC()->lowValue, 1);
+  EXPECT_EQ(range->asS_rangeCaseC()->highValue, 3);
+}
+
+TEST(GnuChecks, ErrorsInsideGnuFormsAreReported) {
+  const struct {
+    const char* source;
+    Messages messages;
+  } cases[] = {
+      {"__typeof__(undeclared) y;", {"error: there is no variable called `undeclared'"}},
+      {"struct T; unsigned a = __alignof__(struct T);",
+       {"error: attempt to create an object of incomplete class `T'"}},
+      {"int f(int n) { switch (n) { case 1 ... n: return 1; } return 0; }",
+       {"error: can't const-eval non-const variable `n'"}},
+  };
+  for (const auto& c : cases) {
+    CheckedSource source(c.source);
+    source.checkAll();
+    EXPECT_EQ(source.messages(), c.messages) << c.source;
+  }
+}
+
+}  // namespace
+}  // namespace norba
