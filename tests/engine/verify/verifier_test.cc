@@ -33,6 +33,19 @@ using verifyfixtures::traceRows;
 class Verification : public verifyfixtures::GainInspection {
  protected:
   BZCode* line7 = Factory::instance()->createBZCode(7, 3, "gain.c");
+
+  // The model and code status rows of a pair that must fail, verified on
+  // fresh result tables (so that a table of cases can verify pair after pair).
+  std::pair<Strings, Strings> failedRows(Slice* model, Slice* code) {
+    ResultTableStore::instance().clear();
+    declareStandardResultTables();
+    ReportData::instance()->reset();
+    Verifier verifier(model, code, true, "output");
+    EXPECT_FALSE(verifier.verify());
+    report();
+    const auto names = this->names();
+    return {statusRows("MODEL_VERIFICATION_STATUS", names), statusRows("CODE_VERIFICATION_STATUS", names)};
+  }
 };
 
 TEST_F(Verification, AGainOfThreeForTwoFailsTheGainBlockAndTheCodeLine) {
@@ -136,14 +149,10 @@ TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemNotTheBlocksAbove) 
     TagHandler* handler = model ? static_cast<TagHandler*>(modelTagHandler()) : codeTagHandler();
     return verifyfixtures::sliceOf(assignment, "y", handler);
   };
-  Verifier verifier(statement("u", "v", true), statement("v", "u", false), true, "output");
-  EXPECT_FALSE(verifier.verify());
-  report();
-  const auto names = this->names();
-  EXPECT_EQ(statusRows("MODEL_VERIFICATION_STATUS", names),
-            (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
-                     "block Out1 PASSED y output"}));
-  EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
+  const auto [modelRows, codeRows] = failedRows(statement("u", "v", true), statement("v", "u", false));
+  EXPECT_EQ(modelRows, (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
+                                "block Out1 PASSED y output"}));
+  EXPECT_EQ(codeRows, Strings{"line 7 FAILED_TO_VERIFY y output"});
 }
 
 TEST_F(Verification, AReadOfOtherDataFailsTheBlockThatRoutedIt) {
@@ -163,9 +172,6 @@ TEST_F(Verification, AReadOfOtherDataFailsTheBlockThatRoutedIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ResultTableStore::instance().clear();
-    declareStandardResultTables();
-    ReportData::instance()->reset();
     const auto statement = [this, &c](const char* name, std::uint64_t element, bool model) {
       ExpressionImpl* read = c.read(name, element);
       ExpressionImpl* assignment = makeAssign(makeVar("y"), read);
@@ -183,15 +189,11 @@ TEST_F(Verification, AReadOfOtherDataFailsTheBlockThatRoutedIt) {
       return verifyfixtures::sliceOf(assignment, "y", handler);
     };
     const bool subscript = std::string(c.label) == "subscript";
-    Verifier verifier(statement("u", 2, true), statement(subscript ? "u" : "v", subscript ? 1 : 2, false), true,
-                      "output");
-    EXPECT_FALSE(verifier.verify());
-    report();
-    const auto names = this->names();
-    EXPECT_EQ(statusRows("MODEL_VERIFICATION_STATUS", names),
-              (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
-                       "block Out1 FAILED_TO_VERIFY y output"}));
-    EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
+    const auto [modelRows, codeRows] =
+        failedRows(statement("u", 2, true), statement(subscript ? "u" : "v", subscript ? 1 : 2, false));
+    EXPECT_EQ(modelRows, (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
+                                  "block Out1 FAILED_TO_VERIFY y output"}));
+    EXPECT_EQ(codeRows, Strings{"line 7 FAILED_TO_VERIFY y output"});
   }
 }
 
@@ -248,15 +250,10 @@ TEST_F(Verification, AFailedSelectionFailsTheBlockWhoseConditionSelects) {
        {"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 PASSED y output"}},
   };
   for (const Case& c : cases) {
-    ResultTableStore::instance().clear();
-    declareStandardResultTables();
-    ReportData::instance()->reset();
-    Verifier verifier(modelSlice(), c.code(), true, "output");
-    EXPECT_FALSE(verifier.verify()) << c.fault;
-    report();
-    const auto names = this->names();
-    EXPECT_EQ(statusRows("MODEL_VERIFICATION_STATUS", names), c.modelRows) << c.fault;
-    EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"}) << c.fault;
+    SCOPED_TRACE(c.fault);
+    const auto [modelRows, codeRows] = failedRows(modelSlice(), c.code());
+    EXPECT_EQ(modelRows, c.modelRows);
+    EXPECT_EQ(codeRows, Strings{"line 7 FAILED_TO_VERIFY y output"});
   }
 }
 
