@@ -4,6 +4,7 @@
 // check of type-ids (a specifier with an abstract or named declarator) and
 // of parameter lists.
 #include <cstring>
+#include <memory>
 
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
@@ -94,16 +95,6 @@ void omittedReturnType(Env& env, D_func* func, Type*& retType, FunctionFlags& fl
   env.error("constructors must be class members (and implicit int is not supported)");
 }
 
-// The types of a throw specification, checked into the function type.
-void checkExceptionSpec(Env& env, ExceptionSpec* spec, FunctionType* ft) {
-  spec->types = tcheckTypeIdList(env, spec->types, DF_NONE, DC_EXCEPTIONSPEC);
-  ft->exnSpec = new FunctionType::ExnSpec();
-  for (ASTTypeId* t = spec->types; t; t = t->next) {
-    xassert(t->decl->var);
-    ft->exnSpec->types.append(t->decl->var->type);
-  }
-}
-
 // The size of an array in a new-expression, which is its element count and
 // may be computed at run time.
 void checkNewArraySize(Env& env, D_array* array, int& size) {
@@ -118,6 +109,17 @@ void checkNewArraySize(Env& env, D_array* array, int& size) {
 }  // namespace
 
 // ---------------------------------------------------------------- forms
+
+PtrList* ExceptionSpec::tcheck(Env& env) {
+  types = tcheckTypeIdList(env, types, DF_NONE, DC_EXCEPTIONSPEC);
+  PtrList* checked = new PtrList();
+  for (ASTTypeId* t = types; t; t = t->next) {
+    xassert(t->decl->var);
+    checked->append(t->decl->var->type);
+  }
+  return checked;
+}
+
 
 void D_name::tcheck(Env& env, DeclaratorTcheck&) { env.setLocation(loc); }
 
@@ -189,7 +191,11 @@ void D_func::tcheck(Env& env, DeclaratorTcheck& dt) {
 
   env.functionTypeMade(ft, this);
   env.closeScope(parameterScope);
-  if (exnSpec) checkExceptionSpec(env, exnSpec, ft);
+  if (exnSpec) {
+    std::unique_ptr<PtrList> types(exnSpec->tcheck(env));
+    ft->exnSpec = new FunctionType::ExnSpec();
+    ft->exnSpec->types.concat(*types);
+  }
 
   dt.type = ft;
   base->tcheck(env, dt);

@@ -25,13 +25,13 @@ constexpr const char* kAssertSource = "cc_tcheck";
 bool firstArgumentIsKnown(Env& env, PQ_qualifier* qual) {
   TemplateArgument* first = qual->templArgs;
   if (!first) return false;
-  if (first->ambiguity) {
-    throwUnimplemented("ambiguous template arguments of a qualifier", kAssertSource, __LINE__);
-  }
   STemplateArgument sarg;
   {
     DisambiguationErrorGuard guard(env);
-    first->tcheck(env, sarg);
+    TemplateArgument* const rest = first->next;
+    TemplateArgument* chosen = tcheckTemplateArgument(env, first, sarg);
+    chosen->next = rest;
+    qual->templArgs = chosen;
     env.errors.deleteAll();
   }
   return sarg.kind != STemplateArgument::STA_NONE;
@@ -63,18 +63,37 @@ void tcheckPQName(Env& env, PQName*& name, Scope* scope, LookupFlagSet flags) {
   name->tcheck(env, scope, flags);
 }
 
-bool tcheckTemplateArgumentList(STemplateArgumentList& sargs, TemplateArgument* args, Env& env) {
+TemplateArgument* tcheckTemplateArgument(Env& env, TemplateArgument* arg, STemplateArgument& sarg) {
+  if (!arg->ambiguity) {
+    arg->tcheck(env, sarg);
+    return arg;
+  }
+  TemplateArgument* const rest = arg->next;
+  TemplateArgument* chosen = resolveAmbiguity<TemplateArgument>(
+      arg, env, "TemplateArgument", false, sarg,
+      [&](TemplateArgument* alt, STemplateArgument& altArg) { alt->tcheck(env, altArg); });
+  // The readings of one argument need not share the rest of the list.
+  chosen->next = rest;
+  return chosen;
+}
+
+bool tcheckTemplateArgumentList(STemplateArgumentList& sargs, TemplateArgument*& args, Env& env) {
   sargs.deleteAll();
   bool allKnown = true;
-  for (TemplateArgument* arg = args; arg; arg = arg->next) {
-    if (arg->isTA_templateUsed()) continue;
-    if (arg->ambiguity) {
-      throwUnimplemented("ambiguous template arguments", kAssertSource, __LINE__);
+  TemplateArgument* previous = nullptr;
+  for (TemplateArgument* arg = args; arg; previous = arg, arg = arg->next) {
+    if (!arg->isTA_templateUsed()) {
+      auto* sarg = new STemplateArgument();
+      sargs.append(sarg);
+      arg = tcheckTemplateArgument(env, arg, *sarg);
+      if (arg->ambiguity) xfailure("ta->ambiguity == NULL");
+      if (sarg->kind == STemplateArgument::STA_NONE) allKnown = false;
     }
-    auto* sarg = new STemplateArgument();
-    sargs.append(sarg);
-    arg->tcheck(env, *sarg);
-    if (sarg->kind == STemplateArgument::STA_NONE) allKnown = false;
+    if (previous) {
+      previous->next = arg;
+    } else {
+      args = arg;
+    }
   }
   return allKnown;
 }

@@ -22,8 +22,13 @@ class Scope;
 void tcheckPQName(Env& env, PQName*& name, Scope* scope, LookupFlagSet flags);
 
 // Checks the written template arguments into `sargs` (emptied first), in
-// order; false when some argument's kind stays unknown.
-bool tcheckTemplateArgumentList(STemplateArgumentList& sargs, TemplateArgument* args, Env& env);
+// order; false when some argument's kind stays unknown. An ambiguous
+// argument is replaced in the chain by the reading chosen.
+bool tcheckTemplateArgumentList(STemplateArgumentList& sargs, TemplateArgument*& args, Env& env);
+
+// Checks one argument into `sarg`, settling its readings first; returns the
+// argument that stands in the chain from now on.
+TemplateArgument* tcheckTemplateArgument(Env& env, TemplateArgument* arg, STemplateArgument& sarg);
 
 }  // namespace norba
 

@@ -107,6 +107,26 @@ void TP_nontype::tcheck(Env& env, int&) {
   var = param->decl->var;
 }
 
+// ---------------------------------------------------------------- arguments
+
+void TA_type::tcheck(Env& env, STemplateArgument& sarg) {
+  TypeIdTcheck tc(DF_NONE, DC_TA_TYPE);
+  type = tcheckTypeId(env, type, tc);
+  sarg.assignType(type->getType());
+}
+
+// Turning a checked expression into an argument value (an integer, a
+// variable's address, a dependent expression) is not written yet; an
+// expression that failed to check leaves the argument unknown as that
+// conversion would.
+void TA_nontype::tcheck(Env& env, STemplateArgument&) {
+  expr->tcheck(env, expr);
+  if (expr->type && expr->type->isError()) return;
+  throwUnimplemented("non-type template arguments", kAssertSource, __LINE__);
+}
+
+void TA_templateUsed::tcheck(Env&, STemplateArgument&) {}
+
 // ---------------------------------------------------------------- declarations
 
 void TD_func::itcheck(Env& env) { f->tcheck(env, nullptr); }

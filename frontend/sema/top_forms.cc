@@ -1,11 +1,16 @@
 #include "frontend/sema/top_forms.h"
 
+#include <cstring>
 #include <ostream>
 
 #include "frontend/base/exceptions.h"
+#include "frontend/base/text_utils.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/declaration_checks.h"
+#include "frontend/sema/scope.h"
 #include "frontend/sema/statement_checks.h"
+#include "frontend/sema/variable.h"
+#include "frontend/types/compound_type.h"
 
 namespace norba {
 
@@ -67,8 +72,78 @@ void TF_one_linkage::tcheck(Env& env) {
   form = checkTopForm(env, form);
 }
 
-// Only the lookup-collecting test hook gives an asm form a meaning to the
-// checker; other asm texts are ignored.
-void TF_asm::tcheck(Env& env) { env.setLocation(loc); }
+void TF_template::tcheck(Env& env) {
+  env.setLocation(loc);
+  td->tcheck(env);
+}
+
+void TF_explicitInst::tcheck(Env& env) {
+  env.setLocation(loc);
+  d->tcheck(env, DC_TF_EXPLICITINST);
+  if (d->decllist) {
+    if (d->decllist->next) env.error("too many declarators in explicit instantiation");
+    return;
+  }
+  if (!d->spec->isTS_elaborated()) {
+    env.error("explicit instantiation (without declarator) requires \"class ...\"");
+    return;
+  }
+  NamedAtomicType* named = d->spec->asTS_elaborated()->namedType;
+  if (!named) return;  // the reference was reported already
+  if (!named->isCompoundType() || !named->asCompoundType()->templateInfo()) {
+    env.error("explicit instantiation (without declarator) is only for class instantiations");
+    return;
+  }
+  // Instantiating a class with all its members on demand is not available;
+  // saying so keeps the form from passing as if it had been done.
+  env.error(FeString("explicit instantiation of `") + named->toCString() +
+                "' is not supported yet",
+            EF_UNCONDITIONAL);
+}
+
+void TF_namespaceDefn::tcheck(Env& env) {
+  env.setLocation(loc);
+  Scope* scope = nullptr;
+  if (name) {
+    Variable* prior = env.findVariable(name, LF_INNER_ONLY);
+    if (prior && prior->hasFlag(DF_NAMESPACE)) {
+      scope = prior->scope;
+    } else if (prior) {
+      env.error(loc, FeString("attempt to redefine `") + name + "' as a namespace");
+      name = nullptr;
+    }
+  }
+  if (!scope) scope = env.makeNamespace(loc, name);
+
+  const int edgesBefore = scope->numUsingEdges();
+  env.pushExistingScope(scope);
+  checkEachInList(forms, [&](TopForm* form) { return checkTopForm(env, form); });
+  env.popExistingScope(scope);
+  // A using-directive in a namespace that other scopes nominate recomputed
+  // the open scopes' edges while this namespace was open, so the edges that
+  // lead into it were placed on this namespace itself and left with it.
+  // Recomputing once it is closed puts them back on the nominating scopes.
+  if (scope->usingEdgesRefct != 0 && scope->numUsingEdges() != edgesBefore) {
+    env.refreshScopeOpeningEffects();
+  }
+}
+
+void TF_namespaceDecl::tcheck(Env& env) {
+  env.setLocation(loc);
+  decl->tcheck(env);
+}
+
+// The asm form `asm("collectLookupResults ...")` is a test hook that sets
+// the environment's collected-lookup text; other asm texts are ignored.
+void TF_asm::tcheck(Env& env) {
+  env.setLocation(loc);
+  static const char kHook[] = "\"collectLookupResults";
+  if (std::strncmp(text->text, kHook, sizeof(kHook) - 1) != 0) return;
+  FeString joined;
+  for (E_stringLit* piece = text; piece; piece = piece->continuation) {
+    joined += parseQuotedString(piece->text);
+  }
+  env.collectLookupResults = joined;
+}
 
 }  // namespace norba

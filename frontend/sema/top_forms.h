@@ -1,7 +1,9 @@
-// The check of the forms at file level: declarations, function definitions,
-// linkage blocks and asm forms, one by one and as the list of a whole
-// translation unit. Templates, explicit instantiations and namespaces are
-// C++ forms whose checks are not written yet (check_slots.cc).
+// The check of the forms at file and namespace level: declarations,
+// function definitions, templates, explicit instantiations, linkage blocks,
+// asm forms, namespace definitions and namespace declarations, one by one
+// and as the list of a whole translation unit. The namespace declarations
+// themselves are checked in namespace_declarations.cc, template
+// declarations in template_declarations.cc.
 #ifndef NORBA_FRONTEND_SEMA_TOP_FORMS_H
 #define NORBA_FRONTEND_SEMA_TOP_FORMS_H
 

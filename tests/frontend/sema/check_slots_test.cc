@@ -39,11 +39,12 @@ TEST(CheckSlots, UnwrittenChecksNameTheirNode) {
   E_boolLit literal(true);
   IN_expr init(LOC_UNKNOWN, nullptr);
 
-  EXPECT_TRUE(endsWith(unimplementedText([&] { form.tcheck(env); }),
+  EXPECT_TRUE(endsWith(unimplementedText([&] { form.TopForm::tcheck(env); }),
                        "type check of TF_template"));
   EXPECT_TRUE(endsWith(unimplementedText([&] { given.itcheck(env, DF_NONE); }),
                        "type check of TS_type"));
-  EXPECT_TRUE(endsWith(unimplementedText([&] { alias.tcheck(env); }), "type check of ND_alias"));
+  EXPECT_TRUE(endsWith(unimplementedText([&] { alias.NamespaceDecl::tcheck(env); }),
+                       "type check of ND_alias"));
   // The base bodies name the node they were called for, whatever its kind.
   EXPECT_TRUE(endsWith(unimplementedText([&] { literal.Expression::itcheck(env, replacement); }),
                        "type check of E_boolLit"));

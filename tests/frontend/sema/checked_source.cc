@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "frontend/sema/declaration_checks.h"
+#include "frontend/sema/top_forms.h"
 #include "frontend/sema/variable.h"
 #include "tests/support/grammar_parse.h"
 #include "tests/support/temp_files.h"
@@ -53,6 +54,10 @@ void CheckedSource::checkAll() {
   for (OwnerTailListIter<TopForm> it(unit->topForms); !it.isDone(); it.adv()) {
     checkTopForm(it.data());
   }
+}
+
+void CheckedSource::checkUnit() {
+  if (unit) checkTopFormList(*env, *unit);
 }
 
 std::vector<Statement*> CheckedSource::bodyOfLastFunction() {

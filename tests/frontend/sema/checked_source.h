@@ -32,6 +32,9 @@ class CheckedSource {
 
   // Checks every top-level form in order.
   void checkAll();
+  // Checks the unit as the tool does: every form kind, namespaces and
+  // templates included, through the top-form list check.
+  void checkUnit();
   // Checks the top-level forms before the last function definition, then
   // returns that definition's body statements unchecked (the first of each
   // chain of readings).

@@ -1,5 +1,5 @@
 // norba_parse's exit status and its type-check messages ("-tr tcheck"), run as
-// a program over small C files.
+// a program over small C and C++ files.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,6 +65,83 @@ TEST(NorbaParseTcheck, ExitStatusFollowsEveryStage) {
   }
   EXPECT_EQ(runParse("tcheck", "main() { return 0; }\n").output,
             "t.c:1:1: warning: obsolete use of implicit int in declaration of main()\n");
+}
+
+// Classes, overloads, operators and namespaces of C++03 together.
+const char* const kCplusplusProgram =
+    "namespace geo {\n"
+    "  class Shape {\n"
+    "  public:\n"
+    "    virtual ~Shape() {}\n"
+    "    virtual int area() const = 0;\n"
+    "  };\n"
+    "  class Rect : public Shape {\n"
+    "  public:\n"
+    "    Rect(int w = 1, int h = 1);\n"
+    "    int area() const;\n"
+    "    Rect& operator+=(const Rect& other);\n"
+    "    static int count;\n"
+    "  private:\n"
+    "    int w_, h_;\n"
+    "  };\n"
+    "  int Rect::count = 0;\n"
+    "  Rect::Rect(int w, int h) : w_(w), h_(h) { ++count; }\n"
+    "  int Rect::area() const { return w_ * h_; }\n"
+    "  Rect& Rect::operator+=(const Rect& other) { w_ += other.w_; h_ += other.h_; return *this; }\n"
+    "  Rect operator*(const Rect& r, int k);\n"
+    "  int describe(const Shape& s) { return s.area(); }\n"
+    "  int describe(int n) { return n; }\n"
+    "  int describe(const char* text) { return text[0]; }\n"
+    "  namespace detail { int twice(int v) { return 2 * v; } }\n"
+    "}\n"
+    "namespace geo {\n"
+    "  Rect operator*(const Rect& r, int k) {\n"
+    "    Rect out(r);\n"
+    "    for (int i = 1; i < k; ++i) out += r;\n"
+    "    return out;\n"
+    "  }\n"
+    "  int perimeterOf(const Rect& r) { return detail::twice(r.area()); }\n"
+    "}\n"
+    "namespace shapes = geo;\n"
+    "using geo::Rect;\n"
+    "using namespace geo::detail;\n"
+    "int total(const Rect* rs, int n) {\n"
+    "  int sum = 0;\n"
+    "  for (int i = 0; i < n; i++) sum += rs[i].area();\n"
+    "  return sum;\n"
+    "}\n"
+    "int main() {\n"
+    "  Rect r(2, 3);\n"
+    "  Rect q;\n"
+    "  q += r;\n"
+    "  Rect big = r * 3;\n"
+    "  shapes::Rect copies[2];\n"
+    "  copies[0] = big;\n"
+    // describe and perimeterOf are found through their arguments' namespace.
+    "  int a = describe(r) + shapes::describe(4) + shapes::describe(\"x\") + perimeterOf(big);\n"
+    "  return total(copies, 2) + twice(a) + Rect::count > 0 ? 0 : 1;\n"
+    "}\n";
+
+TEST(NorbaParseTcheck, CplusplusProgramWithNamespacesChecksCleanly) {
+  const ToolRun run = runParse("tcheck", kCplusplusProgram);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+}
+
+TEST(NorbaParseTcheck, AmbiguousCallIsReportedWithItsCandidates) {
+  const ToolRun run = runParse("tcheck",
+                               "namespace N { void h(long); }\n"
+                               "void h(double);\n"
+                               "using namespace N;\n"
+                               "int main() {\n"
+                               "  h(1);\n"
+                               "  return 0;\n"
+                               "}\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "t.c:5:3: error: ambiguous overload; candidates:\n"
+            "  t.c:1:20: void ::N::h(long int )\n"
+            "  t.c:2:6: void ::h(double )\n");
 }
 
 }  // namespace
