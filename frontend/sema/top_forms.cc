@@ -115,17 +115,13 @@ void TF_namespaceDefn::tcheck(Env& env) {
   }
   if (!scope) scope = env.makeNamespace(loc, name);
 
-  const int edgesBefore = scope->numUsingEdges();
   env.pushExistingScope(scope);
   checkEachInList(forms, [&](TopForm* form) { return checkTopForm(env, form); });
   env.popExistingScope(scope);
-  // A using-directive in a namespace that other scopes nominate recomputed
-  // the open scopes' edges while this namespace was open, so the edges that
-  // lead into it were placed on this namespace itself and left with it.
-  // Recomputing once it is closed puts them back on the nominating scopes.
-  if (scope->usingEdgesRefct != 0 && scope->numUsingEdges() != edgesBefore) {
-    env.refreshScopeOpeningEffects();
-  }
+  // Recomputing the open scopes' edges while this namespace was open (a
+  // using-directive in a nominated namespace does so) may have placed edges
+  // of outer scopes on this namespace, which is closed now: place them again.
+  if (scope->numActiveUsingEdges() != 0) env.refreshScopeOpeningEffects();
 }
 
 void TF_namespaceDecl::tcheck(Env& env) {

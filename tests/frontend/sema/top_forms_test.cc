@@ -92,6 +92,10 @@ TEST(TopForms, UsingDirectives) {
        "namespace A { int a; }\nnamespace C { int c; }\nusing namespace C;\n"
        "namespace C { using namespace A; }\nint y = a + c;\n",
        {}},
+      {"the same inside a nested namespace",
+       "namespace A { int a; }\nnamespace O { namespace I { int i; } }\nusing namespace O::I;\n"
+       "namespace O { namespace I { using namespace A; } }\nint y = a + i;\n",
+       {}},
       {"a directive naming something that is no namespace", "int Q;\nusing namespace Q;\n",
        {"error: could not find namespace `Q'"}},
       {"a directive naming nothing", "using namespace Nowhere;\n",
