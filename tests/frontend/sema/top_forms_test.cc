@@ -9,6 +9,7 @@
 
 #include "checked_source.h"
 #include "frontend/base/exceptions.h"
+#include "frontend/sema/variable.h"
 
 namespace norba {
 namespace {
@@ -212,6 +213,29 @@ TEST(TopForms, AmbiguousTemplateArgumentsAreSettled) {
     ADD_FAILURE() << "a non-type argument passed unchecked";
   } catch (const XUnimp& e) {
     EXPECT_NE(std::string(e.msg.c_str()).find("non-type template arguments"), std::string::npos);
+  }
+}
+
+TEST(TopForms, ExceptionSpecificationsListTheirTypesInOrder) {
+  CheckedSource source(
+      "struct S {};\nvoid f() throw(int, S*);\nvoid g() throw();\nvoid h();\n"
+      "void k() throw(nowhere);\n",
+      CheckedSource::CPLUSPLUS);
+  source.checkUnit();
+  EXPECT_EQ(source.messages(), Messages{"error: there is no type called `nowhere'"});
+  struct Case {
+    const char* name;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"f", "void ()() throw(int, struct S *)"},
+      {"g", "void ()() throw()"},
+      {"h", "void ()()"},
+  };
+  for (const Case& c : cases) {
+    Variable* v = source.env->findVariable(intern(c.name));
+    ASSERT_NE(v, nullptr) << c.name;
+    EXPECT_STREQ(v->type->toString().c_str(), c.type) << c.name;
   }
 }
 
