@@ -4,11 +4,14 @@
 #include "frontend/sema/front_end_links.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
+#include "frontend/types/type_factory.h"
 #include "frontend/types/type_printing.h"
 
 namespace norba {
 
 namespace {
+
+constexpr const char* kAssertSource = "template";
 
 void traverseArguments(const STemplateArgumentList& args, TypeVisitor& vis) {
   for (PtrListIter it(args.base()); !it.isDone(); it.adv()) {
@@ -75,6 +78,36 @@ void DependentQType::traverse(TypeVisitor& vis) {
     name = qualifier->rest;
   }
   if (name && name->isPQ_template()) traverseArguments(name->asPQ_templateC()->sargs, vis);
+}
+
+// ---- the self type of a class template
+
+Type* makeSelfPseudoInstantiation(TypeFactory& typeFactory, CompoundType* classType,
+                                  CvQualifiers cv) {
+  const TemplateInfo* tinfo = classType->templateInfo();
+  xassert(tinfo);
+  const bool fromPrimary = tinfo->isPrimary();
+  if (!fromPrimary) xassert(tinfo->isPartialSpec());
+  auto* pi = new PseudoInstantiation(tinfo->getPrimaryC()->var->type->asCompoundTypeC());
+
+  if (!fromPrimary) {
+    copyArgumentList(pi->args, tinfo->arguments);
+  } else {
+    for (PtrListIter it(tinfo->params); !it.isDone(); it.adv()) {
+      Variable* param = static_cast<Variable*>(it.data());
+      auto* arg = new STemplateArgument;
+      if (param->type->isTypeVariable()) {
+        arg->assignType(param->type);
+      } else {
+        // Syntax of the tree, which lives as long as the types that hold it.
+        auto* ref = new E_variable(new PQ_name(param->loc, param->name));
+        ref->var = param;
+        arg->assignDepExpr(ref);
+      }
+      pi->args.append(arg);
+    }
+  }
+  return typeFactory.makeCVAtomicType(pi, cv);
 }
 
 }  // namespace norba

@@ -16,6 +16,8 @@ namespace norba {
 
 class CompoundType;
 class PQName;
+class Type;
+class TypeFactory;
 
 // The type a template type parameter stands for. Its typedef variable is the
 // parameter's Variable, owned through NamedAtomicType.
@@ -77,6 +79,13 @@ class DependentQType : public NamedAtomicType {
   AtomicType* first;
   PQName* rest;  // syntax owned by the tree
 };
+
+// The type that a class template's own name denotes inside its definition:
+// the primary applied to the template's own parameters (a type argument per
+// type parameter, a reference to the parameter per non-type one), or to the
+// arguments of a partial specialisation; with the cv flags given.
+Type* makeSelfPseudoInstantiation(TypeFactory& typeFactory, CompoundType* classType,
+                                  CvQualifiers cv);
 
 }  // namespace norba
 

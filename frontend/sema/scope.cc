@@ -7,6 +7,7 @@
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/mangled_names.h"
 #include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
@@ -281,13 +282,18 @@ FeString Scope::fullyQualifiedName(bool mangle) const {
   if (ti) {
     if (ti->isPrimary()) {
       sb << ti->paramNamesToString();
-    } else if (mangle) {
-      throw XUnimp("mangled template arguments in a qualified name");
     } else {
+      auto appendArgs = [&](const STemplateArgumentList& args) {
+        if (mangle) {
+          appendMangledArgs(sb, args);
+        } else {
+          sb << templateArgsToString(args);
+        }
+      };
       if (ti->isInstantiationOfPartialSpec()) {
-        sb << templateArgsToString(ti->instantiationOf->templateInfo()->arguments);
+        appendArgs(ti->instantiationOf->templateInfo()->arguments);
       }
-      sb << templateArgsToString(ti->arguments);
+      appendArgs(ti->arguments);
     }
   }
   return sb.str();

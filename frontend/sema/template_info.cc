@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/dependent_types.h"
 #include "frontend/sema/front_end_links.h"
+#include "frontend/sema/type_matching.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
 #include "frontend/types/type.h"
@@ -23,6 +25,28 @@ const STemplateArgument* argAt(PtrListIter& it) {
 
 void indent(int depth) {
   for (int i = 0; i < depth; i++) std::printf("  ");
+}
+
+// Matches `left` against the pattern `right`, whose type parameters match
+// anything.
+bool wildMatch(TypeFactory& typeFactory, Type* left, Type* right) {
+  MatchTypes match(typeFactory, MatchTypes::MM_WILD, BaseType::EF_EXACT);
+  return match.match_Type(left, right, 0);
+}
+
+// The template parameter that a pseudo-instantiation's argument names: the
+// typedef variable of a type variable, or the variable of a plain variable
+// reference; null for any other argument.
+Variable* namedParameter(const STemplateArgument* arg) {
+  if (arg->kind == STemplateArgument::STA_TYPE) {
+    const Type* type = arg->typeValue();
+    return type->isTypeVariable() ? type->asTypeVariableC()->typedefVar : nullptr;
+  }
+  if (arg->kind == STemplateArgument::STA_DEPEXPR) {
+    Expression* expr = arg->exprValue();
+    return expr->isE_variable() ? expr->asE_variable()->var : nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -70,6 +94,19 @@ bool STemplateArgument::equals(const STemplateArgument& other) const {
   switch (kind) {
     case STA_TYPE:
       return typeValue()->equalsUnderFlags(other.typeValue());
+    case STA_INT:
+      return value.i == other.value.i;
+    default:
+      return value.p == other.value.p;
+  }
+}
+
+bool STemplateArgument::isEquivalent(TypeFactory& typeFactory,
+                                     const STemplateArgument& other) const {
+  if (kind != other.kind) return false;
+  switch (kind) {
+    case STA_TYPE:
+      return equivalentTypes(typeFactory, typeValue(), other.typeValue());
     case STA_INT:
       return value.i == other.value.i;
     default:
@@ -144,6 +181,53 @@ bool hasDependentArgList(const STemplateArgumentList& args) {
     if (static_cast<STemplateArgument*>(it.data())->containsDependent()) return true;
   }
   return false;
+}
+
+bool equalArgumentLists(TypeFactory& typeFactory, const STemplateArgumentList& a,
+                        const STemplateArgumentList& b) {
+  if (a.count() != b.count()) return false;
+  PtrListIter ia(a.base());
+  PtrListIter ib(b.base());
+  for (; !ia.isDone(); ia.adv(), ib.adv()) {
+    if (!argAt(ia)->isEquivalent(typeFactory, *argAt(ib))) return false;
+  }
+  return true;
+}
+
+bool equivalentTypes(TypeFactory& typeFactory, const Type* a, const Type* b,
+                     BaseType::EqFlags flags) {
+  if (!a->containsDependentArgs() && !b->containsDependentArgs()) {
+    return a->equalsUnderFlags(b, flags);
+  }
+  MatchTypes match(typeFactory, MatchTypes::MM_ISO, flags);
+  return match.match_Type(const_cast<Type*>(a), const_cast<Type*>(b), 0);
+}
+
+STemplateArgsCmp compareSTemplateArgs(TypeFactory& typeFactory, const STemplateArgument* larg,
+                                      const STemplateArgument* rarg) {
+  xassert(larg->kind == rarg->kind);
+  switch (larg->kind) {
+    case STemplateArgument::STA_TYPE: {
+      const bool leftMatches = wildMatch(typeFactory, larg->typeValue(), rarg->typeValue());
+      const bool rightMatches = wildMatch(typeFactory, rarg->typeValue(), larg->typeValue());
+      if (leftMatches && rightMatches) return STAC_EQUAL;
+      if (leftMatches) return STAC_LEFT_MORE_SPEC;
+      if (rightMatches) return STAC_RIGHT_MORE_SPEC;
+      return STAC_INCOMPARABLE;
+    }
+    case STemplateArgument::STA_INT:
+      return larg->intValue() == rarg->intValue() ? STAC_EQUAL : STAC_INCOMPARABLE;
+    case STemplateArgument::STA_REF:
+    case STemplateArgument::STA_PTR:
+    case STemplateArgument::STA_MEMBER_PTR:
+      return larg->varValue() == rarg->varValue() ? STAC_EQUAL : STAC_INCOMPARABLE;
+    case STemplateArgument::STA_NONE:
+      xfailure("STA_NONE TemplateArgument kind");
+    case STemplateArgument::STA_TEMPLATE:
+      xfailure("STA_TEMPLATE TemplateArgument kind; not implemented");
+    default:
+      xfailure("illegal TemplateArgument kind");
+  }
 }
 
 // ---- parameter lists
@@ -270,6 +354,32 @@ void TemplateInfo::traverseArguments(TypeVisitor& vis) const {
 
 const STemplateArgumentList& TemplateInfo::argumentsForPrimary() const {
   return isInstantiationOfPartialSpec() ? primaryArguments : arguments;
+}
+
+Variable* TemplateInfo::findSpecialization(TypeFactory& typeFactory,
+                                           const STemplateArgumentList& list) const {
+  for (PtrListIter it(specializations); !it.isDone(); it.adv()) {
+    Variable* spec = static_cast<Variable*>(it.data());
+    if (spec->templateInfo()->equalArguments(typeFactory, list)) return spec;
+  }
+  return nullptr;
+}
+
+bool TemplateInfo::matchesPseudoInstantiation(TypeFactory& typeFactory,
+                                              const CompoundType* primaryClass,
+                                              const STemplateArgumentList& args) const {
+  if (primaryClass->typedefVar != getPrimaryC()->var) return false;
+  if (isNotPrimary()) return equalArgumentLists(typeFactory, primaryArguments, args);
+
+  int ordinal = 0;
+  for (PtrListIter it(args.base()); !it.isDone(); it.adv(), ordinal++) {
+    const Variable* param = namedParameter(argAt(it));
+    if (!param || !param->hasFlag(DF_TEMPL_PARAM) || param->getParameterizedEntity() != var ||
+        param->getParameterOrdinal() != ordinal) {
+      return false;
+    }
+  }
+  return ordinal == params.count();
 }
 
 void TemplateInfo::addToFamily(PtrList& children, Variable* elt,

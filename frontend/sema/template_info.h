@@ -11,6 +11,7 @@
 #include "frontend/base/ptr_list.h"
 #include "frontend/base/ptr_tail_list.h"
 #include "frontend/base/source_location.h"
+#include "frontend/types/type.h"
 
 namespace norba {
 
@@ -18,6 +19,7 @@ class CompoundType;
 class Expression;
 class Scope;
 class Type;
+class TypeFactory;
 class TypeVisitor;
 class Variable;
 
@@ -66,6 +68,9 @@ class STemplateArgument {
   // The same kind and value: types by exact structural equality, integers
   // by value, everything else by identity.
   bool equals(const STemplateArgument& other) const;
+  // As equals, but types by equivalentTypes, under which two dependent
+  // types are equal when their patterns are isomorphic.
+  bool isEquivalent(TypeFactory& typeFactory, const STemplateArgument& other) const;
 
   // Offers the argument to the visitor and, when it agrees and the argument
   // is a type, walks the type.
@@ -97,6 +102,28 @@ void copyArgumentList(STemplateArgumentList& dest, const STemplateArgumentList& 
 FeString templateArgsToString(const STemplateArgumentList& args);
 // Some argument containsDependent.
 bool hasDependentArgList(const STemplateArgumentList& args);
+// The same length and, position by position, isEquivalent arguments.
+bool equalArgumentLists(TypeFactory& typeFactory, const STemplateArgumentList& a,
+                        const STemplateArgumentList& b);
+
+// Type equivalence without an environment: structural equality under
+// `flags`, or, when either type has a dependent part, matching in the
+// isomorphism mode with the same flags.
+bool equivalentTypes(TypeFactory& typeFactory, const Type* a, const Type* b,
+                     BaseType::EqFlags flags = BaseType::EF_EXACT);
+
+// Which of two arguments of one kind is the more specialised.
+enum STemplateArgsCmp {
+  STAC_LEFT_MORE_SPEC,
+  STAC_RIGHT_MORE_SPEC,
+  STAC_EQUAL,
+  STAC_INCOMPARABLE,
+};
+// Types by wildcard matching both ways (a type parameter matches anything),
+// integers and variables by equality. The kinds must be equal; dependent
+// expressions and template template arguments are not comparable here.
+STemplateArgsCmp compareSTemplateArgs(TypeFactory& typeFactory, const STemplateArgument* larg,
+                                      const STemplateArgument* rarg);
 
 // The parameters of one template parameter list, in declaration order; the
 // variables are not owned.
@@ -161,6 +188,15 @@ class TemplateInfo : public TemplateParamList {
   bool argumentsContainVariables() const;
   void traverseArguments(TypeVisitor& vis) const;
   void copyArguments(const STemplateArgumentList& list) { copyArgumentList(arguments, list); }
+  bool equalArguments(TypeFactory& typeFactory, const STemplateArgumentList& list) const {
+    return equalArgumentLists(typeFactory, arguments, list);
+  }
+  // The first explicit specialisation with arguments equal to `list`.
+  Variable* findSpecialization(TypeFactory& typeFactory, const STemplateArgumentList& list) const;
+  // Whether `primaryClass` applied to `args` denotes this template, as the
+  // template's own name does inside its definition.
+  bool matchesPseudoInstantiation(TypeFactory& typeFactory, const CompoundType* primaryClass,
+                                  const STemplateArgumentList& args) const;
 
   // Links a variable (which has its own information) into this family.
   void addInstantiation(Variable* inst);

@@ -281,7 +281,7 @@ TEST_F(ClassScopeLookupTest, QualifiedNamesOfClassTemplates) {
   EXPECT_STREQ(primary->fullyQualifiedName(false).c_str(), "::C<T, /*anon*/>");
   EXPECT_STREQ(inst->fullyQualifiedName(false).c_str(), "::C<int>");
   EXPECT_STREQ(x->qualifiedName().c_str(), "::C<int>::x");
-  EXPECT_THROW(inst->fullyQualifiedName(true), XUnimp);
+  EXPECT_STREQ(inst->fullyQualifiedName(true).c_str(), "::C<TYPE-int>");
 }
 
 }  // namespace

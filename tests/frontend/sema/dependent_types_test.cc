@@ -161,5 +161,117 @@ TEST_F(DependentTypesTest, PseudoInstantiationOwnsItsArgumentsOnly) {
   EXPECT_STREQ(box->toCString().c_str(), "class C");
 }
 
+// The class template C<class T, int N> with its information.
+class ClassTemplateTest : public testing::Test {
+ protected:
+  ClassTemplateTest()
+      : t(types, "T"),
+        primary(types.makeClass("C")),
+        n(LOC_UNKNOWN, intern("N"), types.simple(ST_INT), DF_TEMPL_PARAM),
+        info(new TemplateInfo(LOC_UNKNOWN, primary->typedefVar)),
+        refToN(new PQ_name(LOC_UNKNOWN, intern("N"))),
+        other(types.makeClass("D")) {
+    n.setParameterOrdinal(1);
+    for (Variable* p : {t.var, &n}) {
+      p->setParameterizedEntity(primary->typedefVar);
+      info->params.append(p);
+    }
+    refToN.var = &n;
+  }
+
+  STemplateArgument* refArgument(E_variable* ref) {
+    auto* arg = new STemplateArgument;
+    arg->assignDepExpr(ref);
+    return arg;
+  }
+
+  KeepingTypeFactory types;
+  TypeParam t;
+  CompoundType* primary;
+  Variable n;
+  TemplateInfo* info;  // the class's
+  E_variable refToN;
+  CompoundType* other;  // a class that is no template
+};
+
+TEST_F(ClassTemplateTest, SelfTypeOfThePrimaryNamesItsOwnParameters) {
+  Type* self = makeSelfPseudoInstantiation(types, primary, CV_CONST);
+  ASSERT_TRUE(self->isPseudoInstantiation());
+  EXPECT_EQ(self->getCVFlags(), CV_CONST);
+  std::unique_ptr<PseudoInstantiation> pi(self->asPseudoInstantiationC());
+  EXPECT_EQ(pi->primary, primary);
+  EXPECT_STREQ(pi->toCString().c_str(), "C<T, N>");
+  ASSERT_EQ(pi->args.count(), 2);
+  EXPECT_EQ(pi->args.nth(0)->typeValue(), t.type);
+  std::unique_ptr<Expression> ref(pi->args.nth(1)->exprValue());
+  ASSERT_TRUE(ref->isE_variable());
+  EXPECT_EQ(ref->asE_variable()->var, &n);
+  EXPECT_TRUE(info->matchesPseudoInstantiation(types, primary, pi->args));
+}
+
+TEST_F(ClassTemplateTest, SelfTypeOfAPartialSpecialisationTakesItsArguments) {
+  CompoundType* partial = types.makeClass("C");
+  auto* partialInfo = new TemplateInfo(LOC_UNKNOWN, partial->typedefVar);
+  partialInfo->params.append(t.var);
+  partialInfo->arguments.append(typeArgument(types.makePointerType(CV_NONE, t.type)));
+  partialInfo->arguments.append(intArgument(3));
+  info->addSpecialization(partial->typedefVar);
+
+  std::unique_ptr<PseudoInstantiation> pi(
+      makeSelfPseudoInstantiation(types, partial, CV_NONE)->asPseudoInstantiationC());
+  EXPECT_EQ(pi->primary, primary);
+  EXPECT_STREQ(pi->toCString().c_str(), "C<T *, /*int*/ 3>");
+  EXPECT_NE(pi->args.first(), partialInfo->arguments.first());
+
+  CompoundType* inst = types.makeClass("C");
+  auto* instInfo = new TemplateInfo(LOC_UNKNOWN, inst->typedefVar);
+  instInfo->arguments.append(intArgument(1));
+  info->addInstantiation(inst->typedefVar);
+  EXPECT_EQ(failedCondition([&] { makeSelfPseudoInstantiation(types, inst, CV_NONE); }),
+            "tinfo->isPartialSpec()");
+  EXPECT_EQ(failedCondition([&] { makeSelfPseudoInstantiation(types, other, CV_NONE); }), "tinfo");
+}
+
+TEST_F(ClassTemplateTest, RecognisesItsOwnNameApplied) {
+  TypeParam u(types, "U");
+  u.var->setParameterizedEntity(other->typedefVar);
+  TypeParam stray(types, "S");  // belongs to no template
+  E_variable refToStray(new PQ_name(LOC_UNKNOWN, intern("S")));
+  refToStray.var = stray.var;
+
+  struct Case {
+    const char* what;
+    std::vector<STemplateArgument*> args;
+    bool matches;
+  };
+  Case cases[] = {
+      {"its own parameters", {typeArgument(t.type), refArgument(&refToN)}, true},
+      {"swapped", {refArgument(&refToN), typeArgument(t.type)}, false},
+      {"too few", {typeArgument(t.type)}, false},
+      {"too many", {typeArgument(t.type), refArgument(&refToN), typeArgument(t.type)}, false},
+      {"a concrete type", {typeArgument(types.simple(ST_INT)), refArgument(&refToN)}, false},
+      {"an integer", {typeArgument(t.type), intArgument(3)}, false},
+      {"another template's parameter", {typeArgument(u.type), refArgument(&refToN)}, false},
+      {"a parameter of no template", {typeArgument(t.type), refArgument(&refToStray)}, false},
+  };
+  for (Case& c : cases) {
+    STemplateArgumentList args;
+    for (STemplateArgument* a : c.args) args.append(a);
+    EXPECT_EQ(info->matchesPseudoInstantiation(types, primary, args), c.matches) << c.what;
+    EXPECT_FALSE(info->matchesPseudoInstantiation(types, other, args)) << c.what;
+  }
+
+  // A specialisation compares its primary's arguments, which only an
+  // instantiation of a partial specialisation has.
+  CompoundType* spec = types.makeClass("C");
+  auto* specInfo = new TemplateInfo(LOC_UNKNOWN, spec->typedefVar);
+  specInfo->arguments.append(intArgument(1));
+  info->addSpecialization(spec->typedefVar);
+  STemplateArgumentList one;
+  one.append(intArgument(1));
+  EXPECT_FALSE(specInfo->matchesPseudoInstantiation(types, primary, one));
+  EXPECT_TRUE(specInfo->matchesPseudoInstantiation(types, primary, STemplateArgumentList()));
+}
+
 }  // namespace
 }  // namespace norba

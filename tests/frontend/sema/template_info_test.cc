@@ -115,6 +115,29 @@ TEST_F(TemplateFamily, InstantiationTurnsIntoExplicitSpecialisation) {
   EXPECT_STREQ(inst->templateInfo()->templateName().c_str(), "::C</*int*/ 4>");
 }
 
+TEST_F(TemplateFamily, FindsTheSpecialisationWithEqualArguments) {
+  Variable* one = member({1});
+  Variable* two = member({2});
+  Variable* twoThree = member({2, 3});
+  primaryInfo->addSpecialization(one);
+  primaryInfo->addSpecialization(two);
+  primaryInfo->addSpecialization(twoThree);
+
+  auto find = [&](std::initializer_list<int> values) {
+    STemplateArgumentList args;
+    for (int v : values) {
+      args.append(new STemplateArgument);
+      args.nth(args.count() - 1)->assignInt(v);
+    }
+    return primaryInfo->findSpecialization(types, args);
+  };
+  EXPECT_EQ(find({2}), two);
+  EXPECT_EQ(find({2, 3}), twoThree);
+  EXPECT_EQ(find({3}), nullptr);
+  EXPECT_EQ(find({}), nullptr);
+  EXPECT_EQ(find({2, 3, 4}), nullptr);
+}
+
 TEST_F(TemplateFamily, ParameterTexts) {
   TypeParam anonymous(types, nullptr, 2);
   primaryInfo->params.append(anonymous.var);
@@ -263,6 +286,124 @@ TEST(STemplateArgument, EqualityAndDependence) {
   EXPECT_FALSE(hasDependentArgList(list));
   list.append(new STemplateArgument(typeArg(pointerToT)));
   EXPECT_TRUE(hasDependentArgList(list));
+}
+
+STemplateArgument typeArgument(Type* type) {
+  STemplateArgument a;
+  a.assignType(type);
+  return a;
+}
+
+STemplateArgument intArgument(int i) {
+  STemplateArgument a;
+  a.assignInt(i);
+  return a;
+}
+
+STemplateArgument pointerArgument(Variable* v) {
+  STemplateArgument a;
+  a.assignPointer(v);
+  return a;
+}
+
+// Equivalence treats dependent types as equal when their patterns are
+// isomorphic; everything else compares as equals does.
+TEST(STemplateArgument, EquivalenceOfArgumentsAndLists) {
+  KeepingTypeFactory types;
+  TypeParam t(types, "T");
+  TypeParam u(types, "U", 1);
+  Type* intType = types.simple(ST_INT);
+  Type* pointerToT = types.makePointerType(CV_NONE, t.type);
+  Type* pointerToU = types.makePointerType(CV_NONE, u.type);
+  Type* pointerToInt = types.makePointerType(CV_NONE, intType);
+  Variable g(LOC_UNKNOWN, intern("g"), intType, DF_NONE);
+
+  struct Case {
+    STemplateArgument left, right;
+    bool equivalent;
+  };
+  const Case cases[] = {
+      {typeArgument(intType), typeArgument(types.simple(ST_INT)), true},
+      {typeArgument(intType), typeArgument(types.simple(ST_INT, CV_CONST)), false},
+      {typeArgument(pointerToT), typeArgument(pointerToU), true},  // renamed parameter
+      {typeArgument(pointerToT), typeArgument(pointerToInt), false},
+      {typeArgument(pointerToInt), typeArgument(pointerToT), false},
+      {intArgument(3), intArgument(3), true},
+      {intArgument(3), typeArgument(intType), false},
+      {pointerArgument(&g), pointerArgument(&g), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.left.isEquivalent(types, c.right), c.equivalent)
+        << c.left.toString() << " vs " << c.right.toString();
+  }
+
+  STemplateArgumentList withT, withU, shorter;
+  for (STemplateArgumentList* list : {&withT, &withU, &shorter}) {
+    list->append(new STemplateArgument(intArgument(1)));
+  }
+  withT.append(new STemplateArgument(typeArgument(pointerToT)));
+  withU.append(new STemplateArgument(typeArgument(pointerToU)));
+  EXPECT_TRUE(equalArgumentLists(types, withT, withU));
+  EXPECT_FALSE(equalArgumentLists(types, withT, shorter));
+  EXPECT_FALSE(equalArgumentLists(types, shorter, withT));
+  STemplateArgumentList none;
+  EXPECT_TRUE(equalArgumentLists(types, none, STemplateArgumentList()));
+}
+
+TEST(STemplateArgument, SpecificityOfTwoArguments) {
+  KeepingTypeFactory types;
+  TypeParam t(types, "T");
+  TypeParam u(types, "U", 1);
+  Type* intType = types.simple(ST_INT);
+  Type* pointerToT = types.makePointerType(CV_NONE, t.type);
+  Type* pointerToInt = types.makePointerType(CV_NONE, intType);
+  Type* constT = types.typeOf(t.typeVar.get(), CV_CONST);
+  Variable g(LOC_UNKNOWN, intern("g"), intType, DF_NONE);
+  Variable h(LOC_UNKNOWN, intern("h"), intType, DF_NONE);
+
+  struct Case {
+    STemplateArgument left, right;
+    STemplateArgsCmp result;
+  };
+  const Case cases[] = {
+      {typeArgument(pointerToT), typeArgument(pointerToInt), STAC_RIGHT_MORE_SPEC},
+      {typeArgument(pointerToInt), typeArgument(pointerToT), STAC_LEFT_MORE_SPEC},
+      {typeArgument(pointerToInt), typeArgument(pointerToInt), STAC_EQUAL},
+      {typeArgument(t.type), typeArgument(u.type), STAC_EQUAL},
+      {typeArgument(t.type), typeArgument(pointerToT), STAC_RIGHT_MORE_SPEC},
+      {typeArgument(intType), typeArgument(types.simple(ST_CHAR)), STAC_INCOMPARABLE},
+      // The parameter's const must be on the other side below a pointer.
+      {typeArgument(pointerToInt), typeArgument(types.makePointerType(CV_NONE, constT)),
+       STAC_INCOMPARABLE},
+      {intArgument(1), intArgument(2), STAC_INCOMPARABLE},
+      {intArgument(2), intArgument(2), STAC_EQUAL},
+      {pointerArgument(&g), pointerArgument(&g), STAC_EQUAL},
+      {pointerArgument(&g), pointerArgument(&h), STAC_INCOMPARABLE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(compareSTemplateArgs(types, &c.left, &c.right), c.result)
+        << c.left.toString() << " vs " << c.right.toString();
+  }
+
+  E_intLit expr(intern("1"));
+  STemplateArgument depExpr, none, templ;
+  depExpr.assignDepExpr(&expr);
+  templ.kind = STemplateArgument::STA_TEMPLATE;
+  const STemplateArgument one = intArgument(1);
+  const STemplateArgument type = typeArgument(intType);
+  struct Failure {
+    const STemplateArgument *left, *right;
+    const char* condition;
+  };
+  const Failure failures[] = {
+      {&one, &type, "larg->kind == rarg->kind"},
+      {&none, &none, "STA_NONE TemplateArgument kind"},
+      {&templ, &templ, "STA_TEMPLATE TemplateArgument kind; not implemented"},
+      {&depExpr, &depExpr, "illegal TemplateArgument kind"},
+  };
+  for (const Failure& f : failures) {
+    EXPECT_EQ(failure([&] { compareSTemplateArgs(types, f.left, f.right); }), f.condition);
+  }
 }
 
 // Records what a walk offers; refuses to enter the arguments it is told to.
