@@ -155,18 +155,41 @@ int copyBlanks(int c, char* end) {
   return c;
 }
 
+// The column of the character just read from the top frame's buffer.
+long readColumn() { return static_cast<long>(run.currentInput->bptr - run.currentInput->buffer) - 1; }
+
+// Brings the output to source line `line` with `blankLines` empty lines, or with a line
+// directive when it is out of step or more than 10 would be needed.
+void moveOutputTo(long line, int blankLines, bool outOfStep) {
+  if (outOfStep || blankLines > 10) {
+    emitLineDirectiveForLine(line);
+  } else {
+    for (int i = 0; i < blankLines; ++i) putCharOut('\n', OUT);
+  }
+}
+
+// Whether a token written next would stand apart from the text before it on the output line,
+// so that it can start a line of its own.
+bool tokenStandsApart() { return outputPos == outputLine || outputPos[-1] == ' ' || outputPos[-1] == '\t'; }
+
 }  // namespace
 
 void preprocessLines(IncludedFileList& includedFiles) {
   char* const outputEnd = outputLine + kOutputLineSize - 2;
   run.keepCommentsNow = options.keepCommentsOption && run.outputSuppression == 0;
   run.keepSpacesNow = options.keepSpacesOption;
+  // Lines that a comment after the last tokens of a line took: blank lines before the next.
+  int linesTakenByComment = 0;
   for (;;) {
-    run.pendingNewlines = 0;
+    run.pendingNewlines = linesTakenByComment;
+    linesTakenByComment = 0;
     int c;
+    bool freshLine = false;
     for (;;) {
       outputPos = outputLine;
+      const unsigned long cleanedBefore = cleanedLineOrigin.serial;
       c = get_ch();
+      freshLine = cleanedLineOrigin.serial != cleanedBefore;
       if (run.pendingColumns != 0) break;
       c = copyBlanks(c, outputEnd);
       bool directive = c == '#';
@@ -195,7 +218,21 @@ void preprocessLines(IncludedFileList& includedFiles) {
       }
       break;
     }
+    // In a line that comments spanning lines cut, each token keeps its source line: `origin`
+    // tells the lines while the output stays in step with them.
+    const CleanedLineOrigin* origin = nullptr;
+    if (freshLine && cleanedLineOrigin.cut && cleanedLineOrigin.frame == run.currentInput) origin = &cleanedLineOrigin;
+    const int32_t lastLineRead = run.sourceLine;
+    long outputSourceLine = 0;  // the source line of the output line while `origin` is set
     if (run.outputSuppression != 0) {
+      run.lineOutOfSync = 0;
+      origin = nullptr;
+    } else if (origin != nullptr) {
+      outputSourceLine = origin->lineAt(readColumn());
+      // Comments written since the last line directive moved the output past its line.
+      if (origin->commentsWritten) resetLineDirectiveMemory();
+      moveOutputTo(outputSourceLine, static_cast<int>(run.pendingNewlines + outputSourceLine - origin->firstLine),
+                   origin->outOfSyncBefore || origin->commentsWritten);
       run.lineOutOfSync = 0;
     } else if (run.lineOutOfSync || run.pendingNewlines > 10) {
       emitLineDirective(nullptr, 0);
@@ -208,6 +245,18 @@ void preprocessLines(IncludedFileList& includedFiles) {
     run.pendingColumns = 0;
     bool first = true;
     while (c != '\n' && c != '\0') {
+      if (origin != nullptr && (run.lineOutOfSync || run.sourceLine != lastLineRead)) {
+        origin = nullptr;  // a call over later lines or a _Pragma took the output out of step
+      } else if (origin != nullptr && run.currentInput == origin->frame && tokenStandsApart()) {
+        const int32_t line = origin->lineAt(readColumn());
+        if (line > outputSourceLine) {
+          putOutLine(outputLine);
+          outputPos = outputLine;
+          moveOutputTo(line, static_cast<int>(line - outputSourceLine - 1), false);
+          outputSourceLine = line;
+          first = true;
+        }
+      }
       char* tokenStart = outputPos;
       // Where the token starts, for macro-call tracing.
       const bool fromFile = isFileFrame(run.currentInput);
@@ -246,6 +295,9 @@ void preprocessLines(IncludedFileList& includedFiles) {
       c = copyBlanks(get_ch(), outputEnd);
     }
     putOutLine(outputLine);
+    if (origin != nullptr && !run.lineOutOfSync && run.sourceLine == lastLineRead) {
+      linesTakenByComment = static_cast<int>(run.sourceLine - outputSourceLine);
+    }
   }
 }
 

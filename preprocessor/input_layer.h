@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "preprocessor/output_streams.h"
 
@@ -50,6 +51,32 @@ char* cleanNextLine();                  // reads and cleans the next line; null 
 int convertTrigraphs(char* line);       // rewrites in place; returns the number converted
 int convertDigraphs(char* line);
 char* joinNextLine(bool deleteSplice);  // appends the next line; null at end of file
+// The physical line of a position in the logical line that the top file frame's buffer holds
+// before it is cleaned; the current line when no line was read.
+int32_t physicalLineAt(const char* position);
+
+// Where the tokens of the line that cleanNextLine produced last are in the source. A comment
+// that spans physical lines (by newlines or splices) cuts the line into segments; a segment's
+// tokens are on the physical line where the segment ends, so a segment spliced over several
+// lines has its tokens on its last one, as a line without such a comment has.
+struct CleanedLineOrigin {
+  struct Segment {
+    long column;   // where the segment starts in the cleaned line
+    int32_t line;  // the physical line of its tokens
+  };
+  const InputFrame* frame = nullptr;  // the file frame whose buffer holds the line
+  unsigned long serial = 0;           // counts the lines cleaned
+  bool cut = false;                   // a comment spanning lines cuts the line
+  // The rest is set only for a cut line.
+  int32_t firstLine = 0;              // the physical line where the line starts
+  bool outOfSyncBefore = false;       // the output was out of step before the line was read
+  bool commentsWritten = false;       // its comments went to the output ahead of its tokens
+  std::vector<Segment> segments;      // in column order
+
+  // The physical line of the token at `column` of the cleaned line.
+  int32_t lineAt(long column) const;
+};
+extern CleanedLineOrigin cleanedLineOrigin;
 
 // Frames. pushInputFrame makes a frame with a buffer of `bufferSize` bytes and makes it the
 // top; pushText pushes a string frame holding a copy of `text` (empty when null).

@@ -229,6 +229,8 @@ void resetInputLayer() {
   clearExpandingMacros();
   currentMacroName = nullptr;
   clearSplicedLines();
+  cleanedLineOrigin.frame = nullptr;
+  cleanedLineOrigin.cut = false;
 }
 
 }  // namespace quop

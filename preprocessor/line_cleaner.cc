@@ -108,11 +108,30 @@ bool copyQuotation(InputFrame* f, int quote, const char*& in, char*& out) {
 
 }  // namespace
 
+CleanedLineOrigin cleanedLineOrigin;
+
+int32_t CleanedLineOrigin::lineAt(long column) const {
+  int32_t line = segments.front().line;
+  for (const Segment& segment : segments) {
+    if (segment.column > column) break;
+    line = segment.line;
+  }
+  return line;
+}
+
 char* cleanNextLine() {
+  CleanedLineOrigin& origin = cleanedLineOrigin;
+  const bool outOfSyncBefore = run.lineOutOfSync != 0;
+  // A line dropped for a bad literal counts as part of the line that replaces it.
+  const int32_t firstLine = run.sourceLine + 1;
+  bool commentSeen = false;
 restart:
   char* line = readLogicalLine(false);
   if (line == nullptr) return nullptr;
   InputFrame* f = run.currentInput;
+  origin.frame = f;
+  ++origin.serial;
+  origin.cut = false;
   commentRecord.restart();
   if (run.asmStartLine != 0) {
     char* p = line;
@@ -147,14 +166,25 @@ restart:
         continue;
       case '/':
         if (*in == '*') {
+          const long column = static_cast<long>(out - scratch);
+          const int32_t startLine = physicalLineAt(in - 1);
           long length = 0;
-          in = readComment(in + 1, static_cast<long>(out - scratch), length);
+          commentSeen = true;
+          in = readComment(in + 1, column, length);
           if (in == nullptr) return nullptr;
+          if (physicalLineAt(in - 1) != startLine) {
+            // The tokens before the comment stay on the line where it starts.
+            if (!origin.cut) origin.segments.assign(1, {0, 0});
+            origin.cut = true;
+            origin.segments.back().line = startLine;
+            origin.segments.push_back({column, 0});
+          }
           putCommentSeparator(out, length);
           continue;
         }
         if (*in == '/' && options.standard) {
           if (warnClass(kWarnPortability) && !options.c99OrCplus) reportWarning("Parsed \"//\" as comment");
+          commentSeen = true;
           if (run.keepCommentsNow) {
             const char* end = std::strchr(in, '\n');
             std::string comment(in - 1, end ? static_cast<size_t>(end - in + 1) : std::strlen(in - 1));
@@ -173,6 +203,21 @@ restart:
     }
   }
 finish:
+  {
+    // `in` is just past the newline or the "/" that starts a "//" comment; a "//" comment
+    // continued by splices leaves the last segment on the line where the comment starts.
+    const int32_t lastLine = physicalLineAt(in - 1);
+    if (!origin.cut && lastLine != run.sourceLine) {
+      origin.segments.assign(1, {0, 0});
+      origin.cut = true;
+    }
+    if (origin.cut) {
+      origin.segments.back().line = lastLine;
+      origin.firstLine = firstLine;
+      origin.outOfSyncBefore = outOfSyncBefore;
+      origin.commentsWritten = run.keepCommentsNow && commentSeen;
+    }
+  }
   if (out > scratch && isHorizBlank(static_cast<unsigned char>(out[-1]))) --out;
   if (recordingSplicedLines()) commentRecord.finish(run.sourceLine, static_cast<long>(out - scratch));
   *out++ = '\n';

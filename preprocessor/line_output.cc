@@ -99,15 +99,16 @@ void resetLineDirectiveMemory() {
   lastDirectiveLine = 0;
 }
 
-void emitLineDirective(InputFrame* frame, int flag) {
-  (void)flag;
-  InputFrame* file = nearestFileFrame(frame != nullptr ? frame : run.currentInput);
+namespace {
+
+// Writes a line directive naming `line` of `file` unless output is off or it names the same
+// file and line as the last one; `explicitFrame` tells whether the caller named the frame.
+void writeLineDirective(const InputFrame* file, long line, bool explicitFrame) {
   if (file == nullptr || run.outputSuppression != 0 || options.noLineDirectives) {
     run.lineOutOfSync = 0;
     return;
   }
-  const long line = file == nearestFileFrame(run.currentInput) ? run.sourceLine : file->savedLine;
-  std::string name = lineDirectiveNameOf(file, frame != nullptr);
+  std::string name = lineDirectiveNameOf(file, explicitFrame);
   if (haveLastDirective && name == lastDirectiveName && line == lastDirectiveLine) {
     run.lineOutOfSync = 0;
     return;
@@ -119,6 +120,18 @@ void emitLineDirective(InputFrame* frame, int flag) {
   printOut(OUT, "#line %ld \"%s\"\n", line, name.c_str());
   run.lineOutOfSync = 0;
 }
+
+}  // namespace
+
+void emitLineDirective(InputFrame* frame, int flag) {
+  (void)flag;
+  InputFrame* file = nearestFileFrame(frame != nullptr ? frame : run.currentInput);
+  long line = 0;
+  if (file != nullptr) line = file == nearestFileFrame(run.currentInput) ? run.sourceLine : file->savedLine;
+  writeLineDirective(file, line, frame != nullptr);
+}
+
+void emitLineDirectiveForLine(long line) { writeLineDirective(nearestFileFrame(run.currentInput), line, false); }
 
 void emitLineDirectiveForFile(InputFrame* frame, int flag) {
   ++run.sourceLine;

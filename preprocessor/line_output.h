@@ -20,6 +20,8 @@ std::string presumedFileName(const InputFrame* file);
 void emitLineDirective(InputFrame* frame, int flag);
 // The same with the frame's line number raised by one.
 void emitLineDirectiveForFile(InputFrame* frame, int flag);
+// Writes a line directive naming `line` of the current file.
+void emitLineDirectiveForLine(long line);
 // Writes the pending blank lines, or a line directive when more than 10 are pending or the
 // output is out of step; afterwards no blank line is pending.
 void syncLineNumber();

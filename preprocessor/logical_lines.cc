@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "preprocessor/diagnostics.h"
 #include "preprocessor/encoding.h"
@@ -16,6 +17,15 @@ namespace {
 
 // Set by the first CR LF conversion of the process; never reset.
 bool crlfSeen = false;
+
+// The physical lines of the logical line in the top file frame's buffer: the line of its
+// first piece and, for each later piece (after a splice), where it starts in the buffer.
+struct Piece {
+  long offset;
+  int32_t line;
+};
+int32_t firstPieceLine = 0;
+std::vector<Piece> laterPieces;
 
 const char* endWord(const InputFrame* f) { return f->parent != nullptr ? "file" : "input"; }
 
@@ -134,6 +144,8 @@ char* readLogicalLine(bool inComment) {
   bool partialLine = false;
   if (debugOn(kDebugMacroCall) && run.sourceLine == 0) clearSplicedLines();
   spliceRecord.restart();
+  firstPieceLine = run.sourceLine + 1;
+  laterPieces.clear();
   for (;;) {
     int room = kLineBufferSize - static_cast<int>(p - buffer);
     if (std::fgets(p, room, f->file) == nullptr) break;
@@ -173,6 +185,7 @@ char* readLogicalLine(bool inComment) {
           isSecondByteAt(buffer, static_cast<long>(p + length - 2 - buffer)) == 0) {
         p += length - 2;
         *p = '\0';
+        laterPieces.push_back({static_cast<long>(p - buffer), run.sourceLine + 1});
         run.lineOutOfSync = 1;
         if (recordingSplicedLines()) spliceRecord.addPiece(run.sourceLine, static_cast<long>(p - buffer));
         continue;
@@ -195,6 +208,18 @@ char* readLogicalLine(bool inComment) {
   return nullptr;
 }
 
+int32_t physicalLineAt(const char* position) {
+  const InputFrame* f = run.currentInput;
+  if (laterPieces.empty() || !isFileFrame(f)) return run.sourceLine;
+  const long offset = static_cast<long>(position - f->buffer);
+  int32_t line = firstPieceLine;
+  for (const Piece& piece : laterPieces) {
+    if (piece.offset > offset) break;
+    line = piece.line;
+  }
+  return line;
+}
+
 char* joinNextLine(bool deleteSplice) {
   InputFrame* f = run.currentInput;
   size_t keep = static_cast<size_t>(f->bptr - f->buffer);
@@ -206,8 +231,18 @@ char* joinNextLine(bool deleteSplice) {
     ++keep;
   }
   std::string saved(f->buffer, keep);
+  const int32_t savedFirstLine = firstPieceLine;
+  std::vector<Piece> savedPieces;
+  for (const Piece& piece : laterPieces) {
+    if (piece.offset < static_cast<long>(keep)) savedPieces.push_back(piece);
+  }
   char* next = readLogicalLine(false);
   if (next == nullptr) return nullptr;
+  // The joined line's pieces: the kept text's, then the appended line's behind it.
+  savedPieces.push_back({static_cast<long>(keep), firstPieceLine});
+  for (const Piece& piece : laterPieces) savedPieces.push_back({piece.offset + static_cast<long>(keep), piece.line});
+  laterPieces.swap(savedPieces);
+  firstPieceLine = savedFirstLine;
   size_t nextLength = std::strlen(next);
   if (keep + nextLength + 1 > kLineBufferSize) reportFatal("Too long logical line");
   std::memmove(f->buffer + keep, f->buffer, nextLength + 1);

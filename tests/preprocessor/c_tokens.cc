@@ -1,6 +1,7 @@
 #include "c_tokens.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace quop_test {
@@ -89,6 +90,31 @@ std::vector<std::string> cTokens(const std::string& text) {
     p += length;
   }
   return tokens;
+}
+
+std::string tokensWithLines(const std::string& text, const std::string& file) {
+  std::vector<std::string> placed;
+  std::string current;
+  long line = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string row = text.substr(start, end - start);
+    start = end + 1;
+    const size_t number = row.compare(0, 6, "#line ") == 0 ? 6 : isLineMarker(row, 0) ? 2 : 0;
+    if (number != 0) {
+      line = std::strtol(row.c_str() + number, nullptr, 10);
+      const size_t open = row.find('"');
+      current = open == std::string::npos ? current : row.substr(open + 1, row.find('"', open + 1) - open - 1);
+      continue;
+    }
+    if (current.size() >= file.size() && current.compare(current.size() - file.size(), file.size(), file) == 0) {
+      for (const std::string& token : cTokens(row)) placed.push_back(token + "@" + std::to_string(line));
+    }
+    ++line;
+  }
+  return joinTokens(placed);
 }
 
 std::string joinTokens(const std::vector<std::string>& tokens) {

@@ -14,6 +14,11 @@ namespace quop_test {
 // directives ("#line" lines and gcc's "# N" line markers) are left out.
 std::vector<std::string> cTokens(const std::string& text);
 
+// The tokens of the lines of `text` that come from a file whose name ends in `file`, each
+// written "token@line" with the source line that the line directives ("#line N" and gcc's
+// "# N" markers) give it, joined by single blanks.
+std::string tokensWithLines(const std::string& text, const std::string& file);
+
 // The tokens joined by single blanks, for readable failure messages.
 std::string joinTokens(const std::vector<std::string>& tokens);
 

@@ -2,11 +2,13 @@
 // error counts, fatal errors and the command-line program.
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "c_tokens.h"
 #include "entry_harness.h"
 #include "preprocessor/output_streams.h"
 #include "preprocessor/run_state.h"
@@ -208,6 +210,90 @@ TEST_F(EntryTest, IncludesWrittenAsDirectivesWithOptionZ) {
   ASSERT_EQ(runEntry({"-z", source}), 0) << diagnostics();
   EXPECT_EQ(output(), "#line 1 \"" + source + "\"\n#include \"" + folder() + "/h.h\"\n#line 2 \"" + source +
                           "\"\nint m;\n");
+}
+
+// Comments that span lines, before, between and after the tokens of a line: every token keeps
+// its source line, checked against the lines given here and, where it agrees, against gcc's.
+struct SourceLineCase {
+  const char* label;
+  const char* source;
+  const char* lines;      // the output's tokens, each with the line the line directives give it
+  const char* unlikeGcc;  // why gcc gives other lines, or null
+};
+
+const SourceLineCase kSourceLineCases[] = {
+    {"comment_on_one_line_before_tokens", "/* c */ a\nb\n", "a@1 b@2", nullptr},
+    {"tokens_on_the_end_line_of_a_comment", "x\n/* c\n d */ a\nb\n", "x@1 a@3 b@4", nullptr},
+    {"tokens_then_a_comment_over_lines", "a, /* c\n d\n */\nb,\n", "a@1 ,@1 b@4 ,@4", nullptr},
+    {"tokens_on_both_sides", "a /* c\n */ b\nc\n", "a@1 b@2 c@3", nullptr},
+    {"several_comments", "a /* 1\n */ b /* 2 */ c /* 3\n\n */ d\ne\n", "a@1 b@2 c@2 d@4 e@5", nullptr},
+    {"comment_longer_than_ten_lines", "a /*\n\n\n\n\n\n\n\n\n\n\n\n*/ b\nc\n", "a@1 b@13 c@14", nullptr},
+    {"comment_inside_a_call", "#define F(x, y) x + y\nF(1, /* c\n */ 2);\nz\n", "1@2 +@2 2@2 ;@3 z@4", nullptr},
+    {"call_and_arguments_apart", "#define F(x) [x]\na F /* c\n */ (1) b\nc\n", "a@2 [@2 1@2 ]@2 b@3 c@4", nullptr},
+    {"call_over_lines_with_a_comment", "#define F(x, y) x + y\nF(1,\n /* c\n */ 2) + 3;\nz\n",
+     "1@2 +@2 2@2 +@2 3@2 ;@2 z@5", "what follows a call read over several lines stays on the call's line"},
+    {"line_comments", "a // c /* d\nb /* e\n */ c // f\nd\n", "a@1 b@2 c@3 d@4", nullptr},
+    {"line_comment_continued_by_a_splice", "a // c \\\n d\nb\n", "a@1 b@3", nullptr},
+    {"splice_inside_a_comment", "a /* c \\\n d */ b\nc\n", "a@1 b@2 c@3", nullptr},
+    {"splice_before_a_comment", "a \\\nb /* c\n */ d\ne\n", "a@2 b@2 d@3 e@4",
+     "the tokens of a spliced line are on its last line"},
+    {"directive_with_a_comment_over_lines", "#define X 1 /* c\n */\nX\n", "1@3", nullptr},
+};
+
+// gcc's output for `path`, or "" when gcc is not installed.
+std::string gccOutput(const std::string& path) {
+  std::string output;
+  std::FILE* pipe = popen(("gcc -E -undef -nostdinc -x c '" + path + "' 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  return pclose(pipe) == 0 ? output : "";
+}
+
+TEST_F(EntryTest, TokensKeepTheirSourceLinesAcrossComments) {
+  for (const SourceLineCase& c : kSourceLineCases) {
+    SCOPED_TRACE(c.label);
+    useMemoryBuffers(true);
+    const std::string name = std::string(c.label) + ".c";
+    const std::string source = writeFile(name, c.source);
+    ASSERT_EQ(runEntry({source}), 0) << diagnostics();
+    EXPECT_EQ(tokensWithLines(output(), name), c.lines) << output();
+    const std::string gcc = gccOutput(source);
+    if (gcc.empty()) continue;
+    if (c.unlikeGcc == nullptr) {
+      EXPECT_EQ(tokensWithLines(gcc, name), c.lines) << gcc;
+    } else {
+      EXPECT_NE(tokensWithLines(gcc, name), c.lines) << "gcc agrees now: " << c.unlikeGcc;
+    }
+  }
+}
+
+// Lines that a comment took come out as blank lines, more than ten as a line directive; kept
+// comments go out ahead of the tokens, which a line directive then puts back on their line.
+TEST_F(EntryTest, LinesTakenByACommentAreKeptInStep) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> options;
+    const char* source;
+    const char* output;  // after the first line directive, with @ for the file name
+  };
+  const Case cases[] = {
+      {"blank_lines", {}, "a, /* c\n d\n */\nb,\n", "a,\n\n\nb,\n"},
+      {"line_directive", {}, "a /*\n\n\n\n\n\n\n\n\n\n\n\n*/\nb\n", "a\n#line 14 \"@\"\nb\n"},
+      {"token_moved_down", {}, "x\na /* c\n */ b\n", "x\na\nb\n"},
+      {"kept_comments", {"-C"}, "a, /* c\n */\nb\n", "/* c\n */\n\n#line 1 \"@\"\na,\n\nb\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    useMemoryBuffers(true);
+    const std::string source = writeFile(std::string(c.label) + ".c", c.source);
+    std::vector<std::string> args = c.options;
+    args.push_back(source);
+    ASSERT_EQ(runEntry(args), 0) << diagnostics();
+    std::string expected = "#line 1 \"" + source + "\"\n" + c.output;
+    for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, source);
+    EXPECT_EQ(output(), expected);
+  }
 }
 
 TEST_F(EntryTest, KeptCommentsGoToTheOutput) {

@@ -70,8 +70,8 @@ const TraceCase kCases[] = {
      "int /*<cat 8:5-8:14*//*!cat:0-0 8:9-8:10*//*!cat:0-1 8:12-8:13*/ v1/*>*/;"},
     {"a line continued by a backslash", "int w = \\\n  OBJ;\n", "int w",
      "int w =   /*<OBJ 9:3-9:6*/ 42/*>*/;"},
-    {"a comment over two lines before the call", "int v = /* one\n two */ OBJ;\n", "int v",
-     "int v =               /*<OBJ 9:9-9:12*/ 42/*>*/;"},
+    {"a comment over two lines before the call", "int v = /* one\n two */ OBJ;\n", "OBJ 9",
+     "/*<OBJ 9:9-9:12*/ 42/*>*/;"},
 };
 
 TEST_F(MacroCallTrace, CallsAndArgumentsBecomeComments) {
