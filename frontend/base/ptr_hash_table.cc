@@ -18,7 +18,18 @@ std::uint32_t pointerHash(const void* key) {
 
 bool pointerEqual(const void* a, const void* b) { return a == b; }
 
-std::uint32_t textHash(const void* key) { return stringHash(static_cast<const char*>(key)); }
+// stringHash with its bits mixed: names that differ only in their last characters, as
+// generated code's numbered names do, would otherwise take neighbouring slots and make long
+// runs for the linear probing.
+std::uint32_t textHash(const void* key) {
+  std::uint32_t h = stringHash(static_cast<const char*>(key));
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return h;
+}
 
 bool textEqual(const void* a, const void* b) {
   return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b)) == 0;

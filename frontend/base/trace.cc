@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 
 #include "frontend/base/exceptions.h"
@@ -47,9 +46,11 @@ TraceSystemList& traceSystems() {
   return list;
 }
 
+// A stream without a buffer: it is always bad, so what is written to it is
+// dropped before it is even formatted.
 std::ostream& nullStream() {
-  static std::ofstream devNull("/dev/null");
-  return devNull;
+  static std::ostream discard(nullptr);
+  return discard;
 }
 
 bool traceEnvRead = false;

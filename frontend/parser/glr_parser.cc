@@ -58,6 +58,7 @@ class GlrParser::ParseRun {
   ParseRun(GlrParser& glr, LexerInterface& lexer) : glr_(glr) {
     glr_.lexer = &lexer;
     glr_.nestingExceeded = false;
+    glr_.valuesNestFreely = glr_.actions->valuesNestFreely();
     glr_.nodePool = new NodePool(30);
     glr_.liveNodes = 0;
   }

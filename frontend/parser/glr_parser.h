@@ -69,8 +69,11 @@ class GlrParser {
   void shiftToken(int token);
   bool acceptParse(SemanticValue& result);
   void reportParseError(int state);
-  // Records a value nested deeper than kMaxValueDepth.
-  void noteValueDepth(int depth) { nestingExceeded = nestingExceeded || depth > kMaxValueDepth; }
+  // Records a value nested deeper than kMaxValueDepth, unless the actions' values may nest
+  // freely.
+  void noteValueDepth(int depth) {
+    nestingExceeded = nestingExceeded || (depth > kMaxValueDepth && !valuesNestFreely);
+  }
   // False, after a parse error on standard output, when a live parser's stack is taller
   // than kMaxStackHeight or a value deeper than kMaxValueDepth was made.
   bool withinNestingLimits();
@@ -109,6 +112,7 @@ class GlrParser {
   int liveNodes = 0;
   std::vector<GlrStackNode*> releaseList;
   bool nestingExceeded = false;
+  bool valuesNestFreely = false;
 };
 
 }  // namespace norba

@@ -51,6 +51,9 @@ class ParseTreeActions : public TrivialUserActions {
                                   SourceLocation loc) override;
   const char* terminalSymbolName(int term) override;
   const char* nonterminalSymbolName(int nonterm) override;
+  // The parse tree's walks keep their pending nodes on the heap: a long list, one level per
+  // element, is no deeper than they can go.
+  bool valuesNestFreely() const override { return true; }
 
  private:
   static SemanticValue reduce(UserActions* context, int production, SemanticValue const* svals,

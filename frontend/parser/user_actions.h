@@ -56,6 +56,9 @@ class UserActions {
   // The tables that go with these actions, owned by the caller. This base has none and
   // fails "this object does not have any tables".
   virtual ParseTables* createTables();
+  // True when nothing walks the values recursively, so that they may nest deeper than the
+  // parser's kMaxValueDepth (the stack height stays bounded).
+  virtual bool valuesNestFreely() const { return false; }
 };
 
 // Builds nothing: every reduction yields 0, copies are the value itself, merges keep the

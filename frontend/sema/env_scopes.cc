@@ -23,6 +23,7 @@ bool isTemplateKind(ScopeKind kind) {
 }  // namespace
 
 void Env::traceScope(const char* action, const Scope* s, const char* purpose) {
+  if (!isTracing("scope")) return;
   std::ostream& out = traceStream("scope");
   out << locationText(currentLocation()) << ": " << action << " " << s->desc();
   if (purpose) out << " for " << purpose;
@@ -133,7 +134,7 @@ void Env::refreshScopeOpeningEffects() {
 // ---------------------------------------------------------------- location
 
 void Env::setLocation(SourceLocation loc) {
-  traceStream("loc") << "setLoc: " << locationText(loc) << std::endl;
+  if (isTracing("loc")) traceStream("loc") << "setLoc: " << locationText(loc) << std::endl;
   if (loc != LOC_UNKNOWN) innermostScope()->curLoc = loc;
 }
 

@@ -331,13 +331,15 @@ bool Scope::addVariable(Variable* v, bool forceReplace) {
     const char* kindWord = v->hasFlag(DF_TYPEDEF)       ? "typedef"
                            : v->type->isFunctionType() ? "function"
                                                         : "variable";
-    FeStringBuilder sb;
-    if (broken) sb << "[cancel/error] ";
-    sb << "added ";
-    if (isClassScope()) sb << accessKeywordName(v->getAccess()) << " member ";
-    sb << kindWord << " `" << (v->name ? v->name : "") << "' of type `" << v->type->toString()
-       << "' at " << lineColOf(v->loc) << " to " << desc();
-    traceStream("env") << sb << std::endl;
+    if (isTracing("env")) {
+      FeStringBuilder sb;
+      if (broken) sb << "[cancel/error] ";
+      sb << "added ";
+      if (isClassScope()) sb << accessKeywordName(v->getAccess()) << " member ";
+      sb << kindWord << " `" << (v->name ? v->name : "") << "' of type `" << v->type->toString()
+         << "' at " << lineColOf(v->loc) << " to " << desc();
+      traceStream("env") << sb << std::endl;
+    }
     if (broken) return true;
   }
 

@@ -1,6 +1,9 @@
 // Parse-tree mode on the committed fixture, and the check that a tree's leaves are its tokens.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "frontend/parser/language_options.h"
 #include "frontend/tools/parse_tree_check.h"
 
@@ -16,6 +19,26 @@ TEST(ParseTreeCheck, SampleParsesAndItsLeavesAreItsTokens) {
   EXPECT_EQ(tree.lexErrors, 0);
   EXPECT_EQ(tree.tokenLeaves.size(), 522u);  // the end of input included
   EXPECT_EQ(checkLeavesAreTheTokens(tree.root, tree.tokenLeaves), "");
+}
+
+// Each top-level form and each term of a sum nests the tree of the whole one level deeper;
+// the tree's walks keep their pending nodes on the heap, so such files parse at any length,
+// far beyond the depth the grammar's own values are held to.
+TEST(ParseTreeCheck, LongFlatFilesParse) {
+  std::string declarations;
+  for (int i = 0; i < 12000; i++) declarations += "int v" + std::to_string(i) + ";\n";
+  std::string sum = "double u;\ndouble f(void) { return u";
+  for (int i = 0; i < 12000; i++) sum += " + u";
+  sum += "; }\n";
+  LanguageOptions lang;
+  lang.setCLanguage();
+  for (const std::string& source : {declarations, sum}) {
+    const std::string path = testing::TempDir() + "flat.i";
+    std::ofstream(path) << source;
+    const RecordedParseTree tree = parseTreeOfFile(path.c_str(), lang);
+    ASSERT_TRUE(tree.parsed) << source.substr(0, 40);
+    EXPECT_EQ(checkLeavesAreTheTokens(tree.root, tree.tokenLeaves), "");
+  }
 }
 
 class LeafFaults : public ::testing::Test {
