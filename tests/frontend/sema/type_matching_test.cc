@@ -164,6 +164,13 @@ TEST_F(TypeMatchingTest, IsomorphismPairsParametersOneToOne) {
     EXPECT_EQ(match.match_Type(c.left, c.right, 0), c.matches);
   }
 
+  // The environment's type equivalence pairs the parameters of dependent
+  // types.
+  TestEnv env(types);
+  EXPECT_TRUE(env.equivalentTypes(ptr(t.type), ptr(v.type)));
+  EXPECT_FALSE(env.equivalentTypes(fn({t.type, u.type}), fn({v.type, v.type})));
+  EXPECT_FALSE(env.equivalentTypes(ptr(t.type), ptr(intType)));
+
   // Under EF_TEMPLATE_MATCH a parameter of a template compares as itself.
   Variable owner(LOC_UNKNOWN, intern("f"), intType, DF_NONE);
   t.var->setParameterizedEntity(&owner);
