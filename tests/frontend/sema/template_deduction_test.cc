@@ -229,6 +229,18 @@ TEST_F(TemplateDeductionTest, ParametersBecomeNamesInArgumentScopes) {
   EXPECT_EQ(messageCount() - before, 3);
   EXPECT_EQ(env.newestMessage(), "too many template arguments to `f'");
 
+  // A reference parameter cannot be made const; its binding keeps the
+  // parameter's type.
+  Variable* r = variable("R", types.makeReferenceType(intType), DF_TEMPL_PARAM);
+  Variable* byRef = templateOf("g", types.function(intType), {r});
+  STemplateArgumentList five;
+  five.append(intArgument(5));
+  bindTemplateArguments(env, byRef, five);
+  Variable* boundR = env.findVariable(intern("R"));
+  ASSERT_TRUE(boundR);
+  EXPECT_STREQ(boundR->type->toString().c_str(), "int &");
+  env.closeScope(env.innermostScope());
+
   // Too few arguments is the caller's mistake: defaults come first.
   STemplateArgumentList one;
   one.append(typeArgument(doubleType));
