@@ -90,6 +90,9 @@ void templateArgFromExpr(Env& env, STemplateArgument& out, Expression* expressio
                          bool viaValue) {
   for (;;) {
     Type* type = expression->type;
+    // An expression that failed to check has no type; like the error type,
+    // it yields nothing and is not reported again.
+    if (!type) return;
     const FeString text = expression->exprToString();
     if (type->containsGeneralDependent()) {
       out.assignDepExpr(expression);
@@ -410,6 +413,7 @@ bool deduceFromCallArguments(Env& env, Variable* var, TypeListIter& argTypes, Ma
 bool argumentsFromBindings(Env& env, MatchTypes& match, STemplateArgumentList& out, int flags,
                            Variable* primary) {
   const TemplateInfo* ti = primary->templateInfo();
+  xassert(ti);
   xassert(ti->isPrimary());
   bool complete = true;
   for (const PtrList* list : parameterLists(ti)) {

@@ -213,6 +213,7 @@ TEST_F(TemplateDeductionTest, ParametersBecomeNamesInArgumentScopes) {
   EXPECT_TRUE(boundT->hasFlag(DF_BOUND_TPARAM) && boundT->hasFlag(DF_TYPEDEF));
   EXPECT_STREQ(boundN->type->toString().c_str(), "int const");
   ASSERT_TRUE(boundN->value && boundN->value->isE_intLit());
+  expressions.emplace_back(boundN->value);  // the environment's node, now the test's
   EXPECT_EQ(boundN->value->asE_intLitC()->i, 3u);
   env.closeScope(main);
   EXPECT_EQ(env.innermostScope(), outer);
@@ -239,6 +240,7 @@ TEST_F(TemplateDeductionTest, ParametersBecomeNamesInArgumentScopes) {
   Variable* boundR = env.findVariable(intern("R"));
   ASSERT_TRUE(boundR);
   EXPECT_STREQ(boundR->type->toString().c_str(), "int &");
+  expressions.emplace_back(boundR->value);
   env.closeScope(env.innermostScope());
 
   // Too few arguments is the caller's mistake: defaults come first.
