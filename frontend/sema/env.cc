@@ -6,7 +6,7 @@
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/builtin_operators.h"
-#include "frontend/sema/type_matching.h"
+#include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -255,11 +255,7 @@ Variable* Env::errorVariableFor(LookupFlagSet flags) {
 }
 
 bool Env::equivalentTypes(const Type* a, const Type* b, BaseType::EqFlags flags) {
-  if (!a->containsDependentArgs() && !b->containsDependentArgs()) {
-    return a->equalsUnderFlags(b, flags);
-  }
-  MatchTypes match(typeFactory, MatchTypes::MM_ISO, flags | BaseType::EF_TEMPLATE_MATCH);
-  return match.match_Type(const_cast<Type*>(a), const_cast<Type*>(b), 0);
+  return norba::equivalentTypes(typeFactory, a, b, flags | BaseType::EF_TEMPLATE_MATCH);
 }
 
 Variable* Env::followAliases(Variable* v) { return Variable::followUsingAliases(v); }

@@ -7,6 +7,7 @@
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
+#include "frontend/sema/dependent_types.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/enum_type.h"
@@ -76,10 +77,9 @@ Type* Env::makeClassType(CompoundType*& ct, Scope* scope, StringRef name, Source
 
   if (lang.classNameInOwnScope) {
     const TemplateInfo* ti = ct->typedefVar->templateInfo();
-    if (ti && ti->isParameterized()) {
-      throwUnimplemented("the self type of a class template", kAssertSource, __LINE__);
-    }
-    ct->selfType = type;
+    ct->selfType = ti && ti->isParameterized()
+                       ? makeSelfPseudoInstantiation(typeFactory, ct, CV_NONE)
+                       : type;
     Variable* selfName = newVariable(loc, name, ct->selfType, DF_TYPEDEF | DF_SELFNAME);
     ct->addVariableChecked(selfName);
     variableAdded(ct, selfName);

@@ -9,6 +9,7 @@
 #include "frontend/sema/declaration_checks.h"
 #include "frontend/sema/dependent_types.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/template_deduction.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -115,14 +116,9 @@ void TA_type::tcheck(Env& env, STemplateArgument& sarg) {
   sarg.assignType(type->getType());
 }
 
-// Turning a checked expression into an argument value (an integer, a
-// variable's address, a dependent expression) is not written yet; an
-// expression that failed to check leaves the argument unknown as that
-// conversion would.
-void TA_nontype::tcheck(Env& env, STemplateArgument&) {
+void TA_nontype::tcheck(Env& env, STemplateArgument& sarg) {
   expr->tcheck(env, expr);
-  if (expr->type && expr->type->isError()) return;
-  throwUnimplemented("non-type template arguments", kAssertSource, __LINE__);
+  templateArgFromExpr(env, sarg, expr);
 }
 
 void TA_templateUsed::tcheck(Env&, STemplateArgument&) {}

@@ -204,16 +204,21 @@ TEST(TopForms, AmbiguousTemplateArgumentsAreSettled) {
   ASSERT_EQ(id->sargs.count(), 1);
   EXPECT_TRUE(id->sargs.first()->isType());
 
-  // A variable reads as an expression, whose value cannot be taken yet:
-  // the check stops instead of passing.
-  CheckedSource variable(std::string(head) + "const int K = 2;\nint a = id<K>(3);\n",
+  // A constant reads as an expression whose value is the argument; the call
+  // itself then stops on the function template instead of passing.
+  CheckedSource constant(std::string(head) + "const int K = 2;\nint a = id<K>(3);\n",
                          CheckedSource::CPLUSPLUS);
   try {
-    variable.checkUnit();
-    ADD_FAILURE() << "a non-type argument passed unchecked";
-  } catch (const XUnimp& e) {
-    EXPECT_NE(std::string(e.msg.c_str()).find("non-type template arguments"), std::string::npos);
+    constant.checkUnit();
+    ADD_FAILURE() << "a call of a function template passed unchecked";
+  } catch (const XUnimp&) {
   }
+  const PQ_template* idK = calledTemplateId(constant);
+  ASSERT_NE(idK, nullptr);
+  ASSERT_TRUE(idK->templArgs->isTA_nontype());
+  ASSERT_EQ(idK->sargs.count(), 1);
+  EXPECT_EQ(idK->sargs.first()->kind, STemplateArgument::STA_INT);
+  EXPECT_EQ(idK->sargs.first()->value.i, 2);
 }
 
 TEST(TopForms, ExceptionSpecificationsListTheirTypesInOrder) {
