@@ -19,7 +19,7 @@ TObject* builtIn(BuildInKind kind) { return builtInTypeFor(kind); }
 
 void inferOperands(ExpressionImpl& node, SymbolTable* scope) {
   for (ExpressionImpl* operand : node.getOperands()) {
-    if (operand != nullptr) operand->inferType(scope);
+    if (operand != nullptr) inferOperandType(operand, scope);
   }
 }
 
