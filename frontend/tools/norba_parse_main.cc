@@ -5,20 +5,26 @@
 //
 // With the flag "tcheck" the parsed tree is type-checked and each of the checker's messages
 // is printed on standard error as "file:line:col: error: message" (or "warning:").
+// With the flag "cfg" the checked tree's control-flow graph is computed and printed on
+// standard output: per function "function <name>:", then per statement of the function
+// "  <kind>@<line>:<col> { <successors> }".
 //
 // Exit status: 0 when the file parsed without lexical errors, without errors of the grammar
-// actions and (with "tcheck") without type errors; 1 when it did not, or when the front end
+// actions and (with "tcheck" or "cfg") without type errors and (with "cfg") without
+// control-flow errors; 1 when it did not, or when the front end
 // failed internally; 2 for a malformed command line (0 when it was empty: the usage is all
 // that was asked for).
 #include <iostream>
 
 #include "frontend/actions/cc_parse.h"
+#include "frontend/ast/lowered_ast_visitor.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/source_location.h"
 #include "frontend/base/string_intern_table.h"
 #include "frontend/base/trace.h"
 #include "frontend/parser/top_level_parse.h"
+#include "frontend/sema/control_flow.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/top_forms.h"
 #include "frontend/types/type_factory.h"
@@ -34,6 +40,7 @@ const char* const kExtraHelp =
     "    nohashline         report raw locations, not those of the line directives\n"
     "    printAST           dump the syntax tree\n"
     "    tcheck             type-check the syntax tree and print the checker's messages\n"
+    "    cfg                type-check, then print each statement's control-flow successors\n"
     "    trivialActions     parse with the simple actions (names as variable names)\n"
     "    parse, progress    trace the parser, report progress\n";
 
@@ -45,6 +52,30 @@ int typeCheck(norba::TranslationUnit& unit, norba::LanguageOptions& lang) {
   norba::checkTopFormList(env, unit);
   env.print(std::cerr);
   return env.numErrors();
+}
+
+// Prints each function's statements with their successors.
+class CfgPrinter : public norba::ASTVisitor {
+ public:
+  bool visitFunction(norba::Function* f) override {
+    const norba::PQName* name = f->nameAndParams ? f->nameAndParams->getDeclaredName() : nullptr;
+    std::cout << "function " << (name ? name->toString() : norba::FeString("<anonymous>"))
+              << ":\n";
+    return true;
+  }
+  bool visitStatement(norba::Statement* s) override {
+    std::cout << "  " << s->kindLocText() << " " << s->successorsToString() << "\n";
+    return true;
+  }
+};
+
+// Computes and prints the control-flow graph; returns the number of errors.
+int printControlFlow(norba::TranslationUnit& unit) {
+  const int errors = norba::computeUnitCfg(unit);
+  CfgPrinter printer;
+  norba::LoweredASTVisitor walk(&printer, 0);
+  unit.walk(walk);
+  return errors;
 }
 
 }  // namespace
@@ -64,14 +95,16 @@ int main(int argc, char** argv) {
     }
     auto* unit = parsed && !run.parseTreeMode ? reinterpret_cast<norba::TranslationUnit*>(run.result)
                                               : nullptr;
-    int typeErrors = 0;
+    int checkErrors = 0;
     if (unit != nullptr && norba::isTracing("printAST")) unit->dumpTree(std::cout, 0, "tree");
-    if (unit != nullptr && norba::isTracing("tcheck")) typeErrors = typeCheck(*unit, lang);
+    const bool cfg = norba::isTracing("cfg");
+    if (unit != nullptr && (cfg || norba::isTracing("tcheck"))) checkErrors = typeCheck(*unit, lang);
+    if (unit != nullptr && cfg) checkErrors += printControlFlow(*unit);
     if (run.lexErrors > 0) {
       std::cerr << argv[argc - 1] << ": " << run.lexErrors << " lexical error"
                 << (run.lexErrors == 1 ? "" : "s") << "\n";
     }
-    const bool clean = parsed && run.lexErrors == 0 && grammar.errors == 0 && typeErrors == 0;
+    const bool clean = parsed && run.lexErrors == 0 && grammar.errors == 0 && checkErrors == 0;
     return clean ? 0 : 1;
   } catch (const norba::XUsage& usage) {
     return usage.exitStatus;

@@ -67,4 +67,23 @@ TEST(NorbaParseTcheck, ExitStatusFollowsEveryStage) {
             "t.c:1:1: warning: obsolete use of implicit int in declaration of main()\n");
 }
 
+TEST(NorbaParseTcheck, CfgFlagPrintsEachFunctionsSuccessorsAndFailsOnItsReports) {
+  ToolRun run = runParse("c_lang,cfg", "int f(int a) {\n  while (a)\n    a--;\n  return a;\n}\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output,
+            "function f:\n"
+            "  S_compound@1:14 { 2:3 }\n"
+            "  S_while@2:3 { 4:3 3:5 }\n"
+            "  S_compound@3:5 { 3:5 }\n"
+            "  S_expr@3:5 { 2:3(c) }\n"
+            "  S_return@4:3 { }\n");
+  run = runParse("c_lang,cfg", "void g(void) {\n  goto out;\n}\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "t.c:2:3: goto to undefined label: out\n"
+            "function g:\n"
+            "  S_compound@1:14 { 2:3 }\n"
+            "  S_goto@2:3 { }\n");
+}
+
 }  // namespace
