@@ -15,6 +15,7 @@
 // failed internally; 2 for a malformed command line (0 when it was empty: the usage is all
 // that was asked for).
 #include <iostream>
+#include <vector>
 
 #include "frontend/actions/cc_parse.h"
 #include "frontend/ast/lowered_ast_visitor.h"
@@ -54,19 +55,27 @@ int typeCheck(norba::TranslationUnit& unit, norba::LanguageOptions& lang) {
   return env.numErrors();
 }
 
-// Prints each function's statements with their successors.
+// Prints each function's statements with their successors; after a nested
+// function the enclosing one's name is repeated.
 class CfgPrinter : public norba::ASTVisitor {
  public:
   bool visitFunction(norba::Function* f) override {
     const norba::PQName* name = f->nameAndParams ? f->nameAndParams->getDeclaredName() : nullptr;
-    std::cout << "function " << (name ? name->toString() : norba::FeString("<anonymous>"))
-              << ":\n";
+    functions.push_back(name ? name->toString() : norba::FeString("<anonymous>"));
+    std::cout << "function " << functions.back() << ":\n";
     return true;
+  }
+  void postvisitFunction(norba::Function*) override {
+    functions.pop_back();
+    if (!functions.empty()) std::cout << "function " << functions.back() << " (continued):\n";
   }
   bool visitStatement(norba::Statement* s) override {
     std::cout << "  " << s->kindLocText() << " " << s->successorsToString() << "\n";
     return true;
   }
+
+ private:
+  std::vector<norba::FeString> functions;
 };
 
 // Computes and prints the control-flow graph; returns the number of errors.

@@ -173,6 +173,18 @@ TEST(ControlFlow, EachStatementKindGetsItsSuccessors) {
        "}\n",
        {"S_goto@2:3 { 4:1 }", "S_expr@3:3 { 4:1 }", "S_label@4:1 { 5:3 }",
         "S_return@5:3 { }", "S_expr@6:3 { }"}},
+      {"GNU: a case range registers with its switch; a nested function is a plain "
+       "statement of the outer flow with a graph of its own",
+       "int f(int n) {\n"
+       "  int g(int a) { return a; }\n"
+       "  switch (n) {\n"
+       "  case 1 ... 3:\n"
+       "    n = g(n);\n"
+       "  }\n"
+       "  return n;\n"
+       "}\n",
+       {"S_function@2:3 { 3:3 }", "S_return@2:18 { }", "S_switch@3:3 { 4:3 7:3 }",
+        "S_rangeCase@4:3 { 5:5 }", "S_expr@5:5 { 7:3 }"}},
   };
   for (const Case& c : cases) {
     const Graph graph(c.source);
