@@ -7,7 +7,8 @@
 // is printed on standard error as "file:line:col: error: message" (or "warning:").
 // With the flag "cfg" the checked tree's control-flow graph is computed and printed on
 // standard output: per function "function <name>:", then per statement of the function
-// "  <kind>@<line>:<col> { <successors> }".
+// "  <kind>@<line>:<col> { <successors> }". With the flag "elab" a checked tree without type
+// errors is elaborated and dumped as "printAST" dumps it.
 //
 // Exit status: 0 when the file parsed without lexical errors, without errors of the grammar
 // actions and (with "tcheck" or "cfg") without type errors and (with "cfg") without
@@ -26,6 +27,7 @@
 #include "frontend/base/trace.h"
 #include "frontend/parser/top_level_parse.h"
 #include "frontend/sema/control_flow.h"
+#include "frontend/sema/elaboration.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/top_forms.h"
 #include "frontend/types/type_factory.h"
@@ -42,13 +44,14 @@ const char* const kExtraHelp =
     "    printAST           dump the syntax tree\n"
     "    tcheck             type-check the syntax tree and print the checker's messages\n"
     "    cfg                type-check, then print each statement's control-flow successors\n"
+    "    elab               type-check, elaborate a tree without type errors and dump it\n"
     "    trivialActions     parse with the simple actions (names as variable names)\n"
     "    parse, progress    trace the parser, report progress\n";
 
 // Type-checks the parsed unit under the parse's language options, prints the
 // messages on standard error and returns the number of errors among them.
-int typeCheck(norba::TranslationUnit& unit, norba::LanguageOptions& lang) {
-  norba::BasicTypeFactory types;
+int typeCheck(norba::TranslationUnit& unit, norba::LanguageOptions& lang,
+              norba::TypeFactory& types) {
   norba::Env env(norba::globalStringTable(), lang, types, &unit);
   norba::checkTopFormList(env, unit);
   env.print(std::cerr);
@@ -107,7 +110,16 @@ int main(int argc, char** argv) {
     int checkErrors = 0;
     if (unit != nullptr && norba::isTracing("printAST")) unit->dumpTree(std::cout, 0, "tree");
     const bool cfg = norba::isTracing("cfg");
-    if (unit != nullptr && (cfg || norba::isTracing("tcheck"))) checkErrors = typeCheck(*unit, lang);
+    const bool elab = norba::isTracing("elab");
+    // The checked tree's types live as long as the tree is used.
+    norba::BasicTypeFactory types;
+    if (unit != nullptr && (cfg || elab || norba::isTracing("tcheck"))) {
+      checkErrors = typeCheck(*unit, lang, types);
+    }
+    if (unit != nullptr && elab && checkErrors == 0) {
+      norba::ElabVisitor(norba::globalStringTable(), types, unit).elaborate();
+      unit->dumpTree(std::cout, 0, "tree");
+    }
     if (unit != nullptr && cfg) checkErrors += printControlFlow(*unit);
     if (run.lexErrors > 0) {
       std::cerr << argv[argc - 1] << ": " << run.lexErrors << " lexical error"

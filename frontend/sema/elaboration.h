@@ -1,0 +1,91 @@
+// The elaboration pass: rewrites a type-checked C++ syntax tree so that work
+// the language does implicitly becomes explicit nodes, hung on the nodes'
+// elaboration slots (a declarator's ctorStatement and dtorStatement, ...).
+// One ElabVisitor, driven over the tree through its embedded
+// LoweredASTVisitor (lowered_ast_visitor.h), elaborates one unit.
+//
+// Built so far: the frame of the pass (function and full-expression stacks,
+// current location, top-level-form counter) and the constructor and
+// destructor statements of declared objects (EA_DECLARATIONS). The other
+// activities are recognised in the mask but do nothing yet.
+#ifndef NORBA_FRONTEND_SEMA_ELABORATION_H
+#define NORBA_FRONTEND_SEMA_ELABORATION_H
+
+#include <cstdint>
+#include <vector>
+
+#include "frontend/ast/lowered_ast_visitor.h"
+#include "frontend/ast/syntax_tree.h"
+#include "frontend/base/string_intern_table.h"
+#include "frontend/types/type_factory.h"
+
+namespace norba {
+
+class ElabVisitor : public ASTVisitor {
+ public:
+  // What the pass makes explicit, one bit each.
+  enum Activity : std::uint32_t {
+    EA_RETURN_VALUES = 1,          // "<retVar>", return copies, call temporaries
+    EA_DESTRUCTOR_MEMBERS = 2,     // destructors destroy members and bases
+    EA_MEMBER_INIT_CTORS = 4,      // member initialisers become constructor statements
+    EA_COMPLETE_CTOR_INITS = 8,    // constructors initialise every base and member
+    EA_IMPLICIT_MEMBERS = 16,      // definitions of the implicit special members
+    EA_DECLARATIONS = 32,          // declared objects get constructor and destructor statements
+    EA_THROW_CATCH = 64,           // named temporaries for throw and catch
+    EA_BY_VALUE_ARGUMENTS = 128,   // class arguments passed by value are copied
+    EA_NEW = 256,                  // new-expressions get a temporary and a constructor call
+    EA_DELETE = 512,               // delete-expressions get a destructor call
+    EA_ALL = 1023,
+  };
+
+  // The tables and the unit are not owned and must outlive the visitor.
+  ElabVisitor(StringInternTable& strings, TypeFactory& types, TranslationUnit* unit);
+  ElabVisitor(const ElabVisitor&) = delete;
+  ElabVisitor& operator=(const ElabVisitor&) = delete;
+  ~ElabVisitor() override;
+
+  // Elaborates the whole unit.
+  void elaborate();
+
+  bool doing(Activity activity) const { return (activities & activity) != 0; }
+
+  bool visitTopForm(TopForm* form) override;
+  bool visitFunction(Function* f) override;
+  void postvisitFunction(Function* f) override;
+  bool visitStatement(Statement* s) override;
+  bool visitCondition(Condition* c) override;
+  bool visitFullExpression(FullExpression* e) override;
+  void postvisitFullExpression(FullExpression* e) override;
+  bool visitInitializer(Initializer* init) override;
+  void postvisitInitializer(Initializer* init) override;
+
+  // The activities switched on; all of them at construction.
+  std::uint32_t activities = EA_ALL;
+  // Off: a subtree moved into a new node leaves an empty slot behind. On:
+  // the old slot keeps a deep copy.
+  bool cloneDefunctChildren = false;
+
+ private:
+  LoweredASTVisitor loweredVisitor;
+  StringInternTable& strings;
+  TypeFactory& types;
+  TranslationUnit* unit;
+  // The functions being elaborated, innermost last.
+  std::vector<Function*> functionStack;
+  // The lists that receive the declarations of new temporaries, innermost last.
+  std::vector<OwnerTailList<Declaration>*> fullExpressionAnnotStack;
+  // The location of the statement visited last, given to every node made.
+  SourceLocation loc;
+  StringRef receiverName;
+
+  void elaborateDeclaration(Declaration* declaration);
+  void elaborateDeclarator(Declarator* d, DeclFlagSet dflags);
+  Statement* makeCtorStatement(Variable* var, CompoundType* ct, Initializer* init);
+  Statement* makeDtorStatement(Variable* var, CompoundType* ct);
+  // An E_variable naming `var`, typed as a reference to its type.
+  Expression* makeVariableRef(Variable* var);
+};
+
+}  // namespace norba
+
+#endif  // NORBA_FRONTEND_SEMA_ELABORATION_H
