@@ -91,10 +91,25 @@ bool ElabVisitor::visitFunction(Function* f) {
   // A function the type checker has not reached has nothing to elaborate.
   if (!f->funcType) return false;
   functionStack.push_back(f);
+  CompoundType* ct = classOf(f);
+  if (ct && doing(EA_DESTRUCTOR_MEMBERS) && f->funcType->hasFlag(FF_DTOR)) {
+    buildMemberDtorStatements(f, ct);
+  }
+  if (ct && doing(EA_COMPLETE_CTOR_INITS) && f->funcType->isConstructor()) {
+    completeConstructorInits(f, ct);
+  }
   return true;
 }
 
 void ElabVisitor::postvisitFunction(Function*) { functionStack.pop_back(); }
+
+bool ElabVisitor::visitMemberInit(MemberInit* mi) {
+  fullExpressionAnnotStack.push_back(&mi->annot);
+  if (doing(EA_MEMBER_INIT_CTORS)) buildMemberInitCtorStatement(mi);
+  return true;
+}
+
+void ElabVisitor::postvisitMemberInit(MemberInit*) { fullExpressionAnnotStack.pop_back(); }
 
 bool ElabVisitor::visitStatement(Statement* s) {
   loc = s->loc;
@@ -207,15 +222,143 @@ Statement* ElabVisitor::makeCtorStatement(Variable* var, CompoundType* ct, Initi
 }
 
 Statement* ElabVisitor::makeDtorStatement(Variable* var, CompoundType* ct) {
+  return makeDtorCall(makeVariableRef(var), ct);
+}
+
+// ---- Constructors and destructors of members and bases
+
+CompoundType* ElabVisitor::classOf(Function* f) const {
+  if (!f->receiver || !f->receiver->type->isReference()) return nullptr;
+  return f->receiver->type->getAtType()->ifCompoundType();
+}
+
+void ElabVisitor::buildMemberInitCtorStatement(MemberInit* mi) {
+  xassert(mi->member || mi->base);
+  xassert(!mi->ctorStatement);
+  Function* f = functionStack.back();
+  Expression* target = makeReceiverObject(f);
+  Type* type = target->type->getAtType();
+  if (mi->member) {
+    target = makeMemberRef(target, mi->member);
+    type = mi->member->type;
+  }
+  ArgExpression* args = nullptr;
+  if (cloneDefunctChildren) {
+    ArgExpression** tail = &args;
+    for (ArgExpression* a = mi->args; a; a = a->next) {
+      *tail = new ArgExpression(a->expr->deepCopy());
+      tail = &(*tail)->next;
+    }
+  } else {
+    args = mi->args;
+    mi->args = nullptr;
+  }
+  E_constructor* construction = new E_constructor(new TS_type(loc, type), args);
+  construction->type = type;
+  construction->ctorVar = mi->ctorVar;
+  construction->retObj = target;
+  mi->ctorStatement = new S_expr(loc, new FullExpression(construction));
+}
+
+// Every direct non-virtual base, then every data member, in declaration
+// order: the written initialiser when there is one, else (for a class-type
+// member or base) a default construction.
+void ElabVisitor::completeConstructorInits(Function* f, CompoundType* ct) {
+  const StringRef ctorName = strings.add("constructor-special");
+  std::vector<MemberInit*> written;
+  for (MemberInit* mi = f->inits; mi; mi = mi->next) written.push_back(mi);
+  std::vector<MemberInit*> rebuilt;
+  auto take = [&written](CompoundType* base, Variable* member) -> MemberInit* {
+    for (MemberInit*& mi : written) {
+      if (mi && ((base && mi->base == base) || (member && mi->member == member))) {
+        MemberInit* found = mi;
+        mi = nullptr;
+        return found;
+      }
+    }
+    return nullptr;
+  };
+  for (PtrListIter it(ct->bases.base()); !it.isDone(); it.adv()) {
+    const BaseClass* base = static_cast<const BaseClass*>(it.data());
+    if (base->isVirtual) continue;
+    MemberInit* mi = take(base->ct, nullptr);
+    if (!mi) {
+      mi = new MemberInit(new PQ_variable(loc, base->ct->typedefVar), nullptr);
+      mi->base = base->ct;
+      mi->ctorVar = defaultConstructor(base->ct, ctorName);
+    }
+    rebuilt.push_back(mi);
+  }
+  for (PtrListIter it(ct->dataMembers); !it.isDone(); it.adv()) {
+    Variable* member = static_cast<Variable*>(it.data());
+    MemberInit* mi = take(nullptr, member);
+    CompoundType* memberClass = member->type->ifCompoundType();
+    if (!mi && memberClass) {
+      mi = new MemberInit(new PQ_variable(loc, member), nullptr);
+      mi->member = member;
+      mi->ctorVar = defaultConstructor(memberClass, ctorName);
+    }
+    if (mi) rebuilt.push_back(mi);
+  }
+  // Whatever matched nothing keeps its place after the others.
+  for (MemberInit* mi : written) {
+    if (mi) rebuilt.push_back(mi);
+  }
+  f->inits = nullptr;
+  for (auto it = rebuilt.rbegin(); it != rebuilt.rend(); ++it) {
+    (*it)->next = f->inits;
+    f->inits = *it;
+  }
+}
+
+// Destructor calls on the receiver object for each base, then on each
+// class-type data member, in declaration order, as one compound statement.
+void ElabVisitor::buildMemberDtorStatements(Function* f, CompoundType* ct) {
+  xassert(!f->dtorStatement);
+  OwnerTailList<Statement>* calls = new OwnerTailList<Statement>();
+  for (PtrListIter it(ct->bases.base()); !it.isDone(); it.adv()) {
+    const BaseClass* base = static_cast<const BaseClass*>(it.data());
+    if (Statement* call = makeDtorCall(makeReceiverObject(f), base->ct)) calls->append(call);
+  }
+  for (PtrListIter it(ct->dataMembers); !it.isDone(); it.adv()) {
+    Variable* member = static_cast<Variable*>(it.data());
+    CompoundType* memberClass = member->type->ifCompoundType();
+    if (!memberClass) continue;
+    Expression* obj = makeMemberRef(makeReceiverObject(f), member);
+    if (Statement* call = makeDtorCall(obj, memberClass)) calls->append(call);
+  }
+  f->dtorStatement = new S_compound(loc, calls);
+}
+
+Statement* ElabVisitor::makeDtorCall(Expression* obj, CompoundType* ct) {
   FeString dtorText = FeString("~") + (ct->name ? ct->name : "");
   Variable* dtor = ct->lookupLocal(strings.add(dtorText.c_str()), LF_INNER_ONLY);
-  if (!dtor) return nullptr;
-  E_fieldAcc* access = new E_fieldAcc(makeVariableRef(var), new PQ_variable(loc, dtor));
+  if (!dtor) {
+    delete obj;
+    return nullptr;
+  }
+  E_fieldAcc* access = new E_fieldAcc(obj, new PQ_variable(loc, dtor));
   access->field = dtor;
   access->type = dtor->type;
   E_funCall* call = new E_funCall(access, nullptr);
   call->type = dtor->type->asFunctionType()->retType;
   return new S_expr(loc, new FullExpression(call));
+}
+
+Expression* ElabVisitor::makeReceiverObject(Function* f) {
+  E_this* self = new E_this();
+  self->receiver = f->receiver;
+  self->type = types.makePointerType(CV_NONE, f->receiver->type->getAtType());
+  E_deref* object = new E_deref(self);
+  object->type = f->receiver->type;
+  return object;
+}
+
+Expression* ElabVisitor::makeMemberRef(Expression* obj, Variable* member) {
+  E_fieldAcc* access = new E_fieldAcc(obj, new PQ_variable(loc, member));
+  access->field = member;
+  access->type = member->type->isReference() ? member->type : types.makeReferenceType(member->type);
+  return access;
 }
 
 Expression* ElabVisitor::makeVariableRef(Variable* var) {

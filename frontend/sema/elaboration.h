@@ -5,9 +5,11 @@
 // LoweredASTVisitor (lowered_ast_visitor.h), elaborates one unit.
 //
 // Built so far: the frame of the pass (function and full-expression stacks,
-// current location, top-level-form counter) and the constructor and
-// destructor statements of declared objects (EA_DECLARATIONS). The other
-// activities are recognised in the mask but do nothing yet.
+// current location, top-level-form counter), the constructor and destructor
+// statements of declared objects (EA_DECLARATIONS), of member initialisers
+// (EA_MEMBER_INIT_CTORS, EA_COMPLETE_CTOR_INITS) and of destructors
+// (EA_DESTRUCTOR_MEMBERS). The other activities are recognised in the mask
+// but do nothing yet.
 #ifndef NORBA_FRONTEND_SEMA_ELABORATION_H
 #define NORBA_FRONTEND_SEMA_ELABORATION_H
 
@@ -52,6 +54,8 @@ class ElabVisitor : public ASTVisitor {
   bool visitTopForm(TopForm* form) override;
   bool visitFunction(Function* f) override;
   void postvisitFunction(Function* f) override;
+  bool visitMemberInit(MemberInit* mi) override;
+  void postvisitMemberInit(MemberInit* mi) override;
   bool visitStatement(Statement* s) override;
   bool visitCondition(Condition* c) override;
   bool visitFullExpression(FullExpression* e) override;
@@ -84,6 +88,18 @@ class ElabVisitor : public ASTVisitor {
   Statement* makeDtorStatement(Variable* var, CompoundType* ct);
   // An E_variable naming `var`, typed as a reference to its type.
   Expression* makeVariableRef(Variable* var);
+  // *this in `f`, a member function with a receiver.
+  Expression* makeReceiverObject(Function* f);
+  // `obj`.`member`, typed as a reference to the member's type.
+  Expression* makeMemberRef(Expression* obj, Variable* member);
+  // A call of the destructor of `ct` on `obj`; null (and `obj` deleted)
+  // when the class has none.
+  Statement* makeDtorCall(Expression* obj, CompoundType* ct);
+  // The class whose member `f` is, from its receiver; null for others.
+  CompoundType* classOf(Function* f) const;
+  void completeConstructorInits(Function* f, CompoundType* ct);
+  void buildMemberDtorStatements(Function* f, CompoundType* ct);
+  void buildMemberInitCtorStatement(MemberInit* mi);
 };
 
 }  // namespace norba

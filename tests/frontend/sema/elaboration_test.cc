@@ -22,8 +22,15 @@ const char* const kClassA =
     "  ~A() {}\n"
     "};\n";
 
+// "a" for a variable, "*this", "*this.m" for a member.
 std::string objectName(const Expression* e) {
-  return e && e->isE_variable() ? e->asE_variableC()->var->name : "?";
+  if (!e) return "?";
+  if (e->isE_variable()) return e->asE_variableC()->var->name;
+  if (e->isE_deref() && e->asE_derefC()->ptr->isE_this()) return "*this";
+  if (e->isE_fieldAcc()) {
+    return objectName(e->asE_fieldAccC()->obj) + "." + e->asE_fieldAccC()->field->name;
+  }
+  return e->kindText();
 }
 
 // "<constructor> on <object> (<n> args)", "<destructor> on <object>" or
@@ -116,6 +123,62 @@ TEST(Elaboration, ArgumentsMoveIntoTheConstructionUnlessCloned) {
     EXPECT_EQ(init->args != nullptr, clone);
     EXPECT_EQ(unit.ctor("a"), "constructor-special(int x) on a (1 args)");
   }
+}
+
+// The functions of the unit by their variable's text.
+std::map<std::string, Function*> functionsOf(TranslationUnit* unit) {
+  struct Collector : ASTVisitor {
+    std::map<std::string, Function*> found;
+    bool visitFunction(Function* f) override {
+      if (f->nameAndParams->var) found[f->nameAndParams->var->toString().c_str()] = f;
+      return true;
+    }
+  } collector;
+  unit->walk(collector);
+  return collector.found;
+}
+
+std::vector<std::string> initsOf(const Function* f) {
+  std::vector<std::string> inits;
+  for (const MemberInit* mi = f->inits; mi; mi = mi->next) {
+    const std::string target = mi->member ? mi->member->name : mi->base ? mi->base->name : "?";
+    inits.push_back(target + ": " + describe(mi->ctorStatement));
+  }
+  return inits;
+}
+
+TEST(Elaboration, ConstructorsInitialiseBasesAndMembersDestructorsDestroyThem) {
+  Elaborated unit(
+      "struct B { B() {} ~B() {} };\n"
+      "struct D : B {\n"
+      "  int n;\n"
+      "  A a;\n"
+      "  int k;\n"
+      "  D(int x) : k(1), n(x) {}\n"
+      "  ~D() {}\n"
+      "};\n");
+  Function* ctor = nullptr;
+  Function* dtor = nullptr;
+  for (const auto& entry : functionsOf(unit.source.unit.get())) {
+    if (entry.first == "constructor-special(int x)") ctor = entry.second;
+    if (entry.first.rfind("~D(", 0) == 0) dtor = entry.second;
+  }
+  ASSERT_TRUE(ctor && dtor);
+  // Declaration order, the base first; the unwritten class member is
+  // default-constructed; scalar members without a written initialiser get none.
+  EXPECT_EQ(initsOf(ctor), (std::vector<std::string>{
+                               "B: constructor-special() on *this (0 args)",
+                               "n: <no constructor> on *this.n (1 args)",
+                               "a: constructor-special() on *this.a (0 args)",
+                               "k: <no constructor> on *this.k (1 args)",
+                           }));
+  ASSERT_TRUE(dtor->dtorStatement && dtor->dtorStatement->isS_compound());
+  std::vector<std::string> calls;
+  for (OwnerTailListIter<Statement> it(dtor->dtorStatement->asS_compound()->stmts); !it.isDone();
+       it.adv()) {
+    calls.push_back(describe(it.data()));
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"~B on *this", "~A on *this.a"}));
 }
 
 TEST(Elaboration, SwitchedOffDeclarationsAreLeftAlone) {
