@@ -1,6 +1,7 @@
 #include "frontend/sema/elaboration.h"
 
 #include <ostream>
+#include <string>
 
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
@@ -91,6 +92,11 @@ bool ElabVisitor::visitFunction(Function* f) {
   // A function the type checker has not reached has nothing to elaborate.
   if (!f->funcType) return false;
   functionStack.push_back(f);
+  if (doing(EA_RETURN_VALUES) && returnedClass(f) && !f->retVar) {
+    Type* retType = f->funcType->retType;
+    f->retVar = types.makeVariable(f->nameAndParams->getLoc(), strings.add("<retVar>"),
+                                   types.makeReferenceType(retType), DF_PARAMETER, nullptr);
+  }
   CompoundType* ct = classOf(f);
   if (ct && doing(EA_DESTRUCTOR_MEMBERS) && f->funcType->hasFlag(FF_DTOR)) {
     buildMemberDtorStatements(f, ct);
@@ -113,6 +119,11 @@ void ElabVisitor::postvisitMemberInit(MemberInit*) { fullExpressionAnnotStack.po
 
 bool ElabVisitor::visitStatement(Statement* s) {
   loc = s->loc;
+  if (doing(EA_RETURN_VALUES) && s->isS_return() && s->asS_return()->expr &&
+      !functionStack.empty()) {
+    Function* f = functionStack.back();
+    if (CompoundType* ct = returnedClass(f)) buildReturnCopy(s->asS_return(), f, ct);
+  }
   if (doing(EA_DECLARATIONS) && s->isS_decl()) {
     elaborateDeclaration(s->asS_decl()->decl);
     return false;
@@ -125,6 +136,19 @@ bool ElabVisitor::visitCondition(Condition* c) {
     ASTTypeId* typeId = c->asCN_decl()->typeId;
     elaborateDeclarator(typeId->decl, DF_NONE);
     return false;
+  }
+  return true;
+}
+
+bool ElabVisitor::visitExpression(Expression* e) {
+  if (e->isE_stringLit() || (e->type && e->type->isDependent())) return false;
+  if (doing(EA_RETURN_VALUES) && e->isE_funCall()) {
+    E_funCall* call = e->asE_funCall();
+    Type* calleeType = call->func->type ? call->func->type->asRval() : nullptr;
+    if (calleeType && calleeType->isFunctionType() && !call->retObj) {
+      FunctionType* ft = calleeType->asFunctionType();
+      if (ft->retType->ifCompoundType()) call->retObj = makeVariableRef(makeTemporary(ft->retType));
+    }
   }
   return true;
 }
@@ -171,7 +195,8 @@ void ElabVisitor::elaborateDeclarator(Declarator* d, DeclFlagSet dflags) {
     fullExpressionAnnotStack.push_back(&d->init->annot);
     d->ctorStatement = makeCtorStatement(var, ct, d->init);
     fullExpressionAnnotStack.pop_back();
-  } else if (!var->hasFlag(DF_MEMBER) && !(dflags & DF_EXTERN)) {
+  } else if (!var->hasFlag(DF_MEMBER) && !var->hasFlag(DF_TEMPORARY) && !(dflags & DF_EXTERN)) {
+    // A temporary is constructed by the expression that it receives.
     xfailure("should not be reachable");
   }
   // An abstract declarator names nothing to destroy.
@@ -223,6 +248,51 @@ Statement* ElabVisitor::makeCtorStatement(Variable* var, CompoundType* ct, Initi
 
 Statement* ElabVisitor::makeDtorStatement(Variable* var, CompoundType* ct) {
   return makeDtorCall(makeVariableRef(var), ct);
+}
+
+// ---- Returned class values
+
+CompoundType* ElabVisitor::returnedClass(Function* f) const {
+  // A constructor's return type names its class; it returns nothing.
+  if (!f->funcType || f->funcType->isConstructor() || !f->funcType->retType) return nullptr;
+  return f->funcType->retType->ifCompoundType();
+}
+
+// The returned value copy-constructs "<retVar>"; the return keeps no value
+// (or a copy of it, with the clone switch on).
+void ElabVisitor::buildReturnCopy(S_return* ret, Function* f, CompoundType* ct) {
+  xassert(f->retVar);
+  xassert(!ret->ctorStatement);
+  xassert(ret->expr->annot.isEmpty());
+  Expression* value = ret->expr->expr;
+  if (cloneDefunctChildren) {
+    value = value->deepCopy();
+  } else {
+    ret->expr->expr = nullptr;  // the expression moves into the copy
+    delete ret->expr;
+    ret->expr = nullptr;
+  }
+  Type* type = f->funcType->retType;
+  E_constructor* construction =
+      new E_constructor(new TS_type(loc, type), new ArgExpression(value));
+  construction->type = type;
+  construction->ctorVar = copyConstructor(ct, strings.add("constructor-special"));
+  construction->retObj = makeVariableRef(f->retVar);
+  ret->ctorStatement = new S_expr(loc, new FullExpression(construction));
+}
+
+Variable* ElabVisitor::makeTemporary(Type* type) {
+  xassert(!fullExpressionAnnotStack.empty());
+  xassert(type->ifCompoundType());
+  const FeString name = FeString("temp-name-") + std::to_string(tempSerialNumber++).c_str();
+  Variable* var = types.makeVariable(loc, strings.add(name.c_str()), type, DF_TEMPORARY, nullptr);
+  Declarator* d = new Declarator(new D_name(loc, new PQ_variable(loc, var)), nullptr);
+  d->var = var;
+  d->type = type;
+  Declaration* declaration = new Declaration(DF_TEMPORARY, new TS_type(loc, type), d);
+  elaborateDeclaration(declaration);
+  fullExpressionAnnotStack.back()->append(declaration);
+  return var;
 }
 
 // ---- Constructors and destructors of members and bases

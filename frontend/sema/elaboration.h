@@ -8,8 +8,8 @@
 // current location, top-level-form counter), the constructor and destructor
 // statements of declared objects (EA_DECLARATIONS), of member initialisers
 // (EA_MEMBER_INIT_CTORS, EA_COMPLETE_CTOR_INITS) and of destructors
-// (EA_DESTRUCTOR_MEMBERS). The other activities are recognised in the mask
-// but do nothing yet.
+// (EA_DESTRUCTOR_MEMBERS), and returned class values (EA_RETURN_VALUES). The
+// other activities are recognised in the mask but do nothing yet.
 #ifndef NORBA_FRONTEND_SEMA_ELABORATION_H
 #define NORBA_FRONTEND_SEMA_ELABORATION_H
 
@@ -58,6 +58,7 @@ class ElabVisitor : public ASTVisitor {
   void postvisitMemberInit(MemberInit* mi) override;
   bool visitStatement(Statement* s) override;
   bool visitCondition(Condition* c) override;
+  bool visitExpression(Expression* e) override;
   bool visitFullExpression(FullExpression* e) override;
   void postvisitFullExpression(FullExpression* e) override;
   bool visitInitializer(Initializer* init) override;
@@ -81,6 +82,8 @@ class ElabVisitor : public ASTVisitor {
   // The location of the statement visited last, given to every node made.
   SourceLocation loc;
   StringRef receiverName;
+  int tempSerialNumber = 0;
+  int e_newSerialNumber = 0;
 
   void elaborateDeclaration(Declaration* declaration);
   void elaborateDeclarator(Declarator* d, DeclFlagSet dflags);
@@ -100,6 +103,12 @@ class ElabVisitor : public ASTVisitor {
   void completeConstructorInits(Function* f, CompoundType* ct);
   void buildMemberDtorStatements(Function* f, CompoundType* ct);
   void buildMemberInitCtorStatement(MemberInit* mi);
+  // The class that `f` returns by value, or null.
+  CompoundType* returnedClass(Function* f) const;
+  void buildReturnCopy(S_return* ret, Function* f, CompoundType* ct);
+  // A new temporary of `type` ("temp-name-" and the counter), declared into
+  // the innermost temporaries list and elaborated; returns its variable.
+  Variable* makeTemporary(Type* type);
 };
 
 }  // namespace norba

@@ -181,6 +181,45 @@ TEST(Elaboration, ConstructorsInitialiseBasesAndMembersDestructorsDestroyThem) {
   EXPECT_EQ(calls, (std::vector<std::string>{"~B on *this", "~A on *this.a"}));
 }
 
+TEST(Elaboration, ClassValuesAreReturnedThroughRetVarAndReceivedInTemporaries) {
+  Elaborated unit(
+      "A make(int x) { return A(x); }\n"
+      "int use() { return make(1).v + make(2).v; }\n");
+  Function* make = nullptr;
+  Function* use = nullptr;
+  for (const auto& entry : functionsOf(unit.source.unit.get())) {
+    if (entry.first.find(" make(") != std::string::npos) make = entry.second;
+    if (entry.first.find(" use(") != std::string::npos) use = entry.second;
+  }
+  ASSERT_TRUE(make && use);
+  ASSERT_NE(make->retVar, nullptr);
+  EXPECT_STREQ(make->retVar->name, "<retVar>");
+  EXPECT_EQ(make->retVar->type->toString(), "struct A &");
+  EXPECT_EQ(use->retVar, nullptr);
+
+  // The returned value moves into a copy construction of "<retVar>".
+  S_return* ret = make->body->stmts.first()->asS_return();
+  EXPECT_EQ(ret->expr, nullptr);
+  EXPECT_EQ(describe(ret->ctorStatement),
+            "constructor-special(struct A const &o) on <retVar> (1 args)");
+
+  // Each class-returning call gets a temporary of the full expression, which
+  // it fills and which is destroyed.
+  S_return* useRet = use->body->stmts.first()->asS_return();
+  std::vector<std::string> temporaries;
+  for (OwnerTailListIter<Declaration> it(useRet->expr->annot); !it.isDone(); it.adv()) {
+    const Declarator* d = it.data()->decllist;
+    EXPECT_TRUE(d->var->hasFlag(DF_TEMPORARY));
+    temporaries.push_back(std::string(d->var->name) + ", " + describe(d->ctorStatement) + ", " +
+                          describe(d->dtorStatement));
+  }
+  EXPECT_EQ(temporaries, (std::vector<std::string>{"temp-name-0, none, ~A on temp-name-0",
+                                                   "temp-name-1, none, ~A on temp-name-1"}));
+  // The inner A(x) is a construction, which gets no temporary.
+  const E_constructor* made = ret->ctorStatement->asS_exprC()->expr->expr->asE_constructorC();
+  EXPECT_EQ(made->args->expr->asE_constructorC()->retObj, nullptr);
+}
+
 TEST(Elaboration, SwitchedOffDeclarationsAreLeftAlone) {
   Elaborated unit("void f() { A a(1); }\n",
                   ElabVisitor::EA_ALL & ~ElabVisitor::EA_DECLARATIONS);
