@@ -16,6 +16,8 @@ constexpr const char* kAssertSource = "elaborate";
 
 // Top-level forms visited by every elaboration of the process.
 int topFormCount = 0;
+// Shared by the names of throw and catch variables, process-wide.
+int clauseSerialNumber = 0;
 
 // The index of the first parameter after the receiver.
 int firstParameter(const FunctionType* ft) { return ft->isMethod() ? 1 : 0; }
@@ -142,6 +144,9 @@ bool ElabVisitor::visitCondition(Condition* c) {
 
 bool ElabVisitor::visitExpression(Expression* e) {
   if (e->isE_stringLit() || (e->type && e->type->isDependent())) return false;
+  if (doing(EA_THROW_CATCH) && e->isE_throw() && !elaborateThrow(e->asE_throw())) return false;
+  if (doing(EA_NEW) && e->isE_new() && !elaborateNew(e->asE_new())) return false;
+  if (doing(EA_DELETE) && e->isE_delete() && !elaborateDelete(e->asE_delete())) return false;
   if (doing(EA_RETURN_VALUES) && e->isE_funCall()) {
     E_funCall* call = e->asE_funCall();
     Type* calleeType = call->func->type ? call->func->type->asRval() : nullptr;
@@ -248,6 +253,98 @@ Statement* ElabVisitor::makeCtorStatement(Variable* var, CompoundType* ct, Initi
 
 Statement* ElabVisitor::makeDtorStatement(Variable* var, CompoundType* ct) {
   return makeDtorCall(makeVariableRef(var), ct);
+}
+
+bool ElabVisitor::visitHandler(Handler* h) {
+  fullExpressionAnnotStack.push_back(&h->annot);
+  if (!doing(EA_THROW_CATCH) || h->isEllipsis() || h->globalVar) return true;
+  Variable* param = h->typeId->decl ? h->typeId->decl->var : nullptr;
+  CompoundType* ct = param && param->type ? param->type->asRval()->ifCompoundType() : nullptr;
+  if (!ct) return true;
+  Type* type = param->type->asRval();
+  const FeString name =
+      FeString("catchClause-name-") + std::to_string(clauseSerialNumber++).c_str();
+  h->globalVar = types.makeVariable(loc, strings.add(name.c_str()), type, DF_STATIC | DF_GLOBAL,
+                                    nullptr);
+  // A parameter taken by value is a copy of the caught object.
+  if (!param->type->isReference()) {
+    E_constructor* copy =
+        new E_constructor(new TS_type(loc, type), new ArgExpression(makeVariableRef(h->globalVar)));
+    copy->type = type;
+    copy->ctorVar = copyConstructor(ct, strings.add("constructor-special"));
+    copy->retObj = makeVariableRef(param);
+    h->localArg = copy;
+  }
+  h->globalDtorStatement = makeDtorCall(makeVariableRef(h->globalVar), ct);
+  return true;
+}
+
+void ElabVisitor::postvisitHandler(Handler*) { fullExpressionAnnotStack.pop_back(); }
+
+// ---- Throw, new and delete
+
+bool ElabVisitor::elaborateThrow(E_throw* e) {
+  if (!e->expr || !e->expr->type || e->globalVar) return true;
+  Type* type = e->expr->type->asRval();
+  CompoundType* ct = type->ifCompoundType();
+  if (!ct) return true;
+  const FeString name =
+      FeString("throwClause-name-") + std::to_string(clauseSerialNumber++).c_str();
+  e->globalVar = types.makeVariable(loc, strings.add(name.c_str()), type, DF_STATIC | DF_GLOBAL,
+                                    nullptr);
+  Expression* thrown = cloneDefunctChildren ? e->expr->deepCopy() : e->expr;
+  if (!cloneDefunctChildren) e->expr = nullptr;
+  e->globalCtorStatement =
+      makeCtorCall(makeVariableRef(e->globalVar), type,
+                   copyConstructor(ct, strings.add("constructor-special")), new ArgExpression(thrown));
+  return false;
+}
+
+bool ElabVisitor::elaborateNew(E_new* e) {
+  Type* pointer = e->type ? e->type->asRval() : nullptr;
+  if (!pointer || !pointer->isPointerType() || e->heapVar) return true;
+  Type* type = pointer->getAtType();
+  if (!type->ifCompoundType()) return true;
+  const FeString name = FeString("e_new-name-") + std::to_string(e_newSerialNumber++).c_str();
+  e->heapVar = types.makeVariable(loc, strings.add(name.c_str()), type, DF_NONE, nullptr);
+  ArgExpression* args = nullptr;
+  if (e->ctorArgs) {
+    args = takeArguments(e->ctorArgs->list);
+    if (!cloneDefunctChildren) e->ctorArgs->list = nullptr;
+  }
+  e->ctorStatement = makeCtorCall(makeVariableRef(e->heapVar), type, e->ctorVar, args);
+  return false;
+}
+
+bool ElabVisitor::elaborateDelete(E_delete* e) {
+  Type* pointer = e->expr && e->expr->type ? e->expr->type->asRval() : nullptr;
+  if (!pointer || !pointer->isPointerType() || e->dtorStatement) return true;
+  CompoundType* ct = pointer->getAtType()->ifCompoundType();
+  if (!ct || ct->forward) return true;
+  E_deref* object = new E_deref(e->expr->deepCopy());
+  object->type = types.makeReferenceType(pointer->getAtType());
+  e->dtorStatement = makeDtorCall(object, ct);
+  return false;
+}
+
+ArgExpression* ElabVisitor::takeArguments(ArgExpression* args) const {
+  if (!cloneDefunctChildren) return args;
+  ArgExpression* copies = nullptr;
+  ArgExpression** tail = &copies;
+  for (ArgExpression* a = args; a; a = a->next) {
+    *tail = new ArgExpression(a->expr->deepCopy());
+    tail = &(*tail)->next;
+  }
+  return copies;
+}
+
+Statement* ElabVisitor::makeCtorCall(Expression* obj, Type* type, Variable* ctor,
+                                     ArgExpression* args) {
+  E_constructor* construction = new E_constructor(new TS_type(loc, type), args);
+  construction->type = type;
+  construction->ctorVar = ctor;
+  construction->retObj = obj;
+  return new S_expr(loc, new FullExpression(construction));
 }
 
 // ---- Returned class values

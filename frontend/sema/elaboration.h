@@ -8,8 +8,11 @@
 // current location, top-level-form counter), the constructor and destructor
 // statements of declared objects (EA_DECLARATIONS), of member initialisers
 // (EA_MEMBER_INIT_CTORS, EA_COMPLETE_CTOR_INITS) and of destructors
-// (EA_DESTRUCTOR_MEMBERS), and returned class values (EA_RETURN_VALUES). The
-// other activities are recognised in the mask but do nothing yet.
+// (EA_DESTRUCTOR_MEMBERS), returned class values (EA_RETURN_VALUES), throw
+// and catch (EA_THROW_CATCH), new (EA_NEW) and delete (EA_DELETE). The
+// implicit special members (EA_IMPLICIT_MEMBERS) and the copies of class
+// arguments passed by value (EA_BY_VALUE_ARGUMENTS) are recognised in the
+// mask but do nothing yet.
 #ifndef NORBA_FRONTEND_SEMA_ELABORATION_H
 #define NORBA_FRONTEND_SEMA_ELABORATION_H
 
@@ -59,6 +62,8 @@ class ElabVisitor : public ASTVisitor {
   bool visitStatement(Statement* s) override;
   bool visitCondition(Condition* c) override;
   bool visitExpression(Expression* e) override;
+  bool visitHandler(Handler* h) override;
+  void postvisitHandler(Handler* h) override;
   bool visitFullExpression(FullExpression* e) override;
   void postvisitFullExpression(FullExpression* e) override;
   bool visitInitializer(Initializer* init) override;
@@ -109,6 +114,16 @@ class ElabVisitor : public ASTVisitor {
   // A new temporary of `type` ("temp-name-" and the counter), declared into
   // the innermost temporaries list and elaborated; returns its variable.
   Variable* makeTemporary(Type* type);
+  // The three steps of visitExpression for its kinds; each returns whether
+  // the walk descends into the expression.
+  bool elaborateNew(E_new* e);
+  bool elaborateDelete(E_delete* e);
+  bool elaborateThrow(E_throw* e);
+  // The arguments of a construction: `args` themselves, which the caller
+  // detaches, or copies of them with the clone switch on.
+  ArgExpression* takeArguments(ArgExpression* args) const;
+  // A statement constructing `obj` (of class `type`) with `ctor` from `args`.
+  Statement* makeCtorCall(Expression* obj, Type* type, Variable* ctor, ArgExpression* args);
 };
 
 }  // namespace norba

@@ -220,6 +220,69 @@ TEST(Elaboration, ClassValuesAreReturnedThroughRetVarAndReceivedInTemporaries) {
   EXPECT_EQ(made->args->expr->asE_constructorC()->retObj, nullptr);
 }
 
+// The first expression of `kind` met by the walk of the unit.
+template <class Node>
+Node* firstOf(TranslationUnit* unit, Expression::Kind kind) {
+  struct Finder : ASTVisitor {
+    Expression::Kind kind;
+    Expression* found = nullptr;
+    bool visitExpression(Expression* e) override {
+      if (!found && e->kind() == kind) found = e;
+      return true;
+    }
+  } finder;
+  finder.kind = kind;
+  unit->walk(finder);
+  return static_cast<Node*>(finder.found);
+}
+
+TEST(Elaboration, NewDeleteThrowAndCatchGetNamedObjects) {
+  Elaborated unit(
+      "int f(int n) {\n"
+      "  A* p = new A(n);\n"
+      "  delete p;\n"
+      "  try {\n"
+      "    throw A(n);\n"
+      "  } catch (A e) {\n"
+      "    return e.v;\n"
+      "  } catch (A& r) {\n"
+      "    return r.v;\n"
+      "  }\n"
+      "}\n");
+  TranslationUnit* tree = unit.source.unit.get();
+  E_new* made = firstOf<E_new>(tree, Expression::E_NEW);
+  ASSERT_TRUE(made && made->heapVar);
+  EXPECT_STREQ(made->heapVar->name, "e_new-name-0");
+  EXPECT_EQ(made->ctorArgs->list, nullptr);
+  EXPECT_EQ(describe(made->ctorStatement), "constructor-special(int x) on e_new-name-0 (1 args)");
+
+  E_delete* freed = firstOf<E_delete>(tree, Expression::E_DELETE);
+  ASSERT_TRUE(freed);
+  EXPECT_NE(freed->expr, nullptr);
+  EXPECT_EQ(describe(freed->dtorStatement), "~A on E_deref");
+
+  // Throw and catch number their objects with one counter of the process.
+  E_throw* thrown = firstOf<E_throw>(tree, Expression::E_THROW);
+  ASSERT_TRUE(thrown && thrown->globalVar);
+  EXPECT_EQ(thrown->expr, nullptr);
+  const std::string throwName = thrown->globalVar->name;
+  EXPECT_EQ(throwName.rfind("throwClause-name-", 0), 0u);
+  EXPECT_TRUE(thrown->globalVar->hasFlag(DF_STATIC) && thrown->globalVar->hasFlag(DF_GLOBAL));
+  EXPECT_EQ(describe(thrown->globalCtorStatement),
+            "constructor-special(struct A const &o) on " + throwName + " (1 args)");
+
+  const Handler* byValue = tree->topForms.last()->asTF_func()->f->body->stmts.last()
+                               ->asS_try()->handlers;
+  const Handler* byReference = byValue->next;
+  const int throwNumber = std::stoi(throwName.substr(std::string("throwClause-name-").size()));
+  EXPECT_EQ(std::string(byValue->globalVar->name),
+            "catchClause-name-" + std::to_string(throwNumber + 1));
+  EXPECT_EQ(objectName(byValue->localArg->asE_constructorC()->retObj), "e");
+  EXPECT_EQ(byReference->localArg, nullptr);
+  EXPECT_EQ(describe(byReference->globalDtorStatement),
+            std::string("~A on ") + byReference->globalVar->name);
+}
+
 TEST(Elaboration, SwitchedOffDeclarationsAreLeftAlone) {
   Elaborated unit("void f() { A a(1); }\n",
                   ElabVisitor::EA_ALL & ~ElabVisitor::EA_DECLARATIONS);
