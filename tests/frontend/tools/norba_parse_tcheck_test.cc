@@ -86,4 +86,18 @@ TEST(NorbaParseTcheck, CfgFlagPrintsEachFunctionsSuccessorsAndFailsOnItsReports)
             "  S_goto@2:3 { }\n");
 }
 
+TEST(NorbaParseTcheck, ElabFlagDumpsTheElaboratedTreeOfACleanCheck) {
+  const char* const source =
+      "struct A { A(int) {} ~A() {} };\n"
+      "void f() { A a(1); }\n";
+  ToolRun run = runParse("elab", source);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("ctorStatement = S_expr:"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("dtorStatement = S_expr:"), std::string::npos) << run.output;
+  // A tree with type errors is not elaborated.
+  run = runParse("elab", "void f() { return b; }\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output.find("tree = "), std::string::npos) << run.output;
+}
+
 }  // namespace
