@@ -147,15 +147,42 @@ bool ElabVisitor::visitExpression(Expression* e) {
   if (doing(EA_THROW_CATCH) && e->isE_throw() && !elaborateThrow(e->asE_throw())) return false;
   if (doing(EA_NEW) && e->isE_new() && !elaborateNew(e->asE_new())) return false;
   if (doing(EA_DELETE) && e->isE_delete() && !elaborateDelete(e->asE_delete())) return false;
-  if (doing(EA_RETURN_VALUES) && e->isE_funCall()) {
+  if (e->isE_funCall()) {
     E_funCall* call = e->asE_funCall();
     Type* calleeType = call->func->type ? call->func->type->asRval() : nullptr;
-    if (calleeType && calleeType->isFunctionType() && !call->retObj) {
+    if (calleeType && calleeType->isFunctionType()) {
       FunctionType* ft = calleeType->asFunctionType();
-      if (ft->retType->ifCompoundType()) call->retObj = makeVariableRef(makeTemporary(ft->retType));
+      if (doing(EA_RETURN_VALUES) && !call->retObj && ft->retType->ifCompoundType()) {
+        call->retObj = makeVariableRef(makeTemporary(ft->retType));
+      }
+      if (doing(EA_BY_VALUE_ARGUMENTS)) copyByValueArguments(call->args, ft);
+    }
+  }
+  if (e->isE_constructor()) {
+    E_constructor* construction = e->asE_constructor();
+    if (doing(EA_BY_VALUE_ARGUMENTS) && construction->ctorVar && !construction->artificial) {
+      copyByValueArguments(construction->args, construction->ctorVar->type->asFunctionType());
     }
   }
   return true;
+}
+
+void ElabVisitor::copyByValueArguments(ArgExpression* args, FunctionType* ft) {
+  PtrListIter params(ft->params);
+  if (ft->isMethod() && !params.isDone()) params.adv();  // the receiver has no argument
+  for (ArgExpression* a = args; a && !params.isDone(); a = a->next, params.adv()) {
+    Type* type = static_cast<Variable*>(params.data())->type;
+    CompoundType* ct = type->isReference() ? nullptr : type->ifCompoundType();
+    if (!ct || !a->expr) continue;
+    Variable* temp = makeTemporary(type);
+    E_constructor* copy =
+        makeConstruction(makeVariableRef(temp), type,
+                         copyConstructor(ct, strings.add("constructor-special")),
+                         new ArgExpression(a->expr));
+    E_binary* comma = new E_binary(copy, BIN_COMMA, makeVariableRef(temp));
+    comma->type = types.makeReferenceType(type);
+    a->expr = comma;
+  }
 }
 
 bool ElabVisitor::visitFullExpression(FullExpression* e) {
@@ -338,13 +365,18 @@ ArgExpression* ElabVisitor::takeArguments(ArgExpression* args) const {
   return copies;
 }
 
-Statement* ElabVisitor::makeCtorCall(Expression* obj, Type* type, Variable* ctor,
-                                     ArgExpression* args) {
+E_constructor* ElabVisitor::makeConstruction(Expression* obj, Type* type, Variable* ctor,
+                                             ArgExpression* args) {
   E_constructor* construction = new E_constructor(new TS_type(loc, type), args);
   construction->type = type;
   construction->ctorVar = ctor;
   construction->retObj = obj;
-  return new S_expr(loc, new FullExpression(construction));
+  return construction;
+}
+
+Statement* ElabVisitor::makeCtorCall(Expression* obj, Type* type, Variable* ctor,
+                                     ArgExpression* args) {
+  return new S_expr(loc, new FullExpression(makeConstruction(obj, type, ctor, args)));
 }
 
 // ---- Returned class values

@@ -8,11 +8,10 @@
 // current location, top-level-form counter), the constructor and destructor
 // statements of declared objects (EA_DECLARATIONS), of member initialisers
 // (EA_MEMBER_INIT_CTORS, EA_COMPLETE_CTOR_INITS) and of destructors
-// (EA_DESTRUCTOR_MEMBERS), returned class values (EA_RETURN_VALUES), throw
-// and catch (EA_THROW_CATCH), new (EA_NEW) and delete (EA_DELETE). The
-// implicit special members (EA_IMPLICIT_MEMBERS) and the copies of class
-// arguments passed by value (EA_BY_VALUE_ARGUMENTS) are recognised in the
-// mask but do nothing yet.
+// (EA_DESTRUCTOR_MEMBERS), returned class values (EA_RETURN_VALUES), class
+// arguments passed by value (EA_BY_VALUE_ARGUMENTS), throw and catch
+// (EA_THROW_CATCH), new (EA_NEW) and delete (EA_DELETE). The implicit special
+// members (EA_IMPLICIT_MEMBERS) are recognised in the mask but not made yet.
 #ifndef NORBA_FRONTEND_SEMA_ELABORATION_H
 #define NORBA_FRONTEND_SEMA_ELABORATION_H
 
@@ -122,8 +121,14 @@ class ElabVisitor : public ASTVisitor {
   // The arguments of a construction: `args` themselves, which the caller
   // detaches, or copies of them with the clone switch on.
   ArgExpression* takeArguments(ArgExpression* args) const;
-  // A statement constructing `obj` (of class `type`) with `ctor` from `args`.
+  // A construction of `obj` (of class `type`) with `ctor` from `args`, as
+  // an expression or as a statement.
+  E_constructor* makeConstruction(Expression* obj, Type* type, Variable* ctor,
+                                  ArgExpression* args);
   Statement* makeCtorCall(Expression* obj, Type* type, Variable* ctor, ArgExpression* args);
+  // Each class argument that `ft` takes by value becomes "(copy into a new
+  // temporary, the temporary)".
+  void copyByValueArguments(ArgExpression* args, FunctionType* ft);
 };
 
 }  // namespace norba

@@ -35,10 +35,7 @@ std::string objectName(const Expression* e) {
 
 // "<constructor> on <object> (<n> args)", "<destructor> on <object>" or
 // "none".
-std::string describe(const Statement* s) {
-  if (!s) return "none";
-  if (!s->isS_expr()) return s->kindText();
-  const Expression* e = s->asS_exprC()->expr->expr;
+std::string describeExpression(const Expression* e) {
   if (e->isE_constructor()) {
     const E_constructor* c = e->asE_constructorC();
     int args = 0;
@@ -51,6 +48,12 @@ std::string describe(const Statement* s) {
     return std::string(access->field->name) + " on " + objectName(access->obj);
   }
   return e->kindText();
+}
+
+std::string describe(const Statement* s) {
+  if (!s) return "none";
+  if (!s->isS_expr()) return s->kindText();
+  return describeExpression(s->asS_exprC()->expr->expr);
 }
 
 // Each named declarator of the unit with its two statements.
@@ -281,6 +284,25 @@ TEST(Elaboration, NewDeleteThrowAndCatchGetNamedObjects) {
   EXPECT_EQ(byReference->localArg, nullptr);
   EXPECT_EQ(describe(byReference->globalDtorStatement),
             std::string("~A on ") + byReference->globalVar->name);
+}
+
+TEST(Elaboration, ClassArgumentsPassedByValueAreCopiedIntoTemporaries) {
+  Elaborated unit(
+      "int take(A a, int k, const A& r) { return a.v + k + r.v; }\n"
+      "int use() { A a(1); return take(a, 2, a); }\n");
+  E_funCall* call = firstOf<E_funCall>(unit.source.unit.get(), Expression::E_FUNCALL);
+  ASSERT_TRUE(call && call->args && call->args->next && call->args->next->next);
+  // "(copy of a into the temporary, the temporary)".
+  const Expression* first = call->args->expr;
+  ASSERT_TRUE(first->isBinary(BIN_COMMA));
+  const E_binary* comma = first->asE_binaryC();
+  EXPECT_EQ(describeExpression(comma->e1),
+            "constructor-special(struct A const &o) on temp-name-0 (1 args)");
+  EXPECT_EQ(objectName(comma->e2), "temp-name-0");
+  EXPECT_EQ(objectName(comma->e1->asE_constructorC()->args->expr), "a");
+  // Neither a scalar nor a reference parameter copies its argument.
+  EXPECT_TRUE(call->args->next->expr->isE_intLit());
+  EXPECT_EQ(objectName(call->args->next->next->expr), "a");
 }
 
 TEST(Elaboration, SwitchedOffDeclarationsAreLeftAlone) {
