@@ -33,8 +33,7 @@ std::string objectName(const Expression* e) {
   return e->kindText();
 }
 
-// "<constructor> on <object> (<n> args)", "<destructor> on <object>" or
-// "none".
+// "<constructor> on <object> (<n> args)" or "<destructor> on <object>".
 std::string describeExpression(const Expression* e) {
   if (e->isE_constructor()) {
     const E_constructor* c = e->asE_constructorC();
@@ -50,6 +49,7 @@ std::string describeExpression(const Expression* e) {
   return e->kindText();
 }
 
+// describeExpression of an expression statement, or "none".
 std::string describe(const Statement* s) {
   if (!s) return "none";
   if (!s->isS_expr()) return s->kindText();
