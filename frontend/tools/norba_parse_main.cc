@@ -40,7 +40,7 @@ const char* const kExtraHelp =
 // Type-checks the parsed unit under the parse's language options, prints the
 // messages on standard error and returns the number of errors among them.
 int typeCheck(norba::TranslationUnit& unit, norba::LanguageOptions& lang) {
-  norba::BasicTypeFactory types;
+  norba::ArenaTypeFactory types;
   norba::Env env(norba::globalStringTable(), lang, types, &unit);
   norba::checkTopFormList(env, unit);
   env.print(std::cerr);
