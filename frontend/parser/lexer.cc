@@ -1,7 +1,9 @@
 #include "frontend/parser/lexer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -271,6 +273,28 @@ const OperatorList& operatorsStartingWith(unsigned char c) {
   return table[c];
 }
 
+// Per first character, bit n set when some word of the table of that first character is n
+// characters long (n < 32): most names fail this test and skip the table's hashing.
+const std::array<std::uint32_t, 256>& wordLengthsByFirstChar() {
+  static const std::array<std::uint32_t, 256> lengths = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (const auto& entry : wordTable()) {
+      const std::string_view word = entry.first;
+      const unsigned char first = static_cast<unsigned char>(word[0]);
+      t[first] |= word.size() < 32 ? std::uint32_t{1} << word.size() : 0;
+    }
+    return t;
+  }();
+  return lengths;
+}
+
+// True when the word of `length` characters at `text` may be in the table.
+bool mayBeInWordTable(const char* text, int length) {
+  if (length >= 32) return true;
+  const unsigned char first = static_cast<unsigned char>(text[0]);
+  return (wordLengthsByFirstChar()[first] & (std::uint32_t{1} << length)) != 0;
+}
+
 }  // namespace
 
 // ---- construction and the token-source interface
@@ -420,6 +444,7 @@ int Lexer::scanWord() {
   const char* end = cur + 1;
   while (isWordChar(*end)) end++;
   const int length = static_cast<int>(end - cur);
+  if (!mayBeInWordTable(cur, length)) return yieldTokenWithText(TOK_NAME, length);
   const WordTable& words = wordTable();
   const auto found = words.find(std::string_view(cur, static_cast<size_t>(length)));
   if (found == words.end()) return yieldTokenWithText(TOK_NAME, length);
