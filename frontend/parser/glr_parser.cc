@@ -235,7 +235,10 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
     if (!shifted && !nondeterministicStep(token)) {
       return false;
     }
-    if (!withinNestingLimits()) {
+    // The common case, one parser well within the limits, needs no call.
+    const bool plainlyWithin = !nestingExceeded && topmostParsers.length() == 1 &&
+                               topmostParsers[0]->height <= kMaxStackHeight;
+    if (!plainlyWithin && !withinNestingLimits()) {
       return false;
     }
     if (token == 0) {
