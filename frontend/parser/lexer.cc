@@ -295,6 +295,15 @@ bool mayBeInWordTable(const char* text, int length) {
   return (wordLengthsByFirstChar()[first] & (std::uint32_t{1} << length)) != 0;
 }
 
+// True when `text` stands at `at`, whose first character is already known to match and
+// which has room for it. Operators are a few characters long: a plain loop beats a call.
+bool operatorAt(const char* at, std::string_view text) {
+  for (size_t i = 1; i < text.size(); i++) {
+    if (at[i] != text[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- construction and the token-source interface
@@ -560,8 +569,7 @@ int Lexer::scanStringContinuation() {
 
 int Lexer::scanOperator() {
   for (const OperatorRule& op : operatorsStartingWith(static_cast<unsigned char>(*cur))) {
-    if (static_cast<size_t>(limit - cur) >= op.text.size() &&
-        std::memcmp(cur, op.text.data(), op.text.size()) == 0) {
+    if (static_cast<size_t>(limit - cur) >= op.text.size() && operatorAt(cur, op.text)) {
       const int length = static_cast<int>(op.text.size());
       return op.alternative ? yieldAlternativeToken(op.kind, length) : yieldToken(op.kind, length);
     }
