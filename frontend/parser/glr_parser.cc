@@ -60,6 +60,7 @@ class GlrParser::ParseRun {
     glr_.nestingExceeded = false;
     glr_.valuesNestFreely = glr_.actions->valuesNestFreely();
     glr_.nodePool = new NodePool(30);
+    glr_.linkPool = new LinkPool(30);
     glr_.liveNodes = 0;
   }
   ParseRun(const ParseRun&) = delete;
@@ -74,6 +75,8 @@ class GlrParser::ParseRun {
     glr_.liveNodes = 0;
     delete glr_.nodePool;
     glr_.nodePool = nullptr;
+    delete glr_.linkPool;
+    glr_.linkPool = nullptr;
     glr_.lexer = nullptr;
   }
 
@@ -106,6 +109,8 @@ GlrParser::GlrParser(UserActions& actions_, ParseTables& tables_)
       xfailure("cannot continue");
     }
   }
+  scratchPath.links.growToHold(MAX_RHSLEN);
+  scratchPath.symbols.growToHold(MAX_RHSLEN);
   const char* compression = tables->hasErrorBits()            ? "EEF compression"
                             : tables->hasActionRowPointers() ? "GCS compression"
                             : tables->hasActionIndexMap()    ? "GCS column compression"
@@ -230,7 +235,10 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
     if (!shifted && !nondeterministicStep(token)) {
       return false;
     }
-    if (!withinNestingLimits()) {
+    // The common case, one parser well within the limits, needs no call.
+    const bool plainlyWithin = !nestingExceeded && topmostParsers.length() == 1 &&
+                               topmostParsers[0]->height <= kMaxStackHeight;
+    if (!plainlyWithin && !withinNestingLimits()) {
       return false;
     }
     if (token == 0) {
@@ -248,8 +256,10 @@ bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production) {
   SourceLocation loc = lexer->tokenLoc;
   int startState = parser->state;
   // `parser` is removed from the list: its reference, and then each link's reference to the
-  // node below, passes to `node`.
+  // node below, passes to `node`. The top node itself is kept to become the new top, which
+  // saves a trip through the pool per reduction.
   GlrStackNode* node = parser;
+  GlrStackNode* top = nullptr;
   for (int i = rhsLen - 1; i >= 0; i--) {
     GlrSiblingLink& link = node->firstSib;
     values[i] = link.value;
@@ -260,8 +270,13 @@ bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production) {
     GlrStackNode* below = link.sib;
     xassert(node->referenceCount == 1);
     link.clear();
-    node->referenceCount = 0;
-    deallocateNode(node);
+    if (top == nullptr) {
+      xassert(node->leftSiblings == nullptr);
+      top = node;
+    } else {
+      node->referenceCount = 0;
+      deallocateNode(node);
+    }
     node = below;
   }
   SemanticValue value = reduce(actions, production, values, loc);
@@ -273,7 +288,14 @@ bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production) {
                << " (len=" << rhsLen << "), back to " << node->state << " then out to "
                << destination << "\n";
   }
-  GlrStackNode* fresh = makeNode(destination);
+  GlrStackNode* fresh = top;
+  if (fresh == nullptr) {
+    fresh = makeNode(destination);
+  } else {
+    xassert(destination < tables->getNumStates());
+    fresh->state = destination;
+    fresh->column = tokenColumn;
+  }
   fresh->firstSib.sib = node;
   fresh->firstSib.value = value;
   fresh->firstSib.loc = loc;
@@ -332,9 +354,9 @@ int GlrParser::enqueueActions(GlrStackNode* parser, ActionEntry action, GlrSibli
     int production = ParseTables::decodeReduce(action);
     int rhsLen = tables->getProdInfo(production).rhsLen;
     xassert(rhsLen <= MAX_RHSLEN);
-    GlrReductionPath* path = pathQueue.newPath(parser->state, production, rhsLen);
-    walkPaths(*path, parser, rhsLen, required);
-    pathQueue.deletePath(path);
+    scratchPath.startState = parser->state;
+    scratchPath.production = production;
+    walkPaths(scratchPath, parser, rhsLen, required);
     return 1;
   }
   if (ParseTables::isErrorAction(action)) {
@@ -611,8 +633,9 @@ GlrSiblingLink* GlrParser::addLink(GlrStackNode* right, GlrStackNode* left, Sema
     right->determinDepth = left->determinDepth + 1;
     right->height = left->height + 1;
   } else {
-    link = new GlrSiblingLink;
-    right->leftSiblings.push_back(link);
+    link = linkPool->alloc();
+    link->next = right->leftSiblings;
+    right->leftSiblings = link;
     right->determinDepth = 0;
   }
   link->sib = left;
@@ -656,7 +679,13 @@ void GlrParser::deallocateNode(GlrStackNode* node) {
     xassert(numStackNodesAllocd >= 0);
     xassert(node->referenceCount == 0);
   }
-  node->deleteLeftSiblings();
+  GlrSiblingLink* link = node->leftSiblings;
+  while (link != nullptr) {
+    GlrSiblingLink* next = link->next;
+    linkPool->dealloc(link);
+    link = next;
+  }
+  node->leftSiblings = nullptr;
   node->firstSib.clear();
   nodePool->dealloc(node);
 }

@@ -7,6 +7,7 @@
 #define NORBA_PARSER_GLR_PARSER_H
 
 #include <ostream>
+#include <vector>
 
 #include "frontend/parser/glr_stack.h"
 #include "frontend/parser/lexer_interface.h"
@@ -55,6 +56,7 @@ class GlrParser {
  private:
   class ParseRun;
   typedef ObjectRackPool<GlrStackNode, &GlrStackNode::glr> NodePool;
+  typedef ObjectRackPool<GlrSiblingLink, &GlrSiblingLink::next> LinkPool;
 
   bool tokenLoop(SemanticValue& result);
   bool deterministicReduce(GlrStackNode*& parser, int production);
@@ -101,7 +103,10 @@ class GlrParser {
   GrowableArray<SemanticValue> reductionArgs;
   GrowableStack<GlrStackNode*> prevTopmost;
   NodePool* nodePool = nullptr;
+  LinkPool* linkPool = nullptr;
   GlrPathQueue pathQueue;
+  // The path that enqueueActions walks; only its copies enter the queue.
+  GlrReductionPath scratchPath;
   bool traceParse;
   std::ostream& parseTrace;
   int tokenColumn = 0;

@@ -16,7 +16,7 @@ GlrSiblingLink* GlrStackNode::linkTo(const GlrStackNode* left) {
   if (firstSib.sib == left) {
     return &firstSib;
   }
-  for (GlrSiblingLink* link : leftSiblings) {
+  for (GlrSiblingLink* link = leftSiblings; link != nullptr; link = link->next) {
     if (link->sib == left) {
       return link;
     }

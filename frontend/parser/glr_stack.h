@@ -4,8 +4,6 @@
 #ifndef NORBA_PARSER_GLR_STACK_H
 #define NORBA_PARSER_GLR_STACK_H
 
-#include <vector>
-
 #include "frontend/base/growable_array.h"
 #include "frontend/base/source_location.h"
 #include "frontend/parser/parse_tables.h"
@@ -23,22 +21,24 @@ struct GlrSiblingLink {
   SourceLocation loc = 0;       // where that symbol begins; 0 when unknown
   int yieldCount = 0;           // times the value was handed to a reduction
   int depth = 0;                // nesting depth of the value's tree; 0 for a token
+  // The node's next further link (newest first); while the link is free, the pool's link
+  // to the next free one.
+  GlrSiblingLink* next = nullptr;
 
   void clear() { *this = GlrSiblingLink(); }
 };
 
-// A node of the stack. Nodes come from the parser's pool and go back to it when their
-// reference count falls to 0.
+// A node of the stack. Nodes, and their further links, come from the parser's pools and
+// go back to them when the node's reference count falls to 0.
 class GlrStackNode {
  public:
   GlrStackNode() = default;
   GlrStackNode(const GlrStackNode&) = delete;
   GlrStackNode& operator=(const GlrStackNode&) = delete;
-  ~GlrStackNode() { deleteLeftSiblings(); }
 
   bool hasZeroSiblings() const { return firstSib.sib == nullptr; }
-  bool hasOneSibling() const { return firstSib.sib != nullptr && leftSiblings.empty(); }
-  bool hasMultipleSiblings() const { return !leftSiblings.empty(); }
+  bool hasOneSibling() const { return firstSib.sib != nullptr && leftSiblings == nullptr; }
+  bool hasMultipleSiblings() const { return leftSiblings != nullptr; }
   // 1 without links, 0 with several, else the left neighbour's depth + 1.
   int computeDeterminDepth() const;
   // The link to `left`, or null.
@@ -50,21 +50,14 @@ class GlrStackNode {
     if (firstSib.sib != nullptr) {
       f(&firstSib);
     }
-    for (auto it = leftSiblings.rbegin(); it != leftSiblings.rend(); ++it) {
-      f(*it);
+    for (GlrSiblingLink* link = leftSiblings; link != nullptr; link = link->next) {
+      f(link);
     }
-  }
-
-  void deleteLeftSiblings() {
-    for (GlrSiblingLink* link : leftSiblings) {
-      delete link;
-    }
-    leftSiblings.clear();
   }
 
   int state = 0;
-  // The second and further links, owned, oldest first.
-  std::vector<GlrSiblingLink*> leftSiblings;
+  // The second and further links, from the parser's link pool, newest first.
+  GlrSiblingLink* leftSiblings = nullptr;
   GlrSiblingLink firstSib;
   int referenceCount = 0;
   int determinDepth = 0;

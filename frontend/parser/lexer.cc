@@ -1,7 +1,9 @@
 #include "frontend/parser/lexer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -271,6 +273,37 @@ const OperatorList& operatorsStartingWith(unsigned char c) {
   return table[c];
 }
 
+// Per first character, bit n set when some word of the table of that first character is n
+// characters long (n < 32): most names fail this test and skip the table's hashing.
+const std::array<std::uint32_t, 256>& wordLengthsByFirstChar() {
+  static const std::array<std::uint32_t, 256> lengths = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (const auto& entry : wordTable()) {
+      const std::string_view word = entry.first;
+      const unsigned char first = static_cast<unsigned char>(word[0]);
+      t[first] |= word.size() < 32 ? std::uint32_t{1} << word.size() : 0;
+    }
+    return t;
+  }();
+  return lengths;
+}
+
+// True when the word of `length` characters at `text` may be in the table.
+bool mayBeInWordTable(const char* text, int length) {
+  if (length >= 32) return true;
+  const unsigned char first = static_cast<unsigned char>(text[0]);
+  return (wordLengthsByFirstChar()[first] & (std::uint32_t{1} << length)) != 0;
+}
+
+// True when `text` stands at `at`, whose first character is already known to match and
+// which has room for it. Operators are a few characters long: a plain loop beats a call.
+bool operatorAt(const char* at, std::string_view text) {
+  for (size_t i = 1; i < text.size(); i++) {
+    if (at[i] != text[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- construction and the token-source interface
@@ -420,6 +453,7 @@ int Lexer::scanWord() {
   const char* end = cur + 1;
   while (isWordChar(*end)) end++;
   const int length = static_cast<int>(end - cur);
+  if (!mayBeInWordTable(cur, length)) return yieldTokenWithText(TOK_NAME, length);
   const WordTable& words = wordTable();
   const auto found = words.find(std::string_view(cur, static_cast<size_t>(length)));
   if (found == words.end()) return yieldTokenWithText(TOK_NAME, length);
@@ -535,8 +569,7 @@ int Lexer::scanStringContinuation() {
 
 int Lexer::scanOperator() {
   for (const OperatorRule& op : operatorsStartingWith(static_cast<unsigned char>(*cur))) {
-    if (static_cast<size_t>(limit - cur) >= op.text.size() &&
-        std::memcmp(cur, op.text.data(), op.text.size()) == 0) {
+    if (static_cast<size_t>(limit - cur) >= op.text.size() && operatorAt(cur, op.text)) {
       const int length = static_cast<int>(op.text.size());
       return op.alternative ? yieldAlternativeToken(op.kind, length) : yieldToken(op.kind, length);
     }

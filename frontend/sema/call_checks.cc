@@ -471,7 +471,9 @@ void resolveCallOrConstruction(Env& env, Expression*& slot) {
   E_funCall* call = first->isE_funCall() ? first->asE_funCall() : first->ambiguity->asE_funCall();
   E_constructor* ctor =
       first->isE_constructor() ? first->asE_constructor() : first->ambiguity->asE_constructor();
-  const FeString loc = env.currentLocationText();
+  // The location is formatted only for an open trace channel: calls are checked here by
+  // the thousand.
+  const FeString loc = isTracing("disamb") ? env.currentLocationText() : FeString();
   std::ostream& trace = traceStream("disamb");
   trace << loc << ": ambiguous: E_funCall vs. E_constructor" << std::endl;
 

@@ -40,8 +40,10 @@ TopForm* checkTopForm(Env& env, TopForm* form) {
 void checkTopFormList(Env& env, TranslationUnit& forms) {
   checkEachInList(forms.topForms, [&](TopForm* form) {
     checkedTopForms++;
-    traceStream("topform") << "--------- topform " << checkedTopForms << ", at "
-                           << locationText(form->loc) << " --------" << std::endl;
+    if (isTracing("topform")) {
+      traceStream("topform") << "--------- topform " << checkedTopForms << ", at "
+                             << locationText(form->loc) << " --------" << std::endl;
+    }
     return checkTopForm(env, form);
   });
 }

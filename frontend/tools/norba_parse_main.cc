@@ -111,8 +111,9 @@ int main(int argc, char** argv) {
     if (unit != nullptr && norba::isTracing("printAST")) unit->dumpTree(std::cout, 0, "tree");
     const bool cfg = norba::isTracing("cfg");
     const bool elab = norba::isTracing("elab");
-    // The checked tree's types live as long as the tree is used.
-    norba::BasicTypeFactory types;
+    // The checked tree's types live as long as the tree is used, and are
+    // freed with the factory.
+    norba::ArenaTypeFactory types;
     if (unit != nullptr && (cfg || elab || norba::isTracing("tcheck"))) {
       checkErrors = typeCheck(*unit, lang, types);
     }

@@ -141,13 +141,46 @@ bool Type::isCharArray() const {
 bool Type::isDependent() const { return isSimple(ST_DEPENDENT) || isTypeVariable(); }
 
 bool Type::isGeneralDependent() const {
-  return isDependent() || isPseudoInstantiation() || isDependentQType();
+  if (!isCVAtomicType()) return false;
+  const AtomicType* atomic = asCVAtomicTypeC()->atomic;
+  switch (atomic->getTag()) {
+    case AtomicType::T_SIMPLE:
+      return atomic->asSimpleTypeC()->type == ST_DEPENDENT;
+    case AtomicType::T_TYPEVAR:
+    case AtomicType::T_PSEUDOINSTANTIATION:
+    case AtomicType::T_DEPENDENTQTYPE:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool Type::containsErrors() const { return anyComponentSatisfiesFn(isErrorType); }
 
+// Follows pointers, references and arrays down to their base without the predicate object;
+// only function types, rare in this check, take the general walk.
 bool Type::containsGeneralDependent() const {
-  return anyComponentSatisfiesFn(isGeneralDependentType);
+  const Type* t = this;
+  for (;;) {
+    switch (t->getTag()) {
+      case T_ATOMIC:
+        return t->isGeneralDependent();
+      case T_POINTER:
+        t = t->asPointerTypeC()->atType;
+        break;
+      case T_REFERENCE:
+        t = t->asReferenceTypeC()->atType;
+        break;
+      case T_ARRAY:
+        t = t->asArrayTypeC()->eltType;
+        break;
+      case T_POINTERTOMEMBER:
+        t = t->asPointerToMemberTypeC()->atType;
+        break;
+      default:
+        return t->anyComponentSatisfiesFn(isGeneralDependentType);
+    }
+  }
 }
 
 bool Type::containsVariables() const { return anyComponentSatisfiesFn(hasVariables); }

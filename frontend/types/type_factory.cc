@@ -1,5 +1,7 @@
 #include "frontend/types/type_factory.h"
 
+#include <new>
+
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/variable.h"
 
@@ -7,6 +9,9 @@ namespace norba {
 
 namespace {
 constexpr const char* kAssertSource = "cc_type";
+
+// The size of the arena factory's blocks.
+constexpr std::size_t kArenaBlockSize = 64 * 1024;
 }  // namespace
 
 // -- TypeFactory
@@ -155,6 +160,75 @@ PointerToMemberType* BasicTypeFactory::makePointerToMemberType(NamedAtomicType* 
 Variable* BasicTypeFactory::makeVariable(SourceLocation loc, StringRef name, Type* type,
                                          DeclFlagSet flags, Env*) {
   return new Variable(loc, name, type, flags);
+}
+
+// -- ArenaTypeFactory
+
+ArenaTypeFactory::~ArenaTypeFactory() {
+  // A null entry is an object whose constructor threw.
+  for (auto it = variables_.rbegin(); it != variables_.rend(); ++it) {
+    if (*it != nullptr) (*it)->~Variable();
+  }
+  for (auto it = types_.rbegin(); it != types_.rend(); ++it) {
+    if (*it != nullptr) (*it)->~Type();
+  }
+  for (char* block : blocks_) ::operator delete(block);
+}
+
+void* ArenaTypeFactory::allocate(std::size_t size) {
+  constexpr std::size_t align = alignof(std::max_align_t);
+  size = (size + align - 1) & ~(align - 1);
+  if (static_cast<std::size_t>(end_ - next_) < size) {
+    const std::size_t blockSize = size > kArenaBlockSize ? size : kArenaBlockSize;
+    blocks_.push_back(nullptr);
+    blocks_.back() = static_cast<char*>(::operator new(blockSize));
+    next_ = blocks_.back();
+    end_ = next_ + blockSize;
+  }
+  void* place = next_;
+  next_ += size;
+  return place;
+}
+
+template <class T, class... Args>
+T* ArenaTypeFactory::makeType(Args&&... args) {
+  types_.push_back(nullptr);
+  T* made = new (allocate(sizeof(T))) T(std::forward<Args>(args)...);
+  types_.back() = made;
+  return made;
+}
+
+CVAtomicType* ArenaTypeFactory::makeCVAtomicType(AtomicType* atomic, CvQualifiers cv) {
+  return makeType<CVAtomicType>(atomic, cv);
+}
+
+PointerType* ArenaTypeFactory::makePointerType(CvQualifiers cv, Type* atType) {
+  return makeType<PointerType>(cv, atType);
+}
+
+ReferenceType* ArenaTypeFactory::makeReferenceType(Type* atType) {
+  return makeType<ReferenceType>(atType);
+}
+
+FunctionType* ArenaTypeFactory::makeFunctionType(Type* retType) {
+  return makeType<FunctionType>(retType);
+}
+
+ArrayType* ArenaTypeFactory::makeArrayType(Type* eltType, int size) {
+  return makeType<ArrayType>(eltType, size);
+}
+
+PointerToMemberType* ArenaTypeFactory::makePointerToMemberType(NamedAtomicType* inClassNAT,
+                                                               CvQualifiers cv, Type* atType) {
+  return makeType<PointerToMemberType>(inClassNAT, cv, atType);
+}
+
+Variable* ArenaTypeFactory::makeVariable(SourceLocation loc, StringRef name, Type* type,
+                                         DeclFlagSet flags, Env*) {
+  variables_.push_back(nullptr);
+  Variable* made = new (allocate(sizeof(Variable))) Variable(loc, name, type, flags);
+  variables_.back() = made;
+  return made;
 }
 
 }  // namespace norba

@@ -7,6 +7,10 @@
 #ifndef NORBA_FRONTEND_TYPES_TYPE_FACTORY_H
 #define NORBA_FRONTEND_TYPES_TYPE_FACTORY_H
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "frontend/ast/cc_flags.h"
 #include "frontend/base/source_location.h"
 #include "frontend/base/string_intern_table.h"
@@ -97,6 +101,37 @@ class BasicTypeFactory : public TypeFactory {
                                                Type* atType) override;
   Variable* makeVariable(SourceLocation loc, StringRef name, Type* type, DeclFlagSet flags,
                          Env* env) override;
+};
+
+// As BasicTypeFactory, but the types and variables it makes live in blocks that the
+// factory owns and destroys, with everything in them, when it dies: nothing it made may be
+// used after that. Class types are made on the heap as by every factory.
+class ArenaTypeFactory : public BasicTypeFactory {
+ public:
+  ArenaTypeFactory() = default;
+  ~ArenaTypeFactory() override;
+
+  CVAtomicType* makeCVAtomicType(AtomicType* atomic, CvQualifiers cv) override;
+  PointerType* makePointerType(CvQualifiers cv, Type* atType) override;
+  ReferenceType* makeReferenceType(Type* atType) override;
+  FunctionType* makeFunctionType(Type* retType) override;
+  ArrayType* makeArrayType(Type* eltType, int size) override;
+  PointerToMemberType* makePointerToMemberType(NamedAtomicType* inClassNAT, CvQualifiers cv,
+                                               Type* atType) override;
+  Variable* makeVariable(SourceLocation loc, StringRef name, Type* type, DeclFlagSet flags,
+                         Env* env) override;
+
+ private:
+  void* allocate(std::size_t size);
+  template <class T, class... Args>
+  T* makeType(Args&&... args);
+
+  std::vector<char*> blocks_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  // Everything made, in order, for the destructor.
+  std::vector<Type*> types_;
+  std::vector<Variable*> variables_;
 };
 
 }  // namespace norba

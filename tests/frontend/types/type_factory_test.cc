@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "frontend/types/type_factory.h"
 #include "type_test_support.h"
 
@@ -130,6 +132,34 @@ TEST(TypeFactory, DerivedFormsUseTheMakeOperations) {
   EXPECT_EQ(v->name, intern("v"));
   EXPECT_EQ(v->type, i);
   EXPECT_EQ(v->flags, DF_STATIC);
+}
+
+TEST(ArenaTypeFactory, DestroysEverythingItMadeWhenItDies) {
+  const int liveBefore = BaseType::nodeCounts.live;
+  {
+    ArenaTypeFactory tf;
+    Type* i = tf.getSimpleType(ST_INT);
+    FunctionType* f = tf.makeFunctionType(i);
+    Variable* p = tf.makeVariable(LOC_UNKNOWN, intern("p"), tf.makePointerType(CV_CONST, i),
+                                  DF_PARAMETER, nullptr);
+    f->params.append(p);
+    f->exnSpec = new FunctionType::ExnSpec;
+    f->exnSpec->types.append(i);
+    // The clone shares the exception specification: it must be released once.
+    FunctionType* clone = tf.shallowClone(f)->asFunctionType();
+    EXPECT_EQ(clone->exnSpec, f->exnSpec);
+    EXPECT_EQ(clone->params.nth(0), p);
+    EXPECT_EQ(p->type->asPointerType()->atType, i);
+    // A constructor that fails leaves the factory whole.
+    EXPECT_EQ(failedCondition([&] { tf.makeReferenceType(tf.makeReferenceType(i)); }),
+              "!a->isReference()");
+    // Enough objects to fill several blocks, each still intact.
+    std::vector<ArrayType*> arrays;
+    for (int k = 0; k < 5000; k++) arrays.push_back(tf.makeArrayType(i, k));
+    for (int k = 0; k < 5000; k++) ASSERT_EQ(arrays[k]->size, k);
+    EXPECT_GT(BaseType::nodeCounts.live, liveBefore + 5000);
+  }
+  EXPECT_EQ(BaseType::nodeCounts.live, liveBefore);
 }
 
 }  // namespace

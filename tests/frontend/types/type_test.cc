@@ -170,5 +170,34 @@ TEST(TypeCounts, FollowConstructionAndDestruction) {
   EXPECT_EQ(BaseType::nodeCounts.live, live);
 }
 
+TEST(Type, ContainsGeneralDependentLooksThroughEveryKind) {
+  KeepingTypeFactory tf;
+  CompoundType* c = tf.makeClass("C");
+  Type* i = tf.simple(ST_INT);
+  Type* dep = tf.simple(ST_DEPENDENT);
+  struct Case {
+    const char* what;
+    Type* type;
+    bool expected;
+  } cases[] = {
+      {"int", i, false},
+      {"dependent", dep, true},
+      {"const pointer to array of dependent",
+       tf.makePointerType(CV_CONST, tf.makeArrayType(dep, 3)), true},
+      {"reference to pointer to int", tf.makeReferenceType(tf.makePointerType(CV_NONE, i)), false},
+      {"pointer to member of C of dependent type", tf.makePointerToMemberType(c, CV_NONE, dep),
+       true},
+      {"pointer to member of C of int type", tf.makePointerToMemberType(c, CV_NONE, i), false},
+      {"function with a pointer-to-dependent parameter",
+       tf.function(i, {tf.makePointerType(CV_NONE, dep)}), true},
+      {"pointer to function returning dependent", tf.makePointerType(CV_NONE, tf.function(dep)),
+       true},
+      {"pointer to function of int", tf.makePointerType(CV_NONE, tf.function(i, {i})), false},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(k.type->containsGeneralDependent(), k.expected) << k.what;
+  }
+}
+
 }  // namespace
 }  // namespace norba
