@@ -168,6 +168,15 @@ void moveOutputTo(long line, int blankLines, bool outOfStep) {
   }
 }
 
+// Puts the tokens written next on source line `line` after kept comments went to the output:
+// a line directive, whose leading newline also ends a "//" comment, or without line directives
+// a newline that ends such a comment.
+void resumeAfterKeptComments(long line) {
+  resetLineDirectiveMemory();
+  emitLineDirectiveForLine(line);
+  if (options.noLineDirectives && cleanedLineOrigin.lineCommentLast) putCharOut('\n', OUT);
+}
+
 // Whether a token written next would stand apart from the text before it on the output line,
 // so that it can start a line of its own.
 bool tokenStandsApart() { return outputPos == outputLine || outputPos[-1] == ' ' || outputPos[-1] == '\t'; }
@@ -218,10 +227,12 @@ void preprocessLines(IncludedFileList& includedFiles) {
       }
       break;
     }
-    // In a line that comments spanning lines cut, each token keeps its source line: `origin`
-    // tells the lines while the output stays in step with them.
+    // In a line that comments spanning lines cut or whose comments went out ahead of it, each
+    // token keeps its source line: `origin` tells the lines while the output stays in step.
     const CleanedLineOrigin* origin = nullptr;
-    if (freshLine && cleanedLineOrigin.cut && cleanedLineOrigin.frame == run.currentInput) origin = &cleanedLineOrigin;
+    if (freshLine && cleanedLineOrigin.tracked && cleanedLineOrigin.frame == run.currentInput) {
+      origin = &cleanedLineOrigin;
+    }
     const int32_t lastLineRead = run.sourceLine;
     long outputSourceLine = 0;  // the source line of the output line while `origin` is set
     if (run.outputSuppression != 0) {
@@ -229,10 +240,12 @@ void preprocessLines(IncludedFileList& includedFiles) {
       origin = nullptr;
     } else if (origin != nullptr) {
       outputSourceLine = origin->lineAt(readColumn());
-      // Comments written since the last line directive moved the output past its line.
-      if (origin->commentsWritten) resetLineDirectiveMemory();
-      moveOutputTo(outputSourceLine, static_cast<int>(run.pendingNewlines + outputSourceLine - origin->firstLine),
-                   origin->outOfSyncBefore || origin->commentsWritten);
+      if (origin->commentsWritten) {
+        resumeAfterKeptComments(outputSourceLine);
+      } else {
+        moveOutputTo(outputSourceLine, static_cast<int>(run.pendingNewlines + outputSourceLine - origin->firstLine),
+                     origin->outOfSyncBefore);
+      }
       run.lineOutOfSync = 0;
     } else if (run.lineOutOfSync || run.pendingNewlines > 10) {
       emitLineDirective(nullptr, 0);
@@ -243,6 +256,7 @@ void preprocessLines(IncludedFileList& includedFiles) {
       for (int i = 0; i < run.pendingNewlines; ++i) putCharOut('\n', OUT);
     }
     run.pendingColumns = 0;
+    const unsigned long keptCommentsBefore = cleanedLineOrigin.keptComments;
     bool first = true;
     while (c != '\n' && c != '\0') {
       if (origin != nullptr && (run.lineOutOfSync || run.sourceLine != lastLineRead)) {
@@ -293,6 +307,12 @@ void preprocessLines(IncludedFileList& includedFiles) {
       }
       first = false;
       c = copyBlanks(get_ch(), outputEnd);
+    }
+    if (cleanedLineOrigin.keptComments != keptCommentsBefore && run.outputSuppression == 0) {
+      // A call read on over lines whose comments went out ahead of its tokens; the next line
+      // needs a line directive too.
+      resumeAfterKeptComments(outputSourceLine != 0 ? outputSourceLine : lastLineRead);
+      run.lineOutOfSync = 1;
     }
     putOutLine(outputLine);
     if (origin != nullptr && !run.lineOutOfSync && run.sourceLine == lastLineRead) {

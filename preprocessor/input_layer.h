@@ -58,7 +58,9 @@ int32_t physicalLineAt(const char* position);
 // Where the tokens of the line that cleanNextLine produced last are in the source. A comment
 // that spans physical lines (by newlines or splices) cuts the line into segments; a segment's
 // tokens are on the physical line where the segment ends, so a segment spliced over several
-// lines has its tokens on its last one, as a line without such a comment has.
+// lines has its tokens on its last one, as a line without such a comment has. A line whose
+// comments went to the output ahead of its tokens is tracked too, so that its tokens are put
+// back on their line.
 struct CleanedLineOrigin {
   struct Segment {
     long column;   // where the segment starts in the cleaned line
@@ -66,8 +68,10 @@ struct CleanedLineOrigin {
   };
   const InputFrame* frame = nullptr;  // the file frame whose buffer holds the line
   unsigned long serial = 0;           // counts the lines cleaned
-  bool cut = false;                   // a comment spanning lines cuts the line
-  // The rest is set only for a cut line.
+  unsigned long keptComments = 0;     // counts the comments written to the output
+  bool lineCommentLast = false;       // the last of them is a "//" comment, written without newline
+  bool tracked = false;               // a comment spans lines or went to the output
+  // The rest is set only for a tracked line.
   int32_t firstLine = 0;              // the physical line where the line starts
   bool outOfSyncBefore = false;       // the output was out of step before the line was read
   bool commentsWritten = false;       // its comments went to the output ahead of its tokens

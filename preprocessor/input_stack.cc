@@ -230,7 +230,7 @@ void resetInputLayer() {
   currentMacroName = nullptr;
   clearSplicedLines();
   cleanedLineOrigin.frame = nullptr;
-  cleanedLineOrigin.cut = false;
+  cleanedLineOrigin.tracked = false;
 }
 
 }  // namespace quop

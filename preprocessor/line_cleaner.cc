@@ -24,7 +24,11 @@ bool isHorizBlank(int c) { return (charClass(c) & kClassHorizSpace) != 0; }
 // included, newlines not.
 const char* readComment(const char* in, long column, long& length) {
   const bool echo = run.keepCommentsNow;
-  if (echo) putStringOut("/*", OUT);
+  if (echo) {
+    putStringOut("/*", OUT);
+    ++cleanedLineOrigin.keptComments;
+    cleanedLineOrigin.lineCommentLast = false;
+  }
   length = 2;
   int crossings = 0;
   for (;;) {
@@ -131,7 +135,7 @@ restart:
   InputFrame* f = run.currentInput;
   origin.frame = f;
   ++origin.serial;
-  origin.cut = false;
+  origin.tracked = false;
   commentRecord.restart();
   if (run.asmStartLine != 0) {
     char* p = line;
@@ -174,8 +178,8 @@ restart:
           if (in == nullptr) return nullptr;
           if (physicalLineAt(in - 1) != startLine) {
             // The tokens before the comment stay on the line where it starts.
-            if (!origin.cut) origin.segments.assign(1, {0, 0});
-            origin.cut = true;
+            if (!origin.tracked) origin.segments.assign(1, {0, 0});
+            origin.tracked = true;
             origin.segments.back().line = startLine;
             origin.segments.push_back({column, 0});
           }
@@ -189,6 +193,8 @@ restart:
             const char* end = std::strchr(in, '\n');
             std::string comment(in - 1, end ? static_cast<size_t>(end - in + 1) : std::strlen(in - 1));
             putStringOut(comment.c_str(), OUT);
+            ++cleanedLineOrigin.keptComments;
+            cleanedLineOrigin.lineCommentLast = true;
           }
           goto finish;
         }
@@ -207,15 +213,16 @@ finish:
     // `in` is just past the newline or the "/" that starts a "//" comment; a "//" comment
     // continued by splices leaves the last segment on the line where the comment starts.
     const int32_t lastLine = physicalLineAt(in - 1);
-    if (!origin.cut && lastLine != run.sourceLine) {
+    const bool commentsWritten = run.keepCommentsNow && commentSeen;
+    if (!origin.tracked && (lastLine != run.sourceLine || commentsWritten)) {
       origin.segments.assign(1, {0, 0});
-      origin.cut = true;
+      origin.tracked = true;
     }
-    if (origin.cut) {
+    if (origin.tracked) {
       origin.segments.back().line = lastLine;
       origin.firstLine = firstLine;
       origin.outOfSyncBefore = outOfSyncBefore;
-      origin.commentsWritten = run.keepCommentsNow && commentSeen;
+      origin.commentsWritten = commentsWritten;
     }
   }
   if (out > scratch && isHorizBlank(static_cast<unsigned char>(out[-1]))) --out;

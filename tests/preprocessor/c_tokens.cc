@@ -49,6 +49,35 @@ bool isLineMarker(const std::string& text, size_t p) {
   return text.compare(p, 2, "# ") == 0 && p + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[p + 2]));
 }
 
+// `text` with each comment blanked out, its newlines kept.
+std::string withoutComments(const std::string& text) {
+  std::string out = text;
+  size_t p = 0;
+  while (p < out.size()) {
+    const char c = out[p];
+    if (c == '"' || c == '\'') {
+      p += literalLength(out, p);
+      continue;
+    }
+    size_t end = p;
+    if (out.compare(p, 2, "/*") == 0) {
+      end = out.find("*/", p + 2);
+      end = end == std::string::npos ? out.size() : end + 2;
+    } else if (out.compare(p, 2, "//") == 0) {
+      end = out.find('\n', p);
+      if (end == std::string::npos) end = out.size();
+    }
+    if (end == p) {
+      ++p;
+      continue;
+    }
+    for (; p < end; ++p) {
+      if (out[p] != '\n') out[p] = ' ';
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> cTokens(const std::string& text) {
@@ -92,7 +121,8 @@ std::vector<std::string> cTokens(const std::string& text) {
   return tokens;
 }
 
-std::string tokensWithLines(const std::string& text, const std::string& file) {
+std::string tokensWithLines(const std::string& output, const std::string& file) {
+  const std::string text = withoutComments(output);
   std::vector<std::string> placed;
   std::string current;
   long line = 0;

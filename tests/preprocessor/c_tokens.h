@@ -16,8 +16,8 @@ std::vector<std::string> cTokens(const std::string& text);
 
 // The tokens of the lines of `text` that come from a file whose name ends in `file`, each
 // written "token@line" with the source line that the line directives ("#line N" and gcc's
-// "# N" markers) give it, joined by single blanks.
-std::string tokensWithLines(const std::string& text, const std::string& file);
+// "# N" markers) give it, joined by single blanks. Comments are left out; their lines count.
+std::string tokensWithLines(const std::string& output, const std::string& file);
 
 // The tokens joined by single blanks, for readable failure messages.
 std::string joinTokens(const std::vector<std::string>& tokens);

@@ -212,8 +212,9 @@ TEST_F(EntryTest, IncludesWrittenAsDirectivesWithOptionZ) {
                           "\"\nint m;\n");
 }
 
-// Comments that span lines, before, between and after the tokens of a line: every token keeps
-// its source line, checked against the lines given here and, where it agrees, against gcc's.
+// Comments before, between and after the tokens of a line: every token keeps its source line,
+// whether comments are kept (-C) or dropped, checked against the lines given here and, where it
+// agrees, against gcc's.
 struct SourceLineCase {
   const char* label;
   const char* source;
@@ -223,6 +224,7 @@ struct SourceLineCase {
 
 const SourceLineCase kSourceLineCases[] = {
     {"comment_on_one_line_before_tokens", "/* c */ a\nb\n", "a@1 b@2", nullptr},
+    {"comment_on_one_line_after_tokens", "a /* c */\n\nb\n", "a@1 b@3", nullptr},
     {"tokens_on_the_end_line_of_a_comment", "x\n/* c\n d */ a\nb\n", "x@1 a@3 b@4", nullptr},
     {"tokens_then_a_comment_over_lines", "a, /* c\n d\n */\nb,\n", "a@1 ,@1 b@4 ,@4", nullptr},
     {"tokens_on_both_sides", "a /* c\n */ b\nc\n", "a@1 b@2 c@3", nullptr},
@@ -232,6 +234,8 @@ const SourceLineCase kSourceLineCases[] = {
     {"call_and_arguments_apart", "#define F(x) [x]\na F /* c\n */ (1) b\nc\n", "a@2 [@2 1@2 ]@2 b@3 c@4", nullptr},
     {"call_over_lines_with_a_comment", "#define F(x, y) x + y\nF(1,\n /* c\n */ 2) + 3;\nz\n",
      "1@2 +@2 2@2 +@2 3@2 ;@2 z@5", "what follows a call read over several lines stays on the call's line"},
+    {"call_over_lines_with_a_line_comment", "#define F(x, y) x + y\nF(1,\n 2 // c\n) z\nw\n", "1@2 +@2 2@2 z@2 w@5",
+     "what follows a call read over several lines stays on the call's line"},
     {"line_comments", "a // c /* d\nb /* e\n */ c // f\nd\n", "a@1 b@2 c@3 d@4", nullptr},
     {"line_comment_continued_by_a_splice", "a // c \\\n d\nb\n", "a@1 b@3", nullptr},
     {"splice_inside_a_comment", "a /* c \\\n d */ b\nc\n", "a@1 b@2 c@3", nullptr},
@@ -253,11 +257,15 @@ std::string gccOutput(const std::string& path) {
 TEST_F(EntryTest, TokensKeepTheirSourceLinesAcrossComments) {
   for (const SourceLineCase& c : kSourceLineCases) {
     SCOPED_TRACE(c.label);
-    useMemoryBuffers(true);
     const std::string name = std::string(c.label) + ".c";
     const std::string source = writeFile(name, c.source);
-    ASSERT_EQ(runEntry({source}), 0) << diagnostics();
-    EXPECT_EQ(tokensWithLines(output(), name), c.lines) << output();
+    for (const bool keepComments : {false, true}) {
+      SCOPED_TRACE(keepComments ? "comments kept" : "comments dropped");
+      useMemoryBuffers(true);
+      ASSERT_EQ(runEntry(keepComments ? std::vector<std::string>{"-C", source} : std::vector<std::string>{source}), 0)
+          << diagnostics();
+      EXPECT_EQ(tokensWithLines(output(), name), c.lines) << output();
+    }
     const std::string gcc = gccOutput(source);
     if (gcc.empty()) continue;
     if (c.unlikeGcc == nullptr) {
@@ -270,18 +278,23 @@ TEST_F(EntryTest, TokensKeepTheirSourceLinesAcrossComments) {
 
 // Lines that a comment took come out as blank lines, more than ten as a line directive; kept
 // comments go out ahead of the tokens, which a line directive then puts back on their line.
+// Without line directives a newline ends a kept "//" comment before the tokens.
 TEST_F(EntryTest, LinesTakenByACommentAreKeptInStep) {
   struct Case {
     const char* label;
     std::vector<std::string> options;
     const char* source;
-    const char* output;  // after the first line directive, with @ for the file name
+    const char* output;  // with @ for the file name
   };
   const Case cases[] = {
-      {"blank_lines", {}, "a, /* c\n d\n */\nb,\n", "a,\n\n\nb,\n"},
-      {"line_directive", {}, "a /*\n\n\n\n\n\n\n\n\n\n\n\n*/\nb\n", "a\n#line 14 \"@\"\nb\n"},
-      {"token_moved_down", {}, "x\na /* c\n */ b\n", "x\na\nb\n"},
-      {"kept_comments", {"-C"}, "a, /* c\n */\nb\n", "/* c\n */\n\n#line 1 \"@\"\na,\n\nb\n"},
+      {"blank_lines", {}, "a, /* c\n d\n */\nb,\n", "#line 1 \"@\"\na,\n\n\nb,\n"},
+      {"line_directive", {}, "a /*\n\n\n\n\n\n\n\n\n\n\n\n*/\nb\n", "#line 1 \"@\"\na\n#line 14 \"@\"\nb\n"},
+      {"token_moved_down", {}, "x\na /* c\n */ b\n", "#line 1 \"@\"\nx\na\nb\n"},
+      {"kept_comments", {"-C"}, "a, /* c\n */\nb\n", "#line 1 \"@\"\n/* c\n */\n\n#line 1 \"@\"\na,\n\nb\n"},
+      {"kept_line_comment", {"-C"}, "a // c\nb\n", "#line 1 \"@\"\n// c\n#line 1 \"@\"\na\nb\n"},
+      {"kept_line_comment_without_line_directives", {"-C", "-P"}, "a // c\nb\n", "// c\na\nb\n"},
+      {"kept_line_comment_in_a_call_without_line_directives", {"-C", "-P"}, "#define F(x) x\nF(\n1 // c\n) b\n",
+       "\n// c\n1  b\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -290,7 +303,7 @@ TEST_F(EntryTest, LinesTakenByACommentAreKeptInStep) {
     std::vector<std::string> args = c.options;
     args.push_back(source);
     ASSERT_EQ(runEntry(args), 0) << diagnostics();
-    std::string expected = "#line 1 \"" + source + "\"\n" + c.output;
+    std::string expected = c.output;
     for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, source);
     EXPECT_EQ(output(), expected);
   }
