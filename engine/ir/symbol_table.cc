@@ -12,14 +12,13 @@ namespace DVIR {
 SymbolTable::SymbolTable() = default;
 
 void SymbolTable::declare(const std::string& name, Object* object) {
+  firstDeclaration_.emplace(name, declarations_.size());
   declarations_.emplace_back(name, object);
 }
 
 const SymbolTable::Declaration* SymbolTable::findOwnDeclaration(const std::string& name) const {
-  for (const Declaration& declaration : declarations_) {
-    if (declaration.first == name) return &declaration;
-  }
-  return nullptr;
+  const auto found = firstDeclaration_.find(name);
+  return found != firstDeclaration_.end() ? &declarations_[found->second] : nullptr;
 }
 
 Object* SymbolTable::lookup(const std::string& name) const {
@@ -91,6 +90,7 @@ ExprVarImpl* SymbolTable::newTemporary() {
 void SymbolTable::assign(const SymbolTable& other) {
   if (&other == this) return;
   declarations_ = other.declarations_;
+  firstDeclaration_ = other.firstDeclaration_;
   values_ = other.values_;
   variables_ = other.variables_;
 }

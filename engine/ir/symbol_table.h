@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,9 @@ class SymbolTable : public Object {
   const Declaration* findOwnDeclaration(const std::string& name) const;
 
   std::vector<Declaration> declarations_;
+  // Name -> index of its first declaration, so that a lookup does not
+  // compare names one declaration at a time.
+  std::unordered_map<std::string, std::size_t> firstDeclaration_;
   std::map<std::string, ExpressionImpl*> values_;
   std::map<std::string, ExprVarImpl*> variables_;
   SymbolTable* parent_ = nullptr;

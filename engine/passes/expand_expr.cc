@@ -1,6 +1,7 @@
 #include "engine/passes/expand_expr.h"
 
 #include <ostream>
+#include <vector>
 
 #include "engine/ir/expr_segment.h"
 #include "engine/ir/factory.h"
@@ -8,8 +9,61 @@
 
 namespace DVIR {
 
-ExpandExpr::ExpandExpr(ExpressionImpl* root, TagHandler* handler)
-    : Transform("ExpandExpr", handler), root_(root), extractor_(handler) {}
+std::uint8_t SubtreeContents::flagsOf(const ExpressionImpl* expression) {
+  if (expression == nullptr) return 0;
+  const auto known = flags_.find(expression);
+  if (known != flags_.end()) return known->second;
+  // Own flags of a node: a call holds a call and hides what lies in it from
+  // the range walk; an assignment counts as holding both.
+  auto ownFlags = [](const ExpressionImpl* node) -> std::uint8_t {
+    switch (node->getKind()) {
+      case Kind::Seg:
+        return kSegment;
+      case Kind::Func:
+        return kCall;
+      case Kind::Assign:
+        return kSegment | kCall;
+      default:
+        return 0;
+    }
+  };
+  struct Frame {
+    const ExpressionImpl* node;
+    std::size_t next;
+    std::uint8_t flags;
+  };
+  std::vector<Frame> open{{expression, 0, ownFlags(expression)}};
+  std::uint8_t result = 0;
+  while (!open.empty()) {
+    Frame& frame = open.back();
+    if (frame.next < frame.node->getOperandCount()) {
+      const ExpressionImpl* child = frame.node->getOperand(frame.next++);
+      if (child == nullptr) continue;
+      const auto found = flags_.find(child);
+      if (found == flags_.end()) {
+        open.push_back({child, 0, ownFlags(child)});
+        continue;
+      }
+      std::uint8_t below = found->second;
+      if (frame.node->getKind() == Kind::Func) below &= static_cast<std::uint8_t>(~kSegment);
+      frame.flags |= below;
+      continue;
+    }
+    const Frame done = frame;
+    open.pop_back();
+    flags_.emplace(done.node, done.flags);
+    result = done.flags;
+    if (!open.empty()) {
+      std::uint8_t below = done.flags;
+      if (open.back().node->getKind() == Kind::Func) below &= static_cast<std::uint8_t>(~kSegment);
+      open.back().flags |= below;
+    }
+  }
+  return result;
+}
+
+ExpandExpr::ExpandExpr(ExpressionImpl* root, TagHandler* handler, SubtreeContents* contents)
+    : Transform("ExpandExpr", handler), root_(root), contents_(contents), extractor_(handler) {}
 
 void ExpandExpr::print(std::ostream& out) const { printObject(out, root_); }
 
@@ -34,6 +88,7 @@ void ExpandExpr::collectRanges(ExpressionImpl* e, std::uint64_t offset, std::uin
                                std::uint64_t length, RangeList& out, bool top) {
   if (e == nullptr || e->getKind() == Kind::Func) return;
   if (e->getKind() != Kind::Seg) {
+    if (contents_ != nullptr && !contents_->mayHoldSegment(e)) return;
     for (ExpressionImpl* operand : e->getOperands()) collectRanges(operand, offset, start, length, out, top);
     return;
   }

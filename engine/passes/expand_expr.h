@@ -7,6 +7,7 @@
 #define DORVA_ENGINE_PASSES_EXPAND_EXPR_H
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/passes/extract_range.h"
@@ -19,11 +20,33 @@ class ExprSegImpl;
 class ExprSegOpndImpl;
 class ExpressionImpl;
 
+// What lies below the expressions met, remembered over one run of
+// ExpandSegExpr: whether a segment list may lie there outside calls, and
+// whether a call may. The walks skip subexpressions that hold neither, which
+// operands shared down a long chain would otherwise make them walk once per
+// use. An assignment, whose right-hand side the expansion replaces, counts
+// as holding both; the other nodes that hold neither are never changed by
+// the expansion, so what is remembered of them stays true.
+class SubtreeContents {
+ public:
+  bool mayHoldSegment(const ExpressionImpl* expression) { return (flagsOf(expression) & kSegment) != 0; }
+  bool mayHoldCall(const ExpressionImpl* expression) { return (flagsOf(expression) & kCall) != 0; }
+
+ private:
+  static constexpr std::uint8_t kSegment = 1;
+  static constexpr std::uint8_t kCall = 2;
+  // Children first, without recursion: chains may be very deep.
+  std::uint8_t flagsOf(const ExpressionImpl* expression);
+
+  std::unordered_map<const ExpressionImpl*, std::uint8_t> flags_;
+};
+
 class ExpandExpr : public Transform {
  public:
   // The root is not owned and is not changed; new nodes are tagged in the
   // handler under "ExpandExpr" (and "ExtractRange" for what they extract).
-  ExpandExpr(ExpressionImpl* root, TagHandler* handler);
+  // With `contents`, the range walk skips what holds no segment list.
+  ExpandExpr(ExpressionImpl* root, TagHandler* handler, SubtreeContents* contents = nullptr);
 
   // Prints the root.
   void print(std::ostream& out) const override;
@@ -52,6 +75,7 @@ class ExpandExpr : public Transform {
                          RangeList& out);
 
   ExpressionImpl* root_;
+  SubtreeContents* contents_;
   // Built with the pass and the same handler; extractions make their own.
   ExtractRange extractor_;
   ExprSegImpl* result_ = nullptr;

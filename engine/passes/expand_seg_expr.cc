@@ -6,7 +6,6 @@
 #include "engine/ir/expr_segment.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/statements.h"
-#include "engine/ir/tree_walks.h"
 #include "engine/passes/expand_expr.h"
 #include "engine/transform/ir_graph.h"
 
@@ -33,7 +32,7 @@ void ExpandSegExpr::run() {
 }
 
 void ExpandSegExpr::expandAssignment(ExpressionImpl* assignment) {
-  ExpandExpr expansion(assignment->getOperand(1), getTagHandler());
+  ExpandExpr expansion(assignment->getOperand(1), getTagHandler(), &contents_);
   expansion.run();
   ExprSegImpl* result = expansion.getResult();
   if (result == nullptr) {
@@ -45,14 +44,31 @@ void ExpandSegExpr::expandAssignment(ExpressionImpl* assignment) {
 }
 
 void ExpandSegExpr::expandCallArguments(ExpressionImpl* node) {
+  // The slots of the calls below node, inner calls first, once per path as
+  // a full walk lists them; subexpressions that hold no call are skipped.
   std::vector<ExpressionImpl**> calls;
-  collectExprSlotsIf(node, calls, [](const LObject* candidate) { return candidate->getKind() == Kind::Func; });
+  struct Frame {
+    ExpressionImpl* node;
+    ExpressionImpl** heldIn;  // null for node itself
+    std::size_t next;
+  };
+  std::vector<Frame> open{{node, nullptr, 0}};
+  while (!open.empty()) {
+    Frame& frame = open.back();
+    if (frame.next < frame.node->getOperandCount()) {
+      ExpressionImpl** slot = frame.node->getOperandSlot(frame.next++);
+      if (*slot != nullptr && contents_.mayHoldCall(*slot)) open.push_back({*slot, slot, 0});
+      continue;
+    }
+    if (frame.heldIn != nullptr && frame.node->getKind() == Kind::Func) calls.push_back(frame.heldIn);
+    open.pop_back();
+  }
   for (ExpressionImpl** slot : calls) {
     ExpressionImpl* call = *slot;
     if (visited_.count(call) != 0) continue;
     for (std::size_t i = 0; i < call->getOperandCount(); ++i) {
       if (call->getOperand(i) == nullptr) continue;
-      ExpandExpr expansion(call->getOperand(i), getTagHandler());
+      ExpandExpr expansion(call->getOperand(i), getTagHandler(), &contents_);
       expansion.run();
       if (expansion.getResult() != nullptr) call->setOperand(i, expansion.getResult());
     }

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "engine/passes/expand_expr.h"
 #include "engine/transform/transform.h"
 
 namespace DVIR {
@@ -34,6 +35,7 @@ class ExpandSegExpr : public Transform {
  private:
   IRGraph* graph_;
   std::set<const ExpressionImpl*, ObjectIdLess> visited_;
+  SubtreeContents contents_;
 };
 
 // A new factory-owned pass (null when creation fails).

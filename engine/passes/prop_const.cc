@@ -33,6 +33,21 @@ std::vector<LObject*> nodesOfKind(LObject* root, NodeKind kind) {
   return nodes;
 }
 
+// The expression statements of a block in order, the block itself when it
+// is one. Expressions hold no statements, so they are not entered.
+std::vector<StatExprImpl*> expressionStatements(LObject* block) {
+  std::vector<StatExprImpl*> statements;
+  if (block == nullptr) return statements;
+  if (block->getKind() == Kind::StatExpr) {
+    statements.push_back(static_cast<StatExprImpl*>(block));
+    return statements;
+  }
+  std::vector<StatementImpl**> slots;
+  collectStatSlotsIf(block, slots, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
+  for (StatementImpl** slot : slots) statements.push_back(static_cast<StatExprImpl*>(*slot));
+  return statements;
+}
+
 // What a write to the target changes: an lvalue's storage; nothing for the
 // value a call writes through an argument or for a nop; anything for other
 // forms.
@@ -129,6 +144,7 @@ void PropConst::run() {
       }
     }
   }
+  index_ = ConstIndex();
   footprints_.clear();
 }
 
@@ -171,13 +187,15 @@ void PropConst::mergeStates(DefStateMap& in, const DefStateMap& predecessor) {
 void PropConst::transferBlock(LObject* block, DefStateMap& in, DefStateMap& out) {
   const bool separate = &in != &out;
   if (separate) out = in;
-  for (LObject* statement : nodesOfKind(block, Kind::StatExpr)) {
+  index_ = ConstIndex();
+  for (StatExprImpl* statement : expressionStatements(block)) {
     touched_.clear();
-    visitSlot(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), in, out);
+    visitSlot(statement->getExpressionSlot(), in, out);
     if (!separate) continue;
     for (const std::string& path : touched_) in[path] = out[path];
   }
   touched_.clear();
+  index_ = ConstIndex();
 }
 
 void PropConst::visitSlot(ExpressionImpl** slot, DefStateMap& in, DefStateMap& out) {
@@ -216,9 +234,11 @@ void PropConst::defineTarget(ExpressionImpl* assignment, DefStateMap& out) {
   const std::string path = identifierPathOf(assignment->getOperand(0));
   forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), path, out);
   ExpressionImpl* value = assignment->getOperand(1);
-  DefState& state = out[path];
+  auto& entry = *out.try_emplace(path).first;
+  DefState& state = entry.second;
   if (analyzer_.isConstantOrConstVector(value)) {
     state = DefState{DefStatus::Const, value, assignment};
+    if (index_.map == &out) indexEntry(entry);
   } else {
     state.state = DefStatus::NotConst;
   }
@@ -227,15 +247,92 @@ void PropConst::defineTarget(ExpressionImpl* assignment, DefStateMap& out) {
 
 void PropConst::forgetOverlapping(const StorageRef& written, const std::string& writtenPath, DefStateMap& out) {
   if (written.isNone()) return;
-  for (auto& [path, state] : out) {
-    if (state.state != DefStatus::Const || path == writtenPath) continue;
+  auto forgetIfReached = [&](DefStateMap::value_type& entry) {
+    DefState& state = entry.second;
+    if (state.state != DefStatus::Const || entry.first == writtenPath) return;
     const Footprint& held = footprintOf(state);
     const bool readsWritten = !written.isKnown() || held.reads.count(written.root()) != 0;
     if (readsWritten || mayOverlap(written, held.storage, addressTaken_)) {
       state.state = DefStatus::NotConst;
-      touched_.push_back(path);
+      touched_.push_back(entry.first);
+    }
+  };
+  if (!written.isKnown()) {
+    for (auto& entry : out) forgetIfReached(entry);
+    return;
+  }
+
+  ensureIndexed(out);
+  std::vector<ConstIndex::Entry> candidates;
+  // Takes the entries of one list, dropping those no longer "const": a
+  // later definition files them again.
+  auto take = [&candidates](std::vector<ConstIndex::Entry>& entries) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](ConstIndex::Entry entry) { return entry->second.state != DefStatus::Const; }),
+                  entries.end());
+    candidates.insert(candidates.end(), entries.begin(), entries.end());
+  };
+  auto takeKey = [&take](std::unordered_map<std::string, std::vector<ConstIndex::Entry>>& lists,
+                         const std::string& key) {
+    auto found = lists.find(key);
+    if (found != lists.end()) take(found->second);
+  };
+
+  const std::string& root = written.root();
+  const bool pointer = written.throughPointer();
+  takeKey(index_.byRead, root);
+  takeKey(index_.byRootOther, root);
+  auto members = index_.byMember.find(root);
+  if (members != index_.byMember.end()) {
+    const std::vector<StorageRef::Step>& steps = written.steps();
+    if (!pointer && !steps.empty() && steps.front().kind == StorageRef::Step::Kind::Member) {
+      takeKey(members->second, steps.front().member);
+    } else {
+      for (auto& member : members->second) take(member.second);
     }
   }
+  take(index_.unknown);
+  if (pointer) {
+    take(index_.throughPointer);
+    take(index_.addressTaken);
+  } else if (addressTaken_.count(root) != 0) {
+    take(index_.throughPointer);
+  }
+
+  // In path order, each once.
+  std::sort(candidates.begin(), candidates.end(),
+            [](ConstIndex::Entry a, ConstIndex::Entry b) { return a->first < b->first; });
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  for (ConstIndex::Entry entry : candidates) forgetIfReached(*entry);
+}
+
+void PropConst::ensureIndexed(DefStateMap& out) {
+  if (index_.map == &out) return;
+  index_ = ConstIndex();
+  index_.map = &out;
+  for (auto& entry : out) indexEntry(entry);
+}
+
+void PropConst::indexEntry(DefStateMap::value_type& entry) {
+  if (entry.second.state != DefStatus::Const) return;
+  const Footprint& held = footprintOf(entry.second);
+  for (const std::string& read : held.reads) index_.byRead[read].push_back(&entry);
+  const StorageRef& storage = held.storage;
+  if (storage.isNone()) return;
+  if (!storage.isKnown()) {
+    index_.unknown.push_back(&entry);
+    return;
+  }
+  const std::vector<StorageRef::Step>& steps = storage.steps();
+  if (storage.throughPointer()) {
+    index_.throughPointer.push_back(&entry);
+    index_.byRootOther[storage.root()].push_back(&entry);
+  } else if (!steps.empty() && steps.front().kind == StorageRef::Step::Kind::Member) {
+    index_.byMember[storage.root()][steps.front().member].push_back(&entry);
+  } else {
+    index_.byRootOther[storage.root()].push_back(&entry);
+  }
+  if (addressTaken_.count(storage.root()) != 0) index_.addressTaken.push_back(&entry);
 }
 
 void PropConst::forgetCallArguments(ExpressionImpl* call, DefStateMap& out) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,11 @@ class PropConst : public Transform {
   // Every other "const" entry whose storage the written storage may overlap,
   // or that reads the written variable, becomes "not a const".
   void forgetOverlapping(const StorageRef& written, const std::string& writtenPath, DefStateMap& out);
+  // Files the entry under every key a write may reach it by (see
+  // ConstIndex); an entry not "const" is left out.
+  void indexEntry(DefStateMap::value_type& entry);
+  // The index of the "const" entries of `out`, built on first use in a block.
+  void ensureIndexed(DefStateMap& out);
   // A C function call may write through the arguments it receives as
   // addresses, arrays or pointers.
   void forgetCallArguments(ExpressionImpl* call, DefStateMap& out);
@@ -131,6 +137,29 @@ class PropConst : public Transform {
   std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
   // The paths written by the statement being visited.
   std::vector<std::string> touched_;
+
+  // The "const" entries of the state map a block writes, by what a write
+  // may forget them for, so that a write tests only the entries it may
+  // reach instead of all of them. Entries point into the map, whose
+  // elements stay put while the block runs; an entry that has left "const"
+  // stays filed and is skipped when looked up.
+  struct ConstIndex {
+    using Entry = DefStateMap::value_type*;
+    const DefStateMap* map = nullptr;
+    // A variable the constant or the target's indexes read.
+    std::unordered_map<std::string, std::vector<Entry>> byRead;
+    // The storage root, with the first member when the storage starts with
+    // a member and reaches no pointer: another member of that root cannot
+    // overlap it. Other storage of the root is filed under the root alone.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::vector<Entry>>> byMember;
+    std::unordered_map<std::string, std::vector<Entry>> byRootOther;
+    // Unknown storage; storage through a pointer; storage whose root's
+    // address is taken.
+    std::vector<Entry> unknown;
+    std::vector<Entry> throughPointer;
+    std::vector<Entry> addressTaken;
+  };
+  ConstIndex index_;
 };
 
 // A new factory-owned pass (null when creation fails).

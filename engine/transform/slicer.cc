@@ -63,11 +63,13 @@ void Slicer::run() {
   if (graph_ == nullptr) return;
   StatCompImpl blocks;
   visitTopological(blocks, *graph_);
-  std::vector<LObject*> statements;
-  collectNodesIf(&blocks, statements,
-                 [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
-  for (LObject* statement : statements) {
-    ExpressionImpl* expression = static_cast<StatExprImpl*>(statement)->getExpression();
+  // Statements only: expressions hold no statements, and walking them would
+  // take a shared operand once per path.
+  std::vector<StatementImpl**> statements;
+  collectStatSlotsIf(&blocks, statements,
+                     [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
+  for (StatementImpl** slot : statements) {
+    ExpressionImpl* expression = static_cast<StatExprImpl*>(*slot)->getExpression();
     if (expression == nullptr) continue;
     if (expression->getKind() == Kind::Assign) {
       Slice* slice = createSlice(expression, identifierPathOf(expression->getOperand(0)));

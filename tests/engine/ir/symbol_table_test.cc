@@ -112,6 +112,22 @@ TEST(SymbolTables, PrintListsDeclarationsThenValuesByName) {
                                  "z : z{id_" + std::to_string(zValue->id()) + "}\n");
 }
 
+TEST(SymbolTables, TheFirstOfTwoDeclarationsOfANameWinsAlsoInACopy) {
+  SymbolTable table;
+  table.declare("a", builtIn(BuiltIn::Int8));
+  table.declare("b", builtIn(BuiltIn::Double));
+  table.declare("a", builtIn(BuiltIn::Int16));
+  EXPECT_EQ(table.lookup("a"), builtIn(BuiltIn::Int8));
+  table.redeclare("a", builtIn(BuiltIn::UInt8));
+  EXPECT_EQ(table.getDeclarations()[0].second, builtIn(BuiltIn::UInt8));
+  EXPECT_EQ(table.getDeclarations()[2].second, builtIn(BuiltIn::Int16));
+  SymbolTable copy;
+  copy.declare("b", builtIn(BuiltIn::Int32));
+  copy.assign(table);
+  EXPECT_EQ(copy.lookup("a"), builtIn(BuiltIn::UInt8));
+  EXPECT_EQ(copy.lookup("b"), builtIn(BuiltIn::Double));
+}
+
 TEST(SymbolTables, AssignCopiesContentsButKeepsParentAndIdentifier) {
   SymbolTable parent;
   SymbolTable source;

@@ -302,6 +302,40 @@ TEST(PropConst, WritesForgetWhatTheyMayChange) {
          p.set(p.var("y"), p.element(p.array("a", 2), 0));
        },
        "a[0:1:1] = 1:i32; g(a); y = a[0:1:1];"},
+      {"a field defined again after its struct was overwritten is forgotten again", PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(makeDot(p.var("s"), "a"), p.k(1));
+         p.set(p.var("s"), p.var("t"));
+         p.set(makeDot(p.var("s"), "a"), p.k(2));
+         p.set(p.var("y"), makeDot(p.var("s"), "a"));
+         p.set(p.var("s"), p.var("u"));
+         p.set(p.var("z"), makeDot(p.var("s"), "a"));
+       },
+       "s.a = 1:i32; s = t; s.a = 2:i32; y = 2:i32; s = u; z = s.a;"},
+      {"a nested field goes with the field holding it, not with a sibling", PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(makeDot(makeDot(p.var("s"), "a"), "x"), p.k(1));
+         p.set(makeDot(p.var("s"), "b"), p.k(2));
+         p.set(p.var("y"), makeDot(makeDot(p.var("s"), "a"), "x"));
+         p.set(makeDot(p.var("s"), "a"), p.var("t"));
+         p.set(p.var("z"), makeDot(makeDot(p.var("s"), "a"), "x"));
+       },
+       "s.a.x = 1:i32; s.b = 2:i32; y = 1:i32; s.a = t; z = s.a.x;"},
+      {"a write to a variable whose address is taken forgets what a pointer reaches", PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(p.var("q"), makeAddressOf(p.var("v")));
+         p.set(makeDeref(p.var("q")), p.k(4));
+         p.set(p.var("v"), p.k(5));
+         p.set(p.var("y"), makeDeref(p.var("q")));
+       },
+       "q = &v; *q = 4:i32; v = 5:i32; y = *q;"},
+      {"a write to storage that is not known forgets everything", PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(p.var("x"), p.k(2));
+         p.set(makeDeref(plus(p.var("q"), p.k(1))), p.k(4));
+         p.set(p.var("y"), p.var("x"));
+       },
+       "x = 2:i32; *(q + 1:i32) = 4:i32; y = x;"},
   });
 }
 
