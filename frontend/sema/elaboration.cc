@@ -22,24 +22,24 @@ int clauseSerialNumber = 0;
 // The index of the first parameter after the receiver.
 int firstParameter(const FunctionType* ft) { return ft->isMethod() ? 1 : 0; }
 
-// The constructors of `ct`, in declaration order.
-std::vector<Variable*> constructorsOf(CompoundType* ct, StringRef ctorName) {
-  std::vector<Variable*> ctors;
-  Variable* found = ct->lookupLocal(ctorName, LF_INNER_ONLY);
-  if (!found) return ctors;
+// The members of `ct` named `name` (all overloads), in declaration order.
+std::vector<Variable*> membersNamed(CompoundType* ct, StringRef name) {
+  std::vector<Variable*> members;
+  Variable* found = ct->lookupLocal(name, LF_INNER_ONLY);
+  if (!found) return members;
   if (!found->overloadSet) {
-    ctors.push_back(found);
-    return ctors;
+    members.push_back(found);
+    return members;
   }
   for (PtrListIter it(found->overloadSet->members()); !it.isDone(); it.adv()) {
-    ctors.push_back(static_cast<Variable*>(it.data()));
+    members.push_back(static_cast<Variable*>(it.data()));
   }
-  return ctors;
+  return members;
 }
 
 // A constructor all of whose parameters have defaults.
 Variable* defaultConstructor(CompoundType* ct, StringRef ctorName) {
-  for (Variable* ctor : constructorsOf(ct, ctorName)) {
+  for (Variable* ctor : membersNamed(ct, ctorName)) {
     const FunctionType* ft = ctor->type->asFunctionType();
     if (ft->paramsHaveDefaultsAfter(firstParameter(ft))) return ctor;
   }
@@ -49,7 +49,7 @@ Variable* defaultConstructor(CompoundType* ct, StringRef ctorName) {
 // A constructor whose first parameter is a reference to the class and whose
 // later parameters have defaults.
 Variable* copyConstructor(CompoundType* ct, StringRef ctorName) {
-  for (Variable* ctor : constructorsOf(ct, ctorName)) {
+  for (Variable* ctor : membersNamed(ct, ctorName)) {
     const FunctionType* ft = ctor->type->asFunctionType();
     const int first = firstParameter(ft);
     if (ft->params.count() <= first) continue;
@@ -66,7 +66,7 @@ Variable* copyConstructor(CompoundType* ct, StringRef ctorName) {
 // after the receiver is a reference to the class and whose later parameters
 // have defaults.
 Variable* copyAssignment(CompoundType* ct, StringRef assignName) {
-  for (Variable* op : constructorsOf(ct, assignName)) {
+  for (Variable* op : membersNamed(ct, assignName)) {
     const FunctionType* ft = op->type->asFunctionType();
     if (!ft || !ft->isMethod() || ft->params.count() < 2) continue;
     const Variable* param = static_cast<const Variable*>(ft->params.nth(1));
@@ -150,7 +150,9 @@ void ElabVisitor::postvisitMemberInit(MemberInit*) { fullExpressionAnnotStack.po
 bool ElabVisitor::visitTypeSpecifier(TypeSpecifier* spec) {
   if (doing(EA_IMPLICIT_MEMBERS) && spec->isTS_classSpec()) {
     TS_classSpec* classSpec = spec->asTS_classSpec();
-    if (classSpec->ctype && classSpec->members) addImplicitMemberDefinitions(classSpec, classSpec->ctype);
+    if (classSpec->ctype && classSpec->members) {
+      addImplicitMemberDefinitions(classSpec, classSpec->ctype);
+    }
   }
   return true;
 }
@@ -419,7 +421,7 @@ void ElabVisitor::elaborateDeclarator(Declarator* d, DeclFlagSet dflags) {
     d->ctorStatement = makeCtorStatement(var, ct, d->init);
     fullExpressionAnnotStack.pop_back();
   } else if (!var->hasFlag(DF_MEMBER) && !var->hasFlag(DF_TEMPORARY) && !(dflags & DF_EXTERN) &&
-             !constructorsOf(ct, strings.add("constructor-special")).empty()) {
+             !membersNamed(ct, strings.add("constructor-special")).empty()) {
     // The checker gives every constructed object an initialiser; a
     // temporary is constructed by the expression that it receives, and a C
     // structure (without constructors) is not constructed at all.

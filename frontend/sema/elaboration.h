@@ -134,9 +134,9 @@ class ElabVisitor : public ASTVisitor {
   // Appends to the class body a definition of each implicit special member
   // of `ct` that has none.
   void addImplicitMemberDefinitions(TS_classSpec* spec, CompoundType* ct);
-  // A definition of `member` (implicit, of class `ct`) with `body`; named
-  // parameters as in its type. `receiver` is the object parameter, null to
-  // use the type's own.
+  // A definition of the implicit `member` with `body`, its parameters named
+  // as in its type. `receiver` is the object parameter, null to use the
+  // type's own.
   Function* makeMemberDefinition(Variable* member, Variable* receiver, S_compound* body);
   S_compound* makeCopyAssignmentBody(Function* f, CompoundType* ct);
   MemberInit* makeCopyInit(Variable* source, CompoundType* base, Variable* member);
