@@ -398,6 +398,33 @@ TEST(Elaboration, ImplicitSpecialMembersGetDefinitions) {
             (std::vector<std::string>{"~B on *this", "~M on *this.m"}));
 }
 
+// Only the members the class does not declare are defined, whatever the
+// declared ones' extra defaulted parameters.
+TEST(Elaboration, DeclaredSpecialMembersAreNotDefinedAgain) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> defined;  // "default", "copy", "assign", "destroy"
+  };
+  const Case cases[] = {
+      {"P", "struct P { P(int); };\n", {"copy", "assign", "destroy"}},
+      {"Q", "struct Q { Q(const Q&, int = 0); };\n", {"assign", "destroy"}},
+      {"R", "struct R { R(int = 1); ~R(); R& operator=(const R&); };\n", {"copy"}},
+      {"S", "struct S { S& operator=(S&); };\n", {"default", "copy", "destroy"}},
+  };
+  for (const Case& c : cases) {
+    Elaborated unit(c.text);
+    std::vector<std::string> defined;
+    for (Function* f : implicitDefinitions(unit.source.unit.get(), c.name)) {
+      const FunctionType* ft = f->funcType;
+      defined.push_back(ft->isConstructor() ? (ft->params.count() == 0 ? "default" : "copy")
+                        : ft->hasFlag(FF_DTOR) ? "destroy"
+                                               : "assign");
+    }
+    EXPECT_EQ(defined, c.defined) << c.text;
+  }
+}
+
 TEST(Elaboration, ImplicitMembersSwitchedOffGetNoDefinitions) {
   Elaborated unit(kImplicitClasses, ElabVisitor::EA_ALL & ~ElabVisitor::EA_IMPLICIT_MEMBERS);
   EXPECT_TRUE(implicitDefinitions(unit.source.unit.get(), "C").empty());
