@@ -85,7 +85,11 @@ bool LoweredASTVisitor::visitTypeSpecifier(TypeSpecifier* specifier) {
 bool LoweredASTVisitor::visitTS_classSpec(TS_classSpec* specifier) {
   if (wasWalked(specifier)) return false;
   if (!DelegatorASTVisitor::visitTypeSpecifier(specifier)) return false;
-  if (specifier->ctype) helper.visitTemplateInstantiations(specifier->ctype->typedefVar);
+  // A class without a typedef variable (a member class template) has no
+  // instances to find through it.
+  if (specifier->ctype && specifier->ctype->typedefVar) {
+    helper.visitTemplateInstantiations(specifier->ctype->typedefVar);
+  }
   return true;
 }
 

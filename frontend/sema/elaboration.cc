@@ -22,24 +22,24 @@ int clauseSerialNumber = 0;
 // The index of the first parameter after the receiver.
 int firstParameter(const FunctionType* ft) { return ft->isMethod() ? 1 : 0; }
 
-// The constructors of `ct`, in declaration order.
-std::vector<Variable*> constructorsOf(CompoundType* ct, StringRef ctorName) {
-  std::vector<Variable*> ctors;
-  Variable* found = ct->lookupLocal(ctorName, LF_INNER_ONLY);
-  if (!found) return ctors;
+// The members of `ct` named `name` (all overloads), in declaration order.
+std::vector<Variable*> membersNamed(CompoundType* ct, StringRef name) {
+  std::vector<Variable*> members;
+  Variable* found = ct->lookupLocal(name, LF_INNER_ONLY);
+  if (!found) return members;
   if (!found->overloadSet) {
-    ctors.push_back(found);
-    return ctors;
+    members.push_back(found);
+    return members;
   }
   for (PtrListIter it(found->overloadSet->members()); !it.isDone(); it.adv()) {
-    ctors.push_back(static_cast<Variable*>(it.data()));
+    members.push_back(static_cast<Variable*>(it.data()));
   }
-  return ctors;
+  return members;
 }
 
 // A constructor all of whose parameters have defaults.
 Variable* defaultConstructor(CompoundType* ct, StringRef ctorName) {
-  for (Variable* ctor : constructorsOf(ct, ctorName)) {
+  for (Variable* ctor : membersNamed(ct, ctorName)) {
     const FunctionType* ft = ctor->type->asFunctionType();
     if (ft->paramsHaveDefaultsAfter(firstParameter(ft))) return ctor;
   }
@@ -49,7 +49,7 @@ Variable* defaultConstructor(CompoundType* ct, StringRef ctorName) {
 // A constructor whose first parameter is a reference to the class and whose
 // later parameters have defaults.
 Variable* copyConstructor(CompoundType* ct, StringRef ctorName) {
-  for (Variable* ctor : constructorsOf(ct, ctorName)) {
+  for (Variable* ctor : membersNamed(ct, ctorName)) {
     const FunctionType* ft = ctor->type->asFunctionType();
     const int first = firstParameter(ft);
     if (ft->params.count() <= first) continue;
@@ -60,6 +60,34 @@ Variable* copyConstructor(CompoundType* ct, StringRef ctorName) {
     }
   }
   return nullptr;
+}
+
+// A copy assignment of `ct`: an "operator=" method whose first parameter
+// after the receiver is a reference to the class and whose later parameters
+// have defaults.
+Variable* copyAssignment(CompoundType* ct, StringRef assignName) {
+  for (Variable* op : membersNamed(ct, assignName)) {
+    const FunctionType* ft = op->type->asFunctionType();
+    if (!ft || !ft->isMethod() || ft->params.count() < 2) continue;
+    const Variable* param = static_cast<const Variable*>(ft->params.nth(1));
+    if (param->type->isReference() && param->type->getAtType()->ifCompoundType() == ct &&
+        ft->paramsHaveDefaultsAfter(2)) {
+      return op;
+    }
+  }
+  return nullptr;
+}
+
+// The destructor of `ct`, or null.
+Variable* destructorOf(CompoundType* ct, StringInternTable& strings) {
+  const FeString name = FeString("~") + (ct->name ? ct->name : "");
+  return ct->lookupLocal(strings.add(name.c_str()), LF_INNER_ONLY);
+}
+
+// An implicit member still without a definition.
+bool needsDefinition(const Variable* v) {
+  return v && v->hasFlag(DF_IMPLICIT) && !v->hasFlag(DF_TYPEDEF) && !v->funcDefn &&
+         v->type->isFunctionType();
 }
 
 }  // namespace
@@ -119,6 +147,18 @@ bool ElabVisitor::visitMemberInit(MemberInit* mi) {
 
 void ElabVisitor::postvisitMemberInit(MemberInit*) { fullExpressionAnnotStack.pop_back(); }
 
+bool ElabVisitor::visitTypeSpecifier(TypeSpecifier* spec) {
+  if (doing(EA_IMPLICIT_MEMBERS) && spec->isTS_classSpec()) {
+    TS_classSpec* classSpec = spec->asTS_classSpec();
+    if (classSpec->ctype && classSpec->members) {
+      addImplicitMemberDefinitions(classSpec, classSpec->ctype);
+    }
+  }
+  return true;
+}
+
+bool ElabVisitor::visitMember(Member*) { return true; }
+
 bool ElabVisitor::visitStatement(Statement* s) {
   loc = s->loc;
   if (doing(EA_RETURN_VALUES) && s->isS_return() && s->asS_return()->expr &&
@@ -160,8 +200,10 @@ bool ElabVisitor::visitExpression(Expression* e) {
   }
   if (e->isE_constructor()) {
     E_constructor* construction = e->asE_constructor();
-    if (doing(EA_BY_VALUE_ARGUMENTS) && construction->ctorVar && !construction->artificial) {
-      copyByValueArguments(construction->args, construction->ctorVar->type->asFunctionType());
+    if (construction->ctorVar && !construction->artificial) {
+      FunctionType* ft = construction->ctorVar->type->asFunctionType();
+      xassert(ft->isConstructor());
+      if (doing(EA_BY_VALUE_ARGUMENTS)) copyByValueArguments(construction->args, ft);
     }
   }
   return true;
@@ -179,9 +221,12 @@ void ElabVisitor::copyByValueArguments(ArgExpression* args, FunctionType* ft) {
         makeConstruction(makeVariableRef(temp), type,
                          copyConstructor(ct, strings.add("constructor-special")),
                          new ArgExpression(a->expr));
-    E_binary* comma = new E_binary(copy, BIN_COMMA, makeVariableRef(temp));
-    comma->type = types.makeReferenceType(type);
-    a->expr = comma;
+    Expression* target = makeVariableRef(temp);
+    xassert(target->type->isReference());
+    E_binary* byValueArg = new E_binary(copy, BIN_COMMA, target);
+    byValueArg->type = target->type;
+    xassert(byValueArg->type->isReference());
+    a->expr = byValueArg;
   }
 }
 
@@ -199,6 +244,151 @@ bool ElabVisitor::visitInitializer(Initializer* init) {
 
 void ElabVisitor::postvisitInitializer(Initializer* init) {
   if (init->isIN_expr() || init->isIN_ctor()) fullExpressionAnnotStack.pop_back();
+}
+
+// ---- Implicit special members
+
+// The definitions are appended before the walk enters the class body, so
+// the walk elaborates them like written ones: the constructors' and the
+// destructor's member work comes from activities 8, 4 and 2.
+void ElabVisitor::addImplicitMemberDefinitions(TS_classSpec* spec, CompoundType* ct) {
+  const StringRef ctorName = strings.add("constructor-special");
+  OwnerTailList<Member>& members = spec->members->list;
+  const SourceLocation where = spec->loc;
+  const SourceLocation saved = loc;
+  loc = where;
+  Type* receiverType = types.makeTypeOf_receiver(loc, ct, CV_NONE, nullptr);
+  auto newReceiver = [&]() {
+    return types.makeVariable(loc, receiverName, receiverType, DF_PARAMETER, nullptr);
+  };
+
+  Variable* defaultCtor = defaultConstructor(ct, ctorName);
+  if (needsDefinition(defaultCtor)) {
+    Function* f = makeMemberDefinition(defaultCtor, newReceiver(),
+                                       new S_compound(loc, new OwnerTailList<Statement>()));
+    members.append(new MR_func(loc, f));
+  }
+
+  Variable* copyCtor = copyConstructor(ct, ctorName);
+  if (needsDefinition(copyCtor)) {
+    Function* f = makeMemberDefinition(copyCtor, newReceiver(),
+                                       new S_compound(loc, new OwnerTailList<Statement>()));
+    const FunctionType* ft = copyCtor->type->asFunctionType();
+    Variable* source = static_cast<Variable*>(ft->params.nth(firstParameter(ft)));
+    std::vector<MemberInit*> inits;
+    for (PtrListIter it(ct->bases.base()); !it.isDone(); it.adv()) {
+      const BaseClass* base = static_cast<const BaseClass*>(it.data());
+      inits.push_back(makeCopyInit(source, base->ct, nullptr));
+    }
+    for (PtrListIter it(ct->dataMembers); !it.isDone(); it.adv()) {
+      inits.push_back(makeCopyInit(source, nullptr, static_cast<Variable*>(it.data())));
+    }
+    for (auto it = inits.rbegin(); it != inits.rend(); ++it) {
+      (*it)->next = f->inits;
+      f->inits = *it;
+    }
+    members.append(new MR_func(loc, f));
+  }
+
+  Variable* assign = copyAssignment(ct, strings.add("operator="));
+  if (needsDefinition(assign)) {
+    Function* f = makeMemberDefinition(assign, nullptr, nullptr);
+    f->body = makeCopyAssignmentBody(f, ct);
+    members.append(new MR_func(loc, f));
+  }
+
+  Variable* dtor = destructorOf(ct, strings);
+  if (needsDefinition(dtor)) {
+    members.append(new MR_func(
+        loc, makeMemberDefinition(dtor, nullptr,
+                                  new S_compound(loc, new OwnerTailList<Statement>()))));
+  }
+  loc = saved;
+}
+
+Function* ElabVisitor::makeMemberDefinition(Variable* member, Variable* receiver,
+                                            S_compound* body) {
+  FunctionType* ft = member->type->asFunctionType();
+  ASTTypeId* params = nullptr;
+  ASTTypeId** tail = &params;
+  PtrListIter it(ft->params);
+  if (ft->isMethod() && !it.isDone()) it.adv();  // the receiver is no written parameter
+  for (; !it.isDone(); it.adv()) {
+    Variable* param = static_cast<Variable*>(it.data());
+    Declarator* d = new Declarator(new D_name(loc, new PQ_variable(loc, param)), nullptr);
+    d->var = param;
+    d->type = param->type;
+    *tail = new ASTTypeId(new TS_type(loc, param->type), d);
+    tail = &(*tail)->next;
+  }
+  Declarator* nameAndParams = new Declarator(
+      new D_func(loc, new D_name(loc, new PQ_variable(loc, member)), params, CV_NONE, nullptr,
+                 nullptr),
+      nullptr);
+  nameAndParams->var = member;
+  nameAndParams->type = ft;
+  Function* f = new Function(DF_MEMBER, new TS_type(loc, ft->retType), nameAndParams, nullptr,
+                             body, nullptr);
+  f->funcType = ft;
+  f->receiver = receiver ? receiver : ft->getReceiver();
+  f->implicitlyDefined = true;
+  member->funcDefn = f;
+  return f;
+}
+
+// An initialiser of `base` or `member` that copies it from `source`, the
+// copy constructor's parameter.
+MemberInit* ElabVisitor::makeCopyInit(Variable* source, CompoundType* base, Variable* member) {
+  Expression* from = makeVariableRef(source);
+  if (member) from = makeMemberRef(from, member);
+  Variable* named = member ? member : base->typedefVar;
+  MemberInit* mi = new MemberInit(new PQ_variable(loc, named), new ArgExpression(from));
+  mi->base = base;
+  mi->member = member;
+  CompoundType* constructed = member ? member->type->ifCompoundType() : base;
+  if (constructed) mi->ctorVar = copyConstructor(constructed, strings.add("constructor-special"));
+  return mi;
+}
+
+// For each base an "operator=" call on the receiver object, for each member
+// an assignment (its "operator=" for a class member), then "return *this".
+S_compound* ElabVisitor::makeCopyAssignmentBody(Function* f, CompoundType* ct) {
+  const FunctionType* assignFt = f->funcType;
+  xassert(assignFt->params.count() == 2);
+  Variable* source = static_cast<Variable*>(assignFt->params.nth(1));
+  const StringRef assignName = strings.add("operator=");
+  OwnerTailList<Statement>* stmts = new OwnerTailList<Statement>();
+  // A call of `op` on `obj` with `arg`, as a statement.
+  auto callAssign = [&](Expression* obj, Variable* op, Expression* arg) {
+    E_fieldAcc* access = new E_fieldAcc(obj, new PQ_variable(loc, op));
+    access->field = op;
+    access->type = op->type;
+    E_funCall* call = new E_funCall(access, new ArgExpression(arg));
+    call->type = op->type->asFunctionType()->retType;
+    stmts->append(new S_expr(loc, new FullExpression(call)));
+  };
+  for (PtrListIter it(ct->bases.base()); !it.isDone(); it.adv()) {
+    const BaseClass* base = static_cast<const BaseClass*>(it.data());
+    Variable* op = copyAssignment(base->ct, assignName);
+    if (op) callAssign(makeReceiverObject(f), op, makeVariableRef(source));
+  }
+  for (PtrListIter it(ct->dataMembers); !it.isDone(); it.adv()) {
+    Variable* member = static_cast<Variable*>(it.data());
+    Expression* target = makeMemberRef(makeReceiverObject(f), member);
+    Expression* from = makeMemberRef(makeVariableRef(source), member);
+    CompoundType* memberClass = member->type->ifCompoundType();
+    if (memberClass) {
+      if (Variable* op = copyAssignment(memberClass, assignName)) {
+        callAssign(target, op, from);
+        continue;
+      }
+    }
+    E_assign* assignment = new E_assign(target, BIN_ASSIGN, from);
+    assignment->type = target->type;
+    stmts->append(new S_expr(loc, new FullExpression(assignment)));
+  }
+  stmts->append(new S_return(loc, new FullExpression(makeReceiverObject(f))));
+  return new S_compound(loc, stmts);
 }
 
 // ---- Declarations
@@ -222,13 +412,19 @@ void ElabVisitor::elaborateDeclarator(Declarator* d, DeclFlagSet dflags) {
     return;
   }
   if (d->init) {
-    xassert(!var->hasFlag(DF_TEMPORARY));
+    const bool isTemporary = var->hasFlag(DF_TEMPORARY);
+    const bool isAbstract = var->name == nullptr;
+    xassert(!isTemporary);
+    xassert(!isAbstract);
     xassert(!d->ctorStatement);
     fullExpressionAnnotStack.push_back(&d->init->annot);
     d->ctorStatement = makeCtorStatement(var, ct, d->init);
     fullExpressionAnnotStack.pop_back();
-  } else if (!var->hasFlag(DF_MEMBER) && !var->hasFlag(DF_TEMPORARY) && !(dflags & DF_EXTERN)) {
-    // A temporary is constructed by the expression that it receives.
+  } else if (!var->hasFlag(DF_MEMBER) && !var->hasFlag(DF_TEMPORARY) && !(dflags & DF_EXTERN) &&
+             !membersNamed(ct, strings.add("constructor-special")).empty()) {
+    // The checker gives every constructed object an initialiser; a
+    // temporary is constructed by the expression that it receives, and a C
+    // structure (without constructors) is not constructed at all.
     xfailure("should not be reachable");
   }
   // An abstract declarator names nothing to destroy.
@@ -407,6 +603,8 @@ void ElabVisitor::buildReturnCopy(S_return* ret, Function* f, CompoundType* ct) 
   construction->type = type;
   construction->ctorVar = copyConstructor(ct, strings.add("constructor-special"));
   construction->retObj = makeVariableRef(f->retVar);
+  const ArgExpression* args0 = construction->args;
+  xassert(args0 && !args0->next);  // args0->count() == 1
   ret->ctorStatement = new S_expr(loc, new FullExpression(construction));
 }
 

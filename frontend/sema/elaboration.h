@@ -10,8 +10,8 @@
 // (EA_MEMBER_INIT_CTORS, EA_COMPLETE_CTOR_INITS) and of destructors
 // (EA_DESTRUCTOR_MEMBERS), returned class values (EA_RETURN_VALUES), class
 // arguments passed by value (EA_BY_VALUE_ARGUMENTS), throw and catch
-// (EA_THROW_CATCH), new (EA_NEW) and delete (EA_DELETE). The implicit special
-// members (EA_IMPLICIT_MEMBERS) are recognised in the mask but not made yet.
+// (EA_THROW_CATCH), new (EA_NEW) and delete (EA_DELETE), and the definitions
+// of the implicit special members of classes (EA_IMPLICIT_MEMBERS).
 #ifndef NORBA_FRONTEND_SEMA_ELABORATION_H
 #define NORBA_FRONTEND_SEMA_ELABORATION_H
 
@@ -58,6 +58,8 @@ class ElabVisitor : public ASTVisitor {
   void postvisitFunction(Function* f) override;
   bool visitMemberInit(MemberInit* mi) override;
   void postvisitMemberInit(MemberInit* mi) override;
+  bool visitTypeSpecifier(TypeSpecifier* spec) override;
+  bool visitMember(Member* member) override;
   bool visitStatement(Statement* s) override;
   bool visitCondition(Condition* c) override;
   bool visitExpression(Expression* e) override;
@@ -129,6 +131,15 @@ class ElabVisitor : public ASTVisitor {
   // Each class argument that `ft` takes by value becomes "(copy into a new
   // temporary, the temporary)".
   void copyByValueArguments(ArgExpression* args, FunctionType* ft);
+  // Appends to the class body a definition of each implicit special member
+  // of `ct` that has none.
+  void addImplicitMemberDefinitions(TS_classSpec* spec, CompoundType* ct);
+  // A definition of the implicit `member` with `body`, its parameters named
+  // as in its type. `receiver` is the object parameter, null to use the
+  // type's own.
+  Function* makeMemberDefinition(Variable* member, Variable* receiver, S_compound* body);
+  S_compound* makeCopyAssignmentBody(Function* f, CompoundType* ct);
+  MemberInit* makeCopyInit(Variable* source, CompoundType* base, Variable* member);
 };
 
 }  // namespace norba

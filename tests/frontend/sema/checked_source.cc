@@ -5,7 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontend/base/exceptions.h"
+#include "frontend/sema/control_flow.h"
 #include "frontend/sema/declaration_checks.h"
+#include "frontend/sema/elaboration.h"
 #include "frontend/sema/top_forms.h"
 #include "frontend/sema/variable.h"
 #include "tests/support/grammar_parse.h"
@@ -49,15 +52,30 @@ CheckedSource::CheckedSource(const std::string& text, Language language) {
   env.reset(new Env(globalStringTable(), lang, types, unit.get()));
 }
 
+CheckedSource::~CheckedSource() {
+  if (!runLaterPasses || !checkedWhole || !unit || env->numErrors() > 0) return;
+  try {
+    computeUnitCfg(*unit);
+    ElabVisitor(globalStringTable(), types, unit.get()).elaborate();
+  } catch (const xBase& failure) {
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    ADD_FAILURE() << "control flow or elaboration: " << failure.msg << "\n" << text.str();
+  }
+}
+
 void CheckedSource::checkAll() {
   if (!unit) return;
   for (OwnerTailListIter<TopForm> it(unit->topForms); !it.isDone(); it.adv()) {
     checkTopForm(it.data());
   }
+  checkedWhole = true;  // not reached when the check stops on a form it cannot handle
 }
 
 void CheckedSource::checkUnit() {
-  if (unit) checkTopFormList(*env, *unit);
+  if (!unit) return;
+  checkTopFormList(*env, *unit);
+  checkedWhole = true;
 }
 
 std::vector<Statement*> CheckedSource::bodyOfLastFunction() {

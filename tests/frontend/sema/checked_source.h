@@ -4,6 +4,10 @@
 // Function::tcheck. The messages
 // read "error: <text>" or "warning: <text>", oldest first, with the source's
 // path shown as "t.c".
+//
+// A source checked whole (checkAll or checkUnit) without errors also gets,
+// when it is destroyed, its control-flow graph and its elaboration computed:
+// neither may fail on a tree the checker accepted.
 #ifndef NORBA_TESTS_FRONTEND_SEMA_CHECKED_SOURCE_H
 #define NORBA_TESTS_FRONTEND_SEMA_CHECKED_SOURCE_H
 
@@ -29,6 +33,7 @@ class CheckedSource {
   explicit CheckedSource(const std::string& text, Language language = C);
   CheckedSource(const CheckedSource&) = delete;
   CheckedSource& operator=(const CheckedSource&) = delete;
+  ~CheckedSource();
 
   // Checks every top-level form in order.
   void checkAll();
@@ -44,6 +49,9 @@ class CheckedSource {
   // The environment's messages are dropped.
   void clearMessages() { env->deleteAll(); }
 
+  // Off for a test that runs the later passes itself.
+  bool runLaterPasses = true;
+
   KeepingTypeFactory types;
   LanguageOptions lang;
   std::unique_ptr<TranslationUnit> unit;
@@ -53,6 +61,7 @@ class CheckedSource {
   void checkTopForm(TopForm* form);
   void checkFunction(Function* f);
   std::string path;
+  bool checkedWhole = false;
 };
 
 // One expression statement checked in a function body after `globals`.

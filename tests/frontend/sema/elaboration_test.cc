@@ -61,6 +61,7 @@ struct Elaborated {
   explicit Elaborated(const std::string& text, std::uint32_t activities = ElabVisitor::EA_ALL,
                       bool clone = false)
       : source(std::string(kClassA) + text, CheckedSource::CPLUSPLUS) {
+    source.runLaterPasses = false;
     source.checkAll();
     EXPECT_EQ(source.messages(), std::vector<std::string>()) << text;
     ElabVisitor elab(globalStringTable(), source.types, source.unit.get());
@@ -303,6 +304,130 @@ TEST(Elaboration, ClassArgumentsPassedByValueAreCopiedIntoTemporaries) {
   // Neither a scalar nor a reference parameter copies its argument.
   EXPECT_TRUE(call->args->next->expr->isE_intLit());
   EXPECT_EQ(objectName(call->args->next->next->expr), "a");
+}
+
+// The statements of a compound statement, described.
+std::vector<std::string> statementsOf(const Statement* s) {
+  std::vector<std::string> described;
+  if (!s) return described;
+  for (OwnerTailListIter<Statement> it(s->asS_compoundC()->stmts); !it.isDone(); it.adv()) {
+    described.push_back(describe(it.data()));
+  }
+  return described;
+}
+
+// The member functions defined by the pass in the class named `name`.
+std::vector<Function*> implicitDefinitions(TranslationUnit* unit, const std::string& name) {
+  struct Collector : ASTVisitor {
+    std::string name;
+    std::vector<Function*> found;
+    bool visitFunction(Function* f) override {
+      const Variable* var = f->nameAndParams->var;
+      if (f->implicitlyDefined && var && var->scope && var->scope->curCompound &&
+          name == var->scope->curCompound->name) {
+        found.push_back(f);
+      }
+      return true;
+    }
+  } collector;
+  collector.name = name;
+  unit->walk(collector);
+  return collector.found;
+}
+
+const char* const kImplicitClasses =
+    "struct M { M(); M(const M&); M& operator=(const M&); ~M(); };\n"
+    "struct B { };\n"
+    "struct C : B { int n; M m; };\n"
+    "struct W { W() {} W(const W&) {} W& operator=(const W&) { return *this; } ~W() {} };\n";
+
+TEST(Elaboration, ImplicitSpecialMembersGetDefinitions) {
+  Elaborated unit(kImplicitClasses);
+  TranslationUnit* tree = unit.source.unit.get();
+  // Declared or written members get none.
+  EXPECT_TRUE(implicitDefinitions(tree, "M").empty());
+  EXPECT_TRUE(implicitDefinitions(tree, "W").empty());
+  EXPECT_EQ(implicitDefinitions(tree, "B").size(), 4u);
+
+  Function* defaultCtor = nullptr;
+  Function* copyCtor = nullptr;
+  Function* assign = nullptr;
+  Function* dtor = nullptr;
+  for (Function* f : implicitDefinitions(tree, "C")) {
+    const FunctionType* ft = f->funcType;
+    if (ft->isConstructor()) (ft->params.count() == 0 ? defaultCtor : copyCtor) = f;
+    if (ft->hasFlag(FF_DTOR)) dtor = f;
+    if (std::string(f->nameAndParams->var->name) == "operator=") assign = f;
+  }
+  ASSERT_TRUE(defaultCtor && copyCtor && assign && dtor);
+
+  for (Function* ctor : {defaultCtor, copyCtor}) {
+    ASSERT_NE(ctor->receiver, nullptr);
+    EXPECT_STREQ(ctor->receiver->name, "__receiver");
+    EXPECT_TRUE(ctor->receiver->hasFlag(DF_PARAMETER));
+    EXPECT_EQ(ctor->receiver->type->toString(), "struct C &");
+  }
+  // The walk completes the default constructor like a written one.
+  EXPECT_EQ(initsOf(defaultCtor), (std::vector<std::string>{
+                                      "B: constructor-special() on *this (0 args)",
+                                      "m: constructor-special() on *this.m (0 args)",
+                                  }));
+  EXPECT_TRUE(statementsOf(defaultCtor->body).empty());
+  // The copy constructor copies every base and member from its parameter,
+  // which is named as in its type.
+  const D_func* params = copyCtor->nameAndParams->decl->asD_funcC();
+  ASSERT_TRUE(params->params && !params->params->next);
+  EXPECT_STREQ(params->params->decl->var->name, "__other");
+  EXPECT_EQ(initsOf(copyCtor),
+            (std::vector<std::string>{
+                "B: constructor-special(struct B const &__other) on *this (1 args)",
+                "n: <no constructor> on *this.n (1 args)",
+                "m: constructor-special(struct M const &) on *this.m (1 args)",
+            }));
+  // The copy assignment: the base's and the class member's operator=, a
+  // plain assignment for the scalar, then the receiver object returned.
+  EXPECT_EQ(statementsOf(assign->body),
+            (std::vector<std::string>{"operator= on *this", "E_assign", "operator= on *this.m",
+                                      "S_return"}));
+  const Statement* plain = assign->body->stmts.nth(1);
+  EXPECT_EQ(plain->asS_exprC()->expr->expr->asE_assignC()->op, BIN_ASSIGN);
+  EXPECT_EQ(objectName(assign->body->stmts.last()->asS_returnC()->expr->expr), "*this");
+  // The destructor's body is empty; its member work is the usual one.
+  EXPECT_TRUE(statementsOf(dtor->body).empty());
+  EXPECT_EQ(statementsOf(dtor->dtorStatement),
+            (std::vector<std::string>{"~B on *this", "~M on *this.m"}));
+}
+
+// Only the members the class does not declare are defined, whatever the
+// declared ones' extra defaulted parameters.
+TEST(Elaboration, DeclaredSpecialMembersAreNotDefinedAgain) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> defined;  // "default", "copy", "assign", "destroy"
+  };
+  const Case cases[] = {
+      {"P", "struct P { P(int); };\n", {"copy", "assign", "destroy"}},
+      {"Q", "struct Q { Q(const Q&, int = 0); };\n", {"assign", "destroy"}},
+      {"R", "struct R { R(int = 1); ~R(); R& operator=(const R&); };\n", {"copy"}},
+      {"S", "struct S { S& operator=(S&); };\n", {"default", "copy", "destroy"}},
+  };
+  for (const Case& c : cases) {
+    Elaborated unit(c.text);
+    std::vector<std::string> defined;
+    for (Function* f : implicitDefinitions(unit.source.unit.get(), c.name)) {
+      const FunctionType* ft = f->funcType;
+      defined.push_back(ft->isConstructor() ? (ft->params.count() == 0 ? "default" : "copy")
+                        : ft->hasFlag(FF_DTOR) ? "destroy"
+                                               : "assign");
+    }
+    EXPECT_EQ(defined, c.defined) << c.text;
+  }
+}
+
+TEST(Elaboration, ImplicitMembersSwitchedOffGetNoDefinitions) {
+  Elaborated unit(kImplicitClasses, ElabVisitor::EA_ALL & ~ElabVisitor::EA_IMPLICIT_MEMBERS);
+  EXPECT_TRUE(implicitDefinitions(unit.source.unit.get(), "C").empty());
 }
 
 TEST(Elaboration, SwitchedOffDeclarationsAreLeftAlone) {
