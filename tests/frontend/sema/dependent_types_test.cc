@@ -12,18 +12,6 @@
 namespace norba {
 namespace {
 
-STemplateArgument* typeArgument(Type* type) {
-  auto* arg = new STemplateArgument;
-  arg->assignType(type);
-  return arg;
-}
-
-STemplateArgument* intArgument(int value) {
-  auto* arg = new STemplateArgument;
-  arg->assignInt(value);
-  return arg;
-}
-
 // Records the atomic types and arguments a walk offers.
 class RecordingVisitor : public TypeVisitor {
  public:

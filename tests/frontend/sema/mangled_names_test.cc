@@ -10,18 +10,6 @@
 namespace norba {
 namespace {
 
-STemplateArgument* typeArgument(Type* type) {
-  auto* arg = new STemplateArgument;
-  arg->assignType(type);
-  return arg;
-}
-
-STemplateArgument* intArgument(int value) {
-  auto* arg = new STemplateArgument;
-  arg->assignInt(value);
-  return arg;
-}
-
 std::string mangledArgs(const STemplateArgumentList& args) {
   FeStringBuilder sb;
   return appendMangledArgs(sb, args).c_str();

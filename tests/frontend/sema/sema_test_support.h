@@ -47,6 +47,19 @@ class TypeParam {
   Type* type;
 };
 
+// New template arguments holding a type or an integer; the caller owns them.
+inline STemplateArgument* typeArgument(Type* type) {
+  auto* arg = new STemplateArgument;
+  arg->assignType(type);
+  return arg;
+}
+
+inline STemplateArgument* intArgument(int value) {
+  auto* arg = new STemplateArgument;
+  arg->assignInt(value);
+  return arg;
+}
+
 }  // namespace norba
 
 #endif  // NORBA_TESTS_FRONTEND_SEMA_SEMA_TEST_SUPPORT_H

@@ -15,18 +15,6 @@
 namespace norba {
 namespace {
 
-STemplateArgument* typeArgument(Type* type) {
-  auto* arg = new STemplateArgument;
-  arg->assignType(type);
-  return arg;
-}
-
-STemplateArgument* intArgument(int value) {
-  auto* arg = new STemplateArgument;
-  arg->assignInt(value);
-  return arg;
-}
-
 std::string textOf(const STemplateArgumentList& args) { return templateArgsToString(args).c_str(); }
 
 // The argument types of a call, from a vector.

@@ -11,6 +11,19 @@
 namespace norba {
 namespace {
 
+// Template arguments by value, holding a type or an integer.
+STemplateArgument typeArg(Type* type) {
+  STemplateArgument a;
+  a.assignType(type);
+  return a;
+}
+
+STemplateArgument intArg(int i) {
+  STemplateArgument a;
+  a.assignInt(i);
+  return a;
+}
+
 template <class Action>
 std::string failure(Action action) {
   return failedCondition(action);
@@ -223,16 +236,6 @@ TEST(STemplateArgument, EqualityAndDependence) {
   Variable h(LOC_UNKNOWN, intern("h"), intType, DF_NONE);
   E_intLit expr(intern("1"));
 
-  auto typeArg = [](Type* type) {
-    STemplateArgument a;
-    a.assignType(type);
-    return a;
-  };
-  auto intArg = [](int i) {
-    STemplateArgument a;
-    a.assignInt(i);
-    return a;
-  };
   auto ptrArg = [](Variable* v) {
     STemplateArgument a;
     a.assignPointer(v);
@@ -288,18 +291,6 @@ TEST(STemplateArgument, EqualityAndDependence) {
   EXPECT_TRUE(hasDependentArgList(list));
 }
 
-STemplateArgument typeArgument(Type* type) {
-  STemplateArgument a;
-  a.assignType(type);
-  return a;
-}
-
-STemplateArgument intArgument(int i) {
-  STemplateArgument a;
-  a.assignInt(i);
-  return a;
-}
-
 STemplateArgument pointerArgument(Variable* v) {
   STemplateArgument a;
   a.assignPointer(v);
@@ -323,13 +314,13 @@ TEST(STemplateArgument, EquivalenceOfArgumentsAndLists) {
     bool equivalent;
   };
   const Case cases[] = {
-      {typeArgument(intType), typeArgument(types.simple(ST_INT)), true},
-      {typeArgument(intType), typeArgument(types.simple(ST_INT, CV_CONST)), false},
-      {typeArgument(pointerToT), typeArgument(pointerToU), true},  // renamed parameter
-      {typeArgument(pointerToT), typeArgument(pointerToInt), false},
-      {typeArgument(pointerToInt), typeArgument(pointerToT), false},
-      {intArgument(3), intArgument(3), true},
-      {intArgument(3), typeArgument(intType), false},
+      {typeArg(intType), typeArg(types.simple(ST_INT)), true},
+      {typeArg(intType), typeArg(types.simple(ST_INT, CV_CONST)), false},
+      {typeArg(pointerToT), typeArg(pointerToU), true},  // renamed parameter
+      {typeArg(pointerToT), typeArg(pointerToInt), false},
+      {typeArg(pointerToInt), typeArg(pointerToT), false},
+      {intArg(3), intArg(3), true},
+      {intArg(3), typeArg(intType), false},
       {pointerArgument(&g), pointerArgument(&g), true},
   };
   for (const Case& c : cases) {
@@ -339,10 +330,10 @@ TEST(STemplateArgument, EquivalenceOfArgumentsAndLists) {
 
   STemplateArgumentList withT, withU, shorter;
   for (STemplateArgumentList* list : {&withT, &withU, &shorter}) {
-    list->append(new STemplateArgument(intArgument(1)));
+    list->append(new STemplateArgument(intArg(1)));
   }
-  withT.append(new STemplateArgument(typeArgument(pointerToT)));
-  withU.append(new STemplateArgument(typeArgument(pointerToU)));
+  withT.append(new STemplateArgument(typeArg(pointerToT)));
+  withU.append(new STemplateArgument(typeArg(pointerToU)));
   EXPECT_TRUE(equalArgumentLists(types, withT, withU));
   EXPECT_FALSE(equalArgumentLists(types, withT, shorter));
   EXPECT_FALSE(equalArgumentLists(types, shorter, withT));
@@ -366,17 +357,17 @@ TEST(STemplateArgument, SpecificityOfTwoArguments) {
     STemplateArgsCmp result;
   };
   const Case cases[] = {
-      {typeArgument(pointerToT), typeArgument(pointerToInt), STAC_RIGHT_MORE_SPEC},
-      {typeArgument(pointerToInt), typeArgument(pointerToT), STAC_LEFT_MORE_SPEC},
-      {typeArgument(pointerToInt), typeArgument(pointerToInt), STAC_EQUAL},
-      {typeArgument(t.type), typeArgument(u.type), STAC_EQUAL},
-      {typeArgument(t.type), typeArgument(pointerToT), STAC_RIGHT_MORE_SPEC},
-      {typeArgument(intType), typeArgument(types.simple(ST_CHAR)), STAC_INCOMPARABLE},
+      {typeArg(pointerToT), typeArg(pointerToInt), STAC_RIGHT_MORE_SPEC},
+      {typeArg(pointerToInt), typeArg(pointerToT), STAC_LEFT_MORE_SPEC},
+      {typeArg(pointerToInt), typeArg(pointerToInt), STAC_EQUAL},
+      {typeArg(t.type), typeArg(u.type), STAC_EQUAL},
+      {typeArg(t.type), typeArg(pointerToT), STAC_RIGHT_MORE_SPEC},
+      {typeArg(intType), typeArg(types.simple(ST_CHAR)), STAC_INCOMPARABLE},
       // The parameter's const must be on the other side below a pointer.
-      {typeArgument(pointerToInt), typeArgument(types.makePointerType(CV_NONE, constT)),
+      {typeArg(pointerToInt), typeArg(types.makePointerType(CV_NONE, constT)),
        STAC_INCOMPARABLE},
-      {intArgument(1), intArgument(2), STAC_INCOMPARABLE},
-      {intArgument(2), intArgument(2), STAC_EQUAL},
+      {intArg(1), intArg(2), STAC_INCOMPARABLE},
+      {intArg(2), intArg(2), STAC_EQUAL},
       {pointerArgument(&g), pointerArgument(&g), STAC_EQUAL},
       {pointerArgument(&g), pointerArgument(&h), STAC_INCOMPARABLE},
   };
@@ -389,8 +380,8 @@ TEST(STemplateArgument, SpecificityOfTwoArguments) {
   STemplateArgument depExpr, none, templ;
   depExpr.assignDepExpr(&expr);
   templ.kind = STemplateArgument::STA_TEMPLATE;
-  const STemplateArgument one = intArgument(1);
-  const STemplateArgument type = typeArgument(intType);
+  const STemplateArgument one = intArg(1);
+  const STemplateArgument type = typeArg(intType);
   struct Failure {
     const STemplateArgument *left, *right;
     const char* condition;

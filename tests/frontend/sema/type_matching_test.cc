@@ -16,18 +16,6 @@ namespace {
 
 using MM = MatchTypes::MatchMode;
 
-STemplateArgument* typeArgument(Type* type) {
-  auto* arg = new STemplateArgument;
-  arg->assignType(type);
-  return arg;
-}
-
-STemplateArgument* intArgument(int value) {
-  auto* arg = new STemplateArgument;
-  arg->assignInt(value);
-  return arg;
-}
-
 class TypeMatchingTest : public testing::Test {
  protected:
   TypeMatchingTest()
