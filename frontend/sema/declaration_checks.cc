@@ -204,7 +204,11 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
   PQName* name = *nameSlot;
 
   if (name && dt.type->anyComponentSatisfiesFn(isDependentQTypeComponent)) {
-    notBuilt("resolving dependent qualified types against a declarator's name");
+    if (Type* resolved = env.resolveDependentQualifiedTypesIn(name->loc, dt.type)) {
+      traceStream("dqt") << "resolved " << dt.type->toString() << " to " << resolved->toString()
+                         << std::endl;
+      dt.type = resolved;
+    }
   }
   if (init) dt.dflags |= DF_INITIALIZED;
 

@@ -13,6 +13,7 @@
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/qualified_names.h"
 #include "frontend/sema/statement_checks.h"
+#include "frontend/sema/template_info.h"
 #include "frontend/sema/type_specifiers.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/enum_type.h"
@@ -204,15 +205,33 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
     }
     forward = false;
   }
-  if (env.innermostScope()->scopeKind == SK_TEMPLATE_PARAMS ||
-      (name && name->getUnqualifiedName()->isPQ_template())) {
-    throwUnimplemented("class templates and their specialisations", kAssertSource, __LINE__);
+  Scope* inner = env.innermostScope();
+  const bool hasParams = inner->scopeKind == SK_TEMPLATE_PARAMS;
+  const bool hasArgs = name && name->getUnqualifiedName()->isPQ_template();
+  if (definition && hasArgs && !hasParams) {
+    env.error("class specifier name can have template arguments only in a templatized definition");
+    return nullptr;
+  }
+  if (hasParams || hasArgs) {
+    if (keyword == TI_UNION) {
+      env.error("template unions are not allowed");
+      return nullptr;
+    }
+    if (hasParams && inner->templateParams.isEmpty() && !hasArgs) {
+      env.error("complete specialization (\"<>\") requires template args");
+      return nullptr;
+    }
+    if (hasParams && hasArgs) {
+      throwUnimplemented("explicit and partial specialisations of class templates",
+                         kAssertSource, __LINE__);
+    }
   }
 
   CompoundType* ct = nullptr;
   if (name) {
     LookupFlagSet flags = LF_ONLY_TYPES;
     if (!name->isPQ_qualifier() && (definition || forward)) flags |= LF_INNER_ONLY;
+    if (hasParams) flags |= LF_TEMPL_PRIMARY;
     if (!definition) {
       if (!env.lang.isCplusplus) flags |= LF_QUERY_TAGS;
       if (Variable* tag = env.lookupPQ(name, flags)) {
@@ -253,8 +272,12 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
         ct->keyword = wanted;
       }
     }
-    if (ct->isTemplate()) {
-      throwUnimplemented("redeclaring a class template", kAssertSource, __LINE__);
+    if (hasParams || ct->isTemplate()) {
+      // Matching a redeclaration's parameters against the template's is
+      // not done yet; a mere reference (struct C<int>*) needs no such check.
+      if (hasParams || definition || forward) {
+        throwUnimplemented("redeclaring a class template", kAssertSource, __LINE__);
+      }
     }
     if (definition) {
       if (ct->forward) {
@@ -270,6 +293,12 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
                                          : env.outerNonClassScope();
   env.makeClassType(ct, scope, name ? name->getName() : nullptr, loc, classKeyword(keyword),
                     !definition);
+  if (hasParams) {
+    TemplateInfo* ti = ct->templateInfo();
+    traceStream("template") << "template class " << (definition ? "defn" : "decl") << ": "
+                            << (ti ? ti->templateName() : ct->toCString()) << std::endl;
+    if (definition && ti) ti->defnScope = env.innermostNonTemplateScope();
+  }
   return ct;
 }
 
