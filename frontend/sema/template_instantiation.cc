@@ -356,4 +356,89 @@ void linkMemberTemplate(Env&, SourceLocation, Variable* sourceMember, Variable* 
                               << std::endl;
 }
 
+namespace {
+
+void linkDeclarationMember(Env& env, SourceLocation loc, Declaration* source, Declaration* dest,
+                           CompoundType* sourceClass, const STemplateArgumentList& args) {
+  if (source->dflags & DF_FRIEND) return;
+  linkTypeSpecifier(env, loc, source->spec, sourceClass, dest->spec, args);
+  Declarator* s = source->decllist;
+  Declarator* d = dest->decllist;
+  for (; s && d; s = s->next, d = d->next) {
+    if (s->var && s->var->type && s->var->type->isFunctionType()) {
+      linkMemberInstance(env, loc, s->var, d->var, args);
+    }
+  }
+  xassert(!s && !d);
+}
+
+void linkTemplateMember(Env& env, SourceLocation loc, TemplateDeclaration* source,
+                        TemplateDeclaration* dest, CompoundType* sourceClass,
+                        const STemplateArgumentList& args) {
+  if (source->isTD_decl()) {
+    Declaration* s = source->asTD_decl()->d;
+    Declaration* d = dest->asTD_decl()->d;
+    if (s->spec->isTS_classSpec() || s->spec->isTS_elaborated()) {
+      linkTypeSpecifier(env, loc, s->spec, sourceClass, d->spec, args);
+    } else if (!(s->dflags & DF_FRIEND) && s->decllist && d->decllist) {
+      linkMemberTemplate(env, loc, s->decllist->var, d->decllist->var, args);
+    }
+  } else if (source->isTD_func()) {
+    linkMemberTemplate(env, loc, source->asTD_func()->f->nameAndParams->var,
+                       dest->asTD_func()->f->nameAndParams->var, args);
+  } else if (source->isTD_tmember()) {
+    env.error("more than one template <...> declaration inside a class body?", EF_NONE);
+  } else {
+    xfailure("unknown TemplateDeclaration kind");
+  }
+}
+
+}  // namespace
+
+void linkClassMembers(Env& env, SourceLocation loc, TS_classSpec* sourceClassSpec,
+                      TS_classSpec* destClassSpec, const STemplateArgumentList& args) {
+  CompoundType* sourceClass = sourceClassSpec->ctype;
+  OwnerTailListIter<Member> src(sourceClassSpec->members->list);
+  OwnerTailListIter<Member> dest(destClassSpec->members->list);
+  for (; !src.isDone() && !dest.isDone(); src.adv(), dest.adv()) {
+    Member* s = src.data();
+    Member* d = dest.data();
+    if (s->isMR_decl()) {
+      linkDeclarationMember(env, loc, s->asMR_decl()->d, d->asMR_decl()->d, sourceClass, args);
+    } else if (s->isMR_func()) {
+      Variable* destVar = d->asMR_func()->f->nameAndParams->var;
+      linkMemberInstance(env, loc, s->asMR_func()->f->nameAndParams->var, destVar, args);
+      TemplateInfo* destTI = destVar->templateInfo();
+      if (!destTI->defnScope) {
+        destTI->defnScope = destVar->scope;
+        xassert(destTI->defnScope);
+        destVar->funcDefn = d->asMR_func()->f;
+      } else {
+        xassert(destTI->isPartialInstantiation());
+      }
+    } else if (s->isMR_template()) {
+      linkTemplateMember(env, loc, s->asMR_template()->d, d->asMR_template()->d, sourceClass,
+                         args);
+    }
+  }
+  xassert(src.isDone() && dest.isDone());
+}
+
+void linkTypeSpecifier(Env& env, SourceLocation loc, TypeSpecifier* sourceSpec,
+                       CompoundType* sourceClass, TypeSpecifier* destSpec,
+                       const STemplateArgumentList& args) {
+  if (sourceSpec->isTS_elaborated()) {
+    NamedAtomicType* source = sourceSpec->asTS_elaborated()->namedType;
+    NamedAtomicType* dest = destSpec->asTS_elaborated()->namedType;
+    if (source && dest && source->typedefVar && source->typedefVar->scope == sourceClass) {
+      linkMemberInstance(env, loc, source->typedefVar, dest->typedefVar, args);
+    }
+  } else if (sourceSpec->isTS_classSpec()) {
+    TS_classSpec* source = sourceSpec->asTS_classSpec();
+    TS_classSpec* dest = destSpec->asTS_classSpec();
+    linkMemberInstance(env, loc, source->ctype->typedefVar, dest->ctype->typedefVar, args);
+    linkClassMembers(env, loc, source, dest, args);
+  }
+}
+
 }  // namespace norba

@@ -73,6 +73,13 @@ void linkMemberInstance(Env& env, SourceLocation loc, Variable* sourceMember,
                         Variable* destMember, const STemplateArgumentList& args);
 void linkMemberTemplate(Env& env, SourceLocation loc, Variable* sourceMember,
                         Variable* destMember, const STemplateArgumentList& args);
+// Walk a class template's body and its copy in an instantiation in parallel
+// and tie each member of the copy to the template's.
+void linkClassMembers(Env& env, SourceLocation loc, TS_classSpec* sourceClassSpec,
+                      TS_classSpec* destClassSpec, const STemplateArgumentList& args);
+void linkTypeSpecifier(Env& env, SourceLocation loc, TypeSpecifier* sourceSpec,
+                       CompoundType* sourceClass, TypeSpecifier* destSpec,
+                       const STemplateArgumentList& args);
 
 }  // namespace norba
 

@@ -162,6 +162,46 @@ TEST(TemplateInstantiation, FunctionDeclarationsAndDefaultArguments) {
   EXPECT_EQ(countDefaultArguments(f->type->asFunctionType()), 2);
 }
 
+TEST(TemplateInstantiation, MembersOfAnInstanceLinkToTheTemplatesMembers) {
+  CheckedSource source(
+      "template <class T> struct Box {\n"
+      "  int get(T, int = 1, int = 2);\n"
+      "  template <class U> int put(U);\n"
+      "};\n",
+      CheckedSource::CPLUSPLUS);
+  source.checkUnit();
+  ASSERT_EQ(source.messages(), Messages());
+  Env& env = *source.env;
+  CompoundType* box = global(source, "Box")->type->asCompoundTypeC();
+  Variable* get = box->lookupVariable(intern("get"), env, LF_INNER_ONLY);
+  Variable* put = box->lookupVariable(intern("put"), env, LF_INNER_ONLY);
+  ASSERT_NE(get, nullptr);
+  ASSERT_NE(put, nullptr);
+  STemplateArgumentList args;
+  auto* intArg = new STemplateArgument;
+  intArg->assignType(env.getSimpleType(ST_INT));
+  args.append(intArg);
+
+  Variable* getCopy = cloneVariable(env, get, get->type);
+  linkMemberInstance(env, env.currentLocation(), get, getCopy, args);
+  const TemplateInfo* getInfo = getCopy->templateInfo();
+  ASSERT_NE(getInfo, nullptr);
+  EXPECT_TRUE(getInfo->isInstantiation());
+  EXPECT_EQ(getInfo->instantiationOf, get);
+  EXPECT_EQ(getInfo->uninstantiatedDefaultArgs, 2);
+  EXPECT_EQ(getInfo->arguments.count(), 1);
+
+  // A member template of the instance stays a template, partially
+  // instantiated, and shares the template's definition.
+  Variable* putCopy = cloneVariable(env, put, put->type);
+  auto* putInfo = new TemplateInfo(env.currentLocation(), putCopy);
+  putInfo->params.append(put->templateInfo()->params.nth(0));
+  linkMemberInstance(env, env.currentLocation(), put, putCopy, args);
+  EXPECT_TRUE(putInfo->isPartialInstantiation());
+  EXPECT_EQ(putInfo->partialInstanceOf, put);
+  EXPECT_EQ(putInfo->arguments.count(), 1);
+}
+
 // Calls of function templates: `right` holds when the arguments are
 // deduced as intended.
 TEST(TemplateInstantiation, CalledTemplatesDeduceTheirArguments) {
@@ -194,6 +234,25 @@ TEST(TemplateInstantiation, CalledTemplatesDeduceTheirArguments) {
     source.checkUnit();
     EXPECT_EQ(source.messages(), Messages()) << c.what;
   }
+}
+
+// Overloads mixing templates and plain functions; __testOverload names the
+// line of the chosen declaration.
+TEST(TemplateInstantiation, OverloadsWithTemplates) {
+  CheckedSource source(
+      "template <class T> int f(T);\n"
+      "template <class T> int f(T*);\n"
+      "int f(int);\n"
+      "void test() {\n"
+      "  int i; char c;\n"
+      "  __testOverload(f(i), 3);\n"
+      "  __testOverload(f(&i), 2);\n"
+      "  __testOverload(f(c), 1);\n"
+      "  __testOverload(f<int>(i), 1);\n"
+      "}\n",
+      CheckedSource::CPLUSPLUS);
+  source.checkUnit();
+  EXPECT_EQ(source.messages(), Messages());
 }
 
 TEST(TemplateInstantiation, CallsThatSelectNoTemplate) {
