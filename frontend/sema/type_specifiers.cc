@@ -12,6 +12,7 @@
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/qualified_names.h"
+#include "frontend/sema/dependent_types.h"
 #include "frontend/sema/statement_checks.h"
 #include "frontend/sema/template_info.h"
 #include "frontend/sema/type_specifiers.h"
@@ -221,11 +222,8 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
       env.error("complete specialization (\"<>\") requires template args");
       return nullptr;
     }
-    if (hasParams && hasArgs) {
-      throwUnimplemented("explicit and partial specialisations of class templates",
-                         kAssertSource, __LINE__);
-    }
   }
+  const bool specialization = hasParams && hasArgs;
 
   CompoundType* ct = nullptr;
   if (name) {
@@ -251,9 +249,24 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
     } else {
       ct = env.findPQClassTag(name, flags);
     }
-    if (!ct && name->isPQ_qualifier()) {
+    if (!ct && (name->isPQ_qualifier() || hasArgs)) {
       env.error(FeString("no such ") + typeIntrName(keyword) + ": " + quoted(name));
       return nullptr;
+    }
+  }
+
+  const STemplateArgumentList* specArgs =
+      specialization ? &name->getUnqualifiedName()->asPQ_templateC()->sargs : nullptr;
+  CompoundType* primary = nullptr;
+  if (specialization) {
+    if (!ct->isTemplate()) {
+      env.error("attempt to specialize a non-template");
+      return nullptr;
+    }
+    primary = ct;
+    ct = nullptr;
+    if (Variable* existing = primary->templateInfo()->findSpecialization(env.typeFactory, *specArgs)) {
+      ct = existing->type->asCompoundTypeC();
     }
   }
 
@@ -272,7 +285,7 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
         ct->keyword = wanted;
       }
     }
-    if (hasParams || ct->isTemplate()) {
+    if ((hasParams && !specialization) || (ct->isTemplate() && !specialization)) {
       // Matching a redeclaration's parameters against the template's is
       // not done yet; a mere reference (struct C<int>*) needs no such check.
       if (hasParams || definition || forward) {
@@ -280,12 +293,41 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
       }
     }
     if (definition) {
+      if (ct->templateInfo()) {
+        traceStream("template") << "template class " << (specialization ? "specialization " : "")
+                                << "definition: " << ct->templateInfo()->templateName()
+                                << std::endl;
+      }
       if (ct->forward) {
         ct->forward = false;
       } else {
         env.error(ct->toCString() + " has already been defined");
       }
     }
+    return ct;
+  }
+
+  if (specialization) {
+    env.makeClassType(ct, nullptr, name->getName(), loc, classKeyword(keyword), !definition);
+    TemplateInfo* ti = ct->templateInfo();
+    xassert(ti);
+    env.acceptingScope(DF_TYPEDEF)->registerVariable(ct->typedefVar);
+    env.attachToEnclosingScope(ct);
+    ti->copyArguments(*specArgs);
+    if (ct->selfType && ct->selfType->isPseudoInstantiation()) {
+      PseudoInstantiation* self = ct->selfType->asCVAtomicType()->atomic->asPseudoInstantiation();
+      self->args.deleteAll();
+      copyArgumentList(self->args, *specArgs);
+    }
+    ct->instName =
+        env.stringTable.add((FeString(ct->name) + templateArgsToString(*specArgs)).c_str());
+    primary->templateInfo()->addSpecialization(ct->typedefVar);
+    inner->setParameterizedEntity(ct->typedefVar);
+    traceStream("template") << (definition ? "defn" : "decl")
+                            << " of specialization of template class"
+                            << primary->typedefVar->qualifiedName() << ", " << ct->instName
+                            << std::endl;
+    if (definition) ti->defnScope = env.innermostNonTemplateScope();
     return ct;
   }
 

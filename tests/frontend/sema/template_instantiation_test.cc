@@ -101,6 +101,32 @@ TEST(TemplateInstantiation, ClassInstancesAreCachedDeclarations) {
   EXPECT_TRUE(self->hasFlag(DF_SELFNAME));
 }
 
+TEST(TemplateInstantiation, ExplicitSpecialisationStandsForItsArguments) {
+  CheckedSource source(
+      "template <class T> struct C { T v; };\n"
+      "template <> struct C<int> { long w; };\n"
+      "C<int>* p;\nC<char>* q;\nC<int> whole;\n"
+      "void f() { __checkType(whole.w, (long&)whole.w); __checkType(p->w, whole.w); }\n",
+      CheckedSource::CPLUSPLUS);
+  source.checkUnit();
+  ASSERT_EQ(source.messages(), Messages());
+  Variable* primary = global(source, "C");
+  CompoundType* spec = pointedClass(source, "p");
+  EXPECT_FALSE(spec->forward);
+  EXPECT_STREQ(spec->instName, "C<int>");
+  EXPECT_TRUE(spec->typedefVar->templateInfo()->isCompleteSpec());
+  EXPECT_EQ(primary->templateInfo()->specializations.count(), 1);
+  EXPECT_EQ(primary->templateInfo()->instantiations.count(), 1) << "C<char> alone";
+  EXPECT_TRUE(pointedClass(source, "q")->isInstantiation());
+
+  expectUnits({
+      {"specialising a plain class", "struct S {};\ntemplate <> struct S<int> {};\n",
+       {"error: attempt to specialize a non-template"}},
+      {"an empty parameter list without arguments", "template <> struct S {};\n",
+       {"error: complete specialization (\"<>\") requires template args"}},
+  });
+}
+
 // A default argument that names the template again with a longer argument
 // would instantiate without end; the chain stops at a fixed depth.
 TEST(TemplateInstantiation, SelfNamingDefaultStopsAtTheDepthLimit) {
@@ -303,6 +329,7 @@ TEST(TemplateInstantiation, UsesNeedingBodiesStop) {
       "template <class T> struct Box { typedef T V; };\nBox<int>::V x;\n",
       "template <class T> T twice(T x) { return x + x; }\nint r = twice(3);\n",
       "template <class T> T add(T a, T b = 1);\nint r = add(3);\n",
+      "template <class T> struct C {};\ntemplate <class T> struct C<T*> {};\nC<int*>* p;\n",
   };
   for (const char* text : sources) {
     CheckedSource source(text, CheckedSource::CPLUSPLUS);
