@@ -48,6 +48,14 @@ void recordFunctionTemplate(Env& env, Variable* v, TemplateInfo* info, const PQN
   traceStream("template") << "template func " << (definition ? "defn" : "decl") << ": "
                           << v->type->toCStringWithName(v->name) << std::endl;
   if (!v->ownTemplateInfo() || definition) {
+    // The definition's information takes over the family that uses of the
+    // declaration have made, so instances stay cached and their wanted
+    // bodies can be made from the definition.
+    if (TemplateInfo* old = v->ownTemplateInfo()) {
+      info->instantiations.appendAll(old->instantiations);
+      info->specializations.appendAll(old->specializations);
+      info->partialInstances.appendAll(old->partialInstances);
+    }
     delete v->ownTemplateInfo();
     v->attachTemplateInfo(info);
   } else {

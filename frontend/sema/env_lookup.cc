@@ -528,7 +528,9 @@ void Env::checkTemplateKeyword(const PQName* name) {
   for (const PQName* part = name;; part = part->asPQ_qualifierC()->rest) {
     const bool isFinal = !part->isPQ_qualifier();
     if (hasWrittenArguments(part) || (isFinal && part->isPQ_template())) {
-      const bool keywordWritten = !isFinal && part->templateUsed();
+      // The keyword counts on the final name as well as on a qualifier:
+      // `typename T::template X<int>` is the required spelling.
+      const bool keywordWritten = part->templateUsed();
       if (!keywordWritten) {
         const bool rebindOther = !isFinal && part->asPQ_qualifierC()->qualifier &&
                                  std::strcmp(part->asPQ_qualifierC()->qualifier, "rebind") == 0 &&

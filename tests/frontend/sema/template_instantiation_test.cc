@@ -305,6 +305,7 @@ TEST(TemplateInstantiation, CallsThatSelectNoTemplate) {
 }
 
 TEST(TemplateInstantiation, NamesInTemplateBodies) {
+  const char* const keyword = "error: dependent template scope name requires 'template' keyword";
   expectUnits({
       {"the current instantiation as a qualifier",
        "template <class T> struct Box { typedef T V; Box<T>::V get(); };\n", {}},
@@ -318,6 +319,14 @@ TEST(TemplateInstantiation, NamesInTemplateBodies) {
        "template <class T> struct User { T::V* w; };\n",
        {"error: dependent name `T::V' used as a type, but the 'typename' keyword was not "
         "supplied"}},
+      {"a member template of a parameter named with the keyword",
+       "template <class T> struct U { typename T::template X<int> a; "
+       "typename T::template X<int>::Y b; };\n",
+       {}},
+      {"a member template of a parameter as the final name without the keyword",
+       "template <class T> struct U { typename T::X<int> a; };\n", {keyword}},
+      {"a member template of a parameter as a qualifier without the keyword",
+       "template <class T> struct U { typename T::X<int>::Y a; };\n", {keyword}},
   });
 }
 
@@ -330,6 +339,8 @@ TEST(TemplateInstantiation, UsesNeedingBodiesStop) {
       "template <class T> T twice(T x) { return x + x; }\nint r = twice(3);\n",
       "template <class T> T add(T a, T b = 1);\nint r = add(3);\n",
       "template <class T> struct C {};\ntemplate <class T> struct C<T*> {};\nC<int*>* p;\n",
+      "template <class T> T twice(T x);\nint r = twice(3);\n"
+      "template <class T> T twice(T x) { return x + x; }\n",
   };
   for (const char* text : sources) {
     CheckedSource source(text, CheckedSource::CPLUSPLUS);
