@@ -6,8 +6,9 @@
 // arguments convert to the parameters, calls of the test hooks are
 // compared with their expectations, an object of class type is called
 // through its operator(), and a class object is made by the constructor
-// that overload resolution chooses; calls and constructions that need a
-// template instantiated raise XUnimp until they are built.
+// that overload resolution chooses. A called function template becomes the
+// instance for its explicit and deduced arguments; calls that need an
+// instance's body or default arguments raise XUnimp until those are built.
 #include "frontend/sema/call_checks.h"
 
 #include <ostream>
@@ -155,7 +156,9 @@ bool selectCalledFunction(E_funCall* call, Env& env, FoundVariableSet& candidate
   }
 
   if (candidates.isEmpty()) {
-    env.error(name->loc, FeString("there is no function called `") + name->getName() + "'",
+    env.error(name->loc,
+              FeString("there is no function called `") + name->getName() + "'" +
+                  env.nondependentLookupNote(),
               EF_NONE);
     call->func->type = env.errorType();
     return false;

@@ -1,8 +1,9 @@
 // The checks of class definitions and their members: the class specifier
 // (finding or declaring the class, then its body), base classes, the member
 // forms, the second pass that checks member function bodies once the class
-// is complete, and a constructor's member initialisers. Class templates
-// raise XUnimp (findOrDeclareClass).
+// is complete, and a constructor's member initialisers. Primary class
+// templates and explicit specialisations are declared here; redeclaring a
+// class template raises XUnimp (findOrDeclareClass).
 #include <iostream>
 
 #include "frontend/base/exceptions.h"

@@ -3,8 +3,9 @@
 // the name is declared or found, and the initializer is checked. A
 // declarator with two readings (a function declarator, or an object with a
 // constructor-style initializer) prefers the reading without initializer.
-// Function templates are recorded with their template information; class
-// templates, specialisations and explicit instantiations raise XUnimp.
+// Function templates are recorded with their template information;
+// explicit specialisations of function templates and explicit
+// instantiations raise XUnimp.
 #include "frontend/sema/declaration_checks.h"
 
 #include <ostream>

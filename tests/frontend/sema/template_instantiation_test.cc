@@ -330,6 +330,61 @@ TEST(TemplateInstantiation, NamesInTemplateBodies) {
   });
 }
 
+// Inside the template's own scope a type named through the template applied
+// to its own parameters (Box<T>::V) is the member itself, wherever it sits
+// in a declarator's type.
+TEST(TemplateInstantiation, DependentQualifiedTypesOfTheCurrentInstantiation) {
+  CheckedSource source("template <class T> struct Box { typedef T* V; int n; };\n",
+                       CheckedSource::CPLUSPLUS);
+  source.checkUnit();
+  ASSERT_EQ(source.messages(), Messages());
+  Env& env = *source.env;
+  CompoundType* box = global(source, "Box")->type->asCompoundTypeC();
+  Variable* t = static_cast<Variable*>(box->templateInfo()->params.nth(0));
+
+  auto dependentMember = [&](const char* member, CompoundType* of) {
+    auto* pi = new PseudoInstantiation(of);
+    auto* arg = new STemplateArgument;
+    arg->assignType(t->type);
+    pi->args.append(arg);
+    auto* dqt = new DependentQType(pi);
+    dqt->rest = new PQ_name(env.currentLocation(), intern(member));
+    return dqt;
+  };
+  DependentQType* v = dependentMember("V", box);
+  Type* ptrToV = env.makePointerType(CV_NONE, env.makeCVAtomicType(v, CV_CONST));
+
+  EXPECT_EQ(env.resolveDependentQualifiedTypesIn(env.currentLocation(), ptrToV), nullptr)
+      << "outside the template nothing resolves";
+  env.pushExistingScope(box);
+  Type* resolved = env.resolveDependentQualifiedTypesIn(env.currentLocation(), ptrToV);
+  ASSERT_NE(resolved, nullptr);
+  EXPECT_EQ(resolved->toString(), "T * const *");
+  EXPECT_EQ(env.resolveDependentQualifiedTypesIn(env.currentLocation(), t->type), nullptr);
+  EXPECT_EQ(env.resolveDependentQualifiedType(env.currentLocation(), dependentMember("n", box)),
+            nullptr);
+  env.popExistingScope(box);
+  EXPECT_EQ(source.messages(),
+            Messages{"error: no such type `Box<T>::n' (while resolving DQTs)"});
+}
+
+TEST(TemplateInstantiation, FailedLookupNamesTheUnsearchedDependentBases) {
+  CheckedSource source("template <class T, class U> struct Box { int n; };\n",
+                       CheckedSource::CPLUSPLUS);
+  source.checkUnit();
+  Env& env = *source.env;
+  CompoundType* box = global(source, "Box")->type->asCompoundTypeC();
+  TemplateInfo* info = box->templateInfo();
+  EXPECT_EQ(env.nondependentLookupNote(), "");
+  env.pushExistingScope(box);
+  EXPECT_EQ(env.nondependentLookupNote(), "") << "a template without dependent bases";
+  info->dependentBaseTypes.append(static_cast<Variable*>(info->params.nth(0))->type);
+  info->dependentBaseTypes.append(static_cast<Variable*>(info->params.nth(1))->type);
+  EXPECT_EQ(env.nondependentLookupNote(),
+            " (due to nondependent lookup, did not search bases: T, U)");
+  env.popExistingScope(box);
+}
+
 // Uses that need a body that instantiation does not make yet stop with a
 // message instead of passing unchecked.
 TEST(TemplateInstantiation, UsesNeedingBodiesStop) {
