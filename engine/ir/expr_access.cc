@@ -16,7 +16,7 @@ TObject* unknownType() { return builtInTypeFor(BuiltIn::Unknown); }
 // Types the operands, then answers the type of operand 0 (null if absent).
 TObject* inferredFirstOperandType(ExpressionImpl& node, SymbolTable* scope) {
   for (ExpressionImpl* operand : node.getOperands()) {
-    if (operand != nullptr) operand->inferType(scope);
+    if (operand != nullptr) inferOperandType(operand, scope);
   }
   ExpressionImpl* first = node.getOperandCount() == 0 ? nullptr : node.getOperand(0);
   return first == nullptr ? nullptr : first->getType();

@@ -19,7 +19,7 @@ TObject* builtIn(BuildInKind kind) { return builtInTypeFor(kind); }
 
 void inferOperands(ExpressionImpl& node, SymbolTable* scope) {
   for (ExpressionImpl* operand : node.getOperands()) {
-    if (operand != nullptr) operand->inferType(scope);
+    if (operand != nullptr) inferOperandType(operand, scope);
   }
 }
 
@@ -148,13 +148,13 @@ bool ExprBinaryImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
   if (straight) {
     LinkTable straightLinks;
     if (matchPair(l0, r0, l1, r1, straightLinks)) {
-      table.mergeLinked(straightLinks);
+      table.absorbLinked(straightLinks);
       return true;
     }
     if (bothCommutative && crossed) {
       LinkTable crossedLinks;
       if (matchPair(l0, r1, l1, r0, crossedLinks)) {
-        table.mergeLinked(crossedLinks);
+        table.absorbLinked(crossedLinks);
         return true;
       }
       table.mergeUnlinked(straightLinks);
@@ -170,7 +170,7 @@ bool ExprBinaryImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
   if (crossed && bothCommutative) {
     LinkTable crossedLinks;
     if (matchPair(l0, r1, l1, r0, crossedLinks)) {
-      table.mergeLinked(crossedLinks);
+      table.absorbLinked(crossedLinks);
       return true;
     }
     table.mergeUnlinked(crossedLinks);
@@ -179,11 +179,11 @@ bool ExprBinaryImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
   }
   LinkTable links;
   if (ExpressionImpl::isEquivalent(other, links)) {
-    table.mergeLinked(links);
+    table.absorbLinked(links);
     return true;
   }
   if (bothCommutative && matchPair(l0, r1, l1, r0, links)) {
-    table.mergeLinked(links);
+    table.absorbLinked(links);
     return true;
   }
   table.mergeUnlinked(links);

@@ -11,7 +11,7 @@ namespace {
 
 void inferOperands(ExpressionImpl& node, SymbolTable* scope) {
   for (ExpressionImpl* operand : node.getOperands()) {
-    if (operand != nullptr) operand->inferType(scope);
+    if (operand != nullptr) inferOperandType(operand, scope);
   }
 }
 

@@ -16,7 +16,7 @@ TObject* unknownType() { return builtInTypeFor(BuiltIn::Unknown); }
 
 void inferOperands(ExpressionImpl& node, SymbolTable* scope) {
   for (ExpressionImpl* operand : node.getOperands()) {
-    if (operand != nullptr) operand->inferType(scope);
+    if (operand != nullptr) inferOperandType(operand, scope);
   }
 }
 

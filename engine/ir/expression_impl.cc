@@ -27,6 +27,35 @@ TObject* ExpressionImpl::typeAfterInference(SymbolTable* scope) {
   return getType();
 }
 
+namespace {
+
+thread_local InferenceMemo* openMemo = nullptr;
+
+}  // namespace
+
+InferenceMemo::InferenceMemo() : outer_(openMemo) { openMemo = this; }
+
+InferenceMemo::~InferenceMemo() { openMemo = outer_; }
+
+void inferOperandType(ExpressionImpl* node, SymbolTable* scope) {
+  InferenceMemo* memo = openMemo;
+  if (memo == nullptr) {
+    node->inferType(scope);
+    return;
+  }
+  const auto known = memo->inferred.find(node);
+  if (known != memo->inferred.end() && !known->second) return;
+  node->inferType(scope);
+  bool allocates = node->getKind() == Kind::AddressOf || node->getKind() == Kind::RangedVar;
+  for (const ExpressionImpl* operand : node->getOperands()) {
+    if (allocates) break;
+    if (operand == nullptr) continue;
+    const auto below = memo->inferred.find(operand);
+    allocates = below != memo->inferred.end() && below->second;
+  }
+  memo->inferred[node] = allocates;
+}
+
 ExpressionImpl* ExpressionImpl::simplify() { return this; }
 
 bool ExpressionImpl::sameAttributes(const ExpressionImpl*) const { return true; }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ir/language_object.h"
@@ -19,6 +20,30 @@ namespace DVIR {
 class LinkTable;
 class SymbolTable;
 class TObject;
+class ExpressionImpl;
+
+// While one is alive, the nodes inferred through inferOperandType on this
+// thread are remembered: a node inferred before whose subtree makes no new
+// type objects (no address-of, no ranged variable) is not inferred again, as
+// that would give it the same type. A pass whose nodes' operands and scope
+// do not change between its inferences opens one for its run; memos nest.
+class InferenceMemo {
+ public:
+  InferenceMemo();
+  ~InferenceMemo();
+  InferenceMemo(const InferenceMemo&) = delete;
+  InferenceMemo& operator=(const InferenceMemo&) = delete;
+
+  // Node -> whether inferring its subtree again makes new type objects.
+  std::unordered_map<const ExpressionImpl*, bool> inferred;
+
+ private:
+  InferenceMemo* outer_;
+};
+
+// node->inferType(scope), skipped as the open memo allows; what the node
+// classes call on their operands.
+void inferOperandType(ExpressionImpl* node, SymbolTable* scope);
 
 class ExpressionImpl : public LObject {
  public:

@@ -53,6 +53,19 @@ bool LinkTable::isLinked(LObject* model, LObject* code) const {
 
 void LinkTable::mergeLinked(const LinkTable& other) { mergePairs(other.linked_, linked_, compared_); }
 
+void LinkTable::absorbLinked(LinkTable& other) {
+  // A table without unlinked pairs compared only the nodes of its linked
+  // pairs, so when it is the larger one it can take this table's place and
+  // receive this table's pairs and nodes instead: the same union, in time
+  // for the smaller side only.
+  if (other.unlinked_.empty() && other.linked_.size() > linked_.size()) {
+    linked_.swap(other.linked_);
+    compared_.swap(other.compared_);
+    compared_.insert(other.compared_.begin(), other.compared_.end());
+  }
+  mergePairs(other.linked_, linked_, compared_);
+}
+
 void LinkTable::mergeUnlinked(const LinkTable& other) {
   mergePairs(other.unlinked_, unlinked_, compared_);
 }

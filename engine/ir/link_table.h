@@ -45,6 +45,9 @@ class LinkTable : public Object {
   // compared; nothing else is copied and the other table is unchanged.
   void mergeLinked(const LinkTable& other);
   void mergeUnlinked(const LinkTable& other);
+  // mergeLinked for a table that is discarded afterwards: it may be left
+  // with any content. Nested matches pass their whole record up this way.
+  void absorbLinked(LinkTable& other);
   // Empties all five containers.
   void clear();
 

@@ -1,6 +1,7 @@
 #include "engine/ir/tree_walks.h"
 
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -93,10 +94,11 @@ struct SlotFrame {
   ExpressionImpl** heldIn;  // null for statements and the root
   std::vector<StatementImpl**> parts;
   std::size_t next = 0;
+  bool holds = false;  // see walkExprSlots
 };
 
 SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn) {
-  SlotFrame frame{node, heldIn, {}, 0};
+  SlotFrame frame{node, heldIn, {}, 0, false};
   statementParts(node, frame.parts);
   return frame;
 }
@@ -133,10 +135,15 @@ namespace {
 
 // The slot walk; with `entered`, an expression met again is not walked
 // again: only the slot that holds it this time is listed, where the walk
-// below it would have ended.
+// below it would have ended. With `revisit` as well, an expression met again
+// is walked again when it or something below it satisfies `revisit` (as the
+// first walk found them), so that such slots keep their repeats.
 void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const NodePredicate& accept,
-                   std::unordered_set<const LObject*>* entered) {
+                   std::unordered_set<const LObject*>* entered, const NodePredicate* revisit) {
   if (root == nullptr) return;
+  // Whether the subtree of an expression walked to its end holds a node
+  // that `revisit` accepts.
+  std::unordered_map<const LObject*, bool> holds;
   std::vector<SlotFrame> open;
   open.push_back(slotFrame(root, nullptr));
   while (!open.empty()) {
@@ -145,14 +152,28 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const No
     if (nextChild(open.back(), child, slot)) {
       if (child == nullptr) continue;
       if (entered != nullptr && child->isExpression() && !entered->insert(child).second) {
+        if (revisit != nullptr) {
+          const auto found = holds.find(child);
+          if (found != holds.end() && found->second) {
+            open.back().holds = true;
+            open.push_back(slotFrame(child, slot));
+            open.back().holds = true;
+            continue;
+          }
+        }
         if (accept(child)) slots.push_back(slot);
         continue;
       }
       open.push_back(slotFrame(child, slot));
+      if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
       continue;
     }
     const SlotFrame done = std::move(open.back());
     open.pop_back();
+    if (revisit != nullptr) {
+      if (done.node->isExpression()) holds[done.node] = done.holds;
+      if (done.holds && !open.empty()) open.back().holds = true;
+    }
     if (done.heldIn != nullptr && accept(done.node)) slots.push_back(done.heldIn);
   }
 }
@@ -161,13 +182,19 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const No
 
 void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                         const NodePredicate& accept) {
-  walkExprSlots(root, slots, accept, nullptr);
+  walkExprSlots(root, slots, accept, nullptr, nullptr);
 }
 
 void collectDistinctExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                                 const NodePredicate& accept) {
   std::unordered_set<const LObject*> entered;
-  walkExprSlots(root, slots, accept, &entered);
+  walkExprSlots(root, slots, accept, &entered, nullptr);
+}
+
+void collectExprSlotsRepeatingIf(LObject* root, std::vector<ExpressionImpl**>& slots,
+                                 const NodePredicate& accept, const NodePredicate& revisit) {
+  std::unordered_set<const LObject*> entered;
+  walkExprSlots(root, slots, accept, &entered, &revisit);
 }
 
 void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,

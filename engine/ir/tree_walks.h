@@ -48,6 +48,15 @@ void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
 void collectDistinctExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                                 const NodePredicate& accept);
 
+// collectExprSlotsIf with the repeats kept only where they can matter: a
+// shared expression reached along a further path is walked again (listing
+// its slots once more) only when it, or a node below it, satisfies
+// `revisit`; otherwise only the slot that holds it is listed, as
+// collectDistinctExprSlotsIf does. For a rewrite that leaves every node
+// `revisit` rejects alone, the list gives the same result as the full one.
+void collectExprSlotsRepeatingIf(LObject* root, std::vector<ExpressionImpl**>& slots,
+                                 const NodePredicate& accept, const NodePredicate& revisit);
+
 // collectExprSlotsIf on the node a holder points to (its first field).
 void collectExprSlotsIfForward(LObject* const* holder, std::vector<ExpressionImpl**>& slots,
                                const NodePredicate& accept);

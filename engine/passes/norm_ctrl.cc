@@ -96,6 +96,8 @@ std::int64_t scaledBound(NodeKind kind, bool scaledOnLeft, std::int64_t limit, s
 
 }  // namespace
 
+bool NormCtrl::revisits(const LObject* node) { return node->getKind() == Kind::Ctrl; }
+
 void NormCtrl::apply(ExpressionImpl** slot, TagHandler* handler) {
   ExpressionImpl* control = *slot;
   if (control->getKind() != Kind::Ctrl) return;

@@ -29,6 +29,9 @@ class NormSegExpr : public Object {
   // "NormSegExpr".
   void apply(ExpressionImpl** slot, TagHandler* handler);
 
+  // The source it stores sat in a slot below, which it has already handled.
+  static constexpr bool kOncePerSlot = true;
+
   // The number of elements the node determines; 0 when it does not.
   static std::uint64_t elementCount(const ExpressionImpl* node);
 

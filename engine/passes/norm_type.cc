@@ -99,6 +99,7 @@ void dropCastsToResultType(ExprBZFuncImpl* call, TagHandler* handler) {
 
 void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
   ExpressionImpl* node = *slot;
+  if (inRun_ && node->getKind() != Kind::Cast && done_.count(node) != 0) return;
   for (std::size_t i = 0; i < node->getOperandCount(); ++i) {
     if (node->getOperand(i) != nullptr) apply(node->getOperandSlot(i), handler);
   }
@@ -124,6 +125,7 @@ void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
   } else if (node->getKind() == Kind::BZFunc) {
     dropCastsToResultType(static_cast<ExprBZFuncImpl*>(node), handler);
   }
+  if (inRun_) done_.insert(node);
 }
 
 NormType* makeNormType(SymbolTable* table) { return Factory::instance()->create<NormType>(table); }

@@ -8,6 +8,8 @@
 #ifndef DORVA_ENGINE_PASSES_NORM_TYPE_H
 #define DORVA_ENGINE_PASSES_NORM_TYPE_H
 
+#include <unordered_set>
+
 #include "engine/passes/rewrite_functors.h"
 
 namespace DVIR {
@@ -28,10 +30,21 @@ class NormType : public RewriteFunctor {
   // Normalises the subtree in the slot bottom-up, then the node itself.
   void apply(ExpressionImpl** slot, TagHandler* handler);
 
+  // Within a run, a node normalised once is not entered again: its rules
+  // would repeat their results. Casts are the exception, as a removed cast
+  // leaves the other slots that hold it.
+  void beginRun() { inRun_ = true; }
+  void endRun() {
+    inRun_ = false;
+    done_.clear();
+  }
+
   SymbolTable* getSymbolTable() const { return table_; }
 
  private:
   SymbolTable* table_;
+  bool inRun_ = false;
+  std::unordered_set<const ExpressionImpl*> done_;
 };
 
 // A new factory-owned functor (null when creation fails).

@@ -6,7 +6,7 @@
 namespace DVIR {
 
 void PropType::apply(ExpressionImpl** slot, TagHandler*) {
-  if (slot != nullptr && *slot != nullptr) (*slot)->inferType(table_);
+  if (slot != nullptr && *slot != nullptr) inferOperandType(*slot, table_);
 }
 
 PropType* makePropType(SymbolTable* table) { return Factory::instance()->create<PropType>(table); }

@@ -7,6 +7,9 @@
 #ifndef DORVA_ENGINE_PASSES_PROP_TYPE_H
 #define DORVA_ENGINE_PASSES_PROP_TYPE_H
 
+#include <memory>
+
+#include "engine/ir/expression_impl.h"
 #include "engine/passes/rewrite_functors.h"
 
 namespace DVIR {
@@ -26,10 +29,16 @@ class PropType : public RewriteFunctor {
   // nothing else changes. The handler is not used.
   void apply(ExpressionImpl** slot, TagHandler* handler);
 
+  // A run infers each shared subexpression once (InferenceMemo), not once
+  // per node above it.
+  void beginRun() { memo_ = std::make_unique<InferenceMemo>(); }
+  void endRun() { memo_.reset(); }
+
   SymbolTable* getSymbolTable() const { return table_; }
 
  private:
   SymbolTable* table_;
+  std::unique_ptr<InferenceMemo> memo_;
 };
 
 // A new factory-owned functor (null when creation fails).

@@ -18,6 +18,7 @@
 namespace DVIR {
 
 class ExpressionImpl;
+class LObject;
 class TagHandler;
 
 // What every functor shares: no state, no copies, an empty print.
@@ -47,12 +48,16 @@ class NormArrayIndex : public RewriteFunctor {
 // triple (c : 1 : 1) typed as the constant.
 class NormConstIndex : public RewriteFunctor {
  public:
+  // A triple is not a constant expression, so a second run finds nothing.
+  static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
 // Stage "NormCondToPhi": c ? a : b becomes phi(a if T_c, b if F_c).
 class NormCondToPhi : public RewriteFunctor {
  public:
+  // What it stores is a phi, which it leaves alone.
+  static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
@@ -61,30 +66,42 @@ class NormCondToPhi : public RewriteFunctor {
 // ((x * 4) > 255 becomes x > 63).
 class NormCtrl : public RewriteFunctor {
  public:
+  // Only a control node is rewritten, and no rewrite makes one; a condition
+  // that two controls share may be rewritten again from the other, so each
+  // path to a control keeps its application.
+  static bool revisits(const LObject* node);
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
 // Stage "ZeroMinus": 0 - x becomes -x, x - 0 becomes x (untagged).
 class NormZeroMinus : public RewriteFunctor {
  public:
+  // What it stores is a negation or an operand it has already handled.
+  static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
 // No stage: x + 0 and 0 + x become x; nothing is made or tagged.
 class NormZeroPlus : public RewriteFunctor {
  public:
+  // What it stores is an operand it has already handled.
+  static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
 // Stage "LShift": x << n, n a whole constant from 0 to 63, becomes x * 2^n.
 class NormLShift : public RewriteFunctor {
  public:
+  // What it stores is a product, which it leaves alone.
+  static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
 // Stage "NormNegative": a constant -v of type T becomes (T)(-(v)).
 class NormNegative : public RewriteFunctor {
  public:
+  // What it stores is a cast, which it leaves alone.
+  static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
@@ -92,6 +109,8 @@ class NormNegative : public RewriteFunctor {
 // is the operand's followed by the cast's.
 class NormGraph : public RewriteFunctor {
  public:
+  // What it stores copies an operand it has already handled, never a cast.
+  static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 

@@ -8,7 +8,10 @@
 //   GraphIterator   every expression slot of the IR graph's blocks, taken in
 //                   topological order (ir_graph.h); a slot of a shared
 //                   subexpression once per path, or only once for a functor
-//                   that declares kOncePerSlot.
+//                   that declares kOncePerSlot, or once per path only where
+//                   the functor's `revisits` accepts a node at or below it.
+// A functor with `beginRun()` and `endRun()` has them called around each
+// run's applications (to keep what it learns for one run only).
 // Each run collects the whole slot list before the first apply, so slots
 // inside nodes a rewrite creates wait for a later run.
 #ifndef DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
@@ -40,8 +43,33 @@ inline std::vector<ExpressionImpl**> expressionSlotsUnder(LObject* root) {
   return slots;
 }
 
+template <class P, class = void>
+struct HasRunHooks : std::false_type {};
+template <class P>
+struct HasRunHooks<P, std::void_t<decltype(std::declval<P&>().beginRun()), decltype(std::declval<P&>().endRun())>>
+    : std::true_type {};
+
+// Brackets one run of a functor with its hooks, if it has them; endRun also
+// when an application raises.
+template <class P>
+class RunScope {
+ public:
+  explicit RunScope(P* functor) : functor_(functor) {
+    if constexpr (HasRunHooks<P>::value) functor_->beginRun();
+  }
+  ~RunScope() {
+    if constexpr (HasRunHooks<P>::value) functor_->endRun();
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+ private:
+  P* functor_;
+};
+
 template <class P>
 void applyToSlots(P* functor, const std::vector<ExpressionImpl**>& slots, TagHandler* handler) {
+  RunScope<P> run(functor);
   for (ExpressionImpl** slot : slots) functor->apply(slot, handler);
 }
 
@@ -57,6 +85,30 @@ inline std::vector<ExpressionImpl**> distinctExpressionSlotsUnder(LObject* root)
   std::vector<ExpressionImpl**> slots;
   collectDistinctExprSlotsIf(root, slots, [](const LObject* node) { return node->isExpression(); });
   return slots;
+}
+
+// A functor that acts only on some nodes, and whose applications can never
+// put such a node where there was none, declares `static bool
+// revisits(const LObject*)` accepting them: the repeats of a shared
+// subexpression without such a node would all leave it alone.
+template <class P, class = void>
+struct RevisitsSome : std::false_type {};
+template <class P>
+struct RevisitsSome<P, std::void_t<decltype(P::revisits(static_cast<const LObject*>(nullptr)))>>
+    : std::true_type {};
+
+template <class P>
+std::vector<ExpressionImpl**> graphSlotsFor(LObject* root) {
+  if constexpr (OncePerSlot<P>::value) {
+    return distinctExpressionSlotsUnder(root);
+  } else if constexpr (RevisitsSome<P>::value) {
+    std::vector<ExpressionImpl**> slots;
+    collectExprSlotsRepeatingIf(root, slots, [](const LObject* node) { return node->isExpression(); },
+                                [](const LObject* node) { return P::revisits(node); });
+    return slots;
+  } else {
+    return expressionSlotsUnder(root);
+  }
 }
 
 }  // namespace adapters
@@ -92,6 +144,7 @@ class RootExprDriver : public Transform {
     std::vector<LObject*> statements;
     collectNodesIf(root_, statements,
                    [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
+    adapters::RunScope<P> scope(functor_);
     for (LObject* statement : statements)
       functor_->apply(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), getTagHandler());
   }
@@ -119,9 +172,7 @@ class GraphIterator : public Transform {
     // Expressions propagated into several uses share their nodes; a chain of
     // n such uses reaches a slot up to n times, which an idempotent functor
     // need not see more than once.
-    const std::vector<ExpressionImpl**> slots = adapters::OncePerSlot<P>::value
-                                                    ? adapters::distinctExpressionSlotsUnder(&blocks)
-                                                    : adapters::expressionSlotsUnder(&blocks);
+    const std::vector<ExpressionImpl**> slots = adapters::graphSlotsFor<P>(&blocks);
     adapters::applyToSlots(functor_, slots, getTagHandler());
   }
 

@@ -59,7 +59,14 @@ TagInfo::TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags) : skip
 void TagInfo::collect(LObject* root, TagHandler* handler) {
   if (root == nullptr || handler == nullptr) return;
   std::vector<ExpressionImpl**> slots;
-  collectExprSlotsIf(root, slots, isExpressionNode);
+  // A slot met again holds the same node under the same key, which is
+  // entered already; only the verbose report of untagged nodes repeats per
+  // path, so only it needs the full walk.
+  if (verboseFlag) {
+    collectExprSlotsIf(root, slots, isExpressionNode);
+  } else {
+    collectDistinctExprSlotsIf(root, slots, isExpressionNode);
+  }
   for (ExpressionImpl** slot : slots) {
     ExpressionImpl* expression = *slot;
     if (expression == nullptr || isNop(expression)) continue;

@@ -15,10 +15,6 @@ namespace {
 
 constexpr const char* kAssertSource = "cc_ast_aux";
 
-// The text of a statement reference word: the statement's address with the
-// continue-edge mark in its low bit.
-constexpr std::uintptr_t kContinueEdge = 1;
-
 // "var: ", the variable's flag words and a blank when any, its text.
 void writeFlaggedVariable(std::ostream& out, int indent, const Variable* var) {
   writeIndent(out, indent) << "var: " << declFlagsText(var->flags) << (var->flags ? " " : "")
@@ -77,16 +73,6 @@ FeString describeVariable(const Variable* var) {
   std::snprintf(address, sizeof address, "%08X",
                 static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(var) & 0xFFFFFFFFu));
   text << " (0x" << address << ")";
-  return text;
-}
-
-FeString Statement::successorsToString() const {
-  FeStringBuilder text("{");
-  if (next) {
-    const Statement* successor = reinterpret_cast<const Statement*>(next & ~kContinueEdge);
-    text << ((next & kContinueEdge) ? " (c)" : " ") << successor->kindLocText();
-  }
-  text << " }";
   return text;
 }
 

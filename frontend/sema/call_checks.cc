@@ -485,7 +485,15 @@ Variable* resolveOverloadedCall(Env& env, PQName* finalName, SourceLocation loc,
                                 const FeString& nameText, ArgumentInfoArray& argInfo,
                                 const FoundVariableSet& candidates) {
   if (finalName && finalName->getName() == env.conversionOperatorName) {
-    notBuilt("calling a conversion operator by name");
+    // A conversion function is named by its target type: the candidate
+    // yielding exactly that type is the one called.
+    Type* target = finalName->asPQ_operator()->o->asON_conversion()->type->getType();
+    for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
+      Variable* candidate = static_cast<Variable*>(it.data());
+      if (candidate->type->asFunctionType()->retType->equalsUnderFlags(target)) return candidate;
+    }
+    env.error(FeString("cannot find conversion operator yielding `") + target->toString() + "'");
+    return nullptr;
   }
   overloadTrace() << locationText(loc) << ": overloaded(" << candidates.count() << ") call to "
                   << nameText << std::endl;

@@ -25,7 +25,6 @@ Type* TypeSpecifier::itcheck(Env&, DeclFlagSet) { notChecked("type check", kindT
 void Member::tcheck(Env&) { notChecked("type check", kindText()); }
 void IDeclarator::tcheck(Env&, DeclaratorTcheck&) { notChecked("type check", kindText()); }
 void Statement::itcheck(Env&) { notChecked("type check", kindText()); }
-void Statement::controlFlow(CFGEnv&) { notChecked("control flow", kindText()); }
 void Condition::itcheck(Env&) { notChecked("type check", kindText()); }
 Type* Expression::itcheck(Env&, Expression*&) { notChecked("type check", kindText()); }
 void Initializer::tcheck(Env&, Type*) { notChecked("type check", kindText()); }

@@ -5,20 +5,29 @@
 //
 // With the flag "tcheck" the parsed tree is type-checked and each of the checker's messages
 // is printed on standard error as "file:line:col: error: message" (or "warning:").
+// With the flag "cfg" the checked tree's control-flow graph is computed and printed on
+// standard output: per function "function <name>:", then per statement of the function
+// "  <kind>@<line>:<col> { <successors> }". With the flag "elab" a checked tree without type
+// errors is elaborated and dumped as "printAST" dumps it.
 //
 // Exit status: 0 when the file parsed without lexical errors, without errors of the grammar
-// actions and (with "tcheck") without type errors; 1 when it did not, or when the front end
+// actions and (with "tcheck" or "cfg") without type errors and (with "cfg") without
+// control-flow errors; 1 when it did not, or when the front end
 // failed internally; 2 for a malformed command line (0 when it was empty: the usage is all
 // that was asked for).
 #include <iostream>
+#include <vector>
 
 #include "frontend/actions/cc_parse.h"
+#include "frontend/ast/lowered_ast_visitor.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/source_location.h"
 #include "frontend/base/string_intern_table.h"
 #include "frontend/base/trace.h"
 #include "frontend/parser/top_level_parse.h"
+#include "frontend/sema/control_flow.h"
+#include "frontend/sema/elaboration.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/top_forms.h"
 #include "frontend/types/type_factory.h"
@@ -34,17 +43,51 @@ const char* const kExtraHelp =
     "    nohashline         report raw locations, not those of the line directives\n"
     "    printAST           dump the syntax tree\n"
     "    tcheck             type-check the syntax tree and print the checker's messages\n"
+    "    cfg                type-check, then print each statement's control-flow successors\n"
+    "    elab               type-check, elaborate a tree without type errors and dump it\n"
     "    trivialActions     parse with the simple actions (names as variable names)\n"
     "    parse, progress    trace the parser, report progress\n";
 
 // Type-checks the parsed unit under the parse's language options, prints the
 // messages on standard error and returns the number of errors among them.
-int typeCheck(norba::TranslationUnit& unit, norba::LanguageOptions& lang) {
-  norba::BasicTypeFactory types;
+int typeCheck(norba::TranslationUnit& unit, norba::LanguageOptions& lang,
+              norba::TypeFactory& types) {
   norba::Env env(norba::globalStringTable(), lang, types, &unit);
   norba::checkTopFormList(env, unit);
   env.print(std::cerr);
   return env.numErrors();
+}
+
+// Prints each function's statements with their successors; after a nested
+// function the enclosing one's name is repeated.
+class CfgPrinter : public norba::ASTVisitor {
+ public:
+  bool visitFunction(norba::Function* f) override {
+    const norba::PQName* name = f->nameAndParams ? f->nameAndParams->getDeclaredName() : nullptr;
+    functions.push_back(name ? name->toString() : norba::FeString("<anonymous>"));
+    std::cout << "function " << functions.back() << ":\n";
+    return true;
+  }
+  void postvisitFunction(norba::Function*) override {
+    functions.pop_back();
+    if (!functions.empty()) std::cout << "function " << functions.back() << " (continued):\n";
+  }
+  bool visitStatement(norba::Statement* s) override {
+    std::cout << "  " << s->kindLocText() << " " << s->successorsToString() << "\n";
+    return true;
+  }
+
+ private:
+  std::vector<norba::FeString> functions;
+};
+
+// Computes and prints the control-flow graph; returns the number of errors.
+int printControlFlow(norba::TranslationUnit& unit) {
+  const int errors = norba::computeUnitCfg(unit);
+  CfgPrinter printer;
+  norba::LoweredASTVisitor walk(&printer, 0);
+  unit.walk(walk);
+  return errors;
 }
 
 }  // namespace
@@ -64,14 +107,25 @@ int main(int argc, char** argv) {
     }
     auto* unit = parsed && !run.parseTreeMode ? reinterpret_cast<norba::TranslationUnit*>(run.result)
                                               : nullptr;
-    int typeErrors = 0;
+    int checkErrors = 0;
     if (unit != nullptr && norba::isTracing("printAST")) unit->dumpTree(std::cout, 0, "tree");
-    if (unit != nullptr && norba::isTracing("tcheck")) typeErrors = typeCheck(*unit, lang);
+    const bool cfg = norba::isTracing("cfg");
+    const bool elab = norba::isTracing("elab");
+    // The checked tree's types live as long as the tree is used.
+    norba::BasicTypeFactory types;
+    if (unit != nullptr && (cfg || elab || norba::isTracing("tcheck"))) {
+      checkErrors = typeCheck(*unit, lang, types);
+    }
+    if (unit != nullptr && elab && checkErrors == 0) {
+      norba::ElabVisitor(norba::globalStringTable(), types, unit).elaborate();
+      unit->dumpTree(std::cout, 0, "tree");
+    }
+    if (unit != nullptr && cfg) checkErrors += printControlFlow(*unit);
     if (run.lexErrors > 0) {
       std::cerr << argv[argc - 1] << ": " << run.lexErrors << " lexical error"
                 << (run.lexErrors == 1 ? "" : "s") << "\n";
     }
-    const bool clean = parsed && run.lexErrors == 0 && grammar.errors == 0 && typeErrors == 0;
+    const bool clean = parsed && run.lexErrors == 0 && grammar.errors == 0 && checkErrors == 0;
     return clean ? 0 : 1;
   } catch (const norba::XUsage& usage) {
     return usage.exitStatus;

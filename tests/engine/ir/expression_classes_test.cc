@@ -184,6 +184,26 @@ class Typing : public testing::Test {
   AggregateType* S;
 };
 
+// Within a memo a node is inferred once, unless inferring it makes type
+// objects (a ranged variable's array type); without one, every time.
+TEST_F(Typing, MemoInfersANodeOnceUnlessItMakesTypes) {
+  ExpressionImpl* sum = makeAdd(v("x"), v("y"));
+  ExpressionImpl* range = makeRangedVar(v("arr"), 0, 2);
+  {
+    InferenceMemo memo;
+    inferOperandType(sum, &scope);
+    inferOperandType(range, &scope);
+    TObject* firstRangeType = range->getType();
+    scope.redeclare("y", builtIn(BuiltIn::Int8));
+    inferOperandType(sum, &scope);
+    EXPECT_EQ(sum->getType(), builtIn(BuiltIn::Int32));
+    inferOperandType(range, &scope);
+    EXPECT_NE(range->getType(), firstRangeType);
+  }
+  inferOperandType(sum, &scope);
+  EXPECT_EQ(sum->getType(), builtIn(BuiltIn::Int16));
+}
+
 TEST_F(Typing, ResultTypesPerClass) {
   using namespace BuiltIn;
   TObject* int32 = builtIn(Int32);

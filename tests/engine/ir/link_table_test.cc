@@ -72,6 +72,36 @@ TEST(LinkTables, MergesCopyOneMapAndTheComparedNodesOnly) {
   EXPECT_TRUE(source.getLinked().size() == 1 && source.getUnlinked().size() == 1);
 }
 
+// Absorbing gives what merging gives, whichever side is larger and whether
+// or not the absorbed table holds unlinked pairs.
+TEST(LinkTables, AbsorbingLinksEqualsMergingThem) {
+  ExprVarImpl* a = makeVar("a");
+  ExprVarImpl* b = makeVar("b");
+  ExprVarImpl* c = makeVar("c");
+  ExprVarImpl* d = makeVar("d");
+  ExprVarImpl* e = makeVar("e");
+  LinkTable target;
+  target.addLinked(a, b);
+  target.addUnlinked(e, d);
+  LinkTable larger;
+  larger.addLinked(a, c);
+  larger.addLinked(c, d);
+  LinkTable largerWithUnlinked = larger;
+  largerWithUnlinked.addUnlinked(b, e);
+  LinkTable smaller;
+  smaller.addLinked(d, c);
+  for (const LinkTable* source : {&larger, &largerWithUnlinked, &smaller}) {
+    LinkTable merged = target;
+    merged.mergeLinked(*source);
+    LinkTable absorbed = target;
+    LinkTable consumed = *source;
+    absorbed.absorbLinked(consumed);
+    EXPECT_EQ(absorbed.getLinked(), merged.getLinked());
+    EXPECT_EQ(absorbed.getUnlinked(), merged.getUnlinked());
+    EXPECT_EQ(absorbed.getCompared(), merged.getCompared());
+  }
+}
+
 struct CompatibilityCase {
   BuildInKind model;
   BuildInKind code;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/cfunction.h"
@@ -310,6 +311,32 @@ TEST(TreeWalks, DistinctSlotsAreTheFirstPlacesOfEverySlot) {
     }
     EXPECT_LT(firstPlaces.size(), everyPath.size()) << "the fixture shares subexpressions";
     EXPECT_EQ(distinct, firstPlaces);
+  }
+}
+
+// The same chain: a shared product is walked again only when it holds a
+// node the revisit predicate accepts ("a" is in all of them, "e" in none).
+TEST(TreeWalks, RepeatingSlotsKeepOnlyThePathsIntoRevisitedNodes) {
+  StatCompImpl* body = makeStatComp();
+  ExpressionImpl* value = makeMul(makeVar("a"), makeVar("b"));
+  for (const char* factor : {"c", "d", "e"}) {
+    body->append(makeStatExpr(makeAssign(makeVar("x"), value)));
+    value = makeMul(makeMul(value->getOperand(0), value->getOperand(1)), makeVar(factor));
+  }
+  std::vector<ExpressionImpl**> everyPath, distinct;
+  collectExprSlotsIf(body, everyPath, always);
+  collectDistinctExprSlotsIf(body, distinct, always);
+  const auto named = [](const char* name) {
+    return [name](const LObject* node) {
+      return node->getKind() == Kind::Var && static_cast<const ExprVarImpl*>(node)->getName() == name;
+    };
+  };
+  const std::pair<NodePredicate, const std::vector<ExpressionImpl**>*> cases[] = {
+      {named("a"), &everyPath}, {named("e"), &distinct}, {[](const LObject*) { return false; }, &distinct}};
+  for (const auto& [revisit, expected] : cases) {
+    std::vector<ExpressionImpl**> slots;
+    collectExprSlotsRepeatingIf(body, slots, always, revisit);
+    EXPECT_EQ(slots, *expected);
   }
 }
 

@@ -131,6 +131,15 @@ TEST(NormType, RemovedCastHandsItsTagsToTheOperand) {
   EXPECT_EQ(compositeText(handler, x), compositeOf("NormType", {castTag, xTag}));
 }
 
+// A run enters a normalised node once, but a removed cast goes from every
+// cell that holds it.
+TEST(NormType, SharedCastLeavesEveryCellThatHoldsIt) {
+  ExpressionImpl* widening = cast(var("x", BuiltIn::Int8), BuiltIn::Int32);
+  ExpressionImpl* square = makeMul(widening, widening);
+  EXPECT_EQ(render(normalised(makeAdd(square, square))), "((x * x) + (x * x))");
+  EXPECT_EQ(typeText(square->getType()), "int8");
+}
+
 TEST(NormType, RepeatedRunsChangeNothingFurther) {
   ExpressionImpl* assignment =
       makeAssign(var("v", BuiltIn::Int8), cast(makeAdd(var("a", BuiltIn::Int8), cast(var("b"), BuiltIn::Int8)),

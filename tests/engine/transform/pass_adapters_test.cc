@@ -139,6 +139,34 @@ TEST(GraphIterator, SharedSubexpressionIsSeenOncePerPathUnlessTheFunctorIsIdempo
       << "the shared node's own slot in the product is another cell; its operands are seen once";
 }
 
+// The same recorder, repeating only the paths into subexpressions that hold
+// the variable named by Kept.
+template <const char* Kept>
+class RevisitRecorder : public Recorder {
+ public:
+  static bool revisits(const LObject* node) {
+    return node->getKind() == Kind::Var && static_cast<const ExprVarImpl*>(node)->getName() == Kept;
+  }
+};
+constexpr char kInShared[] = "b";
+constexpr char kOutsideShared[] = "c";
+
+TEST(GraphIterator, SharedSubexpressionRepeatsOnlyWhereTheFunctorMayAct) {
+  ExprBinaryImpl* shared = makeAdd(var("a"), var("b"));
+  IRGraph* graph = makeIRGraph();
+  StatCompImpl* first = block({makeAssign(var("x"), shared)});
+  StatCompImpl* second = block({makeAssign(var("y"), makeMul(shared, var("c")))});
+  graph->addEdge(first, second, DepType::Jump);
+
+  RevisitRecorder<kInShared> inShared;
+  makeGraphIterator("Rec", graph, &inShared, nullptr)->run();
+  EXPECT_EQ(inShared.seen, (std::vector<std::string>{"x", "a", "b", "+", "=", "y", "a", "b", "+", "c", "*", "="}));
+
+  RevisitRecorder<kOutsideShared> outside;
+  makeGraphIterator("Rec", graph, &outside, nullptr)->run();
+  EXPECT_EQ(outside.seen, (std::vector<std::string>{"x", "a", "b", "+", "=", "y", "+", "c", "*", "="}));
+}
+
 TEST(GraphIterator, EmptyGraphVisitsNothing) {
   Recorder recorder;
   makeGraphIterator<Recorder>("Rec", makeIRGraph(), &recorder, nullptr)->run();

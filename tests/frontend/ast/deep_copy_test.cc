@@ -359,10 +359,10 @@ TEST(DeepCopy, CarriedAndResetAnnotations) {
         S_switch* n = new S_switch(kLoc, new CN_expr(fullExpr()),
                                    new S_compound(kLoc, heapList<Statement>({label})));
         n->caseLabels.append(label);
-        n->next = reinterpret_cast<std::uintptr_t>(label);
+        n->next = CfgNextLink(label, false);
         withCopy(n, [&](S_switch*, S_switch* c) {
           EXPECT_TRUE(c->caseLabels.isEmpty());
-          EXPECT_EQ(c->next, 0u);
+          EXPECT_TRUE(c->next.isNull());
           EXPECT_EQ(c->branches->asS_compound()->stmts.first()->asS_case()->caseValue, 0);
         });
       },

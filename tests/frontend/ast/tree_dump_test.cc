@@ -131,10 +131,10 @@ TEST(TreeDump, StatementsAndExpressionsWithTheirAnnotations) {
                                                  {new S_expr(kNoLoc, new FullExpression(sum))}));
   S_if* branch = new S_if(kNoLoc, new CN_expr(new FullExpression(new E_boolLit(true))), block,
                           new S_skip(LOC_INIT));
-  branch->next = reinterpret_cast<std::uintptr_t>(static_cast<Statement*>(block));
+  // An if's successors are its branches.
   EXPECT_EQ(dumped(branch),
             "tree = S_if:\n"
-            "  succ={ S_compound@1:1 }\n"
+            "  succ={ 1:1 1:1 }\n"
             "  loc = <noloc>:1:1\n"
             "  cond = CN_expr:\n"
             "    expr = FullExpression:\n"

@@ -182,6 +182,16 @@ TEST(CxxChecks, CallsOfObjects) {
       {"no operator() fits", overloaded, "k(g)", "<error>",
        {"error: no viable candidate for function call; arguments:"}},
   });
+
+  // A conversion function called by name is chosen by its target type.
+  const char* const conversions =
+      "struct C { operator int() const; operator double *() const; };\nextern C c;\n";
+  expectExpressions({
+      {"the conversion to int", conversions, "c.operator int()", "int", {}},
+      {"the conversion to a pointer", conversions, "c.operator double *()", "double *", {}},
+      {"no conversion yields char", conversions, "c.operator char()", "<error>",
+       {"error: cannot find conversion operator yielding `char'"}},
+  });
 }
 
 TEST(CxxChecks, MemberInitializers) {

@@ -144,4 +144,37 @@ TEST(NorbaParseTcheck, AmbiguousCallIsReportedWithItsCandidates) {
             "  t.c:2:6: void ::h(double )\n");
 }
 
+TEST(NorbaParseTcheck, CfgFlagPrintsEachFunctionsSuccessorsAndFailsOnItsReports) {
+  ToolRun run = runParse("c_lang,cfg", "int f(int a) {\n  while (a)\n    a--;\n  return a;\n}\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output,
+            "function f:\n"
+            "  S_compound@1:14 { 2:3 }\n"
+            "  S_while@2:3 { 4:3 3:5 }\n"
+            "  S_compound@3:5 { 3:5 }\n"
+            "  S_expr@3:5 { 2:3(c) }\n"
+            "  S_return@4:3 { }\n");
+  run = runParse("c_lang,cfg", "void g(void) {\n  goto out;\n}\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "t.c:2:3: goto to undefined label: out\n"
+            "function g:\n"
+            "  S_compound@1:14 { 2:3 }\n"
+            "  S_goto@2:3 { }\n");
+}
+
+TEST(NorbaParseTcheck, ElabFlagDumpsTheElaboratedTreeOfACleanCheck) {
+  const char* const source =
+      "struct A { A(int) {} ~A() {} };\n"
+      "void f() { A a(1); }\n";
+  ToolRun run = runParse("elab", source);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("ctorStatement = S_expr:"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("dtorStatement = S_expr:"), std::string::npos) << run.output;
+  // A tree with type errors is not elaborated.
+  run = runParse("elab", "void f() { return b; }\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output.find("tree = "), std::string::npos) << run.output;
+}
+
 }  // namespace
