@@ -5,6 +5,7 @@
 // variable, or that is not declared, gives a disambiguating error.
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 
 #include "frontend/base/exceptions.h"
@@ -209,9 +210,19 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
   Scope* inner = env.innermostScope();
   const bool hasParams = inner->scopeKind == SK_TEMPLATE_PARAMS;
   const bool hasArgs = name && name->getUnqualifiedName()->isPQ_template();
+  // Old library sources specialise string_char_traits without "template <>".
+  bool implicitEmptyParams = false;
   if (definition && hasArgs && !hasParams) {
-    env.error("class specifier name can have template arguments only in a templatized definition");
-    return nullptr;
+    if (env.lang.missingTemplateKeywords == TOL_ERROR ||
+        std::strcmp(name->getName(), "string_char_traits") != 0) {
+      env.error(
+          "class specifier name can have template arguments only in a templatized definition");
+      return nullptr;
+    }
+    env.reportBySetting(env.lang.missingTemplateKeywords, loc,
+                        "explicit class specialization requires \"template <>\" (gcc-2 bug "
+                        "allows it)");
+    implicitEmptyParams = true;
   }
   if (hasParams || hasArgs) {
     if (keyword == TI_UNION) {
@@ -223,13 +234,13 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
       return nullptr;
     }
   }
-  const bool specialization = hasParams && hasArgs;
+  const bool specialization = (hasParams || implicitEmptyParams) && hasArgs;
 
   CompoundType* ct = nullptr;
   if (name) {
     LookupFlagSet flags = LF_ONLY_TYPES;
     if (!name->isPQ_qualifier() && (definition || forward)) flags |= LF_INNER_ONLY;
-    if (hasParams) flags |= LF_TEMPL_PRIMARY;
+    if (hasParams || implicitEmptyParams) flags |= LF_TEMPL_PRIMARY;
     if (!definition) {
       if (!env.lang.isCplusplus) flags |= LF_QUERY_TAGS;
       if (Variable* tag = env.lookupPQ(name, flags)) {
@@ -309,6 +320,7 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
 
   if (specialization) {
     env.makeClassType(ct, nullptr, name->getName(), loc, classKeyword(keyword), !definition);
+    if (implicitEmptyParams) ct->setTemplateInfo(new TemplateInfo(loc));
     TemplateInfo* ti = ct->templateInfo();
     xassert(ti);
     env.acceptingScope(DF_TYPEDEF)->registerVariable(ct->typedefVar);
@@ -322,7 +334,7 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
     ct->instName =
         env.stringTable.add((FeString(ct->name) + templateArgsToString(*specArgs)).c_str());
     primary->templateInfo()->addSpecialization(ct->typedefVar);
-    inner->setParameterizedEntity(ct->typedefVar);
+    if (!implicitEmptyParams) inner->setParameterizedEntity(ct->typedefVar);
     traceStream("template") << (definition ? "defn" : "decl")
                             << " of specialization of template class"
                             << primary->typedefVar->qualifiedName() << ", " << ct->instName

@@ -125,6 +125,33 @@ TEST(TemplateInstantiation, ExplicitSpecialisationStandsForItsArguments) {
       {"an empty parameter list without arguments", "template <> struct S {};\n",
        {"error: complete specialization (\"<>\") requires template args"}},
   });
+
+  // Old library sources wrote one specialisation without "template <>".
+  const char* const oldStyle =
+      "template <class T> struct string_char_traits { T t; };\n"
+      "struct string_char_traits<char> { int c; };\n"
+      "string_char_traits<char>* p;\n";
+  const struct {
+    Tolerance tolerance;
+    Messages messages;
+  } tolerances[] = {
+      {TOL_ERROR,
+       {"error: class specifier name can have template arguments only in a templatized "
+        "definition"}},
+      {TOL_ACCEPT, {}},
+      {TOL_WARN,
+       {"warning: explicit class specialization requires \"template <>\" (gcc-2 bug allows "
+        "it)"}},
+  };
+  for (const auto& t : tolerances) {
+    CheckedSource old(oldStyle, CheckedSource::CPLUSPLUS);
+    old.lang.missingTemplateKeywords = t.tolerance;
+    old.checkUnit();
+    EXPECT_EQ(old.messages(), t.messages) << t.tolerance;
+    if (t.tolerance != TOL_ERROR) {
+      EXPECT_TRUE(pointedClass(old, "p")->typedefVar->templateInfo()->isCompleteSpec());
+    }
+  }
 }
 
 // A default argument that names the template again with a longer argument
@@ -356,7 +383,9 @@ TEST(TemplateInstantiation, DependentQualifiedTypesOfTheCurrentInstantiation) {
 
   EXPECT_EQ(env.resolveDependentQualifiedTypesIn(env.currentLocation(), ptrToV), nullptr)
       << "outside the template nothing resolves";
+  EXPECT_EQ(findClassTemplateInScopes(env, intern("Box")), nullptr);
   env.pushExistingScope(box);
+  EXPECT_EQ(findClassTemplateInScopes(env, intern("Box")), box);
   Type* resolved = env.resolveDependentQualifiedTypesIn(env.currentLocation(), ptrToV);
   ASSERT_NE(resolved, nullptr);
   EXPECT_EQ(resolved->toString(), "T * const *");
