@@ -86,7 +86,7 @@ bool filterTemplateCandidates(Env& env, PQName* name, FoundVariableSet& candidat
   const bool explicitArgs = finalName->isPQ_template();
   bool anyTemplate = explicitArgs;
   for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
-    if (static_cast<Variable*>(it.data())->isTemplate()) anyTemplate = true;
+    if (static_cast<Variable*>(it.data())->isTemplate(false)) anyTemplate = true;
   }
   if (!anyTemplate) return true;
 
@@ -100,7 +100,7 @@ bool filterTemplateCandidates(Env& env, PQName* name, FoundVariableSet& candidat
   }
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     Variable* candidate = *it;
-    if (!candidate->isTemplate()) {
+    if (!candidate->isTemplate(false)) {
       if (explicitArgs) {
         lastReason = "non-template given template arguments";
       } else {

@@ -243,7 +243,13 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
     v = dt.existingVar;
     if (v->type->isFunctionType() && v->type->asFunctionType()->isMethod()) {
       traceStream("memberFunc") << "nonstatic member function: " << v->name << std::endl;
-      addReceiver(env, dt, v->type->asFunctionType()->getClassOfMember(), getLoc());
+      // A member of a class template receives its class's self type,
+      // which names no class: take the class from the member's scope.
+      const NamedAtomicType* of = v->type->asFunctionType()->getNATOfMember();
+      CompoundType* ct = of->isPseudoInstantiation() && v->scope && v->scope->curCompound
+                             ? v->scope->curCompound
+                             : v->type->asFunctionType()->getClassOfMember();
+      addReceiver(env, dt, ct, getLoc());
     } else {
       traceStream("memberFunc") << "static or non-member function: " << v->name << std::endl;
       finishFuncSyntax(env, dt, true);

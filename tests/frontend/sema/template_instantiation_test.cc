@@ -340,6 +340,15 @@ TEST(TemplateInstantiation, NamesInTemplateBodies) {
        "template <class T> struct Box { typedef T V; };\n"
        "template <class T> struct User { typename Box<T*>::V v; };\n",
        {}},
+      {"a call of a plain member inside the template",
+       "template <class T> struct B { int g(int); int h() { return g(1); } };\n", {}},
+      {"members defined in the body use the class's self type",
+       "template <class T> struct B {\n"
+       "  B& operator=(const B& o) { v = o.v; return *this; }\n"
+       "  T get() const { return this->v; }\n"
+       "  T v;\n"
+       "};\n",
+       {}},
       {"a parameter as a qualifier",
        "template <class T> struct User { typename T::V v; };\n", {}},
       {"a parameter as a qualifier without typename",
