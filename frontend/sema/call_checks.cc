@@ -72,7 +72,9 @@ void wantTemplateBody(Variable* fn) {
   if (!fn->isInstantiation()) return;
   TemplateInfo* info = fn->templateInfo();
   Variable* from = info->instantiationOf;
-  if (fn->funcDefn || (from && from->funcDefn)) notBuilt("instantiating a function template's body");
+  if (fn->funcDefn || (from && from->funcDefn)) {
+    notBuilt("instantiating a function template's body");
+  }
   info->instantiateBody = true;
 }
 

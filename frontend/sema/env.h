@@ -312,7 +312,8 @@ class Env : public ErrorList {
   Type* resolveDependentQualifiedTypesIn(SourceLocation loc, Type* type);
   // The innermost class on the stack that is `primary` applied to `args`
   // (its current instantiation), or null.
-  CompoundType* findEnclosingTemplateClass(CompoundType* primary, const STemplateArgumentList& args);
+  CompoundType* findEnclosingTemplateClass(CompoundType* primary,
+                                           const STemplateArgumentList& args);
   // The primary when `args` are the template's own parameters, else the
   // explicit specialisation for `args`, or null.
   Variable* findPrimaryOrSpecialization(TemplateInfo* info, const STemplateArgumentList& args);

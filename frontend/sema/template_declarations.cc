@@ -129,7 +129,8 @@ void TD_func::itcheck(Env& env) {
   f->tcheck(env, nullptr);
   // Calls seen before the definition wait for the bodies of their
   // instantiations, which are not made yet.
-  const TemplateInfo* info = f->nameAndParams->var ? f->nameAndParams->var->templateInfo() : nullptr;
+  Variable* var = f->nameAndParams->var;
+  const TemplateInfo* info = var ? var->templateInfo() : nullptr;
   if (!info) return;
   for (PtrListIter it(info->instantiations); !it.isDone(); it.adv()) {
     if (static_cast<Variable*>(it.data())->templateInfo()->instantiateBody) {

@@ -276,7 +276,8 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
     }
     primary = ct;
     ct = nullptr;
-    if (Variable* existing = primary->templateInfo()->findSpecialization(env.typeFactory, *specArgs)) {
+    TemplateInfo* primaryInfo = primary->templateInfo();
+    if (Variable* existing = primaryInfo->findSpecialization(env.typeFactory, *specArgs)) {
       ct = existing->type->asCompoundTypeC();
     }
   }
