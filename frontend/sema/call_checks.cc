@@ -6,8 +6,9 @@
 // arguments convert to the parameters, calls of the test hooks are
 // compared with their expectations, an object of class type is called
 // through its operator(), and a class object is made by the constructor
-// that overload resolution chooses; calls and constructions that need a
-// template instantiated raise XUnimp until they are built.
+// that overload resolution chooses. A called function template becomes the
+// instance for its explicit and deduced arguments; calls that need an
+// instance's body or default arguments raise XUnimp until those are built.
 #include "frontend/sema/call_checks.h"
 
 #include <ostream>
@@ -21,6 +22,9 @@
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/implicit_conversions.h"
 #include "frontend/sema/overload_resolution.h"
+#include "frontend/sema/template_deduction.h"
+#include "frontend/sema/type_list_iter.h"
+#include "frontend/sema/type_matching.h"
 #include "frontend/sema/test_hooks.h"
 #include "frontend/sema/variable.h"
 
@@ -62,6 +66,76 @@ std::vector<Type*> argumentTypes(ArgumentInfoArray& argInfo) {
   return types;
 }
 
+// A called function template instance needs its body. One whose template
+// has no definition yet is marked, to be made when the definition arrives.
+void wantTemplateBody(Variable* fn) {
+  if (!fn->isInstantiation()) return;
+  TemplateInfo* info = fn->templateInfo();
+  Variable* from = info->instantiationOf;
+  if (fn->funcDefn || (from && from->funcDefn)) {
+    notBuilt("instantiating a function template's body");
+  }
+  info->instantiateBody = true;
+}
+
+// Replaces each function template among the candidates by its instantiation
+// for the call's explicit template arguments and argument types; removes the
+// templates that fail and, when template arguments were written, the plain
+// functions. False after reporting that nothing is left.
+bool filterTemplateCandidates(Env& env, PQName* name, FoundVariableSet& candidates,
+                              ArgumentInfoArray& argInfo) {
+  PQName* finalName = name->getUnqualifiedName();
+  const bool explicitArgs = finalName->isPQ_template();
+  bool anyTemplate = explicitArgs;
+  for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
+    if (static_cast<Variable*>(it.data())->isTemplate(false)) anyTemplate = true;
+  }
+  if (!anyTemplate) return true;
+
+  FeString lastReason = "(none removed yet)";
+  FoundVariableSet kept;
+  // The set lists its newest entry first; adding the survivors oldest first
+  // keeps their order.
+  std::vector<Variable*> entries;
+  for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
+    entries.push_back(static_cast<Variable*>(it.data()));
+  }
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    Variable* candidate = *it;
+    if (!candidate->isTemplate(false)) {
+      if (explicitArgs) {
+        lastReason = "non-template given template arguments";
+      } else {
+        kept.add(candidate);
+      }
+      continue;
+    }
+    MatchTypes match(env.typeFactory, MatchTypes::MM_BIND, BaseType::EF_DEDUCTION);
+    if (explicitArgs && !bindExplicitArguments(env, candidate,
+                                               finalName->asPQ_template()->sargs, match, 0)) {
+      lastReason = "incompatible explicit template args";
+      continue;
+    }
+    TypeListIter_GrowArray argTypes(argInfo);
+    if (!deduceFromCallArguments(env, candidate, argTypes, match, DEDUCE_WITH_RECEIVER)) {
+      lastReason = "incompatible call site args";
+      continue;
+    }
+    Variable* inst = instantiateFromBindings(env, name->loc, candidate, match);
+    if (!inst) {
+      lastReason = "could not deduce all template params";
+      continue;
+    }
+    kept.add(inst);
+  }
+  candidates = kept;
+  if (candidates.isNotEmpty()) return true;
+  env.error(FeString("call site name lookup failed to yield any candidates; ") +
+                "last candidate was removed because: " + lastReason,
+            EF_NONE);
+  return false;
+}
+
 // Picks the function a call of an overloadable name calls: the candidates
 // of the lookup, with those of argument-dependent lookup for an unqualified
 // name; false after reporting when there is none.
@@ -84,18 +158,16 @@ bool selectCalledFunction(E_funCall* call, Env& env, FoundVariableSet& candidate
   }
 
   if (candidates.isEmpty()) {
-    env.error(name->loc, FeString("there is no function called `") + name->getName() + "'",
+    env.error(name->loc,
+              FeString("there is no function called `") + name->getName() + "'" +
+                  env.nondependentLookupNote(),
               EF_NONE);
     call->func->type = env.errorType();
     return false;
   }
-  if (name->getUnqualifiedName()->isPQ_template()) {
-    notBuilt("explicit template arguments of a called function");
-  }
-  for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
-    if (static_cast<Variable*>(it.data())->isTemplate()) {
-      notBuilt("deducing the template arguments of a called function");
-    }
+  if (!filterTemplateCandidates(env, name, candidates, argInfo)) {
+    call->func->type = env.errorType();
+    return false;
   }
 
   Variable* chosen = candidates.first();
@@ -212,20 +284,21 @@ Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& candidates) {
   if (fvar && fvar->var) {
     if (Type* hookResult = checkTestHook(env, fvar->var->name, call->args)) return hookResult;
     makeImplicitMemberCallee(env, call, fvar, facc);
-    if (fvar && fvar->var->isInstantiation()) {
-      notBuilt("instantiating a function template's body");
-    }
+    if (fvar) wantTemplateBody(fvar->var);
   }
-  if (facc && facc->field && facc->field->isInstantiation()) {
-    notBuilt("instantiating a function template's body");
-  }
+  if (facc && facc->field) wantTemplateBody(facc->field);
 
   if (t->isPointerType()) t = t->asPointerType()->atType;
   if (t->isGeneralDependent()) return env.dependentType();
   if (t->isFunctionType()) {
     FunctionType* ft = t->asFunctionType();
     if (env.compareArgsToParams && ft->isMethod()) checkReceiver(env, call, ft);
-    checkArgsAgainstParams(env, ft, call->args, argInfo);
+    const int defaulted = checkArgsAgainstParams(env, ft, call->args, argInfo);
+    Variable* callee = fvar ? fvar->var : facc ? facc->field : nullptr;
+    if (defaulted > 0 && callee && callee->isInstantiation() &&
+        callee->templateInfo()->uninstantiatedDefaultArgs > 0) {
+      notBuilt("instantiating the default arguments of a function template");
+    }
     return ft->retType;
   }
   return env.errorForType(t, FeString("you can't use an expression of type ") + typeText(t) +

@@ -1,8 +1,9 @@
 // The checks of class definitions and their members: the class specifier
 // (finding or declaring the class, then its body), base classes, the member
 // forms, the second pass that checks member function bodies once the class
-// is complete, and a constructor's member initialisers. Class templates
-// raise XUnimp (findOrDeclareClass).
+// is complete, and a constructor's member initialisers. Primary class
+// templates and explicit specialisations are declared here; redeclaring a
+// class template raises XUnimp (findOrDeclareClass).
 #include <iostream>
 
 #include "frontend/base/exceptions.h"
@@ -113,12 +114,31 @@ Type* TS_classSpec::itcheck(Env& env, DeclFlagSet dflags) {
   return ct->typedefVar->type;
 }
 
+namespace {
+
+bool keepInUninstantiatedTemplate(ErrorRecord* record) {
+  if (record->flags & (EF_UNCONDITIONAL | EF_ERROR_AS_WARNING)) return true;
+  traceStream("template") << "dropping error arising from uninst template: " << record->msg
+                          << std::endl;
+  return false;
+}
+
+}  // namespace
+
 void TS_classSpec::tcheckIntoCompound(Env& env, DeclFlagSet, CompoundType* ct) {
   xassert(ct);
   CompoundType* enclosing =
       env.lang.innerTypesToOuterScope ? nullptr : env.acceptingScope(DF_NONE)->curCompound;
   ct->syntax = this;
-  xassert(!ct->isTemplate());
+  // Errors in the body of a class template are kept only when they cannot
+  // depend on the template's arguments; the earlier ones wait meanwhile.
+  const bool isTemplate = ct->isTemplate();
+  bool savedTemplateMode = false;
+  ErrorList earlierErrors;
+  if (isTemplate) {
+    savedTemplateMode = env.setUninstantiatedTemplateMode(true);
+    earlierErrors.takeMessages(env.errors);
+  }
   xassert(env.disambiguationNestingLevel == 0);
 
   env.pushExistingScope(ct);
@@ -138,6 +158,12 @@ void TS_classSpec::tcheckIntoCompound(Env& env, DeclFlagSet, CompoundType* ct) {
   env.popExistingScope(ct);
   if (enclosing) ct->parentScope = enclosing;
   env.classDefinitionChecked(ct);
+
+  if (isTemplate) {
+    if (!env.strictInTemplates) env.errors.filter(keepInUninstantiatedTemplate);
+    env.errors.takeMessagesAsOlder(earlierErrors);
+    env.setUninstantiatedTemplateMode(savedTemplateMode);
+  }
 }
 
 void TS_classSpec::tcheckFunctionBodies(Env& env) {

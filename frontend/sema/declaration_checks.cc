@@ -3,8 +3,9 @@
 // the name is declared or found, and the initializer is checked. A
 // declarator with two readings (a function declarator, or an object with a
 // constructor-style initializer) prefers the reading without initializer.
-// Function templates are recorded with their template information; class
-// templates, specialisations and explicit instantiations raise XUnimp.
+// Function templates are recorded with their template information;
+// explicit specialisations of function templates and explicit
+// instantiations raise XUnimp.
 #include "frontend/sema/declaration_checks.h"
 
 #include <ostream>
@@ -48,6 +49,14 @@ void recordFunctionTemplate(Env& env, Variable* v, TemplateInfo* info, const PQN
   traceStream("template") << "template func " << (definition ? "defn" : "decl") << ": "
                           << v->type->toCStringWithName(v->name) << std::endl;
   if (!v->ownTemplateInfo() || definition) {
+    // The definition's information takes over the family that uses of the
+    // declaration have made, so instances stay cached and their wanted
+    // bodies can be made from the definition.
+    if (TemplateInfo* old = v->ownTemplateInfo()) {
+      info->instantiations.appendAll(old->instantiations);
+      info->specializations.appendAll(old->specializations);
+      info->partialInstances.appendAll(old->partialInstances);
+    }
     delete v->ownTemplateInfo();
     v->attachTemplateInfo(info);
   } else {
@@ -204,7 +213,11 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
   PQName* name = *nameSlot;
 
   if (name && dt.type->anyComponentSatisfiesFn(isDependentQTypeComponent)) {
-    notBuilt("resolving dependent qualified types against a declarator's name");
+    if (Type* resolved = env.resolveDependentQualifiedTypesIn(name->loc, dt.type)) {
+      traceStream("dqt") << "resolved " << dt.type->toString() << " to " << resolved->toString()
+                         << std::endl;
+      dt.type = resolved;
+    }
   }
   if (init) dt.dflags |= DF_INITIALIZED;
 
@@ -230,7 +243,13 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
     v = dt.existingVar;
     if (v->type->isFunctionType() && v->type->asFunctionType()->isMethod()) {
       traceStream("memberFunc") << "nonstatic member function: " << v->name << std::endl;
-      addReceiver(env, dt, v->type->asFunctionType()->getClassOfMember(), getLoc());
+      // A member of a class template receives its class's self type,
+      // which names no class: take the class from the member's scope.
+      const NamedAtomicType* of = v->type->asFunctionType()->getNATOfMember();
+      CompoundType* ct = of->isPseudoInstantiation() && v->scope && v->scope->curCompound
+                             ? v->scope->curCompound
+                             : v->type->asFunctionType()->getClassOfMember();
+      addReceiver(env, dt, ct, getLoc());
     } else {
       traceStream("memberFunc") << "static or non-member function: " << v->name << std::endl;
       finishFuncSyntax(env, dt, true);

@@ -305,6 +305,21 @@ class Env : public ErrorList {
   // A class template over arguments that hold type variables, with its
   // typedef variable.
   PseudoInstantiation* makePseudoInstantiation(CompoundType* ct, const STemplateArgumentList& args);
+  // The type that a dependent-qualified type over a pseudo-instantiation
+  // names inside the current instantiation of its template, or null.
+  Type* resolveDependentQualifiedType(SourceLocation loc, NamedAtomicType* t);
+  // `type` rebuilt with every such part resolved; null when nothing changed.
+  Type* resolveDependentQualifiedTypesIn(SourceLocation loc, Type* type);
+  // The innermost class on the stack that is `primary` applied to `args`
+  // (its current instantiation), or null.
+  CompoundType* findEnclosingTemplateClass(CompoundType* primary,
+                                           const STemplateArgumentList& args);
+  // The primary when `args` are the template's own parameters, else the
+  // explicit specialisation for `args`, or null.
+  Variable* findPrimaryOrSpecialization(TemplateInfo* info, const STemplateArgumentList& args);
+  // " (due to nondependent lookup, did not search bases: ...)" for the
+  // dependent bases of the template classes on the stack, or empty.
+  FeString nondependentLookupNote();
 
   // ---- Declaring names (env_declare.cc); each enter answers whether the
   // scope took the entry
@@ -368,6 +383,7 @@ class Env : public ErrorList {
   ErrorList& errors;  // this environment's own list
   ErrorList* setAsideErrors;
   GrowableStack<SourceLocation> instantiationLocations;  // innermost last
+  int classInstantiationDepth = 0;  // nested class declaration instantiations
   StringInternTable& stringTable;
   LanguageOptions& lang;
   TypeFactory& typeFactory;

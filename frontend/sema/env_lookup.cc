@@ -11,6 +11,7 @@
 #include "frontend/base/trace.h"
 #include "frontend/sema/dependent_types.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/template_instantiation.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/enum_type.h"
 
@@ -433,10 +434,24 @@ Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* arg
     return ct;
   }
   if ((flags & LF_DECLARATOR) && containsVariables(*args)) {
-    templateStepNotBuilt("the primary or specialization a qualifier names");
+    if (Variable* found = findPrimaryOrSpecialization(ct->templateInfo(), *args)) {
+      return found->type->asCompoundTypeC();
+    }
+    error(FeString("cannot find template primary or specialization `") + qualVar->name +
+              templateArgsToString(*args) + "'",
+          EF_DISAMBIGUATING);
+    return nullptr;
   }
-  if (containsVariables(*args)) templateStepNotBuilt("the current instantiation a qualifier names");
-  templateStepNotBuilt("instantiating the class template a qualifier names");
+  if (containsVariables(*args)) {
+    if (CompoundType* current = findEnclosingTemplateClass(ct, *args)) return current;
+    dependent = true;
+    return nullptr;
+  }
+  Variable* inst = instantiateClassDecl(*this, currentLocation(), qualVar, *args);
+  if (!inst) return nullptr;
+  CompoundType* instClass = inst->type->asCompoundTypeC();
+  requireCompleteClass("use as qualifier", instClass);
+  return instClass;
 }
 
 // ---------------------------------------------------------------- completeness
@@ -483,7 +498,9 @@ Variable* Env::applyTemplateArguments(Variable* var, const PQName* finalName, Lo
         return errorVariableFor(flags);
       }
       const STemplateArgumentList& args = final->asPQ_templateC()->sargs;
-      if (!containsVariables(args)) templateStepNotBuilt("instantiating a class template");
+      if (!containsVariables(args)) {
+        return instantiateClassDecl(*this, currentLocation(), var, args);
+      }
       PseudoInstantiation* pi = makePseudoInstantiation(var->type->asCompoundTypeC(), args);
       xassert(pi->typedefVar);
       return pi->typedefVar;
@@ -493,7 +510,8 @@ Variable* Env::applyTemplateArguments(Variable* var, const PQName* finalName, Lo
       xassert(var->templateInfo()->isPrimary());
       const int written = final->asPQ_templateC()->sargs.count();
       if (written >= var->templateInfo()->params.count()) {
-        templateStepNotBuilt("instantiating a function template with explicit arguments");
+        return instantiateFunctionDecl(*this, currentLocation(), var,
+                                       final->asPQ_templateC()->sargs);
       }
     }
     return var;
@@ -510,7 +528,9 @@ void Env::checkTemplateKeyword(const PQName* name) {
   for (const PQName* part = name;; part = part->asPQ_qualifierC()->rest) {
     const bool isFinal = !part->isPQ_qualifier();
     if (hasWrittenArguments(part) || (isFinal && part->isPQ_template())) {
-      const bool keywordWritten = !isFinal && part->templateUsed();
+      // The keyword counts on the final name as well as on a qualifier:
+      // `typename T::template X<int>` is the required spelling.
+      const bool keywordWritten = part->templateUsed();
       if (!keywordWritten) {
         const bool rebindOther = !isFinal && part->asPQ_qualifierC()->qualifier &&
                                  std::strcmp(part->asPQ_qualifierC()->qualifier, "rebind") == 0 &&
@@ -539,6 +559,119 @@ PseudoInstantiation* Env::makePseudoInstantiation(CompoundType* ct,
   pi->typedefVar = newVariable(currentLocation(), ct->name, makeCVAtomicType(pi, CV_NONE),
                                DF_TYPEDEF | DF_IMPLICIT);
   return pi;
+}
+
+// ---------------------------------------------------------------- current instantiation
+
+CompoundType* Env::findEnclosingTemplateClass(CompoundType* primary,
+                                              const STemplateArgumentList& args) {
+  for (PtrListIter it(scopes); !it.isDone(); it.adv()) {
+    Scope* s = static_cast<Scope*>(it.data());
+    if (!s->isClassScope() || !s->curCompound) continue;
+    const TemplateInfo* ti = s->curCompound->templateInfo();
+    if (ti && ti->matchesPseudoInstantiation(typeFactory, primary, args)) return s->curCompound;
+  }
+  return nullptr;
+}
+
+Variable* Env::findPrimaryOrSpecialization(TemplateInfo* info, const STemplateArgumentList& args) {
+  bool ownParameters = true;
+  for (PtrListIter it(args.base()); !it.isDone() && ownParameters; it.adv()) {
+    const auto* arg = static_cast<const STemplateArgument*>(it.data());
+    if (arg->isType()) {
+      ownParameters = arg->typeValue()->isTypeVariable();
+    } else if (arg->kind == STemplateArgument::STA_DEPEXPR) {
+      ownParameters = arg->dependentExpr()->isE_variable();
+    }
+  }
+  if (ownParameters) return info->getPrimaryC()->var;
+  for (PtrListIter it(info->specializations); !it.isDone(); it.adv()) {
+    Variable* spec = static_cast<Variable*>(it.data());
+    if (spec->templateInfo()->equalArguments(typeFactory, args)) return spec;
+  }
+  return nullptr;
+}
+
+FeString Env::nondependentLookupNote() {
+  FeString bases;
+  for (PtrListIter it(scopes); !it.isDone(); it.adv()) {
+    Scope* s = static_cast<Scope*>(it.data());
+    if (!s->isClassScope() || !s->curCompound) continue;
+    const TemplateInfo* ti = s->curCompound->templateInfo();
+    if (!ti) continue;
+    for (PtrListIter b(ti->dependentBaseTypes); !b.isDone(); b.adv()) {
+      if (!bases.isEmpty()) bases = bases + ", ";
+      bases = bases + static_cast<Type*>(b.data())->toString();
+    }
+  }
+  if (bases.isEmpty()) return FeString();
+  return " (due to nondependent lookup, did not search bases: " + bases + ")";
+}
+
+Type* Env::resolveDependentQualifiedType(SourceLocation loc, NamedAtomicType* t) {
+  if (!t->isDependentQType()) return nullptr;
+  DependentQType* dqt = t->asDependentQType();
+  if (!dqt->first->isPseudoInstantiation()) return nullptr;
+  PseudoInstantiation* pi = dqt->first->asPseudoInstantiation();
+  CompoundType* current = findEnclosingTemplateClass(pi->primary, pi->args);
+  if (!current) return nullptr;
+  Variable* found = lookupPQ(dqt->rest, LF_QUALIFIED, current);
+  if (found && found->hasFlag(DF_TYPEDEF)) return found->type;
+  error(loc, "no such type `" + t->toString() + "' (while resolving DQTs)");
+  return nullptr;
+}
+
+Type* Env::resolveDependentQualifiedTypesIn(SourceLocation loc, Type* type) {
+  switch (type->getTag()) {
+    case Type::T_ATOMIC: {
+      CVAtomicType* at = type->asCVAtomicType();
+      if (!at->atomic->isNamedAtomicType()) return nullptr;
+      Type* resolved = resolveDependentQualifiedType(loc, at->atomic->asNamedAtomicType());
+      if (!resolved) return nullptr;
+      return typeFactory.applyCVToType(loc, at->cv, resolved, nullptr);
+    }
+    case Type::T_POINTER: {
+      PointerType* pt = type->asPointerType();
+      Type* inner = resolveDependentQualifiedTypesIn(loc, pt->atType);
+      return inner ? makePointerType(pt->cv, inner) : nullptr;
+    }
+    case Type::T_REFERENCE: {
+      Type* inner = resolveDependentQualifiedTypesIn(loc, type->asReferenceType()->atType);
+      return inner ? makeReferenceType(inner) : nullptr;
+    }
+    case Type::T_ARRAY: {
+      ArrayType* at = type->asArrayType();
+      Type* inner = resolveDependentQualifiedTypesIn(loc, at->eltType);
+      return inner ? typeFactory.makeArrayType(inner, at->size) : nullptr;
+    }
+    case Type::T_FUNCTION: {
+      FunctionType* ft = type->asFunctionType();
+      Type* ret = resolveDependentQualifiedTypesIn(loc, ft->retType);
+      if (!ret) return nullptr;
+      xassert(ft->params.isEmpty());
+      FunctionType* rebuilt = makeFunctionType(ret);
+      rebuilt->flags = ft->flags;
+      finishParameters(rebuilt);
+      return rebuilt;
+    }
+    case Type::T_POINTERTOMEMBER: {
+      PointerToMemberType* ptm = type->asPointerToMemberType();
+      Type* member = resolveDependentQualifiedTypesIn(loc, ptm->atType);
+      Type* inClass = resolveDependentQualifiedType(loc, ptm->inClassNAT);
+      if (!member && !inClass) return nullptr;
+      NamedAtomicType* cls = ptm->inClassNAT;
+      if (inClass) {
+        if (!inClass->isCompoundType()) {
+          error(FeString("`") + ptm->inClassNAT->toString() + "' is `" + inClass->toString() +
+                "', but that is not allowed as a ptm-qualifier");
+          return nullptr;
+        }
+        cls = inClass->asCompoundTypeC();
+      }
+      return typeFactory.makePointerToMemberType(cls, ptm->cv, member ? member : ptm->atType);
+    }
+  }
+  xfailure("bad tag");
 }
 
 }  // namespace norba

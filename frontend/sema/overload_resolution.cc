@@ -11,6 +11,9 @@
 #include "frontend/sema/builtin_operators.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/error_list.h"
+#include "frontend/sema/template_deduction.h"
+#include "frontend/sema/type_list_iter.h"
+#include "frontend/sema/type_matching.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
 #include "frontend/types/type.h"
@@ -270,9 +273,33 @@ void OverloadResolver::processCandidate(Variable* var) {
     overloadTrace() << "(not viable due to 'explicit')" << std::endl;
     return;
   }
-  if (var->isTemplate(false)) notBuilt("deducing the arguments of a function template");
-  if (var->isInstantiation()) notBuilt("a function template instance as a candidate");
-  addCandidate(var, nullptr);
+  if (var->isTemplate(false)) {
+    TemplateInfo* info = var->templateInfo();
+    xassert(info->isPrimary());
+    MatchTypes match(env.typeFactory, MatchTypes::MM_BIND, BaseType::EF_DEDUCTION);
+    TypeListIter_GrowArray argTypes(args);
+    STemplateArgumentList deduced;
+    const int deduceFlags = (flags & OF_RECEIVER_ARG) ? DEDUCE_WITH_RECEIVER : 0;
+    if (!inferTemplateArguments(env, match, deduced, explicitTemplateArgs, var, argTypes,
+                                deduceFlags)) {
+      overloadTrace() << "(not viable because args to not match template params)" << std::endl;
+      return;
+    }
+    if (info->specializations.isNotEmpty()) {
+      notBuilt("explicit specialisations of a function template as candidates");
+    }
+    Variable* inst = instantiateFunctionDecl(env, loc, var, deduced);
+    xassert(inst->templateInfo()->isCompleteSpecOrInstantiation());
+    addCandidate(inst, var);
+    return;
+  }
+  Variable* instFrom = nullptr;
+  if (var->isInstantiation()) {
+    instFrom = var->templateInfo()->instantiationOf;
+    xassert(instFrom);
+    if (!instFrom->isTemplate()) instFrom = nullptr;
+  }
+  addCandidate(var, instFrom);
 }
 
 void OverloadResolver::processPossiblyOverloadedVar(Variable* var) {
@@ -465,7 +492,16 @@ int OverloadResolver::compareCandidates(const Candidate* left, const Candidate* 
   if (preference != 0) return preference;
 
   if (!left->instFrom != !right->instFrom) return left->instFrom ? 1 : -1;
-  if (left->instFrom) notBuilt("ranking two function template instances");
+  if (left->instFrom) {
+    // The instance of the more specialised template wins: its template's
+    // type fits the other's pattern, but not the reverse.
+    MatchTypes leftIntoRight(env.typeFactory, MatchTypes::MM_BIND_UNIQUE, BaseType::EF_EXACT);
+    MatchTypes rightIntoLeft(env.typeFactory, MatchTypes::MM_BIND_UNIQUE, BaseType::EF_EXACT);
+    const bool leftFits = leftIntoRight.match_Type(left->instFrom->type, right->instFrom->type, 0);
+    const bool rightFits = rightIntoLeft.match_Type(right->instFrom->type, left->instFrom->type, 0);
+    if (leftFits && !rightFits) return -1;
+    if (rightFits && !leftFits) return 1;
+  }
 
   if (finalDestType) {
     ArgumentInfo leftResult;

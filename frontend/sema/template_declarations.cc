@@ -125,7 +125,20 @@ void TA_templateUsed::tcheck(Env&, STemplateArgument&) {}
 
 // ---------------------------------------------------------------- declarations
 
-void TD_func::itcheck(Env& env) { f->tcheck(env, nullptr); }
+void TD_func::itcheck(Env& env) {
+  f->tcheck(env, nullptr);
+  // Calls seen before the definition wait for the bodies of their
+  // instantiations, which are not made yet.
+  Variable* var = f->nameAndParams->var;
+  const TemplateInfo* info = var ? var->templateInfo() : nullptr;
+  if (!info) return;
+  for (PtrListIter it(info->instantiations); !it.isDone(); it.adv()) {
+    if (static_cast<Variable*>(it.data())->templateInfo()->instantiateBody) {
+      throwUnimplemented("instantiating the function template bodies wanted before the definition",
+                         "template", __LINE__);
+    }
+  }
+}
 
 void TD_decl::itcheck(Env& env) {
   if (env.inClassSecondPass) {

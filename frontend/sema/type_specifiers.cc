@@ -5,6 +5,7 @@
 // variable, or that is not declared, gives a disambiguating error.
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 
 #include "frontend/base/exceptions.h"
@@ -12,7 +13,9 @@
 #include "frontend/sema/env.h"
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/qualified_names.h"
+#include "frontend/sema/dependent_types.h"
 #include "frontend/sema/statement_checks.h"
+#include "frontend/sema/template_info.h"
 #include "frontend/sema/type_specifiers.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/enum_type.h"
@@ -204,15 +207,40 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
     }
     forward = false;
   }
-  if (env.innermostScope()->scopeKind == SK_TEMPLATE_PARAMS ||
-      (name && name->getUnqualifiedName()->isPQ_template())) {
-    throwUnimplemented("class templates and their specialisations", kAssertSource, __LINE__);
+  Scope* inner = env.innermostScope();
+  const bool hasParams = inner->scopeKind == SK_TEMPLATE_PARAMS;
+  const bool hasArgs = name && name->getUnqualifiedName()->isPQ_template();
+  // Old library sources specialise string_char_traits without "template <>".
+  bool implicitEmptyParams = false;
+  if (definition && hasArgs && !hasParams) {
+    if (env.lang.missingTemplateKeywords == TOL_ERROR ||
+        std::strcmp(name->getName(), "string_char_traits") != 0) {
+      env.error(
+          "class specifier name can have template arguments only in a templatized definition");
+      return nullptr;
+    }
+    env.reportBySetting(env.lang.missingTemplateKeywords, loc,
+                        "explicit class specialization requires \"template <>\" (gcc-2 bug "
+                        "allows it)");
+    implicitEmptyParams = true;
   }
+  if (hasParams || hasArgs) {
+    if (keyword == TI_UNION) {
+      env.error("template unions are not allowed");
+      return nullptr;
+    }
+    if (hasParams && inner->templateParams.isEmpty() && !hasArgs) {
+      env.error("complete specialization (\"<>\") requires template args");
+      return nullptr;
+    }
+  }
+  const bool specialization = (hasParams || implicitEmptyParams) && hasArgs;
 
   CompoundType* ct = nullptr;
   if (name) {
     LookupFlagSet flags = LF_ONLY_TYPES;
     if (!name->isPQ_qualifier() && (definition || forward)) flags |= LF_INNER_ONLY;
+    if (hasParams || implicitEmptyParams) flags |= LF_TEMPL_PRIMARY;
     if (!definition) {
       if (!env.lang.isCplusplus) flags |= LF_QUERY_TAGS;
       if (Variable* tag = env.lookupPQ(name, flags)) {
@@ -232,9 +260,25 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
     } else {
       ct = env.findPQClassTag(name, flags);
     }
-    if (!ct && name->isPQ_qualifier()) {
+    if (!ct && (name->isPQ_qualifier() || hasArgs)) {
       env.error(FeString("no such ") + typeIntrName(keyword) + ": " + quoted(name));
       return nullptr;
+    }
+  }
+
+  const STemplateArgumentList* specArgs =
+      specialization ? &name->getUnqualifiedName()->asPQ_templateC()->sargs : nullptr;
+  CompoundType* primary = nullptr;
+  if (specialization) {
+    if (!ct->isTemplate()) {
+      env.error("attempt to specialize a non-template");
+      return nullptr;
+    }
+    primary = ct;
+    ct = nullptr;
+    TemplateInfo* primaryInfo = primary->templateInfo();
+    if (Variable* existing = primaryInfo->findSpecialization(env.typeFactory, *specArgs)) {
+      ct = existing->type->asCompoundTypeC();
     }
   }
 
@@ -253,10 +297,19 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
         ct->keyword = wanted;
       }
     }
-    if (ct->isTemplate()) {
-      throwUnimplemented("redeclaring a class template", kAssertSource, __LINE__);
+    if ((hasParams && !specialization) || (ct->isTemplate() && !specialization)) {
+      // Matching a redeclaration's parameters against the template's is
+      // not done yet; a mere reference (struct C<int>*) needs no such check.
+      if (hasParams || definition || forward) {
+        throwUnimplemented("redeclaring a class template", kAssertSource, __LINE__);
+      }
     }
     if (definition) {
+      if (ct->templateInfo()) {
+        traceStream("template") << "template class " << (specialization ? "specialization " : "")
+                                << "definition: " << ct->templateInfo()->templateName()
+                                << std::endl;
+      }
       if (ct->forward) {
         ct->forward = false;
       } else {
@@ -266,10 +319,41 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
     return ct;
   }
 
+  if (specialization) {
+    env.makeClassType(ct, nullptr, name->getName(), loc, classKeyword(keyword), !definition);
+    if (implicitEmptyParams) ct->setTemplateInfo(new TemplateInfo(loc));
+    TemplateInfo* ti = ct->templateInfo();
+    xassert(ti);
+    env.acceptingScope(DF_TYPEDEF)->registerVariable(ct->typedefVar);
+    env.attachToEnclosingScope(ct);
+    ti->copyArguments(*specArgs);
+    if (ct->selfType && ct->selfType->isPseudoInstantiation()) {
+      PseudoInstantiation* self = ct->selfType->asCVAtomicType()->atomic->asPseudoInstantiation();
+      self->args.deleteAll();
+      copyArgumentList(self->args, *specArgs);
+    }
+    ct->instName =
+        env.stringTable.add((FeString(ct->name) + templateArgsToString(*specArgs)).c_str());
+    primary->templateInfo()->addSpecialization(ct->typedefVar);
+    if (!implicitEmptyParams) inner->setParameterizedEntity(ct->typedefVar);
+    traceStream("template") << (definition ? "defn" : "decl")
+                            << " of specialization of template class"
+                            << primary->typedefVar->qualifiedName() << ", " << ct->instName
+                            << std::endl;
+    if (definition) ti->defnScope = env.innermostNonTemplateScope();
+    return ct;
+  }
+
   Scope* scope = (forward || definition) ? env.acceptingScope(DF_TYPEDEF)
                                          : env.outerNonClassScope();
   env.makeClassType(ct, scope, name ? name->getName() : nullptr, loc, classKeyword(keyword),
                     !definition);
+  if (hasParams) {
+    TemplateInfo* ti = ct->templateInfo();
+    traceStream("template") << "template class " << (definition ? "defn" : "decl") << ": "
+                            << (ti ? ti->templateName() : ct->toCString()) << std::endl;
+    if (definition && ti) ti->defnScope = env.innermostNonTemplateScope();
+  }
   return ct;
 }
 

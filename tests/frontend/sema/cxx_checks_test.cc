@@ -341,9 +341,14 @@ TEST(CxxChecks, TemplatesAsMembers) {
   EXPECT_EQ(info->defnScope, s);
   ASSERT_NE(get->funcDefn, nullptr);
 
-  // Class templates are not built yet: they stop the check.
+  // A member class template is a class template in the class's scope.
   CheckedSource memberClass("struct S { template <class T> struct In { T t; }; };\n", CPP);
-  EXPECT_THROW(memberClass.checkAll(), XUnimp);
+  memberClass.checkAll();
+  EXPECT_EQ(memberClass.messages(), Messages());
+  CompoundType* outer = memberClass.env->findVariable(intern("S"))->type->asCompoundTypeC();
+  Variable* in = outer->lookupVariable(intern("In"), *memberClass.env, LF_INNER_ONLY);
+  ASSERT_NE(in, nullptr);
+  EXPECT_TRUE(in->isTemplateClass());
 }
 
 TEST(CxxChecks, QualifiedAndDestructorMemberNames) {

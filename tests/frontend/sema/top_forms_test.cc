@@ -4,6 +4,7 @@
 // explicit instantiations and the asm hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -204,15 +205,16 @@ TEST(TopForms, AmbiguousTemplateArgumentsAreSettled) {
   ASSERT_EQ(id->sargs.count(), 1);
   EXPECT_TRUE(id->sargs.first()->isType());
 
-  // A constant reads as an expression whose value is the argument; the call
-  // itself then stops on the function template instead of passing.
+  // A constant reads as an expression whose value is the argument, which
+  // the template's type parameter then refuses.
   CheckedSource constant(std::string(head) + "const int K = 2;\nint a = id<K>(3);\n",
                          CheckedSource::CPLUSPLUS);
-  try {
-    constant.checkUnit();
-    ADD_FAILURE() << "a call of a function template passed unchecked";
-  } catch (const XUnimp&) {
-  }
+  constant.checkUnit();
+  EXPECT_NE(std::find(constant.messages().begin(), constant.messages().end(),
+                      "error: call site name lookup failed to yield any candidates; last "
+                      "candidate was removed because: incompatible explicit template args"),
+            constant.messages().end())
+      << ::testing::PrintToString(constant.messages());
   const PQ_template* idK = calledTemplateId(constant);
   ASSERT_NE(idK, nullptr);
   ASSERT_TRUE(idK->templArgs->isTA_nontype());
