@@ -22,6 +22,7 @@
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/implicit_conversions.h"
 #include "frontend/sema/overload_resolution.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/template_deduction.h"
 #include "frontend/sema/type_list_iter.h"
 #include "frontend/sema/type_matching.h"
@@ -64,18 +65,6 @@ std::vector<Type*> argumentTypes(ArgumentInfoArray& argInfo) {
   std::vector<Type*> types;
   for (int i = 1; i < argInfo.size(); i++) types.push_back(argInfo[i].type);
   return types;
-}
-
-// A called function template instance needs its body. One whose template
-// has no definition yet is marked, to be made when the definition arrives.
-void wantTemplateBody(Variable* fn) {
-  if (!fn->isInstantiation()) return;
-  TemplateInfo* info = fn->templateInfo();
-  Variable* from = info->instantiationOf;
-  if (fn->funcDefn || (from && from->funcDefn)) {
-    notBuilt("instantiating a function template's body");
-  }
-  info->instantiateBody = true;
 }
 
 // Replaces each function template among the candidates by its instantiation
@@ -284,21 +273,19 @@ Type* checkCallRest(E_funCall* call, Env& env, FoundVariableSet& candidates) {
   if (fvar && fvar->var) {
     if (Type* hookResult = checkTestHook(env, fvar->var->name, call->args)) return hookResult;
     makeImplicitMemberCallee(env, call, fvar, facc);
-    if (fvar) wantTemplateBody(fvar->var);
+    if (fvar) requireFunctionBody(env, fvar->var);
   }
-  if (facc && facc->field) wantTemplateBody(facc->field);
+  if (facc && facc->field) requireFunctionBody(env, facc->field);
 
   if (t->isPointerType()) t = t->asPointerType()->atType;
   if (t->isGeneralDependent()) return env.dependentType();
   if (t->isFunctionType()) {
     FunctionType* ft = t->asFunctionType();
+    requireParamClassBodies(env, ft);
     if (env.compareArgsToParams && ft->isMethod()) checkReceiver(env, call, ft);
     const int defaulted = checkArgsAgainstParams(env, ft, call->args, argInfo);
     Variable* callee = fvar ? fvar->var : facc ? facc->field : nullptr;
-    if (defaulted > 0 && callee && callee->isInstantiation() &&
-        callee->templateInfo()->uninstantiatedDefaultArgs > 0) {
-      notBuilt("instantiating the default arguments of a function template");
-    }
+    if (defaulted > 0 && callee) checkUsedDefaultArgs(env, callee, defaulted);
     return ft->retType;
   }
   return env.errorForType(t, FeString("you can't use an expression of type ") + typeText(t) +
@@ -478,8 +465,9 @@ Variable* checkConstructorCall(Env& env, SourceLocation loc, Type* type, ArgExpr
                                ArgumentInfoArray& argInfo) {
   Variable* ctor = Env::followAliases(resolveConstructor(env, loc, type, argInfo));
   if (!ctor) return nullptr;
-  if (ctor->isInstantiation()) notBuilt("instantiating a constructor's body");
-  checkArgsAgainstParams(env, ctor->type->asFunctionType(), args, argInfo);
+  requireFunctionBody(env, ctor);
+  const int defaulted = checkArgsAgainstParams(env, ctor->type->asFunctionType(), args, argInfo);
+  if (defaulted > 0) checkUsedDefaultArgs(env, ctor, defaulted);
   return ctor;
 }
 

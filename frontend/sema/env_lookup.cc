@@ -11,6 +11,7 @@
 #include "frontend/base/trace.h"
 #include "frontend/sema/dependent_types.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/template_instantiation.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/enum_type.h"
@@ -52,10 +53,6 @@ const STemplateArgumentList* writtenArguments(const PQName* name) {
 bool hasWrittenArguments(const PQName* name) {
   const STemplateArgumentList* args = writtenArguments(name);
   return args && args->isNotEmpty();
-}
-
-[[noreturn]] void templateStepNotBuilt(const char* what, int line = __builtin_LINE()) {
-  throwUnimplemented(what, kAssertSource, line);
 }
 
 }  // namespace
@@ -457,9 +454,7 @@ Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* arg
 // ---------------------------------------------------------------- completeness
 
 bool Env::requireCompleteClass(const char* action, CompoundType* ct) {
-  if (ct->forward && ct->isInstantiation()) {
-    templateStepNotBuilt("instantiating the body of a class template");
-  }
+  if (ct->forward && ct->isInstantiation()) makeClassBody(*this, ct);
   if (!ct->forward) return true;
   error(FeString("attempt to ") + action + " incomplete class " + quotedName(ct->name));
   return false;

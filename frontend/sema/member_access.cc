@@ -7,6 +7,7 @@
 // member's type is an lvalue when the object is one.
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/operator_checks.h"
 #include "frontend/sema/qualified_names.h"
@@ -192,9 +193,7 @@ Type* accessClassMember(Env& env, E_fieldAcc* access, CompoundType* ct, LookupFl
     return env.errorForType(objectType->asRval(),
                             FeString("member ") + quotedName(text) + " is a typedef!");
   }
-  if (!(flags & LF_TEMPL_PRIMARY) && member->isInstantiation()) {
-    throwUnimplemented("instantiating a function template's body", kAssertSource, __LINE__);
-  }
+  if (!(flags & LF_TEMPL_PRIMARY)) requireFunctionBody(env, member);
   access->field = Env::followAliasesIfPlain(member);
   Type* fieldType = access->field->type;
   if (objectType->isReference() && !fieldType->isFunctionType()) {

@@ -11,6 +11,7 @@
 #include "frontend/sema/arithmetic_conversions.h"
 #include "frontend/sema/call_checks.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/implicit_conversions.h"
 #include "frontend/sema/variable.h"
@@ -228,9 +229,7 @@ Type* checkAddrOf(Env& env, Expression*& slot, LookupFlagSet flags,
   if (t->containsGeneralDependent()) return env.dependentType();
   if (qualified) {
     xassert(evar->var);
-    if (evar->var->isInstantiation()) {
-      throwUnimplemented("instantiating a function template's body", kAssertSource, __LINE__);
-    }
+    requireFunctionBody(env, evar->var);
     if (evar->var->hasFlag(DF_MEMBER) && !evar->var->hasFlag(DF_STATIC)) {
       return makePointerToMember(env, evar->var, evar->name->loc);
     }

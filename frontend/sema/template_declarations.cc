@@ -9,6 +9,7 @@
 #include "frontend/sema/declaration_checks.h"
 #include "frontend/sema/dependent_types.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/template_deduction.h"
 #include "frontend/sema/variable.h"
 
@@ -128,16 +129,8 @@ void TA_templateUsed::tcheck(Env&, STemplateArgument&) {}
 void TD_func::itcheck(Env& env) {
   f->tcheck(env, nullptr);
   // Calls seen before the definition wait for the bodies of their
-  // instantiations, which are not made yet.
-  Variable* var = f->nameAndParams->var;
-  const TemplateInfo* info = var ? var->templateInfo() : nullptr;
-  if (!info) return;
-  for (PtrListIter it(info->instantiations); !it.isDone(); it.adv()) {
-    if (static_cast<Variable*>(it.data())->templateInfo()->instantiateBody) {
-      throwUnimplemented("instantiating the function template bodies wanted before the definition",
-                         "template", __LINE__);
-    }
-  }
+  // instantiations.
+  makePendingBodies(env, f->nameAndParams->var);
 }
 
 void TD_decl::itcheck(Env& env) {

@@ -162,20 +162,6 @@ Variable* findSpecializationByArgs(Env& env, TemplateInfo* info,
 
 namespace {
 
-// Counts the nesting of class declaration instantiations in one environment
-// for the duration of one instantiation.
-class ClassInstantiationDepth {
- public:
-  explicit ClassInstantiationDepth(Env& env) : env_(env) { ++env_.classInstantiationDepth; }
-  ~ClassInstantiationDepth() { --env_.classInstantiationDepth; }
-  ClassInstantiationDepth(const ClassInstantiationDepth&) = delete;
-  ClassInstantiationDepth& operator=(const ClassInstantiationDepth&) = delete;
-  bool tooDeep() const { return env_.classInstantiationDepth > kMaxClassInstantiationDepth; }
-
- private:
-  Env& env_;
-};
-
 // The specialisation an instantiation of `primary` for `fullArgs` is made
 // from: an explicit complete specialisation for exactly these arguments,
 // else the primary. Choosing among partial specialisations is not done here.
@@ -194,6 +180,23 @@ Variable* chooseTemplateFor(Env& env, Variable* primary, const STemplateArgument
 
 }  // namespace
 
+ClassInstantiationDepth::ClassInstantiationDepth(Env& env) : env_(env) {
+  ++env_.classInstantiationDepth;
+}
+
+ClassInstantiationDepth::~ClassInstantiationDepth() { --env_.classInstantiationDepth; }
+
+bool ClassInstantiationDepth::tooDeep() const {
+  return env_.classInstantiationDepth > kMaxClassInstantiationDepth;
+}
+
+void reportNestingTooDeep(Env& env, SourceLocation loc, Variable* templ) {
+  env.error(loc,
+            "template instantiation of `" + FeString(templ->name) + "' nests deeper than " +
+                std::to_string(kMaxClassInstantiationDepth).c_str() + " levels",
+            EF_UNCONDITIONAL);
+}
+
 Variable* instantiateClassDecl(Env& env, SourceLocation loc, Variable* templ,
                                const STemplateArgumentList& args) {
   for (PtrListIter it(args.base()); !it.isDone(); it.adv()) {
@@ -210,10 +213,7 @@ Variable* instantiateClassDecl(Env& env, SourceLocation loc, Variable* templ,
   // exhausts the stack.
   ClassInstantiationDepth depth(env);
   if (depth.tooDeep()) {
-    env.error(loc,
-              "template instantiation of `" + FeString(primary->name) + "' nests deeper than " +
-                  std::to_string(kMaxClassInstantiationDepth).c_str() + " levels",
-              EF_UNCONDITIONAL);
+    reportNestingTooDeep(env, loc, primary);
     return nullptr;
   }
 

@@ -36,9 +36,26 @@ Type* applyArgumentMap(Env& env, ArgumentMap& map, Type* type);
 Type* applyArgumentMapToAtomicType(Env& env, ArgumentMap& map, AtomicType* atomic,
                                    CvQualifiers cv);
 
-// How deeply class declarations may instantiate each other (through default
-// arguments that name the template again) before the instantiation stops.
+// How deeply class instantiations may nest (a default argument or a member
+// naming the template again with a longer argument) before they stop.
 constexpr int kMaxClassInstantiationDepth = 200;
+
+// Counts the nesting of class instantiations (declarations and bodies) in
+// one environment for its own lifetime.
+class ClassInstantiationDepth {
+ public:
+  explicit ClassInstantiationDepth(Env& env);
+  ~ClassInstantiationDepth();
+  ClassInstantiationDepth(const ClassInstantiationDepth&) = delete;
+  ClassInstantiationDepth& operator=(const ClassInstantiationDepth&) = delete;
+  bool tooDeep() const;
+
+ private:
+  Env& env_;
+};
+
+// Reports that instantiations of `templ` nest deeper than the limit.
+void reportNestingTooDeep(Env& env, SourceLocation loc, Variable* templ);
 
 // A new variable like `source` (location, name, flags, access, scope and
 // scope kind) of type `type`.

@@ -1,8 +1,7 @@
 // Class and function templates used in checked C++ sources: the declarations
 // their uses instantiate (cached per template), deduction of a called
 // template's arguments seen through the __checkType hook, names in template
-// bodies that depend on the parameters, and the uses that would need an
-// instantiated body, which stop the check.
+// bodies that depend on the parameters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -411,22 +410,13 @@ TEST(TemplateInstantiation, FailedLookupNamesTheUnsearchedDependentBases) {
   env.popExistingScope(box);
 }
 
-// Uses that need a body that instantiation does not make yet stop with a
+// Choosing among partial specialisations is not done yet: it stops with a
 // message instead of passing unchecked.
-TEST(TemplateInstantiation, UsesNeedingBodiesStop) {
-  const char* const sources[] = {
-      "template <class T> struct Box { T v; };\nBox<int> b;\n",
-      "template <class T> struct Box { typedef T V; };\nBox<int>::V x;\n",
-      "template <class T> T twice(T x) { return x + x; }\nint r = twice(3);\n",
-      "template <class T> T add(T a, T b = 1);\nint r = add(3);\n",
+TEST(TemplateInstantiation, PartialSpecialisationChoiceStops) {
+  CheckedSource source(
       "template <class T> struct C {};\ntemplate <class T> struct C<T*> {};\nC<int*>* p;\n",
-      "template <class T> T twice(T x);\nint r = twice(3);\n"
-      "template <class T> T twice(T x) { return x + x; }\n",
-  };
-  for (const char* text : sources) {
-    CheckedSource source(text, CheckedSource::CPLUSPLUS);
-    EXPECT_THROW(source.checkUnit(), XUnimp) << text;
-  }
+      CheckedSource::CPLUSPLUS);
+  EXPECT_THROW(source.checkUnit(), XUnimp);
 }
 
 }  // namespace

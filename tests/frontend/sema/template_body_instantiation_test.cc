@@ -1,0 +1,186 @@
+// Bodies of template instances made on demand: a class body when the class
+// must be complete, a member or function template body when it is used, and
+// the default arguments a call relies on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checked_source.h"
+#include "frontend/base/trace.h"
+#include "frontend/sema/template_info.h"
+#include "frontend/sema/template_instantiation.h"
+#include "frontend/sema/variable.h"
+#include "frontend/types/compound_type.h"
+
+namespace norba {
+namespace {
+
+// The message of a member access on an int in an instantiated body, up to
+// the point of instantiation.
+#define RHS_NOT_CLASS                                                                  \
+  "error: RHS of . or -> must be of the form \"~ identifier\" if the LHS is not a class; " \
+  "the LHS is `int' (inst from t.c:"
+
+void expectUnits(const std::vector<SourceCase>& cases) {
+  expectSourceMessages(cases, CheckedSource::CPLUSPLUS, CheckForm::unit);
+}
+
+// The lines a check writes on the trace channel `channel`.
+std::string tracedCheck(CheckedSource& source, const char* channel) {
+  addTraceSystem(channel);
+  testing::internal::CaptureStdout();
+  source.checkUnit();
+  const std::string trace = testing::internal::GetCapturedStdout();
+  traceRemoveSys(channel);
+  return trace;
+}
+
+TEST(TemplateBodyInstantiation, ClassBodies) {
+  const char* const box = "template <class T> struct Box { T v; };\n";
+  expectUnits({
+      {"a data member of an instance", "template <class T> struct Box { T v; };\n"
+                                       "Box<int> b;\nvoid f() { b.v = 1; }\n",
+       {}},
+      {"the member has the argument's type",
+       (std::string(box) + "void f(Box<long> b, long l, int i) {\n"
+                           "  __checkType(b.v, l);\n  __checkType(b.v, i);\n}\n").c_str(),
+       {"error: checkType: `long int &' != `int &'"}},
+      {"a typedef member", "template <class T> struct Box { typedef T V; };\n"
+                           "Box<int>::V x;\nvoid f(int i) { __checkType(x, i); }\n",
+       {}},
+      {"an instance as a base class",
+       (std::string(box) + "struct D : Box<char> {};\nvoid f(D d, char c) { __checkType(d.v, c); }\n")
+           .c_str(),
+       {}},
+      {"the argument makes a member invalid",
+       "template <class T> struct Box { typename T::inner v; };\nBox<int> b;\n",
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:2:10)",
+        "error: there is no type called `T::inner' (inst from t.c:2:10)"}},
+      {"a template declared but never defined",
+       "template <class T> struct C;\nC<int> c;\n",
+       {"error: attempt to instantiate `::C<int>', but no definition has been provided for "
+        "`::C<T>'",
+        "error: attempt to create an object of incomplete class `C'"}},
+  });
+}
+
+TEST(TemplateBodyInstantiation, MemberFunctionsAreCheckedWhenUsed) {
+  const char* const box =
+      "template <class T> struct Box {\n"
+      "  T v;\n"
+      "  T get() { return v; }\n"
+      "  void bad() { v.nothing(); }\n"
+      "};\n";
+  expectUnits({
+      {"an unused member with an error for the argument",
+       (std::string(box) + "int f(Box<int> b) { return b.get(); }\n").c_str(),
+       {}},
+      {"the same member used", (std::string(box) + "void f(Box<int> b) { b.bad(); }\n").c_str(),
+       {RHS_NOT_CLASS "6:22)"}},
+      {"called through a pointer",
+       (std::string(box) + "void f(Box<int>* b) { b->bad(); }\n").c_str(),
+       {RHS_NOT_CLASS "6:23)"}},
+      {"the member's result has the argument's type",
+       (std::string(box) + "char g();\nvoid f(Box<char> b) { __checkType(b.get(), g()); }\n")
+           .c_str(),
+       {}},
+  });
+}
+
+TEST(TemplateBodyInstantiation, FunctionTemplateBodies) {
+  expectUnits({
+      {"a called template", "template <class T> T twice(T x) { return x + x; }\n"
+                            "int r = twice(3);\n",
+       {}},
+      {"an error for the argument only",
+       "template <class T> T first(T x) { return x.first; }\nint r = first(3);\n",
+       {RHS_NOT_CLASS "2:5)"}},
+      {"a template never called keeps its dependent error to itself",
+       "template <class T> T first(T x) { return x.first; }\n",
+       {}},
+      {"a call before the definition has its body made with the definition",
+       "template <class T> T first(T x);\nint r = first(3);\n"
+       "template <class T> T first(T x) { return x.first; }\n",
+       {RHS_NOT_CLASS "3:22)"}},
+  });
+}
+
+TEST(TemplateBodyInstantiation, DefaultArgumentsUsedByACall) {
+  const char* const add = "template <class T> T add(T a, T b = T::none);\n";
+  expectUnits({
+      {"a default left unused is not checked",
+       (std::string(add) + "int r = add(3, 4);\n").c_str(), {}},
+      {"a call relying on it checks it", (std::string(add) + "int r = add(3);\n").c_str(),
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:2:5)",
+        "error: there is no variable called `T::none' (inst from t.c:2:5)"}},
+      {"a good default", "template <class T> T add(T a, T b = 1);\nint r = add(3);\n", {}},
+  });
+}
+
+// Each default is checked once, when the first call relies on it.
+TEST(TemplateBodyInstantiation, DefaultArgumentsAreCheckedOnce) {
+  CheckedSource source(
+      "template <class T> int f(T a, int b = 1, int c = 2);\n"
+      "int r = f(1);\nint s = f(1, 2);\nint t = f(1, 2, 3);\n",
+      CheckedSource::CPLUSPLUS);
+  const std::string trace = tracedCheck(source, "template");
+  EXPECT_EQ(source.messages(), Messages());
+  const std::string line = "instantiating 2 arguments, starting at arg 1, in func decl: ";
+  const size_t at = trace.find(line);
+  ASSERT_NE(at, std::string::npos) << trace;
+  EXPECT_EQ(trace.find("instantiating", at + line.size()), trace.find("instantiating func body"))
+      << "the later calls check no default again:\n"
+      << trace;
+  Variable* f = source.env->findVariable(intern("f"));
+  const PtrList& instances = f->templateInfo()->instantiations;
+  ASSERT_EQ(instances.count(), 1);
+  EXPECT_EQ(static_cast<Variable*>(instances.first())->templateInfo()->uninstantiatedDefaultArgs,
+            0);
+}
+
+TEST(TemplateBodyInstantiation, BodiesWaitForTheDefinitionOrAreDisabled) {
+  const char* const text =
+      "template <class T> T twice(T x);\nint r = twice(3);\n"
+      "template <class T> T twice(T x) { return x + x; }\n";
+  {
+    CheckedSource source(text, CheckedSource::CPLUSPLUS);
+    const std::string trace = tracedCheck(source, "template");
+    EXPECT_EQ(source.messages(), Messages());
+    const size_t wanted = trace.find("want to instantiate func body: ");
+    const size_t made = trace.find("instantiating func body: ");
+    ASSERT_NE(wanted, std::string::npos) << trace;
+    EXPECT_NE(made, std::string::npos) << trace;
+    EXPECT_LT(wanted, made);
+  }
+  {
+    addTraceSystem("disableFBodyInst");
+    CheckedSource source(text, CheckedSource::CPLUSPLUS);
+    const std::string trace = tracedCheck(source, "template");
+    traceRemoveSys("disableFBodyInst");
+    EXPECT_EQ(source.messages(), Messages());
+    EXPECT_NE(trace.find("NOT instantiating func body: "), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("\n%%% template: instantiating func body"), std::string::npos) << trace;
+  }
+}
+
+// A class template holding a member of its own instance for a longer
+// argument would make bodies without end; the chain stops at the limit.
+TEST(TemplateBodyInstantiation, SelfRecursiveBodyStopsAtTheDepthLimit) {
+  CheckedSource source("template <class T> struct R { R<T*> r; };\nR<int> x;\n",
+                       CheckedSource::CPLUSPLUS);
+  source.checkUnit();
+  const Messages messages = source.messages();
+  ASSERT_FALSE(messages.empty());
+  const std::string limit = "error: template instantiation of `R' nests deeper than " +
+                            std::to_string(kMaxClassInstantiationDepth) + " levels (inst from";
+  EXPECT_EQ(messages.front().substr(0, limit.size()), limit);
+  EXPECT_LE(messages.size(), 2u) << "the levels left unfinished add no messages of their own";
+  EXPECT_EQ(source.env->classInstantiationDepth, 0);
+  EXPECT_EQ(source.env->instantiationLocations.length(), 0);
+}
+
+}  // namespace
+}  // namespace norba
