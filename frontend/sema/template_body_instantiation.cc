@@ -259,11 +259,17 @@ void makeFunctionBody(Env& env, Variable* instV) {
     param->decl->init = nullptr;
   }
 
+  // A member defined in its class is checked, as in the template, with the
+  // class above the bound arguments: constructors and the like look at the
+  // innermost scope for their class.
+  const bool memberInClass =
+      defnScope == instV->scope && defnScope->isClassScope() && defnScope->parentScope;
+  if (memberInClass) defnScope = defnScope->parentScope;
   PtrList poppedScopes;
   PtrList pushedScopes;
   prepArgScope(env, poppedScopes, pushedScopes, defnScope);
   bindTemplateArguments(env, templ, instTI->arguments);
-  const bool inlineMember = instV->hasFlag(DF_INLINE_DEFN);
+  const bool inlineMember = instV->hasFlag(DF_INLINE_DEFN) || memberInClass;
   if (inlineMember) env.pushDeclarationScopes(instV, defnScope);
 
   {

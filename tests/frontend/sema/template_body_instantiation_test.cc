@@ -82,6 +82,17 @@ TEST(TemplateBodyInstantiation, MemberFunctionsAreCheckedWhenUsed) {
       {"called through a pointer",
        (std::string(box) + "void f(Box<int>* b) { b->bad(); }\n").c_str(),
        {RHS_NOT_CLASS "6:23)"}},
+      {"a constructor and its member initialiser",
+       "template <class T> struct P { P(T t) : v(t) {} T v; };\nP<int> q(1);\n", {}},
+      {"an error in a constructor for the argument",
+       "template <class T> struct P { P(T t) : v(t.x) {} T v; };\nP<int> q(1);\n",
+       {RHS_NOT_CLASS "2:8)"}},
+      {"a member's default argument used by a call",
+       "template <class T> struct B { int m(int a = T::z) { return a; } };\n"
+       "int f(B<int> b) { return b.m(1) + b.m(); }\n",
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:2:19)",
+        "error: there is no variable called `T::z' (inst from t.c:2:19)"}},
       {"the member's result has the argument's type",
        (std::string(box) + "char g();\nvoid f(Box<char> b) { __checkType(b.get(), g()); }\n")
            .c_str(),
@@ -97,6 +108,12 @@ TEST(TemplateBodyInstantiation, FunctionTemplateBodies) {
       {"an error for the argument only",
        "template <class T> T first(T x) { return x.first; }\nint r = first(3);\n",
        {RHS_NOT_CLASS "2:5)"}},
+      {"made from inside the body of an instance's member",
+       "template <class T> T twice(T x) { return x + x; }\n"
+       "template <class U> struct A {\n"
+       "  U u;\n  U h() { U w = u; return twice(w); }\n};\n"
+       "long f(A<long> a, long l) { __checkType(a.h(), twice(l)); return a.h(); }\n",
+       {}},
       {"a template never called keeps its dependent error to itself",
        "template <class T> T first(T x) { return x.first; }\n",
        {}},
@@ -117,6 +134,19 @@ TEST(TemplateBodyInstantiation, DefaultArgumentsUsedByACall) {
         "qualifier (inst from t.c:2:5)",
         "error: there is no variable called `T::none' (inst from t.c:2:5)"}},
       {"a good default", "template <class T> T add(T a, T b = 1);\nint r = add(3);\n", {}},
+  });
+}
+
+// A body instantiated while an ambiguous statement is resolved keeps its
+// diagnostics out of the resolution: the declaration reading stands.
+TEST(TemplateBodyInstantiation, DiagnosticsOfABodyDoNotDecideAnAmbiguity) {
+  expectUnits({
+      {"declaration of x, whose class body has errors",
+       "template <class T> struct Box { typename T::inner v; };\n"
+       "void f() { Box<int>(x); Box<int>& r = x; }\n",
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:2:21)",
+        "error: there is no type called `T::inner' (inst from t.c:2:21)"}},
   });
 }
 
