@@ -6,8 +6,6 @@
 #ifndef NORBA_FRONTEND_SEMA_TEMPLATE_BODY_INSTANTIATION_H
 #define NORBA_FRONTEND_SEMA_TEMPLATE_BODY_INSTANTIATION_H
 
-#include <memory>
-
 #include "frontend/base/ptr_list.h"
 #include "frontend/base/source_location.h"
 #include "frontend/sema/error_list.h"

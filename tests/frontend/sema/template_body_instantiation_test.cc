@@ -50,7 +50,8 @@ TEST(TemplateBodyInstantiation, ClassBodies) {
                            "Box<int>::V x;\nvoid f(int i) { __checkType(x, i); }\n",
        {}},
       {"an instance as a base class",
-       (std::string(box) + "struct D : Box<char> {};\nvoid f(D d, char c) { __checkType(d.v, c); }\n")
+       (std::string(box) +
+        "struct D : Box<char> {};\nvoid f(D d, char c) { __checkType(d.v, c); }\n")
            .c_str(),
        {}},
       {"the argument makes a member invalid",
