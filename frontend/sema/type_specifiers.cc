@@ -11,6 +11,7 @@
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/error_list.h"
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/qualified_names.h"
 #include "frontend/sema/dependent_types.h"
@@ -101,7 +102,13 @@ Type* TS_name::itcheck(Env& env, DeclFlagSet) {
 
   if (!found) {
     if (name->getUnqualifiedName()->isPQ_template()) {
+      // This second lookup only asks what kind of name it is; what it
+      // reports, the first lookup has reported already.
+      ErrorList earlier;
+      earlier.takeMessages(env.errors);
       Variable* primary = env.lookupPQ(name, flags | LF_TEMPL_PRIMARY);
+      env.errors.deleteAll();
+      env.errors.takeMessages(earlier);
       if (primary && primary->isTemplateClass()) errorFlags = EF_NONE;
     }
     return env.error(FeString("there is no type called ") + quoted(name), errorFlags);
