@@ -329,6 +329,9 @@ TEST(TemplateInstantiation, CallsThatSelectNoTemplate) {
   expectUnits({
       {"conflicting deductions", (std::string(head) + "int r = same(1, 'c');\n").c_str(),
        {lost + "incompatible call site args"}},
+      {"an explicitly bound parameter still checks its argument",
+       (std::string(head) + "int i;\nlong r = same<long>(&i, 1);\n").c_str(),
+       {"error: cannot convert argument type `int *' to parameter 1 type `long int'"}},
       {"a parameter no argument deduces", (std::string(head) + "int r = make(1);\n").c_str(),
        {lost + "could not deduce all template params"}},
       {"arguments for a plain function", (std::string(head) + "int r = plain<int>(1);\n").c_str(),
