@@ -137,4 +137,18 @@ std::string typeText(const Expression* e) {
   return e && e->type ? e->type->toString().c_str() : "<none>";
 }
 
+void expectSourceMessages(const std::vector<SourceCase>& cases, CheckedSource::Language language,
+                          CheckForm form, const std::function<void(LanguageOptions&)>& adjust) {
+  for (const SourceCase& c : cases) {
+    CheckedSource source(c.source, language);
+    if (adjust) adjust(source.lang);
+    if (form == CheckForm::unit) {
+      source.checkUnit();
+    } else {
+      source.checkAll();
+    }
+    EXPECT_EQ(source.messages(), c.messages) << c.what;
+  }
+}
+
 }  // namespace norba

@@ -64,6 +64,25 @@ class CheckedSource {
   bool checkedWhole = false;
 };
 
+using Messages = std::vector<std::string>;
+
+// A source and the messages its check must give.
+struct SourceCase {
+  const char* what;
+  const char* source;
+  Messages messages;
+};
+
+// How a source is checked: every top-level form in order (checkAll), or the
+// unit as the tool does (checkUnit).
+enum class CheckForm { forms, unit };
+
+// Checks each case's source in a fresh environment and compares its
+// messages; `adjust` may change the language options first.
+void expectSourceMessages(const std::vector<SourceCase>& cases, CheckedSource::Language language,
+                          CheckForm form = CheckForm::forms,
+                          const std::function<void(LanguageOptions&)>& adjust = nullptr);
+
 // One expression statement checked in a function body after `globals`.
 class CheckedExpression {
  public:

@@ -17,7 +17,6 @@
 namespace norba {
 namespace {
 
-using Messages = std::vector<std::string>;
 const auto CPP = CheckedSource::CPLUSPLUS;
 
 struct ExpressionCase {
@@ -36,19 +35,7 @@ void expectExpressions(const std::vector<ExpressionCase>& cases) {
   }
 }
 
-struct SourceCase {
-  const char* what;
-  const char* source;
-  Messages messages;
-};
-
-void expectMessages(const std::vector<SourceCase>& cases) {
-  for (const SourceCase& c : cases) {
-    CheckedSource source(c.source, CPP);
-    source.checkAll();
-    EXPECT_EQ(source.messages(), c.messages) << c.what;
-  }
-}
+void expectMessages(const std::vector<SourceCase>& cases) { expectSourceMessages(cases, CPP); }
 
 TEST(CxxChecks, KeywordCastsNewDeleteThrowTypeid) {
   const char* const globals =

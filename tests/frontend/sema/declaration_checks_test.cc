@@ -17,7 +17,6 @@
 namespace norba {
 namespace {
 
-using Messages = std::vector<std::string>;
 
 struct DeclarationCase {
   const char* what;

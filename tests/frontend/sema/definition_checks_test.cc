@@ -14,22 +14,9 @@
 namespace norba {
 namespace {
 
-using Messages = std::vector<std::string>;
-
-struct SourceCase {
-  const char* what;
-  const char* source;
-  Messages messages;
-};
-
 void expectMessages(const std::vector<SourceCase>& cases, CheckedSource::Language language,
                     const std::function<void(LanguageOptions&)>& adjust = nullptr) {
-  for (const SourceCase& c : cases) {
-    CheckedSource source(c.source, language);
-    if (adjust) adjust(source.lang);
-    source.checkAll();
-    EXPECT_EQ(source.messages(), c.messages) << c.what;
-  }
+  expectSourceMessages(cases, language, CheckForm::forms, adjust);
 }
 
 // The type of the global `name` after checking.

@@ -14,7 +14,6 @@
 namespace norba {
 namespace {
 
-using Messages = std::vector<std::string>;
 
 struct LiteralCase {
   const char* literal;

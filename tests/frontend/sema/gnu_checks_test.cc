@@ -11,7 +11,6 @@
 namespace norba {
 namespace {
 
-using Messages = std::vector<std::string>;
 
 // The type of the last top-level declaration's first declarator after
 // checking the whole source.

@@ -13,7 +13,6 @@
 namespace norba {
 namespace {
 
-using Messages = std::vector<std::string>;
 
 // The codes the sources name (six lines, so declarations start on line 7).
 const char* const kCodes =

@@ -15,7 +15,6 @@
 namespace norba {
 namespace {
 
-using Messages = std::vector<std::string>;
 
 // An environment under the C++ defaults, where a class name is a type name.
 class CplusplusEnv {

@@ -13,7 +13,6 @@
 namespace norba {
 namespace {
 
-using Messages = std::vector<std::string>;
 
 // The statements of the last function's body after checking the whole
 // source.

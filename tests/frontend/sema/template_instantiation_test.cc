@@ -18,20 +18,8 @@
 namespace norba {
 namespace {
 
-using Messages = std::vector<std::string>;
-
-struct UnitCase {
-  const char* what;
-  const char* source;
-  Messages messages;
-};
-
-void expectUnits(const std::vector<UnitCase>& cases) {
-  for (const UnitCase& c : cases) {
-    CheckedSource source(c.source, CheckedSource::CPLUSPLUS);
-    source.checkUnit();
-    EXPECT_EQ(source.messages(), c.messages) << c.what;
-  }
+void expectUnits(const std::vector<SourceCase>& cases) {
+  expectSourceMessages(cases, CheckedSource::CPLUSPLUS, CheckForm::unit);
 }
 
 Variable* global(CheckedSource& source, const char* name) {

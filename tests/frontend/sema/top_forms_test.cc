@@ -15,22 +15,14 @@
 namespace norba {
 namespace {
 
-using Messages = std::vector<std::string>;
-
 Messages checkUnit(const std::string& text) {
   CheckedSource source(text, CheckedSource::CPLUSPLUS);
   source.checkUnit();
   return source.messages();
 }
 
-struct UnitCase {
-  const char* what;
-  const char* source;
-  Messages messages;
-};
-
-void expectUnits(const std::vector<UnitCase>& cases) {
-  for (const UnitCase& c : cases) EXPECT_EQ(checkUnit(c.source), c.messages) << c.what;
+void expectUnits(const std::vector<SourceCase>& cases) {
+  expectSourceMessages(cases, CheckedSource::CPLUSPLUS, CheckForm::unit);
 }
 
 TEST(TopForms, NamespaceDefinitionsAndAliases) {
