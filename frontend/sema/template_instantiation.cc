@@ -243,7 +243,7 @@ Variable* instantiateClassDecl(Env& env, SourceLocation loc, Variable* templ,
   CompoundType* ct = env.typeFactory.makeCompoundType(templClass->keyword, templClass->name);
   ct->forward = true;
   ct->instName = env.stringTable.add(
-      (FeString(templClass->name) + argsText).c_str());
+      (FeString(templClass->name) + templateArgsToString(fullArgs)).c_str());
   ct->parentScope = templClass->parentScope;
   Type* type = env.makeCVAtomicType(ct, CV_NONE);
   Variable* inst = cloneVariable(env, chosen, type);

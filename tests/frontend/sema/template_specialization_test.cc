@@ -10,6 +10,7 @@
 #include "checked_source.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/template_info.h"
+#include "frontend/sema/template_specialization.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
 
@@ -74,6 +75,22 @@ TEST(TemplateSpecialization, DefinitionRenamesForwardParameters) {
   EXPECT_STREQ(static_cast<Variable*>(info->params.first())->name, "U");
 }
 
+// Inherited lists must pair up; the own lists are still merged.
+TEST(TemplateSpecialization, MergingAllListsNeedsEqualNumbersOfInheritedLists) {
+  CheckedSource source("template <class T> struct A;\n", CheckedSource::CPLUSPLUS);
+  source.checkUnit();
+  Variable* a = global(source, "A");
+  TemplateInfo* dest = a->templateInfo();
+  TemplateInfo src(a->loc);
+  src.params.append(dest->params.first());
+  src.enclosingParamLists.append(new EnclosingParamList(nullptr));
+  EXPECT_FALSE(mergeAllParameterLists(*source.env, a, dest, &src));
+  EXPECT_EQ(source.messages(), Messages({"error: differing number of template parameter lists"}));
+  source.clearMessages();
+  src.enclosingParamLists.deleteAll();
+  EXPECT_TRUE(mergeAllParameterLists(*source.env, a, dest, &src));
+}
+
 TEST(TemplateSpecialization, FunctionSpecializationMessages) {
   expectUnits({
       {"declared twice, with and without arguments",
@@ -135,6 +152,8 @@ TEST(TemplateSpecialization, MostSpecializedPartialSpecializationIsChosen) {
       global(source, "a")->type->asPointerType()->atType->asCompoundTypeC()->templateInfo();
   EXPECT_EQ(templateArgsToString(fromSpec->arguments), "<int>");
   EXPECT_EQ(templateArgsToString(fromSpec->primaryArguments), "<int const *>");
+  EXPECT_STREQ(fromSpec->var->type->asCompoundTypeC()->instName, "C<int const *>")
+      << "named by the primary's arguments";
 }
 
 TEST(TemplateSpecialization, IncomparablePartialSpecializationsAreAmbiguous) {
