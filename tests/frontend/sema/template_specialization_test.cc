@@ -96,6 +96,10 @@ TEST(TemplateSpecialization, FunctionSpecializationMessages) {
       {"declared twice, with and without arguments",
        "template <class T> T f(T);\ntemplate <> int f(int);\ntemplate <> int f<int>(int);\n",
        {}},
+      {"a defined specialisation called",
+       "template <class T> T f(T x);\ntemplate <> int f(int x) { return x + 1; }\n"
+       "int r = f(3);\n",
+       {}},
       {"no primary", "template <> void g(int);\n",
        {"error: cannot find primary `g' to specialize"}},
       {"no template matches", "template <class T> void f(T*);\ntemplate <> void f(int);\n",
