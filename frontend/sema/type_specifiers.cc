@@ -17,6 +17,7 @@
 #include "frontend/sema/dependent_types.h"
 #include "frontend/sema/statement_checks.h"
 #include "frontend/sema/template_info.h"
+#include "frontend/sema/template_specialization.h"
 #include "frontend/sema/type_specifiers.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/enum_type.h"
@@ -304,13 +305,9 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
         ct->keyword = wanted;
       }
     }
-    if ((hasParams && !specialization) || (ct->isTemplate() && !specialization)) {
-      // Matching a redeclaration's parameters against the template's is
-      // not done yet; a mere reference (struct C<int>*) needs no such check.
-      if (hasParams || definition || forward) {
-        throwUnimplemented("redeclaring a class template", kAssertSource, __LINE__);
-      }
-    }
+    // A declaration with parameters, or naming the class without
+    // arguments, must agree with the parameters the class was declared with.
+    if (hasParams || !hasArgs) checkClassTemplateRedeclaration(env, ct);
     if (definition) {
       if (ct->templateInfo()) {
         traceStream("template") << "template class " << (specialization ? "specialization " : "")

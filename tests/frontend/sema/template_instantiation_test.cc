@@ -432,7 +432,6 @@ TEST(TemplateInstantiation, UsesNeedingBodiesStop) {
       "template <class T> struct Box { typedef T V; };\nBox<int>::V x;\n",
       "template <class T> T twice(T x) { return x + x; }\nint r = twice(3);\n",
       "template <class T> T add(T a, T b = 1);\nint r = add(3);\n",
-      "template <class T> struct C {};\ntemplate <class T> struct C<T*> {};\nC<int*>* p;\n",
       "template <class T> T twice(T x);\nint r = twice(3);\n"
       "template <class T> T twice(T x) { return x + x; }\n",
   };
