@@ -16,6 +16,7 @@
 #include "frontend/sema/env.h"
 #include "frontend/sema/qualified_names.h"
 #include "frontend/sema/template_info.h"
+#include "frontend/sema/template_specialization.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -23,10 +24,6 @@ namespace norba {
 namespace {
 
 constexpr const char* kAssertSource = "cc_tcheck";
-
-[[noreturn]] void notBuilt(const char* what, int line = __builtin_LINE()) {
-  throwUnimplemented(what, kAssertSource, line);
-}
 
 // The slot that holds the declared name: the name field of the D_name or
 // D_bitfield the chain of forms ends in.
@@ -224,6 +221,9 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
   decl->tcheck(env, dt);
 
   Scope* inner = env.innermostScope();
+  // An explicit specialisation that names no template (reported) is
+  // declared as a plain function: its empty parameter list makes no template.
+  bool unmatchedSpecialization = false;
   if (templatePlace && inner->scopeKind == SK_TEMPLATE_PARAMS &&
       !inner->getParameterizedEntity()) {
     if (!dt.type->isFunctionType()) {
@@ -233,10 +233,18 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
         env.error("function template partial specialization is not allowed", EF_UNCONDITIONAL);
       }
     } else {
-      notBuilt("explicit specialisations of function templates");
+      xassert(!dt.existingVar);
+      if (Variable* spec = declareFunctionSpecialization(env, getLoc(), dt.dflags, name, dt.type)) {
+        dt.existingVar = spec;
+        inner->setParameterizedEntity(spec);
+      } else {
+        unmatchedSpecialization = true;
+      }
     }
   }
-  if (dt.context == DC_TF_EXPLICITINST) notBuilt("explicit instantiations");
+  if (dt.context == DC_TF_EXPLICITINST && name) {
+    if (Variable* inst = findExplicitInstantiation(env, name, dt.type)) dt.existingVar = inst;
+  }
 
   Variable* v;
   if (dt.existingVar) {
@@ -272,7 +280,8 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
     type = dt.type;
   }
 
-  if (templatePlace && !dt.existingVar && dt.type->isFunctionType()) {
+  if (templatePlace && !dt.existingVar && !unmatchedSpecialization &&
+      dt.type->isFunctionType()) {
     if (TemplateInfo* info = env.collectTemplateParams(!(dt.dflags & DF_FRIEND))) {
       recordFunctionTemplate(env, v, info, name, (dt.dflags & DF_DEFINITION) != 0);
     }

@@ -26,10 +26,6 @@ constexpr const char* kAssertSource = "overload";
 
 int traceLevel = 0;
 
-[[noreturn]] void notBuilt(const char* what, int line = __builtin_LINE()) {
-  throwUnimplemented(what, kAssertSource, line);
-}
-
 Type* paramType(PtrListIter& param) {
   return param.isDone() ? nullptr : static_cast<Variable*>(param.data())->type;
 }
@@ -285,8 +281,17 @@ void OverloadResolver::processCandidate(Variable* var) {
       overloadTrace() << "(not viable because args to not match template params)" << std::endl;
       return;
     }
-    if (info->specializations.isNotEmpty()) {
-      notBuilt("explicit specialisations of a function template as candidates");
+    // An explicit specialisation for the deduced arguments competes as the
+    // instance of that specialisation.
+    for (PtrListIter it(info->specializations); !it.isDone(); it.adv()) {
+      auto* spec = static_cast<Variable*>(it.data());
+      TemplateInfo* specInfo = spec->templateInfo();
+      xassert(specInfo);
+      MatchTypes specMatch(env.typeFactory, MatchTypes::MM_BIND, BaseType::EF_EXACT);
+      if (!specMatch.matchArgLists(deduced, specInfo->arguments, 2)) continue;
+      Variable* specInst = instantiateFunctionDecl(env, loc, var, deduced);
+      xassert(specInst->templateInfo()->isCompleteSpecOrInstantiation());
+      addCandidate(specInst, spec);
     }
     Variable* inst = instantiateFunctionDecl(env, loc, var, deduced);
     xassert(inst->templateInfo()->isCompleteSpecOrInstantiation());

@@ -1,12 +1,14 @@
 #include "frontend/sema/template_deduction.h"
 
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/const_value.h"
+#include "frontend/sema/dependent_types.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/type_list_iter.h"
 #include "frontend/sema/type_matching.h"
@@ -47,6 +49,52 @@ std::vector<const PtrList*> parameterLists(const TemplateInfo* info) {
 STemplateArgument* bindingOf(const MatchTypes& match, Variable* param) {
   if (isTypeParam(param)) return match.typeParamBinding(param->type->asTypeVariableC());
   return match.paramBinding(param);
+}
+
+// Whether every template parameter that `type` mentions is one of `bound`
+// (the parameters bound by explicit arguments before deduction). Such a
+// call parameter deduces nothing: its argument converts to it implicitly.
+// Forms this walk does not look into count as not bound.
+bool onlyMentionsBound(const std::set<StringRef>& bound, const Type* type);
+
+bool argumentOnlyMentionsBound(const std::set<StringRef>& bound, const STemplateArgument* arg) {
+  if (arg->kind == STemplateArgument::STA_TYPE) return onlyMentionsBound(bound, arg->typeValue());
+  if (arg->kind == STemplateArgument::STA_DEPEXPR) {
+    Expression* e = arg->dependentExpr();
+    return e->isE_variable() && bound.count(e->asE_variable()->name->getName()) != 0;
+  }
+  return arg->kind == STemplateArgument::STA_INT;
+}
+
+bool onlyMentionsBound(const std::set<StringRef>& bound, const Type* type) {
+  if (!type->containsDependentArgs()) return true;
+  switch (type->getTag()) {
+    case Type::T_ATOMIC: {
+      const AtomicType* atomic = type->asCVAtomicTypeC()->atomic;
+      if (atomic->isTypeVariable()) {
+        return bound.count(atomic->asTypeVariableC()->name) != 0;
+      }
+      if (atomic->isPseudoInstantiation()) {
+        const PseudoInstantiation* pi = atomic->asPseudoInstantiationC();
+        for (PtrListIter it(pi->args.base()); !it.isDone(); it.adv()) {
+          if (!argumentOnlyMentionsBound(bound,
+                                         static_cast<const STemplateArgument*>(it.data()))) {
+            return false;
+          }
+        }
+        return true;
+      }
+      return false;
+    }
+    case Type::T_POINTER:
+      return onlyMentionsBound(bound, type->asPointerTypeC()->atType);
+    case Type::T_REFERENCE:
+      return onlyMentionsBound(bound, type->asReferenceTypeC()->atType);
+    case Type::T_ARRAY:
+      return onlyMentionsBound(bound, type->asArrayTypeC()->eltType);
+    default:
+      return false;
+  }
 }
 
 // "`T' is a type parameter, but `3' is a non-type argument".
@@ -373,13 +421,23 @@ bool deduceFromCallArguments(Env& env, Variable* var, TypeListIter& argTypes, Ma
     if (!paramIter.isDone()) paramIter.adv();
   }
 
+  std::set<StringRef> explicitlyBound;
+  for (const PtrList* list : parameterLists(var->templateInfo())) {
+    for (PtrListIter pi(*list); !pi.isDone(); pi.adv()) {
+      Variable* tparam = paramAt(pi);
+      if (tparam->name && bindingOf(match, tparam)) explicitlyBound.insert(tparam->name);
+    }
+  }
+
   for (int argNumber = 1; !paramIter.isDone(); paramIter.adv(), argNumber++) {
     Variable* param = paramAt(paramIter);
     xassert(param);
     // A call without its receiver has no type for it (null); that
     // parameter deduces nothing.
-    if (param->type->containsDependentArgs() && !argTypes.isDone() && argTypes.data()) {
-      Type* argType = argTypes.data()->asRval();
+    if (param->type->containsDependentArgs() && !argTypes.isDone() && argTypes.data() &&
+        (explicitlyBound.empty() || !onlyMentionsBound(explicitlyBound, param->type))) {
+      Type* const given = argTypes.data();
+      Type* argType = given->asRval();
       if (!param->type->isReferenceType()) {
         if (argType->isArrayType()) {
           argType = env.makePointerType(CV_NONE, argType->asArrayType()->eltType);
@@ -388,7 +446,13 @@ bool deduceFromCallArguments(Env& env, Variable* var, TypeListIter& argTypes, Ma
         }
       }
       Type* paramType = param->type->asRval();
-      if (!match.match_Type(argType, paramType, 0)) {
+      // An lvalue bound to a reference parameter is matched as the
+      // reference it is, so that a const argument keeps its const in
+      // the deduced type (`T&` from a const int gives T = const int).
+      const bool matched = param->type->isReferenceType() && given->isReferenceType()
+                               ? match.match_Type(given, param->type, 0)
+                               : match.match_Type(argType, paramType, 0);
+      if (!matched) {
         if (argType->isPointerType() && paramType->isPointerType()) {
           argType = argType->asPointerType()->atType;
           paramType = paramType->asPointerType()->atType;

@@ -10,6 +10,8 @@
 #include "frontend/sema/env.h"
 #include "frontend/sema/scope.h"
 #include "frontend/sema/template_deduction.h"
+#include "frontend/sema/template_specialization.h"
+#include "frontend/sema/type_matching.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
 #include "frontend/types/type.h"
@@ -160,26 +162,6 @@ Variable* findSpecializationByArgs(Env& env, TemplateInfo* info,
   return nullptr;
 }
 
-namespace {
-
-// The specialisation an instantiation of `primary` for `fullArgs` is made
-// from: an explicit complete specialisation for exactly these arguments,
-// else the primary. Choosing among partial specialisations is not done here.
-Variable* chooseTemplateFor(Env& env, Variable* primary, const STemplateArgumentList& fullArgs) {
-  TemplateInfo* info = primary->templateInfo();
-  if (Variable* spec = findSpecializationByArgs(env, info, fullArgs)) return spec;
-  for (PtrListIter it(info->specializations); !it.isDone(); it.adv()) {
-    if (static_cast<Variable*>(it.data())->templateInfo()->isPartialSpec()) {
-      throwUnimplemented("choosing among the partial specialisations of `" +
-                             FeString(primary->name) + "'",
-                         kAssertSource, __LINE__);
-    }
-  }
-  return primary;
-}
-
-}  // namespace
-
 ClassInstantiationDepth::ClassInstantiationDepth(Env& env) : env_(env) {
   ++env_.classInstantiationDepth;
 }
@@ -220,23 +202,44 @@ Variable* instantiateClassDecl(Env& env, SourceLocation loc, Variable* templ,
   STemplateArgumentList fullArgs;
   if (!completeWithDefaults(env, primaryTI, fullArgs, args)) return nullptr;
 
-  Variable* chosen = chooseTemplateFor(env, primary, fullArgs);
+  Variable* chosen = chooseSpecialization(env, primary, fullArgs);
   TemplateInfo* chosenTI = chosen->templateInfo();
   if (chosenTI->isCompleteSpec()) return chosen;
 
-  if (Variable* existing = existingInstantiation(env, chosenTI, fullArgs)) return existing;
+  // From a partial specialisation the instantiation's arguments are those
+  // of the specialisation's own parameters.
+  MatchTypes match(env.typeFactory, MatchTypes::MM_BIND, BaseType::EF_EXACT);
+  STemplateArgumentList specArgs;
+  const STemplateArgumentList* instArgs = &fullArgs;
+  if (chosen != primary) {
+    xassert(chosenTI->isPartialSpec());
+    PtrTailList bound;
+    argumentsForPartialSpec(env, chosen, match, bound, fullArgs);
+    for (PtrListIter it(bound); !it.isDone(); it.adv()) {
+      specArgs.append(new STemplateArgument(*static_cast<STemplateArgument*>(it.data())));
+    }
+    instArgs = &specArgs;
+  }
 
-  const FeString argsText = templateArgsToString(fullArgs);
+  if (Variable* existing = existingInstantiation(env, chosenTI, *instArgs)) return existing;
+
+  const FeString argsText = templateArgsToString(*instArgs);
   if (isTracing("template")) {
-    traceStream("template") << "instantiating class decl: " << primary->qualifiedName()
-                            << argsText << std::endl;
+    if (chosen == primary) {
+      traceStream("template") << "instantiating class decl: " << primary->qualifiedName()
+                              << argsText << std::endl;
+    } else {
+      traceStream("template") << "instantiating partial spec decl: " << primary->qualifiedName()
+                              << templateArgsToString(chosenTI->arguments) << argsText
+                              << std::endl;
+    }
   }
 
   CompoundType* templClass = chosen->type->asCompoundTypeC();
   CompoundType* ct = env.typeFactory.makeCompoundType(templClass->keyword, templClass->name);
   ct->forward = true;
   ct->instName = env.stringTable.add(
-      (FeString(templClass->name) + argsText).c_str());
+      (FeString(templClass->name) + templateArgsToString(fullArgs)).c_str());
   ct->parentScope = templClass->parentScope;
   Type* type = env.makeCVAtomicType(ct, CV_NONE);
   Variable* inst = cloneVariable(env, chosen, type);
@@ -249,7 +252,8 @@ Variable* instantiateClassDecl(Env& env, SourceLocation loc, Variable* templ,
   }
 
   auto* instTI = new TemplateInfo(loc, inst);
-  instTI->copyArguments(fullArgs);
+  instTI->copyArguments(*instArgs);
+  if (chosen != primary) copyArgumentList(instTI->primaryArguments, fullArgs);
   chosenTI->addInstantiation(inst);
   xassert(instTI->isInstantiation());
   return inst;

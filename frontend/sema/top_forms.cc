@@ -9,6 +9,7 @@
 #include "frontend/sema/declaration_checks.h"
 #include "frontend/sema/scope.h"
 #include "frontend/sema/statement_checks.h"
+#include "frontend/sema/template_specialization.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
 
@@ -96,11 +97,7 @@ void TF_explicitInst::tcheck(Env& env) {
     env.error("explicit instantiation (without declarator) is only for class instantiations");
     return;
   }
-  // Instantiating a class with all its members on demand is not available;
-  // saying so keeps the form from passing as if it had been done.
-  env.error(FeString("explicit instantiation of `") + named->toCString() +
-                "' is not supported yet",
-            EF_UNCONDITIONAL);
+  forceInstantiation(env, named->asCompoundType()->typedefVar);
 }
 
 void TF_namespaceDefn::tcheck(Env& env) {

@@ -11,11 +11,13 @@
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/error_list.h"
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/qualified_names.h"
 #include "frontend/sema/dependent_types.h"
 #include "frontend/sema/statement_checks.h"
 #include "frontend/sema/template_info.h"
+#include "frontend/sema/template_specialization.h"
 #include "frontend/sema/type_specifiers.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/enum_type.h"
@@ -101,7 +103,13 @@ Type* TS_name::itcheck(Env& env, DeclFlagSet) {
 
   if (!found) {
     if (name->getUnqualifiedName()->isPQ_template()) {
+      // This second lookup only asks what kind of name it is; what it
+      // reports, the first lookup has reported already.
+      ErrorList earlier;
+      earlier.takeMessages(env.errors);
       Variable* primary = env.lookupPQ(name, flags | LF_TEMPL_PRIMARY);
+      env.errors.deleteAll();
+      env.errors.takeMessages(earlier);
       if (primary && primary->isTemplateClass()) errorFlags = EF_NONE;
     }
     return env.error(FeString("there is no type called ") + quoted(name), errorFlags);
@@ -297,13 +305,9 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
         ct->keyword = wanted;
       }
     }
-    if ((hasParams && !specialization) || (ct->isTemplate() && !specialization)) {
-      // Matching a redeclaration's parameters against the template's is
-      // not done yet; a mere reference (struct C<int>*) needs no such check.
-      if (hasParams || definition || forward) {
-        throwUnimplemented("redeclaring a class template", kAssertSource, __LINE__);
-      }
-    }
+    // A declaration with parameters, or naming the class without
+    // arguments, must agree with the parameters the class was declared with.
+    if (hasParams || !hasArgs) checkClassTemplateRedeclaration(env, ct);
     if (definition) {
       if (ct->templateInfo()) {
         traceStream("template") << "template class " << (specialization ? "specialization " : "")

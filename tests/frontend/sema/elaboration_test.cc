@@ -120,6 +120,23 @@ TEST(Elaboration, DeclaredObjectsGetConstructorAndDestructorStatements) {
   }
 }
 
+// A conversion function is called as the checker chose it; only the objects
+// around it gain statements.
+TEST(Elaboration, ConversionsLeaveTheirCallAndConstructTheObject) {
+  Elaborated unit(
+      "struct C { operator int() const { return 1; } };\n"
+      "int f() {\n"
+      "  C c;\n"
+      "  int n = c;\n"
+      "  A a(c);\n"
+      "  return n + a.v;\n"
+      "}\n");
+  EXPECT_EQ(unit.ctor("c"), "constructor-special() on c (0 args)");
+  EXPECT_EQ(unit.dtor("c"), "~C on c");
+  EXPECT_EQ(unit.ctor("n"), "none");
+  EXPECT_EQ(unit.dtor("a"), "~A on a");
+}
+
 TEST(Elaboration, ArgumentsMoveIntoTheConstructionUnlessCloned) {
   for (bool clone : {false, true}) {
     Elaborated unit("void f() { A a(1); }\n", ElabVisitor::EA_ALL, clone);

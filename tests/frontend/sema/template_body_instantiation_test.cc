@@ -54,6 +54,11 @@ TEST(TemplateBodyInstantiation, ClassBodies) {
         "struct D : Box<char> {};\nvoid f(D d, char c) { __checkType(d.v, c); }\n")
            .c_str(),
        {}},
+      {"the body of a partial specialisation",
+       "template <class T> struct C { T whole; };\ntemplate <class T> struct C<T*> { T part; };\n"
+       "void f(C<int*> c, C<char> d, int i, char k) {\n"
+       "  __checkType(c.part, i);\n  __checkType(d.whole, k);\n}\n",
+       {}},
       {"the argument makes a member invalid",
        "template <class T> struct Box { typename T::inner v; };\nBox<int> b;\n",
        {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
@@ -115,6 +120,9 @@ TEST(TemplateBodyInstantiation, FunctionTemplateBodies) {
        "  U u;\n  U h() { U w = u; return twice(w); }\n};\n"
        "long f(A<long> a, long l) { __checkType(a.h(), twice(l)); return a.h(); }\n",
        {}},
+      {"an explicit instantiation makes the body",
+       "template <class T> T first(T x) { return x.first; }\ntemplate int first(int);\n",
+       {RHS_NOT_CLASS "2:14)"}},
       {"a template never called keeps its dependent error to itself",
        "template <class T> T first(T x) { return x.first; }\n",
        {}},

@@ -297,11 +297,12 @@ TEST_F(TemplateDeductionTest, DeductionFromCallArgumentTypes) {
   {
     MatchTypes match(types, MatchTypes::MM_BIND, BaseType::EF_DEDUCTION);
     TypeVectorIter args({doubleType, intType});
+    // T, bound explicitly, is not deduced again: the double converts.
     ASSERT_TRUE(bindExplicitArguments(env, h, explicitInt, match, DEDUCE_REPORT_ERRORS));
-    EXPECT_FALSE(deduceFromCallArguments(env, h, args, match, DEDUCE_REPORT_ERRORS));
-    EXPECT_EQ(env.newestMessage(),
-              "during function template argument deduction: argument 1 `double' is "
-              "incompatible with parameter, `T'");
+    EXPECT_TRUE(deduceFromCallArguments(env, h, args, match, DEDUCE_REPORT_ERRORS));
+    STemplateArgumentList out;
+    EXPECT_FALSE(argumentsFromBindings(env, match, out, 0, h));
+    EXPECT_EQ(textOf(out), "<int>");
   }
   {
     // U appears in no parameter, so nothing binds it.

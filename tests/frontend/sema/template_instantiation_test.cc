@@ -51,6 +51,9 @@ TEST(TemplateInstantiation, ClassTemplateUses) {
        "template <class T> struct Box { T v; };\nBox* p;\n",
        {"error: `Box' is a class template, but template arguments were not supplied",
         "error: variable name `Box' used as if it were a type"}},
+      {"arguments on a plain class", "struct P { int i; };\nP<int>* p;\n",
+       {"error: cannot apply template args to non-template `P'",
+        "error: there is no type called `P<int>'"}},
       {"template unions", "template <class T> union U { T t; };\n",
        {"error: template unions are not allowed"}},
       {"arguments on a definition without parameters", "struct S<int> { int i; };\n",
@@ -249,6 +252,8 @@ TEST(TemplateInstantiation, CalledTemplatesDeduceTheirArguments) {
       "template <class T> T id(T x);\n"
       "template <class T> T deref(T* p);\n"
       "template <class T> T& ref(T& r);\n"
+      "template <class T> T cref(const T& r);\n"
+      "template <class T, class U> U second(T a, U b);\n"
       "template <class T> T first(const T* p);\n"
       "template <class T> T make(int);\n"
       "template <class T> struct Box { T v; };\n"
@@ -264,8 +269,13 @@ TEST(TemplateInstantiation, CalledTemplatesDeduceTheirArguments) {
       {"through a pointer", "__checkType(deref(&i), (int)0)"},
       {"an array becomes a pointer", "__checkType(deref(a), (int)0)"},
       {"a reference", "__checkType(ref(i), i)"},
+      {"a reference keeps the argument's const", "__checkType(ref(ci), ci)"},
+      {"a const reference takes the const", "__checkType(cref(ci), (int)0)"},
       {"a const pointer parameter", "__checkType(first(&ci), (int)0)"},
       {"explicit arguments", "__checkType(make<long>(3), (long)0)"},
+      {"an explicitly bound parameter converts its argument",
+       "__checkType(id<long>(3), (long)0)"},
+      {"explicit and deduced together", "__checkType(second<long>(3, c), (char)0)"},
       {"through a class template", "__checkType(unbox(bl), (long)0)"},
   };
   for (const Case& c : cases) {
@@ -306,6 +316,9 @@ TEST(TemplateInstantiation, CallsThatSelectNoTemplate) {
   expectUnits({
       {"conflicting deductions", (std::string(head) + "int r = same(1, 'c');\n").c_str(),
        {lost + "incompatible call site args"}},
+      {"an explicitly bound parameter still checks its argument",
+       (std::string(head) + "int i;\nlong r = same<long>(&i, 1);\n").c_str(),
+       {"error: cannot convert argument type `int *' to parameter 1 type `long int'"}},
       {"a parameter no argument deduces", (std::string(head) + "int r = make(1);\n").c_str(),
        {lost + "could not deduce all template params"}},
       {"arguments for a plain function", (std::string(head) + "int r = plain<int>(1);\n").c_str(),
@@ -408,15 +421,6 @@ TEST(TemplateInstantiation, FailedLookupNamesTheUnsearchedDependentBases) {
   EXPECT_EQ(env.nondependentLookupNote(),
             " (due to nondependent lookup, did not search bases: T, U)");
   env.popExistingScope(box);
-}
-
-// Choosing among partial specialisations is not done yet: it stops with a
-// message instead of passing unchecked.
-TEST(TemplateInstantiation, PartialSpecialisationChoiceStops) {
-  CheckedSource source(
-      "template <class T> struct C {};\ntemplate <class T> struct C<T*> {};\nC<int*>* p;\n",
-      CheckedSource::CPLUSPLUS);
-  EXPECT_THROW(source.checkUnit(), XUnimp);
 }
 
 }  // namespace
