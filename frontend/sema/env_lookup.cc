@@ -22,11 +22,15 @@ namespace {
 
 constexpr const char* kAssertSource = "cc_env";
 
-// Some type argument holds a type variable.
+// Some argument depends on a template parameter: a type holding a type
+// variable, or a dependent expression.
 bool containsVariables(const STemplateArgumentList& args) {
   for (PtrListIter it(args.base()); !it.isDone(); it.adv()) {
     const STemplateArgument* arg = static_cast<const STemplateArgument*>(it.data());
     if (arg->isType() && arg->typeValue()->containsVariables()) return true;
+    // A value that depends on a template parameter (N, N - 1) is not known
+    // until instantiation either.
+    if (arg->kind == STemplateArgument::STA_DEPEXPR) return true;
   }
   return false;
 }

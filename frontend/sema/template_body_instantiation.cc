@@ -277,8 +277,10 @@ void makeFunctionBody(Env& env, Variable* instV) {
     defn->tcheck(env, instV);
   }
   attachDefaultArgInitializers(env, instV, instTI);
-  closeTemplateArgScopes(env, nullptr);
+  // Scopes leave in the reverse order of their coming: the class pushed
+  // above the bound arguments first.
   if (inlineMember) env.popDeclarationScopes(instV, defnScope);
+  closeTemplateArgScopes(env, nullptr);
   unPrepArgScope(env, poppedScopes, pushedScopes);
   xassert(poppedScopes.isEmpty() && pushedScopes.isEmpty());
 }
@@ -345,8 +347,10 @@ void checkUsedDefaultArgs(Env& env, Variable* function, int defaultsUsed) {
   }
 
   attachDefaultArgInitializers(env, function, instTI);
-  closeTemplateArgScopes(env, nullptr);
+  // Scopes leave in the reverse order of their coming: the class pushed
+  // above the bound arguments first.
   if (inlineMember) env.popDeclarationScopes(function, declScope);
+  closeTemplateArgScopes(env, nullptr);
   unPrepArgScope(env, poppedScopes, pushedScopes);
   xassert(poppedScopes.isEmpty() && pushedScopes.isEmpty());
 }

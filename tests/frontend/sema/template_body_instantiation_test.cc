@@ -103,6 +103,10 @@ TEST(TemplateBodyInstantiation, MemberFunctionsAreCheckedWhenUsed) {
        (std::string(box) + "char g();\nvoid f(Box<char> b) { __checkType(b.get(), g()); }\n")
            .c_str(),
        {}},
+      {"a member defined in a class template inside a namespace",
+       "namespace u { template <class T> struct S { void put(const T& v) { x = v; } T x; }; }\n"
+       "void f() { u::S<int> s; s.put(1); }\n",
+       {}},
   });
 }
 

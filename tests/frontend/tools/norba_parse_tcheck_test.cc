@@ -128,6 +128,17 @@ TEST(NorbaParseTcheck, CplusplusProgramWithNamespacesChecksCleanly) {
   EXPECT_EQ(run.output, "");
 }
 
+// Class and function templates, partial and explicit specialisations, a
+// container and algorithms of its own, namespaces and operators.
+TEST(NorbaParseTcheck, CplusplusProgramWithTemplatesChecksCleanly) {
+  const std::string program =
+      testsupport::readText(std::string(DORVA_TEST_FIXTURES) + "/cxx/templates_program.cc");
+  ASSERT_FALSE(program.empty());
+  const ToolRun run = runParse("tcheck", program);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+}
+
 TEST(NorbaParseTcheck, AmbiguousCallIsReportedWithItsCandidates) {
   const ToolRun run = runParse("tcheck",
                                "namespace N { void h(long); }\n"
