@@ -83,6 +83,16 @@ void expectSourceMessages(const std::vector<SourceCase>& cases, CheckedSource::L
                           CheckForm form = CheckForm::forms,
                           const std::function<void(LanguageOptions&)>& adjust = nullptr);
 
+// C++ sources checked as the tool checks a unit.
+inline void expectUnits(const std::vector<SourceCase>& cases) {
+  expectSourceMessages(cases, CheckedSource::CPLUSPLUS, CheckForm::unit);
+}
+
+// The variable a checked source's global scope holds under `name`, or null.
+inline Variable* global(CheckedSource& source, const char* name) {
+  return source.env->findVariable(intern(name));
+}
+
 // One expression statement checked in a function body after `globals`.
 class CheckedExpression {
  public:

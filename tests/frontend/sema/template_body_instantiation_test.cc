@@ -22,10 +22,6 @@ namespace {
   "error: RHS of . or -> must be of the form \"~ identifier\" if the LHS is not a class; " \
   "the LHS is `int' (inst from t.c:"
 
-void expectUnits(const std::vector<SourceCase>& cases) {
-  expectSourceMessages(cases, CheckedSource::CPLUSPLUS, CheckForm::unit);
-}
-
 // The lines a check writes on the trace channel `channel`.
 std::string tracedCheck(CheckedSource& source, const char* channel) {
   addTraceSystem(channel);

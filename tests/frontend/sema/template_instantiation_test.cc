@@ -17,14 +17,6 @@
 namespace norba {
 namespace {
 
-void expectUnits(const std::vector<SourceCase>& cases) {
-  expectSourceMessages(cases, CheckedSource::CPLUSPLUS, CheckForm::unit);
-}
-
-Variable* global(CheckedSource& source, const char* name) {
-  return source.env->findVariable(intern(name));
-}
-
 // The class a global pointer variable points to.
 CompoundType* pointedClass(CheckedSource& source, const char* name) {
   return global(source, name)->type->asPointerType()->atType->asCompoundTypeC();

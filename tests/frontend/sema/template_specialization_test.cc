@@ -17,14 +17,6 @@
 namespace norba {
 namespace {
 
-void expectUnits(const std::vector<SourceCase>& cases) {
-  expectSourceMessages(cases, CheckedSource::CPLUSPLUS, CheckForm::unit);
-}
-
-Variable* global(CheckedSource& source, const char* name) {
-  return source.env->findVariable(intern(name));
-}
-
 // The template a global pointer's class was instantiated from.
 Variable* instantiatedFrom(CheckedSource& source, const char* name) {
   CompoundType* ct = global(source, name)->type->asPointerType()->atType->asCompoundTypeC();

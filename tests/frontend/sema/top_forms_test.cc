@@ -21,10 +21,6 @@ Messages checkUnit(const std::string& text) {
   return source.messages();
 }
 
-void expectUnits(const std::vector<SourceCase>& cases) {
-  expectSourceMessages(cases, CheckedSource::CPLUSPLUS, CheckForm::unit);
-}
-
 TEST(TopForms, NamespaceDefinitionsAndAliases) {
   const char* const redefinedAlias =
       "error: redefinition of namespace alias `B' not allowed because the new definition "
