@@ -234,9 +234,10 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
       }
     } else {
       xassert(!dt.existingVar);
-      if (Variable* spec = declareFunctionSpecialization(env, getLoc(), dt.dflags, name, dt.type)) {
-        dt.existingVar = spec;
-        inner->setParameterizedEntity(spec);
+      if (Variable* specialization =
+              declareFunctionSpecialization(env, getLoc(), dt.dflags, name, dt.type)) {
+        dt.existingVar = specialization;
+        inner->setParameterizedEntity(specialization);
       } else {
         unmatchedSpecialization = true;
       }
