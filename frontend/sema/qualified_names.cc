@@ -1,8 +1,7 @@
 // The checks of possibly qualified names, of operator names and of template
 // argument lists. A qualifier records the variable naming the scope it
 // denotes (a class, a namespace, the global scope, or the dependent
-// placeholder), and the rest of the name is checked in that scope. The
-// template forms that need instantiation raise XUnimp until they are built.
+// placeholder), and the rest of the name is checked in that scope.
 #include "frontend/sema/qualified_names.h"
 
 #include <ostream>
@@ -117,10 +116,16 @@ void PQ_qualifier::tcheck(Env& env, Scope* scope, LookupFlagSet flags) {
     return;
   }
 
+  // A declarator such as "template <class T> T Box<T>::get()" owns a
+  // template-parameter scope that must be tied to the class it qualifies,
+  // so that the class's members see these parameters.
+  Scope* paramsForMe = nullptr;
   if ((flags & LF_DECLARATOR) && !(flags & LF_EXPLICIT_INST) && qualVar && qualVar->isTemplate() &&
       templArgs) {
-    throwUnimplemented("the template parameters of a qualified declarator", kAssertSource,
-                       __LINE__);
+    TemplateInfo* tinfo = qualVar->templateInfo();
+    if (hasDependentArgList(sargs) || !tinfo->findSpecialization(env.typeFactory, sargs)) {
+      paramsForMe = env.templateParamScopeFor(qualVar);
+    }
   }
   bool dependent = false;
   bool denotesTemplate = false;
@@ -138,9 +143,20 @@ void PQ_qualifier::tcheck(Env& env, Scope* scope, LookupFlagSet flags) {
     CompoundType* ct = denoted->curCompound;
     denotedScopeVar = ct->typedefVar;
     env.requireCompleteClass("use as qualifier", ct);
+    if (paramsForMe) {
+      // A final name is checked in the class first; a further qualifier
+      // is checked after the association, below.
+      const bool restHere = !rest->isPQ_qualifier();
+      if (restHere) tcheckPQName(env, rest, denoted, flags);
+      paramsForMe->setParameterizedEntity(ct->typedefVar);
+      traceStream("templateParams") << "associated " << paramsForMe->desc() << " with "
+                                    << ct->instName << std::endl;
+      if (restHere) return;
+    }
   } else if (denoted->isGlobalScope()) {
     denotedScopeVar = env.globalScopeVariable;
   } else {
+    xassert(!paramsForMe);
     xassert(denoted->isNamespace());
     denotedScopeVar = denoted->namespaceVar;
   }

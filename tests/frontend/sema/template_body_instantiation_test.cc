@@ -106,6 +106,67 @@ TEST(TemplateBodyInstantiation, MemberFunctionsAreCheckedWhenUsed) {
   });
 }
 
+// Members declared in a class template and defined after it: the
+// definition's own parameter list stands for the class's.
+TEST(TemplateBodyInstantiation, MembersDefinedOutsideTheClass) {
+  const char* const box =
+      "template <class T> struct Box {\n"
+      "  T v;\n"
+      "  T get();\n"
+      "  void bad();\n"
+      "};\n"
+      "template <class T> T Box<T>::get() { return v; }\n"
+      "template <class U> void Box<U>::bad() { v.nothing(); }\n";
+  expectUnits({
+      {"defined and used",
+       (std::string(box) + "char g();\nvoid f(Box<char> b) { __checkType(b.get(), g()); }\n")
+           .c_str(),
+       {}},
+      {"an error in an unused definition is not reported",
+       (std::string(box) + "int f(Box<int> b) { return b.get(); }\n").c_str(), {}},
+      {"the same definition used", (std::string(box) + "void f(Box<int> b) { b.bad(); }\n").c_str(),
+       {RHS_NOT_CLASS "8:22)"}},
+      {"a constructor defined outside",
+       "template <class T> struct P { P(T t); T v; };\n"
+       "template <class T> P<T>::P(T t) : v(t.x) {}\nP<int> q(1);\n",
+       {RHS_NOT_CLASS "3:8)"}},
+      {"the definition does not match the declaration",
+       "template <class T> struct Box { T get(); };\n"
+       "template <class T> T Box<T>::get(int) { return T(); }\n",
+       {"error: prior declaration of `get' at t.c:1:35 had type `T ()(/*m: Box<T> & */ )', but "
+        "this one uses `T ()(/*m: Box<T> & */ int )'"}},
+      {"a member of a nested class",
+       "template <class T> struct O { struct I { T f(); }; };\n"
+       "template <class T> T O<T>::I::f() { return T(); }\n"
+       "int h();\nvoid g(O<int>::I i) { __checkType(i.f(), h()); }\n",
+       {}},
+      {"the parameter list missing",
+       "template <class T> struct Box { T get(); };\n"
+       "int Box<int>::get() { return 1; }\n",
+       {"error: no template parameter list supplied for `Box'"}},
+      {"a member of an explicit specialisation needs no parameter list",
+       "template <class T> struct Box { T get(); };\ntemplate <> struct Box<int> { int get(); };\n"
+       "int Box<int>::get() { return 1; }\nint f(Box<int> b) { return b.get(); }\n",
+       {}},
+      {"parameters renamed, and a static data member",
+       "template <class K, class V> struct M { static int n; V at(K k); };\n"
+       "template <class K, class V> int M<K, V>::n = 0;\n"
+       "template <class A, class B> B M<A, B>::at(A k) { return k.x; }\n"
+       "void g(M<int, char> m) { m.at(1); }\n",
+       {RHS_NOT_CLASS "4:26)"}},
+      {"arguments that name no specialisation",
+       "template <class T> struct Box { T get(); };\n"
+       "template <class T> T Box<T*>::get() { return T(); }\n",
+       {"error: cannot find template primary or specialization `Box<T *>'",
+        "error: undeclared identifier `get'"}},
+      {"a member of a class template in a namespace",
+       "namespace u { template <class T> struct S { void put(const T& v); T x; }; }\n"
+       "template <class T> void u::S<T>::put(const T& v) { x = v; }\n"
+       "void f() { u::S<int> s; s.put(1); }\n",
+       {}},
+  });
+}
+
 TEST(TemplateBodyInstantiation, FunctionTemplateBodies) {
   expectUnits({
       {"a called template", "template <class T> T twice(T x) { return x + x; }\n"
