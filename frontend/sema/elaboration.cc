@@ -147,9 +147,9 @@ bool ElabVisitor::visitMemberInit(MemberInit* mi) {
 
 void ElabVisitor::postvisitMemberInit(MemberInit*) { fullExpressionAnnotStack.pop_back(); }
 
-bool ElabVisitor::visitTypeSpecifier(TypeSpecifier* spec) {
-  if (doing(EA_IMPLICIT_MEMBERS) && spec->isTS_classSpec()) {
-    TS_classSpec* classSpec = spec->asTS_classSpec();
+bool ElabVisitor::visitTypeSpecifier(TypeSpecifier* specifier) {
+  if (doing(EA_IMPLICIT_MEMBERS) && specifier->isTS_classSpec()) {
+    TS_classSpec* classSpec = specifier->asTS_classSpec();
     if (classSpec->ctype && classSpec->members) {
       addImplicitMemberDefinitions(classSpec, classSpec->ctype);
     }
@@ -251,10 +251,10 @@ void ElabVisitor::postvisitInitializer(Initializer* init) {
 // The definitions are appended before the walk enters the class body, so
 // the walk elaborates them like written ones: the constructors' and the
 // destructor's member work comes from activities 8, 4 and 2.
-void ElabVisitor::addImplicitMemberDefinitions(TS_classSpec* spec, CompoundType* ct) {
+void ElabVisitor::addImplicitMemberDefinitions(TS_classSpec* classSpec, CompoundType* ct) {
   const StringRef ctorName = strings.add("constructor-special");
-  OwnerTailList<Member>& members = spec->members->list;
-  const SourceLocation where = spec->loc;
+  OwnerTailList<Member>& members = classSpec->members->list;
+  const SourceLocation where = classSpec->loc;
   const SourceLocation saved = loc;
   loc = where;
   Type* receiverType = types.makeTypeOf_receiver(loc, ct, CV_NONE, nullptr);

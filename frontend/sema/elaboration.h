@@ -58,7 +58,7 @@ class ElabVisitor : public ASTVisitor {
   void postvisitFunction(Function* f) override;
   bool visitMemberInit(MemberInit* mi) override;
   void postvisitMemberInit(MemberInit* mi) override;
-  bool visitTypeSpecifier(TypeSpecifier* spec) override;
+  bool visitTypeSpecifier(TypeSpecifier* specifier) override;
   bool visitMember(Member* member) override;
   bool visitStatement(Statement* s) override;
   bool visitCondition(Condition* c) override;
@@ -133,7 +133,7 @@ class ElabVisitor : public ASTVisitor {
   void copyByValueArguments(ArgExpression* args, FunctionType* ft);
   // Appends to the class body a definition of each implicit special member
   // of `ct` that has none.
-  void addImplicitMemberDefinitions(TS_classSpec* spec, CompoundType* ct);
+  void addImplicitMemberDefinitions(TS_classSpec* classSpec, CompoundType* ct);
   // A definition of the implicit `member` with `body`, its parameters named
   // as in its type. `receiver` is the object parameter, null to use the
   // type's own.

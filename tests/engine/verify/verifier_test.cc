@@ -46,6 +46,21 @@ class Verification : public verifyfixtures::GainInspection {
     const auto names = this->names();
     return {statusRows("MODEL_VERIFICATION_STATUS", names), statusRows("CODE_VERIFICATION_STATUS", names)};
   }
+
+  // The slice of y's assignment with each node tagged by its block on the
+  // model side, or by line 7 on the code side.
+  Slice* taggedSlice(ExpressionImpl* assignment, const std::vector<std::pair<LObject*, const char*>>& origins,
+                     bool model) {
+    for (const auto& [node, block] : origins) {
+      if (model) {
+        tagBlock(node, block);
+      } else {
+        tagLine(node, line7);
+      }
+    }
+    TagHandler* handler = model ? static_cast<TagHandler*>(modelTagHandler()) : codeTagHandler();
+    return verifyfixtures::sliceOf(assignment, "y", handler);
+  }
 };
 
 TEST_F(Verification, AGainOfThreeForTwoFailsTheGainBlockAndTheCodeLine) {
@@ -139,15 +154,7 @@ TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemNotTheBlocksAbove) 
     const std::vector<std::pair<LObject*, const char*>> origins = {
         {first, "In1"},  {second, "In1"}, {difference, "Gain"}, {factor, "Out1"},
         {product, "Out1"}, {assignment->getOperand(0), "Out1"}, {assignment, "Out1"}};
-    for (const auto& [node, block] : origins) {
-      if (model) {
-        tagBlock(node, block);
-      } else {
-        tagLine(node, line7);
-      }
-    }
-    TagHandler* handler = model ? static_cast<TagHandler*>(modelTagHandler()) : codeTagHandler();
-    return verifyfixtures::sliceOf(assignment, "y", handler);
+    return taggedSlice(assignment, origins, model);
   };
   const auto [modelRows, codeRows] = failedRows(statement("u", "v", true), statement("v", "u", false));
   EXPECT_EQ(modelRows, (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
@@ -178,15 +185,7 @@ TEST_F(Verification, AReadOfOtherDataFailsTheBlockThatRoutedIt) {
       std::vector<std::pair<LObject*, const char*>> origins = {
           {read->getOperand(0), "In1"}, {read, "Gain"}, {assignment->getOperand(0), "Out1"}, {assignment, "Out1"}};
       if (read->getOperandCount() > 1) origins.push_back({read->getOperand(1), "In1"});
-      for (const auto& [node, block] : origins) {
-        if (model) {
-          tagBlock(node, block);
-        } else {
-          tagLine(node, line7);
-        }
-      }
-      TagHandler* handler = model ? static_cast<TagHandler*>(modelTagHandler()) : codeTagHandler();
-      return verifyfixtures::sliceOf(assignment, "y", handler);
+      return taggedSlice(assignment, origins, model);
     };
     const bool subscript = std::string(c.label) == "subscript";
     const auto [modelRows, codeRows] =

@@ -137,17 +137,43 @@ std::string typeText(const Expression* e) {
   return e && e->type ? e->type->toString().c_str() : "<none>";
 }
 
+namespace {
+
+void checkAs(CheckedSource& source, CheckForm form) {
+  if (form == CheckForm::unit) {
+    source.checkUnit();
+  } else {
+    source.checkAll();
+  }
+}
+
+}  // namespace
+
 void expectSourceMessages(const std::vector<SourceCase>& cases, CheckedSource::Language language,
                           CheckForm form, const std::function<void(LanguageOptions&)>& adjust) {
   for (const SourceCase& c : cases) {
     CheckedSource source(c.source, language);
     if (adjust) adjust(source.lang);
-    if (form == CheckForm::unit) {
-      source.checkUnit();
-    } else {
-      source.checkAll();
-    }
+    checkAs(source, form);
     EXPECT_EQ(source.messages(), c.messages) << c.what;
+  }
+}
+
+void expectHooks(const std::string& head, const std::vector<HookCase>& cases, CheckForm form) {
+  std::string right;
+  std::string wrong;
+  Messages expected;
+  for (const HookCase& c : cases) {
+    right += std::string("  ") + c.right + ";\n";
+    wrong += std::string("  ") + c.wrong + ";\n";
+    expected.push_back(std::string("error: ") + c.message);
+  }
+  const std::string sources[] = {head + right + "}\n", head + wrong + "}\n"};
+  const Messages wanted[] = {Messages(), expected};
+  for (int i = 0; i < 2; i++) {
+    CheckedSource source(sources[i], CheckedSource::CPLUSPLUS);
+    checkAs(source, form);
+    EXPECT_EQ(source.messages(), wanted[i]) << (i == 0 ? "as written" : "wrong expectations");
   }
 }
 

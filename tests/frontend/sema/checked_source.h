@@ -83,6 +83,19 @@ void expectSourceMessages(const std::vector<SourceCase>& cases, CheckedSource::L
                           CheckForm form = CheckForm::forms,
                           const std::function<void(LanguageOptions&)>& adjust = nullptr);
 
+// One hook call: `right` holds; `wrong` expects something else and draws
+// `message` (an error).
+struct HookCase {
+  const char* right;
+  const char* wrong;
+  const char* message;
+};
+
+// Checks the cases as C++ statements after `head`, which opens a function
+// body: once as written (no message) and once with the wrong expectations
+// (one error each, in order).
+void expectHooks(const std::string& head, const std::vector<HookCase>& cases, CheckForm form);
+
 // C++ sources checked as the tool checks a unit.
 inline void expectUnits(const std::vector<SourceCase>& cases) {
   expectSourceMessages(cases, CheckedSource::CPLUSPLUS, CheckForm::unit);

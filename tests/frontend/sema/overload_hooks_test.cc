@@ -29,30 +29,12 @@ Messages check(const std::string& text) {
   return source.messages();
 }
 
-// One hook call: `right` holds; `wrong` expects something else and draws
-// `message` (an error).
-struct HookCase {
-  const char* right;
-  const char* wrong;
-  const char* message;
-};
-
 // Checks the cases as statements of one function after the declarations:
 // once as written (no message) and once with the wrong expectations (one
 // error each, in order).
 void expectHooks(const std::string& declarations, const std::string& locals,
                  const std::vector<HookCase>& cases) {
-  std::string right;
-  std::string wrong;
-  Messages expected;
-  for (const HookCase& c : cases) {
-    right += std::string("  ") + c.right + ";\n";
-    wrong += std::string("  ") + c.wrong + ";\n";
-    expected.push_back(std::string("error: ") + c.message);
-  }
-  const std::string head = kCodes + declarations + "void test() {\n" + locals;
-  EXPECT_EQ(check(head + right + "}\n"), Messages());
-  EXPECT_EQ(check(head + wrong + "}\n"), expected);
+  expectHooks(kCodes + declarations + "void test() {\n" + locals, cases, CheckForm::forms);
 }
 
 // Functions whose calls are rvalues of the types the hooks compare with.

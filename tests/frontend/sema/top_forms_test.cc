@@ -112,12 +112,7 @@ const char* const kNamespacedFunctions =
     "int h(long);\n";                                  // line 12
 
 TEST(TopForms, LookupThroughNamespacesChoosesOverloads) {
-  struct HookCase {
-    const char* right;
-    const char* wrong;
-    const char* message;
-  };
-  const HookCase cases[] = {
+  const std::vector<HookCase> cases = {
       // The argument's class brings N::f beside the global one.
       {"__testOverload(f(s), 3)", "__testOverload(f(s), 9)",
        "expected overload to choose function on line 9, but it chose line 3"},
@@ -132,17 +127,8 @@ TEST(TopForms, LookupThroughNamespacesChoosesOverloads) {
       {"__checkType(s + s, N::make())", "__checkType(s + s, s)",
        "checkType: `struct S' != `struct S &'"},
   };
-  std::string right;
-  std::string wrong;
-  Messages expected;
-  for (const HookCase& c : cases) {
-    right += std::string("  ") + c.right + ";\n";
-    wrong += std::string("  ") + c.wrong + ";\n";
-    expected.push_back(std::string("error: ") + c.message);
-  }
   const std::string head = std::string(kNamespacedFunctions) + "void test() {\n  N::S s; M::T t;\n";
-  EXPECT_EQ(checkUnit(head + right + "}\n"), Messages());
-  EXPECT_EQ(checkUnit(head + wrong + "}\n"), expected);
+  expectHooks(head, cases, CheckForm::unit);
 
   // A using-directive in the body adds N::f(int), the better match for 1.
   EXPECT_EQ(checkUnit(head + "  using namespace N;\n  __testOverload(f(1), 4);\n}\n"),
