@@ -11,9 +11,18 @@ std::string lastError() {
   return error != nullptr ? error : "unknown error";
 }
 
+#ifdef DORVA_FULL_TEARDOWN
+constexpr int kUnloading = 0;
+#else
+// Closing the library leaves it loaded, so that its objects are not torn
+// down before the process ends (runInChildProcess).
+constexpr int kUnloading = RTLD_NODELETE;
+#endif
+
 }  // namespace
 
-EngineLibrary::EngineLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+EngineLibrary::EngineLibrary(const std::string& path)
+    : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kUnloading)) {
   if (handle_ == nullptr) throw LoadError("cannot load the inspection library " + path + ": " + lastError());
   entry_ = reinterpret_cast<InspectionEntry>(dlsym(handle_, "dorvaMain"));
   if (entry_ == nullptr) {

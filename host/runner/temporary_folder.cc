@@ -122,7 +122,16 @@ int runInChildProcess(const std::function<int()>& body) {
     const int status = runOnLargeStack(body);
     std::cout.flush();
     std::cerr.flush();
+#ifdef DORVA_FULL_TEARDOWN
     std::exit(status);
+#else
+    // The inspection has closed every file it wrote: only the output
+    // streams are left to flush. The child then ends without destroying
+    // what the inspection built, whose release takes a tenth of a large
+    // run; builds that check for leaks at exit still tear it all down.
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
   }
   runningChild = child > 0 ? child : 0;
   sigprocmask(SIG_SETMASK, &earlierMask, nullptr);

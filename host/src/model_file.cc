@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <unordered_set>
 
 #include "host/src/json_document.h"
 
@@ -450,10 +451,11 @@ ModelDescription readModel(const Json& document, const std::string& path) {
   if (const Json* blocks = optionalMember(root, "blocks")) {
     std::vector<PortShape> shapes;
     std::map<std::string, PortShape> shapesByName;
+    std::unordered_set<double> handles;
     for (auto item = objectAt(*blocks, "blocks").begin(); item != blocks->end(); ++item) {
       const std::string field = join("blocks", item.key());
       BlockDescription block = readBlock(item.key(), item.value(), field);
-      if (model.findBlock(block.handle) != nullptr) fail(field, "a second block with this handle");
+      if (!handles.insert(block.handle).second) fail(field, "a second block with this handle");
       shapes.push_back(readPortShape(item.value().at("properties"), join(field, "properties")));
       if (block.ktxName) shapesByName.emplace(*block.ktxName, shapes.back());
       model.blocks.push_back(std::move(block));
@@ -463,6 +465,7 @@ ModelDescription readModel(const Json& document, const std::string& path) {
       checkConnections(model.blocks[b], shapes[b], join("blocks", item.key()), shapesByName);
     }
   }
+  model.indexBlocks();
   if (const Json* list = optionalMember(root, "rootInports")) model.rootInports = readHandles(*list, "rootInports", model);
   if (const Json* list = optionalMember(root, "sortedBlocks")) model.sortedBlocks = readHandles(*list, "sortedBlocks", model);
   if (const Json* prototypes = optionalMember(root, "legacyPrototypes")) {
@@ -497,7 +500,20 @@ bool isModelName(const std::string& name) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
+void ModelDescription::indexBlocks() {
+  blockByHandle.clear();
+  blockByBid.clear();
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    blockByHandle.emplace(blocks[b].handle, b);
+    blockByBid.emplace(blocks[b].bid, b);
+  }
+}
+
 const BlockDescription* ModelDescription::findBlock(double handle) const {
+  if (!blocks.empty() && blockByHandle.size() == blocks.size()) {
+    const auto found = blockByHandle.find(handle);
+    return found == blockByHandle.end() ? nullptr : &blocks[found->second];
+  }
   for (const BlockDescription& block : blocks) {
     if (block.handle == handle) return &block;
   }
@@ -505,6 +521,10 @@ const BlockDescription* ModelDescription::findBlock(double handle) const {
 }
 
 const BlockDescription* ModelDescription::findBlockByBid(const std::string& bid) const {
+  if (!blocks.empty() && blockByHandle.size() == blocks.size()) {
+    const auto found = blockByBid.find(bid);
+    return found == blockByBid.end() ? nullptr : &blocks[found->second];
+  }
   for (const BlockDescription& block : blocks) {
     if (block.bid == bid) return &block;
   }

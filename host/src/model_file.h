@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/include/host_api.h"
@@ -82,6 +83,13 @@ struct HOST_API ModelDescription {
   std::map<std::string, std::string> referencedCodeFolders;        // referenced model -> its code folder (resolved)
   std::map<std::string, std::string> failCalls;                    // host function -> failure text
 
+  // Where each handle's block, and the first block of each bid, stands in
+  // blocks; indexBlocks() builds it once blocks is complete. The finders
+  // search blocks in order while the index does not cover every block.
+  std::unordered_map<double, std::size_t> blockByHandle;
+  std::unordered_map<std::string, std::size_t> blockByBid;
+
+  void indexBlocks();
   const BlockDescription* findBlock(double handle) const;
   const BlockDescription* findBlockByBid(const std::string& bid) const;
 };
