@@ -1,6 +1,7 @@
 // The `dorva` command: plays the host for one inspection. It loads the model
 // file into the stand-in host, builds the configuration object, loads
 // libdorva.so, calls `dorvaMain` and reports the outcome.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -123,7 +124,7 @@ int inspect(const runner::RunnerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return reportingErrors([argc, argv] {
+  const int status = reportingErrors([argc, argv] {
     const auto options = runner::parseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
       std::cout << runner::runnerHelpText();
@@ -131,4 +132,13 @@ int main(int argc, char** argv) {
     }
     return inspect(options);
   });
+#ifndef DORVA_FULL_TEARDOWN
+  // The temporary folder is gone and the child has ended: only the output
+  // streams are left to flush, and the model the host holds needs no release.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
+#endif
+  return status;
 }

@@ -72,6 +72,220 @@ Json fieldElements(const qzArray& array) {
   return data;
 }
 
+// Writing as text ------------------------------------------------------------
+// Mirrors arrayToJson followed by the pretty printing of dump(1): members of
+// an object or array one per line, one more space of indent per level, "{}"
+// and "[]" when empty.
+
+class ArrayText {
+ public:
+  explicit ArrayText(std::string& out) : out_(out) {}
+
+  bool value(const qzArray& array, unsigned indent) {
+    const bool scalar = array.dims == std::vector<std::size_t>{1, 1};
+    const bool row = array.dims.size() == 2 && array.dims[0] == 1;
+    if (array.classID == qzCHAR_CLASS && row) return string(array.chars);
+    if (array.classID == qzDOUBLE_CLASS && scalar && !array.complex && std::isfinite(array.real[0])) {
+      number(array.real[0]);
+      return true;
+    }
+    if (array.classID == qzLOGICAL_CLASS && scalar) {
+      out_ += array.logicals[0] != 0 ? "true" : "false";
+      return true;
+    }
+    if (isPlainStruct(array)) return element(array, 0, indent);
+
+    const unsigned inner = indent + 1;
+    out_ += '{';
+    key("class", inner, true);
+    out_ += '"';
+    out_ += classWord(array.classID);
+    out_ += '"';
+    if (array.classID == qzOBJECT_CLASS) {
+      key("className", inner, false);
+      if (!string(array.className)) return false;
+    }
+    key("dims", inner, false);
+    list(array.dims.size(), inner, [&](std::size_t i) {
+      out_ += std::to_string(array.dims[i]);
+      return true;
+    });
+    bool written = true;
+    switch (array.classID) {
+      case qzCHAR_CLASS:
+        key("data", inner, false);
+        written = string(array.chars);
+        break;
+      case qzDOUBLE_CLASS:
+        key("data", inner, false);
+        doubles(array.real, inner);
+        if (array.complex) {
+          key("imag", inner, false);
+          doubles(array.imag, inner);
+        }
+        break;
+      case qzLOGICAL_CLASS:
+        key("data", inner, false);
+        list(array.logicals.size(), inner, [&](std::size_t i) {
+          out_ += array.logicals[i] != 0 ? "true" : "false";
+          return true;
+        });
+        break;
+      case qzINT32_CLASS:
+        key("data", inner, false);
+        list(array.ints.size(), inner, [&](std::size_t i) {
+          out_ += std::to_string(array.ints[i]);
+          return true;
+        });
+        break;
+      case qzCELL_CLASS:
+        key("data", inner, false);
+        written = list(array.members.size(), inner + 1, [&](std::size_t i) { return member(array.members[i], inner + 1); },
+                       inner);
+        break;
+      case qzSTRUCT_CLASS:
+      case qzOBJECT_CLASS:
+        key("fields", inner, false);
+        written = list(array.fieldNames.size(), inner, [&](std::size_t i) { return string(array.fieldNames[i]); });
+        key("data", inner, false);
+        written = written && list(product(array.dims), inner + 1,
+                                  [&](std::size_t e) { return element(array, e, inner + 1); }, inner);
+        break;
+      case qzUNKNOWN_CLASS:
+        break;
+    }
+    close('}', indent);
+    return written;
+  }
+
+ private:
+  void newline(unsigned indent) {
+    out_ += '\n';
+    out_.append(indent, ' ');
+  }
+
+  void close(char bracket, unsigned indent) {
+    newline(indent);
+    out_ += bracket;
+  }
+
+  void key(const char* name, unsigned indent, bool first) {
+    if (!first) out_ += ',';
+    newline(indent);
+    out_ += '"';
+    out_ += name;
+    out_ += "\": ";
+  }
+
+  // A JSON text as dump writes it; false for bytes outside ASCII, whose
+  // checking as UTF-8 is left to the library.
+  bool string(const std::string& text) {
+    out_ += '"';
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      switch (byte) {
+        case '\b': out_ += "\\b"; break;
+        case '\t': out_ += "\\t"; break;
+        case '\n': out_ += "\\n"; break;
+        case '\f': out_ += "\\f"; break;
+        case '\r': out_ += "\\r"; break;
+        case '"': out_ += "\\\""; break;
+        case '\\': out_ += "\\\\"; break;
+        default:
+          if (byte >= 0x80) return false;
+          if (byte < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            out_ += "\\u00";
+            out_ += kHex[byte >> 4];
+            out_ += kHex[byte & 0xF];
+          } else {
+            out_ += c;
+          }
+      }
+    }
+    out_ += '"';
+    return true;
+  }
+
+  void number(double value) { out_ += Json(value).dump(); }
+
+  void doubles(const std::vector<double>& values, unsigned indent) {
+    list(values.size(), indent, [&](std::size_t i) {
+      if (std::isnan(values[i])) {
+        out_ += "\"NaN\"";
+      } else if (std::isinf(values[i])) {
+        out_ += values[i] > 0 ? "\"Inf\"" : "\"-Inf\"";
+      } else {
+        number(values[i]);
+      }
+      return true;
+    });
+  }
+
+  // The count items of an array at `indent`, each written by item at
+  // itemIndent (one more level) on its own line.
+  template <class Item>
+  bool list(std::size_t count, unsigned itemIndent, Item item, unsigned indent) {
+    if (count == 0) {
+      out_ += "[]";
+      return true;
+    }
+    out_ += '[';
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i != 0) out_ += ',';
+      newline(itemIndent);
+      if (!item(i)) return false;
+    }
+    close(']', indent);
+    return true;
+  }
+
+  template <class Item>
+  bool list(std::size_t count, unsigned indent, Item item) {
+    return list(count, indent + 1, item, indent);
+  }
+
+  bool member(const std::unique_ptr<qzArray_tag>& array, unsigned indent) {
+    if (array) return value(*array, indent);
+    out_ += '{';
+    key("class", indent + 1, true);
+    out_ += "\"double\"";
+    key("dims", indent + 1, false);
+    list(2, indent + 1, [&](std::size_t) {
+      out_ += '0';
+      return true;
+    });
+    key("data", indent + 1, false);
+    out_ += "[]";
+    close('}', indent);
+    return true;
+  }
+
+  // Element e of a struct or object array as an object of its fields.
+  bool element(const qzArray& array, std::size_t e, unsigned indent) {
+    const std::vector<std::string>& names = array.fieldNames;
+    if (names.empty()) {
+      out_ += "{}";
+      return true;
+    }
+    for (std::size_t f = 0; f < names.size(); ++f) {
+      if (std::find(names.begin(), names.begin() + f, names[f]) != names.begin() + f) return false;
+    }
+    out_ += '{';
+    for (std::size_t f = 0; f < names.size(); ++f) {
+      if (f != 0) out_ += ',';
+      newline(indent + 1);
+      if (!string(names[f])) return false;
+      out_ += ": ";
+      if (!member(array.members[e * names.size() + f], indent + 1)) return false;
+    }
+    close('}', indent);
+    return true;
+  }
+
+  std::string& out_;
+};
+
 // Reading -----------------------------------------------------------------
 
 [[noreturn]] void fail(const std::string& field, const std::string& problem) { throw FormatError(field, problem); }
@@ -313,6 +527,13 @@ Json arrayToJson(const qzArray& array) {
     case qzUNKNOWN_CLASS: break;
   }
   return general;
+}
+
+bool appendArrayText(const qzArray& array, unsigned indent, std::string& text) {
+  const std::size_t before = text.size();
+  if (ArrayText(text).value(array, indent)) return true;
+  text.resize(before);
+  return false;
 }
 
 std::unique_ptr<qzArray> arrayFromJson(const Json& value, const PlainObjects& plain, const std::string& field) {

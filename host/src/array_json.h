@@ -33,6 +33,13 @@ class HOST_API FormatError : public std::runtime_error {
 // The lossless encoding of the array.
 HOST_API Json arrayToJson(const qzArray& array);
 
+// Appends to text what arrayToJson(array).dump(1) gives for the array as a
+// value nested `indent` levels deep, without building the JSON value. Gives
+// false, with text as it was, for an array this cannot write the same way (a
+// text with bytes outside ASCII, a structure whose field names repeat): the
+// caller then encodes it with arrayToJson.
+HOST_API bool appendArrayText(const qzArray& array, unsigned indent, std::string& text);
+
 // What a plain JSON object (one without a "class" key) becomes when read: a
 // 1 x 1 struct, or a 1 x 1 object of the given class.
 struct PlainObjects {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -10,12 +12,21 @@
 #include "host/src/array_json.h"
 #include "host/src/json_document.h"
 
+// A variable stored for writing: its value's text, or, for an array that has
+// no text of its own (standin::appendArrayText), its JSON value.
+struct StoredVariable {
+  std::string name;
+  std::string text;
+  std::unique_ptr<standin::Json> value;
+};
+
 struct TVFile {
   std::string path;
   bool writing = false;
   bool failed = false;  // writing: a variable could not be stored, so nothing is written
   std::string temporaryPath;  // writing: where the content goes until close
-  standin::Json variables = standin::Json::object();
+  standin::Json variables = standin::Json::object();  // reading
+  std::vector<StoredVariable> stored;                 // writing, in the order first stored
 };
 
 namespace {
@@ -42,10 +53,37 @@ bool createTemporary(TVFile& file) {
   return static_cast<bool>(out);
 }
 
+// The file's content: one JSON object of the stored variables, laid out as
+// dump(1) lays it out.
+std::string fileText(const TVFile& file) {
+  if (file.stored.empty()) return standin::Json::object().dump(1);
+  std::string text = "{";
+  for (const StoredVariable& variable : file.stored) {
+    text += &variable == &file.stored.front() ? "\n " : ",\n ";
+    text += standin::Json(variable.name).dump();
+    text += ": ";
+    if (variable.value) {
+      nlohmann::detail::serializer<standin::Json> serializer(
+          nlohmann::detail::output_adapter<char, std::string>(text), ' ', nlohmann::detail::error_handler_t::strict);
+      serializer.dump(*variable.value, true, false, 1, 1);
+    } else {
+      text += variable.text;
+    }
+  }
+  text += "\n}";
+  return text;
+}
+
 bool writeVariables(const TVFile& file) {
+  std::string text;
+  try {
+    text = fileText(file);
+  } catch (const standin::Json::exception&) {
+    return false;  // a text that is no UTF-8
+  }
   {
     std::ofstream out(file.temporaryPath, std::ios::out | std::ios::trunc);
-    out << file.variables.dump(1) << '\n';
+    out << text << '\n';
     out.close();
     if (!out) return false;
   }
@@ -85,7 +123,18 @@ int tvfPutVariable(TVFile* file, const char* name, const qzArray* array) {
     file->failed = true;
     return 1;
   }
-  file->variables[name] = standin::arrayToJson(*array);
+  StoredVariable variable{name, {}, nullptr};
+  if (!standin::appendArrayText(*array, 1, variable.text)) {
+    variable.value = std::make_unique<standin::Json>(standin::arrayToJson(*array));
+  }
+  // A name stored again keeps its place and takes the new value.
+  for (StoredVariable& earlier : file->stored) {
+    if (earlier.name == variable.name) {
+      earlier = std::move(variable);
+      return 0;
+    }
+  }
+  file->stored.push_back(std::move(variable));
   return 0;
 }
 

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <sstream>
 
 #include "host/include/tvf.h"
 #include "host/src/array_json.h"
@@ -16,6 +18,13 @@ namespace {
 using Array = std::unique_ptr<qzArray, void (*)(qzArray*)>;
 Array hold(qzArray* array) { return Array(array, qzDestroyArray); }
 
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // Writes the array into a data file, reads it back and compares the encodings
 // and the class of every level.
 void expectRoundTrip(const qzArray& array) {
@@ -25,6 +34,10 @@ void expectRoundTrip(const qzArray& array) {
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(tvfPutVariable(out, "v", &array), 0);
   ASSERT_EQ(tvfClose(out), 0);
+  // The file is laid out as the JSON library lays out the same value.
+  standin::Json expected = standin::Json::object();
+  expected["v"] = standin::arrayToJson(array);
+  EXPECT_EQ(fileText(path), expected.dump(1) + "\n");
   TVFile* in = tvfOpen(path.c_str(), "r");
   ASSERT_NE(in, nullptr);
   auto back = hold(tvfGetVariable(in, "v"));
@@ -65,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"char_row", [] { return qzCreateString("hello"); }},
         Case{"char_empty_row", [] { return qzCreateString(""); }},
+        Case{"char_escapes_and_utf8", [] { return qzCreateString("q\" b\\ t\t n\n c\x01 d\x7f \xc3\xa9"); }},
         Case{"char_matrix", [] {
                qzArray* a = qzCreateCharMatrix(2, 2);
                std::memcpy(qzGetChars(a), "acbd", 4);
@@ -115,6 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
                qzSetField_730(a, 0, "class", qzCreateString("cell"));
                return a;
              }},
+        Case{"struct_array_with_empty_member", [] {
+               const char* f[] = {"ID", "BID"};
+               const std::size_t d[] = {1, 2};
+               qzArray* a = qzCreateStructArray_730(2, d, 2, f);
+               qzSetField_730(a, 0, "ID", qzCreateString("1"));
+               qzSetField_730(a, 1, "BID", qzCreateString("m:2"));
+               return a;
+             }},
         Case{"struct_empty_with_fields", [] {
                const char* f[] = {"NAME"};
                const std::size_t d[] = {1, 0};
@@ -143,6 +165,28 @@ TEST(DataFile, AFailedWriteLeavesNoFile) {
   EXPECT_EQ(tvfClose(file), 1);
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+
+  // A text that is no UTF-8 cannot be written as JSON.
+  file = tvfOpen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  auto latin1 = hold(qzCreateString("caf\xe9"));
+  EXPECT_EQ(tvfPutVariable(file, "v", latin1.get()), 0);
+  EXPECT_EQ(tvfClose(file), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST(DataFile, AVariableStoredAgainKeepsItsPlace) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("out.tvf");
+  TVFile* file = tvfOpen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  auto one = hold(qzCreateString("one"));
+  auto two = hold(qzCreateString("two"));
+  EXPECT_EQ(tvfPutVariable(file, "a", one.get()), 0);
+  EXPECT_EQ(tvfPutVariable(file, "b", one.get()), 0);
+  EXPECT_EQ(tvfPutVariable(file, "a", two.get()), 0);
+  ASSERT_EQ(tvfClose(file), 0);
+  EXPECT_EQ(fileText(path), "{\n \"a\": \"two\",\n \"b\": \"one\"\n}\n");
 }
 
 TEST(DataFile, UnreadableFilesAndMissingVariablesGiveNull) {
