@@ -71,9 +71,11 @@ qzArray_tag::qzArray_tag(const qzArray_tag& other)
 qzArray_tag::~qzArray_tag() = default;
 
 qzArray* qzCreateString(const char* text) {
-  const std::string value = text != nullptr ? text : "";
-  qzArray* array = makeArray(qzCHAR_CLASS, {1, value.size()});
-  array->chars = value;
+  // Built in place: result tables make one per value.
+  auto* array = new qzArray();
+  array->classID = qzCHAR_CLASS;
+  if (text != nullptr) array->chars = text;
+  array->dims.assign({1, array->chars.size()});
   return array;
 }
 
