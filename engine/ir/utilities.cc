@@ -13,17 +13,32 @@
 
 namespace DVIR {
 
+namespace {
+
+// The blanks of the classic locale.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+// One pass over the text: every source location of the code is split here.
 void splitTokens(const std::string& text, const std::string& delimiters,
                  std::vector<std::string>& tokens) {
   tokens.clear();
-  const std::string trimmed = boost::algorithm::trim_copy(text);
-  std::vector<std::string> pieces;
-  boost::algorithm::split(pieces, trimmed, boost::algorithm::is_any_of(delimiters),
-                          boost::algorithm::token_compress_off);
-  for (std::string& piece : pieces) {
-    if (piece.empty()) continue;
-    boost::algorithm::trim(piece);
-    tokens.push_back(piece);
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && isBlank(text[begin])) ++begin;
+  while (end > begin && isBlank(text[end - 1])) --end;
+  std::size_t start = begin;
+  for (std::size_t at = begin; at <= end; ++at) {
+    if (at < end && delimiters.find(text[at]) == std::string::npos) continue;
+    if (at > start) {
+      std::size_t first = start;
+      std::size_t last = at;
+      while (first < last && isBlank(text[first])) ++first;
+      while (last > first && isBlank(text[last - 1])) --last;
+      tokens.emplace_back(text, first, last - first);
+    }
+    start = at + 1;
   }
 }
 

@@ -62,6 +62,8 @@ TEST(Utilities, SplitTokens) {
       {",a,", ",", {"a"}},
       {"", ",", {}},
       {"x;y z", "; ", {"x", "y", "z"}},
+      {"\t/a b/c.h:12:\v5\r\n", ":", {"/a b/c.h", "12", "5"}},
+      {"const real_T *x", " *", {"const", "real_T", "x"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
