@@ -30,7 +30,9 @@ class TraceSystemList {
   int find(const char* name) const {
     int index = 0;
     for (PtrListIter it(names); !it.isDone(); it.adv(), index++) {
-      if (*static_cast<FeString*>(it.data()) == name) return index;
+      const FeString& enabled = *static_cast<FeString*>(it.data());
+      // Most asks are for closed channels: the first character settles them.
+      if ((!name || enabled.c_str()[0] == name[0]) && enabled == name) return index;
     }
     return -1;
   }

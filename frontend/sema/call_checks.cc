@@ -76,8 +76,8 @@ bool filterTemplateCandidates(Env& env, PQName* name, FoundVariableSet& candidat
   PQName* finalName = name->getUnqualifiedName();
   const bool explicitArgs = finalName->isPQ_template();
   bool anyTemplate = explicitArgs;
-  for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
-    if (static_cast<Variable*>(it.data())->isTemplate(false)) anyTemplate = true;
+  for (FoundVariableIter it(candidates); !it.isDone(); it.adv()) {
+    if (it.data()->isTemplate(false)) anyTemplate = true;
   }
   if (!anyTemplate) return true;
 
@@ -86,8 +86,8 @@ bool filterTemplateCandidates(Env& env, PQName* name, FoundVariableSet& candidat
   // The set lists its newest entry first; adding the survivors oldest first
   // keeps their order.
   std::vector<Variable*> entries;
-  for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
-    entries.push_back(static_cast<Variable*>(it.data()));
+  for (FoundVariableIter it(candidates); !it.isDone(); it.adv()) {
+    entries.push_back(it.data());
   }
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     Variable* candidate = *it;
@@ -338,7 +338,7 @@ int countArguments(const ArgExpression* args) {
 
 ArgumentInfo& ArgumentInfoArray::operator[](int i) {
   xassertAt((unsigned)i < (unsigned)size(), "cc_tcheck");
-  return entries[i];
+  return used <= kInlineCount ? inlineEntries[i] : spilled[i];
 }
 
 void ArgumentInfoArray::ensureIndex(int i) {
@@ -347,10 +347,30 @@ void ArgumentInfoArray::ensureIndex(int i) {
   int newSz = prevSz ? prevSz : 1;
   while (newSz <= i) newSz *= 2;
   xassertAt(newSz > prevSz, "cc_tcheck");
-  entries.resize(newSz);
+  resize(newSz);
 }
 
-void ArgumentInfoArray::truncate(int n) { entries.resize(n); }
+void ArgumentInfoArray::resize(int n) {
+  xassertAt(n >= 0, "cc_tcheck");
+  if (n > kInlineCount) {
+    if (used <= kInlineCount) {
+      spilled.clear();
+      for (int i = 0; i < used; i++) spilled.push_back(inlineEntries[i]);
+    }
+    spilled.resize(n);
+  } else if (used > kInlineCount) {
+    for (int i = 0; i < n; i++) inlineEntries[i] = spilled[i];
+    spilled.clear();
+  } else {
+    for (int i = used; i < n; i++) {
+      ArgumentInfo& fresh = inlineEntries[i];
+      fresh.special = SE_NONE;
+      fresh.type = nullptr;
+      fresh.overloadSet.clear();
+    }
+  }
+  used = n;
+}
 
 void checkArgument(Env& env, Expression*& slot, ArgumentInfo& info) {
   FoundVariableSet candidates;
@@ -478,8 +498,8 @@ Variable* resolveOverloadedCall(Env& env, PQName* finalName, SourceLocation loc,
     // A conversion function is named by its target type: the candidate
     // yielding exactly that type is the one called.
     Type* target = finalName->asPQ_operator()->o->asON_conversion()->type->getType();
-    for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
-      Variable* candidate = static_cast<Variable*>(it.data());
+    for (FoundVariableIter it(candidates); !it.isDone(); it.adv()) {
+      Variable* candidate = it.data();
       if (candidate->type->asFunctionType()->retType->equalsUnderFlags(target)) return candidate;
     }
     env.error(FeString("cannot find conversion operator yielding `") + target->toString() + "'");
@@ -488,7 +508,9 @@ Variable* resolveOverloadedCall(Env& env, PQName* finalName, SourceLocation loc,
   overloadTrace() << locationText(loc) << ": overloaded(" << candidates.count() << ") call to "
                   << nameText << std::endl;
   bool wasAmbiguous = false;
-  return resolveOverload(env, loc, &env.errors, OF_RECEIVER_ARG, candidates.entries(), nullptr,
+  PtrList candidateList;
+  candidates.appendTo(candidateList);
+  return resolveOverload(env, loc, &env.errors, OF_RECEIVER_ARG, candidateList, nullptr,
                          argInfo, wasAmbiguous);
 }
 

@@ -57,7 +57,7 @@ constexpr FunctionFlags FF_KANDR_DEFN = static_cast<FunctionFlags>(0x100);  // o
 // first. The scopes are not owned.
 class ScopeSequence : public GrowableStack<Scope*> {
  public:
-  ScopeSequence() : GrowableStack<Scope*>(2) {}
+  ScopeSequence() : GrowableStack<Scope*>(0) {}
   // "scope sequence" and one line per entry: a tab, "[<index>] " and the
   // scope's description.
   FeString text() const;

@@ -242,8 +242,8 @@ OverloadResolver::OverloadResolver(Env& env, SourceLocation loc, ErrorList* erro
     } else {
       text << "(13.4 set) ";
       const char* separator = "";
-      for (PtrListIter it(arg.overloadSet.entries()); !it.isDone(); it.adv()) {
-        text << separator << static_cast<Variable*>(it.data())->type->toString();
+      for (FoundVariableIter it(arg.overloadSet); !it.isDone(); it.adv()) {
+        text << separator << it.data()->type->toString();
         separator = " or ";
       }
     }
@@ -350,8 +350,8 @@ void OverloadResolver::addUserOperatorCandidates(Type* left, Type* right, String
 
   const bool anyClass =
       (left && left->isCompoundType()) || (right && right->isCompoundType());
-  for (PtrListIter it(nonMembers.entries()); !it.isDone(); it.adv()) {
-    Variable* v = static_cast<Variable*>(it.data());
+  for (FoundVariableIter it(nonMembers); !it.isDone(); it.adv()) {
+    Variable* v = it.data();
     if (!anyClass) {
       // Between enums only an operator taking one of them by its type counts.
       PtrListIter param(v->type->asFunctionType()->params);
