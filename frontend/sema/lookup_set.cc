@@ -49,9 +49,8 @@ bool FoundVariableSet::contains(const Variable* v) const {
   return false;
 }
 
-Variable* FoundVariableSet::first() const {
-  if (used == 0) xfailure("the first entry of an empty lookup set");
-  return items[used - 1];
+Variable* FoundVariableSet::firstOfEmpty() {
+  xfailure("the first entry of an empty lookup set");
 }
 
 void FoundVariableSet::appendTo(PtrList& out) const {

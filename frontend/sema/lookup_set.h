@@ -79,7 +79,7 @@ class FoundVariableSet {
   int count() const { return used; }
   bool contains(const Variable* v) const;
   // The newest entry; the set must not be empty.
-  Variable* first() const;
+  Variable* first() const { return used ? items[used - 1] : firstOfEmpty(); }
   // Entry `i`, counted from the newest (0) to the earliest (count() - 1).
   Variable* nth(int i) const { return items[used - 1 - i]; }
   // Appends the entries to `out`, newest first.
@@ -99,6 +99,8 @@ class FoundVariableSet {
   int capacity = kInlineCapacity;
 
   void push(Variable* v);
+  // Fails: an empty set has no first entry.
+  [[noreturn]] static Variable* firstOfEmpty();
   void assign(const FoundVariableSet& other);
 };
 
