@@ -554,20 +554,22 @@ void resolveCallOrConstruction(Env& env, Expression*& slot) {
   E_funCall* call = first->isE_funCall() ? first->asE_funCall() : first->ambiguity->asE_funCall();
   E_constructor* ctor =
       first->isE_constructor() ? first->asE_constructor() : first->ambiguity->asE_constructor();
-  // The location is formatted only for an open trace channel: calls are checked here by
-  // the thousand.
-  const FeString loc = isTracing("disamb") ? env.currentLocationText() : FeString();
-  std::ostream& trace = traceStream("disamb");
-  trace << loc << ": ambiguous: E_funCall vs. E_constructor" << std::endl;
+  // The trace is formatted only for an open channel: calls are checked here by the
+  // thousand.
+  const bool tracing = isTracing("disamb");
+  const FeString loc = tracing ? env.currentLocationText() : FeString();
+  if (tracing) {
+    traceStream("disamb") << loc << ": ambiguous: E_funCall vs. E_constructor" << std::endl;
+  }
 
   ErrorList existing;
   existing.takeMessages(env.errors);
 
-  traceStream("disamb") << loc << ": considering E_funCall" << std::endl;
+  if (tracing) traceStream("disamb") << loc << ": considering E_funCall" << std::endl;
   FoundVariableSet candidates;
   checkCallee(call, env, candidates);
   if (!env.hasDisambiguatingErrors()) {
-    traceStream("disamb") << loc << ": selected E_funCall" << std::endl;
+    if (tracing) traceStream("disamb") << loc << ": selected E_funCall" << std::endl;
     env.takeMessagesAsOlder(existing);
     call->ambiguity = nullptr;
     slot = call;
@@ -577,10 +579,10 @@ void resolveCallOrConstruction(Env& env, Expression*& slot) {
 
   ErrorList callAttempt;
   callAttempt.takeMessages(env.errors);
-  traceStream("disamb") << loc << ": considering E_constructor" << std::endl;
+  if (tracing) traceStream("disamb") << loc << ": considering E_constructor" << std::endl;
   Type* constructed = ctor->spec->tcheck(env, DF_NONE);
   if (!env.hasDisambiguatingErrors()) {
-    traceStream("disamb") << loc << ": selected E_constructor" << std::endl;
+    if (tracing) traceStream("disamb") << loc << ": selected E_constructor" << std::endl;
     env.takeMessagesAsOlder(existing);
     ctor->ambiguity = nullptr;
     slot = ctor;

@@ -260,7 +260,9 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
                              : v->type->asFunctionType()->getClassOfMember();
       addReceiver(env, dt, ct, getLoc());
     } else {
-      traceStream("memberFunc") << "static or non-member function: " << v->name << std::endl;
+      if (isTracing("memberFunc")) {
+        traceStream("memberFunc") << "static or non-member function: " << v->name << std::endl;
+      }
       finishFuncSyntax(env, dt, true);
     }
   } else {
