@@ -123,7 +123,9 @@ void makeConstructionExplicit(Declarator* d, Variable* var, DeclaratorContext co
     // The old initializer leaves the tree; its expression becomes the
     // constructor's argument.
     IN_expr* old = d->init->asIN_expr();
-    d->init = new IN_ctor(old->loc, new ArgExpression(old->e));
+    IN_ctor* ctor = new IN_ctor(old->loc, new ArgExpression(old->e));
+    ctor->copyInit = true;
+    d->init = ctor;
   }
 }
 
