@@ -254,6 +254,11 @@ TEST(TemplateBodyInstantiation, ConstructorTemplatesAndOperatorsOfInstances) {
        "  bool operator==(const P&) const { return true; }\n};\n"
        "int f(const P<S>* it, P<S>* q) { return (*it)->x + (*it == *q); }\n",
        {}},
+      {"a friend defined in the class, checked in it for the arguments",
+       "template <class T> struct Box {\n  T v;\n"
+       "  friend bool operator==(const Box& a, const Box& b) { return a.v.x == b.v; }\n};\n"
+       "bool f(Box<int> a) { return a == a; }\n",
+       {RHS_NOT_CLASS "5:22)"}},
   });
 }
 
