@@ -318,12 +318,16 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
 
   env.popScopeSequence(qualifierScopes);
 
-  // The definition of a class template's static data member: instances
-  // check its initialiser for their arguments when they use the member.
-  if (init && dt.context == DC_TD_DECL && name && name->isPQ_qualifier() &&
-      v->hasFlag(DF_STATIC) && v->hasFlag(DF_MEMBER) && !dt.type->isFunctionType() &&
-      v->isMemberOfTemplateClass()) {
-    recordStaticMemberDefinition(env, this);
+  // A static data member defined outside its class. The definition of a
+  // class template's member is recorded: instances check its initialiser for
+  // their arguments when they use the member. An instance's member defined
+  // by an explicit specialisation has its own.
+  if (init && name && name->isPQ_qualifier() && v->hasFlag(DF_STATIC) &&
+      v->hasFlag(DF_MEMBER) && !dt.type->isFunctionType()) {
+    v->addFlags(DF_INITIALIZED);
+    if (dt.context == DC_TD_DECL && v->isMemberOfTemplateClass()) {
+      recordStaticMemberDefinition(env, this);
+    }
   }
 
   if (enclosingClass && dt.type->isFunctionType() &&

@@ -258,9 +258,15 @@ void requireStaticMemberInit(Env& env, Variable* member) {
   TemplateInfo* instTI = ct->templateInfo();
   Variable* templ = instTI->instantiationOf;
   if (!templ || !templ->type || !templ->type->isCompoundType()) return;
-  const Variable* templMember =
-      templ->type->asCompoundTypeC()->lookupVariable(member->name, env, LF_INNER_ONLY);
-  const auto found = env.staticMemberDefinitions.find(templMember);
+  // A member class template of an instance leads back to the template's.
+  auto found = env.staticMemberDefinitions.end();
+  for (Variable* t = templ; t && found == env.staticMemberDefinitions.end();) {
+    const Variable* templMember =
+        t->type->asCompoundTypeC()->lookupVariable(member->name, env, LF_INNER_ONLY);
+    found = env.staticMemberDefinitions.find(templMember);
+    TemplateInfo* info = t->templateInfo();
+    t = info && info->isPartialInstantiation() ? info->partialInstanceOf : nullptr;
+  }
   if (found == env.staticMemberDefinitions.end()) return;
   const StaticMemberDefinition& defn = found->second;
   if (!defn.scope->encloses(member->scope)) return;

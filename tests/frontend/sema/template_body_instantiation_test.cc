@@ -68,6 +68,33 @@ TEST(TemplateBodyInstantiation, ClassBodies) {
   });
 }
 
+// A base class named by a parameter is known for an instance only: the
+// template's own members reach it through "this->" or the parameter.
+TEST(TemplateBodyInstantiation, BaseClassesThatDependOnTheArguments) {
+  const char* const d =
+      "template <class T> struct D : T { int g() { return this->v + T::w; } };\n"
+      "struct B { int v; static const int w = 1; };\n";
+  expectUnits({
+      {"members of the base", (std::string(d) + "int f(D<B> d) { return d.g() + d.v; }\n").c_str(),
+       {}},
+      {"an argument that is no class", (std::string(d) + "D<int> bad;\n").c_str(),
+       {"error: `T' is not a class or struct or union, so it cannot be used as a base class "
+        "(inst from t.c:3:8)"}},
+      {"an instance of a template as the base",
+       (std::string(d) +
+        "template <class T> struct E : D<T> { int h() { return this->g() + this->x; } };\n"
+        "int k(E<B> e) { return e.h(); }\n")
+           .c_str(),
+       {"error: there is no member called `x' in `E<struct B>' (inst from t.c:4:17)"}},
+      {"a class deriving from an instance for itself",
+       "template <class D> struct Base {\n"
+       "  int twice() const { return static_cast<const D*>(this)->value() * 2; }\n};\n"
+       "struct Der : Base<Der> { int value() const { return 21; } };\n"
+       "int f(Der d) { return d.twice(); }\n",
+       {}},
+  });
+}
+
 TEST(TemplateBodyInstantiation, MemberFunctionsAreCheckedWhenUsed) {
   const char* const box =
       "template <class T> struct Box {\n"
@@ -186,6 +213,19 @@ TEST(TemplateBodyInstantiation, StaticDataMemberInitializersOfInstances) {
         "error: there is no variable called `T::value' (inst from t.c:5:20)"}},
       {"an instance that does not use the member", (std::string(s) + "S<int> unused;\n").c_str(),
        {}},
+      {"an explicit specialisation of the member",
+       (std::string(s) + "template <> int S<int>::n = 5;\nint a = S<int>::n;\n").c_str(), {}},
+      {"a member of a member class template",
+       "template <class T> struct O { template <class U> struct I { static int n; }; };\n"
+       "template <class T> template <class U> int O<T>::I<U>::n = sizeof(U) + T::value;\n"
+       "int c = O<int>::I<char>::n;\n",
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:3:23)",
+        "error: there is no variable called `T::value' (inst from t.c:3:23)"}},
+      {"an explicit instantiation", (std::string(s) + "template struct S<int>;\n").c_str(),
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:4:22)",
+        "error: there is no variable called `T::value' (inst from t.c:4:22)"}},
       {"a use in a member function, checked once, with the parameter renamed",
        "template <class T> struct S { static T v; int get() { return v.x + v.x; } };\n"
        "template <class U> U S<U>::v = U();\nint f(S<int> s) { return s.get() + S<int>::v; }\n",
