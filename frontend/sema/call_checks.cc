@@ -481,9 +481,38 @@ Variable* resolveConstructor(Env& env, SourceLocation loc, Type* type,
   return chosen ? chosen : ctor;
 }
 
+namespace {
+
+// Copy-initialisation of a class object from an object of another class,
+// not derived from it, converts the source by one user-defined conversion: a
+// converting constructor that takes it by a standard conversion, or a
+// conversion function of its class. The constructor that makes the object is
+// that converting constructor, or the one taking the function's result.
+// Null when no single such conversion exists.
+Variable* copyInitConstructor(Env& env, SourceLocation loc, Type* type,
+                              ArgumentInfoArray& argInfo) {
+  if (argInfo.size() != 2 || !argInfo[1].type || !type->isCompoundType()) return nullptr;
+  Type* src = argInfo[1].type;
+  CompoundType* srcClass = src->asRval()->ifCompoundType();
+  if (!srcClass || src->containsGeneralDependent()) return nullptr;
+  if (srcClass->hasBaseClass(type->asCompoundTypeC())) return nullptr;
+  const ImplicitConversion conversion = getImplicitConversion(env, argInfo[1].special, src, type);
+  if (conversion.kind != ImplicitConversion::IC_USER_DEFINED) return nullptr;
+  FunctionType* converter = conversion.user->type->asFunctionType();
+  if (converter->isConstructor()) return conversion.user;
+  requireFunctionBody(env, conversion.user);
+  ArgumentInfoArray result(2);
+  result[1].type = converter->retType;
+  return resolveConstructor(env, loc, type, result);
+}
+
+}  // namespace
+
 Variable* checkConstructorCall(Env& env, SourceLocation loc, Type* type, ArgExpression* args,
-                               ArgumentInfoArray& argInfo) {
-  Variable* ctor = Env::followAliases(resolveConstructor(env, loc, type, argInfo));
+                               ArgumentInfoArray& argInfo, bool copyInit) {
+  Variable* ctor = copyInit ? copyInitConstructor(env, loc, type, argInfo) : nullptr;
+  if (!ctor) ctor = resolveConstructor(env, loc, type, argInfo);
+  ctor = Env::followAliases(ctor);
   if (!ctor) return nullptr;
   requireFunctionBody(env, ctor);
   const int defaulted = checkArgsAgainstParams(env, ctor->type->asFunctionType(), args, argInfo);

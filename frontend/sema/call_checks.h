@@ -95,9 +95,11 @@ Variable* resolveConstructor(Env& env, SourceLocation loc, Type* type, ArgumentI
 // make an object of the complete `type` (chosen by resolveConstructor), with
 // the arguments compared with its parameters; null when the type is no class
 // or an argument depends on a template parameter. Shared by constructions,
-// new, constructor-style initialisers and member initialisers.
+// new, constructor-style initialisers and member initialisers. `copyInit`:
+// the one argument is the `= expression` of a declaration, so an object of
+// another class converts to `type` by one user-defined conversion only.
 Variable* checkConstructorCall(Env& env, SourceLocation loc, Type* type, ArgExpression* args,
-                               ArgumentInfoArray& argInfo);
+                               ArgumentInfoArray& argInfo, bool copyInit = false);
 
 // An E_funCall whose only alternative is an E_constructor, in either order.
 bool isCallConstructionPair(const Expression* expr);

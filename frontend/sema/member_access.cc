@@ -194,6 +194,7 @@ Type* accessClassMember(Env& env, E_fieldAcc* access, CompoundType* ct, LookupFl
                             FeString("member ") + quotedName(text) + " is a typedef!");
   }
   if (!(flags & LF_TEMPL_PRIMARY)) requireFunctionBody(env, member);
+  requireStaticMemberInit(env, member);
   access->field = Env::followAliasesIfPlain(member);
   Type* fieldType = access->field->type;
   if (objectType->isReference() && !fieldType->isFunctionType()) {
