@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <unordered_set>
 
 #include "host/src/json_document.h"
 
@@ -450,10 +451,11 @@ ModelDescription readModel(const Json& document, const std::string& path) {
   if (const Json* blocks = optionalMember(root, "blocks")) {
     std::vector<PortShape> shapes;
     std::map<std::string, PortShape> shapesByName;
+    std::unordered_set<double> handles;
     for (auto item = objectAt(*blocks, "blocks").begin(); item != blocks->end(); ++item) {
       const std::string field = join("blocks", item.key());
       BlockDescription block = readBlock(item.key(), item.value(), field);
-      if (model.findBlock(block.handle) != nullptr) fail(field, "a second block with this handle");
+      if (!handles.insert(block.handle).second) fail(field, "a second block with this handle");
       shapes.push_back(readPortShape(item.value().at("properties"), join(field, "properties")));
       if (block.ktxName) shapesByName.emplace(*block.ktxName, shapes.back());
       model.blocks.push_back(std::move(block));
@@ -463,6 +465,7 @@ ModelDescription readModel(const Json& document, const std::string& path) {
       checkConnections(model.blocks[b], shapes[b], join("blocks", item.key()), shapesByName);
     }
   }
+  model.indexBlocks();
   if (const Json* list = optionalMember(root, "rootInports")) model.rootInports = readHandles(*list, "rootInports", model);
   if (const Json* list = optionalMember(root, "sortedBlocks")) model.sortedBlocks = readHandles(*list, "sortedBlocks", model);
   if (const Json* prototypes = optionalMember(root, "legacyPrototypes")) {
@@ -498,6 +501,10 @@ bool isModelName(const std::string& name) {
 }
 
 const BlockDescription* ModelDescription::findBlock(double handle) const {
+  if (indexed_ && indexedBlocks_ == blocks.size()) {
+    const auto found = blockByHandle_.find(handle);
+    return found == blockByHandle_.end() ? nullptr : &blocks[found->second];
+  }
   for (const BlockDescription& block : blocks) {
     if (block.handle == handle) return &block;
   }
@@ -505,10 +512,26 @@ const BlockDescription* ModelDescription::findBlock(double handle) const {
 }
 
 const BlockDescription* ModelDescription::findBlockByBid(const std::string& bid) const {
+  if (indexed_ && indexedBlocks_ == blocks.size()) {
+    const auto found = blockByBid_.find(bid);
+    return found == blockByBid_.end() ? nullptr : &blocks[found->second];
+  }
   for (const BlockDescription& block : blocks) {
     if (block.bid == bid) return &block;
   }
   return nullptr;
+}
+
+void ModelDescription::indexBlocks() {
+  blockByHandle_.clear();
+  blockByBid_.clear();
+  // emplace keeps the first block of a handle or bid, as the search in order finds it.
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    blockByHandle_.emplace(blocks[i].handle, i);
+    blockByBid_.emplace(blocks[i].bid, i);
+  }
+  indexedBlocks_ = blocks.size();
+  indexed_ = true;
 }
 
 ModelDescription readModelFile(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/include/host_api.h"
@@ -82,8 +83,19 @@ struct HOST_API ModelDescription {
   std::map<std::string, std::string> referencedCodeFolders;        // referenced model -> its code folder (resolved)
   std::map<std::string, std::string> failCalls;                    // host function -> failure text
 
+  // The first block with the handle or bid; null when none has it.
   const BlockDescription* findBlock(double handle) const;
   const BlockDescription* findBlockByBid(const std::string& bid) const;
+  // Indexes the blocks by handle and bid for the two finds; readModelFile
+  // does it. Call it again after changing the block list; until then the
+  // finds search a list whose length changed in order.
+  void indexBlocks();
+
+ private:
+  std::unordered_map<double, std::size_t> blockByHandle_;
+  std::unordered_map<std::string, std::size_t> blockByBid_;
+  std::size_t indexedBlocks_ = 0;
+  bool indexed_ = false;
 };
 
 // A model name is a letter followed by letters, digits and underscores, so it
