@@ -473,26 +473,6 @@ void GlrParser::deterministicShift(GlrStackNode*& parser, StateId destination) {
   parser = fresh;
 }
 
-bool GlrParser::nondeterministicStep(int token) {
-  int lastToDie = -1;
-  for (int i = 0; i < topmostParsers.length(); i++) {
-    GlrStackNode* parser = topmostParsers[i];
-    if (enqueueActions(parser, actionOf(parser->state, token), nullptr) == 0) {
-      if (traceParse) {
-        parseTrace << "parser in state " << parser->state << " died\n";
-      }
-      lastToDie = parser->state;
-    }
-  }
-  runPathQueue(token);
-  shiftToken(token);
-  if (topmostParsers.isEmpty()) {
-    reportParseError(lastToDie);
-    return false;
-  }
-  return true;
-}
-
 GLR_INLINE void GlrParser::walkPaths(GlrReductionPath& path, GlrStackNode* node, int remaining,
                                      GlrSiblingLink* required) {
   // Through nodes of a single link the walk goes on without a call.
@@ -528,7 +508,8 @@ void GlrParser::walkBranches(GlrReductionPath& path, GlrStackNode* node, int rem
   });
 }
 
-int GlrParser::enqueueActions(GlrStackNode* parser, ActionEntry action, GlrSiblingLink* required) {
+GLR_INLINE int GlrParser::enqueueActions(GlrStackNode* parser, ActionEntry action,
+                                         GlrSiblingLink* required) {
   if (tables->isShiftAction(action)) {
     return 1;
   }
@@ -544,12 +525,37 @@ int GlrParser::enqueueActions(GlrStackNode* parser, ActionEntry action, GlrSibli
   if (ParseTables::isErrorAction(action)) {
     return 0;
   }
+  return enqueueAlternatives(parser, action, required);
+}
+
+int GlrParser::enqueueAlternatives(GlrStackNode* parser, ActionEntry action,
+                                   GlrSiblingLink* required) {
   const ActionEntry* entry = tables->getAmbigEntry(action);
   int count = entry[0];
   for (int i = 1; i <= count; i++) {
     enqueueActions(parser, entry[i], required);
   }
   return count;
+}
+
+bool GlrParser::nondeterministicStep(int token) {
+  int lastToDie = -1;
+  for (int i = 0; i < topmostParsers.length(); i++) {
+    GlrStackNode* parser = topmostParsers[i];
+    if (enqueueActions(parser, actionOf(parser->state, token), nullptr) == 0) {
+      if (traceParse) {
+        parseTrace << "parser in state " << parser->state << " died\n";
+      }
+      lastToDie = parser->state;
+    }
+  }
+  runPathQueue(token);
+  shiftToken(token);
+  if (topmostParsers.isEmpty()) {
+    reportParseError(lastToDie);
+    return false;
+  }
+  return true;
 }
 
 void GlrParser::runPathQueue(int token) {

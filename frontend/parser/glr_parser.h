@@ -61,6 +61,8 @@ class GlrParser {
   void deterministicShift(GlrStackNode*& parser, StateId destination);
   bool nondeterministicStep(int token);
   int enqueueActions(GlrStackNode* parser, ActionEntry action, GlrSiblingLink* required);
+  // enqueueActions for each alternative of an ambiguous action.
+  int enqueueAlternatives(GlrStackNode* parser, ActionEntry action, GlrSiblingLink* required);
   // Queues the reduction of `path` along every path of `remaining` links left of `node`
   // (through `required`, when given); walkBranches from a node of several links.
   void walkPaths(GlrReductionPath& path, GlrStackNode* node, int remaining,
