@@ -4,6 +4,7 @@
 #include "engine/inspect/report_data.h"
 
 #include <ostream>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/inspect/bz_code.h"
@@ -43,17 +44,21 @@ void addUsedTags(const TagInfo& info, TagSet& tags) {
   addSourceTags(info.eliminatedSources(), tags);
 }
 
-// The code locations a code tag names: its line, or the lines of the leaves
-// of a composite.
-void collectTagLocations(Tag* tag, std::vector<BZCode*>& locations) {
-  if (tag == nullptr) return;
-  if (tag->kind() == CodeLineTagKind) {
-    locations.push_back(static_cast<CodeLineTag*>(tag)->getSourceLine());
-  } else if (tag->kind() == CompositeTagKind) {
-    std::vector<Tag*> leaves;
-    static_cast<CompositeTag*>(tag)->collectLeafTags(leaves);
-    for (Tag* leaf : leaves) {
-      if (leaf->kind() == CodeLineTagKind) locations.push_back(static_cast<CodeLineTag*>(leaf)->getSourceLine());
+// Appends the code locations a code tag names: its line, or the lines of the
+// leaves of a composite, depth first in parent order. A tag in `visited` is
+// passed over, since its lines were appended when it was first met (tags
+// form no cycles); the tags met join `visited`.
+void collectNewTagLocations(Tag* tag, std::unordered_set<const Tag*>& visited, std::vector<BZCode*>& locations) {
+  std::vector<Tag*> pending{tag};
+  while (!pending.empty()) {
+    Tag* next = pending.back();
+    pending.pop_back();
+    if (next == nullptr || !visited.insert(next).second) continue;
+    if (next->kind() == CodeLineTagKind) {
+      locations.push_back(static_cast<CodeLineTag*>(next)->getSourceLine());
+    } else if (next->kind() == CompositeTagKind) {
+      const std::vector<Tag*>& parents = static_cast<CompositeTag*>(next)->getParents();
+      pending.insert(pending.end(), parents.rbegin(), parents.rend());
     }
   }
 }
@@ -129,9 +134,13 @@ void ReportData::writeBlockRows(const BZModel& model) const {
 }
 
 void ReportData::writeCodeRows() {
+  // Many keys share a tag, and composites share their parents: each tag is
+  // walked once.
+  std::unordered_set<const Tag*> visited;
+  std::vector<BZCode*> locations;
   for (const auto& entry : codeTagHandler()->entries()) {
-    std::vector<BZCode*> locations;
-    collectTagLocations(entry.second, locations);
+    locations.clear();
+    collectNewTagLocations(entry.second, visited, locations);
     for (BZCode* location : locations) appendCodeDescRow(location);
   }
 }

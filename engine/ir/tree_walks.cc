@@ -1,8 +1,8 @@
 #include "engine/ir/tree_walks.h"
 
+#include <array>
+#include <cstdint>
 #include <sstream>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/ir/expression_impl.h"
@@ -86,20 +86,108 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
 
 namespace {
 
+// The record of the expressions a slot walk has met: an open-addressing
+// table from node address to a small state, so that marking a node costs no
+// allocation of its own.
+class NodeStates {
+ public:
+  static constexpr std::uint8_t kAbsent = 0;
+
+  NodeStates() : keys_(kInitialCapacity, nullptr), states_(kInitialCapacity, kAbsent) {}
+
+  // The node's state; kAbsent when it has none.
+  std::uint8_t get(const LObject* node) const { return states_[find(node)]; }
+  // Gives the node a state (never kAbsent); answers its previous one.
+  std::uint8_t set(const LObject* node, std::uint8_t state) {
+    std::size_t at = find(node);
+    const std::uint8_t previous = states_[at];
+    if (previous == kAbsent) {
+      if (2 * (count_ + 1) > keys_.size()) {
+        grow();
+        at = find(node);
+      }
+      keys_[at] = node;
+      ++count_;
+    }
+    states_[at] = state;
+    return previous;
+  }
+
+ private:
+  static constexpr std::size_t kInitialCapacity = 256;
+
+  // The cell that holds the node, or the empty cell where it would go.
+  std::size_t find(const LObject* node) const {
+    const std::size_t mask = keys_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 4) *
+                                              0x9E3779B97F4A7C15ull >> 20) & mask;
+    while (keys_[at] != nullptr && keys_[at] != node) at = (at + 1) & mask;
+    return at;
+  }
+
+  void grow() {
+    std::vector<const LObject*> keys(keys_.size() * 2, nullptr);
+    std::vector<std::uint8_t> states(keys.size(), kAbsent);
+    keys.swap(keys_);
+    states.swap(states_);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == nullptr) continue;
+      const std::size_t at = find(keys[i]);
+      keys_[at] = keys[i];
+      states_[at] = states[i];
+    }
+  }
+
+  std::vector<const LObject*> keys_;
+  std::vector<std::uint8_t> states_;
+  std::size_t count_ = 0;
+};
+
+// The states of a met expression: entered and not yet walked to its end;
+// walked to its end, with or without a node that `revisit` accepts in it.
+constexpr std::uint8_t kEntered = 1;
+constexpr std::uint8_t kWalkedHolding = 2;
+constexpr std::uint8_t kWalkedClean = 3;
+
 // One node of the children-first walk whose children are being walked: the
 // node, where it is held (listed once its children are done, if accepted),
-// the statement parts of a statement and the next child to walk.
+// the statement parts of an if statement or loop (as they were when the
+// walk came to it), the next cell of a compound statement and the next
+// child to walk.
 struct SlotFrame {
   LObject* node;
   ExpressionImpl** heldIn;  // null for statements and the root
-  std::vector<StatementImpl**> parts;
+  std::array<StatementImpl**, 4> parts{};
+  std::size_t partCount = 0;
+  StatementList::iterator cell{};
   std::size_t next = 0;
   bool holds = false;  // see walkExprSlots
 };
 
 SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn) {
-  SlotFrame frame{node, heldIn, {}, 0, false};
-  statementParts(node, frame.parts);
+  SlotFrame frame{node, heldIn};
+  switch (node->getKind()) {
+    case Kind::StatIf: {
+      auto* statement = static_cast<StatIfImpl*>(node);
+      frame.parts[frame.partCount++] = statement->getConditionSlot();
+      if (statement->hasThen()) frame.parts[frame.partCount++] = statement->getThenSlot();
+      if (statement->hasElse()) frame.parts[frame.partCount++] = statement->getElseSlot();
+      break;
+    }
+    case Kind::StatFor: {
+      auto* loop = static_cast<StatForImpl*>(node);
+      for (StatementImpl** part :
+           {loop->getInitSlot(), loop->getConditionSlot(), loop->getBodySlot(), loop->getStepSlot()}) {
+        if (*part != nullptr) frame.parts[frame.partCount++] = part;
+      }
+      break;
+    }
+    case Kind::StatComp:
+      frame.cell = static_cast<StatCompImpl*>(node)->getStatements()->begin();
+      break;
+    default:
+      break;
+  }
   return frame;
 }
 
@@ -107,18 +195,27 @@ SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn) {
 // statement part); false when every child was walked.
 bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
   LObject* node = frame.node;
-  if (node->getKind() == Kind::StatIf || node->getKind() == Kind::StatFor || node->getKind() == Kind::StatComp) {
-    if (frame.next >= frame.parts.size()) return false;
-    child = *frame.parts[frame.next++];
-    slot = nullptr;
-    return true;
-  }
-  if (node->getKind() == Kind::StatExpr) {
-    if (frame.next++ > 0) return false;
-    auto* statement = static_cast<StatExprImpl*>(node);
-    child = statement->getExpression();
-    slot = statement->getExpressionSlot();
-    return true;
+  switch (node->getKind()) {
+    case Kind::StatIf:
+    case Kind::StatFor:
+      if (frame.next >= frame.partCount) return false;
+      child = *frame.parts[frame.next++];
+      slot = nullptr;
+      return true;
+    case Kind::StatComp:
+      if (frame.cell == static_cast<StatCompImpl*>(node)->getStatements()->end()) return false;
+      child = *frame.cell++;
+      slot = nullptr;
+      return true;
+    case Kind::StatExpr: {
+      if (frame.next++ > 0) return false;
+      auto* statement = static_cast<StatExprImpl*>(node);
+      child = statement->getExpression();
+      slot = statement->getExpressionSlot();
+      return true;
+    }
+    default:
+      break;
   }
   if (!node->isExpression()) unsupportedNode(node);
   auto* expression = static_cast<ExpressionImpl*>(node);
@@ -129,21 +226,15 @@ bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
-// The slot walk; with `entered`, an expression met again is not walked
+// The slot walk; with `distinct`, an expression met again is not walked
 // again: only the slot that holds it this time is listed, where the walk
 // below it would have ended. With `revisit` as well, an expression met again
 // is walked again when it or something below it satisfies `revisit` (as the
 // first walk found them), so that such slots keep their repeats.
 void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const NodePredicate& accept,
-                   std::unordered_set<const LObject*>* entered, const NodePredicate* revisit) {
+                   bool distinct, const NodePredicate* revisit) {
   if (root == nullptr) return;
-  // Whether the subtree of an expression walked to its end holds a node
-  // that `revisit` accepts.
-  std::unordered_map<const LObject*, bool> holds;
+  NodeStates met;
   std::vector<SlotFrame> open;
   open.push_back(slotFrame(root, nullptr));
   while (!open.empty()) {
@@ -151,30 +242,33 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const No
     ExpressionImpl** slot = nullptr;
     if (nextChild(open.back(), child, slot)) {
       if (child == nullptr) continue;
-      if (entered != nullptr && child->isExpression() && !entered->insert(child).second) {
-        if (revisit != nullptr) {
-          const auto found = holds.find(child);
-          if (found != holds.end() && found->second) {
+      if (distinct && child->isExpression()) {
+        const std::uint8_t state = met.get(child);
+        if (state != NodeStates::kAbsent) {
+          if (revisit != nullptr && state == kWalkedHolding) {
             open.back().holds = true;
             open.push_back(slotFrame(child, slot));
             open.back().holds = true;
             continue;
           }
+          if (accept(child)) slots.push_back(slot);
+          continue;
         }
-        if (accept(child)) slots.push_back(slot);
-        continue;
+        met.set(child, kEntered);
       }
       open.push_back(slotFrame(child, slot));
       if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
       continue;
     }
-    const SlotFrame done = std::move(open.back());
+    LObject* const node = open.back().node;
+    ExpressionImpl** const heldIn = open.back().heldIn;
+    const bool holds = open.back().holds;
     open.pop_back();
     if (revisit != nullptr) {
-      if (done.node->isExpression()) holds[done.node] = done.holds;
-      if (done.holds && !open.empty()) open.back().holds = true;
+      if (node->isExpression()) met.set(node, holds ? kWalkedHolding : kWalkedClean);
+      if (holds && !open.empty()) open.back().holds = true;
     }
-    if (done.heldIn != nullptr && accept(done.node)) slots.push_back(done.heldIn);
+    if (heldIn != nullptr && accept(node)) slots.push_back(heldIn);
   }
 }
 
@@ -182,19 +276,17 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const No
 
 void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                         const NodePredicate& accept) {
-  walkExprSlots(root, slots, accept, nullptr, nullptr);
+  walkExprSlots(root, slots, accept, false, nullptr);
 }
 
 void collectDistinctExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                                 const NodePredicate& accept) {
-  std::unordered_set<const LObject*> entered;
-  walkExprSlots(root, slots, accept, &entered, nullptr);
+  walkExprSlots(root, slots, accept, true, nullptr);
 }
 
 void collectExprSlotsRepeatingIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                                  const NodePredicate& accept, const NodePredicate& revisit) {
-  std::unordered_set<const LObject*> entered;
-  walkExprSlots(root, slots, accept, &entered, &revisit);
+  walkExprSlots(root, slots, accept, true, &revisit);
 }
 
 void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,

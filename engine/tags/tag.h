@@ -199,7 +199,7 @@ class CompositeTag : public Tag {
   // The ids of every leaf tag.
   void collectIds(TagIdSet& ids) const override;
 
-  std::vector<Tag*> getParents() const { return parents_; }
+  const std::vector<Tag*>& getParents() const { return parents_; }
   // Appends the non-composite tags below, depth first in parent order,
   // repeats kept.
   void collectLeafTags(std::vector<Tag*>& out) const;

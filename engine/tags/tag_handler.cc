@@ -59,6 +59,13 @@ Tag* TagHandler::getTagFor(LObject* object) const { return getTag(keyForObject(o
 
 void TagHandler::setTag(KeyObject* key, Tag* tag) { tags_[key] = tag; }
 
+std::vector<std::pair<KeyObject*, Tag*>> TagHandler::entries() const {
+  std::vector<std::pair<KeyObject*, Tag*>> sorted(tags_.begin(), tags_.end());
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& left, const auto& right) { return ObjectIdLess()(left.first, right.first); });
+  return sorted;
+}
+
 void TagHandler::setCompositeTag(KeyObject* key, std::int32_t stage, std::vector<Tag*> parents) {
   if (parents.empty()) return;
   if (Tag* composite = Factory::instance()->createCompositeTag(parents, key, stage)) setTag(key, composite);

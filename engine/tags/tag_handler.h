@@ -9,8 +9,9 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/object.h"
@@ -59,7 +60,7 @@ class TagHandler : public Object {
   // Forgets every entry (the start of an inspection).
   void clear() { tags_.clear(); }
   // Every entry, in key order (the keys' identifiers).
-  const std::map<KeyObject*, Tag*, ObjectIdLess>& entries() const { return tags_; }
+  std::vector<std::pair<KeyObject*, Tag*>> entries() const;
 
   // -- The tag dump.
   // Per expression statement under root, a row per distinct expression
@@ -75,7 +76,8 @@ class TagHandler : public Object {
   void printTagDescriptions(const TagSet& described, std::ostream& out) const;
 
  private:
-  std::map<KeyObject*, Tag*, ObjectIdLess> tags_;
+  // Looked up by key address; entries() puts them in key order.
+  std::unordered_map<KeyObject*, Tag*> tags_;
 };
 
 class CodeTagHandler : public TagHandler {

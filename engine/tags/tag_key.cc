@@ -1,6 +1,6 @@
 #include "engine/tags/tag_key.h"
 
-#include <map>
+#include <unordered_map>
 
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
@@ -10,10 +10,10 @@ namespace DVIR {
 
 namespace {
 
-// Interning tables by address. A failed creation (null) is not entered, so
-// the next request tries again.
+// Interning tables by address (looked up only, never listed). A failed
+// creation (null) is not entered, so the next request tries again.
 template <class Key, class Address, class Create>
-Key* internedKey(std::map<Address, Key*>& table, Address address, Create create) {
+Key* internedKey(std::unordered_map<Address, Key*>& table, Address address, Create create) {
   const auto found = table.find(address);
   if (found != table.end()) return found->second;
   Key* key = create(address);
@@ -21,8 +21,8 @@ Key* internedKey(std::map<Address, Key*>& table, Address address, Create create)
   return key;
 }
 
-std::map<ExpressionImpl**, ExprRef*> slotKeys;
-std::map<LObject*, LObjectVal*> objectKeys;
+std::unordered_map<ExpressionImpl**, ExprRef*> slotKeys;
+std::unordered_map<LObject*, LObjectVal*> objectKeys;
 
 // A retired operand cell's key is detached and forgotten: the next request
 // for the address makes a new key, which no handler holds a tag under.

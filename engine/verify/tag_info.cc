@@ -1,7 +1,9 @@
 #include "engine/verify/tag_info.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/inspect/result_tables.h"
@@ -101,22 +103,35 @@ void TagInfo::filter(SourcePredicate isEliminated) {
 }
 
 void TagInfo::buildSourceMap() {
+  // The sources are gathered under their addresses and filed in id order
+  // once at the end; the nodes come in id order, so each node's entry goes
+  // to the end of its map.
+  std::unordered_map<Tag*, NodeList> gathered;
+  std::vector<Tag*> order;
+  std::vector<Tag*> leaves;
   for (const auto& [node, tag] : nodeTags_) {
-    if (tag->kind() != CompositeTagKind) {
-      addSource(tag, node);
-      continue;
+    leaves.clear();
+    if (tag->kind() == CompositeTagKind) {
+      static_cast<const CompositeTag*>(tag)->collectLeafTags(leaves);
+    } else {
+      leaves.push_back(tag);
     }
-    std::vector<Tag*> leaves;
-    static_cast<const CompositeTag*>(tag)->collectLeafTags(leaves);
-    for (Tag* leaf : leaves) addSource(leaf, node);
+    TagSet* own = nullptr;
+    for (Tag* leaf : leaves) {
+      if (leaf == nullptr || (skipSignalTags_ && leaf->kind() == SignalTagKind)) continue;
+      auto [entry, made] = gathered.try_emplace(leaf);
+      if (made) order.push_back(leaf);
+      entry->second.push_back(node);
+      if (own == nullptr) own = &nodeSources_.try_emplace(nodeSources_.end(), node)->second;
+      own->insert(leaf);
+    }
   }
-}
-
-void TagInfo::addSource(Tag* source, LObject* node) {
-  if (source == nullptr) return;
-  if (skipSignalTags_ && source->kind() == SignalTagKind) return;
-  filtered_[source].push_back(node);
-  nodeSources_[node].insert(source);
+  std::sort(order.begin(), order.end(), ObjectIdLess());
+  for (Tag* source : order) {
+    NodeList& nodes = gathered[source];
+    NodeList& filed = filtered_.try_emplace(filtered_.end(), source)->second;
+    filed.insert(filed.end(), nodes.begin(), nodes.end());
+  }
 }
 
 void TagInfo::moveEliminated(SourcePredicate isEliminated) {
@@ -179,7 +194,7 @@ void TagInfo::printSources(const SourceMap& sources, std::ostream& out) const {
 
 // -- Matching
 
-void matchTagSources(TagInfo::SourceMap sources, const TagInfo& other, const NodeLinks& links, TagLinks& out) {
+void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links, TagLinks& out) {
   for (const auto& [source, nodes] : sources) {
     TagSet& matched = out[source];
     for (LObject* node : nodes) {

@@ -84,7 +84,6 @@ class TagInfo : public Object {
   void enter(LObject* node, Tag* tag);
   void reportUntagged(const LObject* node) const;
   void buildSourceMap();
-  void addSource(Tag* source, LObject* node);
   void moveEliminated(SourcePredicate isEliminated);
   void printSources(const SourceMap& sources, std::ostream& out) const;
 
@@ -103,7 +102,7 @@ bool isEliminatedTagSource(const Tag* tag);
 // For each source of the map: the sources (of `other`, eliminated ones
 // included) of the nodes linked to the source's nodes join its entry in
 // `out`; the entry is made even when nothing matched.
-void matchTagSources(TagInfo::SourceMap sources, const TagInfo& other, const NodeLinks& links, TagLinks& out);
+void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links, TagLinks& out);
 
 // Both directions over the filtered sources (left ones forward through the
 // links, right ones backward through the inverted links), added to what the

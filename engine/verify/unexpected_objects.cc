@@ -1,6 +1,7 @@
 #include "engine/verify/unexpected_objects.h"
 
 #include <ostream>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/inspect/bz_code.h"
@@ -28,7 +29,8 @@ BZCode* knownLineOf(const Tag* tag) {
 // sees them; those values are defined elsewhere (the data file, the unit's
 // globals) and are no code of the function, so their origins are not
 // followed. A value that a compared slice uses is still covered there.
-void collectOwnSources(Tag* tag, std::int32_t definitionStage, TagSet& visited, TagSet& own) {
+void collectOwnSources(Tag* tag, std::int32_t definitionStage, std::unordered_set<const Tag*>& visited,
+                       std::unordered_set<const Tag*>& own) {
   if (tag == nullptr || !visited.insert(tag).second) return;
   if (tag->kind() != CompositeTagKind) {
     own.insert(tag);
@@ -51,8 +53,9 @@ UnexpectedObjects* Factory::createUnexpectedObjects(const std::string& functionN
 
 void UnexpectedObjects::computeUnused(const TagSet& usedCodeTags) {
   tagInfo_.filter(isEliminatedTagSource);
-  TagSet own;
-  TagSet visited;
+  // Only asked whether they hold a tag, so kept by address.
+  std::unordered_set<const Tag*> own;
+  std::unordered_set<const Tag*> visited;
   const std::int32_t definitionStage = transformStageId("NormConst");
   for (const auto& entry : tagInfo_.nodeTags()) collectOwnSources(entry.second, definitionStage, visited, own);
   for (const TagInfo::SourceMap* sources : {&tagInfo_.filteredSources(), &tagInfo_.eliminatedSources()}) {

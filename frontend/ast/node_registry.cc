@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace norba {
 
 namespace {
@@ -39,7 +41,10 @@ constexpr std::uint32_t kUnpooled = 0xFFFFFFFFu;
 // Blocks (header included) up to this size are pooled, in classes of kGrain bytes.
 constexpr std::size_t kMaxPooledBlock = 1024;
 constexpr std::size_t kClasses = kMaxPooledBlock / kGrain + 1;
-constexpr std::size_t kChunkSize = 256 * 1024;
+// Chunks are whole, aligned 2 MB blocks that the kernel is asked to back with huge pages:
+// a parse touches tens of megabytes of nodes, and one fault per chunk instead of one per
+// 4 kB page saves most of the kernel's page handling.
+constexpr std::size_t kChunkSize = 2 * 1024 * 1024;
 
 // A chunk of pooled blocks; the blocks start kGrain bytes in.
 struct Chunk {
@@ -76,8 +81,11 @@ void* takeBlock(std::uint32_t sizeClass) {
   }
   const std::size_t bytes = sizeClass * kGrain;
   if (static_cast<std::size_t>(registry.bumpEnd - registry.bump) < bytes) {
-    Chunk* chunk = static_cast<Chunk*>(std::malloc(kChunkSize));
+    Chunk* chunk = static_cast<Chunk*>(std::aligned_alloc(kChunkSize, kChunkSize));
     if (chunk == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(chunk, kChunkSize, MADV_HUGEPAGE);
+#endif
     chunk->next = registry.chunks;
     registry.chunks = chunk;
     registry.bump = reinterpret_cast<char*>(chunk) + kGrain;

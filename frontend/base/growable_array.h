@@ -132,15 +132,7 @@ class ObjectRackPool {
 
   // An object owned by the pool, to be given back with dealloc.
   T* alloc() {
-    if (head == nullptr) {
-      T* rack = new T[rackSize];
-      racks.push(rack);
-      // Thread back to front, so that the rack's first object is first out.
-      for (int i = rackSize - 1; i >= 0; i--) {
-        setNext(&rack[i], head);
-        head = &rack[i];
-      }
-    }
+    if (head == nullptr) addRack();
     T* object = head;
     head = next(object);
     setNext(object, nullptr);
@@ -156,6 +148,17 @@ class ObjectRackPool {
   int numRacks() const { return racks.length(); }
 
  private:
+  // Kept out of line, so that alloc stays small enough to be inlined.
+  __attribute__((noinline)) void addRack() {
+    T* rack = new T[rackSize];
+    racks.push(rack);
+    // Thread back to front, so that the rack's first object is first out.
+    for (int i = rackSize - 1; i >= 0; i--) {
+      setNext(&rack[i], head);
+      head = &rack[i];
+    }
+  }
+
   int rackSize;
   GrowableStack<T*> racks;
   T* head;

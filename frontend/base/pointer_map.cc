@@ -19,10 +19,10 @@ std::uint32_t low32(const void* key) {
 int pointerMapLookups = 0;
 int pointerMapProbes = 0;
 
+// The table is allocated by the first add: most maps of short-lived scopes
+// stay empty.
 PointerMap::PointerMap()
-    : hashTable(nullptr), tableSize(0), lgSize(0), numEntries(0), iterators(0) {
-  alloc(4);
-}
+    : hashTable(nullptr), tableSize(1 << 4), lgSize(4), numEntries(0), iterators(0) {}
 
 PointerMap::~PointerMap() { delete[] hashTable; }
 
@@ -52,10 +52,15 @@ PointerMap::Entry& PointerMap::findEntry(const void* key) const {
   xfailure("findEntry traversed all entries");
 }
 
-void* PointerMap::get(const void* key) const { return findEntry(key).value; }
+void* PointerMap::getFromEmpty(const void* key) {
+  xassert(key != NULL);
+  pointerMapLookups++;
+  return nullptr;
+}
 
 void PointerMap::add(const void* key, void* value) {
   xassert(iterators == 0);
+  if (!hashTable) alloc(lgSize);
   if (numEntries + 1 > tableSize / 4 + tableSize / 2) {
     Entry* oldTable = hashTable;
     const int oldSize = tableSize;
@@ -76,13 +81,14 @@ void PointerMap::add(const void* key, void* value) {
 
 void PointerMap::empty() {
   xassert(iterators == 0);
+  if (!hashTable) return;
   for (int i = 0; i < tableSize; i++) hashTable[i] = Entry{nullptr, nullptr};
   numEntries = 0;
 }
 
 // ---- PointerMapIter
 
-PointerMapIter::PointerMapIter(const PointerMap& m) : map(m), index(m.tableSize) {
+PointerMapIter::PointerMapIter(const PointerMap& m) : map(m), index(m.hashTable ? m.tableSize : 0) {
   map.iterators++;
   moveToOccupied();
 }

@@ -19,7 +19,9 @@ class PointerMap {
   ~PointerMap();
 
   // The value of `key`, or null.
-  void* get(const void* key) const;
+  void* get(const void* key) const {
+    return hashTable ? findEntry(key).value : getFromEmpty(key);
+  }
   // Maps the key, replacing its value when present. No iterator may exist.
   void add(const void* key, void* value);
   // Removes every entry, keeping the size. No iterator may exist.
@@ -43,6 +45,8 @@ class PointerMap {
   mutable int iterators;
 
   Entry& findEntry(const void* key) const;
+  // get before the first add.
+  static void* getFromEmpty(const void* key);
   void alloc(int newLgSize);
 };
 

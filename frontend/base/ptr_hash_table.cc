@@ -73,7 +73,7 @@ int PtrHashTable::getEntry(const void* key) const {
   const int originalIndex = index;
   while (hashTable[index] != nullptr) {
     if (equalFn(key, getKey(hashTable[index]))) break;
-    index = (index + 1) % tableSize;
+    if (++index == tableSize) index = 0;
     xassert(index != originalIndex);
   }
   return index;
@@ -121,7 +121,7 @@ void* PtrHashTable::remove(const void* key) {
   // Re-add the rest of the probe cluster, so that no probe chain is broken.
   const int originalIndex = index;
   for (;;) {
-    index = (index + 1) % tableSize;
+    if (++index == tableSize) index = 0;
     xassert(index != originalIndex);
     if (hashTable[index] == nullptr) break;
     void* moved = hashTable[index];
@@ -145,7 +145,7 @@ void PtrHashTable::checkEntry(int entry) const {
   const int originalIndex = index;
   while (index != entry) {
     if (hashTable[index] == nullptr) xfailure("checkEntry: entry in wrong slot");
-    index = (index + 1) % tableSize;
+    if (++index == tableSize) index = 0;
     xassert(index != originalIndex);
   }
 }

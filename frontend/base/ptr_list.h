@@ -33,7 +33,7 @@ class PtrList {
   bool isNotEmpty() const { return top != nullptr; }
   int count() const;
   void* nth(int which) const;
-  void* first() const { return nth(0); }
+  void* first() const { return top ? top->data : nth(0); }
 
   void prepend(void* item) { top = new PtrListNode(item, top); }
   void append(void* item);

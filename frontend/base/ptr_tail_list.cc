@@ -89,6 +89,21 @@ void* PtrTailList::removeFirst() {
   return PtrList::removeAt(0);
 }
 
+void PtrTailList::moveFirstTo(PtrTailList& other, void* item) {
+  xassert(top);
+  PtrListNode* node = top;
+  top = node->next;
+  if (tail == node) tail = nullptr;
+  node->next = nullptr;
+  node->data = item;
+  if (other.tail) {
+    other.tail->next = node;
+  } else {
+    other.top = node;
+  }
+  other.tail = node;
+}
+
 void* PtrTailList::removeLast() {
   xassert(top);
   if (top == tail) return removeFirst();

@@ -28,9 +28,11 @@ class PtrTailList : public PtrList {
   // Moves every node of `other` to the end of this list.
   void concat(PtrTailList& other);
 
-  void* first() const { return nth(0); }
+  void* first() const { return top ? top->data : nth(0); }
   void* last() const;
   void* removeFirst();
+  // Moves the first node to the end of `other`, holding `item` from then on.
+  void moveFirstTo(PtrTailList& other, void* item);
   void* removeLast();
   void* removeAt(int index);
   void removeItem(void* item);

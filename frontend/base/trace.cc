@@ -53,21 +53,32 @@ std::ostream& nullStream() {
   return discard;
 }
 
+// How many enabled names begin with each byte. Most asks are for closed
+// channels, and a first byte no enabled name has settles them without a search.
+int enabledByFirstByte[256];
+
 bool traceEnvRead = false;
 bool progressStartTaken = false;
 unsigned progressStart = 0;
 
 }  // namespace
 
-void addTraceSystem(const char* name) { traceSystems().add(name); }
+void addTraceSystem(const char* name) {
+  traceSystems().add(name);
+  enabledByFirstByte[static_cast<unsigned char>(name[0])]++;
+}
 
 void traceRemoveSys(const char* name) {
   const int index = traceSystems().find(name);
   if (index == -1) xfailure("traceRemoveSys: tried to remove system that isn't there");
   traceSystems().removeAt(index);
+  enabledByFirstByte[static_cast<unsigned char>(name[0])]--;
 }
 
-bool isTracing(const char* name) { return traceSystems().find(name) != -1; }
+bool isTracing(const char* name) {
+  if (name && enabledByFirstByte[static_cast<unsigned char>(name[0])] == 0) return false;
+  return traceSystems().find(name) != -1;
+}
 
 std::ostream& traceStream(const char* name) {
   if (!isTracing(name)) return nullStream();

@@ -1,7 +1,9 @@
 #include "frontend/parser/base_lexer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -28,10 +30,20 @@ SourceLocManager& locManager() {
 BaseLexer::BaseLexer(StringInternTable& strtable, const char* fileName) : strtable(strtable) {
   std::ifstream in(fileName, std::ios::in | std::ios::binary);
   if (!in) throwXOpen(fileName);
+  // A file whose size is known is read at once into a buffer that never moves; anything
+  // else in chunks.
+  size_t expected = 0;
+  std::error_code failure;
+  if (std::filesystem::is_regular_file(fileName, failure)) {
+    const std::uintmax_t size = std::filesystem::file_size(fileName, failure);
+    if (!failure) expected = static_cast<size_t>(size);
+  }
+  buffer.reserve(expected + kReadChunk + kPadding);
   size_t length = 0;
   for (;;) {
-    buffer.resize(length + kReadChunk);
-    in.read(buffer.data() + length, kReadChunk);
+    const size_t chunk = std::max(kReadChunk, expected > length ? expected - length : 0);
+    buffer.resize(length + chunk);
+    in.read(buffer.data() + length, static_cast<std::streamsize>(chunk));
     length += static_cast<size_t>(in.gcount());
     if (in.gcount() == 0 || !in) break;
   }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "frontend/base/trace.h"
+// For the few operations of the inner loops that the compiler would otherwise call.
+#define GLR_INLINE __attribute__((always_inline)) inline
+
 namespace norba {
 namespace {
 
@@ -21,12 +24,26 @@ std::string tokenDescription(const LexerInterface& lexer) {
   return text.str();
 }
 
+// valueDepth for a single right-hand-side value `arg` of depth `argDepth`.
+inline int unitValueDepth(SemanticValue value, SemanticValue arg, int argDepth) {
+  if (value == 0) {
+    return argDepth;
+  }
+  if (value == arg) {
+    return argDepth > 1 ? argDepth : 1;
+  }
+  return argDepth + 1;
+}
+
 // The nesting depth of a reduction's value (glr_parser.h): one level more
 // than its deepest right-hand-side value when the value is new; when the
 // action handed on one of those values, that value's depth or one level more
 // than the others', whichever is larger. A null value (no tree is built)
 // adds no level.
 int valueDepth(SemanticValue value, const SemanticValue* args, const int* depths, int rhsLen) {
+  if (rhsLen == 1) {
+    return unitValueDepth(value, args[0], depths[0]);
+  }
   int handedOn = -1;
   int deepest = 0;
   for (int i = 0; i < rhsLen; i++) {
@@ -84,6 +101,94 @@ class GlrParser::ParseRun {
   GlrParser& glr_;
 };
 
+// The stack's small operations, inline in the paths that use them.
+
+GLR_INLINE GlrStackNode* GlrParser::makeNode(int state) {
+  xassert((unsigned)state < (unsigned)(tables->getNumStates()));
+  GlrStackNode* node = nodePool->alloc();
+  node->state = state;
+  node->firstSib.clear();
+  node->referenceCount = 0;
+  node->determinDepth = 1;
+  node->height = 0;
+  node->glr = this;
+  node->column = tokenColumn;
+  liveNodes++;
+  numStackNodesAllocd++;
+  if (numStackNodesAllocd > maxStackNodesAllocd) {
+    maxStackNodesAllocd = numStackNodesAllocd;
+  }
+  return node;
+}
+
+GLR_INLINE GlrSiblingLink* GlrParser::addLink(GlrStackNode* right, GlrStackNode* left,
+                                              SemanticValue value, int depth, SourceLocation loc) {
+  GlrSiblingLink* link;
+  if (right->hasZeroSiblings()) {
+    link = &right->firstSib;
+    right->determinDepth = left->determinDepth + 1;
+    right->height = left->height + 1;
+  } else {
+    link = linkPool->alloc();
+    link->next = right->leftSiblings;
+    right->leftSiblings = link;
+    right->determinDepth = 0;
+  }
+  link->sib = left;
+  link->value = value;
+  link->depth = depth;
+  link->loc = loc;
+  link->yieldCount = 0;
+  incRefCt(left);
+  return link;
+}
+
+GLR_INLINE void GlrParser::deallocateNode(GlrStackNode* node) {
+  numStackNodesAllocd--;
+  liveNodes--;
+  if (!xBase::anyLive()) {
+    xassert(numStackNodesAllocd >= 0);
+    xassert(node->referenceCount == 0);
+  }
+  GlrSiblingLink* link = node->leftSiblings;
+  while (link != nullptr) {
+    GlrSiblingLink* next = link->next;
+    linkPool->dealloc(link);
+    link = next;
+  }
+  node->leftSiblings = nullptr;
+  node->firstSib.clear();
+  nodePool->dealloc(node);
+}
+
+inline void GlrParser::freeValue(SymbolId symbol, SemanticValue value) {
+  if (value == 0) {
+    return;
+  }
+  xassert(symbol != 0);
+  if (symbol > 0) {
+    actions->freeTerminalValue(symbol - 1, value);
+  } else {
+    actions->freeNonterminalValue(-symbol - 1, value);
+  }
+}
+
+inline SemanticValue GlrParser::copyValue(SymbolId symbol, SemanticValue value) {
+  xassert(symbol != 0);
+  return symbol > 0 ? actions->copyTerminalValue(symbol - 1, value)
+                    : actions->copyNonterminalValue(-symbol - 1, value);
+}
+
+inline GlrStackNode* GlrParser::findTopmostParser(int state) {
+  GlrStackNode* const* parsers = topmostParsers.getArrayNC();
+  for (int i = 0, n = topmostParsers.length(); i < n; i++) {
+    if (parsers[i]->state == state) {
+      return parsers[i];
+    }
+  }
+  return nullptr;
+}
+
 GlrParser::GlrParser(UserActions& actions_, ParseTables& tables_)
     : actions(&actions_),
       tables(&tables_),
@@ -109,8 +214,6 @@ GlrParser::GlrParser(UserActions& actions_, ParseTables& tables_)
       xfailure("cannot continue");
     }
   }
-  scratchPath.links.growToHold(MAX_RHSLEN);
-  scratchPath.symbols.growToHold(MAX_RHSLEN);
   const char* compression = tables->hasErrorBits()            ? "EEF compression"
                             : tables->hasActionRowPointers() ? "GCS compression"
                             : tables->hasActionIndexMap()    ? "GCS column compression"
@@ -179,6 +282,44 @@ bool GlrParser::parse(LexerInterface& lexer_, SemanticValue& result) {
   return ok;
 }
 
+// A reduction by a unit production on the deterministic path. Most reductions are of this
+// kind: the top node stays where it is, on the same node below, and only its state and the
+// value on its link change.
+GLR_INLINE bool GlrParser::unitReduce(GlrStackNode* top, int production, int token) {
+  const ParseTables::ProdInfo& info = tables->getProdInfo(production);
+  const int lhs = info.lhsIndex;
+  const int rhsLen = 1;
+  const int startState = top->state;
+  GlrSiblingLink& link = top->firstSib;
+  xassert(top->leftSiblings == nullptr);
+  GlrStackNode* below = link.sib;
+  const SemanticValue arg = link.value;
+  const int argDepth = link.depth;
+  const SourceLocation loc = link.loc != 0 ? link.loc : lexer->tokenLoc;
+  link.value = 0;
+  // The goto and the next action are read before the action runs, so that their loads
+  // overlap with it.
+  const StateId destination = ParseTables::decodeGoto(tables->getGotoEntry(below->state, lhs));
+  __builtin_prefetch(tables->actionCell(destination, token));
+  const SemanticValue value = reduce(actions, production, &arg, loc);
+  if (traceParse) {
+    parseTrace << "state " << startState << ", (unambig) reduce by " << production
+               << " (len=" << rhsLen << "), back to " << below->state << " then out to "
+               << destination << "\n";
+  }
+  xassert(destination < tables->getNumStates());
+  top->state = destination;
+  top->column = tokenColumn;
+  link.value = value;
+  link.loc = loc;
+  link.yieldCount = 0;
+  link.depth = unitValueDepth(value, arg, argDepth);
+  noteValueDepth(link.depth);
+  top->determinDepth = below->determinDepth + 1;
+  top->height = below->height + 1;
+  return actions->acceptNonterminalValue(lhs, value);
+}
+
 bool GlrParser::tokenLoop(SemanticValue& result) {
   NextTokenFunction nextToken = lexer->nextTokenFunction();
   reclassify = actions->tokenReclassifier();
@@ -203,32 +344,38 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
     lexer->tokenType = reclassify(actions, lexer->tokenType, lexer->tokenValue);
     int token = lexer->tokenType;
 
-    // The deterministic core: one parser, actions that need no path search.
+    // The deterministic core: one parser, actions that need no path search. The list keeps
+    // one parser throughout, so it is read once.
     bool shifted = false;
-    while (topmostParsers.length() == 1) {
+    if (topmostParsers.length() == 1) {
       GlrStackNode* parser = topmostParsers[0];
-      xassert(parser->referenceCount == 1);
-      ActionEntry action = actionOf(parser->state, token);
-      if (ParseTables::isReduceAction(action)) {
-        int production = ParseTables::decodeReduce(action);
-        if (parser->determinDepth < tables->getProdInfo(production).rhsLen) {
+      for (;;) {
+        xassert(parser->referenceCount == 1);
+        ActionEntry action = actionOf(parser->state, token);
+        if (ParseTables::isReduceAction(action)) {
+          int production = ParseTables::decodeReduce(action);
+          const int rhsLen = tables->getProdInfo(production).rhsLen;
+          if (parser->determinDepth < rhsLen) {
+            break;
+          }
+          detReduce++;
+          const bool accepted = rhsLen == 1 ? unitReduce(parser, production, token)
+                                            : deterministicReduce(parser, production, token);
+          if (!accepted) {
+            reportParseError(parser->state);
+            return false;
+          }
+          if (nestingExceeded) {
+            return withinNestingLimits();
+          }
+        } else if (tables->isShiftAction(action)) {
+          detShift++;
+          deterministicShift(parser, ParseTables::decodeShift(action));
+          shifted = true;
+          break;
+        } else {
           break;
         }
-        detReduce++;
-        if (!deterministicReduce(parser, production)) {
-          reportParseError(parser->state);
-          return false;
-        }
-        if (nestingExceeded) {
-          return withinNestingLimits();
-        }
-      } else if (tables->isShiftAction(action)) {
-        detShift++;
-        deterministicShift(parser, ParseTables::decodeShift(action));
-        shifted = true;
-        break;
-      } else {
-        break;
       }
     }
 
@@ -248,13 +395,14 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
   }
 }
 
-bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production) {
+bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production, int token) {
   const ParseTables::ProdInfo& info = tables->getProdInfo(production);
-  int rhsLen = info.rhsLen;
+  const int rhsLen = info.rhsLen;
+  const int lhs = info.lhsIndex;
+  const int startState = parser->state;
   SemanticValue values[MAX_RHSLEN];
   int depths[MAX_RHSLEN];
   SourceLocation loc = lexer->tokenLoc;
-  int startState = parser->state;
   // `parser` is removed from the list: its reference, and then each link's reference to the
   // node below, passes to `node`. The top node itself is kept to become the new top, which
   // saves a trip through the pool per reduction.
@@ -279,10 +427,9 @@ bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production) {
     }
     node = below;
   }
+  const StateId destination = ParseTables::decodeGoto(tables->getGotoEntry(node->state, lhs));
+  __builtin_prefetch(tables->actionCell(destination, token));
   SemanticValue value = reduce(actions, production, values, loc);
-
-  int lhs = info.lhsIndex;
-  StateId destination = ParseTables::decodeGoto(tables->getGotoEntry(node->state, lhs));
   if (traceParse) {
     parseTrace << "state " << startState << ", (unambig) reduce by " << production
                << " (len=" << rhsLen << "), back to " << node->state << " then out to "
@@ -326,6 +473,71 @@ void GlrParser::deterministicShift(GlrStackNode*& parser, StateId destination) {
   parser = fresh;
 }
 
+GLR_INLINE void GlrParser::walkPaths(GlrReductionPath& path, GlrStackNode* node, int remaining,
+                                     GlrSiblingLink* required) {
+  // Through nodes of a single link the walk goes on without a call.
+  while (remaining > 0 && node->leftSiblings == nullptr) {
+    GlrSiblingLink* link = &node->firstSib;
+    if (link->sib == nullptr) {
+      return;
+    }
+    path.links[remaining - 1] = link;
+    path.symbols[remaining - 1] = tables->getStateSymbol(node->state);
+    if (link == required) {
+      required = nullptr;
+    }
+    node = link->sib;
+    remaining--;
+  }
+  if (remaining == 0) {
+    if (required == nullptr) {
+      pathQueue.insertPathCopy(path, node);
+    }
+    return;
+  }
+  walkBranches(path, node, remaining, required);
+}
+
+void GlrParser::walkBranches(GlrReductionPath& path, GlrStackNode* node, int remaining,
+                             GlrSiblingLink* required) {
+  SymbolId symbol = tables->getStateSymbol(node->state);
+  node->forEachLink([&](GlrSiblingLink* link) {
+    path.links[remaining - 1] = link;
+    path.symbols[remaining - 1] = symbol;
+    walkPaths(path, link->sib, remaining - 1, link == required ? nullptr : required);
+  });
+}
+
+GLR_INLINE int GlrParser::enqueueActions(GlrStackNode* parser, ActionEntry action,
+                                         GlrSiblingLink* required) {
+  if (tables->isShiftAction(action)) {
+    return 1;
+  }
+  if (ParseTables::isReduceAction(action)) {
+    int production = ParseTables::decodeReduce(action);
+    int rhsLen = tables->getProdInfo(production).rhsLen;
+    xassert(rhsLen <= MAX_RHSLEN);
+    scratchPath.startState = parser->state;
+    scratchPath.production = production;
+    walkPaths(scratchPath, parser, rhsLen, required);
+    return 1;
+  }
+  if (ParseTables::isErrorAction(action)) {
+    return 0;
+  }
+  return enqueueAlternatives(parser, action, required);
+}
+
+int GlrParser::enqueueAlternatives(GlrStackNode* parser, ActionEntry action,
+                                   GlrSiblingLink* required) {
+  const ActionEntry* entry = tables->getAmbigEntry(action);
+  int count = entry[0];
+  for (int i = 1; i <= count; i++) {
+    enqueueActions(parser, entry[i], required);
+  }
+  return count;
+}
+
 bool GlrParser::nondeterministicStep(int token) {
   int lastToDie = -1;
   for (int i = 0; i < topmostParsers.length(); i++) {
@@ -344,46 +556,6 @@ bool GlrParser::nondeterministicStep(int token) {
     return false;
   }
   return true;
-}
-
-int GlrParser::enqueueActions(GlrStackNode* parser, ActionEntry action, GlrSiblingLink* required) {
-  if (tables->isShiftAction(action)) {
-    return 1;
-  }
-  if (ParseTables::isReduceAction(action)) {
-    int production = ParseTables::decodeReduce(action);
-    int rhsLen = tables->getProdInfo(production).rhsLen;
-    xassert(rhsLen <= MAX_RHSLEN);
-    scratchPath.startState = parser->state;
-    scratchPath.production = production;
-    walkPaths(scratchPath, parser, rhsLen, required);
-    return 1;
-  }
-  if (ParseTables::isErrorAction(action)) {
-    return 0;
-  }
-  const ActionEntry* entry = tables->getAmbigEntry(action);
-  int count = entry[0];
-  for (int i = 1; i <= count; i++) {
-    enqueueActions(parser, entry[i], required);
-  }
-  return count;
-}
-
-void GlrParser::walkPaths(GlrReductionPath& path, GlrStackNode* node, int remaining,
-                          GlrSiblingLink* required) {
-  if (remaining == 0) {
-    if (required == nullptr) {
-      pathQueue.insertPathCopy(path, node);
-    }
-    return;
-  }
-  SymbolId symbol = tables->getStateSymbol(node->state);
-  node->forEachLink([&](GlrSiblingLink* link) {
-    path.links[remaining - 1] = link;
-    path.symbols[remaining - 1] = symbol;
-    walkPaths(path, link->sib, remaining - 1, link == required ? nullptr : required);
-  });
 }
 
 void GlrParser::runPathQueue(int token) {
@@ -607,114 +779,41 @@ bool GlrParser::withinNestingLimits() {
   return !nestingExceeded;
 }
 
-GlrStackNode* GlrParser::makeNode(int state) {
-  xassert((unsigned)state < (unsigned)(tables->getNumStates()));
-  GlrStackNode* node = nodePool->alloc();
-  node->state = state;
-  node->firstSib.clear();
-  node->referenceCount = 0;
-  node->determinDepth = 1;
-  node->height = 0;
-  node->glr = this;
-  node->column = tokenColumn;
-  liveNodes++;
-  numStackNodesAllocd++;
-  if (numStackNodesAllocd > maxStackNodesAllocd) {
-    maxStackNodesAllocd = numStackNodesAllocd;
-  }
-  return node;
-}
-
-GlrSiblingLink* GlrParser::addLink(GlrStackNode* right, GlrStackNode* left, SemanticValue value,
-                                   int depth, SourceLocation loc) {
-  GlrSiblingLink* link;
-  if (right->hasZeroSiblings()) {
-    link = &right->firstSib;
-    right->determinDepth = left->determinDepth + 1;
-    right->height = left->height + 1;
-  } else {
-    link = linkPool->alloc();
-    link->next = right->leftSiblings;
-    right->leftSiblings = link;
-    right->determinDepth = 0;
-  }
-  link->sib = left;
-  link->value = value;
-  link->depth = depth;
-  link->loc = loc;
-  link->yieldCount = 0;
-  incRefCt(left);
-  return link;
-}
-
 // Releasing one reference may free a whole chain of nodes; they are taken apart one after
-// another rather than recursively, so a deep stack cannot exhaust the call stack.
+// another rather than recursively, so a deep stack cannot exhaust the call stack. The node
+// freed next is the last one found whose count fell to 0; the others wait on the release
+// list, latest first.
 void GlrParser::decRefCt(GlrStackNode* node) {
   xassert(node->referenceCount > 0);
   if (--node->referenceCount > 0) {
     return;
   }
-  size_t base = releaseList.size();
-  releaseList.push_back(node);
-  while (releaseList.size() > base) {
-    GlrStackNode* n = releaseList.back();
-    releaseList.pop_back();
+  const size_t base = releaseList.size();
+  GlrStackNode* n = node;
+  for (;;) {
     SymbolId symbol = tables->getStateSymbol(n->state);
+    GlrStackNode* next = nullptr;
     n->forEachLink([&](GlrSiblingLink* link) {
       freeValue(symbol, link->value);
       GlrStackNode* left = link->sib;
       xassert(left->referenceCount > 0);
       if (--left->referenceCount == 0) {
-        releaseList.push_back(left);
+        if (next != nullptr) {
+          releaseList.push_back(next);
+        }
+        next = left;
       }
     });
     deallocateNode(n);
-  }
-}
-
-void GlrParser::deallocateNode(GlrStackNode* node) {
-  numStackNodesAllocd--;
-  liveNodes--;
-  if (!xBase::anyLive()) {
-    xassert(numStackNodesAllocd >= 0);
-    xassert(node->referenceCount == 0);
-  }
-  GlrSiblingLink* link = node->leftSiblings;
-  while (link != nullptr) {
-    GlrSiblingLink* next = link->next;
-    linkPool->dealloc(link);
-    link = next;
-  }
-  node->leftSiblings = nullptr;
-  node->firstSib.clear();
-  nodePool->dealloc(node);
-}
-
-void GlrParser::freeValue(SymbolId symbol, SemanticValue value) {
-  if (value == 0) {
-    return;
-  }
-  xassert(symbol != 0);
-  if (symbol > 0) {
-    actions->freeTerminalValue(symbol - 1, value);
-  } else {
-    actions->freeNonterminalValue(-symbol - 1, value);
-  }
-}
-
-SemanticValue GlrParser::copyValue(SymbolId symbol, SemanticValue value) {
-  xassert(symbol != 0);
-  return symbol > 0 ? actions->copyTerminalValue(symbol - 1, value)
-                    : actions->copyNonterminalValue(-symbol - 1, value);
-}
-
-GlrStackNode* GlrParser::findTopmostParser(int state) {
-  for (int i = 0; i < topmostParsers.length(); i++) {
-    if (topmostParsers[i]->state == state) {
-      return topmostParsers[i];
+    if (next == nullptr) {
+      if (releaseList.size() == base) {
+        return;
+      }
+      next = releaseList.back();
+      releaseList.pop_back();
     }
+    n = next;
   }
-  return nullptr;
 }
 
 void GlrParser::printStackSummary(std::ostream& out) {

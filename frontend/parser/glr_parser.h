@@ -16,9 +16,6 @@
 
 namespace norba {
 
-// The longest right-hand side the parser accepts.
-const int MAX_RHSLEN = 30;
-
 // The deepest nesting the parser accepts, so that the recursive walks over
 // what the actions build stay within the call stack and no parse runs away:
 // a stack of at most kMaxStackHeight symbols (right-nested input), a value
@@ -59,12 +56,19 @@ class GlrParser {
   typedef ObjectRackPool<GlrSiblingLink, &GlrSiblingLink::next> LinkPool;
 
   bool tokenLoop(SemanticValue& result);
-  bool deterministicReduce(GlrStackNode*& parser, int production);
+  bool deterministicReduce(GlrStackNode*& parser, int production, int token);
+  bool unitReduce(GlrStackNode* top, int production, int token);
   void deterministicShift(GlrStackNode*& parser, StateId destination);
   bool nondeterministicStep(int token);
   int enqueueActions(GlrStackNode* parser, ActionEntry action, GlrSiblingLink* required);
+  // enqueueActions for each alternative of an ambiguous action.
+  int enqueueAlternatives(GlrStackNode* parser, ActionEntry action, GlrSiblingLink* required);
+  // Queues the reduction of `path` along every path of `remaining` links left of `node`
+  // (through `required`, when given); walkBranches from a node of several links.
   void walkPaths(GlrReductionPath& path, GlrStackNode* node, int remaining,
                  GlrSiblingLink* required);
+  void walkBranches(GlrReductionPath& path, GlrStackNode* node, int remaining,
+                    GlrSiblingLink* required);
   void runPathQueue(int token);
   GlrSiblingLink* shiftNonterminal(GlrStackNode* leftEdge, int lhs, SemanticValue value,
                                    int depth, SourceLocation loc, int token);

@@ -69,9 +69,12 @@ class GlrStackNode {
   int column = 0;
 };
 
+// The longest right-hand side the parser accepts.
+const int MAX_RHSLEN = 30;
+
 // One pending reduction along one path of the stack.
 struct GlrReductionPath {
-  GlrReductionPath() : links(10), symbols(10) {}
+  GlrReductionPath() = default;
   GlrReductionPath(const GlrReductionPath&) = delete;
   GlrReductionPath& operator=(const GlrReductionPath&) = delete;
 
@@ -79,9 +82,10 @@ struct GlrReductionPath {
   int production = 0;
   int startColumn = 0;
   GlrStackNode* leftEdge = nullptr;  // not counted: the queue runs before any node is freed
-  GrowableArray<GlrSiblingLink*> links;  // index 0 leftmost
-  GrowableArray<SymbolId> symbols;
   GlrReductionPath* next = nullptr;
+  // Per right-hand-side symbol, leftmost first, the link it lies on and the symbol.
+  GlrSiblingLink* links[MAX_RHSLEN];
+  SymbolId symbols[MAX_RHSLEN];
 };
 
 // The pending reductions of one token, head first: reductions whose left edge lies further
@@ -92,8 +96,8 @@ class GlrPathQueue {
   GlrPathQueue(const GlrPathQueue&) = delete;
   GlrPathQueue& operator=(const GlrPathQueue&) = delete;
 
-  // A path from the pool with room for `rhsLen` links, not in the queue.
-  GlrReductionPath* newPath(int startState, int production, int rhsLen);
+  // A path from the pool, not in the queue.
+  GlrReductionPath* newPath(int startState, int production);
   // Inserts a copy of `path` ending at `leftEdge`.
   void insertPathCopy(const GlrReductionPath& path, GlrStackNode* leftEdge);
   bool isEmpty() const { return head_ == nullptr; }
@@ -109,6 +113,51 @@ class GlrPathQueue {
   ObjectRackPool<GlrReductionPath, &GlrReductionPath::next> pool_;
   const ParseTables& tables_;
 };
+
+// The queue's operations run once per reduction, inline.
+
+inline GlrReductionPath* GlrPathQueue::newPath(int startState, int production) {
+  GlrReductionPath* p = pool_.alloc();
+  p->startState = startState;
+  p->production = production;
+  p->startColumn = 0;
+  p->leftEdge = nullptr;
+  p->next = nullptr;
+  return p;
+}
+
+inline bool GlrPathQueue::goesBefore(const GlrReductionPath& a, const GlrReductionPath& b) const {
+  if (b.startColumn != a.startColumn) {
+    return b.startColumn < a.startColumn;
+  }
+  int lhsA = tables_.getProdInfo(a.production).lhsIndex;
+  int lhsB = tables_.getProdInfo(b.production).lhsIndex;
+  return tables_.getNontermOrdinal(lhsA) < tables_.getNontermOrdinal(lhsB);
+}
+
+inline void GlrPathQueue::insertPathCopy(const GlrReductionPath& src, GlrStackNode* leftEdge) {
+  int rhsLen = tables_.getProdInfo(src.production).rhsLen;
+  GlrReductionPath* p = newPath(src.startState, src.production);
+  p->leftEdge = leftEdge;
+  p->startColumn = leftEdge->column;
+  for (int i = 0; i < rhsLen; i++) {
+    p->links[i] = src.links[i];
+    p->symbols[i] = src.symbols[i];
+  }
+  GlrReductionPath** slot = &head_;
+  while (*slot != nullptr && !goesBefore(*p, **slot)) {
+    slot = &(*slot)->next;
+  }
+  p->next = *slot;
+  *slot = p;
+}
+
+inline GlrReductionPath* GlrPathQueue::dequeue() {
+  GlrReductionPath* p = head_;
+  head_ = p->next;
+  p->next = nullptr;
+  return p;
+}
 
 }  // namespace norba
 

@@ -59,6 +59,10 @@ class ParseTables {
   ActionEntry getActionEntry(int state, int terminal) const {
     return actionTable[state * actionCols + terminal];
   }
+  // Where getActionEntry reads, for a prefetch.
+  const ActionEntry* actionCell(int state, int terminal) const {
+    return actionTable + state * actionCols + terminal;
+  }
   GotoEntry getGotoEntry(int state, int nonterminal) const {
     return gotoTable[state * gotoCols + nonterminal];
   }

@@ -28,6 +28,14 @@ constexpr int tokenNameTableSize = sizeof(tokenKinds) / sizeof(tokenKinds[0]);
 static_assert(NUM_TOKEN_TYPES == tokenNameTableSize, "NUM_TOKEN_TYPES == tokenNameTableSize");
 static_assert(NUM_TOKEN_TYPES == 137, "the grammar's terminals are codes 0 .. 136");
 
+// The flags alone, read once per token by the lexer: dense, so that they share cache lines.
+const unsigned char tokenKindFlagBits[] = {
+#define NORBA_TOKEN_KIND_FLAGS(name, description, flags) flags,
+    NORBA_TOKEN_KINDS(NORBA_TOKEN_KIND_FLAGS)
+#undef NORBA_TOKEN_KIND_FLAGS
+};
+static_assert(sizeof(tokenKindFlagBits) == NUM_TOKEN_TYPES, "one flag byte per kind");
+
 const TokenKindInfo& infoOf(int type) {
   xassert((unsigned)type < (unsigned)NUM_TOKEN_TYPES);
   return tokenKinds[type];
@@ -39,6 +47,9 @@ const char* tokenKindName(int kind) { return infoOf(kind).name; }
 
 const char* tokenKindDescription(int kind) { return infoOf(kind).description; }
 
-int tokenKindFlags(int kind) { return infoOf(kind).flags; }
+int tokenKindFlags(int kind) {
+  xassert((unsigned)kind < (unsigned)NUM_TOKEN_TYPES);
+  return tokenKindFlagBits[kind];
+}
 
 }  // namespace norba

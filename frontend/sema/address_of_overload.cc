@@ -30,8 +30,8 @@ Variable* selectOverloadForTarget(Env& env, const FoundVariableSet& candidates, 
   Type* t = targetType->asRval();
   if (t->isPointerType() || t->isPointerToMemberType()) t = t->getAtType();
   if (!t->isFunctionType()) return nullptr;
-  for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
-    Variable* v = static_cast<Variable*>(it.data());
+  for (FoundVariableIter it(candidates); !it.isDone(); it.adv()) {
+    Variable* v = it.data();
     if (v->isTemplate()) {
       env.unimplemented("address of overloaded name, with a templatized element");
     }

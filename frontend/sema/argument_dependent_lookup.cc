@@ -4,6 +4,7 @@
 #include "frontend/base/trace.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/scope.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
 #include "frontend/types/enum_type.h"
@@ -19,15 +20,25 @@ void addScope(PtrList& scopes, Scope* s) {
   if (s) scopes.prependUnique(s);
 }
 
-void collectClassScopes(PtrList& scopes, CompoundType* ct) {
-  if (ct->keyword == CompoundType::K_UNION || ct->isInstantiation()) {
+// A class brings its own scope and its enclosing scope, and so does each of
+// its bases, depth first. A union brings only its enclosing scope. A
+// template instance brings its enclosing scope, not its own, and its bases
+// as any class does: its body is made first to know them.
+void collectClassScopes(Env& env, PtrList& scopes, CompoundType* ct) {
+  if (ct->keyword == CompoundType::K_UNION) {
     addScope(scopes, ct->parentScope);
     return;
+  }
+  const bool instance = ct->isInstantiation();
+  if (instance) {
+    requireClassBody(env, ct);
+    addScope(scopes, ct->parentScope);
   }
   PtrList subobjects;
   ct->collectSubobjects(subobjects);
   for (PtrListIter it(subobjects); !it.isDone(); it.adv()) {
     CompoundType* sub = static_cast<const BaseClass*>(it.data())->ct;
+    if (instance && sub == ct) continue;
     addScope(scopes, sub);
     addScope(scopes, sub->parentScope);
   }
@@ -35,12 +46,12 @@ void collectClassScopes(PtrList& scopes, CompoundType* ct) {
 
 }  // namespace
 
-void collectAssociatedScopes(PtrList& scopes, Type* type) {
+void collectAssociatedScopes(Env& env, PtrList& scopes, Type* type) {
   switch (type->getTag()) {
     case BaseType::T_ATOMIC: {
       AtomicType* atomic = type->asCVAtomicType()->atomic;
       if (atomic->isCompoundType()) {
-        collectClassScopes(scopes, atomic->asCompoundType());
+        collectClassScopes(env, scopes, atomic->asCompoundType());
       } else if (atomic->isEnumType()) {
         Variable* typedefVar = atomic->asEnumType()->typedefVar;
         if (typedefVar) addScope(scopes, typedefVar->scope);
@@ -49,22 +60,22 @@ void collectAssociatedScopes(PtrList& scopes, Type* type) {
     }
     case BaseType::T_FUNCTION: {
       FunctionType* ft = type->asFunctionType();
-      collectAssociatedScopes(scopes, ft->retType);
+      collectAssociatedScopes(env, scopes, ft->retType);
       for (PtrListIter it(ft->params); !it.isDone(); it.adv()) {
-        collectAssociatedScopes(scopes, static_cast<Variable*>(it.data())->type);
+        collectAssociatedScopes(env, scopes, static_cast<Variable*>(it.data())->type);
       }
       return;
     }
     case BaseType::T_POINTERTOMEMBER: {
       PointerToMemberType* ptm = type->asPointerToMemberType();
       if (ptm->inClassNAT->isCompoundType()) addScope(scopes, ptm->inClass());
-      collectAssociatedScopes(scopes, ptm->atType);
+      collectAssociatedScopes(env, scopes, ptm->atType);
       return;
     }
     case BaseType::T_POINTER:
     case BaseType::T_REFERENCE:
     case BaseType::T_ARRAY:
-      collectAssociatedScopes(scopes, type->getAtType());
+      collectAssociatedScopes(env, scopes, type->getAtType());
       return;
     default:
       xfailure("bad type tag");
@@ -77,7 +88,7 @@ void argumentDependentLookup(Env& env, FoundVariableSet& set, StringRef name,
   if (disabled) return;
   PtrList scopes;
   for (Type* t : argumentTypes) {
-    if (t) collectAssociatedScopes(scopes, t);
+    if (t) collectAssociatedScopes(env, scopes, t);
   }
   for (PtrListIter it(scopes); !it.isDone(); it.adv()) {
     Scope* s = static_cast<Scope*>(it.data());

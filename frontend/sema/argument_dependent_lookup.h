@@ -20,8 +20,9 @@ class Type;
 void argumentDependentLookup(Env& env, FoundVariableSet& set, StringRef name,
                              const std::vector<Type*>& argumentTypes, LookupFlagSet flags);
 // Prepends (once each) the scopes associated with `type` to `scopes`
-// (Scope*, not owned).
-void collectAssociatedScopes(PtrList& scopes, Type* type);
+// (Scope*, not owned); the body of a class template instance is made on
+// the way when its template is defined.
+void collectAssociatedScopes(Env& env, PtrList& scopes, Type* type);
 
 }  // namespace norba
 

@@ -176,8 +176,8 @@ Variable* makeBinaryBuiltin(Env& env, Type* retType, OverloadableOp op, Type* x,
 std::vector<Type*> operandTypes(const ArgumentInfo& arg) {
   std::vector<Type*> types;
   if (arg.overloadSet.isNotEmpty()) {
-    for (PtrListIter it(arg.overloadSet.entries()); !it.isDone(); it.adv()) {
-      types.push_back(static_cast<Variable*>(it.data())->type);
+    for (FoundVariableIter it(arg.overloadSet); !it.isDone(); it.adv()) {
+      types.push_back(it.data()->type);
     }
   } else if (arg.type && arg.type->asRval()->isCompoundType()) {
     CompoundType* ct = arg.type->asRval()->asCompoundTypeC();

@@ -76,8 +76,8 @@ bool filterTemplateCandidates(Env& env, PQName* name, FoundVariableSet& candidat
   PQName* finalName = name->getUnqualifiedName();
   const bool explicitArgs = finalName->isPQ_template();
   bool anyTemplate = explicitArgs;
-  for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
-    if (static_cast<Variable*>(it.data())->isTemplate(false)) anyTemplate = true;
+  for (FoundVariableIter it(candidates); !it.isDone(); it.adv()) {
+    if (it.data()->isTemplate(false)) anyTemplate = true;
   }
   if (!anyTemplate) return true;
 
@@ -86,8 +86,8 @@ bool filterTemplateCandidates(Env& env, PQName* name, FoundVariableSet& candidat
   // The set lists its newest entry first; adding the survivors oldest first
   // keeps their order.
   std::vector<Variable*> entries;
-  for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
-    entries.push_back(static_cast<Variable*>(it.data()));
+  for (FoundVariableIter it(candidates); !it.isDone(); it.adv()) {
+    entries.push_back(it.data());
   }
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     Variable* candidate = *it;
@@ -338,7 +338,7 @@ int countArguments(const ArgExpression* args) {
 
 ArgumentInfo& ArgumentInfoArray::operator[](int i) {
   xassertAt((unsigned)i < (unsigned)size(), "cc_tcheck");
-  return entries[i];
+  return used <= kInlineCount ? inlineEntries[i] : spilled[i];
 }
 
 void ArgumentInfoArray::ensureIndex(int i) {
@@ -347,10 +347,30 @@ void ArgumentInfoArray::ensureIndex(int i) {
   int newSz = prevSz ? prevSz : 1;
   while (newSz <= i) newSz *= 2;
   xassertAt(newSz > prevSz, "cc_tcheck");
-  entries.resize(newSz);
+  resize(newSz);
 }
 
-void ArgumentInfoArray::truncate(int n) { entries.resize(n); }
+void ArgumentInfoArray::resize(int n) {
+  xassertAt(n >= 0, "cc_tcheck");
+  if (n > kInlineCount) {
+    if (used <= kInlineCount) {
+      spilled.clear();
+      for (int i = 0; i < used; i++) spilled.push_back(inlineEntries[i]);
+    }
+    spilled.resize(n);
+  } else if (used > kInlineCount) {
+    for (int i = 0; i < n; i++) inlineEntries[i] = spilled[i];
+    spilled.clear();
+  } else {
+    for (int i = used; i < n; i++) {
+      ArgumentInfo& fresh = inlineEntries[i];
+      fresh.special = SE_NONE;
+      fresh.type = nullptr;
+      fresh.overloadSet.clear();
+    }
+  }
+  used = n;
+}
 
 void checkArgument(Env& env, Expression*& slot, ArgumentInfo& info) {
   FoundVariableSet candidates;
@@ -461,9 +481,38 @@ Variable* resolveConstructor(Env& env, SourceLocation loc, Type* type,
   return chosen ? chosen : ctor;
 }
 
+namespace {
+
+// Copy-initialisation of a class object from an object of another class,
+// not derived from it, converts the source by one user-defined conversion: a
+// converting constructor that takes it by a standard conversion, or a
+// conversion function of its class. The constructor that makes the object is
+// that converting constructor, or the one taking the function's result.
+// Null when no single such conversion exists.
+Variable* copyInitConstructor(Env& env, SourceLocation loc, Type* type,
+                              ArgumentInfoArray& argInfo) {
+  if (argInfo.size() != 2 || !argInfo[1].type || !type->isCompoundType()) return nullptr;
+  Type* src = argInfo[1].type;
+  CompoundType* srcClass = src->asRval()->ifCompoundType();
+  if (!srcClass || src->containsGeneralDependent()) return nullptr;
+  if (srcClass->hasBaseClass(type->asCompoundTypeC())) return nullptr;
+  const ImplicitConversion conversion = getImplicitConversion(env, argInfo[1].special, src, type);
+  if (conversion.kind != ImplicitConversion::IC_USER_DEFINED) return nullptr;
+  FunctionType* converter = conversion.user->type->asFunctionType();
+  if (converter->isConstructor()) return conversion.user;
+  requireFunctionBody(env, conversion.user);
+  ArgumentInfoArray result(2);
+  result[1].type = converter->retType;
+  return resolveConstructor(env, loc, type, result);
+}
+
+}  // namespace
+
 Variable* checkConstructorCall(Env& env, SourceLocation loc, Type* type, ArgExpression* args,
-                               ArgumentInfoArray& argInfo) {
-  Variable* ctor = Env::followAliases(resolveConstructor(env, loc, type, argInfo));
+                               ArgumentInfoArray& argInfo, bool copyInit) {
+  Variable* ctor = copyInit ? copyInitConstructor(env, loc, type, argInfo) : nullptr;
+  if (!ctor) ctor = resolveConstructor(env, loc, type, argInfo);
+  ctor = Env::followAliases(ctor);
   if (!ctor) return nullptr;
   requireFunctionBody(env, ctor);
   const int defaulted = checkArgsAgainstParams(env, ctor->type->asFunctionType(), args, argInfo);
@@ -478,8 +527,8 @@ Variable* resolveOverloadedCall(Env& env, PQName* finalName, SourceLocation loc,
     // A conversion function is named by its target type: the candidate
     // yielding exactly that type is the one called.
     Type* target = finalName->asPQ_operator()->o->asON_conversion()->type->getType();
-    for (PtrListIter it(candidates.entries()); !it.isDone(); it.adv()) {
-      Variable* candidate = static_cast<Variable*>(it.data());
+    for (FoundVariableIter it(candidates); !it.isDone(); it.adv()) {
+      Variable* candidate = it.data();
       if (candidate->type->asFunctionType()->retType->equalsUnderFlags(target)) return candidate;
     }
     env.error(FeString("cannot find conversion operator yielding `") + target->toString() + "'");
@@ -488,7 +537,9 @@ Variable* resolveOverloadedCall(Env& env, PQName* finalName, SourceLocation loc,
   overloadTrace() << locationText(loc) << ": overloaded(" << candidates.count() << ") call to "
                   << nameText << std::endl;
   bool wasAmbiguous = false;
-  return resolveOverload(env, loc, &env.errors, OF_RECEIVER_ARG, candidates.entries(), nullptr,
+  PtrList candidateList;
+  candidates.appendTo(candidateList);
+  return resolveOverload(env, loc, &env.errors, OF_RECEIVER_ARG, candidateList, nullptr,
                          argInfo, wasAmbiguous);
 }
 
@@ -532,20 +583,22 @@ void resolveCallOrConstruction(Env& env, Expression*& slot) {
   E_funCall* call = first->isE_funCall() ? first->asE_funCall() : first->ambiguity->asE_funCall();
   E_constructor* ctor =
       first->isE_constructor() ? first->asE_constructor() : first->ambiguity->asE_constructor();
-  // The location is formatted only for an open trace channel: calls are checked here by
-  // the thousand.
-  const FeString loc = isTracing("disamb") ? env.currentLocationText() : FeString();
-  std::ostream& trace = traceStream("disamb");
-  trace << loc << ": ambiguous: E_funCall vs. E_constructor" << std::endl;
+  // The trace is formatted only for an open channel: calls are checked here by the
+  // thousand.
+  const bool tracing = isTracing("disamb");
+  const FeString loc = tracing ? env.currentLocationText() : FeString();
+  if (tracing) {
+    traceStream("disamb") << loc << ": ambiguous: E_funCall vs. E_constructor" << std::endl;
+  }
 
   ErrorList existing;
   existing.takeMessages(env.errors);
 
-  traceStream("disamb") << loc << ": considering E_funCall" << std::endl;
+  if (tracing) traceStream("disamb") << loc << ": considering E_funCall" << std::endl;
   FoundVariableSet candidates;
   checkCallee(call, env, candidates);
   if (!env.hasDisambiguatingErrors()) {
-    traceStream("disamb") << loc << ": selected E_funCall" << std::endl;
+    if (tracing) traceStream("disamb") << loc << ": selected E_funCall" << std::endl;
     env.takeMessagesAsOlder(existing);
     call->ambiguity = nullptr;
     slot = call;
@@ -555,10 +608,10 @@ void resolveCallOrConstruction(Env& env, Expression*& slot) {
 
   ErrorList callAttempt;
   callAttempt.takeMessages(env.errors);
-  traceStream("disamb") << loc << ": considering E_constructor" << std::endl;
+  if (tracing) traceStream("disamb") << loc << ": considering E_constructor" << std::endl;
   Type* constructed = ctor->spec->tcheck(env, DF_NONE);
   if (!env.hasDisambiguatingErrors()) {
-    traceStream("disamb") << loc << ": selected E_constructor" << std::endl;
+    if (tracing) traceStream("disamb") << loc << ": selected E_constructor" << std::endl;
     env.takeMessagesAsOlder(existing);
     ctor->ambiguity = nullptr;
     slot = ctor;

@@ -30,20 +30,36 @@ class ArgumentInfo {
   FoundVariableSet overloadSet;
 };
 
-// The argument information of one call; every access is checked.
+// The argument information of one call; every access is checked. Operators
+// and short calls keep their entries in the array itself.
 class ArgumentInfoArray {
  public:
-  explicit ArgumentInfoArray(int size) : entries(size) {}
+  explicit ArgumentInfoArray(int size) {
+    if (size >= 0 && size <= kInlineCount) {
+      used = size;
+    } else {
+      resize(size);
+    }
+  }
+  ArgumentInfoArray(const ArgumentInfoArray&) = delete;
+  ArgumentInfoArray& operator=(const ArgumentInfoArray&) = delete;
 
   ArgumentInfo& operator[](int i);
-  int size() const { return static_cast<int>(entries.size()); }
+  int size() const { return used; }
   // Room for index `i`, doubling the size as needed.
   void ensureIndex(int i);
   // Keeps the first `n` entries.
-  void truncate(int n);
+  void truncate(int n) { resize(n); }
 
  private:
-  std::vector<ArgumentInfo> entries;
+  static constexpr int kInlineCount = 4;
+
+  ArgumentInfo inlineEntries[kInlineCount];
+  std::vector<ArgumentInfo> spilled;  // the entries when there are more
+  int used = 0;
+
+  // Keeps the first min(size, n) entries; entries added are fresh.
+  void resize(int n);
 };
 
 // The number of arguments in the list.
@@ -79,9 +95,11 @@ Variable* resolveConstructor(Env& env, SourceLocation loc, Type* type, ArgumentI
 // make an object of the complete `type` (chosen by resolveConstructor), with
 // the arguments compared with its parameters; null when the type is no class
 // or an argument depends on a template parameter. Shared by constructions,
-// new, constructor-style initialisers and member initialisers.
+// new, constructor-style initialisers and member initialisers. `copyInit`:
+// the one argument is the `= expression` of a declaration, so an object of
+// another class converts to `type` by one user-defined conversion only.
 Variable* checkConstructorCall(Env& env, SourceLocation loc, Type* type, ArgExpression* args,
-                               ArgumentInfoArray& argInfo);
+                               ArgumentInfoArray& argInfo, bool copyInit = false);
 
 // An E_funCall whose only alternative is an E_constructor, in either order.
 bool isCallConstructionPair(const Expression* expr);

@@ -47,8 +47,9 @@ void checkBaseClass(Env& env, CompoundType* ct, BaseClassSpec* base) {
   Type* baseType = baseVar->type;
   if (baseType->isTypeVariable() || baseType->isPseudoInstantiation() ||
       baseType->isDependentQType()) {
-    throwUnimplemented("a base class that depends on template parameters", kAssertSource,
-                       __LINE__);
+    // Known only for an instance, whose own check adds it.
+    if (TemplateInfo* ti = ct->templateInfo()) ti->dependentBaseTypes.append(baseType);
+    return;
   }
   if (!baseType->isCompoundType()) {
     env.error(quoted(base->name) +

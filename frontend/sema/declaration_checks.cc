@@ -15,6 +15,7 @@
 #include "frontend/sema/ambiguity_resolution.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/qualified_names.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/template_info.h"
 #include "frontend/sema/template_specialization.h"
 #include "frontend/sema/variable.h"
@@ -80,6 +81,26 @@ void recordFunctionTemplate(Env& env, Variable* v, TemplateInfo* info, const PQN
   }
 }
 
+// A qualified declarator of a member function that is not a member
+// template ("template <class T> template <class U> void S<T>::f()" for a
+// plain f) must not bring a parameter list of its own: reported, and true.
+bool templateListForNonTemplateMember(Env& env, Variable* v, const PQName* name) {
+  if (!name || !name->isPQ_qualifier() || !v->hasFlag(DF_MEMBER)) return false;
+  const TemplateInfo* own = v->templateInfo();
+  if (own && own->params.isNotEmpty()) return false;
+  for (PtrListIter it(env.scopes); !it.isDone(); it.adv()) {
+    const Scope* s = static_cast<Scope*>(it.data());
+    if (s->isClassScope() || s->isNamespace()) continue;
+    if (s->scopeKind != SK_TEMPLATE_PARAMS) break;
+    if (!s->getParameterizedEntity() && s->templateParams.isNotEmpty()) {
+      env.error(FeString("too many template <...> declarations: ") + quotedName(name->getName()) +
+                " is not a member template");
+      return true;
+    }
+  }
+  return false;
+}
+
 bool isCvQualifiedFunctionSyntax(const DeclaratorTcheck& dt) {
   return dt.funcSyntax && dt.funcSyntax->cv != CV_NONE;
 }
@@ -123,7 +144,9 @@ void makeConstructionExplicit(Declarator* d, Variable* var, DeclaratorContext co
     // The old initializer leaves the tree; its expression becomes the
     // constructor's argument.
     IN_expr* old = d->init->asIN_expr();
-    d->init = new IN_ctor(old->loc, new ArgExpression(old->e));
+    IN_ctor* ctor = new IN_ctor(old->loc, new ArgExpression(old->e));
+    ctor->copyInit = true;
+    d->init = ctor;
   }
 }
 
@@ -260,7 +283,9 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
                              : v->type->asFunctionType()->getClassOfMember();
       addReceiver(env, dt, ct, getLoc());
     } else {
-      traceStream("memberFunc") << "static or non-member function: " << v->name << std::endl;
+      if (isTracing("memberFunc")) {
+        traceStream("memberFunc") << "static or non-member function: " << v->name << std::endl;
+      }
       finishFuncSyntax(env, dt, true);
     }
   } else {
@@ -282,7 +307,7 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
   }
 
   if (templatePlace && !dt.existingVar && !unmatchedSpecialization &&
-      dt.type->isFunctionType()) {
+      dt.type->isFunctionType() && !templateListForNonTemplateMember(env, v, name)) {
     if (TemplateInfo* info = env.collectTemplateParams(!(dt.dflags & DF_FRIEND))) {
       recordFunctionTemplate(env, v, info, name, (dt.dflags & DF_DEFINITION) != 0);
     }
@@ -296,6 +321,18 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
   }
 
   env.popScopeSequence(qualifierScopes);
+
+  // A static data member defined outside its class. The definition of a
+  // class template's member is recorded: instances check its initialiser for
+  // their arguments when they use the member. An instance's member defined
+  // by an explicit specialisation has its own.
+  if (init && name && name->isPQ_qualifier() && v->hasFlag(DF_STATIC) &&
+      v->hasFlag(DF_MEMBER) && !dt.type->isFunctionType()) {
+    v->addFlags(DF_INITIALIZED);
+    if (dt.context == DC_TD_DECL && v->isMemberOfTemplateClass()) {
+      recordStaticMemberDefinition(env, this);
+    }
+  }
 
   if (enclosingClass && dt.type->isFunctionType() &&
       dt.type->asFunctionType()->isMethod() && !v->hasFlag(DF_VIRTUAL)) {

@@ -48,7 +48,8 @@ void omittedReturnType(Env& env, D_func* func, Type*& retType, FunctionFlags& fl
   xassert(idecl->isD_name());
   PQName* name = idecl->asD_name()->name->getUnqualifiedName();
   const StringRef text = name->getName();
-  CompoundType* inClass = env.innermostScope()->curCompound;
+  // A member template's own parameters stand between it and its class.
+  CompoundType* inClass = env.innermostNonTemplateScope()->curCompound;
 
   if (name->isPQ_operator()) {
     OperatorName* op = name->asPQ_operator()->o;

@@ -13,6 +13,8 @@
 
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "frontend/base/fe_string.h"
 #include "frontend/base/growable_array.h"
@@ -57,10 +59,19 @@ constexpr FunctionFlags FF_KANDR_DEFN = static_cast<FunctionFlags>(0x100);  // o
 // first. The scopes are not owned.
 class ScopeSequence : public GrowableStack<Scope*> {
  public:
-  ScopeSequence() : GrowableStack<Scope*>(2) {}
+  ScopeSequence() : GrowableStack<Scope*>(0) {}
   // "scope sequence" and one line per entry: a tab, "[<index>] " and the
   // scope's description.
   FeString text() const;
+};
+
+// The definition of a class template's static data member written outside
+// its class: the declarator with the initialiser, the scope it stands in,
+// and the template parameter lists written before it, outermost first.
+struct StaticMemberDefinition {
+  Declarator* declarator = nullptr;
+  Scope* scope = nullptr;
+  std::vector<PtrList> paramLists;
 };
 
 // "`name'", the way messages quote a name (an empty name for null).
@@ -384,6 +395,9 @@ class Env : public ErrorList {
   ErrorList* setAsideErrors;
   GrowableStack<SourceLocation> instantiationLocations;  // innermost last
   int classInstantiationDepth = 0;  // nested class declaration instantiations
+  // By the template's member; an instance's use of the member checks the
+  // initialiser for the instance's arguments (template_body_instantiation.h).
+  std::unordered_map<const Variable*, StaticMemberDefinition> staticMemberDefinitions;
   StringInternTable& stringTable;
   LanguageOptions& lang;
   TypeFactory& typeFactory;

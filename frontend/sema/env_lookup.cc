@@ -74,9 +74,10 @@ Variable* Env::walkStack(LookupFlagSet flags, Visit visit, Scope** foundScope) {
   for (PtrListIter it(scopes); !it.isDone(); it.adv()) {
     Scope* s = static_cast<Scope*>(it.data());
     if ((flags & LF_SKIP_CLASSES) && s->isClassScope()) continue;
-    if (s->isDelegated()) continue;
+    // Only a template scope can be delegated, only a class scope delegates.
+    if (s->getParameterizedEntity() && s->isDelegated()) continue;
     Variable* v = visit(s);
-    if (!v) {
+    if (!v && s->isClassScope()) {
       if (Scope* delegating = s->delegatingScope()) v = visit(delegating);
     }
     if (v) {

@@ -12,6 +12,7 @@
 #include "frontend/sema/expression_checks.h"
 #include "frontend/sema/operator_checks.h"
 #include "frontend/sema/qualified_names.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/variable.h"
 
 namespace norba {
@@ -67,6 +68,7 @@ Type* checkVariableName(E_variable* e, Env& env, Expression*& slot, LookupFlagSe
   // A namespace has no type to give the expression.
   if (!v->type) return env.error(quoted(e->name) + " is a namespace, not a variable", EF_NONE);
   if (v->hasFlag(DF_TEMPL_PARAM)) return v->type;
+  requireStaticMemberInit(env, v);
   if (!(flags & LF_NO_IMPL_THIS) && v->hasFlag(DF_MEMBER) && !v->hasFlag(DF_STATIC)) {
     // The access takes over the name; this node leaves the tree.
     PQName* name = e->name;

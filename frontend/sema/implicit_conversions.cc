@@ -7,6 +7,7 @@
 #include "frontend/sema/call_checks.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/overload_resolution.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
 #include "frontend/types/type.h"
@@ -161,6 +162,11 @@ ImplicitConversion getImplicitConversion(Env& env, SpecialExpr special, Type* sr
     ret.addStdConv(SC_IDENTITY);
     return ret;
   }
+  // The bases and conversion functions of a class template instance, and
+  // the constructors of one converted to, are known once its body is made.
+  Type* srcObject = src->asRval();
+  if (srcObject->isPointerType()) srcObject = srcObject->asPointerType()->atType;
+  if (srcObject->isCompoundType()) requireClassBody(env, srcObject->asCompoundTypeC());
   const StandardConversion sc = getStandardConversion(nullptr, special, src, dest, destIsReceiver);
   if (sc != SC_ERROR) {
     ret.addStdConv(sc);
@@ -173,7 +179,10 @@ ImplicitConversion getImplicitConversion(Env& env, SpecialExpr special, Type* sr
     return ret;
   }
   if (!destClass && dest->isReferenceToConst()) destClass = dest->asRval()->ifCompoundType();
-  if (destClass) addConstructorConversion(env, ret, special, src, destClass);
+  if (destClass) {
+    requireClassBody(env, destClass);
+    addConstructorConversion(env, ret, special, src, destClass);
+  }
   if (srcClass) {
     const ImplicitConversion viaFunction =
         selectConversionFunction(env, env.currentLocation(), nullptr, src->asRval(), dest);

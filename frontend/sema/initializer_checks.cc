@@ -93,7 +93,7 @@ void IN_compound::tcheck(Env& env, Type* type) {
 void IN_ctor::tcheck(Env& env, Type* type) {
   ArgumentInfoArray argInfo(countArguments(args) + 1);
   args = checkArgumentList(args, env, argInfo, nullptr);
-  ctorVar = checkConstructorCall(env, loc, type, args, argInfo);
+  ctorVar = checkConstructorCall(env, loc, type, args, argInfo, copyInit);
 }
 
 // The element's value is checked against the type the element fills; the

@@ -1,5 +1,6 @@
 #include "frontend/sema/lookup_set.h"
 
+#include "frontend/base/exceptions.h"
 #include "frontend/sema/template_info.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
@@ -7,6 +8,8 @@
 namespace norba {
 
 namespace {
+
+constexpr const char* kAssertSource = "lookup_set";
 
 const char* const kLookupFlagNames[NUM_LOOKUPFLAGS] = {
     "LF_INNER_ONLY",       "LF_ONLY_TYPES",        "LF_TYPENAME",       "LF_SKIP_CLASSES",
@@ -40,14 +43,38 @@ Variable* filterVariable(Variable* v, LookupFlagSet flags) {
 }
 
 bool FoundVariableSet::contains(const Variable* v) const {
-  for (PtrListIter it(list); !it.isDone(); it.adv()) {
-    if (Variable::isSameEntity(static_cast<Variable*>(it.data()), v)) return true;
+  for (int i = used - 1; i >= 0; i--) {
+    if (Variable::isSameEntity(items[i], v)) return true;
   }
   return false;
 }
 
+Variable* FoundVariableSet::firstOfEmpty() {
+  xfailure("the first entry of an empty lookup set");
+}
+
+void FoundVariableSet::appendTo(PtrList& out) const {
+  for (int i = used - 1; i >= 0; i--) out.append(items[i]);
+}
+
+void FoundVariableSet::push(Variable* v) {
+  if (used == capacity) {
+    Variable** grown = new Variable*[capacity * 2];
+    for (int i = 0; i < used; i++) grown[i] = items[i];
+    if (items != inlineItems) delete[] items;
+    items = grown;
+    capacity *= 2;
+  }
+  items[used++] = v;
+}
+
+void FoundVariableSet::assign(const FoundVariableSet& other) {
+  used = 0;
+  for (int i = 0; i < other.used; i++) push(other.items[i]);
+}
+
 void FoundVariableSet::add(Variable* v) {
-  if (!contains(v)) list.prepend(v);
+  if (!contains(v)) push(v);
 }
 
 void FoundVariableSet::addIf(Variable* v, LookupFlagSet flags) {
@@ -69,41 +96,38 @@ void FoundVariableSet::addExpandedIf(Variable* v, LookupFlagSet flags) {
 }
 
 void FoundVariableSet::keepOnlyOne() {
-  while (list.count() > 1) list.removeFirst();
+  if (used > 1) used = 1;
 }
 
+// Replaces a class's own name by its primary template in place and drops
+// every other entry that is no template, keeping the order.
 void FoundVariableSet::keepOnlyTemplates() {
-  PtrListMutator m(list);
-  while (!m.isDone()) {
-    Variable* v = static_cast<Variable*>(m.data());
+  int kept = 0;
+  for (int i = 0; i < used; i++) {
+    Variable* v = items[i];
     if (v->hasFlag(DF_SELFNAME) && v->type) {
       const CompoundType* ct = v->type->ifCompoundType();
       const Variable* classVar = ct ? ct->typedefVar : nullptr;
       TemplateInfo* ti = classVar ? classVar->templateInfo() : nullptr;
       if (ti && ti->isInstantiation()) {
-        m.remove();
-        m.insertBefore(ti->getPrimaryC()->var);
-        m.adv();
+        items[kept++] = ti->getPrimaryC()->var;
         continue;
       }
     }
-    if (v->isTemplate(true)) {
-      m.adv();
-    } else {
-      m.remove();
-    }
+    if (v->isTemplate(true)) items[kept++] = v;
   }
+  used = kept;
 }
 
 FeString FoundVariableSet::text() const {
   bool oneScope = true;
-  const Scope* scope = list.isEmpty() ? nullptr : first()->scope;
-  for (PtrListIter it(list); !it.isDone(); it.adv()) {
-    if (static_cast<Variable*>(it.data())->scope != scope) oneScope = false;
+  const Scope* scope = isEmpty() ? nullptr : first()->scope;
+  for (FoundVariableIter it(*this); !it.isDone(); it.adv()) {
+    if (it.data()->scope != scope) oneScope = false;
   }
   FeStringBuilder sb;
-  for (PtrListIter it(list); !it.isDone(); it.adv()) {
-    const Variable* v = static_cast<Variable*>(it.data());
+  for (FoundVariableIter it(*this); !it.isDone(); it.adv()) {
+    const Variable* v = it.data();
     sb << "  " << locationText(v->loc) << ": "
        << (oneScope ? v->toString() : v->toQualifiedCText()) << '\n';
   }

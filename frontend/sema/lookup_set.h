@@ -48,14 +48,18 @@ FeString lookupFlagsText(LookupFlagSet flags);
 Variable* filterVariable(Variable* v, LookupFlagSet flags);
 
 // Variables found by a lookup, newest first; two entries are the same when
-// they are the same entity. Holds the variables without owning them.
+// they are the same entity. Holds the variables without owning them. Most
+// lookups find one or two entries, which live in the set itself.
 class FoundVariableSet {
  public:
   FoundVariableSet() = default;
-  FoundVariableSet(const FoundVariableSet& other) : list(other.list) {}
+  FoundVariableSet(const FoundVariableSet& other) { assign(other); }
   FoundVariableSet& operator=(const FoundVariableSet& other) {
-    list.assign(other.list);
+    if (this != &other) assign(other);
     return *this;
+  }
+  ~FoundVariableSet() {
+    if (items != inlineItems) delete[] items;
   }
 
   void add(Variable* v);
@@ -68,22 +72,49 @@ class FoundVariableSet {
   // Leaves only templates; a class's own name inside an instantiation stands
   // for its primary template.
   void keepOnlyTemplates();
-  void clear() { list.removeAll(); }
+  void clear() { used = 0; }
 
-  bool isEmpty() const { return list.isEmpty(); }
-  bool isNotEmpty() const { return list.isNotEmpty(); }
-  int count() const { return list.count(); }
+  bool isEmpty() const { return used == 0; }
+  bool isNotEmpty() const { return used != 0; }
+  int count() const { return used; }
   bool contains(const Variable* v) const;
-  // The newest entry.
-  Variable* first() const { return static_cast<Variable*>(list.first()); }
-  const PtrList& entries() const { return list; }
+  // The newest entry; the set must not be empty.
+  Variable* first() const { return used ? items[used - 1] : firstOfEmpty(); }
+  // Entry `i`, counted from the newest (0) to the earliest (count() - 1).
+  Variable* nth(int i) const { return items[used - 1 - i]; }
+  // Appends the entries to `out`, newest first.
+  void appendTo(PtrList& out) const;
 
   // "  <location>: <variable>\n" per entry; qualified names unless all
   // entries share one scope.
   FeString text() const;
 
  private:
-  PtrList list;  // Variable*
+  static constexpr int kInlineCapacity = 4;
+
+  // Oldest first, so adding appends.
+  Variable* inlineItems[kInlineCapacity];
+  Variable** items = inlineItems;
+  int used = 0;
+  int capacity = kInlineCapacity;
+
+  void push(Variable* v);
+  // Fails: an empty set has no first entry.
+  [[noreturn]] static Variable* firstOfEmpty();
+  void assign(const FoundVariableSet& other);
+};
+
+// Walks a FoundVariableSet newest first. The set must not change meanwhile.
+class FoundVariableIter {
+ public:
+  explicit FoundVariableIter(const FoundVariableSet& s) : set(s), index(0) {}
+  bool isDone() const { return index >= set.count(); }
+  void adv() { index++; }
+  Variable* data() const { return set.nth(index); }
+
+ private:
+  const FoundVariableSet& set;
+  int index;
 };
 
 }  // namespace norba

@@ -46,8 +46,8 @@ FeString describeVariable(const Variable* v) {
 // a single base subobject of it.
 bool membersBelongToClass(Env& env, CompoundType* ct, const FoundVariableSet& found,
                           StringRef name) {
-  for (PtrListIter it(found.entries()); !it.isDone(); it.adv()) {
-    Variable* member = static_cast<Variable*>(it.data());
+  for (FoundVariableIter it(found); !it.isDone(); it.adv()) {
+    Variable* member = it.data();
     if (member->scope == ct) continue;
     if (!member->scope || !member->scope->isClassScope()) {
       env.error(FeString("field ") + quotedName(name) + " is not a class member", EF_NONE);
@@ -194,6 +194,7 @@ Type* accessClassMember(Env& env, E_fieldAcc* access, CompoundType* ct, LookupFl
                             FeString("member ") + quotedName(text) + " is a typedef!");
   }
   if (!(flags & LF_TEMPL_PRIMARY)) requireFunctionBody(env, member);
+  requireStaticMemberInit(env, member);
   access->field = Env::followAliasesIfPlain(member);
   Type* fieldType = access->field->type;
   if (objectType->isReference() && !fieldType->isFunctionType()) {

@@ -89,8 +89,8 @@ void ND_usingDecl::tcheck(Env& env) {
     env.enterVariable(dependent, true);
     return;
   }
-  for (PtrListIter it(found.entries()); !it.isDone(); it.adv()) {
-    env.declareUsingAlias(name->loc, static_cast<Variable*>(it.data()));
+  for (FoundVariableIter it(found); !it.isDone(); it.adv()) {
+    env.declareUsingAlias(name->loc, it.data());
   }
   Scope* scope = first->scope ? first->scope : env.innermostScopeOfKind(SK_GLOBAL);
   Variable* tag =

@@ -16,6 +16,7 @@
 #include "frontend/sema/least_upper_bound.h"
 #include "frontend/sema/operator_checks.h"
 #include "frontend/sema/overload_resolution.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
 
@@ -28,6 +29,14 @@ constexpr const char* kAssertSource = "cc_tcheck";
 bool isClassOrEnum(const Type* t) {
   const Type* r = t->asRval();
   return r->isCompoundType() || r->isEnumType();
+}
+
+// An operand of a class template instance whose body has not been made yet
+// (one reached through a pointer, say) gets it now: its member operators
+// are candidates.
+void completeClassOperand(Env& env, const Type* t) {
+  const Type* r = t->asRval();
+  if (r->isCompoundType()) requireClassBody(env, r->asCompoundTypeC());
 }
 
 PQ_operator* operatorName(Env& env, OverloadableOp op) {
@@ -201,6 +210,7 @@ Type* tryUnaryOperatorOverload(Env& env, Expression*& slot, Expression* operand,
   if (!env.resolveOverloadedOperators() || !isClassOrEnum(operand->type)) return nullptr;
   overloadTrace() << "found overloadable unary " << env.operatorNames[op] << " near "
                   << env.currentLocationText() << std::endl;
+  completeClassOperand(env, operand->type);
   ArgumentInfoArray args(1);
   args[0].special = getSpecial(operand, env.lang);
   args[0].type = operand->type;
@@ -225,6 +235,8 @@ Type* tryBinaryOperatorOverload(Env& env, Expression*& slot, Expression* left, E
   if (!isClassOrEnum(left->type) && !(right && isClassOrEnum(right->type))) return nullptr;
   overloadTrace() << "found overloadable binary " << env.operatorNames[op] << " near "
                   << env.currentLocationText() << std::endl;
+  completeClassOperand(env, left->type);
+  if (right) completeClassOperand(env, right->type);
   if (!right) {
     argInfo[1].special = SE_NONE;
     argInfo[1].type = env.getSimpleType(ST_INT);

@@ -11,6 +11,7 @@
 #include "frontend/sema/builtin_operators.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/error_list.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/template_deduction.h"
 #include "frontend/sema/type_list_iter.h"
 #include "frontend/sema/type_matching.h"
@@ -55,6 +56,14 @@ CompoundType* classOfShape(Shape shape, Type* t, bool& matches) {
                  : nullptr;
   }
   return nullptr;
+}
+
+// The class a type names directly, through a reference or through a
+// pointer; null when it names none.
+CompoundType* namedClass(Type* t) {
+  t = t->asRval();
+  if (t->isPointerType()) t = t->asPointerType()->atType;
+  return t->ifCompoundType();
 }
 
 // `base` is no class, or `derived` itself or one of its bases.
@@ -229,6 +238,20 @@ OverloadResolver::OverloadResolver(Env& env, SourceLocation loc, ErrorList* erro
       args(args) {
   candidates.reserve(capacity);
   offeredCandidates.reserve(capacity);
+  // The conversions of the arguments need the bodies of the class template
+  // instances they name, and of those their conversion functions yield.
+  for (int i = 0; i < args.size(); i++) {
+    if (!args[i].type) continue;
+    CompoundType* ct = namedClass(args[i].type);
+    if (!ct) continue;
+    requireClassBody(env, ct);
+    if (ct->forward) continue;
+    for (PtrListIter it(ct->conversionOperators); !it.isDone(); it.adv()) {
+      CompoundType* yielded =
+          namedClass(static_cast<Variable*>(it.data())->type->asFunctionType()->retType);
+      if (yielded) requireClassBody(env, yielded);
+    }
+  }
   FeStringBuilder text;
   text << "arguments:\n";
   for (int i = 0; i < args.size(); i++) {
@@ -242,8 +265,8 @@ OverloadResolver::OverloadResolver(Env& env, SourceLocation loc, ErrorList* erro
     } else {
       text << "(13.4 set) ";
       const char* separator = "";
-      for (PtrListIter it(arg.overloadSet.entries()); !it.isDone(); it.adv()) {
-        text << separator << static_cast<Variable*>(it.data())->type->toString();
+      for (FoundVariableIter it(arg.overloadSet); !it.isDone(); it.adv()) {
+        text << separator << it.data()->type->toString();
         separator = " or ";
       }
     }
@@ -350,8 +373,8 @@ void OverloadResolver::addUserOperatorCandidates(Type* left, Type* right, String
 
   const bool anyClass =
       (left && left->isCompoundType()) || (right && right->isCompoundType());
-  for (PtrListIter it(nonMembers.entries()); !it.isDone(); it.adv()) {
-    Variable* v = static_cast<Variable*>(it.data());
+  for (FoundVariableIter it(nonMembers); !it.isDone(); it.adv()) {
+    Variable* v = it.data();
     if (!anyClass) {
       // Between enums only an operator taking one of them by its type counts.
       PtrListIter param(v->type->asFunctionType()->params);
@@ -426,6 +449,7 @@ void OverloadResolver::addCandidate(Variable* var, Variable* instFrom) {
     overloadTrace() << i << ": " << c->conversions[i].toString() << std::endl;
   }
   candidates.push_back(std::move(c));
+  requireParamClassBodies(env, var->type->asFunctionType());
 }
 
 bool OverloadResolver::computeConversions(Candidate& c) {

@@ -561,8 +561,13 @@ void Scope::lookup(FoundVariableSet& set, StringRef name, Env& env, LookupFlagSe
   }
   xassert((!!v) == set.isNotEmpty());
   if (set.isNotEmpty() || !isClassScope()) return;
+  lookupInSubobjects(set, name, env, flags);
+}
 
+void Scope::lookupInSubobjects(FoundVariableSet& set, StringRef name, Env& env,
+                               LookupFlagSet flags) {
   // Every subobject in turn, the class first, then its bases depth first.
+  Variable* v = nullptr;
   PtrList subobjects;
   curCompound->collectSubobjects(subobjects);
   const BaseClassSubobj* foundIn = nullptr;

@@ -144,6 +144,8 @@ class Scope {
   GrowableStack<Scope*> activeUsingEdges;
   GrowableStack<ActiveEdge> outstandingActiveEdges;
 
+  // The class scope's part of `lookup`, when the scope itself had nothing.
+  void lookupInSubobjects(FoundVariableSet& set, StringRef name, Env& env, LookupFlagSet flags);
   Variable* filterAndCollect(FoundVariableSet& set, Variable* v, LookupFlagSet flags) const;
   // lookupTypeTag for a tag over an atomic type of `kind`; another tag is
   // reported with "`<name>" + notThatKind.

@@ -34,8 +34,7 @@ void checkEachInList(OwnerTailList<Node>& list, Check check) {
   try {
     while (cells.isNotEmpty()) {
       Node* kept = check(static_cast<Node*>(cells.first()));
-      cells.removeFirst();
-      checked.append(kept);
+      cells.moveFirstTo(checked, kept);
     }
   } catch (...) {
     checked.concat(cells);

@@ -232,6 +232,82 @@ void makeAllClassBodies(Env& env, TemplateInfo* templ) {
   }
 }
 
+// ---------------------------------------------------------------- static data members
+
+void recordStaticMemberDefinition(Env& env, Declarator* declarator) {
+  StaticMemberDefinition defn;
+  defn.declarator = declarator;
+  defn.scope = env.innermostNonTemplateScope();
+  for (PtrListIter it(env.scopes); !it.isDone(); it.adv()) {
+    const Scope* s = static_cast<Scope*>(it.data());
+    if (s->scopeKind != SK_TEMPLATE_PARAMS) break;
+    defn.paramLists.insert(defn.paramLists.begin(), s->templateParams);
+  }
+  env.staticMemberDefinitions[declarator->var] = defn;
+}
+
+void requireStaticMemberInit(Env& env, Variable* member) {
+  if (!member || !member->type || member->type->isFunctionType() ||
+      !member->hasFlag(DF_STATIC) || !member->hasFlag(DF_MEMBER) ||
+      member->hasFlag(DF_TYPEDEF) || member->hasFlag(DF_INITIALIZED) || !member->scope ||
+      !member->scope->isClassScope()) {
+    return;
+  }
+  CompoundType* ct = member->scope->curCompound;
+  if (ct->forward || !ct->isInstantiation()) return;
+  TemplateInfo* instTI = ct->templateInfo();
+  Variable* templ = instTI->instantiationOf;
+  if (!templ || !templ->type || !templ->type->isCompoundType()) return;
+  // A member class template of an instance leads back to the template's.
+  auto found = env.staticMemberDefinitions.end();
+  for (Variable* t = templ; t && found == env.staticMemberDefinitions.end();) {
+    const Variable* templMember =
+        t->type->asCompoundTypeC()->lookupVariable(member->name, env, LF_INNER_ONLY);
+    found = env.staticMemberDefinitions.find(templMember);
+    TemplateInfo* info = t->templateInfo();
+    t = info && info->isPartialInstantiation() ? info->partialInstanceOf : nullptr;
+  }
+  if (found == env.staticMemberDefinitions.end()) return;
+  const StaticMemberDefinition& defn = found->second;
+  if (!defn.scope->encloses(member->scope)) return;
+
+  // The instance's arguments, those of enclosing instances in front.
+  PtrTailList args;
+  args.appendAll(instTI->arguments.base());
+  for (TemplateInfo* info = templ->templateInfo(); info && info->isPartialInstantiation();
+       info = info->partialInstanceOf->templateInfo()) {
+    args.prependAll(info->arguments.base());
+  }
+  int paramCount = 0;
+  for (const PtrList& params : defn.paramLists) paramCount += params.count();
+  if (paramCount != args.count()) return;
+
+  // Marked first: the initialiser may use the member itself.
+  member->addFlags(DF_INITIALIZED);
+  traceTemplate("instantiating static data member initializer: " + member->toQualifiedCText());
+  InstantiationContext context(env, env.currentLocation());
+  PtrList poppedScopes;
+  PtrList pushedScopes;
+  prepArgScope(env, poppedScopes, pushedScopes, defn.scope);
+  PtrListIter argIter(args);
+  for (const PtrList& params : defn.paramLists) {
+    Scope* scope = env.openScope(SK_TEMPLATE_ARGS, "static member template argument bindings");
+    bindParameterList(env, scope, templ, argIter, params);
+  }
+  // The initialiser sees the members of its class, as in the template.
+  env.pushDeclarationScopes(member, defn.scope);
+  const SourceLocation classLoc = env.currentLocation();
+  Initializer* init = defn.declarator->init->deepCopy();
+  env.setLocation(init->loc);
+  init->tcheck(env, member->type);
+  if (init->isIN_expr()) member->value = init->asIN_expr()->e;
+  env.setLocation(classLoc);
+  env.popDeclarationScopes(member, defn.scope);
+  closeTemplateArgScopes(env, nullptr);
+  unPrepArgScope(env, poppedScopes, pushedScopes);
+  xassert(poppedScopes.isEmpty() && pushedScopes.isEmpty());
+}
+
 // ---------------------------------------------------------------- functions
 
 void makeFunctionBody(Env& env, Variable* instV) {

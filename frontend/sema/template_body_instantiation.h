@@ -13,6 +13,7 @@
 namespace norba {
 
 class CompoundType;
+class Declarator;
 class Env;
 class FunctionType;
 class Scope;
@@ -68,6 +69,14 @@ void requireClassBody(Env& env, CompoundType* ct);
 void requireParamClassBodies(Env& env, FunctionType* ft);
 // makeClassBody for every forward instantiation of a class template.
 void makeAllClassBodies(Env& env, TemplateInfo* templ);
+
+// Records the definition outside its class of a static data member of a
+// class template, with an initialiser, that `declarator` has just declared.
+void recordStaticMemberDefinition(Env& env, Declarator* declarator);
+// Checks, for the arguments of the class instance that `member` belongs to,
+// the initialiser of the template's definition of that static data member,
+// once; nothing for any other variable.
+void requireStaticMemberInit(Env& env, Variable* member);
 
 // Makes and checks the body of a function instantiation.
 void makeFunctionBody(Env& env, Variable* instantiation);

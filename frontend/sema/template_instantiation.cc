@@ -414,7 +414,12 @@ void linkClassMembers(Env& env, SourceLocation loc, TS_classSpec* sourceClassSpe
       linkMemberInstance(env, loc, s->asMR_func()->f->nameAndParams->var, destVar, args);
       TemplateInfo* destTI = destVar->templateInfo();
       if (!destTI->defnScope) {
-        destTI->defnScope = destVar->scope;
+        // A friend defined in the class belongs to the enclosing namespace
+        // but its body is written in the class, whose names it sees.
+        Function* destFunc = d->asMR_func()->f;
+        destTI->defnScope = (destFunc->dflags & DF_FRIEND) && destClassSpec->ctype
+                                ? destClassSpec->ctype
+                                : destVar->scope;
         xassert(destTI->defnScope);
         destVar->funcDefn = d->asMR_func()->f;
       } else {

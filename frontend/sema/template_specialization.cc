@@ -361,9 +361,19 @@ void forceInstantiation(Env& env, Variable* var) {
     if (baseVar->isInstantiation()) bases.append(baseVar);
   }
   PtrList members;
+  PtrList others;
   for (PointerMapIter it(ct->variables); !it.isDone(); it.adv()) {
     auto* member = static_cast<Variable*>(it.value());
-    if (member->templateInfo()) members.append(member);
+    if (member->templateInfo()) {
+      members.append(member);
+    } else {
+      others.append(member);
+    }
+  }
+  // Among the others are the static data members, whose definitions
+  // outside the class belong to the instance too.
+  for (PtrListIter it(others); !it.isDone(); it.adv()) {
+    requireStaticMemberInit(env, static_cast<Variable*>(it.data()));
   }
   for (PointerMapIter it(ct->typeTags); !it.isDone(); it.adv()) {
     auto* tag = static_cast<Variable*>(it.value());

@@ -19,6 +19,19 @@ namespace {
 
 constexpr const char* kAssertSource = "matchtype";
 
+// Whether every parameter of the template after the first `written` has a
+// default.
+bool defaultsFollow(const TemplateInfo* primary, int written) {
+  if (!primary) return false;
+  int index = 0;
+  for (PtrListIter it(primary->params); !it.isDone(); it.adv(), index++) {
+    if (index < written) continue;
+    const Variable* param = static_cast<const Variable*>(it.data());
+    if (!param->defaultType && !param->value) return false;
+  }
+  return index > written;
+}
+
 // The cv flags a type parameter asks of what it matches: const, volatile
 // and owner; restrict is left out.
 constexpr CvQualifiers kParamCvMask = CV_CONST | CV_VOLATILE | CV_OWNER;
@@ -299,7 +312,18 @@ bool MatchTypes::matchAtomics(AtomicType* a, AtomicType* b) {
     if (!b->isPseudoInstantiation()) return false;
     PseudoInstantiation* pi = b->asPseudoInstantiation();
     if (!pi->primary || ati->getPrimaryC() != pi->primary->templateInfo()) return false;
-    return matchArgLists(ati->argumentsForPrimary(), pi->args, 0);
+    const STemplateArgumentList& full = ati->argumentsForPrimary();
+    if (pi->args.count() < full.count() &&
+        defaultsFollow(pi->primary->templateInfo(), pi->args.count())) {
+      // "V<T>" for a V whose later parameters have defaults: the arguments
+      // written decide.
+      PtrListIter li(full.base());
+      for (PtrListIter ri(pi->args.base()); !ri.isDone(); li.adv(), ri.adv()) {
+        if (!matchArguments(argAt(li), argAt(ri), 0)) return false;
+      }
+      return true;
+    }
+    return matchArgLists(full, pi->args, 0);
   }
   if (bti) return false;
 

@@ -19,6 +19,11 @@ std::uint32_t cvHash(CvQualifiers cv) { return cv >> 10; }
 bool isErrorType(const Type* t) { return t->isError(); }
 bool isGeneralDependentType(const Type* t) { return t->isGeneralDependent(); }
 
+// The atomic type of a CV-atomic type, else null.
+const AtomicType* atomicOrNull(const Type* t) {
+  return t->getTag() == Type::T_ATOMIC ? static_cast<const CVAtomicType*>(t)->atomic : nullptr;
+}
+
 bool hasVariables(const Type* t) {
   if (!t->isCVAtomicType()) return false;
   const AtomicType* atomic = t->asCVAtomicTypeC()->atomic;
@@ -73,26 +78,34 @@ NORBA_TYPE_CAST(PointerToMemberType, isPointerToMemberType)
 
 // -- Type: queries through a CV-atomic type
 
+// The queries below ask for the tag once; the checked casts would ask again.
+
 bool Type::isCVSimpleType() const {
-  return isCVAtomicType() && asCVAtomicTypeC()->atomic->isSimpleType();
+  const AtomicType* atomic = atomicOrNull(this);
+  return atomic && atomic->isSimpleType();
 }
 
 const SimpleType* Type::asSimpleTypeC() const { return asCVAtomicTypeC()->atomic->asSimpleTypeC(); }
 
 bool Type::isSimple(SimpleTypeId id) const {
-  return isCVSimpleType() && asSimpleTypeC()->type == id;
+  const AtomicType* atomic = atomicOrNull(this);
+  return atomic && atomic->isSimpleType() && static_cast<const SimpleType*>(atomic)->type == id;
 }
 
 bool Type::isIntegerType() const {
-  return isCVSimpleType() && isIntegerSimpleType(asSimpleTypeC()->type);
+  const AtomicType* atomic = atomicOrNull(this);
+  return atomic && atomic->isSimpleType() &&
+         isIntegerSimpleType(static_cast<const SimpleType*>(atomic)->type);
 }
 
 bool Type::isCVAtomicOfTag(AtomicType::Tag tag) const {
-  return isCVAtomicType() && asCVAtomicTypeC()->atomic->getTag() == tag;
+  const AtomicType* atomic = atomicOrNull(this);
+  return atomic && atomic->getTag() == tag;
 }
 
 bool Type::isNamedAtomicType() const {
-  return isCVAtomicType() && asCVAtomicTypeC()->atomic->isNamedAtomicType();
+  const AtomicType* atomic = atomicOrNull(this);
+  return atomic && atomic->isNamedAtomicType();
 }
 
 bool Type::isCompoundTypeOf(int keyword) const {
@@ -141,11 +154,11 @@ bool Type::isCharArray() const {
 bool Type::isDependent() const { return isSimple(ST_DEPENDENT) || isTypeVariable(); }
 
 bool Type::isGeneralDependent() const {
-  if (!isCVAtomicType()) return false;
-  const AtomicType* atomic = asCVAtomicTypeC()->atomic;
+  const AtomicType* atomic = atomicOrNull(this);
+  if (!atomic) return false;
   switch (atomic->getTag()) {
     case AtomicType::T_SIMPLE:
-      return atomic->asSimpleTypeC()->type == ST_DEPENDENT;
+      return static_cast<const SimpleType*>(atomic)->type == ST_DEPENDENT;
     case AtomicType::T_TYPEVAR:
     case AtomicType::T_PSEUDOINSTANTIATION:
     case AtomicType::T_DEPENDENTQTYPE:
@@ -166,16 +179,16 @@ bool Type::containsGeneralDependent() const {
       case T_ATOMIC:
         return t->isGeneralDependent();
       case T_POINTER:
-        t = t->asPointerTypeC()->atType;
+        t = static_cast<const PointerType*>(t)->atType;
         break;
       case T_REFERENCE:
-        t = t->asReferenceTypeC()->atType;
+        t = static_cast<const ReferenceType*>(t)->atType;
         break;
       case T_ARRAY:
-        t = t->asArrayTypeC()->eltType;
+        t = static_cast<const ArrayType*>(t)->eltType;
         break;
       case T_POINTERTOMEMBER:
-        t = t->asPointerToMemberTypeC()->atType;
+        t = static_cast<const PointerToMemberType*>(t)->atType;
         break;
       default:
         return t->anyComponentSatisfiesFn(isGeneralDependentType);

@@ -500,19 +500,10 @@ bool isModelName(const std::string& name) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
-void ModelDescription::indexBlocks() {
-  blockByHandle.clear();
-  blockByBid.clear();
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    blockByHandle.emplace(blocks[b].handle, b);
-    blockByBid.emplace(blocks[b].bid, b);
-  }
-}
-
 const BlockDescription* ModelDescription::findBlock(double handle) const {
-  if (!blocks.empty() && blockByHandle.size() == blocks.size()) {
-    const auto found = blockByHandle.find(handle);
-    return found == blockByHandle.end() ? nullptr : &blocks[found->second];
+  if (indexed_ && indexedBlocks_ == blocks.size()) {
+    const auto found = blockByHandle_.find(handle);
+    return found == blockByHandle_.end() ? nullptr : &blocks[found->second];
   }
   for (const BlockDescription& block : blocks) {
     if (block.handle == handle) return &block;
@@ -521,14 +512,26 @@ const BlockDescription* ModelDescription::findBlock(double handle) const {
 }
 
 const BlockDescription* ModelDescription::findBlockByBid(const std::string& bid) const {
-  if (!blocks.empty() && blockByHandle.size() == blocks.size()) {
-    const auto found = blockByBid.find(bid);
-    return found == blockByBid.end() ? nullptr : &blocks[found->second];
+  if (indexed_ && indexedBlocks_ == blocks.size()) {
+    const auto found = blockByBid_.find(bid);
+    return found == blockByBid_.end() ? nullptr : &blocks[found->second];
   }
   for (const BlockDescription& block : blocks) {
     if (block.bid == bid) return &block;
   }
   return nullptr;
+}
+
+void ModelDescription::indexBlocks() {
+  blockByHandle_.clear();
+  blockByBid_.clear();
+  // emplace keeps the first block of a handle or bid, as the search in order finds it.
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    blockByHandle_.emplace(blocks[i].handle, i);
+    blockByBid_.emplace(blocks[i].bid, i);
+  }
+  indexedBlocks_ = blocks.size();
+  indexed_ = true;
 }
 
 ModelDescription readModelFile(const std::string& path) {

@@ -83,15 +83,19 @@ struct HOST_API ModelDescription {
   std::map<std::string, std::string> referencedCodeFolders;        // referenced model -> its code folder (resolved)
   std::map<std::string, std::string> failCalls;                    // host function -> failure text
 
-  // Where each handle's block, and the first block of each bid, stands in
-  // blocks; indexBlocks() builds it once blocks is complete. The finders
-  // search blocks in order while the index does not cover every block.
-  std::unordered_map<double, std::size_t> blockByHandle;
-  std::unordered_map<std::string, std::size_t> blockByBid;
-
-  void indexBlocks();
+  // The first block with the handle or bid; null when none has it.
   const BlockDescription* findBlock(double handle) const;
   const BlockDescription* findBlockByBid(const std::string& bid) const;
+  // Indexes the blocks by handle and bid for the two finds; readModelFile
+  // does it. Call it again after changing the block list; until then the
+  // finds search a list whose length changed in order.
+  void indexBlocks();
+
+ private:
+  std::unordered_map<double, std::size_t> blockByHandle_;
+  std::unordered_map<std::string, std::size_t> blockByBid_;
+  std::size_t indexedBlocks_ = 0;
+  bool indexed_ = false;
 };
 
 // A model name is a letter followed by letters, digits and underscores, so it

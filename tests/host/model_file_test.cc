@@ -42,6 +42,25 @@ TEST(ModelFile, TheFixtureReadsWithTypedProperties) {
   EXPECT_EQ(model.findBlockByBid("small:3:0")->dataStoreName.value_or(""), "small/DS");
 }
 
+// The finds answer from the index readModelFile builds, and from the list
+// itself once blocks were added after it.
+TEST(ModelFile, BlocksAreFoundByHandleAndBidBeforeAndAfterTheListChanges) {
+  standin::ModelDescription model = standin::readModelFile(DORVA_TEST_FIXTURES "/models/small.json");
+  EXPECT_EQ(model.findBlock(99), nullptr);
+  EXPECT_EQ(model.findBlockByBid("small:99"), nullptr);
+  standin::BlockDescription added;
+  added.handle = 99;
+  added.bid = "small:99";
+  model.blocks.push_back(added);
+  for (bool indexed : {false, true}) {
+    if (indexed) model.indexBlocks();
+    ASSERT_NE(model.findBlock(99), nullptr) << indexed;
+    EXPECT_EQ(model.findBlock(99)->bid, "small:99") << indexed;
+    EXPECT_EQ(model.findBlockByBid("small:99"), &model.blocks.back()) << indexed;
+    EXPECT_EQ(model.findBlock(2), &model.blocks[1]) << indexed;
+  }
+}
+
 // Each bad document must be refused with a message naming the file and the field.
 TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
   const struct {

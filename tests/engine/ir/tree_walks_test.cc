@@ -340,6 +340,31 @@ TEST(TreeWalks, RepeatingSlotsKeepOnlyThePathsIntoRevisitedNodes) {
   }
 }
 
+// The same kind of chain, long enough that the walks' record of met nodes
+// holds thousands of them: the distinct walk still lists every slot at its
+// first place, and a revisit predicate that accepts a node under every
+// product still gives every path.
+TEST(TreeWalks, LongSharedChainsKeepTheirOrder) {
+  StatCompImpl* body = makeStatComp();
+  ExpressionImpl* value = makeMul(makeVar("a"), makeVar("b"));
+  for (int step = 0; step < 300; ++step) {
+    body->append(makeStatExpr(makeAssign(makeVar("x"), value)));
+    value = makeMul(makeMul(value->getOperand(0), value->getOperand(1)), makeVar("c"));
+  }
+  std::vector<ExpressionImpl**> everyPath, distinct, repeating, firstPlaces;
+  collectExprSlotsIf(body, everyPath, always);
+  collectDistinctExprSlotsIf(body, distinct, always);
+  collectExprSlotsRepeatingIf(body, repeating, always, [](const LObject* node) {
+    return node->getKind() == Kind::Var && static_cast<const ExprVarImpl*>(node)->getName() == "a";
+  });
+  for (ExpressionImpl** slot : everyPath) {
+    if (std::find(firstPlaces.begin(), firstPlaces.end(), slot) == firstPlaces.end()) firstPlaces.push_back(slot);
+  }
+  EXPECT_GT(firstPlaces.size(), 1000u);
+  EXPECT_EQ(distinct, firstPlaces);
+  EXPECT_EQ(repeating, everyPath);
+}
+
 // Trees far deeper than a call stack holds: an expression chain and an
 // else-if chain, each 100000 levels deep.
 TEST(TreeWalks, DeepTreesWalkWithoutRecursion) {

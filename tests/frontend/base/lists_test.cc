@@ -148,6 +148,24 @@ TEST(PtrTailList, KeepsTailThroughEveryChange) {
   list.removeAll();
   list.selfCheck();
   EXPECT_EQ(failedCondition([&] { list.removeLast(); }), "top");
+
+  // Moving nodes one by one, from a list of one and of two, into an empty
+  // list and onto a tail.
+  PtrTailList from;
+  PtrTailList to;
+  from.append(item(1));
+  from.append(item(2));
+  from.moveFirstTo(to, item(5));
+  from.selfCheck();
+  to.selfCheck();
+  EXPECT_EQ(contents(from), (std::vector<int>{2}));
+  from.moveFirstTo(to, item(2));
+  EXPECT_TRUE(from.isEmpty());
+  from.selfCheck();
+  to.selfCheck();
+  EXPECT_EQ(contents(to), (std::vector<int>{5, 2}));
+  EXPECT_EQ(to.last(), item(2));
+  EXPECT_EQ(failedCondition([&] { from.moveFirstTo(to, item(0)); }), "top");
 }
 
 struct Counted {

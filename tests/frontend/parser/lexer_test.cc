@@ -2,6 +2,7 @@
 // line directives and the token-source interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "frontend/base/exceptions.h"
@@ -223,6 +224,19 @@ TEST(Lexer, OverATextStartsAtTheGivenLocationUnprimed) {
   lexer.nextTokenFunction()(&lexer);
   EXPECT_EQ(lexer.describeToken(), "<name>: q");
   EXPECT_EQ(sourceLocManager->lineColText(lexer.tokenLoc), "2:3");
+}
+
+TEST(Lexer, ReadsAFileOfManyReadChunksWhole) {
+  std::string text;
+  for (int i = 0; i < 4000; i++) text += "a" + std::to_string(i) + "\n";
+  text += "last";
+  const LexedText lexed = lexIn(C, text);
+  EXPECT_EQ(lexed.errors, 0) << lexed.diagnostics;
+  const std::string tail = "TOK_NAME:a3999 TOK_NAME:last";
+  ASSERT_GE(lexed.tokens.size(), tail.size());
+  EXPECT_EQ(lexed.tokens.substr(lexed.tokens.size() - tail.size()), tail);
+  EXPECT_EQ(std::count(lexed.tokens.begin(), lexed.tokens.end(), ' ') + 1, 4001);
+  EXPECT_EQ(lexed.locations.substr(lexed.locations.rfind(' ') + 1), "4001:1");
 }
 
 TEST(Lexer, InputThatCannotBeReadThrows) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "checked_source.h"
 #include "frontend/sema/variable.h"
 #include "sema_test_support.h"
 
@@ -108,6 +109,34 @@ TEST_F(ArgumentDependentLookupTest, ABaseClassBringsItsNamespace) {
   EXPECT_EQ(set.count(), 2);
   EXPECT_TRUE(set.contains(nf));
   EXPECT_TRUE(set.contains(mf));
+}
+
+// A class template instance brings its enclosing namespace and, its body
+// made on the way, the namespaces of its bases.
+TEST(ArgumentDependentLookupOfInstances, BasesOfAnInstanceBringTheirNamespaces) {
+  const char* const head =
+      "namespace N { struct S {}; int f(const S &); }\n"                      // line 1
+      "namespace P {\n"                                                       // line 2
+      "  template <class T> struct W : N::S {};\n"                            // line 3
+      "  template <class T> struct Bare {};\n"                                // line 4
+      "  int g(const W<long> &);\n"                                           // line 5
+      "  int h(const Bare<int> &);\n"                                         // line 6
+      "}\n"
+      "int f(int);\n"                                                         // line 8
+      "P::W<int> &wi(); P::W<long> &wl(); P::W<char> *wcp(); P::Bare<int> bare();\n"
+      "void test() {\n";
+  expectHooks(head,
+              {
+                  {"__testOverload(f(wi()), 1)", "__testOverload(f(wi()), 8)",
+                   "expected overload to choose function on line 8, but it chose line 1"},
+                  {"__testOverload(f(*wcp()), 1)", "__testOverload(f(*wcp()), 5)",
+                   "expected overload to choose function on line 5, but it chose line 1"},
+                  {"__testOverload(g(wl()), 5)", "__testOverload(g(wl()), 1)",
+                   "expected overload to choose function on line 1, but it chose line 5"},
+                  {"__testOverload(h(bare()), 6)", "__testOverload(h(bare()), 5)",
+                   "expected overload to choose function on line 5, but it chose line 6"},
+              },
+              CheckForm::unit);
 }
 
 }  // namespace

@@ -301,6 +301,8 @@ TEST(CxxChecks, TemplatesAsMembers) {
       {"a non-type parameter", "struct S { template <int N> int count() { return N + 1; } };\n",
        {}},
       {"a default type", "struct S { template <class T = int> void f(T); };\n", {}},
+      {"a constructor template",
+       "struct S {\n  int v;\n  template <class C> S(const C& c) : v(c.v) {}\n};\n", {}},
       {"two parameter lists outside a class template",
        "struct S { template <class T> template <class U> void f(T, U); };\n",
        {"error: too many template <...> declarations"}},

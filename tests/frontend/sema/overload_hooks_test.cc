@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "checked_source.h"
+#include "frontend/sema/variable.h"
+#include "frontend/types/type.h"
 
 namespace norba {
 namespace {
@@ -384,6 +386,91 @@ TEST(OverloadHooks, AmbiguousCallsAndInvalidHookCalls) {
     EXPECT_EQ(std::regex_replace(source.env->newest()->msg.c_str(), path, "t.c"), c.message)
         << c.statement;
   }
+}
+
+// The bases, constructors and conversion functions of a class template
+// instance are known once its body is made: a conversion makes it.
+TEST(OverloadHooks, ConversionsMakeTheBodiesOfInstances) {
+  expectHooks(
+      std::string(kCodes) + kValues +
+          "template <class T> struct Conv { Conv(T); };\n"                 // line 12
+          "template <class T> struct Op { operator T() const; };\n"        // line 13
+          "template <class T> struct Der : A {};\n"                        // line 14
+          "const Conv<int> &convr(); Op<int> &opr(); Der<int> *derp();\n"
+          "Der<char> toDer(); Der<short> *dersp(); A toA();\n"
+          "void pick(A *);\n"                                               // line 17
+          "void pick(void *);\n"                                            // line 18
+          "void test() {\n",
+      {
+          {"__getImplicitConversion(1, convr(), IC_USER_DEFINED, SC_IDENTITY, 12, 0)",
+           "__getImplicitConversion(1, convr(), IC_NONE, 0, 0, 0)",
+           "getImplicitConversion(SE_NONE, `int', `Conv<int> const &') yielded "
+           "IC_USER_DEFINED(SC_IDENTITY, 12, SC_IDENTITY), but I expected IC_NONE"},
+          {"__getImplicitConversion(opr(), lng(), IC_USER_DEFINED, 0, 13, SC_INT_CONV)",
+           "__getImplicitConversion(opr(), lng(), IC_NONE, 0, 0, 0)",
+           "getImplicitConversion(SE_NONE, `Op<int> &', `long int') yielded "
+           "IC_USER_DEFINED(SC_IDENTITY, 13, SC_INT_CONV), but I expected IC_NONE"},
+          {"__getImplicitConversion(derp(), ap(), IC_STANDARD, SC_PTR_CONV, 0, 0)",
+           "__getImplicitConversion(derp(), ap(), IC_NONE, 0, 0, 0)",
+           "getImplicitConversion(SE_NONE, `Der<int> *', `struct A *') yielded "
+           "IC_STANDARD(SC_PTR_CONV), but I expected IC_NONE"},
+          {"__getImplicitConversion(toDer(), toA(), IC_STANDARD, 0x90, 0, 0)",
+           "__getImplicitConversion(toDer(), toA(), IC_NONE, 0, 0, 0)",
+           "getImplicitConversion(SE_NONE, `Der<char>', `struct A') yielded "
+           "IC_STANDARD(bad code: 144), but I expected IC_NONE"},
+          // A pointer to a base beats a pointer to void.
+          {"__testOverload(pick(dersp()), 17)", "__testOverload(pick(dersp()), 18)",
+           "expected overload to choose function on line 18, but it chose line 17"},
+      },
+      CheckForm::unit);
+}
+
+// `T t = s;` with an object of another class converts it by one
+// user-defined conversion: a converting constructor that takes it by a
+// standard conversion, or a conversion function. A constructor that would
+// need a conversion function first, or an explicit one, is no candidate;
+// `T t(s);` weighs all constructors.
+TEST(OverloadHooks, CopyInitialisationUsesOneUserDefinedConversion) {
+  const char* const classes =
+      "struct A { A(int); };\n"
+      "struct C;\n"
+      "struct X { explicit X(const C &); };\n"
+      "struct C { operator int(); operator A(); operator X(); };\n"
+      "struct E { E(const C &); };\n"
+      "struct D : A { D(); };\n"
+      "C c; D d;\n";
+  const struct {
+    const char* declaration;
+    const char* firstParam;  // of the constructor that makes the object
+  } cases[] = {
+      {"A a = c;", "struct A const &"},
+      {"X x = c;", "struct X const &"},
+      {"X x(c);", "struct C const &"},
+      {"E e = c;", "struct C const &"},
+      {"A a = d;", "struct A const &"},
+      {"A a = 1;", "int"},
+  };
+  for (const auto& c : cases) {
+    CheckedSource source(std::string(classes) + c.declaration + "\n", CheckedSource::CPLUSPLUS);
+    source.checkAll();
+    EXPECT_EQ(source.messages(), Messages()) << c.declaration;
+    const Declarator* declarator =
+        source.unit->topForms.last()->asTF_declC()->decl->decllist;
+    ASSERT_TRUE(declarator->init && declarator->init->isIN_ctor()) << c.declaration;
+    const Variable* ctor = declarator->init->asIN_ctorC()->ctorVar;
+    ASSERT_TRUE(ctor) << c.declaration;
+    PtrListIter param(ctor->type->asFunctionTypeC()->params);
+    if (ctor->type->asFunctionTypeC()->isMethod()) param.adv();
+    ASSERT_FALSE(param.isDone()) << c.declaration;
+    EXPECT_EQ(std::string(static_cast<Variable*>(param.data())->type->toString().c_str()),
+              c.firstParam)
+        << c.declaration;
+  }
+  expectSourceMessages(
+      {{"direct initialisation weighs both conversions of C",
+        (std::string(classes) + "A a(c);\n").c_str(),
+        {"error: ambiguous overload; candidates:"}}},
+      CheckedSource::CPLUSPLUS);
 }
 
 }  // namespace

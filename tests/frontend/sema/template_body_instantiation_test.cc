@@ -68,6 +68,33 @@ TEST(TemplateBodyInstantiation, ClassBodies) {
   });
 }
 
+// A base class named by a parameter is known for an instance only: the
+// template's own members reach it through "this->" or the parameter.
+TEST(TemplateBodyInstantiation, BaseClassesThatDependOnTheArguments) {
+  const char* const d =
+      "template <class T> struct D : T { int g() { return this->v + T::w; } };\n"
+      "struct B { int v; static const int w = 1; };\n";
+  expectUnits({
+      {"members of the base", (std::string(d) + "int f(D<B> d) { return d.g() + d.v; }\n").c_str(),
+       {}},
+      {"an argument that is no class", (std::string(d) + "D<int> bad;\n").c_str(),
+       {"error: `T' is not a class or struct or union, so it cannot be used as a base class "
+        "(inst from t.c:3:8)"}},
+      {"an instance of a template as the base",
+       (std::string(d) +
+        "template <class T> struct E : D<T> { int h() { return this->g() + this->x; } };\n"
+        "int k(E<B> e) { return e.h(); }\n")
+           .c_str(),
+       {"error: there is no member called `x' in `E<struct B>' (inst from t.c:4:17)"}},
+      {"a class deriving from an instance for itself",
+       "template <class D> struct Base {\n"
+       "  int twice() const { return static_cast<const D*>(this)->value() * 2; }\n};\n"
+       "struct Der : Base<Der> { int value() const { return 21; } };\n"
+       "int f(Der d) { return d.twice(); }\n",
+       {}},
+  });
+}
+
 TEST(TemplateBodyInstantiation, MemberFunctionsAreCheckedWhenUsed) {
   const char* const box =
       "template <class T> struct Box {\n"
@@ -164,6 +191,114 @@ TEST(TemplateBodyInstantiation, MembersDefinedOutsideTheClass) {
        "template <class T> void u::S<T>::put(const T& v) { x = v; }\n"
        "void f() { u::S<int> s; s.put(1); }\n",
        {}},
+  });
+}
+
+// The initialiser of a static data member defined after its class template
+// is checked for the arguments of each instance that uses the member.
+TEST(TemplateBodyInstantiation, StaticDataMemberInitializersOfInstances) {
+  const char* const s =
+      "template <class T> struct S { static int n; static int k; int get() { return n; } };\n"
+      "template <class T> int S<T>::n = T::value + k;\n"
+      "struct X { enum { value = 2 }; };\n";
+  expectUnits({
+      {"an argument that fits", (std::string(s) + "int a = S<X>::n;\n").c_str(), {}},
+      {"an argument that does not fit, named and through an object",
+       (std::string(s) + "int a = S<int>::n;\nint f(S<char> c) { return c.n; }\n").c_str(),
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:4:14)",
+        "error: there is no variable called `T::value' (inst from t.c:4:14)",
+        "error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:5:20)",
+        "error: there is no variable called `T::value' (inst from t.c:5:20)"}},
+      {"an instance that does not use the member", (std::string(s) + "S<int> unused;\n").c_str(),
+       {}},
+      {"an explicit specialisation of the member",
+       (std::string(s) + "template <> int S<int>::n = 5;\nint a = S<int>::n;\n").c_str(), {}},
+      {"a member of a member class template",
+       "template <class T> struct O { template <class U> struct I { static int n; }; };\n"
+       "template <class T> template <class U> int O<T>::I<U>::n = sizeof(U) + T::value;\n"
+       "int c = O<int>::I<char>::n;\n",
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:3:23)",
+        "error: there is no variable called `T::value' (inst from t.c:3:23)"}},
+      {"an explicit instantiation", (std::string(s) + "template struct S<int>;\n").c_str(),
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:4:22)",
+        "error: there is no variable called `T::value' (inst from t.c:4:22)"}},
+      {"a use in a member function, checked once, with the parameter renamed",
+       "template <class T> struct S { static T v; int get() { return v.x + v.x; } };\n"
+       "template <class U> U S<U>::v = U();\nint f(S<int> s) { return s.get() + S<int>::v; }\n",
+       {RHS_NOT_CLASS "3:19)", RHS_NOT_CLASS "3:19)"}},
+      {"an initialiser naming the member itself",
+       "template <class T> struct S { static int n; };\n"
+       "template <class T> int S<T>::n = S<T>::n + sizeof(T);\nint a = S<long>::n;\n",
+       {}},
+      {"the definition for a partial specialisation",
+       "template <class T> struct S { static int n; };\n"
+       "template <class T> struct S<T*> { static int n; };\n"
+       "template <class T> int S<T>::n = sizeof(T);\n"
+       "template <class T> int S<T*>::n = T::value;\nint a = S<int>::n + S<int*>::n;\n",
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:5:27)",
+        "error: there is no variable called `T::value' (inst from t.c:5:27)"}},
+      {"a member of a class nested in a class template in a namespace",
+       "namespace u { template <class T> struct O { struct I { static T v; }; }; }\n"
+       "template <class T> T u::O<T>::I::v = T(1);\nstruct Y {};\n"
+       "int a = u::O<int>::I::v;\nY b = u::O<Y>::I::v;\n",
+       {"error: no viable candidate for function call; arguments:",
+        "error: too many arguments supplied (inst from t.c:5:13)"}},
+  });
+}
+
+// A definition outside the class brings one parameter list per enclosing
+// class template and one more only for a member template.
+TEST(TemplateBodyInstantiation, ParameterListsOfMembersDefinedOutside) {
+  const char* const s =
+      "template <class T> struct S { S(); void f(); template <class U> void m(U u); };\n";
+  expectUnits({
+      {"a member function that is not a template",
+       (std::string(s) + "template <class T> template <class U> void S<T>::f() {}\n"
+                         "void g(S<int> s) { s.f(); }\n")
+           .c_str(),
+       {"error: too many template <...> declarations: `f' is not a member template"}},
+      {"a constructor",
+       (std::string(s) + "template <class T> template <class U> S<T>::S() {}\n").c_str(),
+       {"error: too many template <...> declarations: `S' is not a member template"}},
+      {"a member of a class that is no template",
+       "struct A { void f(); };\ntemplate <class U> void A::f() {}\n",
+       {"error: too many template <...> declarations: `f' is not a member template"}},
+      {"a member template, with its arguments bound",
+       (std::string(s) + "template <class T> template <class U> void S<T>::m(U u) { u.x; }\n"
+                         "void g(S<int> s) { s.m(1); }\n")
+           .c_str(),
+       {RHS_NOT_CLASS "3:20)"}},
+  });
+}
+
+// Member templates and member operators of class template instances.
+TEST(TemplateBodyInstantiation, ConstructorTemplatesAndOperatorsOfInstances) {
+  const char* const b =
+      "template <class T> struct B {\n  T v;\n  B() : v() {}\n"
+      "  template <class C> B(const C& c) : v(c.v) {}\n};\n";
+  expectUnits({
+      {"a converting constructor template",
+       (std::string(b) + "B<long> x = B<int>();\n").c_str(), {}},
+      {"its initialisers checked for the deduced argument",
+       (std::string(b) + "B<long> x(1);\n").c_str(),
+       {"error: RHS of . or -> must be of the form \"~ identifier\" if the LHS is not a class; "
+        "the LHS is `int const' (inst from t.c:6:9)"}},
+      {"operators of an instance reached only through pointers",
+       "struct S { int x; };\n"
+       "template <class T> struct P {\n  T* operator->() const { return 0; }\n"
+       "  bool operator==(const P&) const { return true; }\n};\n"
+       "int f(const P<S>* it, P<S>* q) { return (*it)->x + (*it == *q); }\n",
+       {}},
+      {"a friend defined in the class, checked in it for the arguments",
+       "template <class T> struct Box {\n  T v;\n"
+       "  friend bool operator==(const Box& a, const Box& b) { return a.v.x == b.v; }\n};\n"
+       "bool f(Box<int> a) { return a == a; }\n",
+       {RHS_NOT_CLASS "5:22)"}},
   });
 }
 

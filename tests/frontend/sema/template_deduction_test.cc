@@ -9,6 +9,7 @@
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/trace.h"
 #include "frontend/sema/type_list_iter.h"
+#include "checked_source.h"
 #include "frontend/sema/type_matching.h"
 #include "sema_test_support.h"
 
@@ -376,6 +377,28 @@ TEST_F(TemplateDeductionTest, PartialSpecialisationArgumentsComeFromItsPattern) 
   PtrTailList unused;
   EXPECT_EQ(failedCondition([&] { argumentsForPartialSpec(env, spec, fresh, unused, other); }),
             "matches");
+}
+
+// A parameter naming a class template instance without its defaulted
+// arguments deduces from an instance that took the defaults.
+TEST(TemplateDeductionOfSources, ParametersLeavingDefaultedArgumentsOut) {
+  expectUnits({
+      {"a defaulted type argument",
+       "template <class T> struct Al {};\ntemplate <class T, class A = Al<T> > struct V { T t; };\n"
+       "template <class T> T get(const V<T>& v) { return v.t; }\n"
+       "int f(V<int> v) { return get(v); }\n",
+       {}},
+      {"a defaulted non-type argument",
+       "template <class T, int N = 4> struct A { T t[N]; };\n"
+       "template <class T> T first(const A<T>& a) { return a.t[0]; }\n"
+       "char f(A<char> a) { return first(a); }\n",
+       {}},
+      {"the written argument still decides",
+       "template <class T, class U = T> struct P {};\n"
+       "template <class T> int g(P<T*>);\nint f(P<int> p) { return g(p); }\n",
+       {"error: call site name lookup failed to yield any candidates; last candidate was removed "
+        "because: incompatible call site args"}},
+  });
 }
 
 }  // namespace

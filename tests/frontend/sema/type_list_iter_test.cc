@@ -48,5 +48,36 @@ TEST(TypeListIter, ArgumentCellsAndRecords) {
   EXPECT_THROW(iter.adv(), x_assert);
 }
 
+// Growing past the entries held in place and shrinking back keeps the first
+// entries; entries added later start fresh.
+TEST(ArgumentInfoArray, KeepsEntriesThroughGrowthAndTruncation) {
+  KeepingTypeFactory types;
+  Type* intType = types.simple(ST_INT);
+  ArgumentInfoArray records(3);
+  records[0].type = intType;
+  records[1].special = SE_ZERO;
+  records[2].type = intType;
+  records.truncate(2);
+  EXPECT_EQ(records.size(), 2);
+  EXPECT_THROW(records[2], x_assert);
+  records.ensureIndex(2);
+  ASSERT_EQ(records.size(), 4);
+  EXPECT_EQ(records[2].type, nullptr);
+
+  records[3].type = intType;
+  records.ensureIndex(6);
+  ASSERT_EQ(records.size(), 8);
+  EXPECT_EQ(records[0].type, intType);
+  EXPECT_EQ(records[1].special, SE_ZERO);
+  EXPECT_EQ(records[3].type, intType);
+  EXPECT_EQ(records[7].type, nullptr);
+  records.truncate(1);
+  records.ensureIndex(1);
+  ASSERT_EQ(records.size(), 2);
+  EXPECT_EQ(records[0].type, intType);
+  EXPECT_EQ(records[1].special, SE_NONE);
+  EXPECT_EQ(ArgumentInfoArray(9).size(), 9);
+}
+
 }  // namespace
 }  // namespace norba

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/template_info.h"
@@ -193,6 +196,39 @@ TEST(Variable, OverloadSetsHoldTheNewestFirst) {
             "type->isFunctionType()");
   EXPECT_THROW(set->addMember(&object), x_assert);
   delete set;
+}
+
+TEST(FoundVariableSet, KeepsOneEntryPerEntityNewestFirstPastItsInlineRoom) {
+  const char* names[] = {"a", "b", "c", "d", "e", "f"};
+  std::vector<std::unique_ptr<Variable>> vars;
+  FoundVariableSet set;
+  for (const char* name : names) {
+    vars.push_back(std::make_unique<Variable>(LOC_UNKNOWN, intern(name), intType(), DF_NONE));
+    set.add(vars.back().get());
+    set.add(vars.front().get());
+  }
+  ASSERT_EQ(set.count(), 6);
+  EXPECT_EQ(set.first(), vars.back().get());
+  std::vector<Variable*> walked;
+  for (FoundVariableIter it(set); !it.isDone(); it.adv()) walked.push_back(it.data());
+  EXPECT_EQ(walked, (std::vector<Variable*>{vars[5].get(), vars[4].get(), vars[3].get(),
+                                            vars[2].get(), vars[1].get(), vars[0].get()}));
+  PtrList list;
+  set.appendTo(list);
+  EXPECT_EQ(list.count(), 6);
+  EXPECT_EQ(list.first(), vars[5].get());
+
+  FoundVariableSet copy(set);
+  set.clear();
+  EXPECT_TRUE(set.isEmpty());
+  EXPECT_EQ(copy.count(), 6);
+  set = copy;
+  EXPECT_EQ(set.nth(5), vars[0].get());
+  set.keepOnlyOne();
+  ASSERT_EQ(set.count(), 1);
+  EXPECT_EQ(set.first(), vars[0].get());
+  EXPECT_EQ(failed([] { FoundVariableSet().first(); }),
+            "the first entry of an empty lookup set");
 }
 
 TEST(Variable, EnumeratorValuesComeFromTheirEnum) {
