@@ -1,6 +1,9 @@
 #include "frontend/sema/template_body_instantiation.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
@@ -244,6 +247,14 @@ void recordStaticMemberDefinition(Env& env, Declarator* declarator) {
     defn.paramLists.insert(defn.paramLists.begin(), s->templateParams);
   }
   env.staticMemberDefinitions[declarator->var] = defn;
+
+  // Instances that used a member of this name before: check those whose
+  // member this definition is; the others wait on.
+  auto waiting = env.staticMembersAwaitingDefinition.find(declarator->var->name);
+  if (waiting == env.staticMembersAwaitingDefinition.end()) return;
+  const std::vector<Variable*> members = std::move(waiting->second);
+  env.staticMembersAwaitingDefinition.erase(waiting);
+  for (Variable* member : members) requireStaticMemberInit(env, member);
 }
 
 void requireStaticMemberInit(Env& env, Variable* member) {
@@ -267,7 +278,13 @@ void requireStaticMemberInit(Env& env, Variable* member) {
     TemplateInfo* info = t->templateInfo();
     t = info && info->isPartialInstantiation() ? info->partialInstanceOf : nullptr;
   }
-  if (found == env.staticMemberDefinitions.end()) return;
+  if (found == env.staticMemberDefinitions.end()) {
+    std::vector<Variable*>& waiting = env.staticMembersAwaitingDefinition[member->name];
+    if (std::find(waiting.begin(), waiting.end(), member) == waiting.end()) {
+      waiting.push_back(member);
+    }
+    return;
+  }
   const StaticMemberDefinition& defn = found->second;
   if (!defn.scope->encloses(member->scope)) return;
 

@@ -242,6 +242,23 @@ TEST(TemplateBodyInstantiation, StaticDataMemberInitializersOfInstances) {
        {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
         "qualifier (inst from t.c:5:27)",
         "error: there is no variable called `T::value' (inst from t.c:5:27)"}},
+      {"uses before the definition",
+       "template <class T> struct S { static int n; };\n"
+       "template <class T> struct R { static int n; };\n"
+       "int f() { return S<int>::n + S<char>::n; }\nint b = R<int>::n;\n"
+       "template <class T> int S<T>::n = T::value;\n"
+       "template <class T> int R<T>::n = sizeof(T);\n",
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:5:27)",
+        "error: there is no variable called `T::value' (inst from t.c:5:27)",
+        "error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:5:27)",
+        "error: there is no variable called `T::value' (inst from t.c:5:27)"}},
+      {"a use before the definition, of an argument that fits",
+       (std::string(s) + "int f() { return S<X>::k; }\nint a = S<X>::k;\n"
+                         "template <class T> int S<T>::k = T::value;\n")
+           .c_str(),
+       {}},
       {"a member of a class nested in a class template in a namespace",
        "namespace u { template <class T> struct O { struct I { static T v; }; }; }\n"
        "template <class T> T u::O<T>::I::v = T(1);\nstruct Y {};\n"

@@ -399,6 +399,37 @@ TEST(TemplateDeductionOfSources, ParametersLeavingDefaultedArgumentsOut) {
        {"error: call site name lookup failed to yield any candidates; last candidate was removed "
         "because: incompatible call site args"}},
   });
+  // The instance must have taken the defaults; a default naming an earlier
+  // parameter stands for that parameter's argument.
+  const char* const defaults =
+      "template <class T> struct Al {};\nstruct O {};\n"
+      "template <class T, class A = Al<T> > struct V {};\n"
+      "template <class T> int get(const V<T>&);\n"
+      "template <class T, int N = 4> struct A {};\n"
+      "template <class T> int first(const A<T>&);\n"
+      "template <int M, int N = M> struct B {};\n"
+      "template <int K> int second(B<K>);\n";
+  const char* const noCandidate =
+      "error: call site name lookup failed to yield any candidates; last candidate was removed "
+      "because: incompatible call site args";
+  expectUnits({
+      {"instances written with their defaults",
+       (std::string(defaults) + "int f(V<int, Al<int> > v, A<char, 4> a, B<3, 3> b) {\n"
+                                "  return get(v) + first(a) + second(b);\n}\n")
+           .c_str(),
+       {}},
+      {"another type argument", (std::string(defaults) + "int f(V<int, O> v) { return get(v); }\n").c_str(),
+       {noCandidate}},
+      {"the default of another argument",
+       (std::string(defaults) + "int f(V<int, Al<char> > v) { return get(v); }\n").c_str(),
+       {noCandidate}},
+      {"another non-type argument",
+       (std::string(defaults) + "int f(A<char, 5> a) { return first(a); }\n").c_str(),
+       {noCandidate}},
+      {"a non-type default naming an earlier parameter",
+       (std::string(defaults) + "int f(B<3, 2> b) { return second(b); }\n").c_str(),
+       {noCandidate}},
+  });
 }
 
 }  // namespace
