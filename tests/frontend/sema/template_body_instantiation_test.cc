@@ -293,6 +293,45 @@ TEST(TemplateBodyInstantiation, ParameterListsOfMembersDefinedOutside) {
   });
 }
 
+// A member class or member class template declared in a class template
+// and defined outside it makes the bodies of its instances: with the
+// definition's parameter names bound, the members of the enclosing instance
+// in sight and the member functions checked.
+TEST(TemplateBodyInstantiation, MemberClassesDefinedOutside) {
+  const char* const o =
+      "namespace n { template <class T> struct O {\n"
+      "  typedef T V; struct J; template <class U> struct I; }; }\n";
+  expectUnits({
+      {"arguments that fit",
+       (std::string(o) +
+        "template <class A> struct n::O<A>::J { V v; A a; int f() { return v + a; } };\n"
+        "template <class A> template <class B> struct n::O<A>::I {\n"
+        "  V v; A a; B b; int f() { return v + a + *b; } };\n"
+        "int g(n::O<int>::J j, n::O<char>::I<int*> i) { return j.f() + i.f(); }\n")
+           .c_str(),
+       {}},
+      {"a member class whose member function does not fit",
+       (std::string(o) + "template <class T> struct n::O<T>::J { T t; int f() { return t.x; } };\n"
+                         "int g(n::O<int>::J j) { return j.f(); }\n")
+           .c_str(),
+       {RHS_NOT_CLASS "4:25)"}},
+      {"a member class template whose member function does not fit",
+       (std::string(o) + "template <class T> template <class U> struct n::O<T>::I {\n"
+                         "  U u; int f() { return u.x; } };\n"
+                         "int g(n::O<int>::I<char> i) { return i.f(); }\n")
+           .c_str(),
+       {"error: RHS of . or -> must be of the form \"~ identifier\" if the LHS is not a class; "
+        "the LHS is `char' (inst from t.c:5:31)"}},
+      {"a member class template whose data member does not fit",
+       (std::string(o) + "template <class T> template <class U> struct n::O<T>::I {\n"
+                         "  typename U::type u; };\nn::O<int>::I<char> i;\n")
+           .c_str(),
+       {"error: typedef'd name `U' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:5:20)",
+        "error: there is no type called `U::type' (inst from t.c:5:20)"}},
+  });
+}
+
 // Member templates and member operators of class template instances.
 TEST(TemplateBodyInstantiation, ConstructorTemplatesAndOperatorsOfInstances) {
   const char* const b =
