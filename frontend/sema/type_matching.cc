@@ -256,8 +256,18 @@ bool MatchTypes::matchArray(ArrayType* left, Type* right, int matchDepth) {
   if (right->isPointerType() && matchDepth < 2) {
     return matchTypeStep(left->eltType, right->asPointerType()->atType, 2);
   }
-  if (right->isArrayType()) return matchTypeStep(left->eltType, right->asArrayType()->eltType, 2);
-  return false;
+  if (!right->isArrayType()) return false;
+  ArrayType* rightAt = right->asArrayType();
+  // Sizes are not compared, but a size naming a parameter deduces it.
+  if (rightAt->sizeParam && left->hasSize() && !left->sizeParam &&
+      (mode == MM_BIND || mode == MM_BIND_UNIQUE)) {
+    const STemplateArgument* bound = paramBinding(rightAt->sizeParam);
+    if ((!bound || bound->kind == STemplateArgument::STA_INT) &&
+        !bindIntToParam(left->size, rightAt->sizeParam)) {
+      return false;
+    }
+  }
+  return matchTypeStep(left->eltType, rightAt->eltType, 2);
 }
 
 bool MatchTypes::matchPointerToMember(PointerToMemberType* left, Type* right, int matchDepth) {
