@@ -459,6 +459,18 @@ TEST(TemplateDeductionOfSources, ArrayBounds) {
        (std::string(heads) + "int f() { return bytes(b, f4); }\n").c_str(),
        {noCandidate}},
   });
+  const char* const ext =
+      "template <class T> struct Ext { enum { value = 0 }; };\n"
+      "template <class T, int N> struct Ext<T[N]> { enum { value = N }; };\n";
+  expectUnits({
+      {"a partial specialisation for arrays takes the bound",
+       (std::string(ext) + "int a[Ext<int[3]>::value == 3 ? 1 : -1];\n").c_str(),
+       {}},
+      {"a partial specialisation for arrays, another bound",
+       (std::string(ext) + "int a[Ext<int[3]>::value == 4 ? 1 : -1];\n").c_str(),
+       {"error: array size must be nonnegative (it is -1)",
+        "error: attempt to create an object of incomplete type `int []'"}},
+  });
 }
 
 }  // namespace
