@@ -104,6 +104,15 @@ void recordDefinitionParams(Env& env, TemplateInfo* info) {
   }
   const std::size_t own = info->params.isNotEmpty() ? 1 : 0;
   if (lists.size() != own + static_cast<std::size_t>(info->enclosingParamLists.count())) return;
+  // Lists that differ from the declaration's in length keep its names.
+  if (own && lists.front()->count() != info->params.count()) return;
+  PtrListIter declared(info->enclosingParamLists.base());
+  for (std::size_t i = lists.size(); i > own; i--, declared.adv()) {
+    if (lists[i - 1]->count() !=
+        static_cast<const EnclosingParamList*>(declared.data())->params.count()) {
+      return;
+    }
+  }
   auto* defn = new TemplateInfo(info->location);
   if (own) defn->params.appendAll(*lists.front());
   PtrListIter enclosing(info->enclosingParamLists.base());

@@ -326,7 +326,8 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
     // arguments, must agree with the parameters the class was declared with.
     TemplateInfo* info = ct->templateInfo();
     if (memberParams && ct->isTemplate() && info->isPrimary() &&
-        paramLists == info->enclosingParamLists.count() + 1) {
+        paramLists == info->enclosingParamLists.count() + 1 &&
+        memberParams->templateParams.count() == info->params.count()) {
       memberParams->setParameterizedEntity(ct->typedefVar);
     } else if (hasParams || !hasArgs) {
       checkClassTemplateRedeclaration(env, ct);
