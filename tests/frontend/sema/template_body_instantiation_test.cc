@@ -329,6 +329,12 @@ TEST(TemplateBodyInstantiation, MemberClassesDefinedOutside) {
        {"error: typedef'd name `U' doesn't refer to a class, so it can't be used as a scope "
         "qualifier (inst from t.c:5:20)",
         "error: there is no type called `U::type' (inst from t.c:5:20)"}},
+      {"a member class template defined with more parameters",
+       (std::string(o) + "template <class T> template <class U, class V> struct n::O<T>::I {\n"
+                         "  V v; };\nn::O<int>::I<char> i;\n")
+           .c_str(),
+       {"error: prior declaration of template <class U> struct I I at t.c:2:45 was templatized "
+        "with parameters template <class U> but the this one is not templatized"}},
   });
 }
 
