@@ -488,30 +488,55 @@ namespace {
 // converting constructor that takes it by a standard conversion, or a
 // conversion function of its class. The constructor that makes the object is
 // that converting constructor, or the one taking the function's result.
-// Null when no single such conversion exists.
-Variable* copyInitConstructor(Env& env, SourceLocation loc, Type* type,
-                              ArgumentInfoArray& argInfo) {
-  if (argInfo.size() != 2 || !argInfo[1].type || !type->isCompoundType()) return nullptr;
+// False when the rule does not apply (other arguments, a derived or
+// dependent source); true when it decides, with `ctor` null after an error
+// for a source that has no such conversion or more than one.
+bool copyInitConstructor(Env& env, SourceLocation loc, Type* type, ArgumentInfoArray& argInfo,
+                         Variable*& ctor) {
+  ctor = nullptr;
+  if (argInfo.size() != 2 || !argInfo[1].type || !type->isCompoundType()) return false;
   Type* src = argInfo[1].type;
   CompoundType* srcClass = src->asRval()->ifCompoundType();
-  if (!srcClass || src->containsGeneralDependent()) return nullptr;
-  if (srcClass->hasBaseClass(type->asCompoundTypeC())) return nullptr;
+  if (!srcClass || src->containsGeneralDependent() || src->containsErrors()) return false;
+  if (srcClass->hasBaseClass(type->asCompoundTypeC())) return false;
   const ImplicitConversion conversion = getImplicitConversion(env, argInfo[1].special, src, type);
-  if (conversion.kind != ImplicitConversion::IC_USER_DEFINED) return nullptr;
+  if (conversion.kind == ImplicitConversion::IC_AMBIGUOUS) {
+    env.error(loc, "ambiguous overload or ambiguous conversion");
+    return true;
+  }
+  if (conversion.kind != ImplicitConversion::IC_USER_DEFINED) {
+    // No constructor takes the source by a standard conversion: offering
+    // them so reports the failure as any call without a viable candidate.
+    CompoundType* ct = type->asCompoundTypeC();
+    Variable* ctors = ct->lookupVariable(env.constructorSpecialName, env, LF_INNER_ONLY);
+    xassert(ctors);
+    FoundVariableSet candidates;
+    candidates.addExpanded(ctors);
+    bool wasAmbiguous = false;
+    ctor = resolveOverload(env, loc, &env.errors, OF_RECEIVER_ARG | OF_STANDARD_ONLY,
+                           candidates.entries(), nullptr, argInfo, wasAmbiguous);
+    return true;
+  }
   FunctionType* converter = conversion.user->type->asFunctionType();
-  if (converter->isConstructor()) return conversion.user;
+  if (converter->isConstructor()) {
+    ctor = conversion.user;
+    return true;
+  }
   requireFunctionBody(env, conversion.user);
   ArgumentInfoArray result(2);
   result[1].type = converter->retType;
-  return resolveConstructor(env, loc, type, result);
+  ctor = resolveConstructor(env, loc, type, result);
+  return true;
 }
 
 }  // namespace
 
 Variable* checkConstructorCall(Env& env, SourceLocation loc, Type* type, ArgExpression* args,
                                ArgumentInfoArray& argInfo, bool copyInit) {
-  Variable* ctor = copyInit ? copyInitConstructor(env, loc, type, argInfo) : nullptr;
-  if (!ctor) ctor = resolveConstructor(env, loc, type, argInfo);
+  Variable* ctor = nullptr;
+  if (!copyInit || !copyInitConstructor(env, loc, type, argInfo, ctor)) {
+    ctor = resolveConstructor(env, loc, type, argInfo);
+  }
   ctor = Env::followAliases(ctor);
   if (!ctor) return nullptr;
   requireFunctionBody(env, ctor);

@@ -4,7 +4,9 @@
 // is complete, and a constructor's member initialisers. Primary class
 // templates and explicit specialisations are declared here; redeclaring a
 // class template raises XUnimp (findOrDeclareClass).
+#include <cstddef>
 #include <iostream>
+#include <vector>
 
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
@@ -87,6 +89,43 @@ void reportMemberStorage(Env& env, DeclFlagSet dflags) {
   }
 }
 
+// The parameter lists written before a member class's definition outside
+// its class, whose names its body uses: the innermost for a member
+// template's own parameters, the others for the enclosing classes'.
+void recordDefinitionParams(Env& env, TemplateInfo* info) {
+  std::vector<const PtrList*> lists;  // innermost first
+  for (PtrListIter it(env.scopes); !it.isDone(); it.adv()) {
+    const Scope* s = static_cast<Scope*>(it.data());
+    if (s->scopeKind == SK_TEMPLATE_PARAMS) {
+      lists.push_back(&s->templateParams);
+    } else if (!s->isClassScope()) {
+      break;
+    }
+  }
+  const std::size_t own = info->params.isNotEmpty() ? 1 : 0;
+  if (lists.size() != own + static_cast<std::size_t>(info->enclosingParamLists.count())) return;
+  // Lists that differ from the declaration's in length keep its names.
+  if (own && lists.front()->count() != info->params.count()) return;
+  PtrListIter declared(info->enclosingParamLists.base());
+  for (std::size_t i = lists.size(); i > own; i--, declared.adv()) {
+    if (lists[i - 1]->count() !=
+        static_cast<const EnclosingParamList*>(declared.data())->params.count()) {
+      return;
+    }
+  }
+  auto* defn = new TemplateInfo(info->location);
+  if (own) defn->params.appendAll(*lists.front());
+  PtrListIter enclosing(info->enclosingParamLists.base());
+  for (std::size_t i = lists.size(); i > own; i--, enclosing.adv()) {
+    auto* list = new EnclosingParamList(
+        static_cast<const EnclosingParamList*>(enclosing.data())->enclosing);
+    list->params.appendAll(*lists[i - 1]);
+    defn->enclosingParamLists.append(list);
+  }
+  delete info->definitionInfo;
+  info->definitionInfo = defn;
+}
+
 }  // namespace
 
 Type* TS_classSpec::itcheck(Env& env, DeclFlagSet dflags) {
@@ -112,6 +151,14 @@ Type* TS_classSpec::itcheck(Env& env, DeclFlagSet dflags) {
   ctype = ct;
   tcheckIntoCompound(env, dflags, ct);
   env.popScopeSequence(qualifierScopes);
+  // A member class of a class template defined outside its class: its
+  // instances' bodies are made from this definition, where it stands.
+  TemplateInfo* info = ct->templateInfo();
+  const Scope* memberOf = ct->typedefVar->scope;
+  if (name && name->isPQ_qualifier() && info && memberOf && memberOf->isClassScope()) {
+    info->defnScope = env.innermostNonTemplateScope();
+    recordDefinitionParams(env, info);
+  }
   return ct->typedefVar->type;
 }
 

@@ -256,7 +256,16 @@ void D_array::tcheck(Env& env, DeclaratorTcheck& dt) {
     }
   }
 
-  dt.type = env.typeFactory.makeArrayType(dt.type, count);
+  ArrayType* array = env.typeFactory.makeArrayType(dt.type, count);
+  // A size naming a non-type template parameter is kept for deduction and
+  // substitution.
+  const Expression* sizeName = size;
+  while (sizeName && sizeName->isE_grouping()) sizeName = sizeName->asE_groupingC()->expr;
+  if (sizeName && sizeName->isE_variable() && sizeName->asE_variableC()->var &&
+      sizeName->asE_variableC()->var->hasFlag(DF_TEMPL_PARAM) && dt.context != DC_E_NEW) {
+    array->sizeParam = sizeName->asE_variableC()->var;
+  }
+  dt.type = array;
   base->tcheck(env, dt);
 }
 

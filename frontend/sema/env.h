@@ -398,6 +398,9 @@ class Env : public ErrorList {
   // By the template's member; an instance's use of the member checks the
   // initialiser for the instance's arguments (template_body_instantiation.h).
   std::unordered_map<const Variable*, StaticMemberDefinition> staticMemberDefinitions;
+  // By name, the static data members of instances used before the
+  // template's definition of the member: checked when it comes.
+  std::unordered_map<StringRef, std::vector<Variable*>> staticMembersAwaitingDefinition;
   StringInternTable& stringTable;
   LanguageOptions& lang;
   TypeFactory& typeFactory;

@@ -1,6 +1,9 @@
 #include "frontend/sema/template_body_instantiation.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
@@ -152,11 +155,29 @@ Scope* closeTemplateArgScopes(Env& env, Scope* stopScope) {
 
 // ---------------------------------------------------------------- classes
 
+namespace {
+
+// The class whose definition makes the bodies of `templ`'s instances: a
+// member template of a class instance that was declared in the class and
+// defined outside it has the definition of the template's member. The
+// template's own class when none is defined.
+CompoundType* definingClass(Variable* templ) {
+  for (Variable* t = templ; t; t = t->templateInfo()->partialInstanceOf) {
+    CompoundType* ct = t->type->asCompoundTypeC();
+    if (!ct->forward || !t->templateInfo()->isPartialInstantiation()) {
+      return ct->forward ? templ->type->asCompoundTypeC() : ct;
+    }
+  }
+  return templ->type->asCompoundTypeC();
+}
+
+}  // namespace
+
 void makeClassBody(Env& env, CompoundType* instCT) {
   xassert(instCT->forward);
   TemplateInfo* instTI = instCT->templateInfo();
   Variable* templ = instTI->instantiationOf;
-  CompoundType* templCT = templ->type->asCompoundTypeC();
+  CompoundType* templCT = definingClass(templ);
   traceTemplate(FeString("instantiating ") +
                 (templ->templateInfo()->isPrimary() ? "class" : "partial spec") +
                 " body: " + instTI->templateName());
@@ -180,7 +201,7 @@ void makeClassBody(Env& env, CompoundType* instCT) {
   if (!instCT->syntax) {
     xassert(templCT->syntax);
     instCT->syntax = templCT->syntax->deepCopy();
-    defnScope = templ->templateInfo()->defnScope;
+    defnScope = templCT->typedefVar->templateInfo()->defnScope;
   }
   xassert(instCT->syntax);
   xassert(defnScope);
@@ -196,12 +217,39 @@ void makeClassBody(Env& env, CompoundType* instCT) {
   PtrList pushedScopes;
   prepArgScope(env, poppedScopes, pushedScopes, defnScope);
   bindTemplateArguments(env, templ, instTI->arguments);
+  // A member class defined outside its class sees the members of the
+  // enclosing instances, as the definition does through its qualifier.
+  Variable* member = instCT->typedefVar;
+  const bool outsideItsClass = copy->name && copy->name->isPQ_qualifier() && member->scope &&
+                               member->scope->isClassScope() && member->scope != defnScope;
+  if (outsideItsClass) env.pushDeclarationScopes(member, defnScope);
   instCT->forward = false;
   {
     FlagSetting noBodies(env.checkFunctionBodies, false);
     copy->tcheckIntoCompound(env, DF_NONE, instCT);
   }
-  linkClassMembers(env, env.currentLocation(), templCT->syntax, copy, instTI->arguments);
+  if (templCT == templ->type->asCompoundTypeC()) {
+    linkClassMembers(env, env.currentLocation(), templCT->syntax, copy, instTI->arguments);
+  } else {
+    // The members come from the template's member: they take the arguments
+    // of the enclosing instances in front.
+    std::vector<const TemplateInfo*> outer;  // innermost first
+    for (const TemplateInfo* info = templ->templateInfo(); info->isPartialInstantiation();
+         info = info->partialInstanceOf->templateInfo()) {
+      outer.push_back(info);
+    }
+    std::vector<const STemplateArgumentList*> lists;
+    for (auto it = outer.rbegin(); it != outer.rend(); ++it) lists.push_back(&(*it)->arguments);
+    lists.push_back(&instTI->arguments);
+    STemplateArgumentList args;
+    for (const STemplateArgumentList* list : lists) {
+      for (PtrListIter it(list->base()); !it.isDone(); it.adv()) {
+        args.append(new STemplateArgument(*static_cast<const STemplateArgument*>(it.data())));
+      }
+    }
+    linkClassMembers(env, env.currentLocation(), templCT->syntax, copy, args);
+  }
+  if (outsideItsClass) env.popDeclarationScopes(member, defnScope);
   closeTemplateArgScopes(env, nullptr);
   unPrepArgScope(env, poppedScopes, pushedScopes);
   xassert(poppedScopes.isEmpty() && pushedScopes.isEmpty());
@@ -210,7 +258,7 @@ void makeClassBody(Env& env, CompoundType* instCT) {
 void requireClassBody(Env& env, CompoundType* ct) {
   if (!ct->forward || !ct->isInstantiation()) return;
   TemplateInfo* info = ct->templateInfo();
-  if (info->instantiationOf->type->asCompoundTypeC()->forward) {
+  if (definingClass(info->instantiationOf)->forward) {
     traceTemplate(FeString("would like to instantiate body of ") + info->templateName() +
                   ", but no template defn available");
     return;
@@ -244,6 +292,14 @@ void recordStaticMemberDefinition(Env& env, Declarator* declarator) {
     defn.paramLists.insert(defn.paramLists.begin(), s->templateParams);
   }
   env.staticMemberDefinitions[declarator->var] = defn;
+
+  // Instances that used a member of this name before: check those whose
+  // member this definition is; the others wait on.
+  auto waiting = env.staticMembersAwaitingDefinition.find(declarator->var->name);
+  if (waiting == env.staticMembersAwaitingDefinition.end()) return;
+  const std::vector<Variable*> members = std::move(waiting->second);
+  env.staticMembersAwaitingDefinition.erase(waiting);
+  for (Variable* member : members) requireStaticMemberInit(env, member);
 }
 
 void requireStaticMemberInit(Env& env, Variable* member) {
@@ -267,7 +323,13 @@ void requireStaticMemberInit(Env& env, Variable* member) {
     TemplateInfo* info = t->templateInfo();
     t = info && info->isPartialInstantiation() ? info->partialInstanceOf : nullptr;
   }
-  if (found == env.staticMemberDefinitions.end()) return;
+  if (found == env.staticMemberDefinitions.end()) {
+    std::vector<Variable*>& waiting = env.staticMembersAwaitingDefinition[member->name];
+    if (std::find(waiting.begin(), waiting.end(), member) == waiting.end()) {
+      waiting.push_back(member);
+    }
+    return;
+  }
   const StaticMemberDefinition& defn = found->second;
   if (!defn.scope->encloses(member->scope)) return;
 

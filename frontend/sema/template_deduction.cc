@@ -332,6 +332,15 @@ STemplateArgument* defaultArgumentOf(Env& env, Variable* param, ArgumentMap& map
     return arg;
   }
   if (!param->value) return nullptr;
+  // A default naming an earlier parameter stands for that one's argument.
+  if (param->value->isE_variable()) {
+    const Variable* named = param->value->asE_variableC()->var;
+    if (named && named->hasFlag(DF_TEMPL_PARAM) && named->name) {
+      if (const auto* mapped = static_cast<const STemplateArgument*>(map.get(named->name))) {
+        return copyOf(mapped);
+      }
+    }
+  }
   auto* arg = new STemplateArgument;
   templateArgFromExpr(env, *arg, param->value);
   return arg;

@@ -110,7 +110,19 @@ Type* applyArgumentMap(Env& env, ArgumentMap& map, Type* type) {
     }
     case Type::T_ARRAY: {
       ArrayType* at = type->asArrayType();
-      return env.typeFactory.makeArrayType(applyArgumentMap(env, map, at->eltType), at->size);
+      int size = at->size;
+      Variable* sizeParam = at->sizeParam;
+      if (sizeParam && sizeParam->name) {
+        const auto* arg = static_cast<const STemplateArgument*>(map.get(sizeParam->name));
+        if (arg && arg->kind == STemplateArgument::STA_INT) {
+          size = arg->intValue();
+          sizeParam = nullptr;
+        }
+      }
+      ArrayType* mapped =
+          env.typeFactory.makeArrayType(applyArgumentMap(env, map, at->eltType), size);
+      mapped->sizeParam = sizeParam;
+      return mapped;
     }
     case Type::T_POINTERTOMEMBER: {
       PointerToMemberType* ptm = type->asPointerToMemberType();

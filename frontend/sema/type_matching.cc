@@ -8,6 +8,7 @@
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/trace.h"
+#include "frontend/sema/const_value.h"
 #include "frontend/sema/dependent_types.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/compound_type.h"
@@ -255,8 +256,18 @@ bool MatchTypes::matchArray(ArrayType* left, Type* right, int matchDepth) {
   if (right->isPointerType() && matchDepth < 2) {
     return matchTypeStep(left->eltType, right->asPointerType()->atType, 2);
   }
-  if (right->isArrayType()) return matchTypeStep(left->eltType, right->asArrayType()->eltType, 2);
-  return false;
+  if (!right->isArrayType()) return false;
+  ArrayType* rightAt = right->asArrayType();
+  // Sizes are not compared, but a size naming a parameter deduces it.
+  if (rightAt->sizeParam && left->hasSize() && !left->sizeParam &&
+      (mode == MM_BIND || mode == MM_BIND_UNIQUE)) {
+    const STemplateArgument* bound = paramBinding(rightAt->sizeParam);
+    if ((!bound || bound->kind == STemplateArgument::STA_INT) &&
+        !bindIntToParam(left->size, rightAt->sizeParam)) {
+      return false;
+    }
+  }
+  return matchTypeStep(left->eltType, rightAt->eltType, 2);
 }
 
 bool MatchTypes::matchPointerToMember(PointerToMemberType* left, Type* right, int matchDepth) {
@@ -316,12 +327,12 @@ bool MatchTypes::matchAtomics(AtomicType* a, AtomicType* b) {
     if (pi->args.count() < full.count() &&
         defaultsFollow(pi->primary->templateInfo(), pi->args.count())) {
       // "V<T>" for a V whose later parameters have defaults: the arguments
-      // written decide.
+      // written match, and the instance took the defaults for the rest.
       PtrListIter li(full.base());
       for (PtrListIter ri(pi->args.base()); !ri.isDone(); li.adv(), ri.adv()) {
         if (!matchArguments(argAt(li), argAt(ri), 0)) return false;
       }
-      return true;
+      return tookDefaults(pi->primary->templateInfo(), full, pi->args.count());
     }
     return matchArgLists(full, pi->args, 0);
   }
@@ -335,6 +346,58 @@ bool MatchTypes::matchAtomics(AtomicType* a, AtomicType* b) {
     return matchDependentQTypes(a->asDependentQType(), b->asDependentQType());
   }
   return false;
+}
+
+bool MatchTypes::tookDefaults(const TemplateInfo* primary, const STemplateArgumentList& full,
+                              int written) {
+  // The defaults are written in the primary's own parameters: bind each of
+  // them to the instance's argument, so that a default naming an earlier
+  // parameter stands for what the instance gave it.
+  MatchTypes defaults(*typeFactory, MM_BIND_UNIQUE, BaseType::EF_EXACT);
+  PtrListIter ai(full.base());
+  for (PtrListIter pi(primary->params); !pi.isDone() && !ai.isDone(); pi.adv(), ai.adv()) {
+    Variable* param = paramAt(pi);
+    if (!param->name) continue;
+    auto* copy = new STemplateArgument(*argAt(ai));
+    if (param->hasFlag(DF_TYPEDEF)) {
+      defaults.bindTypeParam(param->type->asTypeVariableC(), copy);
+    } else {
+      defaults.bindParam(param, copy);
+    }
+  }
+  int index = 0;
+  PtrListIter ti(full.base());
+  for (PtrListIter pi(primary->params); !pi.isDone() && !ti.isDone();
+       pi.adv(), ti.adv(), index++) {
+    if (index < written) continue;
+    const Variable* param = paramAt(pi);
+    const STemplateArgument* arg = argAt(ti);
+    if (param->hasFlag(DF_TYPEDEF)) {
+      if (!param->defaultType || arg->kind != STemplateArgument::STA_TYPE ||
+          !defaults.match_Type(arg->typeValue(), param->defaultType, 0)) {
+        return false;
+      }
+    } else if (!param->value || !defaults.matchDefaultValue(arg, param->value)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MatchTypes::matchDefaultValue(const STemplateArgument* arg, const Expression* value) {
+  if (arg->kind != STemplateArgument::STA_INT) return false;
+  // The default names an earlier parameter: compare with its binding.
+  Variable* named = referencedVariable(value);
+  if (named && named->hasFlag(DF_TEMPL_PARAM)) {
+    const STemplateArgument* bound = bindingByName(named->name);
+    return bound && bound->kind == STemplateArgument::STA_INT &&
+           bound->intValue() == arg->intValue();
+  }
+  // Otherwise only a default that folds to a constant on its own can be
+  // compared; any other form does not match.
+  ConstEvalContext context(nullptr);
+  const ConstValue folded = value->constEval(context);
+  return folded.isIntegral() && folded.getIntegralValue() == arg->intValue();
 }
 
 bool MatchTypes::matchPseudoInstantiations(PseudoInstantiation* a, PseudoInstantiation* b) {

@@ -86,6 +86,10 @@ class MatchTypes {
   bool matchCommonPrefix(Type* left, Type* right, int matchDepth, bool& result);
   bool matchCVAtomic(CVAtomicType* left, Type* right, int matchDepth);
   bool matchAtomics(AtomicType* a, AtomicType* b);
+  // Whether the instance arguments `full` after the first `written` are the
+  // defaults of `primary`'s parameters for the arguments before them.
+  bool tookDefaults(const TemplateInfo* primary, const STemplateArgumentList& full, int written);
+  bool matchDefaultValue(const STemplateArgument* arg, const Expression* value);
   bool matchPseudoInstantiations(PseudoInstantiation* a, PseudoInstantiation* b);
   bool matchDependentQTypes(DependentQType* a, DependentQType* b);
   bool matchPointer(PointerType* left, Type* right, int matchDepth);

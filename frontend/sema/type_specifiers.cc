@@ -244,11 +244,28 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
   }
   const bool specialization = (hasParams || implicitEmptyParams) && hasArgs;
 
+  // A qualified definition stands, with its parameter lists, below the
+  // scopes of its qualifier: one list more than the enclosing classes have
+  // belongs to a member template.
+  Scope* memberParams = nullptr;
+  int paramLists = 0;
+  if (definition && !hasParams && !hasArgs && name && name->isPQ_qualifier()) {
+    for (PtrListIter it(env.scopes); !it.isDone(); it.adv()) {
+      Scope* s = static_cast<Scope*>(it.data());
+      if (s->scopeKind == SK_TEMPLATE_PARAMS) {
+        if (!memberParams) memberParams = s;
+        paramLists++;
+      } else if ((!s->isClassScope() && !s->isNamespace()) || memberParams) {
+        break;
+      }
+    }
+  }
+
   CompoundType* ct = nullptr;
   if (name) {
     LookupFlagSet flags = LF_ONLY_TYPES;
     if (!name->isPQ_qualifier() && (definition || forward)) flags |= LF_INNER_ONLY;
-    if (hasParams || implicitEmptyParams) flags |= LF_TEMPL_PRIMARY;
+    if (hasParams || implicitEmptyParams || memberParams) flags |= LF_TEMPL_PRIMARY;
     if (!definition) {
       if (!env.lang.isCplusplus) flags |= LF_QUERY_TAGS;
       if (Variable* tag = env.lookupPQ(name, flags)) {
@@ -307,7 +324,14 @@ CompoundType* findOrDeclareClass(Env& env, SourceLocation loc, DeclFlagSet dflag
     }
     // A declaration with parameters, or naming the class without
     // arguments, must agree with the parameters the class was declared with.
-    if (hasParams || !hasArgs) checkClassTemplateRedeclaration(env, ct);
+    TemplateInfo* info = ct->templateInfo();
+    if (memberParams && ct->isTemplate() && info->isPrimary() &&
+        paramLists == info->enclosingParamLists.count() + 1 &&
+        memberParams->templateParams.count() == info->params.count()) {
+      memberParams->setParameterizedEntity(ct->typedefVar);
+    } else if (hasParams || !hasArgs) {
+      checkClassTemplateRedeclaration(env, ct);
+    }
     if (definition) {
       if (ct->templateInfo()) {
         traceStream("template") << "template class " << (specialization ? "specialization " : "")

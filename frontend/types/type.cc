@@ -36,7 +36,7 @@ bool hasDependentArgs(const Type* t) {
   if (t->isPointerToMemberType()) {
     return t->asPointerToMemberTypeC()->inClassNAT->dependsOnTemplateArgs();
   }
-  return false;
+  return t->isArrayType() && t->asArrayTypeC()->sizeParam;
 }
 }  // namespace
 

@@ -364,6 +364,9 @@ class ArrayType : public Type {
 
   Type* eltType;
   int size;  // element count, or NO_SIZE, or DYN_SIZE
+  // The non-type template parameter that a dependent size names, else null
+  // (the size is then a placeholder).
+  Variable* sizeParam = nullptr;
 };
 
 class PointerToMemberType : public Type {

@@ -51,7 +51,9 @@ Type* TypeFactory::shallowClone(Type* t) {
     }
     case Type::T_ARRAY: {
       ArrayType* at = t->asArrayType();
-      return makeArrayType(at->eltType, at->size);
+      ArrayType* clone = makeArrayType(at->eltType, at->size);
+      clone->sizeParam = at->sizeParam;
+      return clone;
     }
     case Type::T_POINTERTOMEMBER: {
       PointerToMemberType* ptm = t->asPointerToMemberType();
@@ -90,7 +92,10 @@ Type* TypeFactory::applyCVToType(SourceLocation loc, CvQualifiers cv, Type* t,
   if (t->isArrayType()) {
     ArrayType* at = t->asArrayType();
     Type* elt = applyCVToType(loc, cv, at->eltType, nullptr);
-    return elt ? makeArrayType(elt, at->size) : nullptr;
+    if (!elt) return nullptr;
+    ArrayType* qualified = makeArrayType(elt, at->size);
+    qualified->sizeParam = at->sizeParam;
+    return qualified;
   }
   return setQualifiers(loc, now | cv, t, syntax);
 }

@@ -466,10 +466,22 @@ TEST(OverloadHooks, CopyInitialisationUsesOneUserDefinedConversion) {
               c.firstParam)
         << c.declaration;
   }
+  const char* const twoSteps =
+      "struct B { B(int); };\nstruct K { operator int(); };\nK k;\n"
+      "struct F;\nstruct G { G(const F &); };\nstruct F { operator G(); };\nF f;\n";
   expectSourceMessages(
       {{"direct initialisation weighs both conversions of C",
         (std::string(classes) + "A a(c);\n").c_str(),
-        {"error: ambiguous overload; candidates:"}}},
+        {"error: ambiguous overload; candidates:"}},
+       {"direct initialisation converts K to the constructor's int",
+        (std::string(twoSteps) + "B b(k);\n").c_str(),
+        {}},
+       {"copy-initialisation would need two user-defined conversions",
+        (std::string(twoSteps) + "B b = k;\n").c_str(),
+        {"error: no viable candidate for function call; arguments:"}},
+       {"copy-initialisation by a constructor and a conversion function",
+        (std::string(twoSteps) + "G g = f;\n").c_str(),
+        {"error: ambiguous overload or ambiguous conversion"}}},
       CheckedSource::CPLUSPLUS);
 }
 

@@ -242,6 +242,23 @@ TEST(TemplateBodyInstantiation, StaticDataMemberInitializersOfInstances) {
        {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
         "qualifier (inst from t.c:5:27)",
         "error: there is no variable called `T::value' (inst from t.c:5:27)"}},
+      {"uses before the definition",
+       "template <class T> struct S { static int n; };\n"
+       "template <class T> struct R { static int n; };\n"
+       "int f() { return S<int>::n + S<char>::n; }\nint b = R<int>::n;\n"
+       "template <class T> int S<T>::n = T::value;\n"
+       "template <class T> int R<T>::n = sizeof(T);\n",
+       {"error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:5:27)",
+        "error: there is no variable called `T::value' (inst from t.c:5:27)",
+        "error: typedef'd name `T' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:5:27)",
+        "error: there is no variable called `T::value' (inst from t.c:5:27)"}},
+      {"a use before the definition, of an argument that fits",
+       (std::string(s) + "int f() { return S<X>::k; }\nint a = S<X>::k;\n"
+                         "template <class T> int S<T>::k = T::value;\n")
+           .c_str(),
+       {}},
       {"a member of a class nested in a class template in a namespace",
        "namespace u { template <class T> struct O { struct I { static T v; }; }; }\n"
        "template <class T> T u::O<T>::I::v = T(1);\nstruct Y {};\n"
@@ -273,6 +290,51 @@ TEST(TemplateBodyInstantiation, ParameterListsOfMembersDefinedOutside) {
                          "void g(S<int> s) { s.m(1); }\n")
            .c_str(),
        {RHS_NOT_CLASS "3:20)"}},
+  });
+}
+
+// A member class or member class template declared in a class template
+// and defined outside it makes the bodies of its instances: with the
+// definition's parameter names bound, the members of the enclosing instance
+// in sight and the member functions checked.
+TEST(TemplateBodyInstantiation, MemberClassesDefinedOutside) {
+  const char* const o =
+      "namespace n { template <class T> struct O {\n"
+      "  typedef T V; struct J; template <class U> struct I; }; }\n";
+  expectUnits({
+      {"arguments that fit",
+       (std::string(o) +
+        "template <class A> struct n::O<A>::J { V v; A a; int f() { return v + a; } };\n"
+        "template <class A> template <class B> struct n::O<A>::I {\n"
+        "  V v; A a; B b; int f() { return v + a + *b; } };\n"
+        "int g(n::O<int>::J j, n::O<char>::I<int*> i) { return j.f() + i.f(); }\n")
+           .c_str(),
+       {}},
+      {"a member class whose member function does not fit",
+       (std::string(o) + "template <class T> struct n::O<T>::J { T t; int f() { return t.x; } };\n"
+                         "int g(n::O<int>::J j) { return j.f(); }\n")
+           .c_str(),
+       {RHS_NOT_CLASS "4:25)"}},
+      {"a member class template whose member function does not fit",
+       (std::string(o) + "template <class T> template <class U> struct n::O<T>::I {\n"
+                         "  U u; int f() { return u.x; } };\n"
+                         "int g(n::O<int>::I<char> i) { return i.f(); }\n")
+           .c_str(),
+       {"error: RHS of . or -> must be of the form \"~ identifier\" if the LHS is not a class; "
+        "the LHS is `char' (inst from t.c:5:31)"}},
+      {"a member class template whose data member does not fit",
+       (std::string(o) + "template <class T> template <class U> struct n::O<T>::I {\n"
+                         "  typename U::type u; };\nn::O<int>::I<char> i;\n")
+           .c_str(),
+       {"error: typedef'd name `U' doesn't refer to a class, so it can't be used as a scope "
+        "qualifier (inst from t.c:5:20)",
+        "error: there is no type called `U::type' (inst from t.c:5:20)"}},
+      {"a member class template defined with more parameters",
+       (std::string(o) + "template <class T> template <class U, class V> struct n::O<T>::I {\n"
+                         "  V v; };\nn::O<int>::I<char> i;\n")
+           .c_str(),
+       {"error: prior declaration of template <class U> struct I I at t.c:2:45 was templatized "
+        "with parameters template <class U> but the this one is not templatized"}},
   });
 }
 

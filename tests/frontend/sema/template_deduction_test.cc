@@ -399,6 +399,78 @@ TEST(TemplateDeductionOfSources, ParametersLeavingDefaultedArgumentsOut) {
        {"error: call site name lookup failed to yield any candidates; last candidate was removed "
         "because: incompatible call site args"}},
   });
+  // The instance must have taken the defaults; a default naming an earlier
+  // parameter stands for that parameter's argument.
+  const char* const defaults =
+      "template <class T> struct Al {};\nstruct O {};\n"
+      "template <class T, class A = Al<T> > struct V {};\n"
+      "template <class T> int get(const V<T>&);\n"
+      "template <class T, int N = 4> struct A {};\n"
+      "template <class T> int first(const A<T>&);\n"
+      "template <int M, int N = M> struct B {};\n"
+      "template <int K> int second(B<K>);\n";
+  const char* const noCandidate =
+      "error: call site name lookup failed to yield any candidates; last candidate was removed "
+      "because: incompatible call site args";
+  expectUnits({
+      {"instances written with their defaults",
+       (std::string(defaults) + "int f(V<int, Al<int> > v, A<char, 4> a, B<3, 3> b) {\n"
+                                "  return get(v) + first(a) + second(b);\n}\n")
+           .c_str(),
+       {}},
+      {"another type argument",
+       (std::string(defaults) + "int f(V<int, O> v) { return get(v); }\n").c_str(),
+       {noCandidate}},
+      {"the default of another argument",
+       (std::string(defaults) + "int f(V<int, Al<char> > v) { return get(v); }\n").c_str(),
+       {noCandidate}},
+      {"another non-type argument",
+       (std::string(defaults) + "int f(A<char, 5> a) { return first(a); }\n").c_str(),
+       {noCandidate}},
+      {"a non-type default naming an earlier parameter",
+       (std::string(defaults) + "int f(B<3, 2> b) { return second(b); }\n").c_str(),
+       {noCandidate}},
+  });
+}
+
+// An array's bound deduces a non-type parameter that names the size of an
+// array parameter, and instances take the deduced size.
+TEST(TemplateDeductionOfSources, ArrayBounds) {
+  const char* const heads =
+      "template <class T, int N> int size(T (&)[N]) { return N; }\n"
+      "template <int N> int last(const int (&a)[N]) { return a[N - 1]; }\n"
+      "template <class T, int N> struct Fixed { T v[N]; };\n"
+      "template <class T, int N> int bytes(T (&)[N], Fixed<T, N>*);\n"
+      "template <class T, int N> int both(T (&)[N], T (&)[N]);\n"
+      "int a[3]; int a5[5]; char b[5]; Fixed<char, 5> *f5; Fixed<char, 4> *f4;\n";
+  const char* const noCandidate =
+      "error: call site name lookup failed to yield any candidates; last candidate was removed "
+      "because: incompatible call site args";
+  expectUnits({
+      {"bounds that agree",
+       (std::string(heads) + "int f() { return size(a) + size(b) + last(a) + bytes(b, f5) + "
+                             "both(a5, a5) + Fixed<int, 2>().v[1]; }\n")
+           .c_str(),
+       {}},
+      {"two arrays of different bounds",
+       (std::string(heads) + "int f() { return both(a, a5); }\n").c_str(),
+       {noCandidate}},
+      {"a bound that disagrees with a class argument",
+       (std::string(heads) + "int f() { return bytes(b, f4); }\n").c_str(),
+       {noCandidate}},
+  });
+  const char* const ext =
+      "template <class T> struct Ext { enum { value = 0 }; };\n"
+      "template <class T, int N> struct Ext<T[N]> { enum { value = N }; };\n";
+  expectUnits({
+      {"a partial specialisation for arrays takes the bound",
+       (std::string(ext) + "int a[Ext<int[3]>::value == 3 ? 1 : -1];\n").c_str(),
+       {}},
+      {"a partial specialisation for arrays, another bound",
+       (std::string(ext) + "int a[Ext<int[3]>::value == 4 ? 1 : -1];\n").c_str(),
+       {"error: array size must be nonnegative (it is -1)",
+        "error: attempt to create an object of incomplete type `int []'"}},
+  });
 }
 
 }  // namespace
