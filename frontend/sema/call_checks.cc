@@ -512,9 +512,11 @@ bool copyInitConstructor(Env& env, SourceLocation loc, Type* type, ArgumentInfoA
     xassert(ctors);
     FoundVariableSet candidates;
     candidates.addExpanded(ctors);
+    PtrList candidateList;
+    candidates.appendTo(candidateList);
     bool wasAmbiguous = false;
     ctor = resolveOverload(env, loc, &env.errors, OF_RECEIVER_ARG | OF_STANDARD_ONLY,
-                           candidates.entries(), nullptr, argInfo, wasAmbiguous);
+                           candidateList, nullptr, argInfo, wasAmbiguous);
     return true;
   }
   FunctionType* converter = conversion.user->type->asFunctionType();
