@@ -92,7 +92,7 @@ void reportMemberStorage(Env& env, DeclFlagSet dflags) {
 // The parameter lists written before a member class's definition outside
 // its class, whose names its body uses: the innermost for a member
 // template's own parameters, the others for the enclosing classes'.
-void recordDefinitionParams(Env& env, TemplateInfo* info) {
+void recordDefinitionParams(Env& env, TemplateInfo* info, StringRef name) {
   std::vector<const PtrList*> lists;  // innermost first
   for (PtrListIter it(env.scopes); !it.isDone(); it.adv()) {
     const Scope* s = static_cast<Scope*>(it.data());
@@ -108,8 +108,13 @@ void recordDefinitionParams(Env& env, TemplateInfo* info) {
   if (own && lists.front()->count() != info->params.count()) return;
   PtrListIter declared(info->enclosingParamLists.base());
   for (std::size_t i = lists.size(); i > own; i--, declared.adv()) {
-    if (lists[i - 1]->count() !=
-        static_cast<const EnclosingParamList*>(declared.data())->params.count()) {
+    const EnclosingParamList* enclosing = static_cast<const EnclosingParamList*>(declared.data());
+    if (lists[i - 1]->count() != enclosing->params.count()) {
+      // The definition's list must declare the enclosing template's
+      // parameters, one for one.
+      env.error(FeString("template parameter list does not match the parameters of ") +
+                quotedName(enclosing->enclosing->name) + " in the definition of " +
+                quotedName(name));
       return;
     }
   }
@@ -157,7 +162,7 @@ Type* TS_classSpec::itcheck(Env& env, DeclFlagSet dflags) {
   const Scope* memberOf = ct->typedefVar->scope;
   if (name && name->isPQ_qualifier() && info && memberOf && memberOf->isClassScope()) {
     info->defnScope = env.innermostNonTemplateScope();
-    recordDefinitionParams(env, info);
+    recordDefinitionParams(env, info, ct->name);
   }
   return ct->typedefVar->type;
 }

@@ -335,6 +335,10 @@ TEST(TemplateBodyInstantiation, MemberClassesDefinedOutside) {
            .c_str(),
        {"error: prior declaration of template <class U> struct I I at t.c:2:45 was templatized "
         "with parameters template <class U> but the this one is not templatized"}},
+      {"a member class defined with more parameters than its class template",
+       (std::string(o) + "template <class T, class X> struct n::O<T>::J { T t; };\n").c_str(),
+       {"error: template parameter list does not match the parameters of `O' in the definition "
+        "of `J'"}},
   });
 }
 
