@@ -16,6 +16,11 @@
 namespace norba {
 namespace {
 
+// A call whose every template candidate fails deduction.
+const char* const kNoCandidate =
+    "error: call site name lookup failed to yield any candidates; last candidate was removed "
+    "because: incompatible call site args";
+
 std::string textOf(const STemplateArgumentList& args) { return templateArgsToString(args).c_str(); }
 
 // The argument types of a call, from a vector.
@@ -396,8 +401,7 @@ TEST(TemplateDeductionOfSources, ParametersLeavingDefaultedArgumentsOut) {
       {"the written argument still decides",
        "template <class T, class U = T> struct P {};\n"
        "template <class T> int g(P<T*>);\nint f(P<int> p) { return g(p); }\n",
-       {"error: call site name lookup failed to yield any candidates; last candidate was removed "
-        "because: incompatible call site args"}},
+       {kNoCandidate}},
   });
   // The instance must have taken the defaults; a default naming an earlier
   // parameter stands for that parameter's argument.
@@ -409,9 +413,6 @@ TEST(TemplateDeductionOfSources, ParametersLeavingDefaultedArgumentsOut) {
       "template <class T> int first(const A<T>&);\n"
       "template <int M, int N = M> struct B {};\n"
       "template <int K> int second(B<K>);\n";
-  const char* const noCandidate =
-      "error: call site name lookup failed to yield any candidates; last candidate was removed "
-      "because: incompatible call site args";
   expectUnits({
       {"instances written with their defaults",
        (std::string(defaults) + "int f(V<int, Al<int> > v, A<char, 4> a, B<3, 3> b) {\n"
@@ -420,16 +421,16 @@ TEST(TemplateDeductionOfSources, ParametersLeavingDefaultedArgumentsOut) {
        {}},
       {"another type argument",
        (std::string(defaults) + "int f(V<int, O> v) { return get(v); }\n").c_str(),
-       {noCandidate}},
+       {kNoCandidate}},
       {"the default of another argument",
        (std::string(defaults) + "int f(V<int, Al<char> > v) { return get(v); }\n").c_str(),
-       {noCandidate}},
+       {kNoCandidate}},
       {"another non-type argument",
        (std::string(defaults) + "int f(A<char, 5> a) { return first(a); }\n").c_str(),
-       {noCandidate}},
+       {kNoCandidate}},
       {"a non-type default naming an earlier parameter",
        (std::string(defaults) + "int f(B<3, 2> b) { return second(b); }\n").c_str(),
-       {noCandidate}},
+       {kNoCandidate}},
   });
 }
 
@@ -443,9 +444,6 @@ TEST(TemplateDeductionOfSources, ArrayBounds) {
       "template <class T, int N> int bytes(T (&)[N], Fixed<T, N>*);\n"
       "template <class T, int N> int both(T (&)[N], T (&)[N]);\n"
       "int a[3]; int a5[5]; char b[5]; Fixed<char, 5> *f5; Fixed<char, 4> *f4;\n";
-  const char* const noCandidate =
-      "error: call site name lookup failed to yield any candidates; last candidate was removed "
-      "because: incompatible call site args";
   expectUnits({
       {"bounds that agree",
        (std::string(heads) + "int f() { return size(a) + size(b) + last(a) + bytes(b, f5) + "
@@ -454,10 +452,10 @@ TEST(TemplateDeductionOfSources, ArrayBounds) {
        {}},
       {"two arrays of different bounds",
        (std::string(heads) + "int f() { return both(a, a5); }\n").c_str(),
-       {noCandidate}},
+       {kNoCandidate}},
       {"a bound that disagrees with a class argument",
        (std::string(heads) + "int f() { return bytes(b, f4); }\n").c_str(),
-       {noCandidate}},
+       {kNoCandidate}},
   });
   const char* const ext =
       "template <class T> struct Ext { enum { value = 0 }; };\n"
