@@ -218,6 +218,49 @@ SemanticValue CCParse::mergeAlternatives(int nonterm, SemanticValue left, Semant
   failAssertion("!\"no merge action for this nonterminal\"", kAssertSource, __LINE__);
 }
 
+// The productions whose action returns its first value as it is (a unit production of the
+// expression chain, a name or literal passed up, a statement part).
+bool CCParse::passesFirstValue(int production) const {
+  switch (production) {
+    case 0: case 1: case 2: case 5: case 6: case 14: case 18: case 23: case 28: case 29:
+    case 34: case 65:
+    case 66: case 70: case 78: case 94:
+    case 101: case 103:
+    case 114: case 117: case 127: case 134: case 142: case 145: case 147: case 159:
+    case 162: case 163: case 165:
+    case 166: case 167: case 194: case 201: case 202:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CCParse::mayRejectValue(int nonterm) const {
+  switch (nonterm) {
+    case NT_DirectNewDeclarator:
+    case NT_Statement:
+    case NT_Declaration:
+    case NT_DirectDeclarator:
+    case NT_DirectAbstractDeclarator:
+    case NT_ParameterDeclaration:
+    case NT_MemberDeclaration:
+    case NT_CDtorProtoDecl:
+    case NT_TemplateDeclaration:
+    case NT_TemplateParameterList:
+    case NT_TemplateArgument:
+    case NT_KandRDirectDeclarator:
+    case NT_KandRFunctionDefinition:
+    case NT_KandRFunctionDefinitionImplInt:
+    case NT_SimpleDeclaration:
+    case NT_FunctionDefinition:
+    case NT_FDDeclarator:
+    case NT_UnqualifiedDeclarator:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool CCParse::acceptNonterminalValue(int nonterm, SemanticValue sval) {
   switch (nonterm) {
     case NT_DirectNewDeclarator:

@@ -45,6 +45,8 @@ class CCParse : public CCParseShareable {
                                   SourceLocation loc) override;
   // False cancels the reduction that made `sval`.
   bool acceptNonterminalValue(int nonterm, SemanticValue sval) override;
+  bool mayRejectValue(int nonterm) const override;
+  bool passesFirstValue(int production) const override;
   // Every token keeps its code.
   ReclassifyFunction tokenReclassifier() override;
   // "<name>(<value mod 100000>)".

@@ -51,6 +51,10 @@ const TypeSpecifierForm typeSpecifierForms[] = {
 };
 
 const TypeSpecifierForm* typeSpecifierForm(int production) {
+  // The forms hold two runs of productions; most productions asked about are in neither.
+  if (production < 219 || production > 285 || (production > 228 && production < 278)) {
+    return nullptr;
+  }
   for (const TypeSpecifierForm& form : typeSpecifierForms) {
     if (form.production == production) return &form;
   }

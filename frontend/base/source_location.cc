@@ -102,9 +102,10 @@ SourceLocManager::File::File(const char* fileName, SourceLocation start)
       if (std::ferror(file.get())) throwSysError("fread", fileName);
       break;
     }
-    for (std::size_t i = 0; i < got; i++) {
-      if (buffer[i] != '\n') continue;
-      const long long newlineAt = offset + static_cast<long long>(i);
+    const char* const end = buffer + got;
+    for (const char* p = buffer;
+         (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; p++) {
+      const long long newlineAt = offset + static_cast<long long>(p - buffer);
       appendLineLength(lengths, newlineAt - lineStart);
       lineStart = newlineAt + 1;
       lines++;

@@ -301,7 +301,7 @@ GLR_INLINE bool GlrParser::unitReduce(GlrStackNode* top, int production, int tok
   // overlap with it.
   const StateId destination = ParseTables::decodeGoto(tables->getGotoEntry(below->state, lhs));
   __builtin_prefetch(tables->actionCell(destination, token));
-  const SemanticValue value = reduce(actions, production, &arg, loc);
+  const SemanticValue value = reduceValues(production, &arg, loc);
   if (traceParse) {
     parseTrace << "state " << startState << ", (unambig) reduce by " << production
                << " (len=" << rhsLen << "), back to " << below->state << " then out to "
@@ -317,13 +317,21 @@ GLR_INLINE bool GlrParser::unitReduce(GlrStackNode* top, int production, int tok
   noteValueDepth(link.depth);
   top->determinDepth = below->determinDepth + 1;
   top->height = below->height + 1;
-  return actions->acceptNonterminalValue(lhs, value);
+  return acceptValue(lhs, value);
 }
 
 bool GlrParser::tokenLoop(SemanticValue& result) {
   NextTokenFunction nextToken = lexer->nextTokenFunction();
   reclassify = actions->tokenReclassifier();
   reduce = actions->reductionFunction();
+  mayReject.assign(tables->getNumNonterms(), 0);
+  for (int nonterm = 0; nonterm < tables->getNumNonterms(); nonterm++) {
+    mayReject[nonterm] = actions->mayRejectValue(nonterm) ? 1 : 0;
+  }
+  passesFirst.assign(tables->getNumProds(), 0);
+  for (int production = 0; production < tables->getNumProds(); production++) {
+    passesFirst[production] = actions->passesFirstValue(production) ? 1 : 0;
+  }
   bool dumpGSS = isTracing("dumpGSS");
   tokenColumn = 0;
   GlrStackNode* first = makeNode(tables->getStartState());
@@ -429,7 +437,7 @@ bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production, int t
   }
   const StateId destination = ParseTables::decodeGoto(tables->getGotoEntry(node->state, lhs));
   __builtin_prefetch(tables->actionCell(destination, token));
-  SemanticValue value = reduce(actions, production, values, loc);
+  SemanticValue value = reduceValues(production, values, loc);
   if (traceParse) {
     parseTrace << "state " << startState << ", (unambig) reduce by " << production
                << " (len=" << rhsLen << "), back to " << node->state << " then out to "
@@ -453,7 +461,7 @@ bool GlrParser::deterministicReduce(GlrStackNode*& parser, int production, int t
   fresh->referenceCount = 1;
   topmostParsers[0] = fresh;
   parser = fresh;
-  return actions->acceptNonterminalValue(lhs, value);
+  return acceptValue(lhs, value);
 }
 
 void GlrParser::deterministicShift(GlrStackNode*& parser, StateId destination) {
@@ -592,8 +600,8 @@ void GlrParser::runPathQueue(int token) {
     int lhs = info.lhsIndex;
     pathQueue.deletePath(path);
 
-    SemanticValue value = reduce(actions, production, args, loc);
-    if (actions->acceptNonterminalValue(lhs, value)) {
+    SemanticValue value = reduceValues(production, args, loc);
+    if (acceptValue(lhs, value)) {
       const int depth = valueDepth(value, args, depths, rhsLen);
       noteValueDepth(depth);
       GlrSiblingLink* newLink = shiftNonterminal(leftEdge, lhs, value, depth, loc, token);

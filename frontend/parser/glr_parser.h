@@ -99,6 +99,12 @@ class GlrParser {
   void printConfiguration() const;
   void printStackSummary(std::ostream& out);
   void dumpStack(int tokenNumber);
+  SemanticValue reduceValues(int production, SemanticValue const* values, SourceLocation loc) {
+    return passesFirst[production] ? values[0] : reduce(actions, production, values, loc);
+  }
+  bool acceptValue(int lhs, SemanticValue value) {
+    return !mayReject[lhs] || actions->acceptNonterminalValue(lhs, value);
+  }
 
   UserActions* actions;
   ParseTables* tables;
@@ -118,6 +124,10 @@ class GlrParser {
   // Per parse: the functions fetched at its start and the nodes it has in use.
   ReductionFunction reduce = nullptr;
   ReclassifyFunction reclassify = nullptr;
+  // Per nonterminal: 1 when the actions may reject one of its values.
+  std::vector<unsigned char> mayReject;
+  // Per production: 1 when its action passes its first value on unchanged.
+  std::vector<unsigned char> passesFirst;
   int liveNodes = 0;
   std::vector<GlrStackNode*> releaseList;
   bool nestingExceeded = false;

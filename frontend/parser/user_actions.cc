@@ -18,6 +18,10 @@ int nameToVariableName(UserActions*, int oldTokenType, SemanticValue) {
 
 }  // namespace
 
+bool UserActions::mayRejectValue(int) const { return true; }
+
+bool UserActions::passesFirstValue(int) const { return false; }
+
 ParseTables* UserActions::createTables() {
   xfailure("this object does not have any tables");
 }
@@ -38,6 +42,8 @@ SemanticValue TrivialUserActions::mergeAlternatives(int, SemanticValue left, Sem
 }
 
 bool TrivialUserActions::acceptNonterminalValue(int, SemanticValue) { return true; }
+
+bool TrivialUserActions::mayRejectValue(int) const { return false; }
 
 ReclassifyFunction TrivialUserActions::tokenReclassifier() { return &keepTokenType; }
 

@@ -46,6 +46,13 @@ class UserActions {
                                           SourceLocation loc) = 0;
   // False cancels the reduction that made `sval` (the operation frees it if it must).
   virtual bool acceptNonterminalValue(int nonterm, SemanticValue sval) = 0;
+  // False when acceptNonterminalValue accepts every value of `nonterm`, so that the parser
+  // need not ask; asked once per nonterminal at the start of a parse.
+  virtual bool mayRejectValue(int nonterm) const;
+  // True when the reduction by `production` yields its first right-hand value and does
+  // nothing else, so that the parser may take that value without calling it; asked once
+  // per production at the start of a parse.
+  virtual bool passesFirstValue(int production) const;
   // Fetched once per parse.
   virtual ReclassifyFunction tokenReclassifier() = 0;
   virtual FeString describeTerminal(int term, SemanticValue sval) = 0;
@@ -73,6 +80,7 @@ class TrivialUserActions : public UserActions {
   SemanticValue mergeAlternatives(int nonterm, SemanticValue left, SemanticValue right,
                                   SourceLocation loc) override;
   bool acceptNonterminalValue(int nonterm, SemanticValue sval) override;
+  bool mayRejectValue(int nonterm) const override;
   ReclassifyFunction tokenReclassifier() override;
   FeString describeTerminal(int term, SemanticValue sval) override;
   FeString describeNonterminal(int nonterm, SemanticValue sval) override;

@@ -133,6 +133,37 @@ TEST_F(CCParseTest, NullCancelsOnlyWhereTheKeepRuleSaysSo) {
   }
 }
 
+// The parser asks only about nonterminals that may reject: every other one must accept
+// anything, null included.
+TEST_F(CCParseTest, NonterminalsNotAskedAboutAcceptEveryValue) {
+  std::unique_ptr<ParseTables> tables(parser.createTables());
+  int asked = 0;
+  for (int nonterm = 0; nonterm < tables->getNumNonterms(); nonterm++) {
+    if (parser.mayRejectValue(nonterm)) {
+      asked++;
+    } else {
+      EXPECT_TRUE(parser.acceptNonterminalValue(nonterm, 0)) << nonterm;
+    }
+  }
+  EXPECT_EQ(asked, 18);
+  EXPECT_FALSE(parser.mayRejectValue(kExpression));
+}
+
+// The parser skips the action of a production that passes its first value on: each such
+// action must return that value as it is.
+TEST_F(CCParseTest, ProductionsPassingTheirFirstValueReturnIt) {
+  std::unique_ptr<ParseTables> tables(parser.createTables());
+  const SemanticValue first = 0x5a50;
+  int passing = 0;
+  for (int production = 0; production < tables->getNumProds(); production++) {
+    if (!parser.passesFirstValue(production)) continue;
+    passing++;
+    EXPECT_EQ(reduce(production, {first, 0, 0, 0, 0, 0, 0, 0}), first) << production;
+  }
+  EXPECT_EQ(passing, 34);
+  EXPECT_FALSE(parser.passesFirstValue(146));  // an assignment builds a node
+}
+
 TEST_F(CCParseTest, FunctionDefinitionDeclaratorMustEndInAFunction) {
   TraceChannel cancel("cancel");
   // int (f)(int): the grouping is looked through.
