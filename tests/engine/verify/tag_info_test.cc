@@ -15,6 +15,7 @@
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_key.h"
+#include "engine/verify/status.h"
 #include "engine/verify/tag_info.h"
 #include "tests/engine/tags/tag_fixtures.h"
 #include "tests/engine/verify/verify_fixtures.h"
@@ -110,6 +111,32 @@ TEST_F(TagInformation, SourcesMadeForReadsAreEliminatedWhateverTheirFinalNodes) 
   for (const auto& [node, eliminated] : cases) {
     EXPECT_EQ(isEliminatedTagSource(blockTag(&gain, node)), eliminated) << nodeKindName(node);
   }
+}
+
+TEST_F(TagInformation, StatusMapsJoinObjectsAndNodesOfFilteredAndOfAllSources) {
+  ExpressionImpl* u = makeVar("u");
+  ExpressionImpl* product = makeMul(u, makeConst(2, nullptr));
+  ExpressionImpl* root = makeAssign(makeVar("y"), product);
+  Tag* read = blockTag(&in1, u);
+  Tag* computation = blockTag(&gain, product);
+  Tag* again = blockTag(&gain, root);  // a second source naming the gain
+  tag(keyForSlot(root->getOperandSlot(1)), factory().createCompositeTag({read, computation}, keyForObject(product), 9));
+  tag(keyForSlot(product->getOperandSlot(0)), read);
+  tag(keyForObject(root), again);
+  TagInfo info(static_cast<LObject*>(root), handler_, true);
+  info.filter(isEliminatedTagSource);
+  BlockStatus status;
+  status.prepare(info);
+
+  using ObjectNodes = BlockStatus::ObjectNodes;
+  using NodeObjects = BlockStatus::NodeObjects;
+  BZBlock* gainBlock = &gain;
+  BZBlock* in1Block = &in1;
+  EXPECT_EQ(status.objectNodes(), (ObjectNodes{{gainBlock, {product, root}}}));
+  EXPECT_EQ(status.nodeObjects(), (NodeObjects{{product, {gainBlock}}, {root, {gainBlock}}}));
+  EXPECT_EQ(status.allObjectNodes(), (ObjectNodes{{gainBlock, {product, root}}, {in1Block, {u, product}}}));
+  EXPECT_EQ(status.allNodeObjects(),
+            (NodeObjects{{u, {in1Block}}, {product, {gainBlock, in1Block}}, {root, {gainBlock}}}));
 }
 
 TEST_F(TagInformation, MatchingFindsTheOtherSidesSourcesThroughTheLinks) {
