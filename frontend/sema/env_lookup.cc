@@ -586,8 +586,8 @@ Variable* Env::findPrimaryOrSpecialization(TemplateInfo* info, const STemplateAr
   }
   if (ownParameters) return info->getPrimaryC()->var;
   for (PtrListIter it(info->specializations); !it.isDone(); it.adv()) {
-    Variable* spec = static_cast<Variable*>(it.data());
-    if (spec->templateInfo()->equalArguments(typeFactory, args)) return spec;
+    Variable* specialization = static_cast<Variable*>(it.data());
+    if (specialization->templateInfo()->equalArguments(typeFactory, args)) return specialization;
   }
   return nullptr;
 }

@@ -307,14 +307,14 @@ void OverloadResolver::processCandidate(Variable* var) {
     // An explicit specialisation for the deduced arguments competes as the
     // instance of that specialisation.
     for (PtrListIter it(info->specializations); !it.isDone(); it.adv()) {
-      auto* spec = static_cast<Variable*>(it.data());
-      TemplateInfo* specInfo = spec->templateInfo();
+      auto* specialization = static_cast<Variable*>(it.data());
+      TemplateInfo* specInfo = specialization->templateInfo();
       xassert(specInfo);
       MatchTypes specMatch(env.typeFactory, MatchTypes::MM_BIND, BaseType::EF_EXACT);
       if (!specMatch.matchArgLists(deduced, specInfo->arguments, 2)) continue;
       Variable* specInst = instantiateFunctionDecl(env, loc, var, deduced);
       xassert(specInst->templateInfo()->isCompleteSpecOrInstantiation());
-      addCandidate(specInst, spec);
+      addCandidate(specInst, specialization);
     }
     Variable* inst = instantiateFunctionDecl(env, loc, var, deduced);
     xassert(inst->templateInfo()->isCompleteSpecOrInstantiation());

@@ -179,7 +179,7 @@ void makeClassBody(Env& env, CompoundType* instCT) {
   Variable* templ = instTI->instantiationOf;
   CompoundType* templCT = definingClass(templ);
   traceTemplate(FeString("instantiating ") +
-                (templ->templateInfo()->isPrimary() ? "class" : "partial spec") +
+                (templ->templateInfo()->isPrimary() ? "class" : "partial specialization") +
                 " body: " + instTI->templateName());
   if (templCT->forward) {
     env.error(FeString("attempt to instantiate `") + instTI->templateName() +

@@ -505,10 +505,10 @@ bool argumentsFromBindings(Env& env, MatchTypes& match, STemplateArgumentList& o
   return complete;
 }
 
-void argumentsForPartialSpec(Env& env, Variable* spec, MatchTypes& match, PtrTailList& out,
-                             const STemplateArgumentList& fullArgs) {
+void argumentsForPartialSpecialization(Env& env, Variable* specialization, MatchTypes& match,
+                                       PtrTailList& out, const STemplateArgumentList& fullArgs) {
   xassert(match.getMode() == MatchTypes::MM_BIND);
-  const TemplateInfo* specInfo = spec->templateInfo();
+  const TemplateInfo* specInfo = specialization->templateInfo();
   const bool matches = match.matchArgLists(fullArgs, specInfo->arguments, 2);
   xassert(matches);
   for (const PtrList* list : parameterLists(specInfo)) {

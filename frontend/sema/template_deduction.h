@@ -76,8 +76,8 @@ bool argumentsFromBindings(Env& env, MatchTypes& match, STemplateArgumentList& o
 // Matches `fullArgs` against the partial specialisation's arguments, then
 // appends to `out` the bindings (STemplateArgument*, owned by `match`, so
 // `out` must not outlive it) of the specialisation's parameters.
-void argumentsForPartialSpec(Env& env, Variable* spec, MatchTypes& match, PtrTailList& out,
-                             const STemplateArgumentList& fullArgs);
+void argumentsForPartialSpecialization(Env& env, Variable* specialization, MatchTypes& match,
+                                       PtrTailList& out, const STemplateArgumentList& fullArgs);
 // The explicit arguments of `finalName` when it is a template-id, the call's
 // argument types, then the bindings into `out`.
 bool inferTemplateArguments(Env& env, MatchTypes& match, STemplateArgumentList& out,

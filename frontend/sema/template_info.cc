@@ -359,8 +359,8 @@ const STemplateArgumentList& TemplateInfo::argumentsForPrimary() const {
 Variable* TemplateInfo::findSpecialization(TypeFactory& typeFactory,
                                            const STemplateArgumentList& list) const {
   for (PtrListIter it(specializations); !it.isDone(); it.adv()) {
-    Variable* spec = static_cast<Variable*>(it.data());
-    if (spec->templateInfo()->equalArguments(typeFactory, list)) return spec;
+    Variable* specialization = static_cast<Variable*>(it.data());
+    if (specialization->templateInfo()->equalArguments(typeFactory, list)) return specialization;
   }
   return nullptr;
 }

@@ -168,8 +168,10 @@ Variable* existingInstantiation(Env& env, TemplateInfo* info, const STemplateArg
 Variable* findSpecializationByArgs(Env& env, TemplateInfo* info,
                                    const STemplateArgumentList& args) {
   for (PtrListIter it(info->specializations); !it.isDone(); it.adv()) {
-    auto* spec = static_cast<Variable*>(it.data());
-    if (spec->templateInfo()->equalArguments(env.typeFactory, args)) return spec;
+    auto* specialization = static_cast<Variable*>(it.data());
+    if (specialization->templateInfo()->equalArguments(env.typeFactory, args)) {
+      return specialization;
+    }
   }
   return nullptr;
 }
@@ -226,7 +228,7 @@ Variable* instantiateClassDecl(Env& env, SourceLocation loc, Variable* templ,
   if (chosen != primary) {
     xassert(chosenTI->isPartialSpec());
     PtrTailList bound;
-    argumentsForPartialSpec(env, chosen, match, bound, fullArgs);
+    argumentsForPartialSpecialization(env, chosen, match, bound, fullArgs);
     for (PtrListIter it(bound); !it.isDone(); it.adv()) {
       specArgs.append(new STemplateArgument(*static_cast<STemplateArgument*>(it.data())));
     }
@@ -241,7 +243,8 @@ Variable* instantiateClassDecl(Env& env, SourceLocation loc, Variable* templ,
       traceStream("template") << "instantiating class decl: " << primary->qualifiedName()
                               << argsText << std::endl;
     } else {
-      traceStream("template") << "instantiating partial spec decl: " << primary->qualifiedName()
+      traceStream("template") << "instantiating partial specialization decl: "
+                              << primary->qualifiedName()
                               << templateArgsToString(chosenTI->arguments) << argsText
                               << std::endl;
     }
@@ -277,7 +280,9 @@ Variable* instantiateFunctionDecl(Env& env, SourceLocation loc, Variable* primar
   TemplateInfo* primaryTI = primary->templateInfo();
   xassert(primaryTI && primaryTI->isPrimary());
 
-  if (Variable* spec = findSpecializationByArgs(env, primaryTI, args)) return spec;
+  if (Variable* specialization = findSpecializationByArgs(env, primaryTI, args)) {
+    return specialization;
+  }
   if (Variable* existing = existingInstantiation(env, primaryTI, args)) return existing;
 
   if (isTracing("template")) {

@@ -149,15 +149,15 @@ bool checkClassTemplateRedeclaration(Env& env, CompoundType* ct) {
 Variable* registerFunctionSpecialization(Env& env, SourceLocation loc, DeclFlagSet declFlags,
                                          Variable* primary, Type* type,
                                          const STemplateArgumentList& args) {
-  Variable* spec = env.newVariable(loc, primary->name, type, declFlags);
-  spec->setAccess(primary->getAccess());
-  spec->scope = primary->scope;
-  spec->setScopeKind(primary->getScopeKind());
-  auto* ti = new TemplateInfo(loc, spec);
+  Variable* specialization = env.newVariable(loc, primary->name, type, declFlags);
+  specialization->setAccess(primary->getAccess());
+  specialization->scope = primary->scope;
+  specialization->setScopeKind(primary->getScopeKind());
+  auto* ti = new TemplateInfo(loc, specialization);
   ti->copyArguments(args);
-  primary->templateInfo()->addSpecialization(spec);
+  primary->templateInfo()->addSpecialization(specialization);
   xassert(ti->isSpecialization());
-  return spec;
+  return specialization;
 }
 
 namespace {
@@ -324,14 +324,14 @@ Variable* chooseSpecialization(Env& env, Variable* primary,
   xassert(baseVTI->isPrimary());
   std::vector<Variable*> candidates;
   for (PtrListIter it(baseVTI->specializations); !it.isDone(); it.adv()) {
-    auto* spec = static_cast<Variable*>(it.data());
-    TemplateInfo* specTI = spec->templateInfo();
+    auto* specialization = static_cast<Variable*>(it.data());
+    TemplateInfo* specTI = specialization->templateInfo();
     xassert(specTI);
     MatchTypes match(env.typeFactory, MatchTypes::MM_BIND, BaseType::EF_EXACT);
     if (!match.matchArgLists(fullArgs, specTI->arguments, 2)) continue;
     // As for types (fitsWithoutAddedCv): C<int*> is no instance of C<T const*>.
     MatchTypes exact(env.typeFactory, MatchTypes::MM_BIND_UNIQUE, BaseType::EF_EXACT);
-    if (exact.matchArgLists(fullArgs, specTI->arguments, 2)) candidates.push_back(spec);
+    if (exact.matchArgLists(fullArgs, specTI->arguments, 2)) candidates.push_back(specialization);
   }
   if (candidates.empty()) return primary;
   if (Variable* best = mostSpecialized(env.typeFactory, candidates)) return best;

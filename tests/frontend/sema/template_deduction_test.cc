@@ -363,16 +363,16 @@ TEST_F(TemplateDeductionTest, ExplicitArgumentsAgainstBindings) {
 TEST_F(TemplateDeductionTest, PartialSpecialisationArgumentsComeFromItsPattern) {
   // template <class T> class C; template <class U> class C<U*>; C<int*>.
   Variable* primary = templateOf("C", intType, {t.var});
-  Variable* spec = templateOf("C", intType, {u.var});
-  spec->templateInfo()->arguments.append(typeArgument(ptr(u.type)));
-  primary->templateInfo()->addSpecialization(spec);
-  ASSERT_TRUE(spec->templateInfo()->isPartialSpec());
+  Variable* specialization = templateOf("C", intType, {u.var});
+  specialization->templateInfo()->arguments.append(typeArgument(ptr(u.type)));
+  primary->templateInfo()->addSpecialization(specialization);
+  ASSERT_TRUE(specialization->templateInfo()->isPartialSpec());
 
   STemplateArgumentList full;
   full.append(typeArgument(ptr(intType)));
   MatchTypes match(types, MatchTypes::MM_BIND, BaseType::EF_EXACT);
   PtrTailList out;
-  argumentsForPartialSpec(env, spec, match, out, full);
+  argumentsForPartialSpecialization(env, specialization, match, out, full);
   ASSERT_EQ(out.count(), 1);
   EXPECT_STREQ(static_cast<STemplateArgument*>(out.first())->toString().c_str(), "int");
 
@@ -380,7 +380,9 @@ TEST_F(TemplateDeductionTest, PartialSpecialisationArgumentsComeFromItsPattern) 
   other.append(typeArgument(intType));
   MatchTypes fresh(types, MatchTypes::MM_BIND, BaseType::EF_EXACT);
   PtrTailList unused;
-  EXPECT_EQ(failedCondition([&] { argumentsForPartialSpec(env, spec, fresh, unused, other); }),
+  EXPECT_EQ(failedCondition([&] {
+              argumentsForPartialSpecialization(env, specialization, fresh, unused, other);
+            }),
             "matches");
 }
 

@@ -93,10 +93,10 @@ TEST(TemplateInstantiation, ExplicitSpecialisationStandsForItsArguments) {
   source.checkUnit();
   ASSERT_EQ(source.messages(), Messages());
   Variable* primary = global(source, "C");
-  CompoundType* spec = pointedClass(source, "p");
-  EXPECT_FALSE(spec->forward);
-  EXPECT_STREQ(spec->instName, "C<int>");
-  EXPECT_TRUE(spec->typedefVar->templateInfo()->isCompleteSpec());
+  CompoundType* specialization = pointedClass(source, "p");
+  EXPECT_FALSE(specialization->forward);
+  EXPECT_STREQ(specialization->instName, "C<int>");
+  EXPECT_TRUE(specialization->typedefVar->templateInfo()->isCompleteSpec());
   EXPECT_EQ(primary->templateInfo()->specializations.count(), 1);
   EXPECT_EQ(primary->templateInfo()->instantiations.count(), 1) << "C<char> alone";
   EXPECT_TRUE(pointedClass(source, "q")->isInstantiation());

@@ -123,9 +123,9 @@ TEST(TemplateSpecialization, FunctionSpecializationIsRegisteredOnce) {
   ASSERT_EQ(source.messages(), Messages());
   const TemplateInfo* info = global(source, "f")->templateInfo();
   ASSERT_EQ(info->specializations.count(), 1);
-  const auto* spec = static_cast<Variable*>(info->specializations.first());
-  EXPECT_EQ(templateArgsToString(spec->templateInfo()->arguments), "<int>");
-  EXPECT_TRUE(spec->templateInfo()->isCompleteSpec());
+  const auto* specialization = static_cast<Variable*>(info->specializations.first());
+  EXPECT_EQ(templateArgsToString(specialization->templateInfo()->arguments), "<int>");
+  EXPECT_TRUE(specialization->templateInfo()->isCompleteSpec());
   EXPECT_EQ(info->instantiations.count(), 1) << "the call with int uses the specialisation";
 }
 
