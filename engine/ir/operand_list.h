@@ -4,11 +4,16 @@
 // list keeps cell addresses stable while it grows, and tells one listener
 // about every cell that leaves it or is refilled wholesale, so that whatever
 // is keyed by the address can be forgotten before the storage is reused.
+//
+// Storage: the first cells live inside the list (most nodes have at most
+// three operands, so most lists never allocate); later cells live in
+// segments of doubling size that never move once made.
 #ifndef DORVA_ENGINE_IR_OPERAND_LIST_H
 #define DORVA_ENGINE_IR_OPERAND_LIST_H
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
+#include <iterator>
 
 namespace DVIR {
 
@@ -20,40 +25,41 @@ using RetiredCellListener = void (*)(ExpressionImpl** cell);
 void setRetiredCellListener(RetiredCellListener listener);
 
 class OperandList {
-  using Cells = std::deque<ExpressionImpl*>;
+  template <class List, class Ref>
+  class Iterator;
 
  public:
   using value_type = ExpressionImpl*;
   using size_type = std::size_t;
   using reference = ExpressionImpl*&;
   using const_reference = ExpressionImpl* const&;
-  using iterator = Cells::iterator;
-  using const_iterator = Cells::const_iterator;
+  using iterator = Iterator<OperandList, reference>;
+  using const_iterator = Iterator<const OperandList, const_reference>;
 
   OperandList() = default;
-  OperandList(size_type count, ExpressionImpl* value) : cells_(count, value) {}
+  OperandList(size_type count, ExpressionImpl* value);
   // A copy has cells of its own.
-  OperandList(const OperandList& other) = default;
+  OperandList(const OperandList& other);
   // Retires every present cell, then holds copies of the other's operands.
   OperandList& operator=(const OperandList& other);
   // Nodes die only at unload, when nothing reads keys any more: no retiring.
-  ~OperandList() = default;
+  ~OperandList();
 
-  iterator begin() { return cells_.begin(); }
-  iterator end() { return cells_.end(); }
-  const_iterator begin() const { return cells_.begin(); }
-  const_iterator end() const { return cells_.end(); }
-  size_type size() const { return cells_.size(); }
-  bool empty() const { return cells_.empty(); }
-  reference operator[](size_type index) { return cells_[index]; }
-  const_reference operator[](size_type index) const { return cells_[index]; }
-  reference front() { return cells_.front(); }
-  reference back() { return cells_.back(); }
-  const_reference front() const { return cells_.front(); }
-  const_reference back() const { return cells_.back(); }
+  iterator begin() { return iterator(this, 0); }
+  iterator end() { return iterator(this, size_); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size_); }
+  size_type size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  reference operator[](size_type index) { return cell(index); }
+  const_reference operator[](size_type index) const { return const_cast<OperandList*>(this)->cell(index); }
+  reference front() { return cell(0); }
+  reference back() { return cell(size_ - 1); }
+  const_reference front() const { return (*this)[0]; }
+  const_reference back() const { return (*this)[size_ - 1]; }
 
   // Appends a new cell; every present cell keeps its address.
-  void push_back(ExpressionImpl* operand) { cells_.push_back(operand); }
+  void push_back(ExpressionImpl* operand);
   // Retires the last cell and removes it.
   void pop_back();
   // Retires every cell and removes them all.
@@ -61,13 +67,74 @@ class OperandList {
   // Removes the cell. The others may move, so every cell is retired first.
   iterator erase(const_iterator position);
 
-  friend bool operator==(const OperandList& a, const OperandList& b) { return a.cells_ == b.cells_; }
-  friend bool operator!=(const OperandList& a, const OperandList& b) { return a.cells_ != b.cells_; }
+  friend bool operator==(const OperandList& a, const OperandList& b);
+  friend bool operator!=(const OperandList& a, const OperandList& b) { return !(a == b); }
 
  private:
-  void retire(iterator first, iterator last);
+  static constexpr size_type kInline = 3;
+  // Segment s holds kFirstSegment << s cells.
+  static constexpr size_type kFirstSegment = 4;
+  static constexpr size_type kMaxSegments = 40;
 
-  Cells cells_;
+  ExpressionImpl*& cell(size_type index) {
+    if (index < kInline) return inline_[index];
+    return overflowCell(index - kInline);
+  }
+  ExpressionImpl*& overflowCell(size_type offset);
+  void retireAll();
+  void retire(size_type index);
+  void releaseSegments();
+
+  ExpressionImpl* inline_[kInline] = {nullptr, nullptr, nullptr};
+  std::uint32_t size_ = 0;
+  // kMaxSegments segment pointers, made on the first cell past the inline ones.
+  ExpressionImpl*** segments_ = nullptr;
+
+  // A position in a list; random access, as the cells are indexed.
+  template <class List, class Ref>
+  class Iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = ExpressionImpl*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = std::remove_reference_t<Ref>*;
+    using reference = Ref;
+
+    Iterator() = default;
+    Iterator(List* list, size_type index) : list_(list), index_(index) {}
+    // A mutable position converts to a read-only one.
+    template <class OtherList, class OtherRef>
+    Iterator(const Iterator<OtherList, OtherRef>& other) : list_(other.list_), index_(other.index_) {}
+
+    Ref operator*() const { return (*list_)[index_]; }
+    pointer operator->() const { return &(*list_)[index_]; }
+    Ref operator[](difference_type offset) const { return (*list_)[index_ + offset]; }
+    Iterator& operator++() { ++index_; return *this; }
+    Iterator operator++(int) { Iterator old = *this; ++index_; return old; }
+    Iterator& operator--() { --index_; return *this; }
+    Iterator operator--(int) { Iterator old = *this; --index_; return old; }
+    Iterator& operator+=(difference_type offset) { index_ += offset; return *this; }
+    Iterator& operator-=(difference_type offset) { index_ -= offset; return *this; }
+    Iterator operator+(difference_type offset) const { return Iterator(list_, index_ + offset); }
+    Iterator operator-(difference_type offset) const { return Iterator(list_, index_ - offset); }
+    friend Iterator operator+(difference_type offset, const Iterator& at) { return at + offset; }
+    difference_type operator-(const Iterator& other) const {
+      return static_cast<difference_type>(index_) - static_cast<difference_type>(other.index_);
+    }
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+    bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+    bool operator<(const Iterator& other) const { return index_ < other.index_; }
+    bool operator>(const Iterator& other) const { return index_ > other.index_; }
+    bool operator<=(const Iterator& other) const { return index_ <= other.index_; }
+    bool operator>=(const Iterator& other) const { return index_ >= other.index_; }
+    size_type index() const { return index_; }
+
+   private:
+    template <class, class>
+    friend class Iterator;
+    List* list_ = nullptr;
+    size_type index_ = 0;
+  };
 };
 
 }  // namespace DVIR
