@@ -170,6 +170,10 @@ restart:
       case '\t':
       case ' ':
         putBlank(out, c);
+        // Squeezed, the blanks after the first add nothing.
+        if (!run.keepSpacesNow) {
+          while (*in == ' ' || *in == '\t') ++in;
+        }
         continue;
       case '"':
       case '\'':
