@@ -32,6 +32,13 @@ const char* readComment(const char* in, long column, long& length) {
   length = 2;
   int crossings = 0;
   for (;;) {
+    if (!echo) {
+      // Only line ends, the end of the text, "/" and "*" matter to a comment
+      // that is not written out.
+      const std::size_t plain = std::strcspn(in, "\n/*");
+      in += plain;
+      length += static_cast<long>(plain);
+    }
     int c = static_cast<unsigned char>(*in++);
     if (c == '\n' || c == '\0') {
       if (echo) putCharOut('\n', OUT);
@@ -163,6 +170,10 @@ restart:
       case '\t':
       case ' ':
         putBlank(out, c);
+        // Squeezed, the blanks after the first add nothing.
+        if (!run.keepSpacesNow) {
+          while (*in == ' ' || *in == '\t') ++in;
+        }
         continue;
       case '"':
       case '\'':

@@ -25,6 +25,26 @@ const boost::regex& floatingForm() {
   return form;
 }
 
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits, ".", digits and an optional suffix: the form that most constants of
+// the generated code have, read without the pattern. length is that of the
+// number without its suffix.
+bool isPlainDecimal(const std::string& text, std::size_t& length) {
+  std::size_t end = text.size();
+  if (end > 0 && (text[end - 1] == 'f' || text[end - 1] == 'F' || text[end - 1] == 'l' || text[end - 1] == 'L')) {
+    --end;
+  }
+  std::size_t at = 0;
+  while (at < end && isDecimalDigit(text[at])) ++at;
+  if (at == 0 || at == end || text[at] != '.') return false;
+  ++at;
+  while (at < end && isDecimalDigit(text[at])) ++at;
+  if (at != end) return false;
+  length = end;
+  return true;
+}
+
 int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -54,10 +74,17 @@ bool readCIntegerLiteral(const std::string& text, std::uint64_t& value) {
 }
 
 bool readCFloatingLiteral(const std::string& text, double& value) {
-  boost::smatch parts;
-  if (!boost::regex_match(text, parts, floatingForm())) return false;
-  const bool hexadecimal = !parts[1].matched;
-  const std::string number = hexadecimal ? parts[2] : parts[1];
+  std::string number;
+  bool hexadecimal = false;
+  std::size_t length = 0;
+  if (isPlainDecimal(text, length)) {
+    number.assign(text, 0, length);
+  } else {
+    boost::smatch parts;
+    if (!boost::regex_match(text, parts, floatingForm())) return false;
+    hexadecimal = !parts[1].matched;
+    number = hexadecimal ? parts[2] : parts[1];
+  }
   const char* last = number.data() + number.size();
   const std::from_chars_result read = std::from_chars(
       number.data(), last, value, hexadecimal ? std::chars_format::hex : std::chars_format::general);

@@ -1,6 +1,7 @@
 #include "engine/codereader/source_tag.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <boost/lexical_cast.hpp>
@@ -24,7 +25,29 @@ BZCode* sourceTagFromText(const std::string& text) {
   return Factory::instance()->createBZCode(line, column, file);
 }
 
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// A file name that the "file:line:column" text would give back unchanged:
+// not empty, no colon, no blank at either end.
+bool readsBackWhole(const char* file) {
+  if (file == nullptr || *file == '\0' || std::strchr(file, ':') != nullptr) return false;
+  return !isBlank(file[0]) && !isBlank(file[std::strlen(file) - 1]);
+}
+
+}  // namespace
+
 BZCode* makeSourceTag(norba::SourceLocation location) {
+  // The decoded location is taken as it is when its text would read back to
+  // the same three parts; other names go through the text.
+  if (norba::sourceLocManager != nullptr) {
+    const char* file = nullptr;
+    int line = 0;
+    int column = 0;
+    norba::sourceLocManager->decodeLineCol(location, file, line, column);
+    if (readsBackWhole(file)) return Factory::instance()->createBZCode(line, column, file);
+  }
   return sourceTagFromText(norba::locationText(location).c_str());
 }
 

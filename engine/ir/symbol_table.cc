@@ -70,10 +70,10 @@ ExpressionImpl* SymbolTable::getValue(const std::string& name) const {
 }
 
 ExprVarImpl* SymbolTable::getVariable(const std::string& name) {
-  auto found = variables_.find(name);
+  const auto found = variables_.find(name);
   if (found != variables_.end()) return found->second;
   ExprVarImpl* made = makeVar(name);
-  variables_[name] = made;
+  variables_.emplace(name, made);
   return made;
 }
 

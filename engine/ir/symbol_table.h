@@ -83,7 +83,7 @@ class SymbolTable : public Object {
   // compare names one declaration at a time.
   std::unordered_map<std::string, std::size_t> firstDeclaration_;
   std::map<std::string, ExpressionImpl*> values_;
-  std::map<std::string, ExprVarImpl*> variables_;
+  std::unordered_map<std::string, ExprVarImpl*> variables_;
   SymbolTable* parent_ = nullptr;
 };
 

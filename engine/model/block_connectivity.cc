@@ -123,10 +123,11 @@ bool BZBlock::declarePortTypes(const qzArray* types, const std::vector<BZPort*>&
 }
 
 bool BZBlock::readPortDataTypes() {
-  ArrayHolder types = holdArray(getObjectProperty(object_, "CompiledPortDataTypes"));
-  if (qzGetNumberOfElements(types.get()) == 0) return false;
-  return declarePortTypes(qzGetField_730(types.get(), 0, "Inport"), inports_) &&
-         declarePortTypes(qzGetField_730(types.get(), 0, "Outport"), outports_);
+  return useObjectProperty(object_, "CompiledPortDataTypes", [this](const qzArray* types) {
+    if (qzGetNumberOfElements(types) == 0) return false;
+    return declarePortTypes(qzGetField_730(types, 0, "Inport"), inports_) &&
+           declarePortTypes(qzGetField_730(types, 0, "Outport"), outports_);
+  });
 }
 
 void BZBlock::declarePortWidths(const qzArray* widths, const std::vector<BZPort*>& ports) {
@@ -140,11 +141,12 @@ void BZBlock::declarePortWidths(const qzArray* widths, const std::vector<BZPort*
 }
 
 bool BZBlock::readPortWidths() {
-  ArrayHolder widths = holdArray(getObjectProperty(object_, "CompiledPortWidths"));
-  if (qzGetNumberOfElements(widths.get()) == 0) return false;
-  declarePortWidths(qzGetField_730(widths.get(), 0, "Inport"), inports_);
-  declarePortWidths(qzGetField_730(widths.get(), 0, "Outport"), outports_);
-  return true;
+  return useObjectProperty(object_, "CompiledPortWidths", [this](const qzArray* widths) {
+    if (qzGetNumberOfElements(widths) == 0) return false;
+    declarePortWidths(qzGetField_730(widths, 0, "Inport"), inports_);
+    declarePortWidths(qzGetField_730(widths, 0, "Outport"), outports_);
+    return true;
+  });
 }
 
 bool BZBlock::resolveActualSources() {

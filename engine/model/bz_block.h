@@ -144,7 +144,7 @@ class BZBlock : public Object {
   std::string getBlockType() const { return blockType_; }
   std::string getKtxName() const { return ktxName_; }
   std::string getParent() const { return parent_; }
-  std::string getName() const { return name_; }
+  const std::string& getName() const { return name_; }
   // The block path: the Parent text, "/", the Name text, then a line end.
   void printPath(std::ostream& out) const;
   BZModel* getModel() const { return model_; }

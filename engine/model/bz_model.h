@@ -103,7 +103,10 @@ class BZModel : public Object {
   bool readBlockSignalsTable();
   bool readBlockStatesTable();
   // Reads lines until one holds a match of the expression; false at the end.
-  static bool skipToMatchingLine(const std::string& expression, std::istream& stream);
+  // `required`, when given, is a text that every matching line holds: lines
+  // without it are passed over without the pattern.
+  static bool skipToMatchingLine(const std::string& expression, std::istream& stream,
+                                 const char* required = nullptr);
   // Reads the structure that follows (up to its closing brace) and enters
   // each member line under the block path of its comment.
   static void parseStructMembers(std::istream& stream, HeaderTable& table);

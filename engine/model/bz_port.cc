@@ -11,8 +11,14 @@ BZPort::BZPort(std::string name, BZBlock* block, std::uint64_t index)
     : name_(std::move(name)), block_(block), index_(index) {}
 
 std::string BZPort::getVariableName() const {
-  return std::to_string(index_) + "_" + name_ + "_" + (block_ != nullptr ? block_->getName() : std::string()) + "_" +
-         std::to_string(id());
+  const std::string noName;
+  const std::string& blockName = block_ != nullptr ? block_->getName() : noName;
+  if (!variableNameMade_ || blockName != variableNameBlock_) {
+    variableName_ = std::to_string(index_) + "_" + name_ + "_" + blockName + "_" + std::to_string(id());
+    variableNameBlock_ = blockName;
+    variableNameMade_ = true;
+  }
+  return variableName_;
 }
 
 void BZPort::print(std::ostream& out) const { out << getVariableName(); }

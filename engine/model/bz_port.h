@@ -38,6 +38,11 @@ class BZPort : public Object {
   std::string name_;
   BZBlock* block_;
   std::uint64_t index_;
+  // The variable name as last made, and the block name it was made with:
+  // the name is asked for at every use of the port.
+  mutable std::string variableName_;
+  mutable std::string variableNameBlock_;
+  mutable bool variableNameMade_ = false;
 };
 
 // A new factory-owned port.

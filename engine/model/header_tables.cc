@@ -13,6 +13,8 @@ namespace {
 
 const char* const kSignalsStart = R"(/\* Block .*signals \(auto storage\))";
 const char* const kStatesStart = R"(/\* Block .*states \(auto storage\))";
+// The text that every line matching either start expression holds.
+const char* const kStartText = "/* Block ";
 // Type word, member name with its leading stars, anything up to the ";",
 // then a comment holding the quoted block path.
 const char* const kMemberLine =
@@ -31,14 +33,15 @@ bool BZModel::readBlockStatesTable() { return readHeaderTable(kStatesStart, stat
 bool BZModel::readHeaderTable(const char* startExpression, HeaderTable& table) const {
   std::ifstream header(codeFolder_ + name_ + ".h");
   if (!header) return false;
-  if (skipToMatchingLine(startExpression, header)) parseStructMembers(header, table);
+  if (skipToMatchingLine(startExpression, header, kStartText)) parseStructMembers(header, table);
   return true;
 }
 
-bool BZModel::skipToMatchingLine(const std::string& expression, std::istream& stream) {
+bool BZModel::skipToMatchingLine(const std::string& expression, std::istream& stream, const char* required) {
   const boost::regex pattern(expression);
   std::string line;
   while (std::getline(stream, line)) {
+    if (required != nullptr && line.find(required) == std::string::npos) continue;
     if (boost::regex_search(line, pattern)) return true;
   }
   return false;

@@ -60,6 +60,12 @@ qzArray* getObjectProperty(PNInterface* object, const char* name) {
   });
 }
 
+bool useObjectProperty(PNInterface* object, const char* name, const std::function<bool(const qzArray*)>& use) {
+  return readProperty(object, name, isArray, "an array", [&use](const PNDataType&, const void* value) {
+    return use(static_cast<const qzArray*>(value));
+  });
+}
+
 void getPortsProperty(PNInterface* object, std::vector<std::int32_t>& out) {
   readProperty(object, "Ports", isInt32Vector, "a vector of port counts", [&out](const PNDataType&, const void* value) {
     const auto* counts = static_cast<const std::int32_t*>(value);

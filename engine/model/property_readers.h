@@ -7,6 +7,7 @@
 #define DORVA_ENGINE_MODEL_PROPERTY_READERS_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ bool getBoolProperty(PNInterface* object, const char* name);
 // it with qzDestroyArray. It stays valid after the dictionary's value is
 // released.
 qzArray* getObjectProperty(PNInterface* object, const char* name);
+
+// Calls use with an array property's value while the dictionary holds it,
+// without a copy, and answers what use answers. use must not keep the value.
+bool useObjectProperty(PNInterface* object, const char* name, const std::function<bool(const qzArray*)>& use);
 
 // Appends the first two entries of "Ports" (input and output port counts)
 // to out, in this order; earlier entries of out stay.
