@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <set>
+#include <initializer_list>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "host/src/json_document.h"
@@ -29,44 +30,73 @@ struct FieldProblem {
   std::string problem;
 };
 
-[[noreturn]] void fail(const std::string& field, const std::string& problem) {
-  throw FieldProblem{field, problem};
-}
+// The place of a value in the document, spelled "blocks.2.sources[0]" only
+// when a problem is reported there. A place refers to its parent place and
+// to the key naming it, so it must not outlive either.
+class Place {
+ public:
+  // The document itself, spelled "".
+  Place() = default;
 
-std::string join(const std::string& field, const std::string& key) { return field.empty() ? key : field + "." + key; }
-std::string index(const std::string& field, std::size_t i) { return field + "[" + std::to_string(i) + "]"; }
+  Place member(const std::string& key) const { return Place(this, &key, nullptr, 0); }
+  Place member(const char* key) const { return Place(this, nullptr, key, 0); }
+  Place member(std::string&& key) const = delete;
+  Place element(std::size_t i) const { return Place(this, nullptr, nullptr, i); }
 
-void allowOnly(const Json& object, const std::string& field, const std::set<std::string>& keys) {
+  std::string text() const {
+    if (parent_ == nullptr) return std::string();
+    std::string field = parent_->text();
+    if (key_ == nullptr && word_ == nullptr) return field + "[" + std::to_string(index_) + "]";
+    if (!field.empty()) field += '.';
+    return key_ != nullptr ? field + *key_ : field + word_;
+  }
+
+ private:
+  Place(const Place* parent, const std::string* key, const char* word, std::size_t index)
+      : parent_(parent), key_(key), word_(word), index_(index) {}
+
+  const Place* parent_ = nullptr;
+  const std::string* key_ = nullptr;  // a member named by a key of the document
+  const char* word_ = nullptr;        // a member named by a fixed word
+  std::size_t index_ = 0;             // an element, when neither names a member
+};
+
+[[noreturn]] void fail(const Place& place, const std::string& problem) { throw FieldProblem{place.text(), problem}; }
+
+void allowOnly(const Json& object, const Place& place, std::initializer_list<const char*> keys) {
   for (auto item = object.begin(); item != object.end(); ++item) {
-    if (keys.count(item.key()) == 0) fail(join(field, item.key()), "unknown field");
+    const std::string& key = item.key();
+    if (std::none_of(keys.begin(), keys.end(), [&key](const char* allowed) { return key == allowed; })) {
+      fail(place.member(key), "unknown field");
+    }
   }
 }
 
-const Json& objectAt(const Json& value, const std::string& field) {
-  if (!value.is_object()) fail(field, "expected an object");
+const Json& objectAt(const Json& value, const Place& place) {
+  if (!value.is_object()) fail(place, "expected an object");
   return value;
 }
 
-const Json& arrayAt(const Json& value, const std::string& field) {
-  if (!value.is_array()) fail(field, "expected an array");
+const Json& arrayAt(const Json& value, const Place& place) {
+  if (!value.is_array()) fail(place, "expected an array");
   return value;
 }
 
-std::string textAt(const Json& value, const std::string& field) {
-  if (!value.is_string()) fail(field, "expected a text");
+std::string textAt(const Json& value, const Place& place) {
+  if (!value.is_string()) fail(place, "expected a text");
   return value.get<std::string>();
 }
 
-double numberAt(const Json& value, const std::string& field) {
-  if (!value.is_number()) fail(field, "expected a number");
+double numberAt(const Json& value, const Place& place) {
+  if (!value.is_number()) fail(place, "expected a number");
   return value.get<double>();
 }
 
 // A whole number from lowest to highest (2 and 2.0 alike).
-double wholeNumberAt(const Json& value, const std::string& field, std::int64_t lowest, std::int64_t highest) {
+double wholeNumberAt(const Json& value, const Place& place, std::int64_t lowest, std::int64_t highest) {
   const double number = value.is_number() ? value.get<double>() : std::nan("");
   if (!(std::floor(number) == number && number >= static_cast<double>(lowest) && number <= static_cast<double>(highest))) {
-    fail(field, "expected a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
+    fail(place, "expected a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
   }
   return number;
 }
@@ -76,8 +106,8 @@ bool isInt32(const Json& value) {
          value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::int32_t int32At(const Json& value, const std::string& field) {
-  if (!isInt32(value)) fail(field, "expected a 32-bit integer");
+std::int32_t int32At(const Json& value, const Place& place) {
+  if (!isInt32(value)) fail(place, "expected a 32-bit integer");
   return static_cast<std::int32_t>(value.get<std::int64_t>());
 }
 
@@ -86,68 +116,68 @@ const Json* optionalMember(const Json& object, const char* key) {
   return found != object.end() ? &*found : nullptr;
 }
 
-const Json& requiredMember(const Json& object, const char* key, const std::string& field) {
+const Json& requiredMember(const Json& object, const char* key, const Place& place) {
   const Json* member = optionalMember(object, key);
-  if (member == nullptr) fail(join(field, key), "missing");
+  if (member == nullptr) fail(place.member(key), "missing");
   return *member;
 }
 
-std::shared_ptr<const qzArray> hostArrayAt(const Json& value, const std::string& field,
-                                           const PlainObjects& plain = {}) {
+std::shared_ptr<const qzArray> hostArrayAt(const Json& value, const Place& place, const PlainObjects& plain = {}) {
   try {
-    return std::shared_ptr<const qzArray>(arrayFromJson(value, plain, field).release());
+    return std::shared_ptr<const qzArray>(arrayFromJson(value, plain, place.text()).release());
   } catch (const FormatError& e) {
-    fail(e.field(), e.problem());
+    throw FieldProblem{e.field(), e.problem()};
   }
 }
 
-std::vector<ComponentDescription> readComponents(const Json& value, const std::string& field);
+std::vector<ComponentDescription> readComponents(const Json& value, const Place& place);
 
 bool allInt32(const Json& value) {
   return value.is_array() && !value.empty() && std::all_of(value.begin(), value.end(), isInt32);
 }
 
-PropertyDescription readTypedProperty(const std::string& name, const Json& value, const std::string& field) {
-  allowOnly(value, field, {"type", "value", "values"});
+PropertyDescription readTypedProperty(const std::string& name, const Json& value, const Place& place) {
+  allowOnly(value, place, {"type", "value", "values"});
   PropertyDescription property;
   property.name = name;
-  const std::string type = textAt(requiredMember(value, "type", field), join(field, "type"));
-  const Json& held = requiredMember(value, "value", field);
-  const std::string heldField = join(field, "value");
+  const std::string type = textAt(requiredMember(value, "type", place), place.member("type"));
+  const Json& held = requiredMember(value, "value", place);
+  const Place heldPlace = place.member("value");
   if (type == "enum") {
-    const Json& names = arrayAt(requiredMember(value, "values", field), join(field, "values"));
-    for (std::size_t i = 0; i < names.size(); ++i) property.enumerators.push_back(textAt(names[i], index(join(field, "values"), i)));
-    const std::string chosen = textAt(held, heldField);
+    const Place valuesPlace = place.member("values");
+    const Json& names = arrayAt(requiredMember(value, "values", place), valuesPlace);
+    for (std::size_t i = 0; i < names.size(); ++i) property.enumerators.push_back(textAt(names[i], valuesPlace.element(i)));
+    const std::string chosen = textAt(held, heldPlace);
     const auto at = std::find(property.enumerators.begin(), property.enumerators.end(), chosen);
-    if (at == property.enumerators.end()) fail(heldField, "not among the listed values");
+    if (at == property.enumerators.end()) fail(heldPlace, "not among the listed values");
     property.kind = PN_KIND_ENUMERATION;
     property.ints = {static_cast<std::int32_t>(at - property.enumerators.begin())};
   } else if (type == "double") {
     property.kind = PN_KIND_DOUBLE;
-    property.number = numberAt(held, heldField);
+    property.number = numberAt(held, heldPlace);
   } else if (type == "int32") {
     property.kind = PN_KIND_INT32;
-    property.ints = {int32At(held, heldField)};
+    property.ints = {int32At(held, heldPlace)};
   } else if (type == "array") {
     property.kind = PN_KIND_ARRAY;
-    property.array = hostArrayAt(held, heldField);
+    property.array = hostArrayAt(held, heldPlace);
   } else {
-    fail(join(field, "type"), "expected \"enum\", \"double\", \"int32\" or \"array\"");
+    fail(place.member("type"), "expected \"enum\", \"double\", \"int32\" or \"array\"");
   }
   return property;
 }
 
 
-PropertyDescription readProperty(const std::string& name, const Json& value, const std::string& field) {
+PropertyDescription readProperty(const std::string& name, const Json& value, const Place& place) {
   PropertyDescription property;
   property.name = name;
   if (name == "Ports") {
-    if (!(allInt32(value) && value.size() >= 2)) fail(field, "expected the input and output port counts, e.g. [1, 1]");
-    for (std::size_t side = 0; side < 2; ++side) wholeNumberAt(value[side], index(field, side), 0, kMaxPortCount);
+    if (!(allInt32(value) && value.size() >= 2)) fail(place, "expected the input and output port counts, e.g. [1, 1]");
+    for (std::size_t side = 0; side < 2; ++side) wholeNumberAt(value[side], place.element(side), 0, kMaxPortCount);
   }
   if (name == "Components") {
     property.kind = PN_KIND_OBJECT_LIST;
-    property.components = readComponents(value, field);
+    property.components = readComponents(value, place);
   } else if (value.is_boolean()) {
     property.kind = PN_KIND_BOOLEAN;
     property.boolean = value.get<bool>();
@@ -157,7 +187,7 @@ PropertyDescription readProperty(const std::string& name, const Json& value, con
       property.number = value.get<double>();
     } else {
       property.kind = PN_KIND_INT32;
-      property.ints = {int32At(value, field)};
+      property.ints = {int32At(value, place)};
     }
   } else if (value.is_string()) {
     property.kind = PN_KIND_STRING;
@@ -168,95 +198,96 @@ PropertyDescription readProperty(const std::string& name, const Json& value, con
     property.kind = PN_KIND_INT32_VECTOR;
     for (const Json& element : value) property.ints.push_back(static_cast<std::int32_t>(element.get<std::int64_t>()));
   } else if (value.is_object() && value.contains("type")) {
-    return readTypedProperty(name, value, field);
+    return readTypedProperty(name, value, place);
   } else {
     property.kind = PN_KIND_ARRAY;
-    property.array = hostArrayAt(value, field);
+    property.array = hostArrayAt(value, place);
   }
   return property;
 }
 
-std::vector<PropertyDescription> readProperties(const Json& value, const std::string& field) {
+std::vector<PropertyDescription> readProperties(const Json& value, const Place& place) {
   std::vector<PropertyDescription> properties;
-  for (auto item = objectAt(value, field).begin(); item != value.end(); ++item) {
-    properties.push_back(readProperty(item.key(), item.value(), join(field, item.key())));
+  properties.reserve(objectAt(value, place).size());
+  for (auto item = value.begin(); item != value.end(); ++item) {
+    properties.push_back(readProperty(item.key(), item.value(), place.member(item.key())));
   }
   return properties;
 }
 
-std::vector<ComponentDescription> readComponents(const Json& value, const std::string& field) {
+std::vector<ComponentDescription> readComponents(const Json& value, const Place& place) {
   std::vector<ComponentDescription> components;
-  for (std::size_t i = 0; i < arrayAt(value, field).size(); ++i) {
-    const std::string at = index(field, i);
+  for (std::size_t i = 0; i < arrayAt(value, place).size(); ++i) {
+    const Place at = place.element(i);
     const Json& component = objectAt(value[i], at);
     allowOnly(component, at, {"component", "properties"});
     ComponentDescription described;
-    described.name = textAt(requiredMember(component, "component", at), join(at, "component"));
+    described.name = textAt(requiredMember(component, "component", at), at.member("component"));
     if (const Json* properties = optionalMember(component, "properties")) {
-      described.properties = readProperties(*properties, join(at, "properties"));
+      described.properties = readProperties(*properties, at.member("properties"));
     }
     components.push_back(std::move(described));
   }
   return components;
 }
 
-std::vector<std::vector<SourceSegment>> readSources(const Json& value, const std::string& field) {
+std::vector<std::vector<SourceSegment>> readSources(const Json& value, const Place& place) {
   std::vector<std::vector<SourceSegment>> sources;
-  for (std::size_t port = 0; port < arrayAt(value, field).size(); ++port) {
-    const std::string portField = index(field, port);
+  for (std::size_t port = 0; port < arrayAt(value, place).size(); ++port) {
+    const Place portPlace = place.element(port);
     std::vector<SourceSegment> segments;
-    for (std::size_t s = 0; s < arrayAt(value[port], portField).size(); ++s) {
-      const std::string at = index(portField, s);
+    for (std::size_t s = 0; s < arrayAt(value[port], portPlace).size(); ++s) {
+      const Place at = portPlace.element(s);
       const Json& segment = objectAt(value[port][s], at);
       allowOnly(segment, at, {"block", "port", "start", "width"});
       segments.push_back(
-          SourceSegment{textAt(requiredMember(segment, "block", at), join(at, "block")),
-                        wholeNumberAt(requiredMember(segment, "port", at), join(at, "port"), 0, kMaxPortCount - 1),
-                        wholeNumberAt(requiredMember(segment, "start", at), join(at, "start"), 0, kMaxElementCount - 1),
-                        wholeNumberAt(requiredMember(segment, "width", at), join(at, "width"), 0, kMaxElementCount)});
+          SourceSegment{textAt(requiredMember(segment, "block", at), at.member("block")),
+                        wholeNumberAt(requiredMember(segment, "port", at), at.member("port"), 0, kMaxPortCount - 1),
+                        wholeNumberAt(requiredMember(segment, "start", at), at.member("start"), 0, kMaxElementCount - 1),
+                        wholeNumberAt(requiredMember(segment, "width", at), at.member("width"), 0, kMaxElementCount)});
     }
     sources.push_back(std::move(segments));
   }
   return sources;
 }
 
-std::vector<std::vector<std::string>> readDestinations(const Json& value, const std::string& field) {
+std::vector<std::vector<std::string>> readDestinations(const Json& value, const Place& place) {
   std::vector<std::vector<std::string>> destinations;
-  for (std::size_t port = 0; port < arrayAt(value, field).size(); ++port) {
-    const std::string portField = index(field, port);
+  for (std::size_t port = 0; port < arrayAt(value, place).size(); ++port) {
+    const Place portPlace = place.element(port);
     std::vector<std::string> names;
-    for (std::size_t d = 0; d < arrayAt(value[port], portField).size(); ++d) {
-      names.push_back(textAt(value[port][d], index(portField, d)));
+    for (std::size_t d = 0; d < arrayAt(value[port], portPlace).size(); ++d) {
+      names.push_back(textAt(value[port][d], portPlace.element(d)));
     }
     destinations.push_back(std::move(names));
   }
   return destinations;
 }
 
-std::vector<double> numbersAt(const Json& value, const std::string& field) {
+std::vector<double> numbersAt(const Json& value, const Place& place) {
   std::vector<double> numbers;
-  for (std::size_t i = 0; i < arrayAt(value, field).size(); ++i) numbers.push_back(numberAt(value[i], index(field, i)));
+  for (std::size_t i = 0; i < arrayAt(value, place).size(); ++i) numbers.push_back(numberAt(value[i], place.element(i)));
   return numbers;
 }
 
-ParameterValue readParameterValue(const Json& value, const std::string& field) {
+ParameterValue readParameterValue(const Json& value, const Place& place) {
   ParameterValue parameter;
   if (value.is_number()) {
     parameter.real = {value.get<double>()};
   } else if (value.is_array()) {
-    parameter.real = numbersAt(value, field);
+    parameter.real = numbersAt(value, place);
   } else if (value.is_object()) {
-    allowOnly(value, field, {"real", "imag"});
-    parameter.real = numbersAt(requiredMember(value, "real", field), join(field, "real"));
-    parameter.imag = numbersAt(requiredMember(value, "imag", field), join(field, "imag"));
-    if (parameter.imag.size() != parameter.real.size()) fail(join(field, "imag"), "expected as many numbers as real");
+    allowOnly(value, place, {"real", "imag"});
+    parameter.real = numbersAt(requiredMember(value, "real", place), place.member("real"));
+    parameter.imag = numbersAt(requiredMember(value, "imag", place), place.member("imag"));
+    if (parameter.imag.size() != parameter.real.size()) fail(place.member("imag"), "expected as many numbers as real");
   } else {
-    fail(field, "expected a number, an array of numbers or {\"real\": [...], \"imag\": [...]}");
+    fail(place, "expected a number, an array of numbers or {\"real\": [...], \"imag\": [...]}");
   }
   return parameter;
 }
 
-double handleFromKey(const std::string& key, const std::string& field) {
+double handleFromKey(const std::string& key, const Place& place) {
   std::size_t used = 0;
   double handle = 0;
   try {
@@ -264,27 +295,27 @@ double handleFromKey(const std::string& key, const std::string& field) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used == 0 || used != key.size() || !std::isfinite(handle)) fail(field, "a block key must be a numeric handle");
+  if (used == 0 || used != key.size() || !std::isfinite(handle)) fail(place, "a block key must be a numeric handle");
   return handle;
 }
 
-BlockDescription readBlock(const std::string& key, const Json& value, const std::string& field) {
-  const Json& block = objectAt(value, field);
-  allowOnly(block, field, {"bid", "ktxName", "dataStoreName", "properties", "sources", "destinations", "values"});
+BlockDescription readBlock(const std::string& key, const Json& value, const Place& place) {
+  const Json& block = objectAt(value, place);
+  allowOnly(block, place, {"bid", "ktxName", "dataStoreName", "properties", "sources", "destinations", "values"});
   BlockDescription described;
-  described.handle = handleFromKey(key, field);
-  described.bid = textAt(requiredMember(block, "bid", field), join(field, "bid"));
-  if (const Json* name = optionalMember(block, "ktxName")) described.ktxName = textAt(*name, join(field, "ktxName"));
-  if (const Json* name = optionalMember(block, "dataStoreName")) described.dataStoreName = textAt(*name, join(field, "dataStoreName"));
-  described.properties = readProperties(requiredMember(block, "properties", field), join(field, "properties"));
-  if (const Json* sources = optionalMember(block, "sources")) described.sources = readSources(*sources, join(field, "sources"));
+  described.handle = handleFromKey(key, place);
+  described.bid = textAt(requiredMember(block, "bid", place), place.member("bid"));
+  if (const Json* name = optionalMember(block, "ktxName")) described.ktxName = textAt(*name, place.member("ktxName"));
+  if (const Json* name = optionalMember(block, "dataStoreName")) described.dataStoreName = textAt(*name, place.member("dataStoreName"));
+  described.properties = readProperties(requiredMember(block, "properties", place), place.member("properties"));
+  if (const Json* sources = optionalMember(block, "sources")) described.sources = readSources(*sources, place.member("sources"));
   if (const Json* destinations = optionalMember(block, "destinations")) {
-    described.destinations = readDestinations(*destinations, join(field, "destinations"));
+    described.destinations = readDestinations(*destinations, place.member("destinations"));
   }
   if (const Json* values = optionalMember(block, "values")) {
-    const std::string valuesField = join(field, "values");
-    for (auto item = objectAt(*values, valuesField).begin(); item != values->end(); ++item) {
-      described.values[item.key()] = readParameterValue(item.value(), join(valuesField, item.key()));
+    const Place valuesPlace = place.member("values");
+    for (auto item = objectAt(*values, valuesPlace).begin(); item != values->end(); ++item) {
+      described.values[item.key()] = readParameterValue(item.value(), valuesPlace.member(item.key()));
     }
   }
   return described;
@@ -299,23 +330,24 @@ struct PortShape {
 };
 
 // The per-port list of one side ("Inport" or "Outport") of a port property
-// written as a struct of rows, in the short or the general form; null when
-// the property has another form, which the engine refuses when it reads it.
-const Json* portList(const Json& property, const char* side, std::string& field) {
+// written as a struct of rows, in the short or the general form, and whether
+// it is the general form's "data"; null when the property has another form,
+// which the engine refuses when it reads it.
+const Json* portList(const Json& property, const char* side, bool& inData) {
   if (!property.is_object() || property.contains("class")) return nullptr;
   const auto found = property.find(side);
   if (found == property.end()) return nullptr;
-  field = join(field, side);
+  inData = false;
   if (found->is_array()) return &*found;
   const auto data = found->find("data");
   if (!found->is_object() || data == found->end() || !data->is_array()) return nullptr;
-  field = join(field, "data");
+  inData = true;
   return &*data;
 }
 
 // Checks that the port lists of the block's data types and widths have one
 // entry per port and that every width is an element count.
-PortShape readPortShape(const Json& properties, const std::string& field) {
+PortShape readPortShape(const Json& properties, const Place& place) {
   PortShape shape;
   if (const Json* ports = optionalMember(properties, "Ports")) {
     shape.inports = (*ports)[0].get<std::int64_t>();
@@ -331,16 +363,20 @@ PortShape readPortShape(const Json& properties, const std::string& field) {
     const Json* property = optionalMember(properties, name);
     if (property == nullptr) continue;
     const bool widths = std::string(name) == "CompiledPortWidths";
+    const Place propertyPlace = place.member(name);
     for (const Side& side : sides) {
-      std::string listField = join(field, name);
-      const Json* list = portList(*property, side.field, listField);
+      bool inData = false;
+      const Json* list = portList(*property, side.field, inData);
       if (list == nullptr) continue;
+      const Place sidePlace = propertyPlace.member(side.field);
+      const Place dataPlace = sidePlace.member("data");
+      const Place& listPlace = inData ? dataPlace : sidePlace;
       if (side.count >= 0 && static_cast<std::int64_t>(list->size()) != side.count) {
-        fail(listField, "expected " + std::to_string(side.count) + " entries, one per " + side.port + " (\"Ports\")");
+        fail(listPlace, "expected " + std::to_string(side.count) + " entries, one per " + side.port + " (\"Ports\")");
       }
       for (std::size_t i = 0; widths && i < list->size(); ++i) {
         // A width of 0 or 1 is a scalar of one element.
-        const double width = wholeNumberAt((*list)[i], index(listField, i), 0, kMaxElementCount);
+        const double width = wholeNumberAt((*list)[i], listPlace.element(i), 0, kMaxElementCount);
         if (&side == &sides[1]) shape.outportWidths.push_back(std::max(width, 1.0));
       }
     }
@@ -352,25 +388,27 @@ PortShape readPortShape(const Json& properties, const std::string& field) {
 // destinations than it has, and that each source segment names an outport
 // of its source block and lies within that outport's width, as far as the
 // file describes the source block.
-void checkConnections(const BlockDescription& block, const PortShape& shape, const std::string& field,
-                      const std::map<std::string, PortShape>& shapesByName) {
-  const auto checkListed = [&field](const char* list, std::size_t listed, std::int64_t ports, const char* side) {
+void checkConnections(const BlockDescription& block, const PortShape& shape, const Place& place,
+                      const std::vector<PortShape>& shapes, const std::unordered_map<std::string, std::size_t>& shapeByName) {
+  const auto checkListed = [&place](const char* list, std::size_t listed, std::int64_t ports, const char* side) {
     if (ports >= 0 && static_cast<std::int64_t>(listed) > ports) {
-      fail(join(field, list), "lists " + std::to_string(listed) + " " + side + "s, the block has " +
-                                  std::to_string(ports) + " (\"Ports\")");
+      fail(place.member(list), "lists " + std::to_string(listed) + " " + side + "s, the block has " +
+                                   std::to_string(ports) + " (\"Ports\")");
     }
   };
   checkListed("sources", block.sources.size(), shape.inports, "inport");
   checkListed("destinations", block.destinations.size(), shape.outports, "outport");
+  const Place sourcesPlace = place.member("sources");
   for (std::size_t port = 0; port < block.sources.size(); ++port) {
+    const Place portPlace = sourcesPlace.element(port);
     for (std::size_t s = 0; s < block.sources[port].size(); ++s) {
       const SourceSegment& segment = block.sources[port][s];
-      const std::string at = index(index(join(field, "sources"), port), s);
-      const auto source = shapesByName.find(segment.block);
-      if (source == shapesByName.end()) continue;
-      const PortShape& from = source->second;
+      const Place at = portPlace.element(s);
+      const auto source = shapeByName.find(segment.block);
+      if (source == shapeByName.end()) continue;
+      const PortShape& from = shapes[source->second];
       if (from.outports >= 0 && segment.port >= static_cast<double>(from.outports)) {
-        fail(join(at, "port"), "the block " + segment.block + " has " + std::to_string(from.outports) + " outports");
+        fail(at.member("port"), "the block " + segment.block + " has " + std::to_string(from.outports) + " outports");
       }
       const auto sourcePort = static_cast<std::size_t>(segment.port);
       if (sourcePort < from.outportWidths.size() && segment.start + segment.width > from.outportWidths[sourcePort]) {
@@ -384,14 +422,14 @@ void checkConnections(const BlockDescription& block, const PortShape& shape, con
 
 // Checks every "Dimensions" of the code information: whole numbers whose
 // product is an element count.
-void checkDimensions(const Json& value, const std::string& field) {
+void checkDimensions(const Json& value, const Place& place) {
   if (value.is_array()) {
-    for (std::size_t i = 0; i < value.size(); ++i) checkDimensions(value[i], index(field, i));
+    for (std::size_t i = 0; i < value.size(); ++i) checkDimensions(value[i], place.element(i));
     return;
   }
   if (!value.is_object()) return;
   for (auto item = value.begin(); item != value.end(); ++item) {
-    const std::string at = join(field, item.key());
+    const Place at = place.member(item.key());
     if (item.key() != "Dimensions") {
       checkDimensions(item.value(), at);
       continue;
@@ -401,7 +439,11 @@ void checkDimensions(const Json& value, const std::string& field) {
     double product = 1;
     for (std::size_t i = 0; i < (dimensions.is_array() ? dimensions.size() : 1); ++i) {
       const Json& dimension = dimensions.is_array() ? dimensions[i] : dimensions;
-      product *= wholeNumberAt(dimension, dimensions.is_array() ? index(at, i) : at, 0, kMaxElementCount);
+      if (dimensions.is_array()) {
+        product *= wholeNumberAt(dimension, at.element(i), 0, kMaxElementCount);
+      } else {
+        product *= wholeNumberAt(dimension, at, 0, kMaxElementCount);
+      }
       if (product > static_cast<double>(kMaxElementCount)) {
         fail(at, "the dimensions give more than " + std::to_string(kMaxElementCount) + " elements");
       }
@@ -409,18 +451,18 @@ void checkDimensions(const Json& value, const std::string& field) {
   }
 }
 
-std::map<std::string, std::string> readTexts(const Json& value, const std::string& field) {
+std::map<std::string, std::string> readTexts(const Json& value, const Place& place) {
   std::map<std::string, std::string> texts;
-  for (auto item = objectAt(value, field).begin(); item != value.end(); ++item) {
-    texts[item.key()] = textAt(item.value(), join(field, item.key()));
+  for (auto item = objectAt(value, place).begin(); item != value.end(); ++item) {
+    texts[item.key()] = textAt(item.value(), place.member(item.key()));
   }
   return texts;
 }
 
-std::vector<double> readHandles(const Json& value, const std::string& field, const ModelDescription& model) {
-  std::vector<double> handles = numbersAt(value, field);
+std::vector<double> readHandles(const Json& value, const Place& place, const ModelDescription& model) {
+  std::vector<double> handles = numbersAt(value, place);
   for (std::size_t i = 0; i < handles.size(); ++i) {
-    if (model.findBlock(handles[i]) == nullptr) fail(index(field, i), "no block has this handle");
+    if (model.findBlock(handles[i]) == nullptr) fail(place.element(i), "no block has this handle");
   }
   return handles;
 }
@@ -431,64 +473,81 @@ std::string resolvePath(const fs::path& folder, const std::string& path) {
 }
 
 ModelDescription readModel(const Json& document, const std::string& path) {
-  const Json& root = objectAt(document, "(document)");
-  allowOnly(root, "", {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
-                       "sortedBlocks", "blocks", "legacyPrototypes", "codeInfo", "referencedModels", "failCalls"});
+  const Place root;
+  objectAt(document, root);
+  allowOnly(document, root, {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
+                             "sortedBlocks", "blocks", "legacyPrototypes", "codeInfo", "referencedModels", "failCalls"});
   const fs::path folder = fs::path(path).parent_path();
   ModelDescription model;
   model.file = path;
-  model.model = textAt(requiredMember(root, "model", ""), "model");
-  if (!isModelName(model.model)) fail("model", "expected a name of letters, digits and underscores, starting with a letter");
-  model.codeFolder = resolvePath(folder, textAt(requiredMember(root, "codeFolder", ""), "codeFolder"));
+  model.model = textAt(requiredMember(document, "model", root), root.member("model"));
+  if (!isModelName(model.model)) {
+    fail(root.member("model"), "expected a name of letters, digits and underscores, starting with a letter");
+  }
+  model.codeFolder = resolvePath(folder, textAt(requiredMember(document, "codeFolder", root), root.member("codeFolder")));
   model.headerFolder = model.codeFolder;
-  if (const Json* header = optionalMember(root, "headerFolder")) model.headerFolder = resolvePath(folder, textAt(*header, "headerFolder"));
-  if (const Json* target = optionalMember(root, "targetName")) model.targetName = textAt(*target, "targetName");
-  if (const Json* top = optionalMember(root, "topModel")) {
-    if (!top->is_boolean()) fail("topModel", "expected true or false");
+  if (const Json* header = optionalMember(document, "headerFolder")) {
+    model.headerFolder = resolvePath(folder, textAt(*header, root.member("headerFolder")));
+  }
+  if (const Json* target = optionalMember(document, "targetName")) model.targetName = textAt(*target, root.member("targetName"));
+  if (const Json* top = optionalMember(document, "topModel")) {
+    if (!top->is_boolean()) fail(root.member("topModel"), "expected true or false");
     model.topModel = top->get<bool>();
   }
-  if (const Json* set = optionalMember(root, "configSet")) model.configSet = readComponents(*set, "configSet");
-  if (const Json* blocks = optionalMember(root, "blocks")) {
+  if (const Json* set = optionalMember(document, "configSet")) model.configSet = readComponents(*set, root.member("configSet"));
+  if (const Json* blocks = optionalMember(document, "blocks")) {
+    const Place blocksPlace = root.member("blocks");
     std::vector<PortShape> shapes;
-    std::map<std::string, PortShape> shapesByName;
+    std::unordered_map<std::string, std::size_t> shapeByName;
     std::unordered_set<double> handles;
-    for (auto item = objectAt(*blocks, "blocks").begin(); item != blocks->end(); ++item) {
-      const std::string field = join("blocks", item.key());
-      BlockDescription block = readBlock(item.key(), item.value(), field);
-      if (!handles.insert(block.handle).second) fail(field, "a second block with this handle");
-      shapes.push_back(readPortShape(item.value().at("properties"), join(field, "properties")));
-      if (block.ktxName) shapesByName.emplace(*block.ktxName, shapes.back());
+    model.blocks.reserve(objectAt(*blocks, blocksPlace).size());
+    shapes.reserve(blocks->size());
+    for (auto item = blocks->begin(); item != blocks->end(); ++item) {
+      const Place place = blocksPlace.member(item.key());
+      BlockDescription block = readBlock(item.key(), item.value(), place);
+      if (!handles.insert(block.handle).second) fail(place, "a second block with this handle");
+      const Place propertiesPlace = place.member("properties");
+      shapes.push_back(readPortShape(item.value().at("properties"), propertiesPlace));
+      if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
       model.blocks.push_back(std::move(block));
     }
     std::size_t b = 0;
     for (auto item = blocks->begin(); item != blocks->end(); ++item, ++b) {
-      checkConnections(model.blocks[b], shapes[b], join("blocks", item.key()), shapesByName);
+      checkConnections(model.blocks[b], shapes[b], blocksPlace.member(item.key()), shapes, shapeByName);
     }
   }
   model.indexBlocks();
-  if (const Json* list = optionalMember(root, "rootInports")) model.rootInports = readHandles(*list, "rootInports", model);
-  if (const Json* list = optionalMember(root, "sortedBlocks")) model.sortedBlocks = readHandles(*list, "sortedBlocks", model);
-  if (const Json* prototypes = optionalMember(root, "legacyPrototypes")) {
-    model.legacyPrototypes = readTexts(*prototypes, "legacyPrototypes");
+  if (const Json* list = optionalMember(document, "rootInports")) {
+    model.rootInports = readHandles(*list, root.member("rootInports"), model);
   }
-  if (const Json* info = optionalMember(root, "codeInfo")) {
+  if (const Json* list = optionalMember(document, "sortedBlocks")) {
+    model.sortedBlocks = readHandles(*list, root.member("sortedBlocks"), model);
+  }
+  if (const Json* prototypes = optionalMember(document, "legacyPrototypes")) {
+    model.legacyPrototypes = readTexts(*prototypes, root.member("legacyPrototypes"));
+  }
+  if (const Json* info = optionalMember(document, "codeInfo")) {
     const PlainObjects objects{qzOBJECT_CLASS, "CodeInfo"};
-    for (auto item = objectAt(*info, "codeInfo").begin(); item != info->end(); ++item) {
-      const std::string at = join("codeInfo", item.key());
+    const Place infoPlace = root.member("codeInfo");
+    for (auto item = objectAt(*info, infoPlace).begin(); item != info->end(); ++item) {
+      const Place at = infoPlace.member(item.key());
       checkDimensions(objectAt(item.value(), at), at);
       model.codeInfo[item.key()] = hostArrayAt(item.value(), at, objects);
     }
   }
-  if (const Json* referenced = optionalMember(root, "referencedModels")) {
-    for (auto item = objectAt(*referenced, "referencedModels").begin(); item != referenced->end(); ++item) {
-      const std::string at = join("referencedModels", item.key());
+  if (const Json* referenced = optionalMember(document, "referencedModels")) {
+    const Place referencedPlace = root.member("referencedModels");
+    for (auto item = objectAt(*referenced, referencedPlace).begin(); item != referenced->end(); ++item) {
+      const Place at = referencedPlace.member(item.key());
       if (!isModelName(item.key())) fail(at, "expected a model name");
       allowOnly(objectAt(item.value(), at), at, {"codeFolder"});
-      const std::string codeFolder = textAt(requiredMember(item.value(), "codeFolder", at), join(at, "codeFolder"));
+      const std::string codeFolder = textAt(requiredMember(item.value(), "codeFolder", at), at.member("codeFolder"));
       model.referencedCodeFolders[item.key()] = resolvePath(folder, codeFolder);
     }
   }
-  if (const Json* failing = optionalMember(root, "failCalls")) model.failCalls = readTexts(*failing, "failCalls");
+  if (const Json* failing = optionalMember(document, "failCalls")) {
+    model.failCalls = readTexts(*failing, root.member("failCalls"));
+  }
   return model;
 }
 
