@@ -1,5 +1,6 @@
 #include "host/src/json_document.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -114,6 +115,20 @@ class CheckedDocument {
   ShapeCheck check_;
 };
 
+// Blanks between tokens, and the characters a text holds as they are.
+enum CharacterClass : unsigned char { kBlank = 1, kPlain = 2 };
+
+constexpr std::array<unsigned char, 256> characterClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0x20; c < 0x80; ++c) classes[c] = kPlain;
+  classes['"'] = classes['\\'] = 0;
+  classes[' '] = kBlank | kPlain;
+  classes['\n'] = classes['\r'] = classes['\t'] = kBlank;
+  return classes;
+}
+
+constexpr std::array<unsigned char, 256> kCharacterClasses = characterClasses();
+
 // Reads a document directly into a Json value for the common case: a
 // well-formed text within the nesting limit and without repeated keys. It
 // gives up (false) at the first thing it does not accept, and the caller
@@ -123,7 +138,10 @@ class CheckedDocument {
 // the same texts, and numbers of the same kind and value.
 class DirectReader {
  public:
-  explicit DirectReader(const std::string& text) : at_(text.data()), end_(text.data() + text.size()) {}
+  // The text must outlive the reader. Its terminating NUL stops the scans of
+  // blanks and plain characters at its end.
+  explicit DirectReader(const std::string& text)
+      : at_(text.data()), end_(text.data() + text.size()), members_(kMaxJsonNesting + 1) {}
 
   bool read(Json& document) {
     skipBlanks();
@@ -136,8 +154,11 @@ class DirectReader {
   // A small object's keys are compared one by one; a larger one's go into a set.
   static constexpr std::size_t kLinearKeys = 16;
 
+  static bool isBlank(char c) { return (kCharacterClasses[static_cast<unsigned char>(c)] & kBlank) != 0; }
+  static bool isPlain(char c) { return (kCharacterClasses[static_cast<unsigned char>(c)] & kPlain) != 0; }
+
   void skipBlanks() {
-    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+    while (isBlank(*at_)) ++at_;
   }
 
   bool take(char c) {
@@ -176,7 +197,10 @@ class DirectReader {
   bool object(Json& out, int depth) {
     if (depth > kMaxJsonNesting) return false;
     ++at_;
-    std::vector<std::pair<std::string, Json>> members;
+    // Each level gathers its members in a list of its own, kept for the next
+    // object at that level.
+    std::vector<std::pair<std::string, Json>>& members = members_[static_cast<std::size_t>(depth)];
+    members.clear();
     skipBlanks();
     if (at_ != end_ && *at_ == '}') {
       ++at_;
@@ -200,6 +224,7 @@ class DirectReader {
     // const, so growing it would copy every member.
     target.reserve(members.size());
     for (auto& member : members) target.emplace_back(std::move(member.first), std::move(member.second));
+    members.clear();
     return true;
   }
 
@@ -394,10 +419,7 @@ class DirectReader {
     ++at_;
     while (true) {
       const char* run = at_;
-      while (at_ != end_ && static_cast<unsigned char>(*at_) >= 0x20 && static_cast<unsigned char>(*at_) < 0x80 &&
-             *at_ != '"' && *at_ != '\\') {
-        ++at_;
-      }
+      while (isPlain(*at_)) ++at_;
       out.append(run, at_);
       if (at_ == end_) return false;
       if (*at_ == '"') {
@@ -415,6 +437,7 @@ class DirectReader {
 
   const char* at_;
   const char* end_;
+  std::vector<std::vector<std::pair<std::string, Json>>> members_;  // per nesting level
 };
 
 }  // namespace

@@ -1,13 +1,15 @@
 #include "host/src/model_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -63,15 +65,6 @@ class Place {
 
 [[noreturn]] void fail(const Place& place, const std::string& problem) { throw FieldProblem{place.text(), problem}; }
 
-void allowOnly(const Json& object, const Place& place, std::initializer_list<const char*> keys) {
-  for (auto item = object.begin(); item != object.end(); ++item) {
-    const std::string& key = item.key();
-    if (std::none_of(keys.begin(), keys.end(), [&key](const char* allowed) { return key == allowed; })) {
-      fail(place.member(key), "unknown field");
-    }
-  }
-}
-
 const Json& objectAt(const Json& value, const Place& place) {
   if (!value.is_object()) fail(place, "expected an object");
   return value;
@@ -111,16 +104,53 @@ std::int32_t int32At(const Json& value, const Place& place) {
   return static_cast<std::int32_t>(value.get<std::int64_t>());
 }
 
-const Json* optionalMember(const Json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() ? &*found : nullptr;
+// The member of an object with the key; null when there is none or the
+// value is no object.
+const Json* optionalMember(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  for (const auto& member : object.get_ref<const Json::object_t&>()) {
+    if (member.first == key) return &member.second;
+  }
+  return nullptr;
 }
 
-const Json& requiredMember(const Json& object, const char* key, const Place& place) {
-  const Json* member = optionalMember(object, key);
-  if (member == nullptr) fail(place.member(key), "missing");
-  return *member;
-}
+// The members of an object that may have only the listed keys, found in one
+// pass; a key not listed is refused as an unknown field.
+class Members {
+ public:
+  // The object and the place must outlive this; object is an object.
+  Members(const Json& object, const Place& place, std::initializer_list<const char*> keys) : place_(place) {
+    for (const char* key : keys) keys_[count_++] = key;
+    for (const auto& member : object.get_ref<const Json::object_t&>()) {
+      const std::size_t k = find(member.first);
+      if (k == count_) fail(place.member(member.first), "unknown field");
+      values_[k] = &member.second;
+    }
+  }
+
+  // key must be listed.
+  const Json* optional(const char* key) const { return values_[find(key)]; }
+
+  const Json& required(const char* key) const {
+    const Json* value = optional(key);
+    if (value == nullptr) fail(place_.member(key), "missing");
+    return *value;
+  }
+
+ private:
+  static constexpr std::size_t kMaxKeys = 13;  // as many as the document itself may have
+
+  std::size_t find(std::string_view key) const {
+    std::size_t k = 0;
+    while (k < count_ && keys_[k] != key) ++k;
+    return k;
+  }
+
+  const Place& place_;
+  std::array<std::string_view, kMaxKeys> keys_{};
+  std::array<const Json*, kMaxKeys> values_{};
+  std::size_t count_ = 0;
+};
 
 std::shared_ptr<const qzArray> hostArrayAt(const Json& value, const Place& place, const PlainObjects& plain = {}) {
   try {
@@ -137,15 +167,15 @@ bool allInt32(const Json& value) {
 }
 
 PropertyDescription readTypedProperty(const std::string& name, const Json& value, const Place& place) {
-  allowOnly(value, place, {"type", "value", "values"});
+  const Members members(value, place, {"type", "value", "values"});
   PropertyDescription property;
   property.name = name;
-  const std::string type = textAt(requiredMember(value, "type", place), place.member("type"));
-  const Json& held = requiredMember(value, "value", place);
+  const std::string type = textAt(members.required("type"), place.member("type"));
+  const Json& held = members.required("value");
   const Place heldPlace = place.member("value");
   if (type == "enum") {
     const Place valuesPlace = place.member("values");
-    const Json& names = arrayAt(requiredMember(value, "values", place), valuesPlace);
+    const Json& names = arrayAt(members.required("values"), valuesPlace);
     for (std::size_t i = 0; i < names.size(); ++i) property.enumerators.push_back(textAt(names[i], valuesPlace.element(i)));
     const std::string chosen = textAt(held, heldPlace);
     const auto at = std::find(property.enumerators.begin(), property.enumerators.end(), chosen);
@@ -197,7 +227,7 @@ PropertyDescription readProperty(const std::string& name, const Json& value, con
   } else if (allInt32(value)) {
     property.kind = PN_KIND_INT32_VECTOR;
     for (const Json& element : value) property.ints.push_back(static_cast<std::int32_t>(element.get<std::int64_t>()));
-  } else if (value.is_object() && value.contains("type")) {
+  } else if (optionalMember(value, "type") != nullptr) {
     return readTypedProperty(name, value, place);
   } else {
     property.kind = PN_KIND_ARRAY;
@@ -220,10 +250,10 @@ std::vector<ComponentDescription> readComponents(const Json& value, const Place&
   for (std::size_t i = 0; i < arrayAt(value, place).size(); ++i) {
     const Place at = place.element(i);
     const Json& component = objectAt(value[i], at);
-    allowOnly(component, at, {"component", "properties"});
+    const Members members(component, at, {"component", "properties"});
     ComponentDescription described;
-    described.name = textAt(requiredMember(component, "component", at), at.member("component"));
-    if (const Json* properties = optionalMember(component, "properties")) {
+    described.name = textAt(members.required("component"), at.member("component"));
+    if (const Json* properties = members.optional("properties")) {
       described.properties = readProperties(*properties, at.member("properties"));
     }
     components.push_back(std::move(described));
@@ -239,12 +269,12 @@ std::vector<std::vector<SourceSegment>> readSources(const Json& value, const Pla
     for (std::size_t s = 0; s < arrayAt(value[port], portPlace).size(); ++s) {
       const Place at = portPlace.element(s);
       const Json& segment = objectAt(value[port][s], at);
-      allowOnly(segment, at, {"block", "port", "start", "width"});
+      const Members members(segment, at, {"block", "port", "start", "width"});
       segments.push_back(
-          SourceSegment{textAt(requiredMember(segment, "block", at), at.member("block")),
-                        wholeNumberAt(requiredMember(segment, "port", at), at.member("port"), 0, kMaxPortCount - 1),
-                        wholeNumberAt(requiredMember(segment, "start", at), at.member("start"), 0, kMaxElementCount - 1),
-                        wholeNumberAt(requiredMember(segment, "width", at), at.member("width"), 0, kMaxElementCount)});
+          SourceSegment{textAt(members.required("block"), at.member("block")),
+                        wholeNumberAt(members.required("port"), at.member("port"), 0, kMaxPortCount - 1),
+                        wholeNumberAt(members.required("start"), at.member("start"), 0, kMaxElementCount - 1),
+                        wholeNumberAt(members.required("width"), at.member("width"), 0, kMaxElementCount)});
     }
     sources.push_back(std::move(segments));
   }
@@ -277,9 +307,9 @@ ParameterValue readParameterValue(const Json& value, const Place& place) {
   } else if (value.is_array()) {
     parameter.real = numbersAt(value, place);
   } else if (value.is_object()) {
-    allowOnly(value, place, {"real", "imag"});
-    parameter.real = numbersAt(requiredMember(value, "real", place), place.member("real"));
-    parameter.imag = numbersAt(requiredMember(value, "imag", place), place.member("imag"));
+    const Members members(value, place, {"real", "imag"});
+    parameter.real = numbersAt(members.required("real"), place.member("real"));
+    parameter.imag = numbersAt(members.required("imag"), place.member("imag"));
     if (parameter.imag.size() != parameter.real.size()) fail(place.member("imag"), "expected as many numbers as real");
   } else {
     fail(place, "expected a number, an array of numbers or {\"real\": [...], \"imag\": [...]}");
@@ -301,18 +331,19 @@ double handleFromKey(const std::string& key, const Place& place) {
 
 BlockDescription readBlock(const std::string& key, const Json& value, const Place& place) {
   const Json& block = objectAt(value, place);
-  allowOnly(block, place, {"bid", "ktxName", "dataStoreName", "properties", "sources", "destinations", "values"});
+  const Members members(block, place,
+                        {"bid", "ktxName", "dataStoreName", "properties", "sources", "destinations", "values"});
   BlockDescription described;
   described.handle = handleFromKey(key, place);
-  described.bid = textAt(requiredMember(block, "bid", place), place.member("bid"));
-  if (const Json* name = optionalMember(block, "ktxName")) described.ktxName = textAt(*name, place.member("ktxName"));
-  if (const Json* name = optionalMember(block, "dataStoreName")) described.dataStoreName = textAt(*name, place.member("dataStoreName"));
-  described.properties = readProperties(requiredMember(block, "properties", place), place.member("properties"));
-  if (const Json* sources = optionalMember(block, "sources")) described.sources = readSources(*sources, place.member("sources"));
-  if (const Json* destinations = optionalMember(block, "destinations")) {
+  described.bid = textAt(members.required("bid"), place.member("bid"));
+  if (const Json* name = members.optional("ktxName")) described.ktxName = textAt(*name, place.member("ktxName"));
+  if (const Json* name = members.optional("dataStoreName")) described.dataStoreName = textAt(*name, place.member("dataStoreName"));
+  described.properties = readProperties(members.required("properties"), place.member("properties"));
+  if (const Json* sources = members.optional("sources")) described.sources = readSources(*sources, place.member("sources"));
+  if (const Json* destinations = members.optional("destinations")) {
     described.destinations = readDestinations(*destinations, place.member("destinations"));
   }
-  if (const Json* values = optionalMember(block, "values")) {
+  if (const Json* values = members.optional("values")) {
     const Place valuesPlace = place.member("values");
     for (auto item = objectAt(*values, valuesPlace).begin(); item != values->end(); ++item) {
       described.values[item.key()] = readParameterValue(item.value(), valuesPlace.member(item.key()));
@@ -334,15 +365,15 @@ struct PortShape {
 // it is the general form's "data"; null when the property has another form,
 // which the engine refuses when it reads it.
 const Json* portList(const Json& property, const char* side, bool& inData) {
-  if (!property.is_object() || property.contains("class")) return nullptr;
-  const auto found = property.find(side);
-  if (found == property.end()) return nullptr;
+  if (!property.is_object() || optionalMember(property, "class") != nullptr) return nullptr;
+  const Json* found = optionalMember(property, side);
+  if (found == nullptr) return nullptr;
   inData = false;
-  if (found->is_array()) return &*found;
-  const auto data = found->find("data");
-  if (!found->is_object() || data == found->end() || !data->is_array()) return nullptr;
+  if (found->is_array()) return found;
+  const Json* data = optionalMember(*found, "data");
+  if (data == nullptr || !data->is_array()) return nullptr;
   inData = true;
-  return &*data;
+  return data;
 }
 
 // Checks that the port lists of the block's data types and widths have one
@@ -474,28 +505,28 @@ std::string resolvePath(const fs::path& folder, const std::string& path) {
 
 ModelDescription readModel(const Json& document, const std::string& path) {
   const Place root;
-  objectAt(document, root);
-  allowOnly(document, root, {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
-                             "sortedBlocks", "blocks", "legacyPrototypes", "codeInfo", "referencedModels", "failCalls"});
+  const Members members(objectAt(document, root), root,
+                        {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
+                         "sortedBlocks", "blocks", "legacyPrototypes", "codeInfo", "referencedModels", "failCalls"});
   const fs::path folder = fs::path(path).parent_path();
   ModelDescription model;
   model.file = path;
-  model.model = textAt(requiredMember(document, "model", root), root.member("model"));
+  model.model = textAt(members.required("model"), root.member("model"));
   if (!isModelName(model.model)) {
     fail(root.member("model"), "expected a name of letters, digits and underscores, starting with a letter");
   }
-  model.codeFolder = resolvePath(folder, textAt(requiredMember(document, "codeFolder", root), root.member("codeFolder")));
+  model.codeFolder = resolvePath(folder, textAt(members.required("codeFolder"), root.member("codeFolder")));
   model.headerFolder = model.codeFolder;
-  if (const Json* header = optionalMember(document, "headerFolder")) {
+  if (const Json* header = members.optional("headerFolder")) {
     model.headerFolder = resolvePath(folder, textAt(*header, root.member("headerFolder")));
   }
-  if (const Json* target = optionalMember(document, "targetName")) model.targetName = textAt(*target, root.member("targetName"));
-  if (const Json* top = optionalMember(document, "topModel")) {
+  if (const Json* target = members.optional("targetName")) model.targetName = textAt(*target, root.member("targetName"));
+  if (const Json* top = members.optional("topModel")) {
     if (!top->is_boolean()) fail(root.member("topModel"), "expected true or false");
     model.topModel = top->get<bool>();
   }
-  if (const Json* set = optionalMember(document, "configSet")) model.configSet = readComponents(*set, root.member("configSet"));
-  if (const Json* blocks = optionalMember(document, "blocks")) {
+  if (const Json* set = members.optional("configSet")) model.configSet = readComponents(*set, root.member("configSet"));
+  if (const Json* blocks = members.optional("blocks")) {
     const Place blocksPlace = root.member("blocks");
     std::vector<PortShape> shapes;
     std::unordered_map<std::string, std::size_t> shapeByName;
@@ -517,16 +548,16 @@ ModelDescription readModel(const Json& document, const std::string& path) {
     }
   }
   model.indexBlocks();
-  if (const Json* list = optionalMember(document, "rootInports")) {
+  if (const Json* list = members.optional("rootInports")) {
     model.rootInports = readHandles(*list, root.member("rootInports"), model);
   }
-  if (const Json* list = optionalMember(document, "sortedBlocks")) {
+  if (const Json* list = members.optional("sortedBlocks")) {
     model.sortedBlocks = readHandles(*list, root.member("sortedBlocks"), model);
   }
-  if (const Json* prototypes = optionalMember(document, "legacyPrototypes")) {
+  if (const Json* prototypes = members.optional("legacyPrototypes")) {
     model.legacyPrototypes = readTexts(*prototypes, root.member("legacyPrototypes"));
   }
-  if (const Json* info = optionalMember(document, "codeInfo")) {
+  if (const Json* info = members.optional("codeInfo")) {
     const PlainObjects objects{qzOBJECT_CLASS, "CodeInfo"};
     const Place infoPlace = root.member("codeInfo");
     for (auto item = objectAt(*info, infoPlace).begin(); item != info->end(); ++item) {
@@ -535,17 +566,17 @@ ModelDescription readModel(const Json& document, const std::string& path) {
       model.codeInfo[item.key()] = hostArrayAt(item.value(), at, objects);
     }
   }
-  if (const Json* referenced = optionalMember(document, "referencedModels")) {
+  if (const Json* referenced = members.optional("referencedModels")) {
     const Place referencedPlace = root.member("referencedModels");
     for (auto item = objectAt(*referenced, referencedPlace).begin(); item != referenced->end(); ++item) {
       const Place at = referencedPlace.member(item.key());
       if (!isModelName(item.key())) fail(at, "expected a model name");
-      allowOnly(objectAt(item.value(), at), at, {"codeFolder"});
-      const std::string codeFolder = textAt(requiredMember(item.value(), "codeFolder", at), at.member("codeFolder"));
+      const Members folderMembers(objectAt(item.value(), at), at, {"codeFolder"});
+      const std::string codeFolder = textAt(folderMembers.required("codeFolder"), at.member("codeFolder"));
       model.referencedCodeFolders[item.key()] = resolvePath(folder, codeFolder);
     }
   }
-  if (const Json* failing = optionalMember(document, "failCalls")) {
+  if (const Json* failing = members.optional("failCalls")) {
     model.failCalls = readTexts(*failing, root.member("failCalls"));
   }
   return model;

@@ -45,7 +45,8 @@ TEST(JsonDocument, ReadsAsTheLibraryParserDoes) {
       // that are no UTF-8, lone surrogates, trailing content.
       "", " ", "{", "[1,]", "{\"a\" 1}", "{\"a\": 1,}", "[01]", "[1.]", "[.5]", "[-]", "[1e]", "[+1]",
       "[tru]", "[nul]", "[\"a]", "[\"\\x\"]", "[\"\\u12\"]", "[\"\\ud83d\"]", "[\"\\ude00\"]", "[\"\\ud83d\\u0041\"]",
-      "[\"\x01\"]", "[\"\xff\"]", "[\"\xc0\xaf\"]", "[\"\xed\xa0\x80\"]", "[\"\xf4\x90\x80\x80\"]", "[\"\xe2\x82\"]",
+      "[\"\x01\"]", "[\"a\tb\"]", "[\"a\nb\"]",
+      "[\"\xff\"]", "[\"\xc0\xaf\"]", "[\"\xed\xa0\x80\"]", "[\"\xf4\x90\x80\x80\"]", "[\"\xe2\x82\"]",
       "[1] x", "[1] [2]", "[1e400]", "[-1e400]", "\xef\xbb\xbf[1]", std::string("[1]\0x", 5),
   };
   for (const std::string& text : cases) {
@@ -68,6 +69,22 @@ TEST(JsonDocument, ReadsAsTheLibraryParserDoes) {
       error = e.what();
     }
     EXPECT_EQ(error, expectedError) << text;
+  }
+}
+
+// A key given twice is found in objects of any size, and named with its place.
+TEST(JsonDocument, RefusesAKeyGivenTwice) {
+  for (const int keys : {2, 40}) {
+    std::string text = "{\"a\": [{";
+    for (int k = 0; k < keys; ++k) text += "\"k" + std::to_string(k) + "\": 0, ";
+    text += "\"k1\": 1}]}";
+    try {
+      standin::parseJsonDocument(text);
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const standin::FormatError& e) {
+      EXPECT_EQ(e.field(), "a[0].k1") << keys;
+      EXPECT_EQ(e.problem(), "the key is given twice") << keys;
+    }
   }
 }
 
