@@ -173,12 +173,9 @@ class DirectReader {
     switch (*at_) {
       case '{': return object(out, depth + 1);
       case '[': return array(out, depth + 1);
-      case '"': {
-        std::string text;
-        if (!string(text)) return false;
-        out = std::move(text);
-        return true;
-      }
+      case '"':
+        out = Json::value_t::string;
+        return string(*out.get_ptr<Json::string_t*>());
       case 't': return literal("true", Json(true), out);
       case 'f': return literal("false", Json(false), out);
       case 'n': return literal("null", Json(nullptr), out);
@@ -207,13 +204,12 @@ class DirectReader {
     } else {
       while (true) {
         skipBlanks();
-        std::string key;
-        if (at_ == end_ || *at_ != '"' || !string(key)) return false;
+        // Only the nested objects' lists grow while the member is read.
+        auto& member = members.emplace_back();
+        if (*at_ != '"' || !string(member.first)) return false;
         if (!take(':')) return false;
         skipBlanks();
-        Json member;
-        if (!value(member, depth)) return false;
-        members.emplace_back(std::move(key), std::move(member));
+        if (!value(member.second, depth)) return false;
         if (!take(',')) break;
       }
       if (!take('}') || repeatsKey(members)) return false;
@@ -420,7 +416,7 @@ class DirectReader {
     while (true) {
       const char* run = at_;
       while (isPlain(*at_)) ++at_;
-      out.append(run, at_);
+      out.append(run, static_cast<std::size_t>(at_ - run));
       if (at_ == end_) return false;
       if (*at_ == '"') {
         ++at_;

@@ -152,7 +152,13 @@ class Members {
   std::size_t count_ = 0;
 };
 
+// The value read as a host array. The place is spelled out only when the
+// value is refused, by reading it again for the problem's field.
 std::shared_ptr<const qzArray> hostArrayAt(const Json& value, const Place& place, const PlainObjects& plain = {}) {
+  try {
+    return std::shared_ptr<const qzArray>(arrayFromJson(value, plain, std::string()).release());
+  } catch (const FormatError&) {
+  }
   try {
     return std::shared_ptr<const qzArray>(arrayFromJson(value, plain, place.text()).release());
   } catch (const FormatError& e) {
