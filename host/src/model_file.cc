@@ -8,7 +8,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -633,13 +632,19 @@ void ModelDescription::indexBlocks() {
 ModelDescription readModelFile(const std::string& path) {
   std::error_code error;
   if (fs::is_directory(path, error)) throw ModelFileError(path + ": a folder, not a model file");
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) throw ModelFileError(path + ": cannot open the model file");
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  const auto size = fs::file_size(path, error);
+  if (!error) text.reserve(static_cast<std::size_t>(size));
+  std::array<char, 1 << 16> chunk;
+  do {
+    in.read(chunk.data(), chunk.size());
+    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  } while (in);
   Json document;
   try {
-    document = parseJsonDocument(text.str());
+    document = parseJsonDocument(text);
   } catch (const FormatError& e) {
     throw ModelFileError(path + ": " + e.what());
   }
