@@ -587,6 +587,33 @@ ModelDescription readModel(const Json& document, const std::string& path) {
   return model;
 }
 
+// Frees a document read by parseJsonDocument (so nested no deeper than
+// kMaxJsonNesting) from the leaves up. Left to itself the library frees a
+// value by moving all its members through a list of its own first.
+void release(Json& value) {
+  if (value.is_array()) {
+    Json::array_t& elements = *value.get_ptr<Json::array_t*>();
+    for (Json& element : elements) release(element);
+    elements.clear();
+  } else if (value.is_object()) {
+    Json::object_t& members = *value.get_ptr<Json::object_t*>();
+    for (auto& member : members) release(member.second);
+    members.clear();
+  }
+}
+
+// Releases the document when leaving the scope, however it is left.
+class DocumentRelease {
+ public:
+  explicit DocumentRelease(Json& document) : document_(document) {}
+  DocumentRelease(const DocumentRelease&) = delete;
+  DocumentRelease& operator=(const DocumentRelease&) = delete;
+  ~DocumentRelease() { release(document_); }
+
+ private:
+  Json& document_;
+};
+
 }  // namespace
 
 bool isModelName(const std::string& name) {
@@ -648,6 +675,7 @@ ModelDescription readModelFile(const std::string& path) {
   } catch (const FormatError& e) {
     throw ModelFileError(path + ": " + e.what());
   }
+  const DocumentRelease released(document);
   try {
     return readModel(document, path);
   } catch (const FieldProblem& problem) {
