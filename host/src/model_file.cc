@@ -206,11 +206,11 @@ PropertyDescription readTypedProperty(const std::string& name, const Json& value
 PropertyDescription readProperty(const std::string& name, const Json& value, const Place& place) {
   PropertyDescription property;
   property.name = name;
-  if (name == "Ports") {
+  if (std::string_view(name) == "Ports") {
     if (!(allInt32(value) && value.size() >= 2)) fail(place, "expected the input and output port counts, e.g. [1, 1]");
     for (std::size_t side = 0; side < 2; ++side) wholeNumberAt(value[side], place.element(side), 0, kMaxPortCount);
   }
-  if (name == "Components") {
+  if (std::string_view(name) == "Components") {
     property.kind = PN_KIND_OBJECT_LIST;
     property.components = readComponents(value, place);
   } else if (value.is_boolean()) {
@@ -398,7 +398,7 @@ PortShape readPortShape(const Json& properties, const Place& place) {
   for (const char* name : {"CompiledPortDataTypes", "CompiledPortWidths"}) {
     const Json* property = optionalMember(properties, name);
     if (property == nullptr) continue;
-    const bool widths = std::string(name) == "CompiledPortWidths";
+    const bool widths = std::string_view(name) == "CompiledPortWidths";
     const Place propertyPlace = place.member(name);
     for (const Side& side : sides) {
       bool inData = false;
