@@ -185,7 +185,9 @@ class DirectReader {
 
   bool literal(const char* word, Json given, Json& out) {
     const std::size_t length = std::char_traits<char>::length(word);
-    if (static_cast<std::size_t>(end_ - at_) < length || std::char_traits<char>::compare(at_, word, length) != 0) return false;
+    if (static_cast<std::size_t>(end_ - at_) < length || std::char_traits<char>::compare(at_, word, length) != 0) {
+      return false;
+    }
     at_ += length;
     out = std::move(given);
     return true;

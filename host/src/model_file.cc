@@ -165,13 +165,64 @@ std::shared_ptr<const qzArray> hostArrayAt(const Json& value, const Place& place
   }
 }
 
-std::vector<ComponentDescription> readComponents(const Json& value, const Place& place);
+// The same value given twice: of the same kinds (an unsigned, a signed and a
+// floating number differ, and so do 0.0 and -0.0) and the same keys in the
+// same order, so that it reads the same.
+bool sameValue(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Json::value_t::object: {
+      const Json::object_t& x = *a.get_ptr<const Json::object_t*>();
+      const Json::object_t& y = *b.get_ptr<const Json::object_t*>();
+      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& m, const auto& n) {
+               return m.first == n.first && sameValue(m.second, n.second);
+             });
+    }
+    case Json::value_t::array: {
+      const Json::array_t& x = *a.get_ptr<const Json::array_t*>();
+      const Json::array_t& y = *b.get_ptr<const Json::array_t*>();
+      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), sameValue);
+    }
+    case Json::value_t::number_float: {
+      const double x = a.get<double>();
+      const double y = b.get<double>();
+      return x == y && std::signbit(x) == std::signbit(y);
+    }
+    default:
+      return a == b;
+  }
+}
+
+// The host arrays of the properties read so far, so that a value given
+// again (the port types of every block of a kind) is read once and its
+// array shared; the properties only hand their arrays on as copies.
+class PropertyArrays {
+ public:
+  // The document must outlive this.
+  std::shared_ptr<const qzArray> read(const Json& value, const Place& place) {
+    for (const auto& known : known_) {
+      if (sameValue(*known.first, value)) return known.second;
+    }
+    std::shared_ptr<const qzArray> array = hostArrayAt(value, place);
+    if (known_.size() == kKept) known_.erase(known_.begin());
+    known_.emplace_back(&value, array);
+    return array;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 16;  // the most recent distinct values
+
+  std::vector<std::pair<const Json*, std::shared_ptr<const qzArray>>> known_;
+};
+
+std::vector<ComponentDescription> readComponents(const Json& value, const Place& place, PropertyArrays& arrays);
 
 bool allInt32(const Json& value) {
   return value.is_array() && !value.empty() && std::all_of(value.begin(), value.end(), isInt32);
 }
 
-PropertyDescription readTypedProperty(const std::string& name, const Json& value, const Place& place) {
+PropertyDescription readTypedProperty(const std::string& name, const Json& value, const Place& place,
+                                      PropertyArrays& arrays) {
   const Members members(value, place, {"type", "value", "values"});
   PropertyDescription property;
   property.name = name;
@@ -181,7 +232,9 @@ PropertyDescription readTypedProperty(const std::string& name, const Json& value
   if (type == "enum") {
     const Place valuesPlace = place.member("values");
     const Json& names = arrayAt(members.required("values"), valuesPlace);
-    for (std::size_t i = 0; i < names.size(); ++i) property.enumerators.push_back(textAt(names[i], valuesPlace.element(i)));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      property.enumerators.push_back(textAt(names[i], valuesPlace.element(i)));
+    }
     const std::string chosen = textAt(held, heldPlace);
     const auto at = std::find(property.enumerators.begin(), property.enumerators.end(), chosen);
     if (at == property.enumerators.end()) fail(heldPlace, "not among the listed values");
@@ -195,7 +248,7 @@ PropertyDescription readTypedProperty(const std::string& name, const Json& value
     property.ints = {int32At(held, heldPlace)};
   } else if (type == "array") {
     property.kind = PN_KIND_ARRAY;
-    property.array = hostArrayAt(held, heldPlace);
+    property.array = arrays.read(held, heldPlace);
   } else {
     fail(place.member("type"), "expected \"enum\", \"double\", \"int32\" or \"array\"");
   }
@@ -203,7 +256,8 @@ PropertyDescription readTypedProperty(const std::string& name, const Json& value
 }
 
 
-PropertyDescription readProperty(const std::string& name, const Json& value, const Place& place) {
+PropertyDescription readProperty(const std::string& name, const Json& value, const Place& place,
+                                 PropertyArrays& arrays) {
   PropertyDescription property;
   property.name = name;
   if (std::string_view(name) == "Ports") {
@@ -212,7 +266,7 @@ PropertyDescription readProperty(const std::string& name, const Json& value, con
   }
   if (std::string_view(name) == "Components") {
     property.kind = PN_KIND_OBJECT_LIST;
-    property.components = readComponents(value, place);
+    property.components = readComponents(value, place, arrays);
   } else if (value.is_boolean()) {
     property.kind = PN_KIND_BOOLEAN;
     property.boolean = value.get<bool>();
@@ -233,24 +287,24 @@ PropertyDescription readProperty(const std::string& name, const Json& value, con
     property.kind = PN_KIND_INT32_VECTOR;
     for (const Json& element : value) property.ints.push_back(static_cast<std::int32_t>(element.get<std::int64_t>()));
   } else if (optionalMember(value, "type") != nullptr) {
-    return readTypedProperty(name, value, place);
+    return readTypedProperty(name, value, place, arrays);
   } else {
     property.kind = PN_KIND_ARRAY;
-    property.array = hostArrayAt(value, place);
+    property.array = arrays.read(value, place);
   }
   return property;
 }
 
-std::vector<PropertyDescription> readProperties(const Json& value, const Place& place) {
+std::vector<PropertyDescription> readProperties(const Json& value, const Place& place, PropertyArrays& arrays) {
   std::vector<PropertyDescription> properties;
   properties.reserve(objectAt(value, place).size());
   for (auto item = value.begin(); item != value.end(); ++item) {
-    properties.push_back(readProperty(item.key(), item.value(), place.member(item.key())));
+    properties.push_back(readProperty(item.key(), item.value(), place.member(item.key()), arrays));
   }
   return properties;
 }
 
-std::vector<ComponentDescription> readComponents(const Json& value, const Place& place) {
+std::vector<ComponentDescription> readComponents(const Json& value, const Place& place, PropertyArrays& arrays) {
   std::vector<ComponentDescription> components;
   for (std::size_t i = 0; i < arrayAt(value, place).size(); ++i) {
     const Place at = place.element(i);
@@ -259,7 +313,7 @@ std::vector<ComponentDescription> readComponents(const Json& value, const Place&
     ComponentDescription described;
     described.name = textAt(members.required("component"), at.member("component"));
     if (const Json* properties = members.optional("properties")) {
-      described.properties = readProperties(*properties, at.member("properties"));
+      described.properties = readProperties(*properties, at.member("properties"), arrays);
     }
     components.push_back(std::move(described));
   }
@@ -301,7 +355,9 @@ std::vector<std::vector<std::string>> readDestinations(const Json& value, const 
 
 std::vector<double> numbersAt(const Json& value, const Place& place) {
   std::vector<double> numbers;
-  for (std::size_t i = 0; i < arrayAt(value, place).size(); ++i) numbers.push_back(numberAt(value[i], place.element(i)));
+  for (std::size_t i = 0; i < arrayAt(value, place).size(); ++i) {
+    numbers.push_back(numberAt(value[i], place.element(i)));
+  }
   return numbers;
 }
 
@@ -334,7 +390,7 @@ double handleFromKey(const std::string& key, const Place& place) {
   return handle;
 }
 
-BlockDescription readBlock(const std::string& key, const Json& value, const Place& place) {
+BlockDescription readBlock(const std::string& key, const Json& value, const Place& place, PropertyArrays& arrays) {
   const Json& block = objectAt(value, place);
   const Members members(block, place,
                         {"bid", "ktxName", "dataStoreName", "properties", "sources", "destinations", "values"});
@@ -342,9 +398,13 @@ BlockDescription readBlock(const std::string& key, const Json& value, const Plac
   described.handle = handleFromKey(key, place);
   described.bid = textAt(members.required("bid"), place.member("bid"));
   if (const Json* name = members.optional("ktxName")) described.ktxName = textAt(*name, place.member("ktxName"));
-  if (const Json* name = members.optional("dataStoreName")) described.dataStoreName = textAt(*name, place.member("dataStoreName"));
-  described.properties = readProperties(members.required("properties"), place.member("properties"));
-  if (const Json* sources = members.optional("sources")) described.sources = readSources(*sources, place.member("sources"));
+  if (const Json* name = members.optional("dataStoreName")) {
+    described.dataStoreName = textAt(*name, place.member("dataStoreName"));
+  }
+  described.properties = readProperties(members.required("properties"), place.member("properties"), arrays);
+  if (const Json* sources = members.optional("sources")) {
+    described.sources = readSources(*sources, place.member("sources"));
+  }
   if (const Json* destinations = members.optional("destinations")) {
     described.destinations = readDestinations(*destinations, place.member("destinations"));
   }
@@ -425,7 +485,8 @@ PortShape readPortShape(const Json& properties, const Place& place) {
 // of its source block and lies within that outport's width, as far as the
 // file describes the source block.
 void checkConnections(const BlockDescription& block, const PortShape& shape, const Place& place,
-                      const std::vector<PortShape>& shapes, const std::unordered_map<std::string, std::size_t>& shapeByName) {
+                      const std::vector<PortShape>& shapes,
+                      const std::unordered_map<std::string, std::size_t>& shapeByName) {
   const auto checkListed = [&place](const char* list, std::size_t listed, std::int64_t ports, const char* side) {
     if (ports >= 0 && static_cast<std::int64_t>(listed) > ports) {
       fail(place.member(list), "lists " + std::to_string(listed) + " " + side + "s, the block has " +
@@ -525,12 +586,17 @@ ModelDescription readModel(const Json& document, const std::string& path) {
   if (const Json* header = members.optional("headerFolder")) {
     model.headerFolder = resolvePath(folder, textAt(*header, root.member("headerFolder")));
   }
-  if (const Json* target = members.optional("targetName")) model.targetName = textAt(*target, root.member("targetName"));
+  if (const Json* target = members.optional("targetName")) {
+    model.targetName = textAt(*target, root.member("targetName"));
+  }
   if (const Json* top = members.optional("topModel")) {
     if (!top->is_boolean()) fail(root.member("topModel"), "expected true or false");
     model.topModel = top->get<bool>();
   }
-  if (const Json* set = members.optional("configSet")) model.configSet = readComponents(*set, root.member("configSet"));
+  PropertyArrays arrays;
+  if (const Json* set = members.optional("configSet")) {
+    model.configSet = readComponents(*set, root.member("configSet"), arrays);
+  }
   if (const Json* blocks = members.optional("blocks")) {
     const Place blocksPlace = root.member("blocks");
     std::vector<PortShape> shapes;
@@ -540,7 +606,7 @@ ModelDescription readModel(const Json& document, const std::string& path) {
     shapes.reserve(blocks->size());
     for (auto item = blocks->begin(); item != blocks->end(); ++item) {
       const Place place = blocksPlace.member(item.key());
-      BlockDescription block = readBlock(item.key(), item.value(), place);
+      BlockDescription block = readBlock(item.key(), item.value(), place, arrays);
       if (!handles.insert(block.handle).second) fail(place, "a second block with this handle");
       const Place propertiesPlace = place.member("properties");
       shapes.push_back(readPortShape(item.value().at("properties"), propertiesPlace));
