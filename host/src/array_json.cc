@@ -347,14 +347,15 @@ std::vector<std::string> readFieldNames(const Json& object, const std::string& f
 }
 
 // indexed: the elements' places are named field[e], else field itself (one element).
-void readFieldElements(qzArray& array, const Json& data, const PlainObjects& plain, const std::string& field,
-                       bool indexed) {
+void readFieldElements(qzArray& array, const std::vector<const Json*>& data, const PlainObjects& plain,
+                       const std::string& field, bool indexed) {
   const std::size_t fields = array.fieldNames.size();
   array.members.resize(data.size() * fields);
   for (std::size_t e = 0; e < data.size(); ++e) {
     const std::string elementField = indexed ? field + "[" + std::to_string(e) + "]" : field;
-    if (!data[e].is_object()) fail(elementField, "expected an object of field values");
-    for (auto item = data[e].begin(); item != data[e].end(); ++item) {
+    const Json& element = *data[e];
+    if (!element.is_object()) fail(elementField, "expected an object of field values");
+    for (auto item = element.begin(); item != element.end(); ++item) {
       const auto at = std::find(array.fieldNames.begin(), array.fieldNames.end(), item.key());
       if (at == array.fieldNames.end()) fail(elementField + "." + item.key(), "not among the declared fields");
       array.members[e * fields + static_cast<std::size_t>(at - array.fieldNames.begin())] =
@@ -422,10 +423,13 @@ std::unique_ptr<qzArray> readGeneralForm(const Json& value, const PlainObjects& 
       array->className = name.get<std::string>();
       [[fallthrough]];
     }
-    case qzSTRUCT_CLASS:
+    case qzSTRUCT_CLASS: {
       array->fieldNames = readFieldNames(value, field);
-      readFieldElements(*array, dataArray(value, count, field), plain, field + ".data", true);
+      std::vector<const Json*> elements;
+      for (const Json& element : dataArray(value, count, field)) elements.push_back(&element);
+      readFieldElements(*array, elements, plain, field + ".data", true);
       break;
+    }
     case qzUNKNOWN_CLASS:
       break;
   }
@@ -445,9 +449,7 @@ std::unique_ptr<qzArray> readPlainObjects(const std::vector<const Json*>& object
       }
     }
   }
-  Json data = Json::array();
-  for (const Json* object : objects) data.push_back(*object);
-  readFieldElements(*array, data, plain, field, indexed);
+  readFieldElements(*array, objects, plain, field, indexed);
   return array;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "host/src/model_file.h"
 #include "tests/support/temp_files.h"
@@ -59,6 +61,20 @@ TEST(ModelFile, BlocksAreFoundByHandleAndBidBeforeAndAfterTheListChanges) {
     EXPECT_EQ(model.findBlockByBid("small:99"), &model.blocks.back()) << indexed;
     EXPECT_EQ(model.findBlock(2), &model.blocks[1]) << indexed;
   }
+}
+
+// Properties whose values look alike are each read as written.
+TEST(ModelFile, AlikePropertyValuesReadAsWritten) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("m.json");
+  testsupport::writeText(path, R"({"model": "m", "codeFolder": "c", "blocks": {
+      "1": {"bid": "a", "properties": {"W": [0.0], "V": {"x": 1}}},
+      "2": {"bid": "b", "properties": {"W": [-0.0], "V": {"x": 1}}}}})");
+  const standin::ModelDescription model = standin::readModelFile(path);
+  ASSERT_EQ(model.blocks.size(), 2u);
+  EXPECT_FALSE(std::signbit(model.blocks[0].properties[0].array->real.at(0)));
+  EXPECT_TRUE(std::signbit(model.blocks[1].properties[0].array->real.at(0)));
+  EXPECT_EQ(model.blocks[1].properties[1].array->fieldNames, std::vector<std::string>{"x"});
 }
 
 // Each bad document must be refused with a message naming the file and the field.
@@ -145,6 +161,11 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"W":
            {"class": "double", "dims": [65536, 65536, 1], "data": []}}}}})",
        "field 'blocks.1.properties.W.dims': the dimensions give more than 2147483647 elements"},
+      // A value equal to an accepted one but of another kind of number.
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {
+           "A": {"class": "int32", "dims": [1, 1], "data": [1]},
+           "B": {"class": "int32", "dims": [1, 1], "data": [1.0]}}}}})",
+       "field 'blocks.1.properties.B.data[0]': expected a 32-bit integer"},
       // The document's shape: keys given twice, nesting without end.
       {R"({"model": "m", "codeFolder": "c", "model": "n"})", "field 'model': the key is given twice"},
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "bid": "c", "properties": {}}}})",
