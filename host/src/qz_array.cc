@@ -37,7 +37,12 @@ qzArray* makeArray(qzClassID classID, std::vector<std::size_t> dims) {
 qzArray* makeFieldArray(qzClassID classID, std::size_t ndim, const std::size_t* dims, int nfields,
                         const char** names) {
   qzArray* array = makeArray(classID, dimensionsOf(ndim, dims));
-  for (int f = 0; f < nfields; ++f) qzAddField(array, names[f]);
+  // The names first, the members once: adding field by field would widen
+  // every element per name.
+  for (int f = 0; f < nfields; ++f) {
+    if (names[f] != nullptr && qzGetFieldNumber(array, names[f]) < 0) array->fieldNames.emplace_back(names[f]);
+  }
+  array->members.resize(elementCount(array->dims) * array->fieldNames.size());
   return array;
 }
 
@@ -74,8 +79,9 @@ qzArray* qzCreateString(const char* text) {
   // Built in place: result tables make one per value.
   auto* array = new qzArray();
   array->classID = qzCHAR_CLASS;
-  if (text != nullptr) array->chars = text;
-  array->dims.assign({1, array->chars.size()});
+  if (text != nullptr) array->chars.assign(text, std::strlen(text));
+  array->dims[0] = 1;
+  array->dims[1] = array->chars.size();
   return array;
 }
 
@@ -232,7 +238,7 @@ const char* qzGetFieldNameByNumber(const qzArray* array, int number) {
 int qzGetFieldNumber(const qzArray* array, const char* name) {
   if (!hasFields(array) || name == nullptr) return -1;
   for (std::size_t f = 0; f < array->fieldNames.size(); ++f) {
-    if (array->fieldNames[f] == name) return static_cast<int>(f);
+    if (std::strcmp(array->fieldNames[f].c_str(), name) == 0) return static_cast<int>(f);
   }
   return -1;
 }
