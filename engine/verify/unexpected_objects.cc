@@ -31,10 +31,11 @@ BZCode* knownLineOf(const Tag* tag) {
 // followed. A value that a compared slice uses is still covered there.
 void collectOwnSources(Tag* tag, std::int32_t definitionStage, std::unordered_set<const Tag*>& visited,
                        std::unordered_set<Tag*>& own) {
-  if (tag == nullptr || !visited.insert(tag).second) return;
+  if (tag == nullptr) return;
+  // A leaf met again is in `own` already; composites met are in `visited`.
   if (tag->kind() != CompositeTagKind) {
     own.insert(tag);
-  } else if (tag->getStage() != definitionStage) {
+  } else if (visited.insert(tag).second && tag->getStage() != definitionStage) {
     for (Tag* parent : static_cast<CompositeTag*>(tag)->getParents()) {
       collectOwnSources(parent, definitionStage, visited, own);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -88,6 +89,53 @@ constexpr std::array<bool, 256> kPlainByte = plainBytes();
 // Mirrors arrayToJson followed by the pretty printing of dump(1): members of
 // an object or array one per line, one more space of indent per level, "{}"
 // and "[]" when empty.
+
+// Collects small pieces in a buffer and appends them to the text in blocks
+// (at the latest when it goes), so that a piece costs no call into the
+// string.
+class TextSink {
+ public:
+  explicit TextSink(std::string& text) : text_(text) {}
+  TextSink(const TextSink&) = delete;
+  TextSink& operator=(const TextSink&) = delete;
+  ~TextSink() { flush(); }
+
+  TextSink& operator+=(char c) {
+    if (used_ == kSize) flush();
+    buffer_[used_++] = c;
+    return *this;
+  }
+  TextSink& operator+=(const char* piece) { return append(piece, std::strlen(piece)); }
+  TextSink& operator+=(const std::string& piece) { return append(piece.data(), piece.size()); }
+  TextSink& append(const char* piece, std::size_t length) {
+    if (length > kSize - used_) {
+      flush();
+      if (length > kSize) {
+        text_.append(piece, length);
+        return *this;
+      }
+    }
+    std::memcpy(buffer_ + used_, piece, length);
+    used_ += length;
+    return *this;
+  }
+  TextSink& append(std::size_t count, char c) {
+    for (std::size_t i = 0; i < count; ++i) *this += c;
+    return *this;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 4096;
+
+  void flush() {
+    text_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+  std::string& text_;
+  char buffer_[kSize];
+  std::size_t used_ = 0;
+};
 
 class ArrayText {
  public:
@@ -296,11 +344,13 @@ class ArrayText {
     for (std::size_t f = 0; f < names.size(); ++f) {
       if (std::find(names.begin(), names.begin() + f, names[f]) != names.begin() + f) return false;
       std::string prefix;
-      ArrayText key(prefix);
-      if (f != 0) prefix += ',';
-      key.newline(itemIndent + 1);
-      if (!key.string(names[f])) return false;
-      prefix += ": ";
+      {
+        ArrayText key(prefix);
+        if (f != 0) key.out_ += ',';
+        key.newline(itemIndent + 1);
+        if (!key.string(names[f])) return false;
+        key.out_ += ": ";
+      }
       prefixes.push_back(std::move(prefix));
     }
     const auto element = [&](std::size_t e) {
@@ -320,7 +370,7 @@ class ArrayText {
     return list(product(array.dims), itemIndent, element, indent);
   }
 
-  std::string& out_;
+  TextSink out_;
 };
 
 // Reading -----------------------------------------------------------------
