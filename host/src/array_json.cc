@@ -361,7 +361,10 @@ class ArrayText {
       out_ += '{';
       for (std::size_t f = 0; f < names.size(); ++f) {
         out_ += prefixes[f];
-        if (!member(array.members[e * names.size() + f], itemIndent + 1)) return false;
+        const std::unique_ptr<qzArray_tag>& cell = array.members[e * names.size() + f];
+        // A text, the most common field value, is written straight away.
+        const bool text = cell && cell->classID == qzCHAR_CLASS && cell->dims.size() == 2 && cell->dims[0] == 1;
+        if (!(text ? string(cell->chars) : member(cell, itemIndent + 1))) return false;
       }
       close('}', itemIndent);
       return true;

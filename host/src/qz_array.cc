@@ -22,7 +22,8 @@ std::vector<std::size_t> dimensionsOf(std::size_t ndim, const std::size_t* dims)
 // within the library use directly.
 int fieldNumber(const qzArray* array, const char* name) {
   for (std::size_t f = 0; f < array->fieldNames.size(); ++f) {
-    if (std::strcmp(array->fieldNames[f].c_str(), name) == 0) return static_cast<int>(f);
+    const std::string& known = array->fieldNames[f];
+    if (known[0] == name[0] && std::strcmp(known.c_str(), name) == 0) return static_cast<int>(f);
   }
   return -1;
 }
