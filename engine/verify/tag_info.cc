@@ -187,17 +187,25 @@ void TagInfo::printSources(const SourceMap& sources, std::ostream& out) const {
 // -- Matching
 
 void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links, TagLinks& out) {
+  // A node is in the lists of each of its sources: the sources of its
+  // partners are gathered once per node.
+  std::unordered_map<const LObject*, std::vector<Tag*>> partnerSourcesOf;
   for (const auto& [source, nodes] : sources) {
     // The sources come in id order, so a new entry goes to the end.
     TagSet& matched = out.try_emplace(out.end(), source)->second;
     for (LObject* node : nodes) {
-      const auto linked = links.find(node);
-      if (linked == links.end()) continue;
-      for (LObject* partner : linked->second) {
-        const auto partnerSources = other.nodeSources().find(partner);
-        if (partnerSources == other.nodeSources().end()) continue;
-        matched.insert(partnerSources->second.begin(), partnerSources->second.end());
+      const auto [gathered, made] = partnerSourcesOf.try_emplace(node);
+      if (made) {
+        const auto linked = links.find(node);
+        if (linked == links.end()) continue;
+        for (LObject* partner : linked->second) {
+          const auto partnerSources = other.nodeSources().find(partner);
+          if (partnerSources == other.nodeSources().end()) continue;
+          gathered->second.insert(gathered->second.end(), partnerSources->second.begin(),
+                                  partnerSources->second.end());
+        }
       }
+      matched.insert(gathered->second.begin(), gathered->second.end());
     }
   }
 }
