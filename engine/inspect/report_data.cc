@@ -36,7 +36,8 @@ void insertDefinition(ReportData::DefinitionSet<Definition>& set, Definition* de
 }
 
 void addSourceTags(const TagInfo::SourceMap& sources, TagSet& tags) {
-  for (const auto& entry : sources) tags.insert(entry.first);
+  // Both are in id order: a source new to the set mostly goes to its end.
+  for (const auto& entry : sources) tags.emplace_hint(tags.end(), entry.first);
 }
 
 void addUsedTags(const TagInfo& info, TagSet& tags) {

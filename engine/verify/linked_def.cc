@@ -197,7 +197,7 @@ void LinkedDef::computeStatus() {
   codeStatus_.computeFromLinks(codeInfo_, codeLinked_, codeUnlinked_, untouched_);
   traceModelToCode();
   traceCodeToModel();
-  traceEliminatedTagSources(elimTrace_, modelInfo_, codeInfo_, linked_);
+  traceEliminatedTagSources(elimTrace_, modelInfo_, codeInfo_, linked_, codeLinked_);
 }
 
 void LinkedDef::traceModelToCode() { traceLinkedObjects(blockStatus_, codeStatus_, linked_, modelToCode_); }

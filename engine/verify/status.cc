@@ -55,7 +55,10 @@ bool tagObjectOf(const Tag* tag, BZCode*& object) {
 template <class T>
 void Status<T>::prepare(const TagInfo& info) {
   collectObjectNodes(info.filteredSources(), objectNodes_, nodeObjects_);
-  collectAllObjectNodes(info);
+  // The "all" pair starts as a copy of what the filtered sources gave.
+  allObjectNodes_ = objectNodes_;
+  allNodeObjects_ = nodeObjects_;
+  collectObjectNodes(info.eliminatedSources(), allObjectNodes_, allNodeObjects_);
 }
 
 template <class T>
@@ -65,17 +68,12 @@ void Status<T>::collectObjectNodes(const TagInfo::SourceMap& sources, ObjectNode
     T object = nullptr;
     if (!tagObjectOf(source, object)) continue;
     NodeSet& objectSet = objectNodes[object];
+    // A source's nodes come in id order.
     for (LObject* node : nodes) {
-      objectSet.insert(node);
+      objectSet.emplace_hint(objectSet.end(), node);
       nodeObjects[node].insert(object);
     }
   }
-}
-
-template <class T>
-void Status<T>::collectAllObjectNodes(const TagInfo& info) {
-  collectObjectNodes(info.filteredSources(), allObjectNodes_, allNodeObjects_);
-  collectObjectNodes(info.eliminatedSources(), allObjectNodes_, allNodeObjects_);
 }
 
 template <class T>
@@ -88,10 +86,11 @@ void Status<T>::recordStatuses(const TagInfo::SourceMap& sources, const NodeLink
     for (LObject* node : nodes) {
       const bool isLinked = linked.count(node) != 0;
       const bool isUnlinked = unlinked.count(node) != 0;
+      const bool isUntouched = untouched.count(node) != 0;
       if (isLinked) codes.insert(StatusPassed);
       if (isUnlinked) codes.insert(StatusFailedToVerify);
-      if (untouched.count(node) != 0) codes.insert(StatusUpstream);
-      if (!isLinked && !isUnlinked && untouched.count(node) == 0) codes.insert(StatusInvalid);
+      if (isUntouched) codes.insert(StatusUpstream);
+      if (!isLinked && !isUnlinked && !isUntouched) codes.insert(StatusInvalid);
     }
   }
 }

@@ -50,7 +50,6 @@ class Status {
   // source to o's set in objectNodes and o to n's set in nodeObjects.
   void collectObjectNodes(const TagInfo::SourceMap& sources, ObjectNodes& objectNodes,
                           NodeObjects& nodeObjects) const;
-  void collectAllObjectNodes(const TagInfo& info);
   // For every source naming an object and every final node n of it, adds to
   // the object's codes: 0 when n is linked, 2 when unlinked, 1 when
   // untouched, 5 when none of these.

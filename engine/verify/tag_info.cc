@@ -98,16 +98,16 @@ void TagInfo::reportUntagged(const LObject* node) const {
 // -- Sources
 
 void TagInfo::filter(SourcePredicate isEliminated) {
-  buildSourceMap();
-  moveEliminated(isEliminated);
-}
-
-void TagInfo::buildSourceMap() {
-  // The sources are gathered under their addresses and filed in id order
-  // once at the end; the nodes come in id order, so each node's entry goes
-  // to the end of its map.
-  std::unordered_map<Tag*, NodeList> gathered;
-  std::vector<Tag*> order;
+  // The sources are gathered in the order first met, each with its nodes,
+  // then filed in id order into one of the two maps; the nodes come in id
+  // order, so each node's entry goes to the end of its map.
+  struct Gathered {
+    Tag* source;
+    NodeList nodes;
+  };
+  std::unordered_map<const Tag*, std::size_t> slots;
+  slots.reserve(nodeTags_.size());
+  std::vector<Gathered> gathered;
   std::vector<Tag*> leaves;
   for (const auto& [node, tag] : nodeTags_) {
     leaves.clear();
@@ -119,29 +119,21 @@ void TagInfo::buildSourceMap() {
     TagSet* own = nullptr;
     for (Tag* leaf : leaves) {
       if (leaf == nullptr || (skipSignalTags_ && leaf->kind() == SignalTagKind)) continue;
-      auto [entry, made] = gathered.try_emplace(leaf);
-      if (made) order.push_back(leaf);
-      entry->second.push_back(node);
+      const auto [slot, made] = slots.try_emplace(leaf, gathered.size());
+      if (made) gathered.push_back({leaf, {}});
+      gathered[slot->second].nodes.push_back(node);
       if (own == nullptr) own = &nodeSources_.try_emplace(nodeSources_.end(), node)->second;
       own->insert(leaf);
     }
   }
-  std::sort(order.begin(), order.end(), ObjectIdLess());
-  for (Tag* source : order) {
-    NodeList& nodes = gathered[source];
-    NodeList& filed = filtered_.try_emplace(filtered_.end(), source)->second;
-    filed.insert(filed.end(), nodes.begin(), nodes.end());
-  }
-}
-
-void TagInfo::moveEliminated(SourcePredicate isEliminated) {
-  for (auto entry = filtered_.begin(); entry != filtered_.end();) {
-    if (isEliminated != nullptr && isEliminated(entry->first)) {
-      eliminated_[entry->first] = entry->second;
-      entry = filtered_.erase(entry);
-    } else {
-      ++entry;
-    }
+  std::vector<std::pair<std::uint64_t, std::size_t>> order;
+  order.reserve(gathered.size());
+  for (std::size_t i = 0; i < gathered.size(); ++i) order.emplace_back(gathered[i].source->id(), i);
+  std::sort(order.begin(), order.end());
+  for (const auto& entry : order) {
+    Gathered& source = gathered[entry.second];
+    SourceMap& filed = isEliminated != nullptr && isEliminated(source.source) ? eliminated_ : filtered_;
+    filed.emplace_hint(filed.end(), source.source, std::move(source.nodes));
   }
 }
 
@@ -195,16 +187,25 @@ void TagInfo::printSources(const SourceMap& sources, std::ostream& out) const {
 // -- Matching
 
 void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links, TagLinks& out) {
+  // A node is in the lists of each of its sources: the sources of its
+  // partners are gathered once per node.
+  std::unordered_map<const LObject*, std::vector<Tag*>> partnerSourcesOf;
   for (const auto& [source, nodes] : sources) {
-    TagSet& matched = out[source];
+    // The sources come in id order, so a new entry goes to the end.
+    TagSet& matched = out.try_emplace(out.end(), source)->second;
     for (LObject* node : nodes) {
-      const auto linked = links.find(node);
-      if (linked == links.end()) continue;
-      for (LObject* partner : linked->second) {
-        const auto partnerSources = other.nodeSources().find(partner);
-        if (partnerSources == other.nodeSources().end()) continue;
-        matched.insert(partnerSources->second.begin(), partnerSources->second.end());
+      const auto [gathered, made] = partnerSourcesOf.try_emplace(node);
+      if (made) {
+        const auto linked = links.find(node);
+        if (linked == links.end()) continue;
+        for (LObject* partner : linked->second) {
+          const auto partnerSources = other.nodeSources().find(partner);
+          if (partnerSources == other.nodeSources().end()) continue;
+          gathered->second.insert(gathered->second.end(), partnerSources->second.begin(),
+                                  partnerSources->second.end());
+        }
       }
+      matched.insert(gathered->second.begin(), gathered->second.end());
     }
   }
 }
@@ -214,11 +215,16 @@ namespace {
 using SourcesOf = const TagInfo::SourceMap& (TagInfo::*)() const;
 
 void traceBothWays(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
-                   SourcesOf sources) {
+                   const NodeLinks& inverted, SourcesOf sources) {
   matchTagSources((left.*sources)(), right, links, trace.forward);
+  matchTagSources((right.*sources)(), left, inverted, trace.backward);
+}
+
+void traceBothWays(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
+                   SourcesOf sources) {
   NodeLinks inverted;
   invertLinkMap(links, inverted);
-  matchTagSources((right.*sources)(), left, inverted, trace.backward);
+  traceBothWays(trace, left, right, links, inverted, sources);
 }
 
 }  // namespace
@@ -229,6 +235,11 @@ void traceTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right,
 
 void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links) {
   traceBothWays(trace, left, right, links, &TagInfo::eliminatedSources);
+}
+
+void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
+                               const NodeLinks& inverted) {
+  traceBothWays(trace, left, right, links, inverted, &TagInfo::eliminatedSources);
 }
 
 void invertLinkMap(const NodeLinks& links, NodeLinks& out) {

@@ -62,8 +62,9 @@ class TagInfo : public Object {
   // The tags of the nodes, each looked up under its object key.
   TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags);
 
-  // Builds the source maps and moves the sources the predicate accepts to
-  // the eliminated map. Run once, before the source maps are read.
+  // Builds the source maps: the sources the predicate accepts go to the
+  // eliminated map, the others to the filtered one. Run once, before the
+  // source maps are read.
   void filter(SourcePredicate isEliminated);
 
   const NodeTags& nodeTags() const { return nodeTags_; }
@@ -83,8 +84,6 @@ class TagInfo : public Object {
   // the node has an entry already.
   void enter(LObject* node, Tag* tag);
   void reportUntagged(const LObject* node) const;
-  void buildSourceMap();
-  void moveEliminated(SourcePredicate isEliminated);
   void printSources(const SourceMap& sources, std::ostream& out) const;
 
   NodeTags nodeTags_;
@@ -110,6 +109,9 @@ void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, co
 void traceTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links);
 // The same over the eliminated sources.
 void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links);
+// The same, with the inversion of the links (invertLinkMap) made already.
+void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
+                               const NodeLinks& inverted);
 
 // Adds, for every pair (a, b) of the links, a to the set of b in `out`.
 void invertLinkMap(const NodeLinks& links, NodeLinks& out);

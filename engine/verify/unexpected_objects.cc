@@ -30,11 +30,12 @@ BZCode* knownLineOf(const Tag* tag) {
 // globals) and are no code of the function, so their origins are not
 // followed. A value that a compared slice uses is still covered there.
 void collectOwnSources(Tag* tag, std::int32_t definitionStage, std::unordered_set<const Tag*>& visited,
-                       std::unordered_set<const Tag*>& own) {
-  if (tag == nullptr || !visited.insert(tag).second) return;
+                       std::unordered_set<Tag*>& own) {
+  if (tag == nullptr) return;
+  // A leaf met again is in `own` already; composites met are in `visited`.
   if (tag->kind() != CompositeTagKind) {
     own.insert(tag);
-  } else if (tag->getStage() != definitionStage) {
+  } else if (visited.insert(tag).second && tag->getStage() != definitionStage) {
     for (Tag* parent : static_cast<CompositeTag*>(tag)->getParents()) {
       collectOwnSources(parent, definitionStage, visited, own);
     }
@@ -52,18 +53,19 @@ UnexpectedObjects* Factory::createUnexpectedObjects(const std::string& functionN
 }
 
 void UnexpectedObjects::computeUnused(const TagSet& usedCodeTags) {
-  tagInfo_.filter(isEliminatedTagSource);
-  // Only asked whether they hold a tag, so kept by address.
-  std::unordered_set<const Tag*> own;
+  // The function's sources are the leaves under its nodes' tags, signal
+  // tags left out. The own leaves are among them (their walk is the same
+  // walk, stopped at the definitions), so the own leaves that are no signal
+  // tags are the sources to weigh, and no source map is needed.
+  std::unordered_set<Tag*> own;
   std::unordered_set<const Tag*> visited;
   const std::int32_t definitionStage = transformStageId("NormConst");
   for (const auto& entry : tagInfo_.nodeTags()) collectOwnSources(entry.second, definitionStage, visited, own);
-  for (const TagInfo::SourceMap* sources : {&tagInfo_.filteredSources(), &tagInfo_.eliminatedSources()}) {
-    for (const auto& entry : *sources) {
-      if (usedCodeTags.count(entry.first) == 0 && own.count(entry.first) != 0) unusedTags_.insert(entry.first);
-    }
+  for (Tag* source : own) {
+    if (source->kind() != SignalTagKind && usedCodeTags.count(source) == 0) unusedTags_.insert(source);
   }
-  std::set<BZCode*, ObjectIdLess> usedLines;
+  // Only asked whether they hold a line, so kept by address.
+  std::unordered_set<const BZCode*> usedLines;
   for (const Tag* tag : usedCodeTags) {
     if (BZCode* line = knownLineOf(tag)) usedLines.insert(line);
   }

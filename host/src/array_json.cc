@@ -1,7 +1,9 @@
 #include "host/src/array_json.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -54,8 +56,10 @@ Json memberToJson(const std::unique_ptr<qzArray_tag>& member) {
   return member ? arrayToJson(*member) : emptyDouble();
 }
 
+bool isScalarShape(const std::vector<std::size_t>& dims) { return dims.size() == 2 && dims[0] == 1 && dims[1] == 1; }
+
 bool isPlainStruct(const qzArray& array) {
-  return array.classID == qzSTRUCT_CLASS && array.dims == std::vector<std::size_t>{1, 1} &&
+  return array.classID == qzSTRUCT_CLASS && isScalarShape(array.dims) &&
          std::find(array.fieldNames.begin(), array.fieldNames.end(), kClassKey) == array.fieldNames.end();
 }
 
@@ -73,16 +77,72 @@ Json fieldElements(const qzArray& array) {
 }
 
 // Writing as text ------------------------------------------------------------
+
+// The bytes a JSON text holds as they are: printable ASCII but the quote and
+// the backslash.
+constexpr std::array<bool, 256> plainBytes() {
+  std::array<bool, 256> plain{};
+  for (unsigned byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+  return plain;
+}
+constexpr std::array<bool, 256> kPlainByte = plainBytes();
 // Mirrors arrayToJson followed by the pretty printing of dump(1): members of
 // an object or array one per line, one more space of indent per level, "{}"
 // and "[]" when empty.
+
+// Collects small pieces in a buffer and appends them to the text in blocks
+// (at the latest when it goes), so that a piece costs no call into the
+// string.
+class TextSink {
+ public:
+  explicit TextSink(std::string& text) : text_(text) {}
+  TextSink(const TextSink&) = delete;
+  TextSink& operator=(const TextSink&) = delete;
+  ~TextSink() { flush(); }
+
+  TextSink& operator+=(char c) {
+    if (used_ == kSize) flush();
+    buffer_[used_++] = c;
+    return *this;
+  }
+  TextSink& operator+=(const char* piece) { return append(piece, std::strlen(piece)); }
+  TextSink& operator+=(const std::string& piece) { return append(piece.data(), piece.size()); }
+  TextSink& append(const char* piece, std::size_t length) {
+    if (length > kSize - used_) {
+      flush();
+      if (length > kSize) {
+        text_.append(piece, length);
+        return *this;
+      }
+    }
+    std::memcpy(buffer_ + used_, piece, length);
+    used_ += length;
+    return *this;
+  }
+  TextSink& append(std::size_t count, char c) {
+    for (std::size_t i = 0; i < count; ++i) *this += c;
+    return *this;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 4096;
+
+  void flush() {
+    text_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+  std::string& text_;
+  char buffer_[kSize];
+  std::size_t used_ = 0;
+};
 
 class ArrayText {
  public:
   explicit ArrayText(std::string& out) : out_(out) {}
 
   bool value(const qzArray& array, unsigned indent) {
-    const bool scalar = array.dims == std::vector<std::size_t>{1, 1};
+    const bool scalar = isScalarShape(array.dims);
     const bool row = array.dims.size() == 2 && array.dims[0] == 1;
     if (array.classID == qzCHAR_CLASS && row) return string(array.chars);
     if (array.classID == qzDOUBLE_CLASS && scalar && !array.complex && std::isfinite(array.real[0])) {
@@ -93,7 +153,7 @@ class ArrayText {
       out_ += array.logicals[0] != 0 ? "true" : "false";
       return true;
     }
-    if (isPlainStruct(array)) return element(array, 0, indent);
+    if (isPlainStruct(array)) return elements(array, indent, indent);
 
     const unsigned inner = indent + 1;
     out_ += '{';
@@ -148,8 +208,7 @@ class ArrayText {
         key("fields", inner, false);
         written = list(array.fieldNames.size(), inner, [&](std::size_t i) { return string(array.fieldNames[i]); });
         key("data", inner, false);
-        written = written && list(product(array.dims), inner + 1,
-                                  [&](std::size_t e) { return element(array, e, inner + 1); }, inner);
+        written = written && elements(array, inner + 1, inner);
         break;
       case qzUNKNOWN_CLASS:
         break;
@@ -160,8 +219,14 @@ class ArrayText {
 
  private:
   void newline(unsigned indent) {
-    out_ += '\n';
-    out_.append(indent, ' ');
+    // A line end and the indent in one append while the indent fits.
+    static const std::string kBreak = '\n' + std::string(64, ' ');
+    if (indent < kBreak.size()) {
+      out_.append(kBreak.data(), indent + 1);
+    } else {
+      out_ += '\n';
+      out_.append(indent, ' ');
+    }
   }
 
   void close(char bracket, unsigned indent) {
@@ -181,8 +246,14 @@ class ArrayText {
   // checking as UTF-8 is left to the library.
   bool string(const std::string& text) {
     out_ += '"';
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
+    // Runs of bytes that stand for themselves are copied whole.
+    const char* run = text.data();
+    const char* const end = run + text.size();
+    for (const char* at = run; at != end; ++at) {
+      const auto byte = static_cast<unsigned char>(*at);
+      if (kPlainByte[byte]) continue;
+      out_.append(run, static_cast<std::size_t>(at - run));
+      run = at + 1;
       switch (byte) {
         case '\b': out_ += "\\b"; break;
         case '\t': out_ += "\\t"; break;
@@ -198,11 +269,10 @@ class ArrayText {
             out_ += "\\u00";
             out_ += kHex[byte >> 4];
             out_ += kHex[byte & 0xF];
-          } else {
-            out_ += c;
           }
       }
     }
+    out_.append(run, static_cast<std::size_t>(end - run));
     out_ += '"';
     return true;
   }
@@ -261,29 +331,49 @@ class ArrayText {
     return true;
   }
 
-  // Element e of a struct or object array as an object of its fields.
-  bool element(const qzArray& array, std::size_t e, unsigned indent) {
+  // The elements of a struct or object array, each an object of its fields:
+  // the element of a plain struct as a value at `indent`, the elements of
+  // any other as a list at `indent` with its items at itemIndent. Field
+  // names that repeat would collapse into one key, so they are refused.
+  bool elements(const qzArray& array, unsigned itemIndent, unsigned indent) {
     const std::vector<std::string>& names = array.fieldNames;
-    if (names.empty()) {
-      out_ += "{}";
-      return true;
-    }
+    // Per field: the separator, the line break, the indent and the key,
+    // written once for all elements.
+    std::vector<std::string> prefixes;
+    prefixes.reserve(names.size());
     for (std::size_t f = 0; f < names.size(); ++f) {
       if (std::find(names.begin(), names.begin() + f, names[f]) != names.begin() + f) return false;
+      std::string prefix;
+      {
+        ArrayText key(prefix);
+        if (f != 0) key.out_ += ',';
+        key.newline(itemIndent + 1);
+        if (!key.string(names[f])) return false;
+        key.out_ += ": ";
+      }
+      prefixes.push_back(std::move(prefix));
     }
-    out_ += '{';
-    for (std::size_t f = 0; f < names.size(); ++f) {
-      if (f != 0) out_ += ',';
-      newline(indent + 1);
-      if (!string(names[f])) return false;
-      out_ += ": ";
-      if (!member(array.members[e * names.size() + f], indent + 1)) return false;
-    }
-    close('}', indent);
-    return true;
+    const auto element = [&](std::size_t e) {
+      if (names.empty()) {
+        out_ += "{}";
+        return true;
+      }
+      out_ += '{';
+      for (std::size_t f = 0; f < names.size(); ++f) {
+        out_ += prefixes[f];
+        const std::unique_ptr<qzArray_tag>& cell = array.members[e * names.size() + f];
+        // A text, the most common field value, is written straight away.
+        const bool text = cell && cell->classID == qzCHAR_CLASS && cell->dims.size() == 2 && cell->dims[0] == 1;
+        if (!(text ? string(cell->chars) : member(cell, itemIndent + 1))) return false;
+      }
+      close('}', itemIndent);
+      return true;
+    };
+    if (isPlainStruct(array)) return element(0);
+    return list(product(array.dims), itemIndent, element, indent);
   }
 
-  std::string& out_;
+  TextSink out_;
 };
 
 // Reading -----------------------------------------------------------------
@@ -484,7 +574,7 @@ FormatError::FormatError(const std::string& field, const std::string& problem)
     : std::runtime_error(field.empty() ? problem : "field '" + field + "': " + problem), field_(field), problem_(problem) {}
 
 Json arrayToJson(const qzArray& array) {
-  const bool scalar = array.dims == std::vector<std::size_t>{1, 1};
+  const bool scalar = isScalarShape(array.dims);
   const bool row = array.dims.size() == 2 && array.dims[0] == 1;
   if (array.classID == qzCHAR_CLASS && row) return array.chars;
   if (array.classID == qzDOUBLE_CLASS && scalar && !array.complex && std::isfinite(array.real[0])) return array.real[0];

@@ -53,37 +53,39 @@ bool createTemporary(TVFile& file) {
   return static_cast<bool>(out);
 }
 
-// The file's content: one JSON object of the stored variables, laid out as
-// dump(1) lays it out.
-std::string fileText(const TVFile& file) {
-  if (file.stored.empty()) return standin::Json::object().dump(1);
-  std::string text = "{";
+// Writes the file's content: one JSON object of the stored variables, laid
+// out as dump(1) lays it out. The texts go out as they are stored, without
+// being joined first.
+void writeFileText(const TVFile& file, std::ostream& out) {
+  if (file.stored.empty()) {
+    out << standin::Json::object().dump(1);
+    return;
+  }
+  out << '{';
   for (const StoredVariable& variable : file.stored) {
-    text += &variable == &file.stored.front() ? "\n " : ",\n ";
-    text += standin::Json(variable.name).dump();
-    text += ": ";
+    out << (&variable == &file.stored.front() ? "\n " : ",\n ") << standin::Json(variable.name).dump() << ": ";
     if (variable.value) {
+      std::string text;
       nlohmann::detail::serializer<standin::Json> serializer(
           nlohmann::detail::output_adapter<char, std::string>(text), ' ', nlohmann::detail::error_handler_t::strict);
       serializer.dump(*variable.value, true, false, 1, 1);
+      out << text;
     } else {
-      text += variable.text;
+      out << variable.text;
     }
   }
-  text += "\n}";
-  return text;
+  out << "\n}";
 }
 
 bool writeVariables(const TVFile& file) {
-  std::string text;
-  try {
-    text = fileText(file);
-  } catch (const standin::Json::exception&) {
-    return false;  // a text that is no UTF-8
-  }
   {
     std::ofstream out(file.temporaryPath, std::ios::out | std::ios::trunc);
-    out << text << '\n';
+    try {
+      writeFileText(file, out);
+    } catch (const standin::Json::exception&) {
+      return false;  // a text that is no UTF-8; the caller removes the temporary
+    }
+    out << '\n';
     out.close();
     if (!out) return false;
   }

@@ -18,6 +18,16 @@ std::vector<std::size_t> dimensionsOf(std::size_t ndim, const std::size_t* dims)
   return result;
 }
 
+// The field's number, or -1; the exported lookup's body, which calls
+// within the library use directly.
+int fieldNumber(const qzArray* array, const char* name) {
+  for (std::size_t f = 0; f < array->fieldNames.size(); ++f) {
+    const std::string& known = array->fieldNames[f];
+    if (known[0] == name[0] && std::strcmp(known.c_str(), name) == 0) return static_cast<int>(f);
+  }
+  return -1;
+}
+
 qzArray* makeArray(qzClassID classID, std::vector<std::size_t> dims) {
   auto* array = new qzArray();
   array->classID = classID;
@@ -37,7 +47,12 @@ qzArray* makeArray(qzClassID classID, std::vector<std::size_t> dims) {
 qzArray* makeFieldArray(qzClassID classID, std::size_t ndim, const std::size_t* dims, int nfields,
                         const char** names) {
   qzArray* array = makeArray(classID, dimensionsOf(ndim, dims));
-  for (int f = 0; f < nfields; ++f) qzAddField(array, names[f]);
+  // The names first, the members once: adding field by field would widen
+  // every element per name.
+  for (int f = 0; f < nfields; ++f) {
+    if (names[f] != nullptr && fieldNumber(array, names[f]) < 0) array->fieldNames.emplace_back(names[f]);
+  }
+  array->members.resize(elementCount(array->dims) * array->fieldNames.size());
   return array;
 }
 
@@ -74,8 +89,9 @@ qzArray* qzCreateString(const char* text) {
   // Built in place: result tables make one per value.
   auto* array = new qzArray();
   array->classID = qzCHAR_CLASS;
-  if (text != nullptr) array->chars = text;
-  array->dims.assign({1, array->chars.size()});
+  if (text != nullptr) array->chars.append(text, std::strlen(text));
+  array->dims[0] = 1;
+  array->dims[1] = array->chars.size();
   return array;
 }
 
@@ -231,18 +247,15 @@ const char* qzGetFieldNameByNumber(const qzArray* array, int number) {
 
 int qzGetFieldNumber(const qzArray* array, const char* name) {
   if (!hasFields(array) || name == nullptr) return -1;
-  for (std::size_t f = 0; f < array->fieldNames.size(); ++f) {
-    if (array->fieldNames[f] == name) return static_cast<int>(f);
-  }
-  return -1;
+  return fieldNumber(array, name);
 }
 
 int qzAddField(qzArray* array, const char* name) {
   if (!hasFields(array) || name == nullptr) return -1;
-  const int existing = qzGetFieldNumber(array, name);
+  const int existing = fieldNumber(array, name);
   if (existing >= 0) return existing;
   const std::size_t oldCount = array->fieldNames.size();
-  const std::size_t elements = qzGetNumberOfElements(array);
+  const std::size_t elements = elementCount(array->dims);
   std::vector<std::unique_ptr<qzArray_tag>> widened(elements * (oldCount + 1));
   for (std::size_t e = 0; e < elements; ++e) {
     for (std::size_t f = 0; f < oldCount; ++f) {
@@ -262,11 +275,12 @@ qzArray* qzGetField_730(const qzArray* array, std::size_t index, const char* fie
 }
 
 void qzSetField_730(qzArray* array, std::size_t index, const char* field, qzArray* value) {
-  if (!qzIsStruct(array) || index >= qzGetNumberOfElements(array) || field == nullptr) {
-    qzDestroyArray(value);
+  if (array == nullptr || array->classID != qzSTRUCT_CLASS || index >= elementCount(array->dims) || field == nullptr) {
+    delete value;
     return;
   }
-  const int number = qzAddField(array, field);
+  int number = fieldNumber(array, field);
+  if (number < 0) number = qzAddField(array, field);
   array->members[memberSlot(array, index, number)].reset(value);
 }
 

@@ -137,6 +137,18 @@ INSTANTIATE_TEST_SUITE_P(
                qzSetField_730(a, 1, "BID", qzCreateString("m:2"));
                return a;
              }},
+        Case{"struct_rows_of_long_texts", [] {
+               // Texts longer than the writer's block, escapes on both sides of its edges.
+               const char* f[] = {"ID", "FILE_NAME"};
+               const std::size_t d[] = {1, 3};
+               qzArray* a = qzCreateStructArray_730(2, d, 2, f);
+               for (std::size_t r = 0; r < 3; ++r) {
+                 const std::string text = std::string(4090 + r, 'x') + "\"\t\\" + std::string(5000, 'y') + "\n";
+                 qzSetField_730(a, r, "ID", qzCreateString(std::to_string(r).c_str()));
+                 qzSetField_730(a, r, "FILE_NAME", qzCreateString(text.c_str()));
+               }
+               return a;
+             }},
         Case{"struct_empty_with_fields", [] {
                const char* f[] = {"NAME"};
                const std::size_t d[] = {1, 0};
