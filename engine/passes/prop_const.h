@@ -100,7 +100,7 @@ class PropConst : public Transform {
   };
 
   // Every assignment target's path, "not a const".
-  DefStateMap initialStates() const;
+  static DefStateMap initialStates(const std::vector<LObject*>& assignments);
   // Defines the target of the assignment in `out` and forgets what the
   // write may change.
   void defineTarget(ExpressionImpl* assignment, DefStateMap& out);

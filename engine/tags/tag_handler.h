@@ -57,6 +57,8 @@ class TagHandler : public Object {
   // The target gets a composite of the sources' tags (in source order,
   // repeats kept) and its previous tag; nothing when there is none of either.
   void combineTags(KeyObject* target, std::int32_t stage, std::vector<KeyObject*> sources);
+  // combineTags with the sources' tags already taken, in order.
+  void combineWithParents(KeyObject* target, std::int32_t stage, std::vector<Tag*> parents);
   // Forgets every entry (the start of an inspection).
   void clear() { tags_.clear(); }
   // Every entry, in key order (the keys' identifiers).

@@ -97,7 +97,12 @@ void SSA::run() {
 }
 
 ExprVarImpl* SSA::ssaKey(const ExpressionImpl* lvalue) {
-  return variables_.getVariable(identifierPathOf(lvalue));
+  std::string path = identifierPathOf(lvalue);
+  const auto found = keysByPath_.find(path);
+  if (found != keysByPath_.end()) return found->second;
+  ExprVarImpl* key = variables_.getVariable(path);
+  if (key != nullptr) keysByPath_.emplace(std::move(path), key);
+  return key;
 }
 
 void SSA::placePhis(const FrontierMap& frontiers) {
