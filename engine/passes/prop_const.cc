@@ -206,7 +206,7 @@ void PropConst::transferBlock(LObject* block, DefStateMap& in, DefStateMap& out)
     touched_.clear();
     visitSlot(statement->getExpressionSlot(), in, out);
     if (!separate) continue;
-    for (const std::string& path : touched_) in[path] = out[path];
+    for (const DefStateMap::value_type* entry : touched_) in[entry->first] = entry->second;
   }
   touched_.clear();
   index_ = ConstIndex();
@@ -256,7 +256,7 @@ void PropConst::defineTarget(ExpressionImpl* assignment, DefStateMap& out) {
   } else {
     state.state = DefStatus::NotConst;
   }
-  touched_.push_back(path);
+  touched_.push_back(&entry);
 }
 
 void PropConst::forgetOverlapping(const StorageRef& written, const std::string& writtenPath, DefStateMap& out) {
@@ -268,7 +268,7 @@ void PropConst::forgetOverlapping(const StorageRef& written, const std::string& 
     const bool readsWritten = !written.isKnown() || held.reads.count(written.root()) != 0;
     if (readsWritten || mayOverlap(written, held.storage, addressTaken_)) {
       state.state = DefStatus::NotConst;
-      touched_.push_back(entry.first);
+      touched_.push_back(&entry);
     }
   };
   if (!written.isKnown()) {

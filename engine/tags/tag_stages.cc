@@ -38,9 +38,15 @@ std::string transformStageName(std::int32_t id) {
 }
 
 std::int32_t transformStageId(const std::string& name) {
+  // A pass asks for its own stage tag after tag: the last answer is kept.
+  thread_local std::string lastName;
+  thread_local std::int32_t lastId = -1;
+  if (lastId >= 0 && name == lastName) return lastId;
   const auto& ids = stageIdsByName();
   const auto found = ids.find(std::string_view(name));
-  return found == ids.end() ? kUnknownTagStage : found->second;
+  lastName = name;
+  lastId = found == ids.end() ? kUnknownTagStage : found->second;
+  return lastId;
 }
 
 }  // namespace DVIR

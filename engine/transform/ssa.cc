@@ -1,6 +1,7 @@
 #include "engine/transform/ssa.h"
 
 #include <ostream>
+#include <unordered_set>
 
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
@@ -106,10 +107,11 @@ ExprVarImpl* SSA::ssaKey(const ExpressionImpl* lvalue) {
 }
 
 void SSA::placePhis(const FrontierMap& frontiers) {
-  std::map<ExprVarImpl*, ExpressionImpl*, ObjectIdLess> recordedTargets;
-  std::map<LObject*, KeySet, ObjectIdLess> keysDefinedIn;
+  // Only definingBlocks is listed (in key order); the others are looked up.
+  std::unordered_map<ExprVarImpl*, ExpressionImpl*> recordedTargets;
+  std::unordered_map<LObject*, std::unordered_set<ExprVarImpl*>> keysDefinedIn;
   std::map<ExprVarImpl*, BlockSet, ObjectIdLess> definingBlocks;
-  std::map<ExprVarImpl*, BlockSet, ObjectIdLess> blocksWithPhi;
+  std::unordered_map<ExprVarImpl*, std::unordered_set<LObject*>> blocksWithPhi;
 
   IRGraph::NodeList blocks;
   graph_->nodes(blocks);

@@ -47,7 +47,6 @@ class SSA : public Transform {
 
  private:
   // Variable keys: one variable of the pass's own table per access path.
-  using KeySet = std::set<ExprVarImpl*, ObjectIdLess>;
   using BlockSet = std::set<LObject*, ObjectIdLess>;
   // Looked up only, never listed: hashed by address.
   using VersionStacks = std::unordered_map<ExprVarImpl*, std::vector<ExpressionImpl*>>;
