@@ -32,8 +32,11 @@ void ExprVarImpl::print(std::ostream& out) const {
 }
 
 void ExprVarImpl::inferType(SymbolTable* scope) {
-  if (scope != nullptr && scope->contains(name_)) {
-    setType(static_cast<TObject*>(scope->lookup(name_)));
+  // One search in the usual case; only a name declared without an object
+  // needs the second.
+  Object* declared = scope != nullptr ? scope->lookup(name_) : nullptr;
+  if (declared != nullptr || (scope != nullptr && scope->contains(name_))) {
+    setType(static_cast<TObject*>(declared));
   } else {
     setType(unknownType());
   }

@@ -89,6 +89,10 @@ void identifierPath(const ExpressionImpl* expression, std::string& text) {
 }
 
 std::string identifierPathOf(const ExpressionImpl* expression) {
+  // The usual path, a variable's name, without building it piece by piece.
+  if (expression != nullptr && expression->getKind() == Kind::Var) {
+    return static_cast<const ExprVarImpl*>(expression)->getName();
+  }
   std::string text;
   identifierPath(expression, text);
   return text;

@@ -1,8 +1,10 @@
 #include "engine/ir/tree_walks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/expression_impl.h"
@@ -88,58 +90,113 @@ namespace {
 
 // The record of the expressions a slot walk has met: an open-addressing
 // table from node address to a small state, so that marking a node costs no
-// allocation of its own.
+// allocation of its own. The cells are kept from one walk to the next (a
+// walk marks its cells with its own generation, so a new walk starts empty
+// without clearing them); a walk that starts while another one holds them
+// makes cells of its own.
 class NodeStates {
  public:
   static constexpr std::uint8_t kAbsent = 0;
 
-  NodeStates() : keys_(kInitialCapacity, nullptr), states_(kInitialCapacity, kAbsent) {}
+  NodeStates() {
+    Cells& kept = keptCells();
+    if (!kept.busy) {
+      kept.busy = true;
+      shared_ = &kept;
+      cells_.swap(kept);
+    }
+    if (cells_.keys.empty()) cells_.resize(kInitialCapacity);
+    if (++cells_.generation == 0) {
+      // Wrapped: stamps of old walks could pass for this one's.
+      std::fill(cells_.stamps.begin(), cells_.stamps.end(), 0u);
+      cells_.generation = 1;
+    }
+  }
+  ~NodeStates() {
+    if (shared_ == nullptr) return;
+    cells_.swap(*shared_);
+    shared_->busy = false;
+  }
+  NodeStates(const NodeStates&) = delete;
+  NodeStates& operator=(const NodeStates&) = delete;
 
   // The node's state; kAbsent when it has none.
-  std::uint8_t get(const LObject* node) const { return states_[find(node)]; }
+  std::uint8_t get(const LObject* node) const {
+    const std::size_t at = find(node);
+    return cells_.stamps[at] == cells_.generation ? cells_.states[at] : kAbsent;
+  }
   // Gives the node a state (never kAbsent); answers its previous one.
   std::uint8_t set(const LObject* node, std::uint8_t state) {
     std::size_t at = find(node);
-    const std::uint8_t previous = states_[at];
-    if (previous == kAbsent) {
-      if (2 * (count_ + 1) > keys_.size()) {
+    std::uint8_t previous = kAbsent;
+    if (cells_.stamps[at] == cells_.generation) {
+      previous = cells_.states[at];
+    } else {
+      if (2 * (count_ + 1) > cells_.keys.size()) {
         grow();
         at = find(node);
       }
-      keys_[at] = node;
+      cells_.keys[at] = node;
+      cells_.stamps[at] = cells_.generation;
       ++count_;
     }
-    states_[at] = state;
+    cells_.states[at] = state;
     return previous;
   }
 
  private:
   static constexpr std::size_t kInitialCapacity = 256;
 
-  // The cell that holds the node, or the empty cell where it would go.
+  struct Cells {
+    std::vector<const LObject*> keys;
+    std::vector<std::uint32_t> stamps;  // the generation of the walk that filled the cell
+    std::vector<std::uint8_t> states;
+    std::uint32_t generation = 0;
+    bool busy = false;
+
+    void resize(std::size_t capacity) {
+      keys.assign(capacity, nullptr);
+      stamps.assign(capacity, 0u);
+      states.assign(capacity, kAbsent);
+    }
+    void swap(Cells& other) {
+      keys.swap(other.keys);
+      stamps.swap(other.stamps);
+      states.swap(other.states);
+      std::swap(generation, other.generation);
+    }
+  };
+
+  static Cells& keptCells() {
+    thread_local Cells kept;
+    return kept;
+  }
+
+  // The cell that holds the node, or the free cell where it would go.
   std::size_t find(const LObject* node) const {
-    const std::size_t mask = keys_.size() - 1;
+    const std::size_t mask = cells_.keys.size() - 1;
     std::size_t at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) >> 4) *
                                               0x9E3779B97F4A7C15ull >> 20) & mask;
-    while (keys_[at] != nullptr && keys_[at] != node) at = (at + 1) & mask;
+    while (cells_.stamps[at] == cells_.generation && cells_.keys[at] != node) at = (at + 1) & mask;
     return at;
   }
 
   void grow() {
-    std::vector<const LObject*> keys(keys_.size() * 2, nullptr);
-    std::vector<std::uint8_t> states(keys.size(), kAbsent);
-    keys.swap(keys_);
-    states.swap(states_);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (keys[i] == nullptr) continue;
-      const std::size_t at = find(keys[i]);
-      keys_[at] = keys[i];
-      states_[at] = states[i];
+    Cells old;
+    old.resize(cells_.keys.size() * 2);
+    old.generation = cells_.generation;
+    old.swap(cells_);
+    for (std::size_t i = 0; i < old.keys.size(); ++i) {
+      if (old.stamps[i] != old.generation) continue;
+      const std::size_t at = find(old.keys[i]);
+      cells_.keys[at] = old.keys[i];
+      cells_.stamps[at] = cells_.generation;
+      cells_.states[at] = old.states[i];
     }
   }
 
-  std::vector<const LObject*> keys_;
-  std::vector<std::uint8_t> states_;
+  Cells cells_;
+  Cells* shared_ = nullptr;
   std::size_t count_ = 0;
 };
 

@@ -91,23 +91,37 @@ void PropConst::run() {
   LoopSet loops;
   buildCFG(root_, &graph, &control, loops);
 
+  // Addresses taken and assignments, in one walk.
+  std::vector<LObject*> nodes;
+  collectNodesIf(root_, nodes, [](const LObject* node) {
+    return node->getKind() == Kind::AddressOf || node->getKind() == Kind::Assign;
+  });
+  std::vector<LObject*> assignments;
   addressTaken_.clear();
-  for (LObject* address : nodesOfKind(root_, Kind::AddressOf)) {
-    const StorageRef taken = StorageRef::of(static_cast<ExpressionImpl*>(address)->getOperand(0));
+  for (LObject* node : nodes) {
+    if (node->getKind() == Kind::Assign) {
+      assignments.push_back(node);
+      continue;
+    }
+    const StorageRef taken = StorageRef::of(static_cast<ExpressionImpl*>(node)->getOperand(0));
     if (taken.isKnown()) addressTaken_.insert(taken.root());
   }
 
   IRGraph::NodeList blocks;
   graph.nodes(blocks);
-  const DefStateMap initial = initialStates();
+  DefStateMap initial = initialStates(assignments);
+  LObject* entry = graph.entryNode();
   std::map<LObject*, DefStateMap, ObjectIdLess> outStates;
-  for (LObject* block : blocks) outStates[block] = initial;
+  // The entry's out state is written whole by its transfer below.
+  for (LObject* block : blocks) {
+    DefStateMap& out = outStates[block];
+    if (block != entry) out = initial;
+  }
 
   footprints_.clear();
-  LObject* entry = graph.entryNode();
   blocks.erase(std::remove(blocks.begin(), blocks.end(), entry), blocks.end());
   if (entry != nullptr) {
-    DefStateMap in = initial;
+    DefStateMap in = std::move(initial);
     transferBlock(entry, in, outStates[entry]);
   }
 
@@ -148,9 +162,9 @@ void PropConst::run() {
   footprints_.clear();
 }
 
-DefStateMap PropConst::initialStates() const {
+DefStateMap PropConst::initialStates(const std::vector<LObject*>& assignments) {
   DefStateMap states;
-  for (LObject* assignment : nodesOfKind(root_, Kind::Assign)) {
+  for (LObject* assignment : assignments) {
     states[identifierPathOf(static_cast<ExpressionImpl*>(assignment)->getOperand(0))] =
         DefState{DefStatus::NotConst, nullptr, nullptr};
   }
@@ -192,7 +206,7 @@ void PropConst::transferBlock(LObject* block, DefStateMap& in, DefStateMap& out)
     touched_.clear();
     visitSlot(statement->getExpressionSlot(), in, out);
     if (!separate) continue;
-    for (const std::string& path : touched_) in[path] = out[path];
+    for (const DefStateMap::value_type* entry : touched_) in[entry->first] = entry->second;
   }
   touched_.clear();
   index_ = ConstIndex();
@@ -242,7 +256,7 @@ void PropConst::defineTarget(ExpressionImpl* assignment, DefStateMap& out) {
   } else {
     state.state = DefStatus::NotConst;
   }
-  touched_.push_back(path);
+  touched_.push_back(&entry);
 }
 
 void PropConst::forgetOverlapping(const StorageRef& written, const std::string& writtenPath, DefStateMap& out) {
@@ -254,7 +268,7 @@ void PropConst::forgetOverlapping(const StorageRef& written, const std::string& 
     const bool readsWritten = !written.isKnown() || held.reads.count(written.root()) != 0;
     if (readsWritten || mayOverlap(written, held.storage, addressTaken_)) {
       state.state = DefStatus::NotConst;
-      touched_.push_back(entry.first);
+      touched_.push_back(&entry);
     }
   };
   if (!written.isKnown()) {

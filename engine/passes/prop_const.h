@@ -100,7 +100,7 @@ class PropConst : public Transform {
   };
 
   // Every assignment target's path, "not a const".
-  DefStateMap initialStates() const;
+  static DefStateMap initialStates(const std::vector<LObject*>& assignments);
   // Defines the target of the assignment in `out` and forgets what the
   // write may change.
   void defineTarget(ExpressionImpl* assignment, DefStateMap& out);
@@ -135,8 +135,9 @@ class PropConst : public Transform {
   std::set<std::string> addressTaken_;
   // Per round: footprints by (definition, constant) identifiers.
   std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
-  // The paths written by the statement being visited.
-  std::vector<std::string> touched_;
+  // The entries (of the map written) of the paths written by the statement
+  // being visited.
+  std::vector<const DefStateMap::value_type*> touched_;
 
   // The "const" entries of the state map a block writes, by what a write
   // may forget them for, so that a write tests only the entries it may

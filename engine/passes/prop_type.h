@@ -24,6 +24,8 @@ class PropType : public RewriteFunctor {
   // Inference is pure: a second run over a slot gives the same types, so the
   // graph adapter hands each shared slot over once.
   static constexpr bool kOncePerSlot = true;
+  // Inference sets types only: no slot or operand cell is written.
+  static constexpr bool kKeepsShape = true;
 
   // Infers the type of the node in the slot (an empty slot is left alone);
   // nothing else changes. The handler is not used.

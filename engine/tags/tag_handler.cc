@@ -87,10 +87,24 @@ void TagHandler::combineTags(KeyObject* target, std::int32_t stage, std::vector<
   for (KeyObject* source : sources) {
     if (Tag* tag = getTag(source)) parents.push_back(tag);
   }
-  if (!hasTag(target)) {
-    setCompositeTag(target, stage, std::move(parents));
+  combineWithParents(target, stage, std::move(parents));
+}
+
+void TagHandler::combineWithParents(KeyObject* target, std::int32_t stage, std::vector<Tag*> parents) {
+  // As rebuildWithPresentTag, with the entry overwritten in place: the key
+  // keeps no entry when no composite is made.
+  const auto present = tags_.find(target);
+  if (present != tags_.end() && present->second != nullptr &&
+      std::find(parents.begin(), parents.end(), present->second) == parents.end()) {
+    parents.push_back(present->second);
+  }
+  Tag* composite = parents.empty() ? nullptr : Factory::instance()->createCompositeTag(parents, target, stage);
+  if (composite == nullptr) {
+    if (present != tags_.end()) tags_.erase(present);
+  } else if (present != tags_.end()) {
+    present->second = composite;
   } else {
-    rebuildWithPresentTag(target, stage, std::move(parents));
+    tags_.emplace(target, composite);
   }
 }
 

@@ -49,6 +49,8 @@ class TagHandler : public Object {
   Tag* getTagFor(LObject* object) const;
   // Enters the pair, replacing the key's present tag.
   void setTag(KeyObject* key, Tag* tag);
+  // Enters the pair unless the key has an entry.
+  void setTagIfAbsent(KeyObject* key, Tag* tag) { tags_.emplace(key, tag); }
   // A new composite of the parents for the key; nothing when parents is empty.
   void setCompositeTag(KeyObject* key, std::int32_t stage, std::vector<Tag*> parents);
   // The key's present tag, unless already among them, joins the parents at
@@ -57,6 +59,8 @@ class TagHandler : public Object {
   // The target gets a composite of the sources' tags (in source order,
   // repeats kept) and its previous tag; nothing when there is none of either.
   void combineTags(KeyObject* target, std::int32_t stage, std::vector<KeyObject*> sources);
+  // combineTags with the sources' tags already taken, in order.
+  void combineWithParents(KeyObject* target, std::int32_t stage, std::vector<Tag*> parents);
   // Forgets every entry (the start of an inspection).
   void clear() { tags_.clear(); }
   // Every entry, in key order (the keys' identifiers).

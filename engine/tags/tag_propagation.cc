@@ -7,15 +7,22 @@
 
 namespace DVIR {
 
+void copyTagsFromList(LObject* target, TagHandler* handler, const std::string& stageName, LObject* const* sources,
+                      std::size_t count) {
+  if (target == nullptr || handler == nullptr) return;
+  // The sources' keys are made before the target's, as combineTags takes them.
+  std::vector<Tag*> parents;
+  parents.reserve(count + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (sources[i] == nullptr) continue;
+    if (Tag* tag = handler->getTag(keyForObject(sources[i]))) parents.push_back(tag);
+  }
+  handler->combineWithParents(keyForObject(target), transformStageId(stageName), std::move(parents));
+}
+
 void copyTagsFromVector(LObject* target, TagHandler* handler, const std::string& stageName,
                         const std::vector<LObject*>& sources) {
-  if (target == nullptr || handler == nullptr) return;
-  std::vector<KeyObject*> sourceKeys;
-  sourceKeys.reserve(sources.size());
-  for (LObject* source : sources) {
-    if (source != nullptr) sourceKeys.push_back(keyForObject(source));
-  }
-  handler->combineTags(keyForObject(target), transformStageId(stageName), std::move(sourceKeys));
+  copyTagsFromList(target, handler, stageName, sources.data(), sources.size());
 }
 
 void copyTags(LObject* target, TagHandler* handler, const std::string& stageName, LObject* source) {

@@ -6,6 +6,7 @@
 #ifndef DORVA_ENGINE_TAGS_TAG_PROPAGATION_H
 #define DORVA_ENGINE_TAGS_TAG_PROPAGATION_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,15 @@ class TagHandler;
 void copyTagsFromVector(LObject* target, TagHandler* handler, const std::string& stageName,
                         const std::vector<LObject*>& sources);
 
+// The same over `count` sources from `sources` on.
+void copyTagsFromList(LObject* target, TagHandler* handler, const std::string& stageName, LObject* const* sources,
+                      std::size_t count);
+
 // The sources in argument order.
 template <class... Sources>
 void copyTagsFromMany(LObject* target, TagHandler* handler, const std::string& stageName, Sources*... sources) {
-  copyTagsFromVector(target, handler, stageName, std::vector<LObject*>{sources...});
+  LObject* const list[] = {static_cast<LObject*>(sources)...};
+  copyTagsFromList(target, handler, stageName, list, sizeof...(Sources));
 }
 
 void copyTags(LObject* target, TagHandler* handler, const std::string& stageName, LObject* source);

@@ -1,6 +1,7 @@
 #include "engine/tags/tag_stages.h"
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace DVIR {
 
@@ -19,9 +20,10 @@ const char* const kStageNames[kUnknownTagStage] = {
     "NormConst",
 };
 
-const std::map<std::string, std::int32_t>& stageIdsByName() {
-  static const std::map<std::string, std::int32_t> ids = [] {
-    std::map<std::string, std::int32_t> table;
+// Looked up by hash: every tag a pass makes asks for its stage's id.
+const std::unordered_map<std::string_view, std::int32_t>& stageIdsByName() {
+  static const std::unordered_map<std::string_view, std::int32_t> ids = [] {
+    std::unordered_map<std::string_view, std::int32_t> table;
     for (std::int32_t id = 0; id < kUnknownTagStage; ++id) table.emplace(kStageNames[id], id);
     return table;
   }();
@@ -36,9 +38,15 @@ std::string transformStageName(std::int32_t id) {
 }
 
 std::int32_t transformStageId(const std::string& name) {
+  // A pass asks for its own stage tag after tag: the last answer is kept.
+  thread_local std::string lastName;
+  thread_local std::int32_t lastId = -1;
+  if (lastId >= 0 && name == lastName) return lastId;
   const auto& ids = stageIdsByName();
-  const auto found = ids.find(name);
-  return found == ids.end() ? kUnknownTagStage : found->second;
+  const auto found = ids.find(std::string_view(name));
+  lastName = name;
+  lastId = found == ids.end() ? kUnknownTagStage : found->second;
+  return lastId;
 }
 
 }  // namespace DVIR

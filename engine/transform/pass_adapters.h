@@ -14,6 +14,10 @@
 // run's applications (to keep what it learns for one run only).
 // Each run collects the whole slot list before the first apply, so slots
 // inside nodes a rewrite creates wait for a later run.
+// The list of a graph adapter whose applications changed nothing is kept
+// for the next step of the same driver when that is a graph adapter over the
+// same graph wanting the same list (or TagAllContainer): the walk would find
+// the same slots again.
 #ifndef DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 #define DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 
@@ -29,6 +33,7 @@
 #include "engine/ir/tree_walks.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/transform/transform.h"
+#include "engine/transform/transform_driver.h"
 
 namespace DVIR {
 
@@ -87,6 +92,13 @@ inline std::vector<ExpressionImpl**> distinctExpressionSlotsUnder(LObject* root)
   return slots;
 }
 
+// A functor whose applications never write a slot or an operand cell
+// declares `static constexpr bool kKeepsShape = true`.
+template <class P, class = void>
+struct KeepsShape : std::false_type {};
+template <class P>
+struct KeepsShape<P, std::void_t<decltype(P::kKeepsShape)>> : std::bool_constant<P::kKeepsShape> {};
+
 // A functor that acts only on some nodes, and whose applications can never
 // put such a node where there was none, declares `static bool
 // revisits(const LObject*)` accepting them: the repeats of a shared
@@ -96,6 +108,118 @@ struct RevisitsSome : std::false_type {};
 template <class P>
 struct RevisitsSome<P, std::void_t<decltype(P::revisits(static_cast<const LObject*>(nullptr)))>>
     : std::true_type {};
+
+// The operand cells of a node and how many of them are empty.
+struct CellCount {
+  std::size_t cells = 0;
+  std::size_t empty = 0;
+  bool operator==(const CellCount& other) const { return cells == other.cells && empty == other.empty; }
+};
+
+inline CellCount cellCountOf(const ExpressionImpl* node) {
+  CellCount count;
+  if (node == nullptr) return count;
+  for (const ExpressionImpl* operand : node->getOperands()) {
+    ++count.cells;
+    if (operand == nullptr) ++count.empty;
+  }
+  return count;
+}
+
+// The applications of applyNotingChanges; answers whether one replaced the
+// node its slot holds, or added, removed or filled an empty operand cell of
+// that node. (A write into a cell that held a node is a write into a listed
+// slot, which applyNotingChanges finds.)
+template <class P>
+bool applyNotingOwnChanges(P* functor, const std::vector<ExpressionImpl**>& slots, TagHandler* handler) {
+  RunScope<P> run(functor);
+  bool changed = false;
+  for (ExpressionImpl** slot : slots) {
+    if (changed) {
+      functor->apply(slot, handler);
+      continue;
+    }
+    ExpressionImpl* const held = *slot;
+    const CellCount before = cellCountOf(held);
+    functor->apply(slot, handler);
+    changed = *slot != held || !(cellCountOf(held) == before);
+  }
+  return changed;
+}
+
+// Applies the functor to each slot, as applyToSlots does; answers whether
+// the applications changed what a walk would find: what a listed slot holds
+// (a rewrite may write below the node it is handed), or the operand cells
+// of the node a slot held (a null cell filled, a cell added or removed).
+template <class P>
+bool applyNotingChanges(P* functor, const std::vector<ExpressionImpl**>& slots, TagHandler* handler) {
+  std::vector<ExpressionImpl*> held(slots.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) held[i] = *slots[i];
+  bool changed = false;
+  if constexpr (KeepsShape<P>::value) {
+    applyToSlots(functor, slots, handler);
+  } else {
+    changed = applyNotingOwnChanges(functor, slots, handler);
+  }
+  for (std::size_t i = 0; i < slots.size() && !changed; ++i) changed = *slots[i] != held[i];
+  return changed;
+}
+
+// The distinct slot list of the last graph adapter step of this thread, and
+// whether it still holds for the step after it.
+struct KeptGraphSlots {
+  const IRGraph* graph = nullptr;
+  std::uint64_t step = 0;
+  bool valid = false;
+  std::vector<ExpressionImpl**> slots;
+};
+
+inline KeptGraphSlots& keptGraphSlots() {
+  thread_local KeptGraphSlots kept;
+  return kept;
+}
+
+// Moves the kept list into `slots` when the step before this one left it
+// for the same graph; false (and `slots` untouched) otherwise. The kept
+// list is no longer valid afterwards.
+inline bool takeKeptGraphSlots(const IRGraph& graph, std::vector<ExpressionImpl**>& slots) {
+  KeptGraphSlots& kept = keptGraphSlots();
+  const bool reuse = kept.valid && kept.graph == &graph && kept.step + 1 == driverStepSerial();
+  kept.valid = false;
+  if (reuse) slots = std::move(kept.slots);
+  return reuse;
+}
+
+// The distinct expression slots of the graph's blocks in topological order:
+// the kept list if there is one, else a walk's.
+inline std::vector<ExpressionImpl**> distinctGraphSlots(const IRGraph& graph) {
+  // The compound a walk lists the blocks in takes identifiers; made here
+  // too, it keeps every later object's identifier as it was.
+  StatCompImpl blocks;
+  std::vector<ExpressionImpl**> slots;
+  if (takeKeptGraphSlots(graph, slots)) return slots;
+  // It only lists the blocks; they stay untouched.
+  visitTopological(blocks, graph);
+  return distinctExpressionSlotsUnder(&blocks);
+}
+
+// Keeps the list for the next step.
+inline void keepGraphSlots(const IRGraph& graph, std::vector<ExpressionImpl**> slots) {
+  KeptGraphSlots& kept = keptGraphSlots();
+  kept.graph = &graph;
+  kept.step = driverStepSerial();
+  kept.slots = std::move(slots);
+  kept.valid = true;
+}
+
+// Whether a slot of the list holds a node the functor revisits.
+template <class P>
+bool holdsRevisited(const std::vector<ExpressionImpl**>& slots) {
+  for (ExpressionImpl** slot : slots) {
+    if (*slot != nullptr && P::revisits(*slot)) return true;
+  }
+  return false;
+}
 
 template <class P>
 std::vector<ExpressionImpl**> graphSlotsFor(LObject* root) {
@@ -141,12 +265,14 @@ class RootExprDriver : public Transform {
 
   void print(std::ostream& out) const override { printObject(out, root_); }
   void run() override {
-    std::vector<LObject*> statements;
-    collectNodesIf(root_, statements,
-                   [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
+    // Expressions hold no statements: only statements are walked.
+    std::vector<StatExprImpl*> statements;
+    if (root_ != nullptr && root_->getKind() == Kind::StatExpr) statements.push_back(static_cast<StatExprImpl*>(root_));
+    std::vector<StatementImpl**> slots;
+    collectStatSlotsIf(root_, slots, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
+    for (StatementImpl** slot : slots) statements.push_back(static_cast<StatExprImpl*>(*slot));
     adapters::RunScope<P> scope(functor_);
-    for (LObject* statement : statements)
-      functor_->apply(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), getTagHandler());
+    for (StatExprImpl* statement : statements) functor_->apply(statement->getExpressionSlot(), getTagHandler());
   }
 
  private:
@@ -166,14 +292,36 @@ class GraphIterator : public Transform {
 
   void print(std::ostream& out) const override { printObject(out, graph_); }
   void run() override {
-    // A scoped compound that only lists the blocks; they stay untouched.
-    StatCompImpl blocks;
-    visitTopological(blocks, *graph_);
     // Expressions propagated into several uses share their nodes; a chain of
     // n such uses reaches a slot up to n times, which an idempotent functor
     // need not see more than once.
-    const std::vector<ExpressionImpl**> slots = adapters::graphSlotsFor<P>(&blocks);
-    adapters::applyToSlots(functor_, slots, getTagHandler());
+    if constexpr (adapters::OncePerSlot<P>::value) {
+      std::vector<ExpressionImpl**> slots = adapters::distinctGraphSlots(*graph_);
+      if (!adapters::applyNotingChanges(functor_, slots, getTagHandler())) {
+        adapters::keepGraphSlots(*graph_, std::move(slots));
+      }
+    } else if constexpr (adapters::RevisitsSome<P>::value) {
+      // Where no node is one the functor revisits, its list is the distinct
+      // one: a kept list serves, and stays kept when nothing changed.
+      StatCompImpl blocks;
+      std::vector<ExpressionImpl**> slots;
+      if (adapters::takeKeptGraphSlots(*graph_, slots) && !adapters::holdsRevisited<P>(slots)) {
+        if (!adapters::applyNotingChanges(functor_, slots, getTagHandler())) {
+          adapters::keepGraphSlots(*graph_, std::move(slots));
+        }
+        return;
+      }
+      visitTopological(blocks, *graph_);
+      slots = adapters::graphSlotsFor<P>(&blocks);
+      adapters::applyToSlots(functor_, slots, getTagHandler());
+    } else {
+      adapters::keptGraphSlots().valid = false;
+      // A scoped compound that only lists the blocks; they stay untouched.
+      StatCompImpl blocks;
+      visitTopological(blocks, *graph_);
+      const std::vector<ExpressionImpl**> slots = adapters::graphSlotsFor<P>(&blocks);
+      adapters::applyToSlots(functor_, slots, getTagHandler());
+    }
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "engine/transform/ssa.h"
 
 #include <ostream>
+#include <unordered_set>
 
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
@@ -97,14 +98,20 @@ void SSA::run() {
 }
 
 ExprVarImpl* SSA::ssaKey(const ExpressionImpl* lvalue) {
-  return variables_.getVariable(identifierPathOf(lvalue));
+  std::string path = identifierPathOf(lvalue);
+  const auto found = keysByPath_.find(path);
+  if (found != keysByPath_.end()) return found->second;
+  ExprVarImpl* key = variables_.getVariable(path);
+  if (key != nullptr) keysByPath_.emplace(std::move(path), key);
+  return key;
 }
 
 void SSA::placePhis(const FrontierMap& frontiers) {
-  std::map<ExprVarImpl*, ExpressionImpl*, ObjectIdLess> recordedTargets;
-  std::map<LObject*, KeySet, ObjectIdLess> keysDefinedIn;
+  // Only definingBlocks is listed (in key order); the others are looked up.
+  std::unordered_map<ExprVarImpl*, ExpressionImpl*> recordedTargets;
+  std::unordered_map<LObject*, std::unordered_set<ExprVarImpl*>> keysDefinedIn;
   std::map<ExprVarImpl*, BlockSet, ObjectIdLess> definingBlocks;
-  std::map<ExprVarImpl*, BlockSet, ObjectIdLess> blocksWithPhi;
+  std::unordered_map<ExprVarImpl*, std::unordered_set<LObject*>> blocksWithPhi;
 
   IRGraph::NodeList blocks;
   graph_->nodes(blocks);

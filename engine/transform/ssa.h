@@ -8,10 +8,11 @@
 #ifndef DORVA_ENGINE_TRANSFORM_SSA_H
 #define DORVA_ENGINE_TRANSFORM_SSA_H
 
-#include <deque>
 #include <iosfwd>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ir/symbol_table.h"
@@ -46,16 +47,16 @@ class SSA : public Transform {
 
  private:
   // Variable keys: one variable of the pass's own table per access path.
-  using KeySet = std::set<ExprVarImpl*, ObjectIdLess>;
   using BlockSet = std::set<LObject*, ObjectIdLess>;
-  using VersionStacks = std::map<ExprVarImpl*, std::deque<ExpressionImpl*>, ObjectIdLess>;
+  // Looked up only, never listed: hashed by address.
+  using VersionStacks = std::unordered_map<ExprVarImpl*, std::vector<ExpressionImpl*>>;
   // Per assignment: the target it had before renaming, and the key whose
   // stack its definition pushed onto.
   struct Definition {
     ExpressionImpl* origin;
     ExprVarImpl* key;
   };
-  using Definitions = std::map<ExpressionImpl*, Definition, ObjectIdLess>;
+  using Definitions = std::unordered_map<ExpressionImpl*, Definition>;
 
   void placePhis(const FrontierMap& frontiers);
   void renameVariables(const IRGraph& tree, const ControlMap& control);
@@ -77,6 +78,9 @@ class SSA : public Transform {
   IRGraph* graph_;
   LoopSet* loops_;
   SymbolTable variables_;
+  // The keys already asked of variables_, by access path (its variables are
+  // never replaced, so an answer stays right for the pass's life).
+  std::unordered_map<std::string, ExprVarImpl*> keysByPath_;
   // Headers of this run's loops that have no condition.
   BlockSet headersWithoutCondition_;
 };

@@ -9,6 +9,7 @@
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/transform/ir_graph.h"
+#include "engine/transform/pass_adapters.h"
 #include "engine/tags/tag_dump.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_key.h"
@@ -48,12 +49,10 @@ void TagAllContainer::print(std::ostream& out) const { printObject(out, graph_);
 
 void TagAllContainer::run() {
   if (graph_ == nullptr || getTagHandler() == nullptr) return;
-  StatCompImpl blocks;
-  visitTopological(blocks, *graph_);
-  std::vector<ExpressionImpl**> slots;
   // Tagging a slot twice changes nothing, so shared subexpressions are
-  // walked once.
-  collectDistinctExprSlotsIf(&blocks, slots, isExpressionNode);
+  // walked once (the graph adapter step before this one may have left the
+  // list).
+  const std::vector<ExpressionImpl**> slots = adapters::distinctGraphSlots(*graph_);
   for (ExpressionImpl** slot : slots) {
     tagMergeFromOperands(*slot, getTagHandler(), getName());
     tagSlot(slot);
@@ -65,7 +64,7 @@ void TagAllContainer::tagSlot(ExpressionImpl** slot) {
   Tag* tag = handler->getTagFor(*slot);
   if (tag == nullptr) return;
   KeyObject* slotKey = keyForSlot(slot);
-  if (!handler->hasTag(slotKey)) handler->setTag(slotKey, tag);
+  handler->setTagIfAbsent(slotKey, tag);
 }
 
 void TagAllContainer::dump(LObject* root, std::ostream& out) const {

@@ -25,13 +25,24 @@ TransformDriver::~TransformDriver() = default;
 
 void TransformDriver::push(Transform* pass) { passes_.push_back(pass); }
 
+namespace {
+
+thread_local std::uint64_t stepSerial = 0;
+
+}  // namespace
+
+std::uint64_t driverStepSerial() { return stepSerial; }
+
 void TransformDriver::run() {
+  // What ran before this call is not the previous step of its first pass.
+  ++stepSerial;
   while (cursor_ < passes_.size()) {
     Transform* pass = passes_[cursor_];
     if (pass == nullptr) {
       throwMessage(Dorva::dorva::ERROR_INTERNAL("no pass at step " + std::to_string(cursor_) +
                                                 " of the driver " + name_));
     }
+    ++stepSerial;
     pass->run();
     if (verboseFlag && root_ != nullptr) dumpStep(cursor_, pass);
     ++cursor_;

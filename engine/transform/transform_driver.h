@@ -78,6 +78,12 @@ class TransformDriver : public Object {
   TagHandler* handler_;
 };
 
+// The number of passes the drivers of this thread have started, counting
+// each call of run once more: two passes one driver runs back to back have
+// consecutive numbers, and nothing else does. A pass run outside a driver
+// sees the number of the last pass started.
+std::uint64_t driverStepSerial();
+
 }  // namespace DVIR
 
 #endif  // DORVA_ENGINE_TRANSFORM_TRANSFORM_DRIVER_H

@@ -10,7 +10,9 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/statements.h"
 #include "engine/transform/ir_graph.h"
+#include "engine/tags/tag_handler.h"
 #include "engine/transform/pass_adapters.h"
+#include "engine/transform/transform_driver.h"
 
 namespace {
 
@@ -165,6 +167,53 @@ TEST(GraphIterator, SharedSubexpressionRepeatsOnlyWhereTheFunctorMayAct) {
   RevisitRecorder<kOutsideShared> outside;
   makeGraphIterator("Rec", graph, &outside, nullptr)->run();
   EXPECT_EQ(outside.seen, (std::vector<std::string>{"x", "a", "b", "+", "=", "y", "+", "c", "*", "="}));
+}
+
+// Idempotent recorders: the first makes "old" into new * k in the slot
+// handed over; the second, handed an assignment of a sum, makes the sum's
+// "a" into z * k (a write below the node handed over, as a rewrite of a
+// whole tree makes); the third only records.
+bool isVar(const ExpressionImpl* node, const char* name) {
+  return node != nullptr && node->getKind() == Kind::Var && static_cast<const ExprVarImpl*>(node)->getName() == name;
+}
+class RenamingRecorder : public OnceRecorder {
+ public:
+  void apply(ExpressionImpl** slot, TagHandler* handler) {
+    const bool old = isVar(*slot, "old");
+    Recorder::apply(slot, handler);
+    if (old) *slot = makeMul(var("new"), var("k"));
+  }
+};
+class DeepRecorder : public OnceRecorder {
+ public:
+  void apply(ExpressionImpl** slot, TagHandler* handler) {
+    ExpressionImpl* node = *slot;
+    if (node->getKind() == Kind::Assign && node->getOperand(1)->getKind() == Kind::Add &&
+        isVar(node->getOperand(1)->getOperand(0), "a")) {
+      *node->getOperand(1)->getOperandSlot(0) = makeMul(var("z"), var("k"));
+    }
+    Recorder::apply(slot, handler);
+  }
+};
+class PlainRecorder : public OnceRecorder {};
+
+TEST(GraphIterator, ConsecutiveStepsOfADriverSeeTheNodesTheStepBeforeMade) {
+  TransformDriver driver("steps", codeTagHandler());
+  driver.getGraph()->addNode(block({makeAssign(var("x"), makeAdd(var("a"), var("old")))}));
+  RenamingRecorder renaming;
+  DeepRecorder deep;
+  PlainRecorder first;
+  PlainRecorder second;
+  driver.push(makeGraphIterator("Rename", driver.getGraph(), &renaming, nullptr));
+  driver.push(makeGraphIterator("Deep", driver.getGraph(), &deep, nullptr));
+  driver.push(makeGraphIterator("First", driver.getGraph(), &first, nullptr));
+  driver.push(makeGraphIterator("Second", driver.getGraph(), &second, nullptr));
+  driver.run();
+  EXPECT_EQ(renaming.seen, (std::vector<std::string>{"x", "a", "old", "+", "="}));
+  EXPECT_EQ(deep.seen, (std::vector<std::string>{"x", "a", "new", "k", "*", "+", "="}));
+  const std::vector<std::string> rewritten{"x", "z", "k", "*", "new", "k", "*", "+", "="};
+  EXPECT_EQ(first.seen, rewritten);
+  EXPECT_EQ(second.seen, rewritten) << "a step that changed nothing leaves the same slots";
 }
 
 TEST(GraphIterator, EmptyGraphVisitsNothing) {
