@@ -34,8 +34,10 @@ class InferenceMemo {
   InferenceMemo(const InferenceMemo&) = delete;
   InferenceMemo& operator=(const InferenceMemo&) = delete;
 
-  // Node -> whether inferring its subtree again makes new type objects.
-  std::unordered_map<const ExpressionImpl*, bool> inferred;
+  // By node identifier: 0 not inferred, 1 inferred, 2 inferred and
+  // inferring its subtree again makes new type objects. Identifiers are
+  // dense, so a table indexed by them beats hashing the nodes.
+  std::vector<unsigned char> inferred;
 
  private:
   InferenceMemo* outer_;

@@ -1,5 +1,7 @@
 #include "engine/ir/math_mode.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -13,22 +15,33 @@ namespace DVIR {
 
 namespace {
 
-using ModeTable = std::map<const ExpressionImpl*, std::int32_t, ObjectIdLess>;
+// The tables, by node identifier (identifiers are dense): one cell per
+// identifier given out so far, each field kAbsent until written.
+constexpr std::int32_t kAbsent = INT32_MIN;
 
-ModeTable& saturationModes() {
-  static ModeTable table;
-  return table;
+struct ModeCell {
+  std::int32_t saturation = kAbsent;
+  std::int32_t rounding = kAbsent;
+};
+
+std::vector<ModeCell>& modeCells() {
+  static std::vector<ModeCell> cells;
+  return cells;
 }
 
-ModeTable& roundingModes() {
-  static ModeTable table;
-  return table;
+const ModeCell* cellOf(const ExpressionImpl* node) {
+  if (node == nullptr) return nullptr;
+  const std::vector<ModeCell>& cells = modeCells();
+  return node->id() < cells.size() ? &cells[node->id()] : nullptr;
 }
 
-std::int32_t readOr(const ModeTable& table, const ExpressionImpl* node, std::int32_t absent) {
-  auto found = table.find(node);
-  return found == table.end() ? absent : found->second;
+ModeCell& writableCellOf(const ExpressionImpl* node) {
+  std::vector<ModeCell>& cells = modeCells();
+  if (node->id() >= cells.size()) cells.resize(std::max(node->id(), objectIdCounter) + 1);
+  return cells[node->id()];
 }
+
+std::int32_t readOr(std::int32_t value, std::int32_t absent) { return value == kAbsent ? absent : value; }
 
 }  // namespace
 
@@ -43,31 +56,37 @@ std::int32_t roundingModeFromName(const std::string& name) {
 }
 
 std::int32_t getSaturation(const ExpressionImpl* node) {
-  return readOr(saturationModes(), node, 0);
+  const ModeCell* cell = cellOf(node);
+  return cell == nullptr ? 0 : readOr(cell->saturation, 0);
 }
 
 bool isSaturationOn(const ExpressionImpl* node) { return getSaturation(node) == 1; }
 
 std::int32_t getRoundingMode(const ExpressionImpl* node) {
-  return readOr(roundingModes(), node, Rounding::Floor);
+  const ModeCell* cell = cellOf(node);
+  return cell == nullptr ? Rounding::Floor : readOr(cell->rounding, Rounding::Floor);
 }
 
 MathMode getMathMode(const ExpressionImpl* node) {
   MathMode mode;
-  mode.roundingMode = getRoundingMode(node);
-  mode.saturation = getSaturation(node);
+  const ModeCell* cell = cellOf(node);
+  if (cell != nullptr) {
+    mode.roundingMode = readOr(cell->rounding, Rounding::Floor);
+    mode.saturation = readOr(cell->saturation, 0);
+  }
   return mode;
 }
 
 void setSaturation(const ExpressionImpl* node, std::int32_t flag) {
   if (node == nullptr) return;
-  saturationModes()[node] = flag;
+  writableCellOf(node).saturation = flag;
 }
 
 void setMathMode(const ExpressionImpl* node, MathMode mode) {
   if (node == nullptr) return;
-  saturationModes()[node] = mode.saturation;
-  roundingModes()[node] = mode.roundingMode;
+  ModeCell& cell = writableCellOf(node);
+  cell.saturation = mode.saturation;
+  cell.rounding = mode.roundingMode;
 }
 
 bool isMathModeNode(const LObject* node) {
@@ -103,9 +122,10 @@ double fitToType(double value, const TObject* type, bool saturate) {
 }
 
 void dumpSaturationRegions(std::ostream& out) {
-  for (const auto& entry : saturationModes()) {
-    out << "rgn : " << entry.first->id() << " saturation is "
-        << (entry.second == 1 ? "ON" : "OFF") << std::endl;
+  const std::vector<ModeCell>& cells = modeCells();
+  for (std::size_t id = 0; id < cells.size(); ++id) {
+    if (cells[id].saturation == kAbsent) continue;
+    out << "rgn : " << id << " saturation is " << (cells[id].saturation == 1 ? "ON" : "OFF") << std::endl;
   }
 }
 
