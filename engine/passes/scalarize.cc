@@ -174,22 +174,32 @@ void Scalarize::scalarizeArrays(ExpressionImpl* expression, ExpressionList& out,
 
 void Scalarize::combineOperands(ExpressionImpl* expression, ExpressionList& out, bool& changed,
                                 Expander expander) {
-  std::vector<ExpressionList> operands(expression->getOperandCount());
-  for (std::size_t i = 0; i < operands.size(); ++i) {
+  const std::size_t count = expression->getOperandCount();
+  if (combineDepth_ == operandLists_.size()) operandLists_.emplace_back();
+  std::vector<ExpressionList>& operands = operandLists_[combineDepth_];
+  struct Nesting {
+    std::size_t& depth;
+    explicit Nesting(std::size_t& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting(combineDepth_);
+  if (operands.size() < count) operands.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    operands[i].clear();
     (this->*expander)(expression->getOperand(i), operands[i], changed);
   }
   // Unchanged, or nothing to rebuild from: a node without operands, such as
   // an index triple, stands for itself.
-  if (!changed || operands.empty()) {
+  if (!changed || count == 0) {
     out.push_back(expression);
     return;
   }
   std::size_t longest = 0;
-  for (const ExpressionList& list : operands) longest = std::max(longest, list.size());
+  for (std::size_t i = 0; i < count; ++i) longest = std::max(longest, operands[i].size());
   for (std::size_t k = 0; k < longest; ++k) {
     ExpressionImpl* copy = expression->clone();
     copy->getOperands().clear();
-    for (const ExpressionList& list : operands) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const ExpressionList& list = operands[i];
       if (!list.empty()) copy->appendOperand(list[std::min(k, list.size() - 1)]);
     }
     copyMathMode(expression, copy);

@@ -9,6 +9,7 @@
 #define DORVA_ENGINE_PASSES_SCALARIZE_H
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/transform/transform.h"
@@ -85,6 +86,11 @@ class Scalarize : public Transform {
   LObject* root_;
   SymbolTable* scope_;
   std::uint64_t rollThreshold_;
+  // The operand lists of combineOperands, one set per nesting depth, kept
+  // from call to call so that their storage is reused; a deque, so that a
+  // deeper set added never moves the sets of the calls still open.
+  std::deque<std::vector<ExpressionList>> operandLists_;
+  std::size_t combineDepth_ = 0;
 };
 
 // A new factory-owned pass (null when creation fails).
