@@ -6,6 +6,7 @@
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/ir_error.h"
+#include "engine/ir/math_mode.h"
 
 namespace DVIR {
 
@@ -92,6 +93,31 @@ std::string identifierPathOf(const ExpressionImpl* expression) {
   // The usual path, a variable's name, without building it piece by piece.
   if (expression != nullptr && expression->getKind() == Kind::Var) {
     return static_cast<const ExprVarImpl*>(expression)->getName();
+  }
+  // A few member steps over a variable, the next most usual, appended to
+  // one text from the variable out instead of prepended step by step.
+  constexpr std::size_t kMostSteps = 8;
+  const ExpressionImpl* steps[kMostSteps];
+  std::size_t count = 0;
+  const ExpressionImpl* base = expression;
+  while (base != nullptr && count < kMostSteps &&
+         (base->getKind() == Kind::Dot || base->getKind() == Kind::Arrow)) {
+    steps[count++] = base;
+    base = base->getOperand(0);
+  }
+  if (count > 0 && base != nullptr && base->getKind() == Kind::Var) {
+    // nodeKindName of a step, with the kind names looked up once.
+    static const std::string dotName = nodeKindName(Kind::Dot);
+    static const std::string arrowName = nodeKindName(Kind::Arrow);
+    std::string text = static_cast<const ExprVarImpl*>(base)->getName();
+    for (std::size_t i = count; i > 0; --i) {
+      const ExpressionImpl* step = steps[i - 1];
+      text += step->getKind() == Kind::Dot ? dotName : arrowName;
+      if (isSaturationOn(step)) text += ".sat_on";
+      text += step->getKind() == Kind::Dot ? static_cast<const ExprDotImpl*>(step)->getFieldName()
+                                           : static_cast<const ExprArrowImpl*>(step)->getFieldName();
+    }
+    return text;
   }
   std::string text;
   identifierPath(expression, text);
