@@ -99,7 +99,8 @@ void dropCastsToResultType(ExprBZFuncImpl* call, TagHandler* handler) {
 
 void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
   ExpressionImpl* node = *slot;
-  if (inRun_ && node->getKind() != Kind::Cast && done_.count(node) != 0) return;
+  const std::uint64_t id = node->id();
+  if (inRun_ && node->getKind() != Kind::Cast && id < done_.size() && done_[id] != 0) return;
   for (std::size_t i = 0; i < node->getOperandCount(); ++i) {
     if (node->getOperand(i) != nullptr) apply(node->getOperandSlot(i), handler);
   }
@@ -125,7 +126,10 @@ void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
   } else if (node->getKind() == Kind::BZFunc) {
     dropCastsToResultType(static_cast<ExprBZFuncImpl*>(node), handler);
   }
-  if (inRun_) done_.insert(node);
+  if (inRun_) {
+    if (id >= done_.size()) done_.resize(objectIdCounter + 1, 0);
+    done_[id] = 1;
+  }
 }
 
 NormType* makeNormType(SymbolTable* table) { return Factory::instance()->create<NormType>(table); }

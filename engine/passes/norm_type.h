@@ -9,6 +9,7 @@
 #define DORVA_ENGINE_PASSES_NORM_TYPE_H
 
 #include <unordered_set>
+#include <vector>
 
 #include "engine/passes/rewrite_functors.h"
 
@@ -44,7 +45,9 @@ class NormType : public RewriteFunctor {
  private:
   SymbolTable* table_;
   bool inRun_ = false;
-  std::unordered_set<const ExpressionImpl*> done_;
+  // By node identifier (identifiers are dense): 1 for a node normalised in
+  // this run.
+  std::vector<unsigned char> done_;
 };
 
 // A new factory-owned functor (null when creation fails).
