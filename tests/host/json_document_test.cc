@@ -48,6 +48,8 @@ TEST(JsonDocument, ReadsAsTheLibraryParserDoes) {
       "[\"\x01\"]", "[\"a\tb\"]", "[\"a\nb\"]",
       "[\"\xff\"]", "[\"\xc0\xaf\"]", "[\"\xed\xa0\x80\"]", "[\"\xf4\x90\x80\x80\"]", "[\"\xe2\x82\"]",
       "[1] x", "[1] [2]", "[1e400]", "[-1e400]", "\xef\xbb\xbf[1]", std::string("[1]\0x", 5),
+      // Accepted by the checking parser only, with values of every kind.
+      "\xef\xbb\xbf{\"a\": [\"x\\n\", \"y\", -1, 2, 0.5, true, false, null, {}, []], \"b\": {\"c\": 1}}",
   };
   for (const std::string& text : cases) {
     Json expected;
