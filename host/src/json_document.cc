@@ -168,7 +168,27 @@ class DirectReader {
   static bool isBlank(char c) { return (kCharacterClasses[static_cast<unsigned char>(c)] & kBlank) != 0; }
   static bool isPlain(char c) { return (kCharacterClasses[static_cast<unsigned char>(c)] & kPlain) != 0; }
 
+  // Passes the blanks: one by one for the single blank between tokens,
+  // sixteen at a time for the indentation of a line while as many remain.
   void skipBlanks() {
+    if (!isBlank(*at_)) return;
+    ++at_;
+    if (!isBlank(*at_)) return;
+#if defined(__SSE2__)
+    while (end_ - at_ >= 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+      const __m128i blanks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
+                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
+      const unsigned int others = ~static_cast<unsigned int>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+      if (others != 0) {
+        at_ += __builtin_ctz(others);
+        return;
+      }
+      at_ += 16;
+    }
+#endif
     while (isBlank(*at_)) ++at_;
   }
 
@@ -227,31 +247,47 @@ class DirectReader {
     return true;
   }
 
-  // Each level gathers its values in a list of its own, kept for the next
-  // array or object at that level; only the nested levels' lists grow while
-  // one value is read. The finished list is copied into the tree at once.
-  bool settle(JsonNode& out, JsonNode::Kind kind, std::vector<JsonNode>& items) {
+  // The values of an open array or object, gathered before they move into
+  // the tree at once. The list grows seldom, so adding a value stays short.
+  struct Level {
+    std::vector<JsonNode> nodes;
+    std::size_t size = 0;
+
+    JsonNode& add() {
+      if (size == nodes.size()) nodes.resize(2 * size + 16);
+      JsonNode& node = nodes[size++];
+      node = JsonNode();
+      return node;
+    }
+    const JsonNode* begin() const { return nodes.data(); }
+    const JsonNode* end() const { return nodes.data() + size; }
+  };
+
+  // Each nesting level gathers its values in a list of its own, kept for the
+  // next array or object at that level; only the nested levels' lists grow
+  // while one value is read.
+  bool settle(JsonNode& out, JsonNode::Kind kind, Level& items) {
     out.kind = kind;
-    out.count = static_cast<std::uint32_t>(items.size());
-    JsonNode* placed = tree_.allocate(items.size());
+    out.count = static_cast<std::uint32_t>(items.size);
+    JsonNode* placed = tree_.allocate(items.size);
     std::uninitialized_copy(items.begin(), items.end(), placed);
     out.items = placed;
-    items.clear();
+    items.size = 0;
     return true;
   }
 
   bool object(JsonNode& out, int depth) {
     if (depth > kMaxJsonNesting) return false;
     ++at_;
-    std::vector<JsonNode>& members = pending_[static_cast<std::size_t>(depth)];
-    members.clear();
+    Level& members = pending_[static_cast<std::size_t>(depth)];
+    members.size = 0;
     skipBlanks();
     if (at_ != end_ && *at_ == '}') {
       ++at_;
     } else {
       while (true) {
         skipBlanks();
-        JsonNode& member = members.emplace_back();
+        JsonNode& member = members.add();
         if (*at_ != '"' || !string(member.key)) return false;
         if (!take(':')) return false;
         skipBlanks();
@@ -263,17 +299,18 @@ class DirectReader {
     return settle(out, JsonNode::Kind::object, members);
   }
 
-  static bool repeatsKey(const std::vector<JsonNode>& members) {
-    if (members.size() <= kLinearKeys) {
-      for (std::size_t i = 1; i < members.size(); ++i) {
+  static bool repeatsKey(const Level& members) {
+    const JsonNode* first = members.begin();
+    if (members.size <= kLinearKeys) {
+      for (std::size_t i = 1; i < members.size; ++i) {
         for (std::size_t j = 0; j < i; ++j) {
-          if (members[i].key == members[j].key) return true;
+          if (first[i].key == first[j].key) return true;
         }
       }
       return false;
     }
-    std::unordered_set<std::string_view> keys(members.size());
-    for (const auto& member : members) {
+    std::unordered_set<std::string_view> keys(members.size);
+    for (const JsonNode& member : members) {
       if (!keys.insert(member.key).second) return true;
     }
     return false;
@@ -282,15 +319,15 @@ class DirectReader {
   bool array(JsonNode& out, int depth) {
     if (depth > kMaxJsonNesting) return false;
     ++at_;
-    std::vector<JsonNode>& elements = pending_[static_cast<std::size_t>(depth)];
-    elements.clear();
+    Level& elements = pending_[static_cast<std::size_t>(depth)];
+    elements.size = 0;
     skipBlanks();
     if (at_ != end_ && *at_ == ']') {
       ++at_;
     } else {
       while (true) {
         skipBlanks();
-        if (!value(elements.emplace_back(), depth)) return false;
+        if (!value(elements.add(), depth)) return false;
         if (!take(',')) break;
       }
       if (!take(']')) return false;
@@ -348,6 +385,7 @@ class DirectReader {
         return true;
       }
     }
+    if (exactDouble(start, out)) return true;
     // Copied out, so that strtod reads no further than the number.
     const auto length = static_cast<std::size_t>(at_ - start);
     std::array<char, 64> shortCopy;
@@ -365,6 +403,33 @@ class DirectReader {
     if (!std::isfinite(number)) return false;
     out.kind = JsonNode::Kind::floatNumber;
     out.floatNumber = number;
+    return true;
+  }
+
+  // A number of at most fifteen digits, scaled by at most 22 powers of ten,
+  // is the quotient or product of two doubles that hold their values
+  // exactly, and so correctly rounded as strtod gives it. The number lies
+  // between start and at_ and is known well-formed.
+  bool exactDouble(const char* start, JsonNode& out) const {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* c = start;
+    const bool negative = *c == '-';
+    if (negative) ++c;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int scale = 0;
+    for (; c != at_ && isDigit(*c); ++c, ++count) digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+    if (c != at_ && *c == '.') {
+      for (++c; c != at_ && isDigit(*c); ++c, ++count, --scale) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+      }
+    }
+    if (c != at_) return false;  // an exponent: left to strtod
+    if (count > 15 || -scale > 22) return false;
+    double number = static_cast<double>(digits) / kPowers[-scale];
+    out.kind = JsonNode::Kind::floatNumber;
+    out.floatNumber = negative ? -number : number;
     return true;
   }
 
@@ -505,7 +570,7 @@ class DirectReader {
   const char* at_;
   const char* end_;
   JsonTree& tree_;
-  std::vector<std::vector<JsonNode>> pending_;  // per nesting level
+  std::vector<Level> pending_;  // per nesting level
 };
 
 // The document as the checking parser reads it.
@@ -559,18 +624,14 @@ JsonTree::JsonTree(const std::string& text) {
 
 JsonTree::~JsonTree() = default;
 
-JsonNode* JsonTree::allocate(std::size_t count) {
+JsonNode* JsonTree::allocateBlock(std::size_t count) {
   static constexpr std::size_t kBlock = 4096;
   if (count == 0) return nullptr;
-  if (capacity_ - used_ < count) {
-    const std::size_t size = std::max(kBlock, count);
-    blocks_.emplace_back(new Room[size]);
-    used_ = 0;
-    capacity_ = size;
-  }
-  JsonNode* room = reinterpret_cast<JsonNode*>(blocks_.back().get() + used_);
-  used_ += count;
-  return room;
+  const std::size_t size = std::max(kBlock, count);
+  blocks_.emplace_back(new Room[size]);
+  used_ = count;
+  capacity_ = size;
+  return reinterpret_cast<JsonNode*>(blocks_.back().get());
 }
 
 std::string_view JsonTree::keep(std::string text) { return texts_.emplace_back(std::move(text)); }

@@ -79,16 +79,22 @@ class HOST_API JsonTree {
 
   // Room for count values side by side, kept as long as the tree; the
   // values are yet to be made in it.
-  JsonNode* allocate(std::size_t count);
+  JsonNode* allocate(std::size_t count) {
+    if (count == 0 || capacity_ - used_ < count) return allocateBlock(count);
+    JsonNode* room = reinterpret_cast<JsonNode*>(blocks_.back().get() + used_);
+    used_ += count;
+    return room;
+  }
   // A text kept as long as the tree.
   std::string_view keep(std::string text);
 
  private:
-  void adopt(const Json& value, JsonNode& node);
-
   struct Room {
     alignas(JsonNode) unsigned char bytes[sizeof(JsonNode)];
   };
+
+  JsonNode* allocateBlock(std::size_t count);
+  void adopt(const Json& value, JsonNode& node);
 
   std::vector<std::unique_ptr<Room[]>> blocks_;
   std::size_t used_ = 0;       // of the last block

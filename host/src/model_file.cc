@@ -108,8 +108,8 @@ std::int32_t int32At(const JsonNode& value, const Place& place) {
 class Members {
  public:
   // The object and the place must outlive this; object is an object.
-  Members(const JsonNode& object, const Place& place, std::initializer_list<const char*> keys) : place_(place) {
-    for (const char* key : keys) keys_[count_++] = key;
+  Members(const JsonNode& object, const Place& place, std::initializer_list<std::string_view> keys) : place_(place) {
+    for (const std::string_view key : keys) keys_[count_++] = key;
     for (const JsonNode& member : object) {
       const std::size_t k = find(member.key);
       if (k == count_) fail(place.member(member.key), "unknown field");
@@ -382,11 +382,12 @@ double handleFromKey(std::string_view key, const Place& place) {
   return handle;
 }
 
-BlockDescription readBlock(std::string_view key, const JsonNode& value, const Place& place, PropertyArrays& arrays) {
+// Fills the block, made empty.
+void readBlock(std::string_view key, const JsonNode& value, const Place& place, PropertyArrays& arrays,
+               BlockDescription& described) {
   const JsonNode& block = objectAt(value, place);
   const Members members(block, place,
                         {"bid", "ktxName", "dataStoreName", "properties", "sources", "destinations", "values"});
-  BlockDescription described;
   described.handle = handleFromKey(key, place);
   described.bid = textAt(members.required("bid"), place.member("bid"));
   if (const JsonNode* name = members.optional("ktxName")) described.ktxName = textAt(*name, place.member("ktxName"));
@@ -406,7 +407,6 @@ BlockDescription readBlock(std::string_view key, const JsonNode& value, const Pl
       described.values[std::string(item->key)] = readParameterValue((*item), valuesPlace.member(item->key));
     }
   }
-  return described;
 }
 
 // What a block's properties say of its ports: the counts of "Ports" (-1 when
@@ -437,7 +437,20 @@ const JsonNode* portList(const JsonNode& property, const char* side, bool& inDat
 // entry per port and that every width is an element count.
 PortShape readPortShape(const JsonNode& properties, const Place& place) {
   PortShape shape;
-  if (const JsonNode* ports = properties.find("Ports")) {
+  // The three properties looked at, found in one pass.
+  const JsonNode* ports = nullptr;
+  const JsonNode* portProperties[2] = {nullptr, nullptr};
+  const char* const portPropertyNames[2] = {"CompiledPortDataTypes", "CompiledPortWidths"};
+  for (const JsonNode& property : properties) {
+    if (property.key == "Ports") {
+      ports = &property;
+    } else if (property.key == portPropertyNames[0]) {
+      portProperties[0] = &property;
+    } else if (property.key == portPropertyNames[1]) {
+      portProperties[1] = &property;
+    }
+  }
+  if (ports != nullptr) {
     shape.inports = (*ports)[0].integer();
     shape.outports = (*ports)[1].integer();
   }
@@ -447,10 +460,11 @@ PortShape readPortShape(const JsonNode& properties, const Place& place) {
     const char* port;
   };
   const Side sides[] = {{"Inport", shape.inports, "inport"}, {"Outport", shape.outports, "outport"}};
-  for (const char* name : {"CompiledPortDataTypes", "CompiledPortWidths"}) {
-    const JsonNode* property = properties.find(name);
+  for (std::size_t p = 0; p < 2; ++p) {
+    const JsonNode* property = portProperties[p];
     if (property == nullptr) continue;
-    const bool widths = std::string_view(name) == "CompiledPortWidths";
+    const char* name = portPropertyNames[p];
+    const bool widths = p == 1;
     const Place propertyPlace = place.member(name);
     for (const Side& side : sides) {
       bool inData = false;
@@ -594,16 +608,18 @@ ModelDescription readModel(const JsonNode& document, const std::string& path) {
     std::vector<PortShape> shapes;
     std::unordered_map<std::string, std::size_t> shapeByName;
     std::unordered_set<double> handles;
+    shapeByName.reserve(blocks->size());
+    handles.reserve(blocks->size());
     model.blocks.reserve(objectAt(*blocks, blocksPlace).size());
     shapes.reserve(blocks->size());
     for (auto item = blocks->begin(); item != blocks->end(); ++item) {
       const Place place = blocksPlace.member(item->key);
-      BlockDescription block = readBlock(item->key, (*item), place, arrays);
+      BlockDescription& block = model.blocks.emplace_back();
+      readBlock(item->key, *item, place, arrays, block);
       if (!handles.insert(block.handle).second) fail(place, "a second block with this handle");
       const Place propertiesPlace = place.member("properties");
-      shapes.push_back(readPortShape(*(*item).find("properties"), propertiesPlace));
+      shapes.push_back(readPortShape(*item->find("properties"), propertiesPlace));
       if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
-      model.blocks.push_back(std::move(block));
     }
     std::size_t b = 0;
     for (auto item = blocks->begin(); item != blocks->end(); ++item, ++b) {
@@ -678,6 +694,8 @@ const BlockDescription* ModelDescription::findBlockByBid(const std::string& bid)
 void ModelDescription::indexBlocks() {
   blockByHandle_.clear();
   blockByBid_.clear();
+  blockByHandle_.reserve(blocks.size());
+  blockByBid_.reserve(blocks.size());
   // emplace keeps the first block of a handle or bid, as the search in order finds it.
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     blockByHandle_.emplace(blocks[i].handle, i);
