@@ -534,6 +534,17 @@ class DirectReader {
   bool string(std::string_view& out) {
     ++at_;
     const char* start = at_;
+    skipPlain();
+    if (at_ != end_ && *at_ == '"') {
+      out = std::string_view(start, static_cast<std::size_t>(at_ - start));
+      ++at_;
+      return true;
+    }
+    return unusualString(start, out);
+  }
+
+  // The rest of a text that holds more than plain characters from start on.
+  bool unusualString(const char* start, std::string_view& out) {
     while (true) {
       skipPlain();
       if (at_ == end_) return false;
@@ -603,14 +614,6 @@ std::int64_t JsonNode::integer() const {
     case Kind::floatNumber: return static_cast<std::int64_t>(floatNumber);
     default: return 0;
   }
-}
-
-const JsonNode* JsonNode::find(std::string_view name) const {
-  if (kind != Kind::object) return nullptr;
-  for (const JsonNode& member : *this) {
-    if (member.key == name) return &member;
-  }
-  return nullptr;
 }
 
 JsonTree::JsonTree(const std::string& text) {

@@ -62,7 +62,13 @@ struct JsonNode {
   const JsonNode* begin() const { return items; }
   const JsonNode* end() const { return items + count; }
   // The object's member with the key; null when there is none or this is no object.
-  const JsonNode* find(std::string_view key) const;
+  const JsonNode* find(std::string_view name) const {
+    if (kind != Kind::object) return nullptr;
+    for (const JsonNode& member : *this) {
+      if (member.key == name) return &member;
+    }
+    return nullptr;
+  }
 };
 
 // A document read like parseJsonDocument, with the same problems raised,

@@ -131,7 +131,11 @@ class Members {
 
   std::size_t find(std::string_view key) const {
     std::size_t k = 0;
-    while (k < count_ && keys_[k] != key) ++k;
+    // Told apart by length and first letter before comparing in full.
+    while (k < count_ &&
+           !(keys_[k].size() == key.size() && keys_[k].front() == key.front() && keys_[k] == key)) {
+      ++k;
+    }
     return k;
   }
 
@@ -244,7 +248,7 @@ void readTypedProperty(const JsonNode& value, const Place& place, PropertyArrays
 // Fills the property, made empty.
 void readProperty(std::string_view name, const JsonNode& value, const Place& place, PropertyArrays& arrays,
                   PropertyDescription& property) {
-  property.name = std::string(name);
+  property.name.assign(name.data(), name.size());
   if (name == "Ports") {
     if (!(allInt32(value) && value.size() >= 2)) fail(place, "expected the input and output port counts, e.g. [1, 1]");
     for (std::size_t side = 0; side < 2; ++side) wholeNumberAt(value[side], place.element(side), 0, kMaxPortCount);
@@ -265,7 +269,7 @@ void readProperty(std::string_view name, const JsonNode& value, const Place& pla
     }
   } else if (value.isText()) {
     property.kind = PN_KIND_STRING;
-    property.text = std::string(value.text);
+    property.text.emplace(value.text);
   } else if (value.isNull()) {
     property.kind = PN_KIND_STRING;
   } else if (allInt32(value)) {
@@ -307,9 +311,11 @@ std::vector<ComponentDescription> readComponents(const JsonNode& value, const Pl
 
 std::vector<std::vector<SourceSegment>> readSources(const JsonNode& value, const Place& place) {
   std::vector<std::vector<SourceSegment>> sources;
-  for (std::size_t port = 0; port < arrayAt(value, place).size(); ++port) {
+  sources.reserve(arrayAt(value, place).size());
+  for (std::size_t port = 0; port < value.size(); ++port) {
     const Place portPlace = place.element(port);
     std::vector<SourceSegment> segments;
+    segments.reserve(arrayAt(value[port], portPlace).size());
     for (std::size_t s = 0; s < arrayAt(value[port], portPlace).size(); ++s) {
       const Place at = portPlace.element(s);
       const JsonNode& segment = objectAt(value[port][s], at);
@@ -327,9 +333,11 @@ std::vector<std::vector<SourceSegment>> readSources(const JsonNode& value, const
 
 std::vector<std::vector<std::string>> readDestinations(const JsonNode& value, const Place& place) {
   std::vector<std::vector<std::string>> destinations;
-  for (std::size_t port = 0; port < arrayAt(value, place).size(); ++port) {
+  destinations.reserve(arrayAt(value, place).size());
+  for (std::size_t port = 0; port < value.size(); ++port) {
     const Place portPlace = place.element(port);
     std::vector<std::string> names;
+    names.reserve(arrayAt(value[port], portPlace).size());
     for (std::size_t d = 0; d < arrayAt(value[port], portPlace).size(); ++d) {
       names.push_back(textAt(value[port][d], portPlace.element(d)));
     }
