@@ -1,17 +1,28 @@
 #include "host/src/json_document.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <new>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace standin {
+
+static_assert(std::is_trivially_copyable_v<JsonNode> && std::is_trivially_destructible_v<JsonNode>,
+              "the tree copies its values as bytes and never destroys them");
 
 namespace {
 
@@ -129,21 +140,21 @@ constexpr std::array<unsigned char, 256> characterClasses() {
 
 constexpr std::array<unsigned char, 256> kCharacterClasses = characterClasses();
 
-// Reads a document directly into a Json value for the common case: a
+// Reads a document directly into a JsonTree for the common case: a
 // well-formed text within the nesting limit and without repeated keys. It
-// gives up (false) at the first thing it does not accept, and the caller
-// then reads the text with the checking parser above, which refuses it with
-// its own message or accepts what this one leaves to it (a byte order mark,
-// a NUL after the document). What it accepts it reads as that parser does:
+// gives up (false) at the first thing it does not accept, and the tree then
+// reads the text with the checking parser above, which refuses it with its
+// own message or accepts what this one leaves to it (a byte order mark, a
+// NUL after the document). What it accepts it reads as that parser does:
 // the same texts, and numbers of the same kind and value.
 class DirectReader {
  public:
   // The text must outlive the reader. Its terminating NUL stops the scans of
   // blanks and plain characters at its end.
-  explicit DirectReader(const std::string& text)
-      : at_(text.data()), end_(text.data() + text.size()), members_(kMaxJsonNesting + 1) {}
+  DirectReader(const std::string& text, JsonTree& tree)
+      : at_(text.data()), end_(text.data() + text.size()), tree_(tree), pending_(kMaxJsonNesting + 1) {}
 
-  bool read(Json& document) {
+  bool read(JsonNode& document) {
     skipBlanks();
     if (!value(document, 0)) return false;
     skipBlanks();
@@ -157,8 +168,50 @@ class DirectReader {
   static bool isBlank(char c) { return (kCharacterClasses[static_cast<unsigned char>(c)] & kBlank) != 0; }
   static bool isPlain(char c) { return (kCharacterClasses[static_cast<unsigned char>(c)] & kPlain) != 0; }
 
+  // Passes the blanks: one by one for the single blank between tokens,
+  // sixteen at a time for the indentation of a line while as many remain.
   void skipBlanks() {
+    if (!isBlank(*at_)) return;
+    ++at_;
+    if (!isBlank(*at_)) return;
+#if defined(__SSE2__)
+    while (end_ - at_ >= 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+      const __m128i blanks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
+                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t'))));
+      const unsigned int others = ~static_cast<unsigned int>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+      if (others != 0) {
+        at_ += __builtin_ctz(others);
+        return;
+      }
+      at_ += 16;
+    }
+#endif
     while (isBlank(*at_)) ++at_;
+  }
+
+  // Passes the plain characters, sixteen at a time while as many remain.
+  void skipPlain() {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i blank = _mm_set1_epi8(0x20);
+    while (end_ - at_ >= 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+      // Compared as signed, the bytes of 0x80 and more lie below the blank too.
+      const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                        _mm_cmplt_epi8(chunk, blank));
+      const int found = _mm_movemask_epi8(stop);
+      if (found != 0) {
+        at_ += __builtin_ctz(static_cast<unsigned int>(found));
+        return;
+      }
+      at_ += 16;
+    }
+#endif
+    while (isPlain(*at_)) ++at_;
   }
 
   bool take(char c) {
@@ -168,97 +221,118 @@ class DirectReader {
     return true;
   }
 
-  bool value(Json& out, int depth) {
+  bool value(JsonNode& out, int depth) {
     if (at_ == end_) return false;
     switch (*at_) {
       case '{': return object(out, depth + 1);
       case '[': return array(out, depth + 1);
       case '"':
-        out = Json::value_t::string;
-        return string(*out.get_ptr<Json::string_t*>());
-      case 't': return literal("true", Json(true), out);
-      case 'f': return literal("false", Json(false), out);
-      case 'n': return literal("null", Json(nullptr), out);
+        out.kind = JsonNode::Kind::text;
+        return string(out.text);
+      case 't': return literal("true", JsonNode::Kind::boolean, true, out);
+      case 'f': return literal("false", JsonNode::Kind::boolean, false, out);
+      case 'n': return literal("null", JsonNode::Kind::null, false, out);
       default: return number(out);
     }
   }
 
-  bool literal(const char* word, Json given, Json& out) {
+  bool literal(const char* word, JsonNode::Kind kind, bool boolean, JsonNode& out) {
     const std::size_t length = std::char_traits<char>::length(word);
     if (static_cast<std::size_t>(end_ - at_) < length || std::char_traits<char>::compare(at_, word, length) != 0) {
       return false;
     }
     at_ += length;
-    out = std::move(given);
+    out.kind = kind;
+    out.boolean = boolean;
     return true;
   }
 
-  bool object(Json& out, int depth) {
+  // The values of an open array or object, gathered before they move into
+  // the tree at once. The list grows seldom, so adding a value stays short.
+  struct Level {
+    std::vector<JsonNode> nodes;
+    std::size_t size = 0;
+
+    JsonNode& add() {
+      if (size == nodes.size()) nodes.resize(2 * size + 16);
+      JsonNode& node = nodes[size++];
+      node = JsonNode();
+      return node;
+    }
+    const JsonNode* begin() const { return nodes.data(); }
+    const JsonNode* end() const { return nodes.data() + size; }
+  };
+
+  // Each nesting level gathers its values in a list of its own, kept for the
+  // next array or object at that level; only the nested levels' lists grow
+  // while one value is read.
+  bool settle(JsonNode& out, JsonNode::Kind kind, Level& items) {
+    out.kind = kind;
+    out.count = static_cast<std::uint32_t>(items.size);
+    JsonNode* placed = tree_.allocate(items.size);
+    std::uninitialized_copy(items.begin(), items.end(), placed);
+    out.items = placed;
+    items.size = 0;
+    return true;
+  }
+
+  bool object(JsonNode& out, int depth) {
     if (depth > kMaxJsonNesting) return false;
     ++at_;
-    // Each level gathers its members in a list of its own, kept for the next
-    // object at that level.
-    std::vector<std::pair<std::string, Json>>& members = members_[static_cast<std::size_t>(depth)];
-    members.clear();
+    Level& members = pending_[static_cast<std::size_t>(depth)];
+    members.size = 0;
     skipBlanks();
     if (at_ != end_ && *at_ == '}') {
       ++at_;
     } else {
       while (true) {
         skipBlanks();
-        // Only the nested objects' lists grow while the member is read.
-        auto& member = members.emplace_back();
-        if (*at_ != '"' || !string(member.first)) return false;
+        JsonNode& member = members.add();
+        if (*at_ != '"' || !string(member.key)) return false;
         if (!take(':')) return false;
         skipBlanks();
-        if (!value(member.second, depth)) return false;
+        if (!value(member, depth)) return false;
         if (!take(',')) break;
       }
       if (!take('}') || repeatsKey(members)) return false;
     }
-    out = Json::object();
-    Json::object_t& target = *out.get_ptr<Json::object_t*>();
-    // The members are moved in at once: the object's own list holds its keys
-    // const, so growing it would copy every member.
-    target.reserve(members.size());
-    for (auto& member : members) target.emplace_back(std::move(member.first), std::move(member.second));
-    members.clear();
-    return true;
+    return settle(out, JsonNode::Kind::object, members);
   }
 
-  static bool repeatsKey(const std::vector<std::pair<std::string, Json>>& members) {
-    if (members.size() <= kLinearKeys) {
-      for (std::size_t i = 1; i < members.size(); ++i) {
+  static bool repeatsKey(const Level& members) {
+    const JsonNode* first = members.begin();
+    if (members.size <= kLinearKeys) {
+      for (std::size_t i = 1; i < members.size; ++i) {
         for (std::size_t j = 0; j < i; ++j) {
-          if (members[i].first == members[j].first) return true;
+          if (first[i].key == first[j].key) return true;
         }
       }
       return false;
     }
-    std::unordered_set<std::string_view> keys(members.size());
-    for (const auto& member : members) {
-      if (!keys.insert(member.first).second) return true;
+    std::unordered_set<std::string_view> keys(members.size);
+    for (const JsonNode& member : members) {
+      if (!keys.insert(member.key).second) return true;
     }
     return false;
   }
 
-  bool array(Json& out, int depth) {
+  bool array(JsonNode& out, int depth) {
     if (depth > kMaxJsonNesting) return false;
     ++at_;
-    out = Json::array();
-    Json::array_t& elements = *out.get_ptr<Json::array_t*>();
+    Level& elements = pending_[static_cast<std::size_t>(depth)];
+    elements.size = 0;
     skipBlanks();
     if (at_ != end_ && *at_ == ']') {
       ++at_;
-      return true;
+    } else {
+      while (true) {
+        skipBlanks();
+        if (!value(elements.add(), depth)) return false;
+        if (!take(',')) break;
+      }
+      if (!take(']')) return false;
     }
-    while (true) {
-      skipBlanks();
-      elements.emplace_back();
-      if (!value(elements.back(), depth)) return false;
-      if (!take(',')) break;
-    }
-    return take(']');
+    return settle(out, JsonNode::Kind::array, elements);
   }
 
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -266,7 +340,7 @@ class DirectReader {
   // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?: a whole number without
   // fraction and exponent is unsigned, or signed when negative, while it
   // fits; any other is a double from the number's text.
-  bool number(Json& out) {
+  bool number(JsonNode& out) {
     const char* start = at_;
     const bool negative = at_ != end_ && *at_ == '-';
     if (negative) ++at_;
@@ -299,21 +373,63 @@ class DirectReader {
         magnitude = magnitude * 10 + d;
       }
       if (fits && !negative) {
-        out = static_cast<Json::number_unsigned_t>(magnitude);
+        out.kind = JsonNode::Kind::unsignedNumber;
+        out.unsignedNumber = magnitude;
         return true;
       }
       const auto lowest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
       if (fits && negative && magnitude <= lowest) {
-        out = magnitude == lowest ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+        out.kind = JsonNode::Kind::signedNumber;
+        out.signedNumber =
+            magnitude == lowest ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
         return true;
       }
     }
+    if (exactDouble(start, out)) return true;
     // Copied out, so that strtod reads no further than the number.
-    const std::string text(start, at_);
-    const double number = std::strtod(text.c_str(), nullptr);
+    const auto length = static_cast<std::size_t>(at_ - start);
+    std::array<char, 64> shortCopy;
+    std::string longCopy;
+    const char* copy = shortCopy.data();
+    if (length < shortCopy.size()) {
+      std::copy(start, at_, shortCopy.begin());
+      shortCopy[length] = '\0';
+    } else {
+      longCopy.assign(start, at_);
+      copy = longCopy.c_str();
+    }
+    const double number = std::strtod(copy, nullptr);
     // The checking parser refuses a number beyond the range of double.
     if (!std::isfinite(number)) return false;
-    out = number;
+    out.kind = JsonNode::Kind::floatNumber;
+    out.floatNumber = number;
+    return true;
+  }
+
+  // A number of at most fifteen digits, scaled by at most 22 powers of ten,
+  // is the quotient or product of two doubles that hold their values
+  // exactly, and so correctly rounded as strtod gives it. The number lies
+  // between start and at_ and is known well-formed.
+  bool exactDouble(const char* start, JsonNode& out) const {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* c = start;
+    const bool negative = *c == '-';
+    if (negative) ++c;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int scale = 0;
+    for (; c != at_ && isDigit(*c); ++c, ++count) digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+    if (c != at_ && *c == '.') {
+      for (++c; c != at_ && isDigit(*c); ++c, ++count, --scale) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+      }
+    }
+    if (c != at_) return false;  // an exponent: left to strtod
+    if (count > 15 || -scale > 22) return false;
+    double number = static_cast<double>(digits) / kPowers[-scale];
+    out.kind = JsonNode::Kind::floatNumber;
+    out.floatNumber = negative ? -number : number;
     return true;
   }
 
@@ -384,8 +500,9 @@ class DirectReader {
     return true;
   }
 
-  // The well-formed UTF-8 sequence that starts at a byte of 0x80 or more.
-  bool utf8(std::string& out) {
+  // Passes the well-formed UTF-8 sequence that starts at a byte of 0x80 or
+  // more; false when it is not one.
+  bool utf8() {
     const auto lead = static_cast<unsigned char>(*at_);
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
@@ -408,42 +525,68 @@ class DirectReader {
       const auto byte = static_cast<unsigned char>(at_[i]);
       if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) return false;
     }
-    out.append(at_, static_cast<std::size_t>(following + 1));
     at_ += following + 1;
     return true;
   }
 
-  bool string(std::string& out) {
+  // A text without escapes is its part of the read text; one with escapes
+  // is decoded into a text the tree keeps.
+  bool string(std::string_view& out) {
     ++at_;
+    const char* start = at_;
+    skipPlain();
+    if (at_ != end_ && *at_ == '"') {
+      out = std::string_view(start, static_cast<std::size_t>(at_ - start));
+      ++at_;
+      return true;
+    }
+    return unusualString(start, out);
+  }
+
+  // The rest of a text that holds more than plain characters from start on.
+  bool unusualString(const char* start, std::string_view& out) {
+    while (true) {
+      skipPlain();
+      if (at_ == end_) return false;
+      if (*at_ == '"') {
+        out = std::string_view(start, static_cast<std::size_t>(at_ - start));
+        ++at_;
+        return true;
+      }
+      if (*at_ == '\\') break;
+      if (static_cast<unsigned char>(*at_) < 0x20 || !utf8()) return false;
+    }
+    std::string decoded(start, at_);
     while (true) {
       const char* run = at_;
-      while (isPlain(*at_)) ++at_;
-      out.append(run, static_cast<std::size_t>(at_ - run));
+      skipPlain();
+      decoded.append(run, static_cast<std::size_t>(at_ - run));
       if (at_ == end_) return false;
       if (*at_ == '"') {
         ++at_;
+        out = tree_.keep(std::move(decoded));
         return true;
       }
       if (*at_ == '\\') {
         ++at_;
-        if (!escape(out)) return false;
-      } else if (static_cast<unsigned char>(*at_) < 0x20 || !utf8(out)) {
-        return false;
+        if (!escape(decoded)) return false;
+      } else {
+        run = at_;
+        if (static_cast<unsigned char>(*at_) < 0x20 || !utf8()) return false;
+        decoded.append(run, static_cast<std::size_t>(at_ - run));
       }
     }
   }
 
   const char* at_;
   const char* end_;
-  std::vector<std::vector<std::pair<std::string, Json>>> members_;  // per nesting level
+  JsonTree& tree_;
+  std::vector<Level> pending_;  // per nesting level
 };
 
-}  // namespace
-
-Json parseJsonDocument(const std::string& text) {
+// The document as the checking parser reads it.
+Json checkedDocument(const std::string& text) {
   Json document;
-  if (DirectReader(text).read(document)) return document;
-  document = Json();
   try {
     CheckedDocument builder(document);
     Json::sax_parse(text, &builder);
@@ -451,6 +594,133 @@ Json parseJsonDocument(const std::string& text) {
   } catch (const Json::parse_error& e) {
     throw FormatError("", std::string("not a JSON document (") + e.what() + ")");
   }
+}
+
+}  // namespace
+
+double JsonNode::number() const {
+  switch (kind) {
+    case Kind::unsignedNumber: return static_cast<double>(unsignedNumber);
+    case Kind::signedNumber: return static_cast<double>(signedNumber);
+    case Kind::floatNumber: return floatNumber;
+    default: return 0;
+  }
+}
+
+std::int64_t JsonNode::integer() const {
+  switch (kind) {
+    case Kind::unsignedNumber: return static_cast<std::int64_t>(unsignedNumber);
+    case Kind::signedNumber: return signedNumber;
+    case Kind::floatNumber: return static_cast<std::int64_t>(floatNumber);
+    default: return 0;
+  }
+}
+
+JsonTree::JsonTree(const std::string& text) {
+  JsonNode* root = new (allocate(1)) JsonNode();
+  root_ = root;
+  if (DirectReader(text, *this).read(*root)) return;
+  read_ = std::make_unique<Json>(checkedDocument(text));
+  *root = JsonNode();
+  adopt(*read_, *root);
+}
+
+JsonTree::~JsonTree() = default;
+
+JsonNode* JsonTree::allocateBlock(std::size_t count) {
+  static constexpr std::size_t kBlock = 4096;
+  if (count == 0) return nullptr;
+  const std::size_t size = std::max(kBlock, count);
+  blocks_.emplace_back(new Room[size]);
+  used_ = count;
+  capacity_ = size;
+  return reinterpret_cast<JsonNode*>(blocks_.back().get());
+}
+
+std::string_view JsonTree::keep(std::string text) { return texts_.emplace_back(std::move(text)); }
+
+// The nodes of a document the checking parser read, whose texts refer to it.
+void JsonTree::adopt(const Json& value, JsonNode& node) {
+  switch (value.type()) {
+    case Json::value_t::boolean:
+      node.kind = JsonNode::Kind::boolean;
+      node.boolean = value.get<bool>();
+      break;
+    case Json::value_t::number_unsigned:
+      node.kind = JsonNode::Kind::unsignedNumber;
+      node.unsignedNumber = value.get<std::uint64_t>();
+      break;
+    case Json::value_t::number_integer:
+      node.kind = JsonNode::Kind::signedNumber;
+      node.signedNumber = value.get<std::int64_t>();
+      break;
+    case Json::value_t::number_float:
+      node.kind = JsonNode::Kind::floatNumber;
+      node.floatNumber = value.get<double>();
+      break;
+    case Json::value_t::string:
+      node.kind = JsonNode::Kind::text;
+      node.text = value.get_ref<const Json::string_t&>();
+      break;
+    case Json::value_t::array: {
+      const Json::array_t& elements = value.get_ref<const Json::array_t&>();
+      node.kind = JsonNode::Kind::array;
+      node.count = static_cast<std::uint32_t>(elements.size());
+      JsonNode* items = allocate(elements.size());
+      std::uninitialized_default_construct_n(items, elements.size());
+      node.items = items;
+      for (std::size_t i = 0; i < elements.size(); ++i) adopt(elements[i], items[i]);
+      break;
+    }
+    case Json::value_t::object: {
+      const Json::object_t& members = value.get_ref<const Json::object_t&>();
+      node.kind = JsonNode::Kind::object;
+      node.count = static_cast<std::uint32_t>(members.size());
+      JsonNode* items = allocate(members.size());
+      std::uninitialized_default_construct_n(items, members.size());
+      node.items = items;
+      JsonNode* item = items;
+      for (const auto& member : members) {
+        item->key = member.first;
+        adopt(member.second, *item++);
+      }
+      break;
+    }
+    default:
+      node.kind = JsonNode::Kind::null;
+      break;
+  }
+}
+
+Json toJson(const JsonNode& node) {
+  switch (node.kind) {
+    case JsonNode::Kind::null: return Json();
+    case JsonNode::Kind::boolean: return Json(node.boolean);
+    case JsonNode::Kind::unsignedNumber: return Json(static_cast<Json::number_unsigned_t>(node.unsignedNumber));
+    case JsonNode::Kind::signedNumber: return Json(static_cast<Json::number_integer_t>(node.signedNumber));
+    case JsonNode::Kind::floatNumber: return Json(static_cast<Json::number_float_t>(node.floatNumber));
+    case JsonNode::Kind::text: return Json(std::string(node.text));
+    case JsonNode::Kind::array: {
+      Json out = Json::array();
+      Json::array_t& elements = *out.get_ptr<Json::array_t*>();
+      elements.reserve(node.size());
+      for (const JsonNode& element : node) elements.push_back(toJson(element));
+      return out;
+    }
+    case JsonNode::Kind::object: {
+      Json out = Json::object();
+      Json::object_t& members = *out.get_ptr<Json::object_t*>();
+      members.reserve(node.size());
+      for (const JsonNode& member : node) members.emplace_back(std::string(member.key), toJson(member));
+      return out;
+    }
+  }
+  return Json();
+}
+
+Json parseJsonDocument(const std::string& text) {
+  const JsonTree tree(text);
+  return toJson(tree.root());
 }
 
 }  // namespace standin

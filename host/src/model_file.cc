@@ -39,78 +39,68 @@ class Place {
   // The document itself, spelled "".
   Place() = default;
 
-  Place member(const std::string& key) const { return Place(this, &key, nullptr, 0); }
-  Place member(const char* key) const { return Place(this, nullptr, key, 0); }
+  Place member(std::string_view key) const { return Place(this, key, true, 0); }
+  Place member(const char* key) const { return Place(this, key, true, 0); }
   Place member(std::string&& key) const = delete;
-  Place element(std::size_t i) const { return Place(this, nullptr, nullptr, i); }
+  Place element(std::size_t i) const { return Place(this, std::string_view(), false, i); }
 
   std::string text() const {
     if (parent_ == nullptr) return std::string();
     std::string field = parent_->text();
-    if (key_ == nullptr && word_ == nullptr) return field + "[" + std::to_string(index_) + "]";
+    if (!isMember_) return field + "[" + std::to_string(index_) + "]";
     if (!field.empty()) field += '.';
-    return key_ != nullptr ? field + *key_ : field + word_;
+    return field.append(key_);
   }
 
  private:
-  Place(const Place* parent, const std::string* key, const char* word, std::size_t index)
-      : parent_(parent), key_(key), word_(word), index_(index) {}
+  Place(const Place* parent, std::string_view key, bool isMember, std::size_t index)
+      : parent_(parent), key_(key), isMember_(isMember), index_(index) {}
 
   const Place* parent_ = nullptr;
-  const std::string* key_ = nullptr;  // a member named by a key of the document
-  const char* word_ = nullptr;        // a member named by a fixed word
-  std::size_t index_ = 0;             // an element, when neither names a member
+  std::string_view key_;   // a member's key: a word or a key of the document
+  bool isMember_ = false;
+  std::size_t index_ = 0;  // an element's index
 };
 
 [[noreturn]] void fail(const Place& place, const std::string& problem) { throw FieldProblem{place.text(), problem}; }
 
-const Json& objectAt(const Json& value, const Place& place) {
-  if (!value.is_object()) fail(place, "expected an object");
+const JsonNode& objectAt(const JsonNode& value, const Place& place) {
+  if (!value.isObject()) fail(place, "expected an object");
   return value;
 }
 
-const Json& arrayAt(const Json& value, const Place& place) {
-  if (!value.is_array()) fail(place, "expected an array");
+const JsonNode& arrayAt(const JsonNode& value, const Place& place) {
+  if (!value.isArray()) fail(place, "expected an array");
   return value;
 }
 
-std::string textAt(const Json& value, const Place& place) {
-  if (!value.is_string()) fail(place, "expected a text");
-  return value.get<std::string>();
+std::string textAt(const JsonNode& value, const Place& place) {
+  if (!value.isText()) fail(place, "expected a text");
+  return std::string(value.text);
 }
 
-double numberAt(const Json& value, const Place& place) {
-  if (!value.is_number()) fail(place, "expected a number");
-  return value.get<double>();
+double numberAt(const JsonNode& value, const Place& place) {
+  if (!value.isNumber()) fail(place, "expected a number");
+  return value.number();
 }
 
 // A whole number from lowest to highest (2 and 2.0 alike).
-double wholeNumberAt(const Json& value, const Place& place, std::int64_t lowest, std::int64_t highest) {
-  const double number = value.is_number() ? value.get<double>() : std::nan("");
+double wholeNumberAt(const JsonNode& value, const Place& place, std::int64_t lowest, std::int64_t highest) {
+  const double number = value.isNumber() ? value.number() : std::nan("");
   if (!(std::floor(number) == number && number >= static_cast<double>(lowest) && number <= static_cast<double>(highest))) {
     fail(place, "expected a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
   }
   return number;
 }
 
-bool isInt32(const Json& value) {
-  return value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-         value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+bool isInt32(const JsonNode& value) {
+  return value.isInteger() && value.integer() >= std::numeric_limits<std::int32_t>::min() &&
+         value.integer() <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::int32_t int32At(const Json& value, const Place& place) {
+std::int32_t int32At(const JsonNode& value, const Place& place) {
   if (!isInt32(value)) fail(place, "expected a 32-bit integer");
-  return static_cast<std::int32_t>(value.get<std::int64_t>());
-}
-
-// The member of an object with the key; null when there is none or the
-// value is no object.
-const Json* optionalMember(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  for (const auto& member : object.get_ref<const Json::object_t&>()) {
-    if (member.first == key) return &member.second;
-  }
-  return nullptr;
+  return static_cast<std::int32_t>(value.integer());
 }
 
 // The members of an object that may have only the listed keys, found in one
@@ -118,20 +108,20 @@ const Json* optionalMember(const Json& object, std::string_view key) {
 class Members {
  public:
   // The object and the place must outlive this; object is an object.
-  Members(const Json& object, const Place& place, std::initializer_list<const char*> keys) : place_(place) {
-    for (const char* key : keys) keys_[count_++] = key;
-    for (const auto& member : object.get_ref<const Json::object_t&>()) {
-      const std::size_t k = find(member.first);
-      if (k == count_) fail(place.member(member.first), "unknown field");
-      values_[k] = &member.second;
+  Members(const JsonNode& object, const Place& place, std::initializer_list<std::string_view> keys) : place_(place) {
+    for (const std::string_view key : keys) keys_[count_++] = key;
+    for (const JsonNode& member : object) {
+      const std::size_t k = find(member.key);
+      if (k == count_) fail(place.member(member.key), "unknown field");
+      values_[k] = &member;
     }
   }
 
   // key must be listed.
-  const Json* optional(const char* key) const { return values_[find(key)]; }
+  const JsonNode* optional(const char* key) const { return values_[find(key)]; }
 
-  const Json& required(const char* key) const {
-    const Json* value = optional(key);
+  const JsonNode& required(const char* key) const {
+    const JsonNode* value = optional(key);
     if (value == nullptr) fail(place_.member(key), "missing");
     return *value;
   }
@@ -141,19 +131,24 @@ class Members {
 
   std::size_t find(std::string_view key) const {
     std::size_t k = 0;
-    while (k < count_ && keys_[k] != key) ++k;
+    // Told apart by length and first letter before comparing in full.
+    while (k < count_ &&
+           !(keys_[k].size() == key.size() && keys_[k].front() == key.front() && keys_[k] == key)) {
+      ++k;
+    }
     return k;
   }
 
   const Place& place_;
   std::array<std::string_view, kMaxKeys> keys_{};
-  std::array<const Json*, kMaxKeys> values_{};
+  std::array<const JsonNode*, kMaxKeys> values_{};
   std::size_t count_ = 0;
 };
 
 // The value read as a host array. The place is spelled out only when the
 // value is refused, by reading it again for the problem's field.
-std::shared_ptr<const qzArray> hostArrayAt(const Json& value, const Place& place, const PlainObjects& plain = {}) {
+std::shared_ptr<const qzArray> hostArrayAt(const JsonNode& node, const Place& place, const PlainObjects& plain = {}) {
+  const Json value = toJson(node);
   try {
     return std::shared_ptr<const qzArray>(arrayFromJson(value, plain, std::string()).release());
   } catch (const FormatError&) {
@@ -168,29 +163,24 @@ std::shared_ptr<const qzArray> hostArrayAt(const Json& value, const Place& place
 // The same value given twice: of the same kinds (an unsigned, a signed and a
 // floating number differ, and so do 0.0 and -0.0) and the same keys in the
 // same order, so that it reads the same.
-bool sameValue(const Json& a, const Json& b) {
-  if (a.type() != b.type()) return false;
-  switch (a.type()) {
-    case Json::value_t::object: {
-      const Json::object_t& x = *a.get_ptr<const Json::object_t*>();
-      const Json::object_t& y = *b.get_ptr<const Json::object_t*>();
-      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](const auto& m, const auto& n) {
-               return m.first == n.first && sameValue(m.second, n.second);
+bool sameValue(const JsonNode& a, const JsonNode& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case JsonNode::Kind::object:
+      return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const JsonNode& m, const JsonNode& n) {
+               return m.key == n.key && sameValue(m, n);
              });
-    }
-    case Json::value_t::array: {
-      const Json::array_t& x = *a.get_ptr<const Json::array_t*>();
-      const Json::array_t& y = *b.get_ptr<const Json::array_t*>();
-      return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), sameValue);
-    }
-    case Json::value_t::number_float: {
-      const double x = a.get<double>();
-      const double y = b.get<double>();
-      return x == y && std::signbit(x) == std::signbit(y);
-    }
-    default:
-      return a == b;
+    case JsonNode::Kind::array:
+      return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameValue);
+    case JsonNode::Kind::floatNumber:
+      return a.floatNumber == b.floatNumber && std::signbit(a.floatNumber) == std::signbit(b.floatNumber);
+    case JsonNode::Kind::unsignedNumber: return a.unsignedNumber == b.unsignedNumber;
+    case JsonNode::Kind::signedNumber: return a.signedNumber == b.signedNumber;
+    case JsonNode::Kind::boolean: return a.boolean == b.boolean;
+    case JsonNode::Kind::text: return a.text == b.text;
+    case JsonNode::Kind::null: return true;
   }
+  return false;
 }
 
 // The host arrays of the properties read so far, so that a value given
@@ -199,9 +189,10 @@ bool sameValue(const Json& a, const Json& b) {
 class PropertyArrays {
  public:
   // The document must outlive this.
-  std::shared_ptr<const qzArray> read(const Json& value, const Place& place) {
-    for (const auto& known : known_) {
-      if (sameValue(*known.first, value)) return known.second;
+  std::shared_ptr<const qzArray> read(const JsonNode& value, const Place& place) {
+    // The most recent first: alike values tend to follow each other.
+    for (auto known = known_.rbegin(); known != known_.rend(); ++known) {
+      if (sameValue(*known->first, value)) return known->second;
     }
     std::shared_ptr<const qzArray> array = hostArrayAt(value, place);
     if (known_.size() == kKept) known_.erase(known_.begin());
@@ -212,26 +203,25 @@ class PropertyArrays {
  private:
   static constexpr std::size_t kKept = 16;  // the most recent distinct values
 
-  std::vector<std::pair<const Json*, std::shared_ptr<const qzArray>>> known_;
+  std::vector<std::pair<const JsonNode*, std::shared_ptr<const qzArray>>> known_;
 };
 
-std::vector<ComponentDescription> readComponents(const Json& value, const Place& place, PropertyArrays& arrays);
+std::vector<ComponentDescription> readComponents(const JsonNode& value, const Place& place, PropertyArrays& arrays);
 
-bool allInt32(const Json& value) {
-  return value.is_array() && !value.empty() && std::all_of(value.begin(), value.end(), isInt32);
+bool allInt32(const JsonNode& value) {
+  return value.isArray() && value.size() != 0 && std::all_of(value.begin(), value.end(), isInt32);
 }
 
-PropertyDescription readTypedProperty(const std::string& name, const Json& value, const Place& place,
-                                      PropertyArrays& arrays) {
+// Fills the property, named already.
+void readTypedProperty(const JsonNode& value, const Place& place, PropertyArrays& arrays,
+                       PropertyDescription& property) {
   const Members members(value, place, {"type", "value", "values"});
-  PropertyDescription property;
-  property.name = name;
   const std::string type = textAt(members.required("type"), place.member("type"));
-  const Json& held = members.required("value");
+  const JsonNode& held = members.required("value");
   const Place heldPlace = place.member("value");
   if (type == "enum") {
     const Place valuesPlace = place.member("values");
-    const Json& names = arrayAt(members.required("values"), valuesPlace);
+    const JsonNode& names = arrayAt(members.required("values"), valuesPlace);
     for (std::size_t i = 0; i < names.size(); ++i) {
       property.enumerators.push_back(textAt(names[i], valuesPlace.element(i)));
     }
@@ -252,67 +242,66 @@ PropertyDescription readTypedProperty(const std::string& name, const Json& value
   } else {
     fail(place.member("type"), "expected \"enum\", \"double\", \"int32\" or \"array\"");
   }
-  return property;
 }
 
 
-PropertyDescription readProperty(const std::string& name, const Json& value, const Place& place,
-                                 PropertyArrays& arrays) {
-  PropertyDescription property;
-  property.name = name;
-  if (std::string_view(name) == "Ports") {
+// Fills the property, made empty.
+void readProperty(std::string_view name, const JsonNode& value, const Place& place, PropertyArrays& arrays,
+                  PropertyDescription& property) {
+  property.name.assign(name.data(), name.size());
+  if (name == "Ports") {
     if (!(allInt32(value) && value.size() >= 2)) fail(place, "expected the input and output port counts, e.g. [1, 1]");
     for (std::size_t side = 0; side < 2; ++side) wholeNumberAt(value[side], place.element(side), 0, kMaxPortCount);
   }
-  if (std::string_view(name) == "Components") {
+  if (name == "Components") {
     property.kind = PN_KIND_OBJECT_LIST;
     property.components = readComponents(value, place, arrays);
-  } else if (value.is_boolean()) {
+  } else if (value.isBoolean()) {
     property.kind = PN_KIND_BOOLEAN;
-    property.boolean = value.get<bool>();
-  } else if (value.is_number()) {
-    if (value.is_number_float()) {
+    property.boolean = value.boolean;
+  } else if (value.isNumber()) {
+    if (value.isFloat()) {
       property.kind = PN_KIND_DOUBLE;
-      property.number = value.get<double>();
+      property.number = value.number();
     } else {
       property.kind = PN_KIND_INT32;
       property.ints = {int32At(value, place)};
     }
-  } else if (value.is_string()) {
+  } else if (value.isText()) {
     property.kind = PN_KIND_STRING;
-    property.text = value.get<std::string>();
-  } else if (value.is_null()) {
+    property.text.emplace(value.text);
+  } else if (value.isNull()) {
     property.kind = PN_KIND_STRING;
   } else if (allInt32(value)) {
     property.kind = PN_KIND_INT32_VECTOR;
-    for (const Json& element : value) property.ints.push_back(static_cast<std::int32_t>(element.get<std::int64_t>()));
-  } else if (optionalMember(value, "type") != nullptr) {
-    return readTypedProperty(name, value, place, arrays);
+    property.ints.reserve(value.size());
+    for (const JsonNode& element : value) property.ints.push_back(static_cast<std::int32_t>(element.integer()));
+  } else if (value.find("type") != nullptr) {
+    readTypedProperty(value, place, arrays, property);
   } else {
     property.kind = PN_KIND_ARRAY;
     property.array = arrays.read(value, place);
   }
-  return property;
 }
 
-std::vector<PropertyDescription> readProperties(const Json& value, const Place& place, PropertyArrays& arrays) {
+std::vector<PropertyDescription> readProperties(const JsonNode& value, const Place& place, PropertyArrays& arrays) {
   std::vector<PropertyDescription> properties;
   properties.reserve(objectAt(value, place).size());
   for (auto item = value.begin(); item != value.end(); ++item) {
-    properties.push_back(readProperty(item.key(), item.value(), place.member(item.key()), arrays));
+    readProperty(item->key, *item, place.member(item->key), arrays, properties.emplace_back());
   }
   return properties;
 }
 
-std::vector<ComponentDescription> readComponents(const Json& value, const Place& place, PropertyArrays& arrays) {
+std::vector<ComponentDescription> readComponents(const JsonNode& value, const Place& place, PropertyArrays& arrays) {
   std::vector<ComponentDescription> components;
   for (std::size_t i = 0; i < arrayAt(value, place).size(); ++i) {
     const Place at = place.element(i);
-    const Json& component = objectAt(value[i], at);
+    const JsonNode& component = objectAt(value[i], at);
     const Members members(component, at, {"component", "properties"});
     ComponentDescription described;
     described.name = textAt(members.required("component"), at.member("component"));
-    if (const Json* properties = members.optional("properties")) {
+    if (const JsonNode* properties = members.optional("properties")) {
       described.properties = readProperties(*properties, at.member("properties"), arrays);
     }
     components.push_back(std::move(described));
@@ -320,14 +309,16 @@ std::vector<ComponentDescription> readComponents(const Json& value, const Place&
   return components;
 }
 
-std::vector<std::vector<SourceSegment>> readSources(const Json& value, const Place& place) {
+std::vector<std::vector<SourceSegment>> readSources(const JsonNode& value, const Place& place) {
   std::vector<std::vector<SourceSegment>> sources;
-  for (std::size_t port = 0; port < arrayAt(value, place).size(); ++port) {
+  sources.reserve(arrayAt(value, place).size());
+  for (std::size_t port = 0; port < value.size(); ++port) {
     const Place portPlace = place.element(port);
     std::vector<SourceSegment> segments;
+    segments.reserve(arrayAt(value[port], portPlace).size());
     for (std::size_t s = 0; s < arrayAt(value[port], portPlace).size(); ++s) {
       const Place at = portPlace.element(s);
-      const Json& segment = objectAt(value[port][s], at);
+      const JsonNode& segment = objectAt(value[port][s], at);
       const Members members(segment, at, {"block", "port", "start", "width"});
       segments.push_back(
           SourceSegment{textAt(members.required("block"), at.member("block")),
@@ -340,11 +331,13 @@ std::vector<std::vector<SourceSegment>> readSources(const Json& value, const Pla
   return sources;
 }
 
-std::vector<std::vector<std::string>> readDestinations(const Json& value, const Place& place) {
+std::vector<std::vector<std::string>> readDestinations(const JsonNode& value, const Place& place) {
   std::vector<std::vector<std::string>> destinations;
-  for (std::size_t port = 0; port < arrayAt(value, place).size(); ++port) {
+  destinations.reserve(arrayAt(value, place).size());
+  for (std::size_t port = 0; port < value.size(); ++port) {
     const Place portPlace = place.element(port);
     std::vector<std::string> names;
+    names.reserve(arrayAt(value[port], portPlace).size());
     for (std::size_t d = 0; d < arrayAt(value[port], portPlace).size(); ++d) {
       names.push_back(textAt(value[port][d], portPlace.element(d)));
     }
@@ -353,7 +346,7 @@ std::vector<std::vector<std::string>> readDestinations(const Json& value, const 
   return destinations;
 }
 
-std::vector<double> numbersAt(const Json& value, const Place& place) {
+std::vector<double> numbersAt(const JsonNode& value, const Place& place) {
   std::vector<double> numbers;
   for (std::size_t i = 0; i < arrayAt(value, place).size(); ++i) {
     numbers.push_back(numberAt(value[i], place.element(i)));
@@ -361,13 +354,13 @@ std::vector<double> numbersAt(const Json& value, const Place& place) {
   return numbers;
 }
 
-ParameterValue readParameterValue(const Json& value, const Place& place) {
+ParameterValue readParameterValue(const JsonNode& value, const Place& place) {
   ParameterValue parameter;
-  if (value.is_number()) {
-    parameter.real = {value.get<double>()};
-  } else if (value.is_array()) {
+  if (value.isNumber()) {
+    parameter.real = {value.number()};
+  } else if (value.isArray()) {
     parameter.real = numbersAt(value, place);
-  } else if (value.is_object()) {
+  } else if (value.isObject()) {
     const Members members(value, place, {"real", "imag"});
     parameter.real = numbersAt(members.required("real"), place.member("real"));
     parameter.imag = numbersAt(members.required("imag"), place.member("imag"));
@@ -378,11 +371,18 @@ ParameterValue readParameterValue(const Json& value, const Place& place) {
   return parameter;
 }
 
-double handleFromKey(const std::string& key, const Place& place) {
+double handleFromKey(std::string_view key, const Place& place) {
+  // Up to fifteen digits are a whole number that double holds exactly.
+  if (!key.empty() && key.size() <= 15 &&
+      std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::int64_t whole = 0;
+    for (const char c : key) whole = whole * 10 + (c - '0');
+    return static_cast<double>(whole);
+  }
   std::size_t used = 0;
   double handle = 0;
   try {
-    handle = std::stod(key, &used);
+    handle = std::stod(std::string(key), &used);
   } catch (const std::exception&) {
     used = 0;
   }
@@ -390,31 +390,31 @@ double handleFromKey(const std::string& key, const Place& place) {
   return handle;
 }
 
-BlockDescription readBlock(const std::string& key, const Json& value, const Place& place, PropertyArrays& arrays) {
-  const Json& block = objectAt(value, place);
+// Fills the block, made empty.
+void readBlock(std::string_view key, const JsonNode& value, const Place& place, PropertyArrays& arrays,
+               BlockDescription& described) {
+  const JsonNode& block = objectAt(value, place);
   const Members members(block, place,
                         {"bid", "ktxName", "dataStoreName", "properties", "sources", "destinations", "values"});
-  BlockDescription described;
   described.handle = handleFromKey(key, place);
   described.bid = textAt(members.required("bid"), place.member("bid"));
-  if (const Json* name = members.optional("ktxName")) described.ktxName = textAt(*name, place.member("ktxName"));
-  if (const Json* name = members.optional("dataStoreName")) {
+  if (const JsonNode* name = members.optional("ktxName")) described.ktxName = textAt(*name, place.member("ktxName"));
+  if (const JsonNode* name = members.optional("dataStoreName")) {
     described.dataStoreName = textAt(*name, place.member("dataStoreName"));
   }
   described.properties = readProperties(members.required("properties"), place.member("properties"), arrays);
-  if (const Json* sources = members.optional("sources")) {
+  if (const JsonNode* sources = members.optional("sources")) {
     described.sources = readSources(*sources, place.member("sources"));
   }
-  if (const Json* destinations = members.optional("destinations")) {
+  if (const JsonNode* destinations = members.optional("destinations")) {
     described.destinations = readDestinations(*destinations, place.member("destinations"));
   }
-  if (const Json* values = members.optional("values")) {
+  if (const JsonNode* values = members.optional("values")) {
     const Place valuesPlace = place.member("values");
     for (auto item = objectAt(*values, valuesPlace).begin(); item != values->end(); ++item) {
-      described.values[item.key()] = readParameterValue(item.value(), valuesPlace.member(item.key()));
+      described.values[std::string(item->key)] = readParameterValue((*item), valuesPlace.member(item->key));
     }
   }
-  return described;
 }
 
 // What a block's properties say of its ports: the counts of "Ports" (-1 when
@@ -429,25 +429,38 @@ struct PortShape {
 // written as a struct of rows, in the short or the general form, and whether
 // it is the general form's "data"; null when the property has another form,
 // which the engine refuses when it reads it.
-const Json* portList(const Json& property, const char* side, bool& inData) {
-  if (!property.is_object() || optionalMember(property, "class") != nullptr) return nullptr;
-  const Json* found = optionalMember(property, side);
+const JsonNode* portList(const JsonNode& property, const char* side, bool& inData) {
+  if (!property.isObject() || property.find("class") != nullptr) return nullptr;
+  const JsonNode* found = property.find(side);
   if (found == nullptr) return nullptr;
   inData = false;
-  if (found->is_array()) return found;
-  const Json* data = optionalMember(*found, "data");
-  if (data == nullptr || !data->is_array()) return nullptr;
+  if (found->isArray()) return found;
+  const JsonNode* data = found->find("data");
+  if (data == nullptr || !data->isArray()) return nullptr;
   inData = true;
   return data;
 }
 
 // Checks that the port lists of the block's data types and widths have one
 // entry per port and that every width is an element count.
-PortShape readPortShape(const Json& properties, const Place& place) {
+PortShape readPortShape(const JsonNode& properties, const Place& place) {
   PortShape shape;
-  if (const Json* ports = optionalMember(properties, "Ports")) {
-    shape.inports = (*ports)[0].get<std::int64_t>();
-    shape.outports = (*ports)[1].get<std::int64_t>();
+  // The three properties looked at, found in one pass.
+  const JsonNode* ports = nullptr;
+  const JsonNode* portProperties[2] = {nullptr, nullptr};
+  const char* const portPropertyNames[2] = {"CompiledPortDataTypes", "CompiledPortWidths"};
+  for (const JsonNode& property : properties) {
+    if (property.key == "Ports") {
+      ports = &property;
+    } else if (property.key == portPropertyNames[0]) {
+      portProperties[0] = &property;
+    } else if (property.key == portPropertyNames[1]) {
+      portProperties[1] = &property;
+    }
+  }
+  if (ports != nullptr) {
+    shape.inports = (*ports)[0].integer();
+    shape.outports = (*ports)[1].integer();
   }
   struct Side {
     const char* field;  // of the port properties
@@ -455,14 +468,15 @@ PortShape readPortShape(const Json& properties, const Place& place) {
     const char* port;
   };
   const Side sides[] = {{"Inport", shape.inports, "inport"}, {"Outport", shape.outports, "outport"}};
-  for (const char* name : {"CompiledPortDataTypes", "CompiledPortWidths"}) {
-    const Json* property = optionalMember(properties, name);
+  for (std::size_t p = 0; p < 2; ++p) {
+    const JsonNode* property = portProperties[p];
     if (property == nullptr) continue;
-    const bool widths = std::string_view(name) == "CompiledPortWidths";
+    const char* name = portPropertyNames[p];
+    const bool widths = p == 1;
     const Place propertyPlace = place.member(name);
     for (const Side& side : sides) {
       bool inData = false;
-      const Json* list = portList(*property, side.field, inData);
+      const JsonNode* list = portList(*property, side.field, inData);
       if (list == nullptr) continue;
       const Place sidePlace = propertyPlace.member(side.field);
       const Place dataPlace = sidePlace.member("data");
@@ -519,24 +533,24 @@ void checkConnections(const BlockDescription& block, const PortShape& shape, con
 
 // Checks every "Dimensions" of the code information: whole numbers whose
 // product is an element count.
-void checkDimensions(const Json& value, const Place& place) {
-  if (value.is_array()) {
+void checkDimensions(const JsonNode& value, const Place& place) {
+  if (value.isArray()) {
     for (std::size_t i = 0; i < value.size(); ++i) checkDimensions(value[i], place.element(i));
     return;
   }
-  if (!value.is_object()) return;
+  if (!value.isObject()) return;
   for (auto item = value.begin(); item != value.end(); ++item) {
-    const Place at = place.member(item.key());
-    if (item.key() != "Dimensions") {
-      checkDimensions(item.value(), at);
+    const Place at = place.member(item->key);
+    if (item->key != "Dimensions") {
+      checkDimensions((*item), at);
       continue;
     }
-    const Json& dimensions = item.value();
-    if (!dimensions.is_array() && !dimensions.is_number()) fail(at, "expected an array of dimensions");
+    const JsonNode& dimensions = (*item);
+    if (!dimensions.isArray() && !dimensions.isNumber()) fail(at, "expected an array of dimensions");
     double product = 1;
-    for (std::size_t i = 0; i < (dimensions.is_array() ? dimensions.size() : 1); ++i) {
-      const Json& dimension = dimensions.is_array() ? dimensions[i] : dimensions;
-      if (dimensions.is_array()) {
+    for (std::size_t i = 0; i < (dimensions.isArray() ? dimensions.size() : 1); ++i) {
+      const JsonNode& dimension = dimensions.isArray() ? dimensions[i] : dimensions;
+      if (dimensions.isArray()) {
         product *= wholeNumberAt(dimension, at.element(i), 0, kMaxElementCount);
       } else {
         product *= wholeNumberAt(dimension, at, 0, kMaxElementCount);
@@ -548,15 +562,15 @@ void checkDimensions(const Json& value, const Place& place) {
   }
 }
 
-std::map<std::string, std::string> readTexts(const Json& value, const Place& place) {
+std::map<std::string, std::string> readTexts(const JsonNode& value, const Place& place) {
   std::map<std::string, std::string> texts;
   for (auto item = objectAt(value, place).begin(); item != value.end(); ++item) {
-    texts[item.key()] = textAt(item.value(), place.member(item.key()));
+    texts[std::string(item->key)] = textAt((*item), place.member(item->key));
   }
   return texts;
 }
 
-std::vector<double> readHandles(const Json& value, const Place& place, const ModelDescription& model) {
+std::vector<double> readHandles(const JsonNode& value, const Place& place, const ModelDescription& model) {
   std::vector<double> handles = numbersAt(value, place);
   for (std::size_t i = 0; i < handles.size(); ++i) {
     if (model.findBlock(handles[i]) == nullptr) fail(place.element(i), "no block has this handle");
@@ -569,7 +583,7 @@ std::string resolvePath(const fs::path& folder, const std::string& path) {
   return (given.is_absolute() ? given : folder / given).lexically_normal().string();
 }
 
-ModelDescription readModel(const Json& document, const std::string& path) {
+ModelDescription readModel(const JsonNode& document, const std::string& path) {
   const Place root;
   const Members members(objectAt(document, root), root,
                         {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
@@ -583,102 +597,77 @@ ModelDescription readModel(const Json& document, const std::string& path) {
   }
   model.codeFolder = resolvePath(folder, textAt(members.required("codeFolder"), root.member("codeFolder")));
   model.headerFolder = model.codeFolder;
-  if (const Json* header = members.optional("headerFolder")) {
+  if (const JsonNode* header = members.optional("headerFolder")) {
     model.headerFolder = resolvePath(folder, textAt(*header, root.member("headerFolder")));
   }
-  if (const Json* target = members.optional("targetName")) {
+  if (const JsonNode* target = members.optional("targetName")) {
     model.targetName = textAt(*target, root.member("targetName"));
   }
-  if (const Json* top = members.optional("topModel")) {
-    if (!top->is_boolean()) fail(root.member("topModel"), "expected true or false");
-    model.topModel = top->get<bool>();
+  if (const JsonNode* top = members.optional("topModel")) {
+    if (!top->isBoolean()) fail(root.member("topModel"), "expected true or false");
+    model.topModel = top->boolean;
   }
   PropertyArrays arrays;
-  if (const Json* set = members.optional("configSet")) {
+  if (const JsonNode* set = members.optional("configSet")) {
     model.configSet = readComponents(*set, root.member("configSet"), arrays);
   }
-  if (const Json* blocks = members.optional("blocks")) {
+  if (const JsonNode* blocks = members.optional("blocks")) {
     const Place blocksPlace = root.member("blocks");
     std::vector<PortShape> shapes;
     std::unordered_map<std::string, std::size_t> shapeByName;
     std::unordered_set<double> handles;
+    shapeByName.reserve(blocks->size());
+    handles.reserve(blocks->size());
     model.blocks.reserve(objectAt(*blocks, blocksPlace).size());
     shapes.reserve(blocks->size());
     for (auto item = blocks->begin(); item != blocks->end(); ++item) {
-      const Place place = blocksPlace.member(item.key());
-      BlockDescription block = readBlock(item.key(), item.value(), place, arrays);
+      const Place place = blocksPlace.member(item->key);
+      BlockDescription& block = model.blocks.emplace_back();
+      readBlock(item->key, *item, place, arrays, block);
       if (!handles.insert(block.handle).second) fail(place, "a second block with this handle");
       const Place propertiesPlace = place.member("properties");
-      shapes.push_back(readPortShape(item.value().at("properties"), propertiesPlace));
+      shapes.push_back(readPortShape(*item->find("properties"), propertiesPlace));
       if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
-      model.blocks.push_back(std::move(block));
     }
     std::size_t b = 0;
     for (auto item = blocks->begin(); item != blocks->end(); ++item, ++b) {
-      checkConnections(model.blocks[b], shapes[b], blocksPlace.member(item.key()), shapes, shapeByName);
+      checkConnections(model.blocks[b], shapes[b], blocksPlace.member(item->key), shapes, shapeByName);
     }
   }
   model.indexBlocks();
-  if (const Json* list = members.optional("rootInports")) {
+  if (const JsonNode* list = members.optional("rootInports")) {
     model.rootInports = readHandles(*list, root.member("rootInports"), model);
   }
-  if (const Json* list = members.optional("sortedBlocks")) {
+  if (const JsonNode* list = members.optional("sortedBlocks")) {
     model.sortedBlocks = readHandles(*list, root.member("sortedBlocks"), model);
   }
-  if (const Json* prototypes = members.optional("legacyPrototypes")) {
+  if (const JsonNode* prototypes = members.optional("legacyPrototypes")) {
     model.legacyPrototypes = readTexts(*prototypes, root.member("legacyPrototypes"));
   }
-  if (const Json* info = members.optional("codeInfo")) {
+  if (const JsonNode* info = members.optional("codeInfo")) {
     const PlainObjects objects{qzOBJECT_CLASS, "CodeInfo"};
     const Place infoPlace = root.member("codeInfo");
     for (auto item = objectAt(*info, infoPlace).begin(); item != info->end(); ++item) {
-      const Place at = infoPlace.member(item.key());
-      checkDimensions(objectAt(item.value(), at), at);
-      model.codeInfo[item.key()] = hostArrayAt(item.value(), at, objects);
+      const Place at = infoPlace.member(item->key);
+      checkDimensions(objectAt((*item), at), at);
+      model.codeInfo[std::string(item->key)] = hostArrayAt((*item), at, objects);
     }
   }
-  if (const Json* referenced = members.optional("referencedModels")) {
+  if (const JsonNode* referenced = members.optional("referencedModels")) {
     const Place referencedPlace = root.member("referencedModels");
     for (auto item = objectAt(*referenced, referencedPlace).begin(); item != referenced->end(); ++item) {
-      const Place at = referencedPlace.member(item.key());
-      if (!isModelName(item.key())) fail(at, "expected a model name");
-      const Members folderMembers(objectAt(item.value(), at), at, {"codeFolder"});
+      const Place at = referencedPlace.member(item->key);
+      if (!isModelName(std::string(item->key))) fail(at, "expected a model name");
+      const Members folderMembers(objectAt((*item), at), at, {"codeFolder"});
       const std::string codeFolder = textAt(folderMembers.required("codeFolder"), at.member("codeFolder"));
-      model.referencedCodeFolders[item.key()] = resolvePath(folder, codeFolder);
+      model.referencedCodeFolders[std::string(item->key)] = resolvePath(folder, codeFolder);
     }
   }
-  if (const Json* failing = members.optional("failCalls")) {
+  if (const JsonNode* failing = members.optional("failCalls")) {
     model.failCalls = readTexts(*failing, root.member("failCalls"));
   }
   return model;
 }
-
-// Frees a document read by parseJsonDocument (so nested no deeper than
-// kMaxJsonNesting) from the leaves up. Left to itself the library frees a
-// value by moving all its members through a list of its own first.
-void release(Json& value) {
-  if (value.is_array()) {
-    Json::array_t& elements = *value.get_ptr<Json::array_t*>();
-    for (Json& element : elements) release(element);
-    elements.clear();
-  } else if (value.is_object()) {
-    Json::object_t& members = *value.get_ptr<Json::object_t*>();
-    for (auto& member : members) release(member.second);
-    members.clear();
-  }
-}
-
-// Releases the document when leaving the scope, however it is left.
-class DocumentRelease {
- public:
-  explicit DocumentRelease(Json& document) : document_(document) {}
-  DocumentRelease(const DocumentRelease&) = delete;
-  DocumentRelease& operator=(const DocumentRelease&) = delete;
-  ~DocumentRelease() { release(document_); }
-
- private:
-  Json& document_;
-};
 
 }  // namespace
 
@@ -713,6 +702,8 @@ const BlockDescription* ModelDescription::findBlockByBid(const std::string& bid)
 void ModelDescription::indexBlocks() {
   blockByHandle_.clear();
   blockByBid_.clear();
+  blockByHandle_.reserve(blocks.size());
+  blockByBid_.reserve(blocks.size());
   // emplace keeps the first block of a handle or bid, as the search in order finds it.
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     blockByHandle_.emplace(blocks[i].handle, i);
@@ -735,15 +726,14 @@ ModelDescription readModelFile(const std::string& path) {
     in.read(chunk.data(), chunk.size());
     text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
   } while (in);
-  Json document;
+  std::unique_ptr<const JsonTree> document;
   try {
-    document = parseJsonDocument(text);
+    document = std::make_unique<const JsonTree>(text);
   } catch (const FormatError& e) {
     throw ModelFileError(path + ": " + e.what());
   }
-  const DocumentRelease released(document);
   try {
-    return readModel(document, path);
+    return readModel(document->root(), path);
   } catch (const FieldProblem& problem) {
     const std::string field = problem.field.empty() ? "(document)" : problem.field;
     throw ModelFileError(path + ": field '" + field + "': " + problem.problem);

@@ -33,6 +33,7 @@ TEST(JsonDocument, ReadsAsTheLibraryParserDoes) {
       "[0, -0, 1, -1, 0.0, -0.0, 1.5, 1e3, 1E-3, 2.5e+2, 123456789012345678]",
       "[9223372036854775807, 9223372036854775808, -9223372036854775808, -9223372036854775809]",
       "[18446744073709551615, 18446744073709551616, 1e-400, 0.1, 1.0000000000000002]",
+      "[3.14159, -2.5, 0.000123456789012345, 1.00000000000001, 123456789012345.6, 9007199254740993.0, 1.0001]",
       // Texts with escapes, UTF-8 and surrogate pairs.
       R"(["", "a\"b\\c\/d\b\f\n\r\t", "\u0041\u00e9\u20ac\ud83d\ude00\u0000", "caf\u00c3\u00a9"])",
       "[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\x7f\"]",
@@ -48,6 +49,8 @@ TEST(JsonDocument, ReadsAsTheLibraryParserDoes) {
       "[\"\x01\"]", "[\"a\tb\"]", "[\"a\nb\"]",
       "[\"\xff\"]", "[\"\xc0\xaf\"]", "[\"\xed\xa0\x80\"]", "[\"\xf4\x90\x80\x80\"]", "[\"\xe2\x82\"]",
       "[1] x", "[1] [2]", "[1e400]", "[-1e400]", "\xef\xbb\xbf[1]", std::string("[1]\0x", 5),
+      // Accepted by the checking parser only, with values of every kind.
+      "\xef\xbb\xbf{\"a\": [\"x\\n\", \"y\", -1, 2, 0.5, true, false, null, {}, []], \"b\": {\"c\": 1}}",
   };
   for (const std::string& text : cases) {
     Json expected;
