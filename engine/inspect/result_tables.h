@@ -65,6 +65,11 @@ class ResultTableStore {
 
   std::map<std::string, BZRecordDesc*> declared_;
   std::map<std::string, std::vector<BZRecord*>> rows_;
+  // The table the last row went to: rows come in runs per table, and map
+  // nodes stay put, so the next row of the run finds both without a search.
+  const std::string* lastName_ = nullptr;
+  BZRecordDesc** lastDescriptor_ = nullptr;
+  std::vector<BZRecord*>* lastRows_ = nullptr;
 };
 
 void declareResultTable(const std::string& name, std::vector<std::string> columns);

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
@@ -79,18 +80,28 @@ void Status<T>::collectObjectNodes(const TagInfo::SourceMap& sources, ObjectNode
 template <class T>
 void Status<T>::recordStatuses(const TagInfo::SourceMap& sources, const NodeLinks& linked,
                                const NodeLinks& unlinked, const NodeSet& untouched) {
+  // A node is in the lists of each of its sources: its codes are looked up
+  // once. Bit c stands for code c.
+  std::unordered_map<const LObject*, unsigned> nodeCodes;
+  const auto codesOf = [&](LObject* node) {
+    const auto [entry, made] = nodeCodes.try_emplace(node, 0u);
+    if (made) {
+      unsigned bits = 0;
+      if (linked.count(node) != 0) bits |= 1u << StatusPassed;
+      if (unlinked.count(node) != 0) bits |= 1u << StatusFailedToVerify;
+      if (untouched.count(node) != 0) bits |= 1u << StatusUpstream;
+      entry->second = bits != 0 ? bits : 1u << StatusInvalid;
+    }
+    return entry->second;
+  };
   for (const auto& [source, nodes] : sources) {
     T object = nullptr;
     if (!tagObjectOf(source, object)) continue;
+    unsigned bits = 0;
+    for (LObject* node : nodes) bits |= codesOf(node);
     StatusCodes& codes = statuses_[object];
-    for (LObject* node : nodes) {
-      const bool isLinked = linked.count(node) != 0;
-      const bool isUnlinked = unlinked.count(node) != 0;
-      const bool isUntouched = untouched.count(node) != 0;
-      if (isLinked) codes.insert(StatusPassed);
-      if (isUnlinked) codes.insert(StatusFailedToVerify);
-      if (isUntouched) codes.insert(StatusUpstream);
-      if (!isLinked && !isUnlinked && !isUntouched) codes.insert(StatusInvalid);
+    for (int code = 0; bits != 0; ++code, bits >>= 1) {
+      if ((bits & 1u) != 0) codes.insert(code);
     }
   }
 }
