@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/object.h"
@@ -81,8 +82,12 @@ void appendResultRow(const std::string& name, std::vector<std::string> values);
 
 // appendResultRow("PROFILER", name, time, count): one value per column.
 template <class... Values>
-void appendResultRow(const std::string& name, const std::string& first, const Values&... rest) {
-  appendResultRow(name, std::vector<std::string>{first, std::string(rest)...});
+void appendResultRow(const std::string& name, std::string first, Values&&... rest) {
+  std::vector<std::string> values;
+  values.reserve(1 + sizeof...(rest));
+  values.push_back(std::move(first));
+  (values.emplace_back(std::forward<Values>(rest)), ...);
+  appendResultRow(name, std::move(values));
 }
 
 // Writes the tables that have rows as the variable into the host data file at

@@ -29,7 +29,8 @@ int fieldNumber(const qzArray* array, const char* name) {
 }
 
 qzArray* makeArray(qzClassID classID, std::vector<std::size_t> dims) {
-  auto* array = new qzArray();
+  // Default-initialised: the members' own initialisers are all it needs.
+  auto* array = new qzArray;
   array->classID = classID;
   array->dims = std::move(dims);
   const std::size_t count = elementCount(array->dims);
@@ -87,7 +88,7 @@ qzArray_tag::~qzArray_tag() = default;
 
 qzArray* qzCreateString(const char* text) {
   // Built in place: result tables make one per value.
-  auto* array = new qzArray();
+  auto* array = new qzArray;
   array->classID = qzCHAR_CLASS;
   if (text != nullptr) array->chars.append(text, std::strlen(text));
   array->dims[0] = 1;
