@@ -65,6 +65,7 @@ void Status<T>::prepare(const TagInfo& info) {
 template <class T>
 void Status<T>::collectObjectNodes(const TagInfo::SourceMap& sources, ObjectNodes& objectNodes,
                                    NodeObjects& nodeObjects) const {
+  std::unordered_map<const LObject*, ObjectSet*> entries;
   for (const auto& [source, nodes] : sources) {
     T object = nullptr;
     if (!tagObjectOf(source, object)) continue;
@@ -72,7 +73,11 @@ void Status<T>::collectObjectNodes(const TagInfo::SourceMap& sources, ObjectNode
     // A source's nodes come in id order.
     for (LObject* node : nodes) {
       objectSet.emplace_hint(objectSet.end(), node);
-      nodeObjects[node].insert(object);
+      // A node is in the lists of each of its sources: its entry is searched
+      // for once.
+      ObjectSet*& objects = entries[node];
+      if (objects == nullptr) objects = &nodeObjects[node];
+      objects->insert(object);
     }
   }
 }
