@@ -21,9 +21,15 @@ std::vector<std::size_t> dimensionsOf(std::size_t ndim, const std::size_t* dims)
 // The field's number, or -1; the exported lookup's body, which calls
 // within the library use directly.
 int fieldNumber(const qzArray* array, const char* name) {
+  // Field names are short: compared in place rather than by a library call.
   for (std::size_t f = 0; f < array->fieldNames.size(); ++f) {
-    const std::string& known = array->fieldNames[f];
-    if (known[0] == name[0] && std::strcmp(known.c_str(), name) == 0) return static_cast<int>(f);
+    const char* known = array->fieldNames[f].c_str();
+    const char* asked = name;
+    while (*known != '\0' && *known == *asked) {
+      ++known;
+      ++asked;
+    }
+    if (*known == *asked) return static_cast<int>(f);
   }
   return -1;
 }
