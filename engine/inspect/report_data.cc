@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/inspect/bz_code.h"
@@ -49,8 +50,10 @@ void addUsedTags(const TagInfo& info, TagSet& tags) {
 // leaves of a composite, depth first in parent order. A tag in `visited` is
 // passed over, since its lines were appended when it was first met (tags
 // form no cycles); the tags met join `visited`.
-void collectNewTagLocations(Tag* tag, std::unordered_set<const Tag*>& visited, std::vector<BZCode*>& locations) {
-  std::vector<Tag*> pending{tag};
+// `pending` is scratch space, left empty.
+void collectNewTagLocations(Tag* tag, std::unordered_set<const Tag*>& visited, std::vector<Tag*>& pending,
+                            std::vector<BZCode*>& locations) {
+  pending.push_back(tag);
   while (!pending.empty()) {
     Tag* next = pending.back();
     pending.pop_back();
@@ -137,11 +140,14 @@ void ReportData::writeBlockRows(const BZModel& model) const {
 void ReportData::writeCodeRows() {
   // Many keys share a tag, and composites share their parents: each tag is
   // walked once.
+  const std::vector<std::pair<KeyObject*, Tag*>> entries = codeTagHandler()->entries();
   std::unordered_set<const Tag*> visited;
+  visited.reserve(entries.size());
+  std::vector<Tag*> pending;
   std::vector<BZCode*> locations;
-  for (const auto& entry : codeTagHandler()->entries()) {
+  for (const auto& entry : entries) {
     locations.clear();
-    collectNewTagLocations(entry.second, visited, locations);
+    collectNewTagLocations(entry.second, visited, pending, locations);
     for (BZCode* location : locations) appendCodeDescRow(location);
   }
 }

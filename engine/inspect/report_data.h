@@ -14,6 +14,7 @@
 #include <iosfwd>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "engine/ir/object.h"
 
@@ -77,7 +78,7 @@ class ReportData : public Object {
   DefinitionSet<UnexpectedObjects> unexpected_;
   DefinitionSet<BaseDef> interfaces_;
   DefinitionSet<BaseDef> temporaries_;
-  std::set<const BZCode*, ObjectIdLess> describedLocations_;
+  std::unordered_set<const BZCode*> describedLocations_;
 };
 
 // The "MODEL_INTERFACE_DESC" row of a function interface: its id, the kind

@@ -28,19 +28,32 @@ void ResultTableStore::declare(const std::string& name, std::vector<std::string>
 }
 
 void ResultTableStore::append(const std::string& name, std::vector<std::string> values) {
-  const auto found = declared_.find(name);
-  if (found == declared_.end()) throw std::invalid_argument("a row for the undeclared result table " + name);
-  if (values.size() != found->second->columns().size()) {
-    throw std::invalid_argument("a row of " + std::to_string(values.size()) + " values for the result table " + name +
-                                " of " + std::to_string(found->second->columns().size()) + " columns");
+  if (lastName_ == nullptr || *lastName_ != name) {
+    const auto found = declared_.find(name);
+    if (found == declared_.end()) throw std::invalid_argument("a row for the undeclared result table " + name);
+    lastName_ = &found->first;
+    lastDescriptor_ = &found->second;
+    // The table's row list is made with its first row.
+    const auto table = rows_.find(name);
+    lastRows_ = table != rows_.end() ? &table->second : nullptr;
   }
-  BZRecord* row = Factory::instance()->createBZRecord(std::move(values), found->second);
-  if (row != nullptr) rows_[name].push_back(row);
+  BZRecordDesc* descriptor = *lastDescriptor_;
+  if (values.size() != descriptor->columns().size()) {
+    throw std::invalid_argument("a row of " + std::to_string(values.size()) + " values for the result table " + name +
+                                " of " + std::to_string(descriptor->columns().size()) + " columns");
+  }
+  BZRecord* row = Factory::instance()->createBZRecord(std::move(values), descriptor);
+  if (row == nullptr) return;
+  if (lastRows_ == nullptr) lastRows_ = &rows_[name];
+  lastRows_->push_back(row);
 }
 
 void ResultTableStore::clear() {
   declared_.clear();
   rows_.clear();
+  lastName_ = nullptr;
+  lastDescriptor_ = nullptr;
+  lastRows_ = nullptr;
 }
 
 void declareResultTable(const std::string& name, std::vector<std::string> columns) {

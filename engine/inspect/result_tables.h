@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/object.h"
@@ -65,6 +66,11 @@ class ResultTableStore {
 
   std::map<std::string, BZRecordDesc*> declared_;
   std::map<std::string, std::vector<BZRecord*>> rows_;
+  // The table the last row went to: rows come in runs per table, and map
+  // nodes stay put, so the next row of the run finds both without a search.
+  const std::string* lastName_ = nullptr;
+  BZRecordDesc** lastDescriptor_ = nullptr;
+  std::vector<BZRecord*>* lastRows_ = nullptr;
 };
 
 void declareResultTable(const std::string& name, std::vector<std::string> columns);
@@ -76,8 +82,12 @@ void appendResultRow(const std::string& name, std::vector<std::string> values);
 
 // appendResultRow("PROFILER", name, time, count): one value per column.
 template <class... Values>
-void appendResultRow(const std::string& name, const std::string& first, const Values&... rest) {
-  appendResultRow(name, std::vector<std::string>{first, std::string(rest)...});
+void appendResultRow(const std::string& name, std::string first, Values&&... rest) {
+  std::vector<std::string> values;
+  values.reserve(1 + sizeof...(rest));
+  values.push_back(std::move(first));
+  (values.emplace_back(std::forward<Values>(rest)), ...);
+  appendResultRow(name, std::move(values));
 }
 
 // Writes the tables that have rows as the variable into the host data file at

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
@@ -64,6 +65,7 @@ void Status<T>::prepare(const TagInfo& info) {
 template <class T>
 void Status<T>::collectObjectNodes(const TagInfo::SourceMap& sources, ObjectNodes& objectNodes,
                                    NodeObjects& nodeObjects) const {
+  std::unordered_map<const LObject*, ObjectSet*> entries;
   for (const auto& [source, nodes] : sources) {
     T object = nullptr;
     if (!tagObjectOf(source, object)) continue;
@@ -71,7 +73,11 @@ void Status<T>::collectObjectNodes(const TagInfo::SourceMap& sources, ObjectNode
     // A source's nodes come in id order.
     for (LObject* node : nodes) {
       objectSet.emplace_hint(objectSet.end(), node);
-      nodeObjects[node].insert(object);
+      // A node is in the lists of each of its sources: its entry is searched
+      // for once.
+      ObjectSet*& objects = entries[node];
+      if (objects == nullptr) objects = &nodeObjects[node];
+      objects->insert(object);
     }
   }
 }
@@ -79,18 +85,28 @@ void Status<T>::collectObjectNodes(const TagInfo::SourceMap& sources, ObjectNode
 template <class T>
 void Status<T>::recordStatuses(const TagInfo::SourceMap& sources, const NodeLinks& linked,
                                const NodeLinks& unlinked, const NodeSet& untouched) {
+  // A node is in the lists of each of its sources: its codes are looked up
+  // once. Bit c stands for code c.
+  std::unordered_map<const LObject*, unsigned> nodeCodes;
+  const auto codesOf = [&](LObject* node) {
+    const auto [entry, made] = nodeCodes.try_emplace(node, 0u);
+    if (made) {
+      unsigned bits = 0;
+      if (linked.count(node) != 0) bits |= 1u << StatusPassed;
+      if (unlinked.count(node) != 0) bits |= 1u << StatusFailedToVerify;
+      if (untouched.count(node) != 0) bits |= 1u << StatusUpstream;
+      entry->second = bits != 0 ? bits : 1u << StatusInvalid;
+    }
+    return entry->second;
+  };
   for (const auto& [source, nodes] : sources) {
     T object = nullptr;
     if (!tagObjectOf(source, object)) continue;
+    unsigned bits = 0;
+    for (LObject* node : nodes) bits |= codesOf(node);
     StatusCodes& codes = statuses_[object];
-    for (LObject* node : nodes) {
-      const bool isLinked = linked.count(node) != 0;
-      const bool isUnlinked = unlinked.count(node) != 0;
-      const bool isUntouched = untouched.count(node) != 0;
-      if (isLinked) codes.insert(StatusPassed);
-      if (isUnlinked) codes.insert(StatusFailedToVerify);
-      if (isUntouched) codes.insert(StatusUpstream);
-      if (!isLinked && !isUnlinked && !isUntouched) codes.insert(StatusInvalid);
+    for (int code = 0; bits != 0; ++code, bits >>= 1) {
+      if ((bits & 1u) != 0) codes.insert(code);
     }
   }
 }

@@ -6,12 +6,15 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/verbose.h"
+#include "engine/model/bz_block.h"
+#include "engine/model/bz_port.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_key.h"
 #include "engine/tags/tag_value.h"
@@ -257,11 +260,49 @@ void collectTraceIds(const TagLinks& links, TraceIdMap& out) {
   }
 }
 
+namespace {
+
+// Appends the ids the tag names (Tag::collectIds); a block, signal or line
+// tag names its one object, which is read without a set.
+void appendTagIds(const Tag* tag, std::vector<std::uint64_t>& out, TagIdSet& scratch) {
+  const Object* object = nullptr;
+  switch (tag->kind()) {
+    case BlockTagKind: object = static_cast<const BlockTag*>(tag)->getBlock(); break;
+    case SignalTagKind: object = static_cast<const SignalTag*>(tag)->getSignal(); break;
+    case CodeLineTagKind: object = static_cast<const CodeLineTag*>(tag)->getSourceLine(); break;
+    default:
+      scratch.clear();
+      tag->collectIds(scratch);
+      out.insert(out.end(), scratch.begin(), scratch.end());
+      return;
+  }
+  if (object != nullptr) out.push_back(object->id());
+}
+
+}  // namespace
+
 void exportTagTraceability(const std::string& table, const TagLinks& links) {
-  TraceIdMap ids;
-  collectTraceIds(links, ids);
-  for (const auto& [id, matched] : ids) {
-    for (std::uint64_t other : matched) appendResultRow(table, std::to_string(id), std::to_string(other));
+  // The pairs of every source, sorted once: the same rows as collectTraceIds
+  // gives, without a set per id.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
+  std::vector<std::uint64_t> sourceIds, matchedIds;
+  TagIdSet scratch;
+  for (const auto& [source, matched] : links) {
+    matchedIds.clear();
+    for (const Tag* tag : matched) appendTagIds(tag, matchedIds, scratch);
+    if (matchedIds.empty()) continue;
+    sourceIds.clear();
+    appendTagIds(source, sourceIds, scratch);
+    for (std::uint64_t id : sourceIds) {
+      for (std::uint64_t other : matchedIds) pairs.emplace_back(id, other);
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  std::string idText;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i == 0 || pairs[i].first != pairs[i - 1].first) idText = std::to_string(pairs[i].first);
+    appendResultRow(table, idText, std::to_string(pairs[i].second));
   }
 }
 

@@ -21,15 +21,22 @@ std::vector<std::size_t> dimensionsOf(std::size_t ndim, const std::size_t* dims)
 // The field's number, or -1; the exported lookup's body, which calls
 // within the library use directly.
 int fieldNumber(const qzArray* array, const char* name) {
+  // Field names are short: compared in place rather than by a library call.
   for (std::size_t f = 0; f < array->fieldNames.size(); ++f) {
-    const std::string& known = array->fieldNames[f];
-    if (known[0] == name[0] && std::strcmp(known.c_str(), name) == 0) return static_cast<int>(f);
+    const char* known = array->fieldNames[f].c_str();
+    const char* asked = name;
+    while (*known != '\0' && *known == *asked) {
+      ++known;
+      ++asked;
+    }
+    if (*known == *asked) return static_cast<int>(f);
   }
   return -1;
 }
 
 qzArray* makeArray(qzClassID classID, std::vector<std::size_t> dims) {
-  auto* array = new qzArray();
+  // Default-initialised: the members' own initialisers are all it needs.
+  auto* array = new qzArray;
   array->classID = classID;
   array->dims = std::move(dims);
   const std::size_t count = elementCount(array->dims);
@@ -87,7 +94,7 @@ qzArray_tag::~qzArray_tag() = default;
 
 qzArray* qzCreateString(const char* text) {
   // Built in place: result tables make one per value.
-  auto* array = new qzArray();
+  auto* array = new qzArray;
   array->classID = qzCHAR_CLASS;
   if (text != nullptr) array->chars.append(text, std::strlen(text));
   array->dims[0] = 1;
