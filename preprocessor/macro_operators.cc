@@ -2,9 +2,11 @@
 // over the raw arguments before substitution, leaving the other parameter markers in place.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "preprocessor/allocation.h"
 #include "preprocessor/diagnostics.h"
 #include "preprocessor/encoding.h"
 #include "preprocessor/expander_internals.h"
@@ -257,6 +259,28 @@ bool concatenateTokens(PrescanOutput& out, const CallArguments* args) {
   return true;
 }
 
+// A replacement of names and single-byte blanks only, as the generated code's type macros
+// have: no operator, marker, literal or number, and short enough that no limit applies. Its
+// prescan gives the text back unchanged and reports nothing.
+bool isPlainNameList(const char* text) {
+  constexpr size_t kPlainLengthMax = 255;
+  bool atTokenStart = true;
+  size_t length = 0;
+  for (const char* p = text; *p != '\0'; ++p, ++length) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (length >= kPlainLengthMax) return false;
+    if (c == ' ') {
+      atTokenStart = true;
+      continue;
+    }
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !(digit && !atTokenStart)) return false;
+    atTokenStart = false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool prescan(MacroDefinition* def, const CallArguments* args, std::string& text) {
@@ -264,11 +288,22 @@ bool prescan(MacroDefinition* def, const CallArguments* args, std::string& text)
     printOut(DBG, "(%s)", def->name);
     dumpString("prescan entry", def->replacement);
   }
-  std::string replacement = def->replacement;
-  if (!isPostStdMode()) {
-    const std::string separator(1, static_cast<char>(kMarkComment));
-    replacement = separator + replacement + separator;
+  if (def->parameterCount == kMacroObject && options.debugSwitches == 0 && !isPreStandard() &&
+      isPlainNameList(def->replacement)) {
+    // The scan below would copy every byte; only the note that the macro is being expanded,
+    // which leaving its text leaves behind, is kept.
+    if (!isPostStdMode()) text += static_cast<char>(kMarkComment);
+    text += def->replacement;
+    if (!isPostStdMode()) text += static_cast<char>(kMarkComment);
+    if (currentMacroName != nullptr) noteExpandingMacro(copyStringOrDie(def->name), true);
+    return true;
   }
+  std::string replacement;
+  const size_t length = std::strlen(def->replacement);
+  replacement.reserve(length + 2);
+  if (!isPostStdMode()) replacement += static_cast<char>(kMarkComment);
+  replacement.append(def->replacement, length);
+  if (!isPostStdMode()) replacement += static_cast<char>(kMarkComment);
   pushText(replacement.c_str(), def->name);
   InputFrame* frame = run.currentInput;
   PrescanOutput out{text};
