@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "preprocessor/allocation.h"
 #include "preprocessor/diagnostics.h"
 #include "preprocessor/encoding.h"
 #include "preprocessor/expander_internals.h"
@@ -259,14 +258,18 @@ bool concatenateTokens(PrescanOutput& out, const CallArguments* args) {
   return true;
 }
 
-// A replacement of names and single-byte blanks only, as the generated code's type macros
-// have: no operator, marker, literal or number, and short enough that no limit applies. Its
-// prescan gives the text back unchanged and reports nothing.
-bool isPlainNameList(const char* text) {
+}  // namespace
+
+bool isPlainObjectMacro(const MacroDefinition* def) {
+  // Names and single-byte blanks only, as the generated code's type macros have: no operator,
+  // marker, literal or number, and short enough that no limit applies. Neither the prescan nor
+  // the rescan of such a text changes a byte of it or reports anything, unless a name in it
+  // is a macro.
   constexpr size_t kPlainLengthMax = 255;
+  if (def->parameterCount != kMacroObject || options.debugSwitches != 0 || isPreStandard()) return false;
   bool atTokenStart = true;
   size_t length = 0;
-  for (const char* p = text; *p != '\0'; ++p, ++length) {
+  for (const char* p = def->replacement; *p != '\0'; ++p, ++length) {
     const auto c = static_cast<unsigned char>(*p);
     if (length >= kPlainLengthMax) return false;
     if (c == ' ') {
@@ -281,22 +284,19 @@ bool isPlainNameList(const char* text) {
   return true;
 }
 
-}  // namespace
+void prescanPlainNames(MacroDefinition* def, std::string& text) {
+  // The scan of prescan would copy every byte; only what passing over the text leaves behind
+  // is kept.
+  if (!isPostStdMode()) text += static_cast<char>(kMarkComment);
+  text += def->replacement;
+  if (!isPostStdMode()) text += static_cast<char>(kMarkComment);
+  passOverText(def->name);
+}
 
 bool prescan(MacroDefinition* def, const CallArguments* args, std::string& text) {
   if (debugOn(kDebugExpand)) {
     printOut(DBG, "(%s)", def->name);
     dumpString("prescan entry", def->replacement);
-  }
-  if (def->parameterCount == kMacroObject && options.debugSwitches == 0 && !isPreStandard() &&
-      isPlainNameList(def->replacement)) {
-    // The scan below would copy every byte; only the note that the macro is being expanded,
-    // which leaving its text leaves behind, is kept.
-    if (!isPostStdMode()) text += static_cast<char>(kMarkComment);
-    text += def->replacement;
-    if (!isPostStdMode()) text += static_cast<char>(kMarkComment);
-    if (currentMacroName != nullptr) noteExpandingMacro(copyStringOrDie(def->name), true);
-    return true;
   }
   std::string replacement;
   const size_t length = std::strlen(def->replacement);
