@@ -121,6 +121,14 @@ char* replace(MacroDefinition* def, char* out, char* outEnd, MacroDefinition* en
 // Rescans `text` (a replacement of `def`, or an argument when `def` is null) into [out,
 // outEnd); returns the end written, or null after an error.
 char* rescan(MacroDefinition* def, const char* text, char* out, char* outEnd);
+// True for an object-like macro whose replacement is a list of names that the expansion
+// copies unchanged (see prescanPlainNames and rescanPlainNames).
+bool isPlainObjectMacro(const MacroDefinition* def);
+// The prescan of such a macro: its replacement appended to `out` as prescan would give it.
+void prescanPlainNames(MacroDefinition* def, std::string& out);
+// The rescan of the prescanned text of such a macro when no name in it is a macro: the text
+// is copied to `out`; the end written, or null when the full rescan is needed.
+char* rescanPlainNames(MacroDefinition* def, const std::string& text, char* out, char* outEnd);
 // Resolves "#" and "##" of `def`'s replacement into `out`; false after an error.
 bool prescan(MacroDefinition* def, const CallArguments* args, std::string& out);
 // For "__LINE__" and "__FILE__": refreshes the text; returns the definition to use.

@@ -89,6 +89,9 @@ InputFrame* pushInputFrame(const char* name, char* sourceDir, const char* fullPa
 void pushText(const char* text, const char* name);
 // Pops the top frame when it is a macro or string frame.
 void discardTopTextFrame();
+// What pushing a text frame named `name` and discarding it after reading leaves behind, for
+// a text that is taken without being read.
+void passOverText(const char* name);
 // Frees every frame left on the stack and closes their files except the main input.
 void releaseInputStack();
 

@@ -212,6 +212,16 @@ void discardTopTextFrame() {
   std::free(f);
 }
 
+void passOverText(const char* name) {
+  if (InputFrame* parent = run.currentInput) {
+    parent->savedLine = run.sourceLine;
+    parent->savedPutChar = putCharOut;
+    parent->savedPutString = putStringOut;
+    parent->savedPrint = printOut;
+  }
+  if (currentMacroName != nullptr && name != nullptr) noteExpandingMacro(copyStringOrDie(name), true);
+}
+
 void releaseInputStack() {
   while (InputFrame* f = run.currentInput) {
     run.currentInput = f->parent;

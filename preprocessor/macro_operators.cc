@@ -2,6 +2,7 @@
 // over the raw arguments before substitution, leaving the other parameter markers in place.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -259,16 +260,50 @@ bool concatenateTokens(PrescanOutput& out, const CallArguments* args) {
 
 }  // namespace
 
+bool isPlainObjectMacro(const MacroDefinition* def) {
+  // Names and single-byte blanks only, as the generated code's type macros have: no operator,
+  // marker, literal or number, and short enough that no limit applies. Neither the prescan nor
+  // the rescan of such a text changes a byte of it or reports anything, unless a name in it
+  // is a macro.
+  constexpr size_t kPlainLengthMax = 255;
+  if (def->parameterCount != kMacroObject || options.debugSwitches != 0 || isPreStandard()) return false;
+  bool atTokenStart = true;
+  size_t length = 0;
+  for (const char* p = def->replacement; *p != '\0'; ++p, ++length) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (length >= kPlainLengthMax) return false;
+    if (c == ' ') {
+      atTokenStart = true;
+      continue;
+    }
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !(digit && !atTokenStart)) return false;
+    atTokenStart = false;
+  }
+  return true;
+}
+
+void prescanPlainNames(MacroDefinition* def, std::string& text) {
+  // The scan of prescan would copy every byte; only what passing over the text leaves behind
+  // is kept.
+  if (!isPostStdMode()) text += static_cast<char>(kMarkComment);
+  text += def->replacement;
+  if (!isPostStdMode()) text += static_cast<char>(kMarkComment);
+  passOverText(def->name);
+}
+
 bool prescan(MacroDefinition* def, const CallArguments* args, std::string& text) {
   if (debugOn(kDebugExpand)) {
     printOut(DBG, "(%s)", def->name);
     dumpString("prescan entry", def->replacement);
   }
-  std::string replacement = def->replacement;
-  if (!isPostStdMode()) {
-    const std::string separator(1, static_cast<char>(kMarkComment));
-    replacement = separator + replacement + separator;
-  }
+  std::string replacement;
+  const size_t length = std::strlen(def->replacement);
+  replacement.reserve(length + 2);
+  if (!isPostStdMode()) replacement += static_cast<char>(kMarkComment);
+  replacement.append(def->replacement, length);
+  if (!isPostStdMode()) replacement += static_cast<char>(kMarkComment);
   pushText(replacement.c_str(), def->name);
   InputFrame* frame = run.currentInput;
   PrescanOutput out{text};

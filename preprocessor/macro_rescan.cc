@@ -255,7 +255,12 @@ char* replace(MacroDefinition* def, char* out, char* outEnd, MacroDefinition* en
     }
   }
   std::string prescanned;
-  if (!prescan(def, takesArguments ? &args : nullptr, prescanned)) return nullptr;
+  const bool plain = isPlainObjectMacro(def);
+  if (plain) {
+    prescanPlainNames(def, prescanned);
+  } else if (!prescan(def, takesArguments ? &args : nullptr, prescanned)) {
+    return nullptr;
+  }
   const char* text = prescanned.c_str();
   std::optional<WorkBlock> substituted;
   if (takesArguments && expectedArgumentCount(def) > 0) {
@@ -263,7 +268,8 @@ char* replace(MacroDefinition* def, char* out, char* outEnd, MacroDefinition* en
     if (substitute(def, args, prescanned, substituted->begin(), substituted->limit()) == nullptr) return nullptr;
     text = substituted->begin();
   }
-  char* end = rescan(def, text, w.pos, outEnd);
+  char* end = plain ? rescanPlainNames(def, prescanned, w.pos, outEnd) : nullptr;
+  if (end == nullptr) end = rescan(def, text, w.pos, outEnd);
   if (end == nullptr) return nullptr;
   w.pos = end;
   if (kind == kMacroPragma) {
@@ -276,6 +282,33 @@ char* replace(MacroDefinition* def, char* out, char* outEnd, MacroDefinition* en
     *end = '\0';
     dumpString("replace exit", out);
   }
+  return end;
+}
+
+char* rescanPlainNames(MacroDefinition* def, const std::string& text, char* out, char* outEnd) {
+  if (expander.rescan_level >= kRescanStackSize || text.size() >= static_cast<size_t>(outEnd - out)) return nullptr;
+  // Each name is looked up as the rescan would, in order; the last stays in `identifier`.
+  for (size_t at = 0; at < text.size();) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == ' ' || c == kMarkComment) {
+      ++at;
+      continue;
+    }
+    size_t length = 0;
+    while (at + length < text.size() && text[at + length] != ' ' &&
+           static_cast<unsigned char>(text[at + length]) != kMarkComment) {
+      identifier[length] = text[at + length];
+      ++length;
+    }
+    identifier[length] = '\0';
+    if (lookupMacro(identifier) != nullptr) return nullptr;
+    at += length;
+  }
+  expander.rescanStack[expander.rescan_level + 1] = RescanEntry{def, 0};
+  passOverText(def->name);
+  std::memcpy(out, text.data(), text.size());
+  char* end = out + text.size();
+  *end = '\0';
   return end;
 }
 

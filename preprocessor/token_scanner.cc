@@ -107,6 +107,14 @@ void scanIdentifier(int c) {
     if (charClass(c) & (kClassLetter | kClassDigit)) {
       keep(c);
       ++counted;
+      if (inToken) {
+        // Inside a token get_ch reads the buffer directly: the rest of the name is taken here.
+        char*& next = run.currentInput->bptr;
+        while (charClass(static_cast<unsigned char>(*next)) & (kClassLetter | kClassDigit)) {
+          keep(static_cast<unsigned char>(*next++));
+          ++counted;
+        }
+      }
       continue;
     }
     if (c == '\\' && ucnAllowed()) {

@@ -90,6 +90,9 @@ s("a\n" '\'' "\"") s(  a   +   b  ) s()
     {"an absent variable argument removes the comma before it",
      "#define vg(a, ...) g(a, __VA_ARGS__)\nvg(x) vg(x,) vg(x, y)\n", "g(x) g(x) g(x, y)"},
     {"empty macros leave nothing", "#define EMPTY\n#define f()\na EMPTY b f() c\n", "a b c"},
+    {"names that stand for type names, also through another name",
+     "#define u32  unsigned int\n#define byte_T char_T\n#define char_T char\nu32 a; byte_T b; (u32)b;\n",
+     "unsigned int a; char b; (unsigned int)b;"},
 };
 
 TEST_F(MacroExpansion, StandardModeCases) {
@@ -120,6 +123,9 @@ TEST_F(MacroExpansion, OtherModesAndTheCompatSwitch) {
       {"post-Standard: a call never takes text after the replacement",
        {"-@post", "-Df(x)=(x+1)", "-Dg=f", "-Dcat(a,b)=a##b"},
        "g(2) f (3) cat(ab,cd)\n", "f ( 2 ) (3+1) abcd"},
+      {"post-Standard: names that stand for type names", {"-@post"},
+       "#define u32 unsigned int\n#define byte_T char_T\n#define char_T char\nu32 a; byte_T b;\n",
+       "unsigned int a; char b;"},
   };
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.name);
