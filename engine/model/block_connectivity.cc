@@ -78,7 +78,7 @@ bool BZBlock::readKtxName() {
   ArrayHolder result = holdArray(outputs[0]);
   if (error != nullptr) return false;
   ktxName_ = arrayText(result.get());
-  model_->getBlocksByKtxName().emplace(ktxName_, this);
+  model_->getBlocksByKtxName().try_emplace(ktxName_, this);
   return true;
 }
 
@@ -89,13 +89,14 @@ BZBlock* BZBlock::readDataStoreKtxName() {
   kytCallTORVEX(1, outputs, 1, inputs, "dorva.internal.getDataStoreKTXName");
   argument.reset();
   ArrayHolder result = holdArray(outputs[0]);
-  const std::map<std::string, BZBlock*>& blocks = model_->getBlocksByKtxName();
+  const auto& blocks = model_->getBlocksByKtxName();
   const auto found = blocks.find(arrayText(result.get()));
   return found != blocks.end() ? found->second : nullptr;
 }
 
 bool BZBlock::createPorts() {
   std::vector<std::int32_t> counts;
+  counts.reserve(2);
   getPortsProperty(object_, counts);
   createInports(counts[0]);
   createOutports(counts[1]);

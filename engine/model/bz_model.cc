@@ -111,11 +111,12 @@ bool BZModel::readBlockList(const std::string& hostFunctionName) {
   ArrayHolder result = holdArray(outputs[0]);
   if (error != nullptr) return false;
   const std::size_t count = qzGetNumberOfElements(result.get());
+  // One 1 x 1 array carries each handle in turn to the conversion.
+  ArrayHolder matrix = holdArray(count != 0 ? makeScalarArray(0) : nullptr);
   for (std::size_t i = 0; i < count; ++i) {
     const double handle = arrayNumber(result.get(), i);
-    ArrayHolder matrix = holdArray(makeScalarArray(handle));
+    qzGetPr(matrix.get())[0] = handle;
     PNInterface* object = pnxtConvertFromTorvex(PNInterfaceType::getType(), matrix.get());
-    matrix.reset();
     BZBlock* block = createBlock(object, this);
     block->setHandle(handle);
     blocks_.push_back(block);

@@ -19,6 +19,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ir/object.h"
@@ -141,7 +142,7 @@ class BZModel : public Object {
   // records for the root inport or outport of the BID; "" when none.
   std::string identifierForBID(const std::string& bid, BZInterface* interface) const;
   // Blocks by generated-code name (the first registered keeps the name).
-  std::map<std::string, BZBlock*>& getBlocksByKtxName() { return blocksByKtxName_; }
+  std::unordered_map<std::string, BZBlock*>& getBlocksByKtxName() { return blocksByKtxName_; }
   Connectivity& getConnectivity() { return connectivity_; }
   // Every block in the order read: root inports, then the sorted list.
   // Blocks are factory-owned.
@@ -240,7 +241,7 @@ class BZModel : public Object {
   StatCompImpl initializeBody_;
   StatCompImpl startBody_;
   StatCompImpl initBody_;
-  std::map<std::string, BZBlock*> blocksByKtxName_;
+  std::unordered_map<std::string, BZBlock*> blocksByKtxName_;
   Connectivity connectivity_;
   HeaderTable signalsTable_;
   HeaderTable statesTable_;

@@ -1,5 +1,6 @@
 #include "engine/model/bz_port.h"
 
+#include <charconv>
 #include <ostream>
 
 #include "engine/ir/factory.h"
@@ -10,11 +11,24 @@ namespace DVIR {
 BZPort::BZPort(std::string name, BZBlock* block, std::uint64_t index)
     : name_(std::move(name)), block_(block), index_(index) {}
 
-std::string BZPort::getVariableName() const {
-  const std::string noName;
+const std::string& BZPort::getVariableName() const {
+  static const std::string noName;
   const std::string& blockName = block_ != nullptr ? block_->getName() : noName;
   if (!variableNameMade_ || blockName != variableNameBlock_) {
-    variableName_ = std::to_string(index_) + "_" + name_ + "_" + blockName + "_" + std::to_string(id());
+    char index[24];
+    char identifier[24];
+    const std::size_t indexLength =
+        static_cast<std::size_t>(std::to_chars(index, index + sizeof index, index_).ptr - index);
+    const std::size_t identifierLength =
+        static_cast<std::size_t>(std::to_chars(identifier, identifier + sizeof identifier, id()).ptr - identifier);
+    variableName_.assign(index, indexLength);
+    variableName_.reserve(indexLength + name_.size() + blockName.size() + identifierLength + 3);
+    variableName_.push_back('_');
+    variableName_.append(name_);
+    variableName_.push_back('_');
+    variableName_.append(blockName);
+    variableName_.push_back('_');
+    variableName_.append(identifier, identifierLength);
     variableNameBlock_ = blockName;
     variableNameMade_ = true;
   }

@@ -28,8 +28,9 @@ class BZPort : public Object {
   std::uint64_t getIndex() const { return index_; }
 
   // index "_" name "_" block name "_" identifier, e.g. 0_inport_Gain1_1234:
-  // unique within one load, different between runs.
-  std::string getVariableName() const;
+  // unique within one load, different between runs. Valid until the block
+  // is renamed.
+  const std::string& getVariableName() const;
 
   // The variable name.
   void print(std::ostream& out) const override;

@@ -2,13 +2,7 @@
 
 namespace DVIR {
 
-std::string arrayText(const qzArray* array) {
-  char* text = array != nullptr ? qzArrayToString(array) : nullptr;
-  if (text == nullptr) return std::string();
-  std::string copy(text);
-  qzFree(text);
-  return copy;
-}
+std::string arrayText(const qzArray* array) { return qzArrayToStdString(array); }
 
 double arrayNumber(const qzArray* array, std::size_t index) {
   if (array == nullptr || !qzIsDouble(array) || index >= qzGetNumberOfElements(array)) return 0;

@@ -16,7 +16,8 @@ namespace DVIR {
 using ArrayHolder = std::unique_ptr<qzArray, void (*)(qzArray*)>;
 inline ArrayHolder holdArray(qzArray* array) { return ArrayHolder(array, qzDestroyArray); }
 
-// The text of a char array (qzArrayToString); "" for null or another class.
+// The text of a char array up to its first zero character; "" for null or
+// another class.
 std::string arrayText(const qzArray* array);
 
 // Element index of the real data of a double array; 0 for null, another

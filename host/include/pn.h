@@ -135,12 +135,15 @@ class HOST_API PNInterface {
   // that names the object and the property.
   PNProperty* getProperty(const char* name, bool includeHidden) const;
 
-  // A new copy of the property's value in the representation of its kind
-  // (PNKindCode), to be handed back with release; null for a null text.
+  // The property's stored value in the representation of its kind
+  // (PNKindCode), lent for reading until it is handed back with release (the
+  // caller must not change it); null for a null text.
   void* getE(PNDatabaseClient* client, PNPropInfo* info, PNErrorStatus& status) const;
   void release(PNDatabaseClient* client, PNPropInfo* info, void* value) const;
 
-  // Building (the stand-in's model host): a property with its value.
+  // Building (the stand-in's model host): room for count more properties,
+  // then a property with its value.
+  void reserveProperties(std::size_t count);
   void addBoolean(const std::string& name, bool value);
   void addDouble(const std::string& name, double value);
   void addString(const std::string& name, const char* value);  // null is allowed
@@ -148,6 +151,8 @@ class HOST_API PNInterface {
   void addEnumeration(const std::string& name, std::vector<std::string> enumerators, std::int32_t index);
   void addInt32Vector(const std::string& name, std::vector<std::int32_t> values);
   void addArray(const std::string& name, std::unique_ptr<qzArray> value);  // takes the array over
+  // Shares an array that nobody changes any more (a loaded model's).
+  void addArray(const std::string& name, std::shared_ptr<const qzArray> value);
   void addObjectList(const std::string& name, std::vector<PNInterface*> objects);  // lent objects
 
   // The object's name for messages (a block path or component name).
@@ -155,15 +160,14 @@ class HOST_API PNInterface {
   const std::string& displayName() const { return displayName_; }
 
  private:
-  struct Value;
-  void addProperty(const std::string& name, std::shared_ptr<PNDataType> type, std::unique_ptr<Value> value);
-  const Value* findValue(const std::string& name) const;
+  struct Entry;  // a property with its value
+  Entry& addProperty(const std::string& name, std::shared_ptr<PNDataType> type, PNKindCode kind);
+  Entry* findEntry(const PNPropInfo* info) const;
 
   double handle_;
   std::string displayName_;
   PNClassDescription description_;
-  std::vector<std::unique_ptr<PNProperty>> properties_;
-  std::vector<std::pair<std::string, std::unique_ptr<Value>>> values_;
+  std::vector<std::unique_ptr<Entry>> entries_;
 };
 
 // The object whose handle the array holds (a 1 x 1 double); an array that

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -5,26 +6,33 @@
 #include "host/include/pn.h"
 #include "host/src/host_functions.h"
 
-// The stored value of one property, by kind.
-struct PNInterface::Value {
-  explicit Value(PNKindCode valueKind) : kind(valueKind) {}
+// One property of an object: the property object that callers are handed
+// and its stored value, by kind.
+struct PNInterface::Entry {
+  Entry(const std::string& name, std::shared_ptr<PNDataType> type, PNKindCode valueKind)
+      : property(PNPropInfo(name, std::move(type))), kind(valueKind) {}
+  PNProperty property;
   PNKindCode kind;
   unsigned char boolean = 0;
   double number = 0.0;
   bool hasText = false;
   std::string text;
   std::vector<std::int32_t> ints;  // int32, enumeration (one), int32 vector
-  std::unique_ptr<qzArray> array;
-  std::vector<PNInterface*> objects;
+  std::shared_ptr<const qzArray> array;
+  PNInterfaceList objects;
 };
 
 namespace {
 
-std::shared_ptr<PNDataType> sharedType(PNKindCode kind) {
-  static std::map<PNKindCode, std::shared_ptr<PNDataType>> types;
-  auto& type = types[kind];
-  if (!type) type = std::make_shared<PNDataType>(kind);
-  return type;
+const std::shared_ptr<PNDataType>& sharedType(PNKindCode kind) {
+  static const std::array<std::shared_ptr<PNDataType>, PN_KIND_OBJECT_LIST + 1> types = [] {
+    std::array<std::shared_ptr<PNDataType>, PN_KIND_OBJECT_LIST + 1> all;
+    for (int k = PN_KIND_BOOLEAN; k <= PN_KIND_OBJECT_LIST; ++k) {
+      all[static_cast<std::size_t>(k)] = std::make_shared<PNDataType>(static_cast<PNKindCode>(k));
+    }
+    return all;
+  }();
+  return types[static_cast<std::size_t>(kind)];
 }
 
 std::map<double, std::unique_ptr<PNInterface>>& dictionary() {
@@ -86,117 +94,101 @@ PNInterface::PNInterface(double handle) : handle_(handle) {}
 PNInterface::~PNInterface() = default;
 
 PNProperty* PNInterface::getProperty(const char* name, bool) const {
-  const std::string wanted = name != nullptr ? name : "";
-  for (const auto& property : properties_) {
-    if (property->getPropInfo()->getName() == wanted) return property.get();
+  const char* wanted = name != nullptr ? name : "";
+  const std::size_t length = std::strlen(wanted);
+  for (const auto& entry : entries_) {
+    const std::string& entryName = entry->property.getPropInfo()->getName();
+    if (entryName.size() == length && std::memcmp(entryName.data(), wanted, length) == 0) return &entry->property;
   }
   standin::raiseHostError("The object '" + displayName_ + "' has no property '" + wanted + "'.");
 }
 
-const PNInterface::Value* PNInterface::findValue(const std::string& name) const {
-  for (const auto& entry : values_) {
-    if (entry.first == name) return entry.second.get();
+// The entry whose property object holds the information; an information
+// from elsewhere finds the entry of the same name.
+PNInterface::Entry* PNInterface::findEntry(const PNPropInfo* info) const {
+  if (info == nullptr) return nullptr;
+  for (const auto& entry : entries_) {
+    if (entry->property.getPropInfo() == info) return entry.get();
+  }
+  for (const auto& entry : entries_) {
+    if (entry->property.getPropInfo()->getName() == info->getName()) return entry.get();
   }
   return nullptr;
 }
 
+// The stored value is lent: nothing that reads values changes them, so no
+// copy is made and release has nothing to free.
 void* PNInterface::getE(PNDatabaseClient*, PNPropInfo* info, PNErrorStatus& status) const {
-  const Value* value = info != nullptr ? findValue(info->getName()) : nullptr;
-  if (value == nullptr) {
+  Entry* entry = findEntry(info);
+  if (entry == nullptr) {
     status.setError("no such property");
     return nullptr;
   }
-  switch (value->kind) {
-    case PN_KIND_BOOLEAN: return new unsigned char(value->boolean);
-    case PN_KIND_DOUBLE: return new double(value->number);
-    case PN_KIND_STRING: {
-      if (!value->hasText) return nullptr;
-      auto* text = new char[value->text.size() + 1];
-      std::memcpy(text, value->text.c_str(), value->text.size() + 1);
-      return text;
-    }
+  switch (entry->kind) {
+    case PN_KIND_BOOLEAN: return &entry->boolean;
+    case PN_KIND_DOUBLE: return &entry->number;
+    case PN_KIND_STRING: return entry->hasText ? entry->text.data() : nullptr;
     case PN_KIND_INT32:
     case PN_KIND_ENUMERATION:
-    case PN_KIND_INT32_VECTOR: {
-      auto* ints = new std::int32_t[value->ints.size()];
-      std::copy(value->ints.begin(), value->ints.end(), ints);
-      return ints;
-    }
-    case PN_KIND_ARRAY: return qzCreateSharedDataCopy(value->array.get());
-    case PN_KIND_OBJECT_LIST: return new PNInterfaceList{value->objects};
+    case PN_KIND_INT32_VECTOR: return entry->ints.data();
+    case PN_KIND_ARRAY: return const_cast<qzArray*>(entry->array.get());
+    case PN_KIND_OBJECT_LIST: return &entry->objects;
   }
   return nullptr;
 }
 
-void PNInterface::release(PNDatabaseClient*, PNPropInfo* info, void* value) const {
-  if (value == nullptr || info == nullptr) return;
-  switch (info->getDataType(nullptr)->getKindCode()) {
-    case PN_KIND_BOOLEAN: delete static_cast<unsigned char*>(value); break;
-    case PN_KIND_DOUBLE: delete static_cast<double*>(value); break;
-    case PN_KIND_STRING: delete[] static_cast<char*>(value); break;
-    case PN_KIND_INT32:
-    case PN_KIND_ENUMERATION:
-    case PN_KIND_INT32_VECTOR: delete[] static_cast<std::int32_t*>(value); break;
-    case PN_KIND_ARRAY: qzDestroyArray(static_cast<qzArray*>(value)); break;
-    case PN_KIND_OBJECT_LIST: delete static_cast<PNInterfaceList*>(value); break;
-  }
+void PNInterface::release(PNDatabaseClient*, PNPropInfo*, void*) const {}
+
+void PNInterface::reserveProperties(std::size_t count) {
+  entries_.reserve(entries_.size() + count);
+  description_.properties.reserve(description_.properties.size() + count);
 }
 
-void PNInterface::addProperty(const std::string& name, std::shared_ptr<PNDataType> type,
-                              std::unique_ptr<Value> value) {
-  properties_.push_back(std::make_unique<PNProperty>(PNPropInfo(name, std::move(type))));
-  description_.properties.push_back(properties_.back().get());
-  values_.emplace_back(name, std::move(value));
+PNInterface::Entry& PNInterface::addProperty(const std::string& name, std::shared_ptr<PNDataType> type,
+                                             PNKindCode kind) {
+  entries_.push_back(std::make_unique<Entry>(name, std::move(type), kind));
+  description_.properties.push_back(&entries_.back()->property);
+  return *entries_.back();
 }
 
 void PNInterface::addBoolean(const std::string& name, bool boolean) {
-  auto value = std::make_unique<Value>(PN_KIND_BOOLEAN);
-  value->boolean = boolean ? 1 : 0;
-  addProperty(name, sharedType(PN_KIND_BOOLEAN), std::move(value));
+  addProperty(name, sharedType(PN_KIND_BOOLEAN), PN_KIND_BOOLEAN).boolean = boolean ? 1 : 0;
 }
 
 void PNInterface::addDouble(const std::string& name, double number) {
-  auto value = std::make_unique<Value>(PN_KIND_DOUBLE);
-  value->number = number;
-  addProperty(name, sharedType(PN_KIND_DOUBLE), std::move(value));
+  addProperty(name, sharedType(PN_KIND_DOUBLE), PN_KIND_DOUBLE).number = number;
 }
 
 void PNInterface::addString(const std::string& name, const char* text) {
-  auto value = std::make_unique<Value>(PN_KIND_STRING);
-  value->hasText = text != nullptr;
-  if (text != nullptr) value->text = text;
-  addProperty(name, sharedType(PN_KIND_STRING), std::move(value));
+  Entry& entry = addProperty(name, sharedType(PN_KIND_STRING), PN_KIND_STRING);
+  entry.hasText = text != nullptr;
+  if (text != nullptr) entry.text = text;
 }
 
 void PNInterface::addInt32(const std::string& name, std::int32_t number) {
-  auto value = std::make_unique<Value>(PN_KIND_INT32);
-  value->ints = {number};
-  addProperty(name, sharedType(PN_KIND_INT32), std::move(value));
+  addProperty(name, sharedType(PN_KIND_INT32), PN_KIND_INT32).ints = {number};
 }
 
 void PNInterface::addEnumeration(const std::string& name, std::vector<std::string> enumerators,
                                  std::int32_t index) {
-  auto value = std::make_unique<Value>(PN_KIND_ENUMERATION);
-  value->ints = {index};
-  addProperty(name, std::make_shared<PNDataType>(PN_KIND_ENUMERATION, std::move(enumerators)), std::move(value));
+  addProperty(name, std::make_shared<PNDataType>(PN_KIND_ENUMERATION, std::move(enumerators)), PN_KIND_ENUMERATION)
+      .ints = {index};
 }
 
 void PNInterface::addInt32Vector(const std::string& name, std::vector<std::int32_t> values) {
-  auto value = std::make_unique<Value>(PN_KIND_INT32_VECTOR);
-  value->ints = std::move(values);
-  addProperty(name, sharedType(PN_KIND_INT32_VECTOR), std::move(value));
+  addProperty(name, sharedType(PN_KIND_INT32_VECTOR), PN_KIND_INT32_VECTOR).ints = std::move(values);
 }
 
 void PNInterface::addArray(const std::string& name, std::unique_ptr<qzArray> array) {
-  auto value = std::make_unique<Value>(PN_KIND_ARRAY);
-  value->array = std::move(array);
-  addProperty(name, sharedType(PN_KIND_ARRAY), std::move(value));
+  addArray(name, std::shared_ptr<const qzArray>(std::move(array)));
+}
+
+void PNInterface::addArray(const std::string& name, std::shared_ptr<const qzArray> array) {
+  addProperty(name, sharedType(PN_KIND_ARRAY), PN_KIND_ARRAY).array = std::move(array);
 }
 
 void PNInterface::addObjectList(const std::string& name, std::vector<PNInterface*> objects) {
-  auto value = std::make_unique<Value>(PN_KIND_OBJECT_LIST);
-  value->objects = std::move(objects);
-  addProperty(name, sharedType(PN_KIND_OBJECT_LIST), std::move(value));
+  addProperty(name, sharedType(PN_KIND_OBJECT_LIST), PN_KIND_OBJECT_LIST).objects.items = std::move(objects);
 }
 
 PNInterface* pnxtConvertFromTorvex(PNInterfaceType*, const qzArray* array) {

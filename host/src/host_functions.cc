@@ -5,6 +5,8 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "host/include/host_exceptions.h"
 #include "host/include/kyt.h"
@@ -16,8 +18,15 @@ namespace {
 
 const char* const kTrappedId = "Dorva:host:trapped";
 
-std::map<std::string, HostFunction>& registry() {
-  static std::map<std::string, HostFunction> functions;
+// The functions by name. Calls find them through the index, whose views are
+// of the map's own names, so that a call builds no text.
+struct Registry {
+  std::map<std::string, HostFunction> functions;
+  std::unordered_map<std::string_view, HostFunction*> index;
+};
+
+Registry& registry() {
+  static Registry functions;
   return functions;
 }
 
@@ -32,15 +41,16 @@ Quillon::TException::TException hostException(const std::string& id, const std::
 std::shared_ptr<const zb::except::IUserException> runHostFunction(int nlhs, qzArray* plhs[], int nrhs,
                                                                   qzArray* prhs[], const char* name) {
   for (int i = 0; i < nlhs; ++i) plhs[i] = nullptr;
-  const std::string functionName = name != nullptr ? name : "";
-  const auto found = registry().find(functionName);
-  if (found == registry().end()) {
+  const std::string_view functionName = name != nullptr ? name : "";
+  const auto& index = registry().index;
+  const auto found = index.find(functionName);
+  if (found == index.end()) {
     return std::make_shared<Quillon::TException::TException>(
-        hostException("Dorva:host:undefinedFunction", functionName, nullptr));
+        hostException("Dorva:host:undefinedFunction", std::string(functionName), nullptr));
   }
   std::shared_ptr<const zb::except::IUserException> failure;
   try {
-    found->second(nlhs, plhs, nrhs, prhs);
+    (*found->second)(nlhs, plhs, nrhs, prhs);
     return nullptr;
   } catch (const zb::except::IUserException& e) {
     failure = std::make_shared<Quillon::TException::TException>(e.GetMessageID(), e.GetMessageTxt(),
@@ -58,12 +68,20 @@ std::shared_ptr<const zb::except::IUserException> runHostFunction(int nlhs, qzAr
 }  // namespace
 
 void registerHostFunction(const std::string& name, HostFunction function) {
-  registry()[name] = std::move(function);
+  Registry& functions = registry();
+  const auto slot = functions.functions.insert_or_assign(name, std::move(function)).first;
+  functions.index[slot->first] = &slot->second;
 }
 
-void unregisterHostFunction(const std::string& name) { registry().erase(name); }
+void unregisterHostFunction(const std::string& name) {
+  Registry& functions = registry();
+  const auto found = functions.functions.find(name);
+  if (found == functions.functions.end()) return;
+  functions.index.erase(found->first);
+  functions.functions.erase(found);
+}
 
-bool hasHostFunction(const std::string& name) { return registry().count(name) != 0; }
+bool hasHostFunction(const std::string& name) { return registry().functions.count(name) != 0; }
 
 void raiseHostError(const std::string& message) {
   throw Quillon::TException::TException(kTrappedId, message);

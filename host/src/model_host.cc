@@ -45,8 +45,12 @@ void expectArguments(const char* function, int nrhs, int wanted) {
   }
 }
 
-std::string textArgument(const char* function, qzArray* prhs[], int at) {
+void expectText(const char* function, qzArray* prhs[], int at) {
   if (!qzIsChar(prhs[at])) raiseHostError(std::string(function) + ": argument " + std::to_string(at + 1) + " must be a text.");
+}
+
+std::string textArgument(const char* function, qzArray* prhs[], int at) {
+  expectText(function, prhs, at);
   return qzArrayToStdString(prhs[at]);
 }
 
@@ -109,7 +113,7 @@ void expectCodeFolder(const ModelDescription& model, const std::string& name, co
 
 // Handlers ------------------------------------------------------------------
 
-using Handler = std::function<void(const Model&, int, Arrays, int, Arrays)>;
+using Handler = void (*)(const Model&, int, Arrays, int, Arrays);
 
 const std::vector<std::pair<std::string, Handler>>& handlers() {
   static const std::vector<std::pair<std::string, Handler>> table = {
@@ -180,16 +184,18 @@ const std::vector<std::pair<std::string, Handler>>& handlers() {
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetValue, nrhs, 3);
          const std::string text = textArgument(kGetValue, prhs, 0);
-         textArgument(kGetValue, prhs, 1);
+         expectText(kGetValue, prhs, 1);
          const BlockDescription* block = model->findBlockByBid(textArgument(kGetValue, prhs, 2));
-         ParameterValue value;
          const ParameterValue* listed = nullptr;
-         if (block != nullptr && block->values.count(text) != 0) listed = &block->values.at(text);
-         if (listed != nullptr) {
-           value = *listed;
-         } else if (const auto numbers = parseNumbers(text)) {
-           value.real = *numbers;
+         if (block != nullptr) {
+           const auto found = block->values.find(text);
+           if (found != block->values.end()) listed = &found->second;
          }
+         ParameterValue parsed;
+         if (listed == nullptr) {
+           if (const auto numbers = parseNumbers(text)) parsed.real = *numbers;
+         }
+         const ParameterValue& value = listed != nullptr ? *listed : parsed;
          const bool complex = !value.imag.empty();
          qzArray* result = qzCreateDoubleMatrix_730(value.real.empty() ? 0 : 1, value.real.size(),
                                                     complex ? qzCOMPLEX : qzREAL);
@@ -251,6 +257,7 @@ std::vector<PNInterface*> addComponents(const std::vector<ComponentDescription>&
 }
 
 void addProperties(PNInterface* object, const std::vector<PropertyDescription>& properties) {
+  object->reserveProperties(properties.size());
   for (const PropertyDescription& p : properties) {
     switch (p.kind) {
       case PN_KIND_BOOLEAN: object->addBoolean(p.name, p.boolean); break;
@@ -259,7 +266,7 @@ void addProperties(PNInterface* object, const std::vector<PropertyDescription>& 
       case PN_KIND_INT32: object->addInt32(p.name, p.ints.at(0)); break;
       case PN_KIND_ENUMERATION: object->addEnumeration(p.name, p.enumerators, p.ints.at(0)); break;
       case PN_KIND_INT32_VECTOR: object->addInt32Vector(p.name, p.ints); break;
-      case PN_KIND_ARRAY: object->addArray(p.name, std::unique_ptr<qzArray>(qzCreateSharedDataCopy(p.array.get()))); break;
+      case PN_KIND_ARRAY: object->addArray(p.name, p.array); break;  // the model's arrays are never changed
       case PN_KIND_OBJECT_LIST: object->addObjectList(p.name, addComponents(p.components)); break;
     }
   }

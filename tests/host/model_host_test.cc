@@ -172,6 +172,12 @@ TEST(ModelHostFailCalls, ANamedCallFailsWithTheGivenText) {
   EXPECT_EQ(qzArrayToStdString(hold(qzGetProperty_730(trap.get(), 0, "message")).get()), "no list");
   standin::uninstallModel();
   EXPECT_FALSE(standin::hasHostFunction("dorva.internal.getBlockList"));
+  name = qzCreateString("m");
+  auto gone = hold(kytCallTORVEXWithTrap(1, &result, 1, &name, "dorva.internal.getBlockList"));
+  qzDestroyArray(name);
+  ASSERT_NE(gone.get(), nullptr);
+  EXPECT_EQ(qzArrayToStdString(hold(qzGetProperty_730(gone.get(), 0, "identifier")).get()),
+            "Dorva:host:undefinedFunction");
 }
 
 TEST(ConfigurationObject, TheEightMethodsAnswerTheValues) {
