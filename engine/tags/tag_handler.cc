@@ -60,9 +60,27 @@ Tag* TagHandler::getTagFor(LObject* object) const { return getTag(keyForObject(o
 void TagHandler::setTag(KeyObject* key, Tag* tag) { tags_[key] = tag; }
 
 std::vector<std::pair<KeyObject*, Tag*>> TagHandler::entries() const {
-  std::vector<std::pair<KeyObject*, Tag*>> sorted(tags_.begin(), tags_.end());
-  std::sort(sorted.begin(), sorted.end(),
-            [](const auto& left, const auto& right) { return ObjectIdLess()(left.first, right.first); });
+  std::vector<std::pair<KeyObject*, Tag*>> unsorted(tags_.begin(), tags_.end());
+  // Sorts words packing the key's id above the entry's position, so that the
+  // comparisons never reach into the key objects. Keys are distinct objects,
+  // so ids tie only for a null key, of which there is at most one.
+  constexpr std::uint64_t kLow = 0xffffffffu;
+  std::vector<std::uint64_t> order;
+  order.reserve(unsorted.size());
+  for (std::size_t position = 0; position < unsorted.size(); ++position) {
+    const KeyObject* key = unsorted[position].first;
+    const std::uint64_t id = key != nullptr ? key->id() : 0;
+    if (id > kLow || position > kLow) {
+      std::sort(unsorted.begin(), unsorted.end(),
+                [](const auto& left, const auto& right) { return ObjectIdLess()(left.first, right.first); });
+      return unsorted;
+    }
+    order.push_back(id << 32 | position);
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<std::pair<KeyObject*, Tag*>> sorted;
+  sorted.reserve(unsorted.size());
+  for (const std::uint64_t word : order) sorted.push_back(unsorted[word & kLow]);
   return sorted;
 }
 
