@@ -66,6 +66,22 @@ std::set<std::string> variablesRead(ExpressionImpl* expression) {
   return names;
 }
 
+// Joins what reaches along one more predecessor into a path's state, the
+// path known along both.
+void joinPresent(DefState& current, const DefState& incoming) {
+  if (current == incoming) return;
+  switch (current.state) {
+    case DefStatus::Undef:
+      current = incoming;
+      break;
+    case DefStatus::NotConst:
+      break;
+    case DefStatus::Const:
+      if (incoming.state != DefStatus::Undef) current.state = DefStatus::NotConst;
+      break;
+  }
+}
+
 const char* statusName(DefStatus status) {
   switch (status) {
     case DefStatus::Undef:
@@ -107,22 +123,38 @@ void PropConst::run() {
     if (taken.isKnown()) addressTaken_.insert(taken.root());
   }
 
+  // Assignment targets numbered in path order.
+  pathIds_.clear();
+  std::vector<std::string> targetPaths;
+  targetPaths.reserve(assignments.size());
+  for (LObject* assignment : assignments) {
+    targetPaths.push_back(identifierPathOf(static_cast<ExpressionImpl*>(assignment)->getOperand(0)));
+  }
+  std::sort(targetPaths.begin(), targetPaths.end());
+  targetPaths.erase(std::unique(targetPaths.begin(), targetPaths.end()), targetPaths.end());
+  for (std::string& path : targetPaths) internPath(path);
+  // Every assignment target's path, "not a const".
+  const States initial(targetPaths.size(), Held{DefState{DefStatus::NotConst, nullptr, nullptr}, true});
+  before_.assign(initial.size(), Held());
+  stamps_.assign(initial.size(), 0);
+  stamp_ = 0;
+
   IRGraph::NodeList blocks;
   graph.nodes(blocks);
-  DefStateMap initial = initialStates(assignments);
   LObject* entry = graph.entryNode();
-  std::map<LObject*, DefStateMap, ObjectIdLess> outStates;
+  std::map<LObject*, States, ObjectIdLess> outStates;
   // The entry's out state is written whole by its transfer below.
   for (LObject* block : blocks) {
-    DefStateMap& out = outStates[block];
+    States& out = outStates[block];
     if (block != entry) out = initial;
   }
 
   footprints_.clear();
   blocks.erase(std::remove(blocks.begin(), blocks.end(), entry), blocks.end());
   if (entry != nullptr) {
-    DefStateMap in = std::move(initial);
-    transferBlock(entry, in, outStates[entry]);
+    States& out = outStates[entry];
+    out = initial;
+    transferBlock(entry, out);
   }
 
   // States only move from "not a const" towards "const"; the bound turns a
@@ -131,28 +163,29 @@ void PropConst::run() {
   for (bool changed = !blocks.empty(); changed;) {
     changed = false;
     footprints_.clear();
-    std::size_t largest = 0;
-    for (const auto& entryStates : outStates) largest = std::max(largest, entryStates.second.size());
-    if (++rounds > 2 * (blocks.size() + 1) * (largest + 1)) {
-      raiseIrMessage(IrMessage::Internal, "constant propagation does not settle");
+    if (++rounds > 2 * (blocks.size() + 1)) {
+      std::size_t largest = 0;
+      for (const auto& entryStates : outStates) largest = std::max(largest, presentCount(entryStates.second));
+      if (rounds > 2 * (blocks.size() + 1) * (largest + 1)) {
+        raiseIrMessage(IrMessage::Internal, "constant propagation does not settle");
+      }
     }
     for (LObject* block : blocks) {
       IRGraph::NodeList predecessors;
       graph.predecessors(block, predecessors);
-      DefStateMap in;
+      States next;
       bool first = true;
       for (LObject* predecessor : predecessors) {
         if (first) {
-          in = outStates[predecessor];
+          next = outStates[predecessor];
           first = false;
         } else {
-          mergeStates(in, outStates[predecessor]);
+          mergeNumbered(next, outStates[predecessor]);
         }
       }
-      DefStateMap next;
-      transferBlock(block, in, next);
-      DefStateMap& out = outStates[block];
-      if (next != out) {
+      transferBlock(block, next);
+      States& out = outStates[block];
+      if (!sameStates(next, out)) {
         out = std::move(next);
         changed = true;
       }
@@ -160,15 +193,32 @@ void PropConst::run() {
   }
   index_ = ConstIndex();
   footprints_.clear();
+  pathIds_.clear();
+  before_.clear();
+  stamps_.clear();
 }
 
-DefStateMap PropConst::initialStates(const std::vector<LObject*>& assignments) {
-  DefStateMap states;
-  for (LObject* assignment : assignments) {
-    states[identifierPathOf(static_cast<ExpressionImpl*>(assignment)->getOperand(0))] =
-        DefState{DefStatus::NotConst, nullptr, nullptr};
-  }
-  return states;
+std::int32_t PropConst::internPath(const std::string& path) {
+  const auto inserted = pathIds_.emplace(path, static_cast<std::int32_t>(pathIds_.size()));
+  return inserted.first->second;
+}
+
+std::int32_t PropConst::pathIdOf(const std::string& path) const {
+  const auto found = pathIds_.find(path);
+  return found != pathIds_.end() ? found->second : -1;
+}
+
+bool PropConst::sameStates(const States& a, const States& b) {
+  const States& shorter = a.size() <= b.size() ? a : b;
+  const States& longer = a.size() <= b.size() ? b : a;
+  if (!std::equal(shorter.begin(), shorter.end(), longer.begin())) return false;
+  return std::none_of(longer.begin() + static_cast<std::ptrdiff_t>(shorter.size()), longer.end(),
+                      [](const Held& held) { return held.present; });
+}
+
+std::size_t PropConst::presentCount(const States& states) {
+  return static_cast<std::size_t>(
+      std::count_if(states.begin(), states.end(), [](const Held& held) { return held.present; }));
 }
 
 void PropConst::mergeStates(DefStateMap& in, const DefStateMap& predecessor) {
@@ -183,106 +233,137 @@ void PropConst::mergeStates(DefStateMap& in, const DefStateMap& predecessor) {
       in.emplace(path, unknown);
       continue;
     }
-    DefState& current = found->second;
-    if (current == incoming) continue;
-    switch (current.state) {
-      case DefStatus::Undef:
-        current = incoming;
-        break;
-      case DefStatus::NotConst:
-        break;
-      case DefStatus::Const:
-        if (incoming.state != DefStatus::Undef) current.state = DefStatus::NotConst;
-        break;
-    }
+    joinPresent(found->second, incoming);
   }
 }
 
-void PropConst::transferBlock(LObject* block, DefStateMap& in, DefStateMap& out) {
-  const bool separate = &in != &out;
-  if (separate) out = in;
+void PropConst::mergeNumbered(States& in, const States& predecessor) {
+  if (in.size() < predecessor.size()) in.resize(predecessor.size());
+  for (std::size_t id = 0; id < in.size(); ++id) {
+    Held& current = in[id];
+    const bool incomingPresent = id < predecessor.size() && predecessor[id].present;
+    if (!incomingPresent) {
+      if (current.present) current.def.state = DefStatus::NotConst;
+      continue;
+    }
+    const DefState& incoming = predecessor[id].def;
+    if (!current.present) {
+      current.def = incoming;
+      current.def.state = DefStatus::NotConst;
+      current.present = true;
+      continue;
+    }
+    joinPresent(current.def, incoming);
+  }
+}
+
+void PropConst::transferBlock(LObject* block, States& states) {
   index_ = ConstIndex();
   for (StatExprImpl* statement : expressionStatements(block)) {
-    touched_.clear();
-    visitSlot(statement->getExpressionSlot(), in, out);
-    if (!separate) continue;
-    for (const DefStateMap::value_type* entry : touched_) in[entry->first] = entry->second;
+    ++stamp_;
+    visitSlot(statement->getExpressionSlot(), states);
   }
-  touched_.clear();
   index_ = ConstIndex();
 }
 
-void PropConst::visitSlot(ExpressionImpl** slot, DefStateMap& in, DefStateMap& out) {
+const PropConst::Held* PropConst::readState(std::int32_t id, const States& states) const {
+  if (id < 0) return nullptr;
+  const auto at = static_cast<std::size_t>(id);
+  const Held* held = nullptr;
+  if (at < stamps_.size() && stamps_[at] == stamp_) {
+    held = &before_[at];
+  } else if (at < states.size()) {
+    held = &states[at];
+  }
+  return held != nullptr && held->present ? held : nullptr;
+}
+
+PropConst::Held& PropConst::writeState(std::int32_t id, States& states) {
+  const auto at = static_cast<std::size_t>(id);
+  if (states.size() <= at) states.resize(at + 1);
+  if (stamps_.size() <= at) {
+    stamps_.resize(at + 1, 0);
+    before_.resize(at + 1);
+  }
+  if (stamps_[at] != stamp_) {
+    stamps_[at] = stamp_;
+    before_[at] = states[at];
+  }
+  return states[at];
+}
+
+void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
   ExpressionImpl* expression = *slot;
   if (expression == nullptr) return;
   if (expression->getKind() == Kind::Assign) {
-    visitSlot(expression->getOperandSlot(1), in, out);
+    visitSlot(expression->getOperandSlot(1), states);
     ExpressionImpl* target = expression->getOperand(0);
-    if (target != nullptr && target->getKind() == Kind::Subscript) visitSlot(target->getOperandSlot(1), in, out);
-    defineTarget(expression, out);
+    if (target != nullptr && target->getKind() == Kind::Subscript) visitSlot(target->getOperandSlot(1), states);
+    defineTarget(expression, states);
   } else if (expression->getKind() == Kind::AddressOf || expression->getKind() == Kind::FuncVar) {
     // The operand names storage (what is addressed, what a call writes)
     // rather than reading it: only an element's index is read, as for an
     // assignment's target.
     ExpressionImpl* storage = expression->getOperand(0);
-    if (storage != nullptr && storage->getKind() == Kind::Subscript) visitSlot(storage->getOperandSlot(1), in, out);
+    if (storage != nullptr && storage->getKind() == Kind::Subscript) visitSlot(storage->getOperandSlot(1), states);
   } else {
-    for (std::size_t i = 0; i < expression->getOperandCount(); ++i) visitSlot(expression->getOperandSlot(i), in, out);
-    if (expression->getKind() == Kind::Func) forgetCallArguments(expression, out);
+    for (std::size_t i = 0; i < expression->getOperandCount(); ++i) visitSlot(expression->getOperandSlot(i), states);
+    if (expression->getKind() == Kind::Func) forgetCallArguments(expression, states);
   }
 
   if (!isLValueKind(expression)) {
     if (mode_ == PropagateAndFold) replaceInSlot(slot, foldExpression(expression));
     return;
   }
-  const auto found = in.find(identifierPathOf(expression));
-  if (found == in.end() || found->second.state != DefStatus::Const) return;
-  const DefState& reaching = found->second;
+  const Held* found = readState(pathIdOf(identifierPathOf(expression)), states);
+  if (found == nullptr || found->def.state != DefStatus::Const) return;
+  const DefState reaching = found->def;
   ExpressionImpl* copy = reaching.constant->clone();
   copyTagsFromMany(copy, getTagHandler(), getName(), reaching.constant, reaching.definition->getOperand(0),
                    reaching.definition);
   replaceInSlot(slot, copy);
 }
 
-void PropConst::defineTarget(ExpressionImpl* assignment, DefStateMap& out) {
-  const std::string path = identifierPathOf(assignment->getOperand(0));
-  forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), path, out);
+void PropConst::defineTarget(ExpressionImpl* assignment, States& states) {
+  const std::int32_t id = internPath(identifierPathOf(assignment->getOperand(0)));
+  forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), id, states);
   ExpressionImpl* value = assignment->getOperand(1);
-  auto& entry = *out.try_emplace(path).first;
-  DefState& state = entry.second;
+  Held& held = writeState(id, states);
+  if (!held.present) held = Held{DefState{}, true};
   if (analyzer_.isConstantOrConstVector(value)) {
-    state = DefState{DefStatus::Const, value, assignment};
-    if (index_.map == &out) indexEntry(entry);
+    held.def = DefState{DefStatus::Const, value, assignment};
+    if (index_.built) indexEntry(id, states);
   } else {
-    state.state = DefStatus::NotConst;
+    held.def.state = DefStatus::NotConst;
   }
-  touched_.push_back(&entry);
 }
 
-void PropConst::forgetOverlapping(const StorageRef& written, const std::string& writtenPath, DefStateMap& out) {
+void PropConst::forgetOverlapping(const StorageRef& written, std::int32_t writtenId, States& states) {
   if (written.isNone()) return;
-  auto forgetIfReached = [&](DefStateMap::value_type& entry) {
-    DefState& state = entry.second;
-    if (state.state != DefStatus::Const || entry.first == writtenPath) return;
-    const Footprint& held = footprintOf(state);
-    const bool readsWritten = !written.isKnown() || held.reads.count(written.root()) != 0;
-    if (readsWritten || mayOverlap(written, held.storage, addressTaken_)) {
-      state.state = DefStatus::NotConst;
-      touched_.push_back(&entry);
+  auto forgetIfReached = [&](std::int32_t id) {
+    Held& held = states[static_cast<std::size_t>(id)];
+    if (!held.present || held.def.state != DefStatus::Const || id == writtenId) return;
+    const Footprint& footprint = footprintOf(held.def);
+    const bool readsWritten = !written.isKnown() || footprint.reads.count(written.root()) != 0;
+    if (readsWritten || mayOverlap(written, footprint.storage, addressTaken_)) {
+      writeState(id, states).def.state = DefStatus::NotConst;
     }
   };
   if (!written.isKnown()) {
-    for (auto& entry : out) forgetIfReached(entry);
+    for (std::size_t id = 0; id < states.size(); ++id) forgetIfReached(static_cast<std::int32_t>(id));
     return;
   }
 
-  ensureIndexed(out);
+  ensureIndexed(states);
   std::vector<ConstIndex::Entry> candidates;
   // Takes the entries of one list, dropping those no longer "const": a
   // later definition files them again.
-  auto take = [&candidates](std::vector<ConstIndex::Entry>& entries) {
+  auto take = [&candidates, &states](std::vector<ConstIndex::Entry>& entries) {
     entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](ConstIndex::Entry entry) { return entry->second.state != DefStatus::Const; }),
+                                 [&states](ConstIndex::Entry entry) {
+                                   const Held& held = states[static_cast<std::size_t>(entry)];
+                                   return !held.present || held.def.state != DefStatus::Const;
+                                 }),
                   entries.end());
     candidates.insert(candidates.end(), entries.begin(), entries.end());
   };
@@ -313,51 +394,51 @@ void PropConst::forgetOverlapping(const StorageRef& written, const std::string& 
     take(index_.throughPointer);
   }
 
-  // In path order, each once.
-  std::sort(candidates.begin(), candidates.end(),
-            [](ConstIndex::Entry a, ConstIndex::Entry b) { return a->first < b->first; });
+  // Each once.
+  std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-  for (ConstIndex::Entry entry : candidates) forgetIfReached(*entry);
+  for (ConstIndex::Entry entry : candidates) forgetIfReached(entry);
 }
 
-void PropConst::ensureIndexed(DefStateMap& out) {
-  if (index_.map == &out) return;
+void PropConst::ensureIndexed(const States& states) {
+  if (index_.built) return;
   index_ = ConstIndex();
-  index_.map = &out;
-  for (auto& entry : out) indexEntry(entry);
+  index_.built = true;
+  for (std::size_t id = 0; id < states.size(); ++id) indexEntry(static_cast<std::int32_t>(id), states);
 }
 
-void PropConst::indexEntry(DefStateMap::value_type& entry) {
-  if (entry.second.state != DefStatus::Const) return;
-  const Footprint& held = footprintOf(entry.second);
-  for (const std::string& read : held.reads) index_.byRead[read].push_back(&entry);
-  const StorageRef& storage = held.storage;
+void PropConst::indexEntry(std::int32_t id, const States& states) {
+  const Held& held = states[static_cast<std::size_t>(id)];
+  if (!held.present || held.def.state != DefStatus::Const) return;
+  const Footprint& footprint = footprintOf(held.def);
+  for (const std::string& read : footprint.reads) index_.byRead[read].push_back(id);
+  const StorageRef& storage = footprint.storage;
   if (storage.isNone()) return;
   if (!storage.isKnown()) {
-    index_.unknown.push_back(&entry);
+    index_.unknown.push_back(id);
     return;
   }
   const std::vector<StorageRef::Step>& steps = storage.steps();
   if (storage.throughPointer()) {
-    index_.throughPointer.push_back(&entry);
-    index_.byRootOther[storage.root()].push_back(&entry);
+    index_.throughPointer.push_back(id);
+    index_.byRootOther[storage.root()].push_back(id);
   } else if (!steps.empty() && steps.front().kind == StorageRef::Step::Kind::Member) {
-    index_.byMember[storage.root()][steps.front().member].push_back(&entry);
+    index_.byMember[storage.root()][steps.front().member].push_back(id);
   } else {
-    index_.byRootOther[storage.root()].push_back(&entry);
+    index_.byRootOther[storage.root()].push_back(id);
   }
-  if (addressTaken_.count(storage.root()) != 0) index_.addressTaken.push_back(&entry);
+  if (addressTaken_.count(storage.root()) != 0) index_.addressTaken.push_back(id);
 }
 
-void PropConst::forgetCallArguments(ExpressionImpl* call, DefStateMap& out) {
-  for (std::size_t i = 0; i < call->getOperandCount(); ++i) forgetArgument(call->getOperand(i), out);
+void PropConst::forgetCallArguments(ExpressionImpl* call, States& states) {
+  for (std::size_t i = 0; i < call->getOperandCount(); ++i) forgetArgument(call->getOperand(i), states);
 }
 
-void PropConst::forgetArgument(ExpressionImpl* argument, DefStateMap& out) {
+void PropConst::forgetArgument(ExpressionImpl* argument, States& states) {
   if (argument == nullptr) return;
   switch (argument->getKind()) {
     case Kind::AddressOf:
-      forgetOverlapping(StorageRef::of(argument->getOperand(0)), std::string(), out);
+      forgetOverlapping(StorageRef::of(argument->getOperand(0)), pathIdOf(std::string()), states);
       return;
     case Kind::Const:
     case Kind::ConstVector:
@@ -373,10 +454,10 @@ void PropConst::forgetArgument(ExpressionImpl* argument, DefStateMap& out) {
     const TObject* type = argument->typeAfterInference(table_);
     const bool passesValue = type != nullptr && !type->isUnknown() && (type->isBuildIn() || type->isAggregate() ||
                                                                        type->isEnum());
-    if (!passesValue) forgetOverlapping(StorageRef::of(argument).pointee(), std::string(), out);
+    if (!passesValue) forgetOverlapping(StorageRef::of(argument).pointee(), pathIdOf(std::string()), states);
     return;
   }
-  for (std::size_t i = 0; i < argument->getOperandCount(); ++i) forgetArgument(argument->getOperand(i), out);
+  for (std::size_t i = 0; i < argument->getOperandCount(); ++i) forgetArgument(argument->getOperand(i), states);
 }
 
 const PropConst::Footprint& PropConst::footprintOf(const DefState& state) {

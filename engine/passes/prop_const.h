@@ -73,18 +73,10 @@ class PropConst : public Transform {
   // outlives the run; the rewrites stay.
   void run() override;
 
-  // -- The steps of the analysis.
-  // Runs the block's expression statements in order: uses are looked up in
-  // `in`, definitions written to `out`, and `in` follows `out` after each
-  // statement.
-  void transferBlock(LObject* block, DefStateMap& in, DefStateMap& out);
   // Joins a predecessor's map into `in` (not the first predecessor's, which
   // is copied): a path that one side lacks is "not a const", since nothing
   // is known of it along that side.
   static void mergeStates(DefStateMap& in, const DefStateMap& predecessor);
-  // Visits the expression in the slot (null does nothing): definitions,
-  // then replacement of a constant read, or folding in mode 1.
-  void visitSlot(ExpressionImpl** slot, DefStateMap& in, DefStateMap& out);
   // Mode 1: the folded form of the expression, or the expression itself.
   ExpressionImpl* foldExpression(ExpressionImpl* expression);
   // Stores the node into the slot, tagged from every node of what it
@@ -99,23 +91,55 @@ class PropConst : public Transform {
     std::set<std::string> reads;
   };
 
-  // Every assignment target's path, "not a const".
-  static DefStateMap initialStates(const std::vector<LObject*>& assignments);
-  // Defines the target of the assignment in `out` and forgets what the
-  // write may change.
-  void defineTarget(ExpressionImpl* assignment, DefStateMap& out);
+  // The state of one path in a block; a path the block has not met is
+  // absent, which reads and joins take as "not a const".
+  struct Held {
+    DefState def;
+    bool present = false;
+    bool operator==(const Held& other) const {
+      return present == other.present && (!present || def == other.def);
+    }
+  };
+  // Indexed by path number (see pathIds_); paths beyond the end are absent.
+  using States = std::vector<Held>;
+
+  // The number of the path, numbering it when new.
+  std::int32_t internPath(const std::string& path);
+  // Its number; -1 when it has none.
+  std::int32_t pathIdOf(const std::string& path) const;
+  // Equal when every path is, paths beyond an end being absent.
+  static bool sameStates(const States& a, const States& b);
+  static std::size_t presentCount(const States& states);
+  // mergeStates over numbered paths.
+  static void mergeNumbered(States& in, const States& predecessor);
+
+  // -- The steps of the analysis.
+  // Runs the block's expression statements in order on `states`: uses see
+  // the states as they were before the statement, definitions change them.
+  void transferBlock(LObject* block, States& states);
+  // Visits the expression in the slot (null does nothing): definitions,
+  // then replacement of a constant read, or folding in mode 1.
+  void visitSlot(ExpressionImpl** slot, States& states);
+  // The state of the path before the current statement; null when absent.
+  const Held* readState(std::int32_t id, const States& states) const;
+  // The path's state, for writing: what it was before the statement is kept
+  // for the reads of the statement.
+  Held& writeState(std::int32_t id, States& states);
+  // Defines the target of the assignment and forgets what the write may
+  // change.
+  void defineTarget(ExpressionImpl* assignment, States& states);
   // Every other "const" entry whose storage the written storage may overlap,
   // or that reads the written variable, becomes "not a const".
-  void forgetOverlapping(const StorageRef& written, const std::string& writtenPath, DefStateMap& out);
+  void forgetOverlapping(const StorageRef& written, std::int32_t writtenId, States& states);
   // Files the entry under every key a write may reach it by (see
   // ConstIndex); an entry not "const" is left out.
-  void indexEntry(DefStateMap::value_type& entry);
-  // The index of the "const" entries of `out`, built on first use in a block.
-  void ensureIndexed(DefStateMap& out);
+  void indexEntry(std::int32_t id, const States& states);
+  // The index of the "const" entries, built on first use in a block.
+  void ensureIndexed(const States& states);
   // A C function call may write through the arguments it receives as
   // addresses, arrays or pointers.
-  void forgetCallArguments(ExpressionImpl* call, DefStateMap& out);
-  void forgetArgument(ExpressionImpl* argument, DefStateMap& out);
+  void forgetCallArguments(ExpressionImpl* call, States& states);
+  void forgetArgument(ExpressionImpl* argument, States& states);
   // Cached for the current round.
   const Footprint& footprintOf(const DefState& state);
   // The clone of the expression with its operands that subscript a constant
@@ -135,18 +159,22 @@ class PropConst : public Transform {
   std::set<std::string> addressTaken_;
   // Per round: footprints by (definition, constant) identifiers.
   std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
-  // The entries (of the map written) of the paths written by the statement
-  // being visited.
-  std::vector<const DefStateMap::value_type*> touched_;
+  // Per run: the access paths met, numbered in path order (paths first
+  // met while running come after).
+  std::unordered_map<std::string, std::int32_t> pathIds_;
+  // Per statement: the states its writes replaced, for its reads, valid
+  // where stamps_ holds the statement's stamp.
+  States before_;
+  std::vector<std::uint32_t> stamps_;
+  std::uint32_t stamp_ = 0;
 
-  // The "const" entries of the state map a block writes, by what a write
-  // may forget them for, so that a write tests only the entries it may
-  // reach instead of all of them. Entries point into the map, whose
-  // elements stay put while the block runs; an entry that has left "const"
-  // stays filed and is skipped when looked up.
+  // The "const" entries of the states a block writes, by what a write may
+  // forget them for, so that a write tests only the entries it may reach
+  // instead of all of them. An entry that has left "const" stays filed and
+  // is skipped when looked up.
   struct ConstIndex {
-    using Entry = DefStateMap::value_type*;
-    const DefStateMap* map = nullptr;
+    using Entry = std::int32_t;
+    bool built = false;
     // A variable the constant or the target's indexes read.
     std::unordered_map<std::string, std::vector<Entry>> byRead;
     // The storage root, with the first member when the storage starts with
