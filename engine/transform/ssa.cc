@@ -1,5 +1,6 @@
 #include "engine/transform/ssa.h"
 
+#include <algorithm>
 #include <ostream>
 #include <unordered_set>
 
@@ -107,37 +108,48 @@ ExprVarImpl* SSA::ssaKey(const ExpressionImpl* lvalue) {
 }
 
 void SSA::placePhis(const FrontierMap& frontiers) {
-  // Only definingBlocks is listed (in key order); the others are looked up.
-  std::unordered_map<ExprVarImpl*, ExpressionImpl*> recordedTargets;
-  std::unordered_map<LObject*, std::unordered_set<ExprVarImpl*>> keysDefinedIn;
-  std::map<ExprVarImpl*, BlockSet, ObjectIdLess> definingBlocks;
-  std::unordered_map<ExprVarImpl*, std::unordered_set<LObject*>> blocksWithPhi;
+  // Per key: the last target defining it (what its phis copy), the blocks
+  // defining it and the blocks given a phi for it.
+  struct KeyBlocks {
+    ExprVarImpl* key;
+    ExpressionImpl* target;
+    BlockSet defining;
+    std::unordered_set<LObject*> withPhi;
+  };
+  std::vector<KeyBlocks> keys;
+  std::unordered_map<ExprVarImpl*, std::size_t> positions;
 
   IRGraph::NodeList blocks;
   graph_->nodes(blocks);
+  std::vector<ExpressionImpl*> targets;
   for (LObject* block : blocks) {
-    std::vector<ExpressionImpl*> targets;
+    targets.clear();
     collectDefinedTargets(block, targets);
     for (ExpressionImpl* target : targets) {
       ExprVarImpl* key = ssaKey(target);
-      recordedTargets[key] = target;
-      keysDefinedIn[block].insert(key);
-      definingBlocks[key].insert(block);
+      const auto placed = positions.emplace(key, keys.size());
+      if (placed.second) keys.push_back(KeyBlocks{key, target, BlockSet(), {}});
+      KeyBlocks& entry = keys[placed.first->second];
+      entry.target = target;
+      entry.defining.insert(block);
     }
   }
+  // Keys in id order.
+  std::sort(keys.begin(), keys.end(),
+            [](const KeyBlocks& a, const KeyBlocks& b) { return ObjectIdLess()(a.key, b.key); });
 
-  for (const auto& [key, defining] : definingBlocks) {
-    BlockSet work = defining;
+  for (KeyBlocks& entry : keys) {
+    BlockSet work = entry.defining;
     while (!work.empty()) {
       LObject* block = *work.begin();
       work.erase(work.begin());
       const auto frontier = frontiers.find(block);
       if (frontier == frontiers.end()) continue;
       for (LObject* join : frontier->second) {
-        if (!blocksWithPhi[key].insert(join).second) continue;
-        ExpressionImpl* target = recordedTargets[key]->clone();
+        if (!entry.withPhi.insert(join).second) continue;
+        ExpressionImpl* target = entry.target->clone();
         static_cast<StatCompImpl*>(join)->prepend(makeStatExpr(makeAssign(target, makePhi())));
-        if (keysDefinedIn[join].count(key) == 0) work.insert(join);
+        if (entry.defining.count(join) == 0) work.insert(join);
       }
     }
   }
