@@ -123,18 +123,15 @@ void PropConst::run() {
     if (taken.isKnown()) addressTaken_.insert(taken.root());
   }
 
-  // Assignment targets numbered in path order.
+  // Assignment targets numbered as met. Which entries a write forgets does
+  // not depend on the order they are tested in, so no path order is kept.
   pathIds_.clear();
-  std::vector<std::string> targetPaths;
-  targetPaths.reserve(assignments.size());
+  pathIds_.reserve(assignments.size());
   for (LObject* assignment : assignments) {
-    targetPaths.push_back(identifierPathOf(static_cast<ExpressionImpl*>(assignment)->getOperand(0)));
+    internPath(identifierPathOf(static_cast<ExpressionImpl*>(assignment)->getOperand(0)));
   }
-  std::sort(targetPaths.begin(), targetPaths.end());
-  targetPaths.erase(std::unique(targetPaths.begin(), targetPaths.end()), targetPaths.end());
-  for (std::string& path : targetPaths) internPath(path);
   // Every assignment target's path, "not a const".
-  const States initial(targetPaths.size(), Held{DefState{DefStatus::NotConst, nullptr, nullptr}, true});
+  const States initial(pathIds_.size(), Held{DefState{DefStatus::NotConst, nullptr, nullptr}, true});
   before_.assign(initial.size(), Held());
   stamps_.assign(initial.size(), 0);
   stamp_ = 0;

@@ -159,8 +159,7 @@ class PropConst : public Transform {
   std::set<std::string> addressTaken_;
   // Per round: footprints by (definition, constant) identifiers.
   std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
-  // Per run: the access paths met, numbered in path order (paths first
-  // met while running come after).
+  // Per run: the access paths met, numbered in the order met.
   std::unordered_map<std::string, std::int32_t> pathIds_;
   // Per statement: the states its writes replaced, for its reads, valid
   // where stamps_ holds the statement's stamp.
