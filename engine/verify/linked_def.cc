@@ -53,12 +53,9 @@ void traceLinkedObjects(const Status<Source>& source, const Status<Destination>&
       const auto linked = links.find(node);
       if (linked == links.end()) continue;
       for (LObject* partner : linked->second) {
-        auto found = destination.nodeObjects().find(partner);
-        if (found == destination.nodeObjects().end()) {
-          found = destination.allNodeObjects().find(partner);
-          if (found == destination.allNodeObjects().end()) continue;
-        }
-        out[object].insert(found->second.begin(), found->second.end());
+        const auto* found = destination.objectsOf(partner);
+        if (found == nullptr) continue;
+        out[object].insert(found->begin(), found->end());
       }
     }
   }

@@ -1,5 +1,7 @@
 #include "engine/verify/status.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <sstream>
 #include <unordered_map>
@@ -53,33 +55,83 @@ bool tagObjectOf(const Tag* tag, BZCode*& object) {
   return object != nullptr;
 }
 
+namespace {
+
+// A final node of a source naming an object, with both ids.
 template <class T>
-void Status<T>::prepare(const TagInfo& info) {
-  collectObjectNodes(info.filteredSources(), objectNodes_, nodeObjects_);
-  // The "all" pair starts as a copy of what the filtered sources gave.
-  allObjectNodes_ = objectNodes_;
-  allNodeObjects_ = nodeObjects_;
-  collectObjectNodes(info.eliminatedSources(), allObjectNodes_, allNodeObjects_);
-}
+struct ObjectNode {
+  std::uint64_t objectId;
+  std::uint64_t nodeId;
+  T object;
+  LObject* node;
+};
 
 template <class T>
-void Status<T>::collectObjectNodes(const TagInfo::SourceMap& sources, ObjectNodes& objectNodes,
-                                   NodeObjects& nodeObjects) const {
-  std::unordered_map<const LObject*, ObjectSet*> entries;
+void appendObjectNodes(const TagInfo::SourceMap& sources, std::vector<ObjectNode<T>>& out) {
   for (const auto& [source, nodes] : sources) {
     T object = nullptr;
     if (!tagObjectOf(source, object)) continue;
-    NodeSet& objectSet = objectNodes[object];
-    // A source's nodes come in id order.
-    for (LObject* node : nodes) {
-      objectSet.emplace_hint(objectSet.end(), node);
-      // A node is in the lists of each of its sources: its entry is searched
-      // for once.
-      ObjectSet*& objects = entries[node];
-      if (objects == nullptr) objects = &nodeObjects[node];
-      objects->insert(object);
-    }
+    const std::uint64_t objectId = object->id();
+    for (LObject* node : nodes) out.push_back({objectId, node->id(), object, node});
   }
+}
+
+// Groups the pairs both ways; they are sorted on the way and their repeats
+// removed.
+template <class T>
+void groupBothWays(std::vector<ObjectNode<T>>& pairs, typename Status<T>::ObjectNodes& objectNodes,
+                   typename Status<T>::NodeObjects& nodeObjects) {
+  std::sort(pairs.begin(), pairs.end(), [](const ObjectNode<T>& left, const ObjectNode<T>& right) {
+    return left.objectId != right.objectId ? left.objectId < right.objectId : left.nodeId < right.nodeId;
+  });
+  pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                          [](const ObjectNode<T>& left, const ObjectNode<T>& right) {
+                            return left.objectId == right.objectId && left.nodeId == right.nodeId;
+                          }),
+              pairs.end());
+  objectNodes.clear();
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i == 0 || pairs[i].objectId != pairs[i - 1].objectId) {
+      objectNodes.emplace_back(pairs[i].object, TagInfo::NodeList());
+    }
+    objectNodes.back().second.push_back(pairs[i].node);
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const ObjectNode<T>& left, const ObjectNode<T>& right) {
+    return left.nodeId != right.nodeId ? left.nodeId < right.nodeId : left.objectId < right.objectId;
+  });
+  nodeObjects.clear();
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i == 0 || pairs[i].nodeId != pairs[i - 1].nodeId) nodeObjects.emplace_back(pairs[i].node, std::vector<T>());
+    nodeObjects.back().second.push_back(pairs[i].object);
+  }
+}
+
+// The list of the node in entries ordered by node id; null when absent.
+template <class T>
+const std::vector<T>* findNodeEntry(const std::vector<std::pair<LObject*, std::vector<T>>>& entries,
+                                    const LObject* node) {
+  const std::uint64_t id = node->id();
+  const auto found = std::lower_bound(entries.begin(), entries.end(), id,
+                                      [](const auto& entry, std::uint64_t key) { return entry.first->id() < key; });
+  return found != entries.end() && found->first->id() == id ? &found->second : nullptr;
+}
+
+}  // namespace
+
+template <class T>
+void Status<T>::prepare(const TagInfo& info) {
+  std::vector<ObjectNode<T>> pairs;
+  appendObjectNodes(info.filteredSources(), pairs);
+  groupBothWays<T>(pairs, objectNodes_, nodeObjects_);
+  // The "all" pair: what the filtered sources gave and the eliminated ones.
+  appendObjectNodes(info.eliminatedSources(), pairs);
+  groupBothWays<T>(pairs, allObjectNodes_, allNodeObjects_);
+}
+
+template <class T>
+const std::vector<T>* Status<T>::objectsOf(const LObject* node) const {
+  const std::vector<T>* found = findNodeEntry(nodeObjects_, node);
+  return found != nullptr ? found : findNodeEntry(allNodeObjects_, node);
 }
 
 template <class T>

@@ -11,6 +11,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ir/object.h"
 #include "engine/verify/tag_info.h"
@@ -38,18 +40,16 @@ bool tagObjectOf(const Tag* tag, BZCode*& object);
 template <class T>
 class Status {
  public:
-  using ObjectNodes = std::map<T, NodeSet, ObjectIdLess>;
-  using ObjectSet = std::set<T, ObjectIdLess>;
-  using NodeObjects = std::map<LObject*, ObjectSet, ObjectIdLess>;
+  // Object -> its final nodes, and node -> its objects: entries in
+  // ascending id of the key, each list in ascending id without repeats.
+  using ObjectNodes = std::vector<std::pair<T, TagInfo::NodeList>>;
+  using NodeObjects = std::vector<std::pair<LObject*, std::vector<T>>>;
   using ObjectStatuses = std::map<T, StatusCodes, ObjectIdLess>;
 
   // Fills the node maps: from the filtered sources, and from both source
-  // maps for the "all" pair.
+  // maps for the "all" pair. For every source naming an object o, each final
+  // node n of the source joins o's list and o joins n's list.
   void prepare(const TagInfo& info);
-  // Adds, for every source naming an object o, each final node n of the
-  // source to o's set in objectNodes and o to n's set in nodeObjects.
-  void collectObjectNodes(const TagInfo::SourceMap& sources, ObjectNodes& objectNodes,
-                          NodeObjects& nodeObjects) const;
   // For every source naming an object and every final node n of it, adds to
   // the object's codes: 0 when n is linked, 2 when unlinked, 1 when
   // untouched, 5 when none of these.
@@ -72,6 +72,9 @@ class Status {
   const NodeObjects& nodeObjects() const { return nodeObjects_; }
   const ObjectNodes& allObjectNodes() const { return allObjectNodes_; }
   const NodeObjects& allNodeObjects() const { return allNodeObjects_; }
+  // The objects of the node in nodeObjects, else in allNodeObjects; null
+  // when it has none.
+  const std::vector<T>* objectsOf(const LObject* node) const;
   const ObjectStatuses& statuses() const { return statuses_; }
 
  private:

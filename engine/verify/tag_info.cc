@@ -119,14 +119,20 @@ void TagInfo::filter(SourcePredicate isEliminated) {
     } else {
       leaves.push_back(tag);
     }
-    TagSet* own = nullptr;
+    SourceList* own = nullptr;
     for (Tag* leaf : leaves) {
       if (leaf == nullptr || (skipSignalTags_ && leaf->kind() == SignalTagKind)) continue;
       const auto [slot, made] = slots.try_emplace(leaf, gathered.size());
       if (made) gathered.push_back({leaf, {}});
       gathered[slot->second].nodes.push_back(node);
-      if (own == nullptr) own = &nodeSources_.try_emplace(nodeSources_.end(), node)->second;
-      own->insert(leaf);
+      if (own == nullptr) own = &nodeSources_.emplace_back(node, SourceList()).second;
+      own->push_back(leaf);
+    }
+    if (own != nullptr && own->size() > 1) {
+      std::sort(own->begin(), own->end(), ObjectIdLess());
+      own->erase(std::unique(own->begin(), own->end(),
+                             [](const Tag* left, const Tag* right) { return left->id() == right->id(); }),
+                 own->end());
     }
   }
   std::vector<std::pair<std::uint64_t, std::size_t>> order;
@@ -138,6 +144,13 @@ void TagInfo::filter(SourcePredicate isEliminated) {
     SourceMap& filed = isEliminated != nullptr && isEliminated(source.source) ? eliminated_ : filtered_;
     filed.emplace_hint(filed.end(), source.source, std::move(source.nodes));
   }
+}
+
+const TagInfo::SourceList* TagInfo::sourcesOf(const LObject* node) const {
+  const std::uint64_t id = node->id();
+  const auto found = std::lower_bound(nodeSources_.begin(), nodeSources_.end(), id,
+                                      [](const auto& entry, std::uint64_t key) { return entry.first->id() < key; });
+  return found != nodeSources_.end() && found->first->id() == id ? &found->second : nullptr;
 }
 
 bool isEliminatedTagSource(const Tag* tag) {
@@ -202,10 +215,9 @@ void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, co
         const auto linked = links.find(node);
         if (linked == links.end()) continue;
         for (LObject* partner : linked->second) {
-          const auto partnerSources = other.nodeSources().find(partner);
-          if (partnerSources == other.nodeSources().end()) continue;
-          gathered->second.insert(gathered->second.end(), partnerSources->second.begin(),
-                                  partnerSources->second.end());
+          const TagInfo::SourceList* partnerSources = other.sourcesOf(partner);
+          if (partnerSources == nullptr) continue;
+          gathered->second.insert(gathered->second.end(), partnerSources->begin(), partnerSources->end());
         }
       }
       matched.insert(gathered->second.begin(), gathered->second.end());

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/link_table.h"
@@ -51,7 +52,10 @@ class TagInfo : public Object {
   // A leaf tag source -> its final nodes in the order met (repeats kept).
   using SourceMap = std::map<Tag*, NodeList, ObjectIdLess>;
   using NodeTags = std::map<LObject*, Tag*, ObjectIdLess>;
-  using NodeSources = std::map<LObject*, TagSet, ObjectIdLess>;
+  // Node -> its leaf sources: entries in ascending node id, sources in
+  // ascending id without repeats.
+  using SourceList = std::vector<Tag*>;
+  using NodeSources = std::vector<std::pair<LObject*, SourceList>>;
   using SourcePredicate = bool (*)(const Tag*);
 
   // The tags of the slice's root and of everything under it. Neither the
@@ -70,6 +74,8 @@ class TagInfo : public Object {
   const NodeTags& nodeTags() const { return nodeTags_; }
   // Every leaf source of a node, eliminated ones included; filled by filter.
   const NodeSources& nodeSources() const { return nodeSources_; }
+  // The node's entry of nodeSources; null when it has none.
+  const SourceList* sourcesOf(const LObject* node) const;
   const SourceMap& filteredSources() const { return filtered_; }
   const SourceMap& eliminatedSources() const { return eliminated_; }
   bool skipsSignalTags() const { return skipSignalTags_; }

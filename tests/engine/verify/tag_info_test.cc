@@ -96,7 +96,8 @@ TEST_F(TagInformation, SourcesMadeForReadsAreEliminatedWhateverTheirFinalNodes) 
   ASSERT_EQ(info.eliminatedSources().count(read), 1u);
   EXPECT_EQ(info.eliminatedSources().at(read), (TagInfo::NodeList{u, product})) << "nodes in the order met";
   ASSERT_EQ(info.filteredSources().count(computation), 1u);
-  EXPECT_EQ(info.nodeSources().at(product), (TagSet{read, computation})) << "eliminated sources stay a node's";
+  ASSERT_NE(info.sourcesOf(product), nullptr);
+  EXPECT_EQ(*info.sourcesOf(product), (TagInfo::SourceList{read, computation})) << "eliminated sources stay a node's";
 
   const std::pair<LObject*, bool> cases[] = {
       {makeVar("a"), true},
