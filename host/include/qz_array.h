@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,34 @@ enum qzComplexity { qzREAL, qzCOMPLEX };
 
 typedef unsigned char qzLogical;
 
+// The sizes of an array, at least two of them: two are kept in place, more
+// on the heap, so that the common matrix costs no allocation of its own.
+class HOST_API qzDims {
+ public:
+  qzDims() = default;  // 0 x 0
+  qzDims(std::initializer_list<std::size_t> sizes) : qzDims(sizes.begin(), sizes.size()) {}
+  qzDims(const std::size_t* sizes, std::size_t count);
+  qzDims(const std::vector<std::size_t>& sizes) : qzDims(sizes.data(), sizes.size()) {}  // NOLINT
+  qzDims(const qzDims& other) : qzDims(other.data(), other.size()) {}
+  qzDims& operator=(const qzDims& other);
+  ~qzDims() { delete[] heap_; }
+
+  std::size_t size() const { return count_; }
+  const std::size_t* data() const { return heap_ != nullptr ? heap_ : inline_; }
+  std::size_t* data() { return heap_ != nullptr ? heap_ : inline_; }
+  const std::size_t* begin() const { return data(); }
+  const std::size_t* end() const { return data() + count_; }
+  std::size_t operator[](std::size_t i) const { return data()[i]; }
+  std::size_t& operator[](std::size_t i) { return data()[i]; }
+  bool operator==(const qzDims& other) const;
+  bool operator!=(const qzDims& other) const { return !(*this == other); }
+
+ private:
+  std::size_t inline_[2] = {0, 0};
+  std::size_t* heap_ = nullptr;  // all the sizes, when more than two
+  std::size_t count_ = 2;
+};
+
 // The stand-in's representation. Engine code reads and writes arrays through
 // the functions below only; the fields are for the host's own code.
 struct HOST_API qzArray_tag {
@@ -47,7 +76,7 @@ struct HOST_API qzArray_tag {
   std::size_t get_number_of_dimensions() const { return dims.size(); }
 
   qzClassID classID = qzUNKNOWN_CLASS;
-  std::vector<std::size_t> dims{0, 0};
+  qzDims dims;
   std::vector<double> real;           // double
   std::vector<double> imag;           // double, when complex
   bool complex = false;

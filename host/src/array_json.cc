@@ -40,7 +40,7 @@ qzClassID classFromWord(const std::string& word) {
   return qzUNKNOWN_CLASS;
 }
 
-std::size_t product(const std::vector<std::size_t>& dims) {
+std::size_t product(const qzDims& dims) {
   return std::accumulate(dims.begin(), dims.end(), std::size_t{1}, std::multiplies<std::size_t>());
 }
 
@@ -56,7 +56,7 @@ Json memberToJson(const std::unique_ptr<qzArray_tag>& member) {
   return member ? arrayToJson(*member) : emptyDouble();
 }
 
-bool isScalarShape(const std::vector<std::size_t>& dims) { return dims.size() == 2 && dims[0] == 1 && dims[1] == 1; }
+bool isScalarShape(const qzDims& dims) { return dims.size() == 2 && dims[0] == 1 && dims[1] == 1; }
 
 bool isPlainStruct(const qzArray& array) {
   return array.classID == qzSTRUCT_CLASS && isScalarShape(array.dims) &&
@@ -584,7 +584,7 @@ Json arrayToJson(const qzArray& array) {
   Json general = Json::object();
   general[kClassKey] = classWord(array.classID);
   if (array.classID == qzOBJECT_CLASS) general["className"] = array.className;
-  general["dims"] = array.dims;
+  general["dims"] = std::vector<std::size_t>(array.dims.begin(), array.dims.end());
   switch (array.classID) {
     case qzCHAR_CLASS: general["data"] = array.chars; break;
     case qzDOUBLE_CLASS: {

@@ -8,14 +8,9 @@
 
 namespace {
 
-std::size_t elementCount(const std::vector<std::size_t>& dims) {
+std::size_t elementCount(const qzDims& dims) {
+  if (dims.size() == 2) return dims[0] * dims[1];
   return std::accumulate(dims.begin(), dims.end(), std::size_t{1}, std::multiplies<std::size_t>());
-}
-
-std::vector<std::size_t> dimensionsOf(std::size_t ndim, const std::size_t* dims) {
-  std::vector<std::size_t> result(dims, dims + ndim);
-  while (result.size() < 2) result.push_back(result.empty() ? 0 : 1);
-  return result;
 }
 
 // The field's number, or -1; the exported lookup's body, which calls
@@ -34,11 +29,11 @@ int fieldNumber(const qzArray* array, const char* name) {
   return -1;
 }
 
-qzArray* makeArray(qzClassID classID, std::vector<std::size_t> dims) {
+qzArray* makeArray(qzClassID classID, const qzDims& dims) {
   // Default-initialised: the members' own initialisers are all it needs.
   auto* array = new qzArray;
   array->classID = classID;
-  array->dims = std::move(dims);
+  array->dims = dims;
   const std::size_t count = elementCount(array->dims);
   switch (classID) {
     case qzCHAR_CLASS: array->chars.assign(count, '\0'); break;
@@ -53,7 +48,7 @@ qzArray* makeArray(qzClassID classID, std::vector<std::size_t> dims) {
 
 qzArray* makeFieldArray(qzClassID classID, std::size_t ndim, const std::size_t* dims, int nfields,
                         const char** names) {
-  qzArray* array = makeArray(classID, dimensionsOf(ndim, dims));
+  qzArray* array = makeArray(classID, qzDims(dims, ndim));
   // The names first, the members once: adding field by field would widen
   // every element per name.
   for (int f = 0; f < nfields; ++f) {
@@ -72,6 +67,40 @@ std::size_t memberSlot(const qzArray* array, std::size_t index, int field) {
 }
 
 }  // namespace
+
+qzDims::qzDims(const std::size_t* sizes, std::size_t count) {
+  if (count > 2) {
+    heap_ = new std::size_t[count];
+    std::copy(sizes, sizes + count, heap_);
+    count_ = count;
+    return;
+  }
+  // Fewer than two sizes are padded as a column: none gives 0 x 0, one n x 1.
+  if (count >= 1) inline_[0] = sizes[0];
+  inline_[1] = count == 2 ? sizes[1] : count == 1 ? 1 : 0;
+}
+
+qzDims& qzDims::operator=(const qzDims& other) {
+  if (this == &other) return *this;
+  if (other.count_ == 2) {
+    delete[] heap_;
+    heap_ = nullptr;
+    inline_[0] = other.inline_[0];
+    inline_[1] = other.inline_[1];
+    count_ = 2;
+    return *this;
+  }
+  std::size_t* sizes = new std::size_t[other.count_];
+  std::copy(other.begin(), other.end(), sizes);
+  delete[] heap_;
+  heap_ = sizes;
+  count_ = other.count_;
+  return *this;
+}
+
+bool qzDims::operator==(const qzDims& other) const {
+  return count_ == other.count_ && std::equal(begin(), end(), other.begin());
+}
 
 qzArray_tag::qzArray_tag(const qzArray_tag& other)
     : classID(other.classID),
@@ -130,7 +159,7 @@ qzArray* qzCreateLogicalScalar(bool value) {
 qzArray* qzCreateInt32Matrix(std::size_t m, std::size_t n) { return makeArray(qzINT32_CLASS, {m, n}); }
 
 qzArray* qzCreateCellArray_730(std::size_t ndim, const std::size_t* dims) {
-  return makeArray(qzCELL_CLASS, dimensionsOf(ndim, dims));
+  return makeArray(qzCELL_CLASS, qzDims(dims, ndim));
 }
 
 qzArray* qzCreateCellMatrix(std::size_t m, std::size_t n) { return makeArray(qzCELL_CLASS, {m, n}); }
@@ -161,7 +190,7 @@ std::size_t qzGetM(const qzArray* array) { return array != nullptr ? array->dims
 
 std::size_t qzGetN(const qzArray* array) {
   if (array == nullptr) return 0;
-  return elementCount(std::vector<std::size_t>(array->dims.begin() + 1, array->dims.end()));
+  return std::accumulate(array->dims.begin() + 1, array->dims.end(), std::size_t{1}, std::multiplies<std::size_t>());
 }
 
 qzClassID qzGetClassID(const qzArray* array) { return array != nullptr ? array->classID : qzUNKNOWN_CLASS; }

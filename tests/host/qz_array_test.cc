@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "host/include/qz_array.h"
 
@@ -67,6 +68,27 @@ TEST(QzArray, CellsOwnTheirElementsAndCopiesAreDeep) {
   EXPECT_EQ(qzArrayToStdString(qzGetCell_730(copy.get(), 5)), "last");
   EXPECT_EQ(qzGetCell_730(copy.get(), 0), nullptr);
   EXPECT_EQ(qzGetCell_730(copy.get(), 6), nullptr);
+}
+
+TEST(QzArray, ShapesOfAnyRankSurviveCopies) {
+  struct Shape {
+    std::vector<std::size_t> given;
+    std::vector<std::size_t> kept;
+    std::size_t n;
+  };
+  const Shape shapes[] = {{{}, {0, 0}, 0}, {{5}, {5, 1}, 1}, {{2, 3}, {2, 3}, 3}, {{2, 3, 4}, {2, 3, 4}, 12}};
+  for (const Shape& shape : shapes) {
+    auto cell = hold(qzCreateCellArray_730(shape.given.size(), shape.given.data()));
+    auto copy = hold(qzCreateSharedDataCopy(cell.get()));
+    for (const qzArray* array : {cell.get(), copy.get()}) {
+      const std::vector<std::size_t> kept(array->get_dimensions(),
+                                          array->get_dimensions() + array->get_number_of_dimensions());
+      EXPECT_EQ(kept, shape.kept);
+      EXPECT_EQ(qzGetN(array), shape.n);
+      EXPECT_EQ(qzGetNumberOfElements(array), shape.kept[0] * shape.n);
+    }
+    EXPECT_TRUE(copy->dims == cell->dims);
+  }
 }
 
 TEST(QzArray, DataAccessFollowsTheClass) {
