@@ -18,6 +18,10 @@
 #include "host/src/configuration_object.h"
 #include "host/src/model_host.h"
 
+#ifdef DORVA_SIZE_CLASS_ALLOCATOR
+#include <mimalloc.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -124,6 +128,11 @@ int inspect(const runner::RunnerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef DORVA_SIZE_CLASS_ALLOCATOR
+  // A long model's inspection grows its heap to hundreds of megabytes:
+  // 2 MB pages, where the system offers them, spare most of the page faults.
+  mi_option_enable(mi_option_large_os_pages);
+#endif
   const int status = reportingErrors([argc, argv] {
     const auto options = runner::parseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
