@@ -69,11 +69,17 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
     pending.pop_back();
     if (node == nullptr) continue;
     if (accept(node)) nodes.push_back(node);
-    parts.clear();
     // Children are pushed last first, so that the first is offered next.
-    if (statementParts(node, parts)) {
+    const NodeKind kind = node->getKind();
+    if (kind == Kind::StatComp) {
+      const std::size_t first = pending.size();
+      for (StatementImpl* cell : *static_cast<StatCompImpl*>(node)->getStatements()) pending.push_back(cell);
+      std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+    } else if (kind == Kind::StatIf || kind == Kind::StatFor) {
+      parts.clear();
+      statementParts(node, parts);
       for (auto part = parts.rbegin(); part != parts.rend(); ++part) pending.push_back(**part);
-    } else if (node->getKind() == Kind::StatExpr) {
+    } else if (kind == Kind::StatExpr) {
       pending.push_back(static_cast<StatExprImpl*>(node)->getExpression());
     } else if (node->isExpression()) {
       auto* expression = static_cast<ExpressionImpl*>(node);
