@@ -256,7 +256,7 @@ SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn) {
 
 // The next child of the frame's node and the slot that holds it (null for a
 // statement part); false when every child was walked.
-bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
+[[gnu::always_inline]] inline bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
   LObject* node = frame.node;
   switch (node->getKind()) {
     case Kind::StatIf:
@@ -294,8 +294,9 @@ bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
 // below it would have ended. With `revisit` as well, an expression met again
 // is walked again when it or something below it satisfies `revisit` (as the
 // first walk found them), so that such slots keep their repeats.
-void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const NodePredicate& accept,
-                   bool distinct, const NodePredicate* revisit) {
+template <class Accept>
+void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Accept& accept, bool distinct,
+                   const NodePredicate* revisit) {
   if (root == nullptr) return;
   NodeStates met;
   std::vector<SlotFrame> open;
@@ -335,7 +336,25 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const No
   }
 }
 
+// Accepts every node the slot walk offers: slots only ever hold expressions.
+struct AcceptEvery {
+  bool operator()(const LObject*) const { return true; }
+};
+
 }  // namespace
+
+void collectAllExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots) {
+  walkExprSlots(root, slots, AcceptEvery(), false, nullptr);
+}
+
+void collectAllDistinctExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots) {
+  walkExprSlots(root, slots, AcceptEvery(), true, nullptr);
+}
+
+void collectAllExprSlotsRepeating(LObject* root, std::vector<ExpressionImpl**>& slots,
+                                  const NodePredicate& revisit) {
+  walkExprSlots(root, slots, AcceptEvery(), true, &revisit);
+}
 
 void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                         const NodePredicate& accept) {
