@@ -69,11 +69,17 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
     pending.pop_back();
     if (node == nullptr) continue;
     if (accept(node)) nodes.push_back(node);
-    parts.clear();
     // Children are pushed last first, so that the first is offered next.
-    if (statementParts(node, parts)) {
+    const NodeKind kind = node->getKind();
+    if (kind == Kind::StatComp) {
+      const std::size_t first = pending.size();
+      for (StatementImpl* cell : *static_cast<StatCompImpl*>(node)->getStatements()) pending.push_back(cell);
+      std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+    } else if (kind == Kind::StatIf || kind == Kind::StatFor) {
+      parts.clear();
+      statementParts(node, parts);
       for (auto part = parts.rbegin(); part != parts.rend(); ++part) pending.push_back(**part);
-    } else if (node->getKind() == Kind::StatExpr) {
+    } else if (kind == Kind::StatExpr) {
       pending.push_back(static_cast<StatExprImpl*>(node)->getExpression());
     } else if (node->isExpression()) {
       auto* expression = static_cast<ExpressionImpl*>(node);
@@ -250,7 +256,7 @@ SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn) {
 
 // The next child of the frame's node and the slot that holds it (null for a
 // statement part); false when every child was walked.
-bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
+[[gnu::always_inline]] inline bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
   LObject* node = frame.node;
   switch (node->getKind()) {
     case Kind::StatIf:
@@ -288,8 +294,9 @@ bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
 // below it would have ended. With `revisit` as well, an expression met again
 // is walked again when it or something below it satisfies `revisit` (as the
 // first walk found them), so that such slots keep their repeats.
-void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const NodePredicate& accept,
-                   bool distinct, const NodePredicate* revisit) {
+template <class Accept>
+void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Accept& accept, bool distinct,
+                   const NodePredicate* revisit) {
   if (root == nullptr) return;
   NodeStates met;
   std::vector<SlotFrame> open;
@@ -329,7 +336,25 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const No
   }
 }
 
+// Accepts every node the slot walk offers: slots only ever hold expressions.
+struct AcceptEvery {
+  bool operator()(const LObject*) const { return true; }
+};
+
 }  // namespace
+
+void collectAllExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots) {
+  walkExprSlots(root, slots, AcceptEvery(), false, nullptr);
+}
+
+void collectAllDistinctExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots) {
+  walkExprSlots(root, slots, AcceptEvery(), true, nullptr);
+}
+
+void collectAllExprSlotsRepeating(LObject* root, std::vector<ExpressionImpl**>& slots,
+                                  const NodePredicate& revisit) {
+  walkExprSlots(root, slots, AcceptEvery(), true, &revisit);
+}
 
 void collectExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                         const NodePredicate& accept) {

@@ -57,6 +57,14 @@ void collectDistinctExprSlotsIf(LObject* root, std::vector<ExpressionImpl**>& sl
 void collectExprSlotsRepeatingIf(LObject* root, std::vector<ExpressionImpl**>& slots,
                                  const NodePredicate& accept, const NodePredicate& revisit);
 
+// collectExprSlotsIf, collectDistinctExprSlotsIf and
+// collectExprSlotsRepeatingIf accepting every expression, without calling a
+// predicate per node.
+void collectAllExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots);
+void collectAllDistinctExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots);
+void collectAllExprSlotsRepeating(LObject* root, std::vector<ExpressionImpl**>& slots,
+                                  const NodePredicate& revisit);
+
 // collectExprSlotsIf on the node a holder points to (its first field).
 void collectExprSlotsIfForward(LObject* const* holder, std::vector<ExpressionImpl**>& slots,
                                const NodePredicate& accept);

@@ -44,23 +44,116 @@ ModelTagHandler* theModelTagHandler = nullptr;
 
 }  // namespace
 
+// -- The entry table
+
+std::size_t KeyTagTable::home(const KeyObject* key) const {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> 20) &
+         (cells_.size() - 1);
+}
+
+std::size_t KeyTagTable::slotOf(const KeyObject* key) const {
+  const std::size_t mask = cells_.size() - 1;
+  std::size_t at = home(key);
+  while (cells_[at].key != nullptr && cells_[at].key != key) at = (at + 1) & mask;
+  return at;
+}
+
+Tag** KeyTagTable::find(const KeyObject* key) {
+  if (key == nullptr) return hasNullKey_ ? &nullKeyTag_ : nullptr;
+  if (cells_.empty()) return nullptr;
+  Cell& cell = cells_[slotOf(key)];
+  return cell.key != nullptr ? &cell.tag : nullptr;
+}
+
+void KeyTagTable::emplace(KeyObject* key, Tag* tag) {
+  if (find(key) == nullptr) set(key, tag);
+}
+
+void KeyTagTable::set(KeyObject* key, Tag* tag) {
+  if (key == nullptr) {
+    hasNullKey_ = true;
+    nullKeyTag_ = tag;
+    return;
+  }
+  if (cells_.empty()) cells_.resize(1024);
+  std::size_t at = slotOf(key);
+  if (cells_[at].key == nullptr) {
+    if (2 * (count_ + 1) > cells_.size()) {
+      grow();
+      at = slotOf(key);
+    }
+    ++count_;
+  }
+  cells_[at] = Cell{key, tag};
+}
+
+void KeyTagTable::erase(const KeyObject* key) {
+  if (key == nullptr) {
+    hasNullKey_ = false;
+    nullKeyTag_ = nullptr;
+    return;
+  }
+  if (cells_.empty()) return;
+  const std::size_t mask = cells_.size() - 1;
+  std::size_t hole = slotOf(key);
+  if (cells_[hole].key == nullptr) return;
+  --count_;
+  // Moves later cells of the probe run back into the hole, so that no
+  // lookup stops early at it.
+  for (std::size_t at = (hole + 1) & mask; cells_[at].key != nullptr; at = (at + 1) & mask) {
+    const std::size_t want = home(cells_[at].key);
+    // The cell may move into the hole when its home does not lie in the
+    // cyclic range (hole, at].
+    const bool homeAfterHole = hole <= at ? (hole < want && want <= at) : (hole < want || want <= at);
+    if (homeAfterHole) continue;
+    cells_[hole] = cells_[at];
+    hole = at;
+  }
+  cells_[hole] = Cell{};
+}
+
+void KeyTagTable::clear() {
+  cells_.clear();
+  count_ = 0;
+  hasNullKey_ = false;
+  nullKeyTag_ = nullptr;
+}
+
+std::vector<std::pair<KeyObject*, Tag*>> KeyTagTable::list() const {
+  std::vector<std::pair<KeyObject*, Tag*>> entries;
+  entries.reserve(count_ + 1);
+  if (hasNullKey_) entries.emplace_back(nullptr, nullKeyTag_);
+  for (const Cell& cell : cells_) {
+    if (cell.key != nullptr) entries.emplace_back(cell.key, cell.tag);
+  }
+  return entries;
+}
+
+void KeyTagTable::grow() {
+  std::vector<Cell> old(cells_.size() * 2);
+  old.swap(cells_);
+  for (const Cell& cell : old) {
+    if (cell.key != nullptr) cells_[slotOf(cell.key)] = cell;
+  }
+}
+
 // -- Lookup and update
 
-bool TagHandler::hasTag(KeyObject* key) const { return tags_.count(key) != 0; }
+bool TagHandler::hasTag(KeyObject* key) const { return tags_.find(key) != nullptr; }
 
 bool TagHandler::hasTagFor(LObject* object) const { return hasTag(keyForObject(object)); }
 
 Tag* TagHandler::getTag(KeyObject* key) const {
-  const auto found = tags_.find(key);
-  return found == tags_.end() ? nullptr : found->second;
+  Tag* const* found = tags_.find(key);
+  return found == nullptr ? nullptr : *found;
 }
 
 Tag* TagHandler::getTagFor(LObject* object) const { return getTag(keyForObject(object)); }
 
-void TagHandler::setTag(KeyObject* key, Tag* tag) { tags_[key] = tag; }
+void TagHandler::setTag(KeyObject* key, Tag* tag) { tags_.set(key, tag); }
 
 std::vector<std::pair<KeyObject*, Tag*>> TagHandler::entries() const {
-  std::vector<std::pair<KeyObject*, Tag*>> unsorted(tags_.begin(), tags_.end());
+  std::vector<std::pair<KeyObject*, Tag*>> unsorted = tags_.list();
   // Sorts words packing the key's id above the entry's position, so that the
   // comparisons never reach into the key objects. Keys are distinct objects,
   // so ids tie only for a null key, of which there is at most one.
@@ -90,12 +183,11 @@ void TagHandler::setCompositeTag(KeyObject* key, std::int32_t stage, std::vector
 }
 
 void TagHandler::rebuildWithPresentTag(KeyObject* key, std::int32_t stage, std::vector<Tag*> parents) {
-  const auto present = tags_.find(key);
-  if (present != tags_.end()) {
-    if (present->second != nullptr && std::find(parents.begin(), parents.end(), present->second) == parents.end()) {
-      parents.push_back(present->second);
+  if (Tag* const* present = tags_.find(key)) {
+    if (*present != nullptr && std::find(parents.begin(), parents.end(), *present) == parents.end()) {
+      parents.push_back(*present);
     }
-    tags_.erase(present);
+    tags_.erase(key);
   }
   setCompositeTag(key, stage, std::move(parents));
 }
@@ -111,18 +203,15 @@ void TagHandler::combineTags(KeyObject* target, std::int32_t stage, std::vector<
 void TagHandler::combineWithParents(KeyObject* target, std::int32_t stage, std::vector<Tag*> parents) {
   // As rebuildWithPresentTag, with the entry overwritten in place: the key
   // keeps no entry when no composite is made.
-  const auto present = tags_.find(target);
-  if (present != tags_.end() && present->second != nullptr &&
-      std::find(parents.begin(), parents.end(), present->second) == parents.end()) {
-    parents.push_back(present->second);
+  Tag* const* present = tags_.find(target);
+  if (present != nullptr && *present != nullptr && std::find(parents.begin(), parents.end(), *present) == parents.end()) {
+    parents.push_back(*present);
   }
   Tag* composite = parents.empty() ? nullptr : Factory::instance()->createCompositeTag(parents, target, stage);
   if (composite == nullptr) {
-    if (present != tags_.end()) tags_.erase(present);
-  } else if (present != tags_.end()) {
-    present->second = composite;
+    tags_.erase(target);
   } else {
-    tags_.emplace(target, composite);
+    tags_.set(target, composite);
   }
 }
 

@@ -30,6 +30,40 @@ class Tag;
 // The tags a dump describes at its end, in id order.
 using TagSet = std::set<Tag*, ObjectIdLess>;
 
+// The entries of a tag handler: key to tag (which may be null), by key
+// address, in an open-addressing table. Listing order is unspecified.
+class KeyTagTable {
+ public:
+  // The entry's tag cell; null when the key has no entry. Valid until the
+  // next insertion.
+  Tag** find(const KeyObject* key);
+  Tag* const* find(const KeyObject* key) const { return const_cast<KeyTagTable*>(this)->find(key); }
+  // Enters the pair unless the key has an entry.
+  void emplace(KeyObject* key, Tag* tag);
+  // Enters the pair, replacing the key's present tag.
+  void set(KeyObject* key, Tag* tag);
+  void erase(const KeyObject* key);
+  void clear();
+  // Every entry, in no particular order.
+  std::vector<std::pair<KeyObject*, Tag*>> list() const;
+
+ private:
+  struct Cell {
+    KeyObject* key = nullptr;  // null for a free cell
+    Tag* tag = nullptr;
+  };
+  std::size_t home(const KeyObject* key) const;
+  // The cell holding the (non-null) key, or the free cell where it would go.
+  std::size_t slotOf(const KeyObject* key) const;
+  void grow();
+
+  std::vector<Cell> cells_;
+  std::size_t count_ = 0;
+  // The null key's entry, kept apart from the cells.
+  bool hasNullKey_ = false;
+  Tag* nullKeyTag_ = nullptr;
+};
+
 class TagHandler : public Object {
  public:
   TagHandler() = default;
@@ -81,7 +115,7 @@ class TagHandler : public Object {
 
  private:
   // Looked up by key address; entries() puts them in key order.
-  std::unordered_map<KeyObject*, Tag*> tags_;
+  KeyTagTable tags_;
 };
 
 class CodeTagHandler : public TagHandler {

@@ -1,6 +1,8 @@
 #include "engine/tags/tag_key.h"
 
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
@@ -22,7 +24,55 @@ Key* internedKey(std::unordered_map<Address, Key*>& table, Address address, Crea
 }
 
 std::unordered_map<ExpressionImpl**, ExprRef*> slotKeys;
-std::unordered_map<LObject*, LObjectVal*> objectKeys;
+
+// The object keys: entries are never removed, so an open-addressing table
+// of address and key pairs serves, looked up far more often than filled.
+class ObjectKeyTable {
+ public:
+  LObjectVal* intern(LObject* object) {
+    if (cells_.empty()) cells_.resize(kInitialCapacity);
+    std::size_t at = find(object);
+    if (cells_[at].object == object && cells_[at].key != nullptr) return cells_[at].key;
+    LObjectVal* key = Factory::instance()->createLObjectVal(object);
+    if (key == nullptr) return key;
+    if (2 * (count_ + 1) > cells_.size()) {
+      grow();
+      at = find(object);
+    }
+    cells_[at] = Cell{object, key};
+    ++count_;
+    return key;
+  }
+
+ private:
+  static constexpr std::size_t kInitialCapacity = 1024;
+  struct Cell {
+    LObject* object = nullptr;
+    LObjectVal* key = nullptr;  // null for a free cell
+  };
+
+  // The cell holding the object, or the free cell where it would go.
+  std::size_t find(const LObject* object) const {
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(object) >> 4) *
+                                              0x9E3779B97F4A7C15ull >> 20) & mask;
+    while (cells_[at].key != nullptr && cells_[at].object != object) at = (at + 1) & mask;
+    return at;
+  }
+
+  void grow() {
+    std::vector<Cell> old(cells_.size() * 2);
+    old.swap(cells_);
+    for (const Cell& cell : old) {
+      if (cell.key != nullptr) cells_[find(cell.object)] = cell;
+    }
+  }
+
+  std::vector<Cell> cells_;
+  std::size_t count_ = 0;
+};
+
+ObjectKeyTable objectKeys;
 
 // A retired operand cell's key is detached and forgotten: the next request
 // for the address makes a new key, which no handler holds a tag under.
@@ -63,7 +113,7 @@ ExprRef* keyForSlot(ExpressionImpl** slot) {
 }
 
 LObjectVal* keyForObject(LObject* object) {
-  return internedKey(objectKeys, object, [](LObject* o) { return Factory::instance()->createLObjectVal(o); });
+  return objectKeys.intern(object);
 }
 
 }  // namespace DVIR

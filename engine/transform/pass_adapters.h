@@ -44,7 +44,7 @@ namespace adapters {
 // Every expression slot under root, in the order the functors see them.
 inline std::vector<ExpressionImpl**> expressionSlotsUnder(LObject* root) {
   std::vector<ExpressionImpl**> slots;
-  collectExprSlotsIf(root, slots, [](const LObject* node) { return node->isExpression(); });
+  collectAllExprSlots(root, slots);
   return slots;
 }
 
@@ -88,7 +88,7 @@ struct OncePerSlot<P, std::void_t<decltype(P::kOncePerSlot)>> : std::bool_consta
 // The same without the repeats of shared subexpressions.
 inline std::vector<ExpressionImpl**> distinctExpressionSlotsUnder(LObject* root) {
   std::vector<ExpressionImpl**> slots;
-  collectDistinctExprSlotsIf(root, slots, [](const LObject* node) { return node->isExpression(); });
+  collectAllDistinctExprSlots(root, slots);
   return slots;
 }
 
@@ -227,8 +227,7 @@ std::vector<ExpressionImpl**> graphSlotsFor(LObject* root) {
     return distinctExpressionSlotsUnder(root);
   } else if constexpr (RevisitsSome<P>::value) {
     std::vector<ExpressionImpl**> slots;
-    collectExprSlotsRepeatingIf(root, slots, [](const LObject* node) { return node->isExpression(); },
-                                [](const LObject* node) { return P::revisits(node); });
+    collectAllExprSlotsRepeating(root, slots, [](const LObject* node) { return P::revisits(node); });
     return slots;
   } else {
     return expressionSlotsUnder(root);

@@ -285,6 +285,9 @@ TEST(TreeWalks, RandomTreesComeInTheOrderOfTheRecursiveWalks) {
     collectExprSlotsIf(root, exprSlots, always);
     reference::exprSlots(root, expectedExprSlots);
     EXPECT_EQ(exprSlots, expectedExprSlots) << "seed " << seed;
+    std::vector<ExpressionImpl**> allSlots;
+    collectAllExprSlots(root, allSlots);
+    EXPECT_EQ(allSlots, expectedExprSlots) << "seed " << seed;
     std::vector<StatementImpl**> statSlots, expectedStatSlots;
     collectStatSlotsIf(root, statSlots, always);
     reference::statSlots(root, expectedStatSlots);
@@ -312,6 +315,10 @@ TEST(TreeWalks, DistinctSlotsAreTheFirstPlacesOfEverySlot) {
     EXPECT_LT(firstPlaces.size(), everyPath.size()) << "the fixture shares subexpressions";
     EXPECT_EQ(distinct, firstPlaces);
   }
+  std::vector<ExpressionImpl**> distinct, allDistinct;
+  collectDistinctExprSlotsIf(body, distinct, always);
+  collectAllDistinctExprSlots(body, allDistinct);
+  EXPECT_EQ(allDistinct, distinct);
 }
 
 // The same chain: a shared product is walked again only when it holds a
@@ -337,6 +344,9 @@ TEST(TreeWalks, RepeatingSlotsKeepOnlyThePathsIntoRevisitedNodes) {
     std::vector<ExpressionImpl**> slots;
     collectExprSlotsRepeatingIf(body, slots, always, revisit);
     EXPECT_EQ(slots, *expected);
+    std::vector<ExpressionImpl**> allSlots;
+    collectAllExprSlotsRepeating(body, allSlots, revisit);
+    EXPECT_EQ(allSlots, *expected);
   }
 }
 

@@ -133,6 +133,32 @@ TEST_F(CombineTags, ParentsAreTheSourcesTagsThenTheTargetsOwn) {
   EXPECT_EQ(handler.getTagFor(t), nullptr);
 }
 
+// Enough entries that the table grows several times, then every third one
+// removed: the rest keep their tags and the removed ones have none.
+TEST(TagHandlers, KeepTheirEntriesAcrossGrowthAndRemovals) {
+  TagHandler& handler = *factory().createCodeTagHandler();
+  std::vector<KeyObject*> keys;
+  std::vector<Tag*> tags;
+  for (int i = 0; i < 3000; ++i) {
+    ExpressionImpl* variable = makeVar("v");
+    keys.push_back(keyForObject(variable));
+    tags.push_back(lineTag(variable, i));
+    handler.setTag(keys.back(), tags.back());
+  }
+  handler.setTag(nullptr, tags[0]);
+  // A key whose entry holds no tag loses it when no composite can be made.
+  for (std::size_t i = 0; i < keys.size(); i += 3) {
+    handler.setTag(keys[i], nullptr);
+    handler.combineWithParents(keys[i], 0, {});
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(handler.getTag(keys[i]), i % 3 == 0 ? nullptr : tags[i]) << i;
+    EXPECT_EQ(handler.hasTag(keys[i]), i % 3 != 0) << i;
+  }
+  EXPECT_EQ(handler.getTag(nullptr), tags[0]);
+  EXPECT_EQ(handler.entries().size(), keys.size() - keys.size() / 3 + 1);
+}
+
 TEST(TagHandlers, AreProcessWideAndResetBetweenInspections) {
   EXPECT_EQ(codeTagHandler(), codeTagHandler());
   EXPECT_EQ(modelTagHandler()->kind(), 1);
