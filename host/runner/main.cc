@@ -130,7 +130,9 @@ int inspect(const runner::RunnerOptions& options) {
 int main(int argc, char** argv) {
 #ifdef DORVA_SIZE_CLASS_ALLOCATOR
   // A long model's inspection grows its heap to hundreds of megabytes:
-  // 2 MB pages, where the system offers them, spare most of the page faults.
+  // memory committed in whole segments from the first one, in 2 MB pages
+  // where the system offers them, spares most of the page faults.
+  mi_option_set(mi_option_eager_commit_delay, 0);
   mi_option_enable(mi_option_large_os_pages);
 #endif
   const int status = reportingErrors([argc, argv] {
