@@ -71,6 +71,8 @@ enum : NodeKind {
 };
 }  // namespace Kind
 
+class LObjectVal;
+
 class LObject : public Object {
  public:
   explicit LObject(NodeKind kind);
@@ -84,8 +86,22 @@ class LObject : public Object {
   virtual bool isUnary() const { return false; }
   virtual bool isModelFunction() const { return false; }
 
+  // The key this object's tags are kept under, once the key table made it
+  // (engine/tags/tag_key.h): remembered here so that the lookups skip the table.
+  LObjectVal* rememberedKey() const { return key_.key; }
+  void rememberKey(LObjectVal* key) const { key_.key = key; }
+
  private:
+  // A copy is another object, with a key of its own: it starts without one.
+  struct RememberedKey {
+    LObjectVal* key = nullptr;
+    RememberedKey() = default;
+    RememberedKey(const RememberedKey&) {}
+    RememberedKey& operator=(const RememberedKey&) { return *this; }
+  };
+
   NodeKind kind_;
+  mutable RememberedKey key_;
 };
 
 // The printed name of the object's kind (empty outside 5 to 56), followed by

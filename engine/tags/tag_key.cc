@@ -113,7 +113,11 @@ ExprRef* keyForSlot(ExpressionImpl** slot) {
 }
 
 LObjectVal* keyForObject(LObject* object) {
-  return objectKeys.intern(object);
+  if (object == nullptr) return objectKeys.intern(object);
+  if (LObjectVal* key = object->rememberedKey()) return key;
+  LObjectVal* key = objectKeys.intern(object);
+  object->rememberKey(key);
+  return key;
 }
 
 }  // namespace DVIR
