@@ -86,8 +86,8 @@ class LObject : public Object {
   virtual bool isUnary() const { return false; }
   virtual bool isModelFunction() const { return false; }
 
-  // The key this object's tags are kept under, once the key table made it
-  // (engine/tags/tag_key.h): remembered here so that the lookups skip the table.
+  // The key this object's tags are kept under (engine/tags/tag_key.h), made
+  // on the first request and kept here.
   LObjectVal* rememberedKey() const { return key_.key; }
   void rememberKey(LObjectVal* key) const { key_.key = key; }
 

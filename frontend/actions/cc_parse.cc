@@ -236,6 +236,9 @@ bool CCParse::passesFirstValue(int production) const {
 }
 
 bool CCParse::mayRejectValue(int nonterm) const {
+  // A null value of these is a reduction an action cancelled (e.g. its shared
+  // specifier was taken by another parse, or a K&R definition whose parts were
+  // cancelled): it cannot stand. Some are checked further when not null.
   switch (nonterm) {
     case NT_DirectNewDeclarator:
     case NT_Statement:
@@ -262,33 +265,17 @@ bool CCParse::mayRejectValue(int nonterm) const {
 }
 
 bool CCParse::acceptNonterminalValue(int nonterm, SemanticValue sval) {
+  if (!mayRejectValue(nonterm)) return true;
+  if (sval == 0) return false;
   switch (nonterm) {
-    case NT_DirectNewDeclarator:
-    case NT_Statement:
-    case NT_Declaration:
-    case NT_DirectDeclarator:
-    case NT_DirectAbstractDeclarator:
-    case NT_ParameterDeclaration:
-    case NT_MemberDeclaration:
-    case NT_CDtorProtoDecl:
-    case NT_TemplateDeclaration:
-    case NT_TemplateParameterList:
-    case NT_TemplateArgument:
-    case NT_KandRDirectDeclarator:
-    // A K&R definition whose parts were cancelled must not reach the top form.
-    case NT_KandRFunctionDefinition:
-    case NT_KandRFunctionDefinitionImplInt:
-      return sval != 0;
-    // A null value here is a reduction an action cancelled (its shared
-    // specifier was taken by another parse): it cannot stand either.
     case NT_SimpleDeclaration:
-      return sval != 0 && keepTypenameColonColonName(nodeOf<Declaration>(sval));
+      return keepTypenameColonColonName(nodeOf<Declaration>(sval));
     case NT_FunctionDefinition:
-      return sval != 0 && keepFunctionDefinition(nodeOf<Function>(sval));
+      return keepFunctionDefinition(nodeOf<Function>(sval));
     case NT_FDDeclarator:
-      return sval != 0 && keepFDDeclarator(nodeOf<IDeclarator>(sval));
+      return keepFDDeclarator(nodeOf<IDeclarator>(sval));
     case NT_UnqualifiedDeclarator:
-      return sval != 0 && keepUnqualifiedDeclarator(nodeOf<IDeclarator>(sval));
+      return keepUnqualifiedDeclarator(nodeOf<IDeclarator>(sval));
     default:
       return true;
   }
