@@ -183,13 +183,7 @@ void TagHandler::setCompositeTag(KeyObject* key, std::int32_t stage, std::vector
 }
 
 void TagHandler::rebuildWithPresentTag(KeyObject* key, std::int32_t stage, std::vector<Tag*> parents) {
-  if (Tag* const* present = tags_.find(key)) {
-    if (*present != nullptr && std::find(parents.begin(), parents.end(), *present) == parents.end()) {
-      parents.push_back(*present);
-    }
-    tags_.erase(key);
-  }
-  setCompositeTag(key, stage, std::move(parents));
+  combineWithParents(key, stage, std::move(parents));
 }
 
 void TagHandler::combineTags(KeyObject* target, std::int32_t stage, std::vector<KeyObject*> sources) {
@@ -201,8 +195,8 @@ void TagHandler::combineTags(KeyObject* target, std::int32_t stage, std::vector<
 }
 
 void TagHandler::combineWithParents(KeyObject* target, std::int32_t stage, std::vector<Tag*> parents) {
-  // As rebuildWithPresentTag, with the entry overwritten in place: the key
-  // keeps no entry when no composite is made.
+  // The present tag joins the parents unless already among them; the entry
+  // is overwritten in place, and the key keeps none when no composite is made.
   Tag* const* present = tags_.find(target);
   if (present != nullptr && *present != nullptr && std::find(parents.begin(), parents.end(), *present) == parents.end()) {
     parents.push_back(*present);
