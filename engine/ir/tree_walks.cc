@@ -1,8 +1,8 @@
 #include "engine/ir/tree_walks.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -15,39 +15,24 @@ namespace DVIR {
 
 namespace {
 
-// The parts of an if statement that the walks enter, in walk order.
-void ifParts(StatIfImpl* statement, std::vector<StatementImpl**>& parts) {
-  parts.push_back(statement->getConditionSlot());
-  if (statement->hasThen()) parts.push_back(statement->getThenSlot());
-  if (statement->hasElse()) parts.push_back(statement->getElseSlot());
-}
-
-// The set parts of a loop, in walk order.
-void loopParts(StatForImpl* loop, std::vector<StatementImpl**>& parts) {
-  for (StatementImpl** part :
-       {loop->getInitSlot(), loop->getConditionSlot(), loop->getBodySlot(), loop->getStepSlot()}) {
-    if (*part != nullptr) parts.push_back(part);
+// The present parts of an if statement (condition, then, else branches when
+// they hold statements) or of a loop (init, condition, body, step when set),
+// in walk order; answers their count.
+std::size_t presentParts(LObject* node, std::array<StatementImpl**, 4>& parts) {
+  std::size_t count = 0;
+  if (node->getKind() == Kind::StatIf) {
+    auto* statement = static_cast<StatIfImpl*>(node);
+    parts[count++] = statement->getConditionSlot();
+    if (statement->hasThen()) parts[count++] = statement->getThenSlot();
+    if (statement->hasElse()) parts[count++] = statement->getElseSlot();
+  } else {
+    auto* loop = static_cast<StatForImpl*>(node);
+    for (StatementImpl** part :
+         {loop->getInitSlot(), loop->getConditionSlot(), loop->getBodySlot(), loop->getStepSlot()}) {
+      if (*part != nullptr) parts[count++] = part;
+    }
   }
-}
-
-// The statement fields and cells directly below a statement; false for a
-// node that is not an if, loop or compound statement.
-bool statementParts(LObject* node, std::vector<StatementImpl**>& parts) {
-  switch (node->getKind()) {
-    case Kind::StatIf:
-      ifParts(static_cast<StatIfImpl*>(node), parts);
-      return true;
-    case Kind::StatFor:
-      loopParts(static_cast<StatForImpl*>(node), parts);
-      return true;
-    case Kind::StatComp:
-      for (StatementImpl*& cell : *static_cast<StatCompImpl*>(node)->getStatements()) {
-        parts.push_back(&cell);
-      }
-      return true;
-    default:
-      return false;
-  }
+  return count;
 }
 
 [[noreturn]] void unsupportedNode(const LObject* node) {
@@ -63,7 +48,7 @@ bool statementParts(LObject* node, std::vector<StatementImpl**>& parts) {
 
 void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept) {
   std::vector<LObject*> pending{root};
-  std::vector<StatementImpl**> parts;
+  std::array<StatementImpl**, 4> parts{};
   while (!pending.empty()) {
     LObject* node = pending.back();
     pending.pop_back();
@@ -72,13 +57,10 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
     // Children are pushed last first, so that the first is offered next.
     const NodeKind kind = node->getKind();
     if (kind == Kind::StatComp) {
-      const std::size_t first = pending.size();
-      for (StatementImpl* cell : *static_cast<StatCompImpl*>(node)->getStatements()) pending.push_back(cell);
-      std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+      const StatementList& cells = *static_cast<StatCompImpl*>(node)->getStatements();
+      for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) pending.push_back(*cell);
     } else if (kind == Kind::StatIf || kind == Kind::StatFor) {
-      parts.clear();
-      statementParts(node, parts);
-      for (auto part = parts.rbegin(); part != parts.rend(); ++part) pending.push_back(**part);
+      for (std::size_t i = presentParts(node, parts); i > 0; --i) pending.push_back(*parts[i - 1]);
     } else if (kind == Kind::StatExpr) {
       pending.push_back(static_cast<StatExprImpl*>(node)->getExpression());
     } else if (node->isExpression()) {
@@ -126,10 +108,19 @@ class NodeStates {
   NodeStates(const NodeStates&) = delete;
   NodeStates& operator=(const NodeStates&) = delete;
 
-  // The node's state; kAbsent when it has none.
-  std::uint8_t get(const LObject* node) const {
-    const std::size_t at = find(node);
-    return cells_.stamps[at] == cells_.generation ? cells_.states[at] : kAbsent;
+  // Gives the node the state unless it has one; answers the state it had.
+  std::uint8_t claim(const LObject* node, std::uint8_t state) {
+    std::size_t at = find(node);
+    if (cells_.stamps[at] == cells_.generation) return cells_.states[at];
+    if (2 * (count_ + 1) > cells_.keys.size()) {
+      grow();
+      at = find(node);
+    }
+    cells_.keys[at] = node;
+    cells_.stamps[at] = cells_.generation;
+    cells_.states[at] = state;
+    ++count_;
+    return kAbsent;
   }
   // Gives the node a state (never kAbsent); answers its previous one.
   std::uint8_t set(const LObject* node, std::uint8_t state) {
@@ -212,127 +203,154 @@ constexpr std::uint8_t kEntered = 1;
 constexpr std::uint8_t kWalkedHolding = 2;
 constexpr std::uint8_t kWalkedClean = 3;
 
+// How a frame finds its node's children.
+enum class FrameForm : std::uint8_t { Expression, StatExpr, Compound, IfOrLoop, Unsupported };
+
 // One node of the children-first walk whose children are being walked: the
 // node, where it is held (listed once its children are done, if accepted),
-// the statement parts of an if statement or loop (as they were when the
-// walk came to it), the next cell of a compound statement and the next
-// child to walk.
+// the next cell of a compound statement and the index of the next child.
 struct SlotFrame {
   LObject* node;
   ExpressionImpl** heldIn;  // null for statements and the root
-  std::array<StatementImpl**, 4> parts{};
-  std::size_t partCount = 0;
-  StatementList::iterator cell{};
-  std::size_t next = 0;
-  bool holds = false;  // see walkExprSlots
+  StatementList::iterator cell;
+  std::uint32_t next;
+  FrameForm form;
+  bool holds;  // see walkExprSlots
 };
 
-SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn) {
-  SlotFrame frame{node, heldIn};
+FrameForm formOf(LObject* node) {
   switch (node->getKind()) {
-    case Kind::StatIf: {
-      auto* statement = static_cast<StatIfImpl*>(node);
-      frame.parts[frame.partCount++] = statement->getConditionSlot();
-      if (statement->hasThen()) frame.parts[frame.partCount++] = statement->getThenSlot();
-      if (statement->hasElse()) frame.parts[frame.partCount++] = statement->getElseSlot();
-      break;
-    }
-    case Kind::StatFor: {
-      auto* loop = static_cast<StatForImpl*>(node);
-      for (StatementImpl** part :
-           {loop->getInitSlot(), loop->getConditionSlot(), loop->getBodySlot(), loop->getStepSlot()}) {
-        if (*part != nullptr) frame.parts[frame.partCount++] = part;
-      }
-      break;
-    }
+    case Kind::StatExpr:
+      return FrameForm::StatExpr;
     case Kind::StatComp:
-      frame.cell = static_cast<StatCompImpl*>(node)->getStatements()->begin();
-      break;
+      return FrameForm::Compound;
+    case Kind::StatIf:
+    case Kind::StatFor:
+      return FrameForm::IfOrLoop;
     default:
-      break;
+      return node->isExpression() ? FrameForm::Expression : FrameForm::Unsupported;
   }
+}
+
+SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn, FrameForm form) {
+  SlotFrame frame{node, heldIn, StatementList::iterator(), 0, form, false};
+  if (form == FrameForm::Compound) frame.cell = static_cast<StatCompImpl*>(node)->getStatements()->begin();
   return frame;
 }
 
+// The open frames of a walk, a stack over a vector that only grows, so that
+// opening a frame is a store.
+class FrameStack {
+ public:
+  FrameStack() : frames_(kInitialDepth) {}
+  bool empty() const { return top_ == 0; }
+  SlotFrame& back() { return frames_[top_ - 1]; }
+  void push(const SlotFrame& frame) {
+    if (top_ == frames_.size()) frames_.resize(2 * top_);
+    frames_[top_++] = frame;
+  }
+  SlotFrame pop() { return frames_[--top_]; }
+
+ private:
+  static constexpr std::size_t kInitialDepth = 64;
+  std::vector<SlotFrame> frames_;
+  std::size_t top_ = 0;
+};
+
 // The next child of the frame's node and the slot that holds it (null for a
-// statement part); false when every child was walked.
-[[gnu::always_inline]] inline bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot) {
-  LObject* node = frame.node;
-  switch (node->getKind()) {
-    case Kind::StatIf:
-    case Kind::StatFor:
-      if (frame.next >= frame.partCount) return false;
-      child = *frame.parts[frame.next++];
-      slot = nullptr;
-      return true;
-    case Kind::StatComp:
-      if (frame.cell == static_cast<StatCompImpl*>(node)->getStatements()->end()) return false;
-      child = *frame.cell++;
-      slot = nullptr;
-      return true;
-    case Kind::StatExpr: {
-      if (frame.next++ > 0) return false;
-      auto* statement = static_cast<StatExprImpl*>(node);
-      child = statement->getExpression();
-      slot = statement->getExpressionSlot();
+// statement part); false when every child was walked. `isExpression` tells
+// whether the child is known to be an expression (an operand or a
+// statement's expression) rather than a statement part.
+[[gnu::always_inline]] inline bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot,
+                                             bool& isExpression) {
+  switch (frame.form) {
+    case FrameForm::Expression: {
+      auto* expression = static_cast<ExpressionImpl*>(frame.node);
+      if (frame.next >= expression->getOperandCount()) return false;
+      slot = expression->getOperandSlot(frame.next++);
+      child = *slot;
+      isExpression = true;
       return true;
     }
-    default:
+    case FrameForm::StatExpr: {
+      if (frame.next++ > 0) return false;
+      slot = static_cast<StatExprImpl*>(frame.node)->getExpressionSlot();
+      child = *slot;
+      isExpression = true;
+      return true;
+    }
+    case FrameForm::Compound:
+      if (frame.cell == static_cast<StatCompImpl*>(frame.node)->getStatements()->end()) return false;
+      child = *frame.cell++;
+      slot = nullptr;
+      isExpression = false;
+      return true;
+    case FrameForm::IfOrLoop: {
+      std::array<StatementImpl**, 4> parts{};
+      if (frame.next >= presentParts(frame.node, parts)) return false;
+      child = *parts[frame.next++];
+      slot = nullptr;
+      isExpression = false;
+      return true;
+    }
+    case FrameForm::Unsupported:
       break;
   }
-  if (!node->isExpression()) unsupportedNode(node);
-  auto* expression = static_cast<ExpressionImpl*>(node);
-  if (frame.next >= expression->getOperandCount()) return false;
-  child = expression->getOperand(frame.next);
-  slot = expression->getOperandSlot(frame.next);
-  ++frame.next;
-  return true;
+  unsupportedNode(frame.node);
 }
 
 // The slot walk; with `distinct`, an expression met again is not walked
 // again: only the slot that holds it this time is listed, where the walk
 // below it would have ended. With `revisit` as well, an expression met again
 // is walked again when it or something below it satisfies `revisit` (as the
-// first walk found them), so that such slots keep their repeats.
+// first walk found them), so that such slots keep their repeats. An
+// expression without operands is listed as soon as it is met: walking it
+// again would list the same slot, so it needs no record.
 template <class Accept>
 void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Accept& accept, bool distinct,
                    const NodePredicate* revisit) {
   if (root == nullptr) return;
-  NodeStates met;
-  std::vector<SlotFrame> open;
-  open.push_back(slotFrame(root, nullptr));
+  std::optional<NodeStates> met;
+  if (distinct) met.emplace();
+  FrameStack open;
+  open.push(slotFrame(root, nullptr, formOf(root)));
   while (!open.empty()) {
     LObject* child = nullptr;
     ExpressionImpl** slot = nullptr;
-    if (nextChild(open.back(), child, slot)) {
+    bool isExpression = false;
+    if (nextChild(open.back(), child, slot, isExpression)) {
       if (child == nullptr) continue;
-      if (distinct && child->isExpression()) {
-        const std::uint8_t state = met.get(child);
-        if (state != NodeStates::kAbsent) {
-          if (revisit != nullptr && state == kWalkedHolding) {
-            open.back().holds = true;
-            open.push_back(slotFrame(child, slot));
-            open.back().holds = true;
-            continue;
-          }
-          if (accept(child)) slots.push_back(slot);
+      const FrameForm form = isExpression ? FrameForm::Expression : formOf(child);
+      if (form == FrameForm::Expression) {
+        if (static_cast<ExpressionImpl*>(child)->getOperandCount() == 0) {
+          if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
+          if (slot != nullptr && accept(child)) slots.push_back(slot);
           continue;
         }
-        met.set(child, kEntered);
+        if (distinct) {
+          const std::uint8_t state = met->claim(child, kEntered);
+          if (state != NodeStates::kAbsent) {
+            if (revisit != nullptr && state == kWalkedHolding) {
+              open.back().holds = true;
+              open.push(slotFrame(child, slot, form));
+              open.back().holds = true;
+              continue;
+            }
+            if (slot != nullptr && accept(child)) slots.push_back(slot);
+            continue;
+          }
+        }
       }
-      open.push_back(slotFrame(child, slot));
+      open.push(slotFrame(child, slot, form));
       if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
       continue;
     }
-    LObject* const node = open.back().node;
-    ExpressionImpl** const heldIn = open.back().heldIn;
-    const bool holds = open.back().holds;
-    open.pop_back();
+    const SlotFrame done = open.pop();
     if (revisit != nullptr) {
-      if (node->isExpression()) met.set(node, holds ? kWalkedHolding : kWalkedClean);
-      if (holds && !open.empty()) open.back().holds = true;
+      if (done.form == FrameForm::Expression) met->set(done.node, done.holds ? kWalkedHolding : kWalkedClean);
+      if (done.holds && !open.empty()) open.back().holds = true;
     }
-    if (heldIn != nullptr && accept(node)) slots.push_back(heldIn);
+    if (done.heldIn != nullptr && accept(done.node)) slots.push_back(done.heldIn);
   }
 }
 
@@ -375,11 +393,18 @@ void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
                         const NodePredicate& accept) {
   if (root == nullptr) return;
   std::vector<StatementImpl**> pending;
-  std::vector<StatementImpl**> parts;
-  const auto pushParts = [&pending, &parts](LObject* node) {
-    parts.clear();
-    if (!statementParts(node, parts)) return;
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) pending.push_back(*part);
+  // The statement fields and cells directly below a node, last first, so
+  // that the first is taken next; a node that is not an if, loop or
+  // compound statement has none.
+  const auto pushParts = [&pending](LObject* node) {
+    const NodeKind kind = node->getKind();
+    if (kind == Kind::StatComp) {
+      StatementList& cells = *static_cast<StatCompImpl*>(node)->getStatements();
+      for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) pending.push_back(&*cell);
+    } else if (kind == Kind::StatIf || kind == Kind::StatFor) {
+      std::array<StatementImpl**, 4> parts{};
+      for (std::size_t i = presentParts(node, parts); i > 0; --i) pending.push_back(parts[i - 1]);
+    }
   };
   pushParts(root);
   while (!pending.empty()) {
