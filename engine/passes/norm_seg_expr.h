@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <set>
 
+#include "engine/ir/language_object.h"
 #include "engine/ir/object.h"
 
 namespace DVIR {
@@ -31,6 +32,8 @@ class NormSegExpr : public Object {
 
   // The source it stores sat in a slot below, which it has already handled.
   static constexpr bool kOncePerSlot = true;
+  // Only a segment list is rewritten.
+  static constexpr NodeKind kRewrittenKind = Kind::Seg;
 
   // The number of elements the node determines; 0 when it does not.
   static std::uint64_t elementCount(const ExpressionImpl* node);

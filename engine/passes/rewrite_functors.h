@@ -13,6 +13,7 @@
 
 #include <iosfwd>
 
+#include "engine/ir/language_object.h"
 #include "engine/ir/object.h"
 
 namespace DVIR {
@@ -34,6 +35,7 @@ class RewriteFunctor : public Object {
 // Stage "NormArrowToDot": p->f becomes (*p).f; both new nodes stay untyped.
 class NormArrowToDot : public RewriteFunctor {
  public:
+  static constexpr NodeKind kRewrittenKind = Kind::Arrow;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
@@ -41,6 +43,7 @@ class NormArrowToDot : public RewriteFunctor {
 // constant expression, become a[(c : 1 : 1)].
 class NormArrayIndex : public RewriteFunctor {
  public:
+  static constexpr NodeKind kRewrittenKind = Kind::Add;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
@@ -48,6 +51,7 @@ class NormArrayIndex : public RewriteFunctor {
 // triple (c : 1 : 1) typed as the constant.
 class NormConstIndex : public RewriteFunctor {
  public:
+  static constexpr NodeKind kRewrittenKind = Kind::Subscript;
   // A triple is not a constant expression, so a second run finds nothing.
   static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
@@ -56,6 +60,7 @@ class NormConstIndex : public RewriteFunctor {
 // Stage "NormCondToPhi": c ? a : b becomes phi(a if T_c, b if F_c).
 class NormCondToPhi : public RewriteFunctor {
  public:
+  static constexpr NodeKind kRewrittenKind = Kind::Cond;
   // What it stores is a phi, which it leaves alone.
   static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
@@ -66,6 +71,7 @@ class NormCondToPhi : public RewriteFunctor {
 // ((x * 4) > 255 becomes x > 63).
 class NormCtrl : public RewriteFunctor {
  public:
+  static constexpr NodeKind kRewrittenKind = Kind::Ctrl;
   // Only a control node is rewritten, and no rewrite makes one; a condition
   // that two controls share may be rewritten again from the other, so each
   // path to a control keeps its application.
@@ -76,6 +82,7 @@ class NormCtrl : public RewriteFunctor {
 // Stage "ZeroMinus": 0 - x becomes -x, x - 0 becomes x (untagged).
 class NormZeroMinus : public RewriteFunctor {
  public:
+  static constexpr NodeKind kRewrittenKind = Kind::Sub;
   // What it stores is a negation or an operand it has already handled.
   static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
@@ -84,6 +91,7 @@ class NormZeroMinus : public RewriteFunctor {
 // No stage: x + 0 and 0 + x become x; nothing is made or tagged.
 class NormZeroPlus : public RewriteFunctor {
  public:
+  static constexpr NodeKind kRewrittenKind = Kind::Add;
   // What it stores is an operand it has already handled.
   static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
@@ -92,6 +100,7 @@ class NormZeroPlus : public RewriteFunctor {
 // Stage "LShift": x << n, n a whole constant from 0 to 63, becomes x * 2^n.
 class NormLShift : public RewriteFunctor {
  public:
+  static constexpr NodeKind kRewrittenKind = Kind::ShiftLeft;
   // What it stores is a product, which it leaves alone.
   static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
@@ -100,6 +109,7 @@ class NormLShift : public RewriteFunctor {
 // Stage "NormNegative": a constant -v of type T becomes (T)(-(v)).
 class NormNegative : public RewriteFunctor {
  public:
+  static constexpr NodeKind kRewrittenKind = Kind::Const;
   // What it stores is a cast, which it leaves alone.
   static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
@@ -109,6 +119,7 @@ class NormNegative : public RewriteFunctor {
 // is the operand's followed by the cast's.
 class NormGraph : public RewriteFunctor {
  public:
+  static constexpr NodeKind kRewrittenKind = Kind::Cast;
   // What it stores copies an operand it has already handled, never a cast.
   static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);

@@ -21,6 +21,7 @@
 #ifndef DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 #define DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -72,10 +73,31 @@ class RunScope {
   P* functor_;
 };
 
+// A functor that leaves every slot alone unless it holds a node of one kind
+// declares `static constexpr NodeKind kRewrittenKind`: the adapters hand it
+// only the slots that hold such a node.
+template <class P, class = void>
+struct RewritesOneKind : std::false_type {};
+template <class P>
+struct RewritesOneKind<P, std::void_t<decltype(P::kRewrittenKind)>> : std::true_type {};
+
+// Whether the functor is handed the slot: any slot, or only one holding a
+// node of the kind it rewrites.
+template <class P>
+bool handsOver(ExpressionImpl* const* slot) {
+  if constexpr (RewritesOneKind<P>::value) {
+    return *slot != nullptr && (*slot)->getKind() == P::kRewrittenKind;
+  } else {
+    return true;
+  }
+}
+
 template <class P>
 void applyToSlots(P* functor, const std::vector<ExpressionImpl**>& slots, TagHandler* handler) {
   RunScope<P> run(functor);
-  for (ExpressionImpl** slot : slots) functor->apply(slot, handler);
+  for (ExpressionImpl** slot : slots) {
+    if (handsOver<P>(slot)) functor->apply(slot, handler);
+  }
 }
 
 // A functor whose second application to a slot it has already handled
@@ -135,6 +157,7 @@ bool applyNotingOwnChanges(P* functor, const std::vector<ExpressionImpl**>& slot
   RunScope<P> run(functor);
   bool changed = false;
   for (ExpressionImpl** slot : slots) {
+    if (!handsOver<P>(slot)) continue;
     if (changed) {
       functor->apply(slot, handler);
       continue;
@@ -151,18 +174,25 @@ bool applyNotingOwnChanges(P* functor, const std::vector<ExpressionImpl**>& slot
 // the applications changed what a walk would find: what a listed slot holds
 // (a rewrite may write below the node it is handed), or the operand cells
 // of the node a slot held (a null cell filled, a cell added or removed).
+// A functor that keeps the shape changes nothing a walk would find, and
+// neither does one handed no slot.
 template <class P>
 bool applyNotingChanges(P* functor, const std::vector<ExpressionImpl**>& slots, TagHandler* handler) {
-  std::vector<ExpressionImpl*> held(slots.size());
-  for (std::size_t i = 0; i < slots.size(); ++i) held[i] = *slots[i];
-  bool changed = false;
   if constexpr (KeepsShape<P>::value) {
     applyToSlots(functor, slots, handler);
+    return false;
   } else {
-    changed = applyNotingOwnChanges(functor, slots, handler);
+    const auto handed = std::find_if(slots.begin(), slots.end(), handsOver<P>);
+    if (handed == slots.end()) {
+      RunScope<P> run(functor);
+      return false;
+    }
+    std::vector<ExpressionImpl*> held(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) held[i] = *slots[i];
+    bool changed = applyNotingOwnChanges(functor, slots, handler);
+    for (std::size_t i = 0; i < slots.size() && !changed; ++i) changed = *slots[i] != held[i];
+    return changed;
   }
-  for (std::size_t i = 0; i < slots.size() && !changed; ++i) changed = *slots[i] != held[i];
-  return changed;
 }
 
 // The distinct slot list of the last graph adapter step of this thread, and
