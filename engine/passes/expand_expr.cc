@@ -9,10 +9,23 @@
 
 namespace DVIR {
 
+std::uint8_t SubtreeContents::knownFlags(const ExpressionImpl* node) const {
+  const std::uint64_t id = node->id();
+  return id < flags_.size() ? flags_[id] : kUnknown;
+}
+
+void SubtreeContents::remember(const ExpressionImpl* node, std::uint8_t flags) {
+  const std::uint64_t id = node->id();
+  // Sized to every identifier given out so far, so that the table grows
+  // seldom.
+  if (id >= flags_.size()) flags_.resize(objectIdCounter + 1, kUnknown);
+  flags_[id] = flags;
+}
+
 std::uint8_t SubtreeContents::flagsOf(const ExpressionImpl* expression) {
   if (expression == nullptr) return 0;
-  const auto known = flags_.find(expression);
-  if (known != flags_.end()) return known->second;
+  const std::uint8_t known = knownFlags(expression);
+  if (known != kUnknown) return known;
   // Own flags of a node: a call holds a call and hides what lies in it from
   // the range walk; an assignment counts as holding both.
   auto ownFlags = [](const ExpressionImpl* node) -> std::uint8_t {
@@ -39,19 +52,18 @@ std::uint8_t SubtreeContents::flagsOf(const ExpressionImpl* expression) {
     if (frame.next < frame.node->getOperandCount()) {
       const ExpressionImpl* child = frame.node->getOperand(frame.next++);
       if (child == nullptr) continue;
-      const auto found = flags_.find(child);
-      if (found == flags_.end()) {
+      std::uint8_t below = knownFlags(child);
+      if (below == kUnknown) {
         open.push_back({child, 0, ownFlags(child)});
         continue;
       }
-      std::uint8_t below = found->second;
       if (frame.node->getKind() == Kind::Func) below &= static_cast<std::uint8_t>(~kSegment);
       frame.flags |= below;
       continue;
     }
     const Frame done = frame;
     open.pop_back();
-    flags_.emplace(done.node, done.flags);
+    remember(done.node, done.flags);
     result = done.flags;
     if (!open.empty()) {
       std::uint8_t below = done.flags;

@@ -7,7 +7,6 @@
 #define DORVA_ENGINE_PASSES_EXPAND_EXPR_H
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/passes/extract_range.h"
@@ -37,8 +36,13 @@ class SubtreeContents {
   static constexpr std::uint8_t kCall = 2;
   // Children first, without recursion: chains may be very deep.
   std::uint8_t flagsOf(const ExpressionImpl* expression);
+  // The flags remembered for a node (kUnknown when none are).
+  std::uint8_t knownFlags(const ExpressionImpl* node) const;
+  void remember(const ExpressionImpl* node, std::uint8_t flags);
 
-  std::unordered_map<const ExpressionImpl*, std::uint8_t> flags_;
+  static constexpr std::uint8_t kUnknown = 0xFF;
+  // By node identifier (identifiers are dense).
+  std::vector<std::uint8_t> flags_;
 };
 
 class ExpandExpr : public Transform {
