@@ -1,5 +1,6 @@
 #include "engine/ir/builtin_type.h"
 
+#include <array>
 #include <map>
 #include <ostream>
 
@@ -10,8 +11,20 @@ namespace DVIR {
 
 namespace {
 
-std::map<BuildInKind, BuildInType*>& typeCache() {
-  static std::map<BuildInKind, BuildInType*> cache;
+// The shared object of each kind of the enumeration, by kind; a kind outside
+// it has an entry of a map.
+struct TypeCache {
+  std::array<BuildInType*, BuiltIn::Unknown + 1> known{};
+  std::map<BuildInKind, BuildInType*> others;
+
+  BuildInType*& entry(BuildInKind kind) {
+    if (kind >= 0 && kind <= BuiltIn::Unknown) return known[static_cast<std::size_t>(kind)];
+    return others[kind];
+  }
+};
+
+TypeCache& typeCache() {
+  static TypeCache cache;
   return cache;
 }
 
@@ -57,12 +70,9 @@ bool BuildInType::isSameWidth(const TObject* other) const {
 BuildInType* Factory::createBuildInType(BuildInKind kind) { return create<BuildInType>(kind); }
 
 BuildInType* builtInTypeFor(BuildInKind kind) {
-  auto& cache = typeCache();
-  auto found = cache.find(kind);
-  if (found != cache.end()) return found->second;
-  BuildInType* made = Factory::instance()->createBuildInType(kind);
-  if (made != nullptr) cache.emplace(kind, made);
-  return made;
+  BuildInType*& shared = typeCache().entry(kind);
+  if (shared == nullptr) shared = Factory::instance()->createBuildInType(kind);
+  return shared;
 }
 
 bool isBuiltInTypeName(const std::string& name) { return dataTypeNames.count(name) != 0; }

@@ -31,8 +31,8 @@ TObject* AggregateType::getMemberType(std::size_t index) const {
 }
 
 TObject* AggregateType::findMemberType(const std::string& name) const {
-  if (!members_.contains(name)) return builtInTypeFor(BuiltIn::Unknown);
-  return static_cast<TObject*>(members_.lookup(name));
+  const SymbolTable::Declaration* member = members_.findDeclaration(name);
+  return member != nullptr ? static_cast<TObject*>(member->second) : builtInTypeFor(BuiltIn::Unknown);
 }
 
 bool AggregateType::equals(const TObject* other) const {

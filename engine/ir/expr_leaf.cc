@@ -32,14 +32,8 @@ void ExprVarImpl::print(std::ostream& out) const {
 }
 
 void ExprVarImpl::inferType(SymbolTable* scope) {
-  // One search in the usual case; only a name declared without an object
-  // needs the second.
-  Object* declared = scope != nullptr ? scope->lookup(name_) : nullptr;
-  if (declared != nullptr || (scope != nullptr && scope->contains(name_))) {
-    setType(static_cast<TObject*>(declared));
-  } else {
-    setType(unknownType());
-  }
+  const SymbolTable::Declaration* declared = scope != nullptr ? scope->findDeclaration(name_) : nullptr;
+  setType(declared != nullptr ? static_cast<TObject*>(declared->second) : unknownType());
 }
 
 ExpressionImpl* ExprVarImpl::clone() const { return withTypesCopied(makeVar(name_)); }

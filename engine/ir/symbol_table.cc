@@ -21,19 +21,19 @@ const SymbolTable::Declaration* SymbolTable::findOwnDeclaration(const std::strin
   return found != firstDeclaration_.end() ? &declarations_[found->second] : nullptr;
 }
 
-Object* SymbolTable::lookup(const std::string& name) const {
+const SymbolTable::Declaration* SymbolTable::findDeclaration(const std::string& name) const {
   for (const SymbolTable* table = this; table != nullptr; table = table->parent_) {
-    if (const Declaration* found = table->findOwnDeclaration(name)) return found->second;
+    if (const Declaration* found = table->findOwnDeclaration(name)) return found;
   }
   return nullptr;
 }
 
-bool SymbolTable::contains(const std::string& name) const {
-  for (const SymbolTable* table = this; table != nullptr; table = table->parent_) {
-    if (table->findOwnDeclaration(name) != nullptr) return true;
-  }
-  return false;
+Object* SymbolTable::lookup(const std::string& name) const {
+  const Declaration* found = findDeclaration(name);
+  return found != nullptr ? found->second : nullptr;
 }
+
+bool SymbolTable::contains(const std::string& name) const { return findDeclaration(name) != nullptr; }
 
 void SymbolTable::redeclare(const std::string& name, Object* object) {
   for (SymbolTable* table = this; table != nullptr; table = table->parent_) {

@@ -39,6 +39,9 @@ class SymbolTable : public Object {
   // when no table of the chain declares the name.
   Object* lookup(const std::string& name) const;
   bool contains(const std::string& name) const;
+  // The declaration lookup and contains find: the first one here, else the
+  // parent's; null when no table of the chain declares the name.
+  const Declaration* findDeclaration(const std::string& name) const;
   // Replaces the object of the first declaration here, else in the nearest
   // ancestor declaring the name; nothing when none does.
   void redeclare(const std::string& name, Object* object);
