@@ -1,5 +1,6 @@
 #include "engine/ir/tree_walks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -238,22 +239,37 @@ SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn, FrameForm form) {
   return frame;
 }
 
-// The open frames of a walk, a stack over a vector that only grows, so that
-// opening a frame is a store.
+// The open frames of a walk: a stack that holds the first frames in place
+// (most walks are shallow) and moves to the heap, doubling, past them.
 class FrameStack {
  public:
-  FrameStack() : frames_(kInitialDepth) {}
+  FrameStack() = default;
+  FrameStack(const FrameStack&) = delete;
+  FrameStack& operator=(const FrameStack&) = delete;
+
   bool empty() const { return top_ == 0; }
   SlotFrame& back() { return frames_[top_ - 1]; }
   void push(const SlotFrame& frame) {
-    if (top_ == frames_.size()) frames_.resize(2 * top_);
+    if (top_ == capacity_) grow();
     frames_[top_++] = frame;
   }
   SlotFrame pop() { return frames_[--top_]; }
 
  private:
-  static constexpr std::size_t kInitialDepth = 64;
-  std::vector<SlotFrame> frames_;
+  static constexpr std::size_t kInPlace = 32;
+
+  void grow() {
+    std::vector<SlotFrame> larger(2 * capacity_);
+    std::copy(frames_, frames_ + top_, larger.begin());
+    onHeap_.swap(larger);
+    frames_ = onHeap_.data();
+    capacity_ = onHeap_.size();
+  }
+
+  std::array<SlotFrame, kInPlace> inPlace_;
+  std::vector<SlotFrame> onHeap_;
+  SlotFrame* frames_ = inPlace_.data();
+  std::size_t capacity_ = kInPlace;
   std::size_t top_ = 0;
 };
 
