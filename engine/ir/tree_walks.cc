@@ -249,7 +249,7 @@ class FrameStack {
 
   bool empty() const { return top_ == 0; }
   SlotFrame& back() { return frames_[top_ - 1]; }
-  void push(const SlotFrame& frame) {
+  [[gnu::always_inline]] void push(const SlotFrame& frame) {
     if (top_ == capacity_) grow();
     frames_[top_++] = frame;
   }
@@ -258,7 +258,7 @@ class FrameStack {
  private:
   static constexpr std::size_t kInPlace = 32;
 
-  void grow() {
+  [[gnu::noinline]] void grow() {
     std::vector<SlotFrame> larger(2 * capacity_);
     std::copy(frames_, frames_ + top_, larger.begin());
     onHeap_.swap(larger);

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/ir/language_object.h"
 #include "engine/passes/rewrite_functors.h"
 
 namespace DVIR {
@@ -27,6 +28,8 @@ class NormType : public RewriteFunctor {
   // Every rule gives the same result when repeated, so the graph adapter
   // hands each shared slot over once.
   static constexpr bool kOncePerSlot = true;
+  // It writes a slot or cell only to drop a cast there.
+  static constexpr NodeKind kReplacedKind = Kind::Cast;
 
   // Normalises the subtree in the slot bottom-up, then the node itself.
   void apply(ExpressionImpl** slot, TagHandler* handler);

@@ -174,25 +174,51 @@ bool applyNotingOwnChanges(P* functor, const std::vector<ExpressionImpl**>& slot
 // the applications changed what a walk would find: what a listed slot holds
 // (a rewrite may write below the node it is handed), or the operand cells
 // of the node a slot held (a null cell filled, a cell added or removed).
-// A functor that keeps the shape changes nothing a walk would find, and
-// neither does one handed no slot.
+// A functor that writes a slot or an operand cell only to replace a node of
+// one kind there declares `static constexpr NodeKind kReplacedKind`: where
+// no slot holds such a node, its applications change nothing a walk finds.
+template <class P, class = void>
+struct ReplacesOneKind : std::false_type {};
+template <class P>
+struct ReplacesOneKind<P, std::void_t<decltype(P::kReplacedKind)>> : std::true_type {};
+
+template <class P>
+bool holdsReplacedKind(ExpressionImpl* const* slot) {
+  return *slot != nullptr && (*slot)->getKind() == P::kReplacedKind;
+}
+
+// Whether applying the functor to the slots may change what a walk finds:
+// not for a functor that keeps the shape, nor for one handed none of them or
+// finding nothing of the kind it replaces.
+template <class P>
+bool mayChangeShape(const std::vector<ExpressionImpl**>& slots) {
+  if constexpr (KeepsShape<P>::value) {
+    return false;
+  } else if constexpr (RewritesOneKind<P>::value) {
+    return std::any_of(slots.begin(), slots.end(), handsOver<P>);
+  } else if constexpr (ReplacesOneKind<P>::value) {
+    return std::any_of(slots.begin(), slots.end(), holdsReplacedKind<P>);
+  } else {
+    return true;
+  }
+}
+
 template <class P>
 bool applyNotingChanges(P* functor, const std::vector<ExpressionImpl**>& slots, TagHandler* handler) {
-  if constexpr (KeepsShape<P>::value) {
-    applyToSlots(functor, slots, handler);
-    return false;
-  } else {
-    const auto handed = std::find_if(slots.begin(), slots.end(), handsOver<P>);
-    if (handed == slots.end()) {
+  if (!mayChangeShape<P>(slots)) {
+    if constexpr (RewritesOneKind<P>::value) {
+      // Handed no slot: only told of the run.
       RunScope<P> run(functor);
-      return false;
+    } else {
+      applyToSlots(functor, slots, handler);
     }
-    std::vector<ExpressionImpl*> held(slots.size());
-    for (std::size_t i = 0; i < slots.size(); ++i) held[i] = *slots[i];
-    bool changed = applyNotingOwnChanges(functor, slots, handler);
-    for (std::size_t i = 0; i < slots.size() && !changed; ++i) changed = *slots[i] != held[i];
-    return changed;
+    return false;
   }
+  std::vector<ExpressionImpl*> held(slots.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) held[i] = *slots[i];
+  bool changed = applyNotingOwnChanges(functor, slots, handler);
+  for (std::size_t i = 0; i < slots.size() && !changed; ++i) changed = *slots[i] != held[i];
+  return changed;
 }
 
 // The distinct slot list of the last graph adapter step of this thread, and
