@@ -32,8 +32,18 @@ void ExprVarImpl::print(std::ostream& out) const {
 }
 
 void ExprVarImpl::inferType(SymbolTable* scope) {
-  const SymbolTable::Declaration* declared = scope != nullptr ? scope->findDeclaration(name_) : nullptr;
-  setType(declared != nullptr ? static_cast<TObject*>(declared->second) : unknownType());
+  if (scope == nullptr) {
+    setType(unknownType());
+    return;
+  }
+  const std::uint64_t generation = SymbolTable::declarationsGeneration();
+  if (scope != typedIn_ || generation != typedAt_) {
+    const SymbolTable::Declaration* declared = scope->findDeclaration(name_);
+    typeFound_ = declared != nullptr ? static_cast<TObject*>(declared->second) : unknownType();
+    typedIn_ = scope;
+    typedAt_ = generation;
+  }
+  setType(typeFound_);
 }
 
 ExpressionImpl* ExprVarImpl::clone() const { return withTypesCopied(makeVar(name_)); }

@@ -30,6 +30,10 @@ class ExprVarImpl : public ExpressionImpl {
 
  private:
   std::string name_;
+  // The last lookup's answer, kept while the tables stay as they were.
+  const SymbolTable* typedIn_ = nullptr;
+  std::uint64_t typedAt_ = 0;
+  TObject* typeFound_ = nullptr;
 };
 
 // Nothing: prints "_nop_" and is typed "unknown".

@@ -9,9 +9,25 @@
 
 namespace DVIR {
 
-SymbolTable::SymbolTable() = default;
+namespace {
+
+std::uint64_t generation = 0;
+
+}  // namespace
+
+SymbolTable::SymbolTable() { ++generation; }
+
+SymbolTable::~SymbolTable() { ++generation; }
+
+std::uint64_t SymbolTable::declarationsGeneration() { return generation; }
+
+void SymbolTable::setParent(SymbolTable* parent) {
+  ++generation;
+  parent_ = parent;
+}
 
 void SymbolTable::declare(const std::string& name, Object* object) {
+  ++generation;
   firstDeclaration_.emplace(name, declarations_.size());
   declarations_.emplace_back(name, object);
 }
@@ -38,6 +54,7 @@ bool SymbolTable::contains(const std::string& name) const { return findDeclarati
 void SymbolTable::redeclare(const std::string& name, Object* object) {
   for (SymbolTable* table = this; table != nullptr; table = table->parent_) {
     if (const Declaration* found = table->findOwnDeclaration(name)) {
+      ++generation;
       const_cast<Declaration*>(found)->second = object;
       return;
     }
@@ -46,6 +63,7 @@ void SymbolTable::redeclare(const std::string& name, Object* object) {
 
 void SymbolTable::setDeclaredObject(std::size_t index, Object* object) {
   declarations_.at(index).second = object;
+  ++generation;
 }
 
 void SymbolTable::setValue(const std::string& name, ExpressionImpl* value) {
@@ -89,6 +107,7 @@ ExprVarImpl* SymbolTable::newTemporary() {
 
 void SymbolTable::assign(const SymbolTable& other) {
   if (&other == this) return;
+  ++generation;
   declarations_ = other.declarations_;
   firstDeclaration_ = other.firstDeclaration_;
   values_ = other.values_;

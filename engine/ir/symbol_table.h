@@ -9,6 +9,7 @@
 #define DORVA_ENGINE_IR_SYMBOL_TABLE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,12 @@ class SymbolTable : public Object {
   SymbolTable();
   SymbolTable(const SymbolTable&) = delete;
   SymbolTable& operator=(const SymbolTable&) = delete;
+  ~SymbolTable() override;
+
+  // A number that changes whenever what any table's lookup could answer
+  // may have changed (a table made, changed, reparented or destroyed), so
+  // that a lookup's answer may be kept while it stays the same.
+  static std::uint64_t declarationsGeneration();
 
   // -- Declarations (first declaration of a name wins; parents searched).
   // Appends; a name may be declared more than once.
@@ -66,7 +73,7 @@ class SymbolTable : public Object {
 
   // -- Whole tables.
   SymbolTable* getParent() const { return parent_; }
-  void setParent(SymbolTable* parent) { parent_ = parent; }
+  void setParent(SymbolTable* parent);
   // Copies the other's declarations, values and variables; the parent and
   // the identifier stay. Assigning a table to itself changes nothing.
   void assign(const SymbolTable& other);
