@@ -216,6 +216,33 @@ TEST(GraphIterator, ConsecutiveStepsOfADriverSeeTheNodesTheStepBeforeMade) {
   EXPECT_EQ(second.seen, rewritten) << "a step that changed nothing leaves the same slots";
 }
 
+// A functor declaring the one kind it rewrites is handed only slots holding
+// that kind; what it makes is still found by the next step, and a step
+// whose kind no slot holds is handed nothing.
+class VarRewriter : public RenamingRecorder {
+ public:
+  static constexpr NodeKind kRewrittenKind = Kind::Var;
+};
+class ShiftRecorder : public OnceRecorder {
+ public:
+  static constexpr NodeKind kRewrittenKind = Kind::ShiftLeft;
+};
+
+TEST(GraphIterator, AFunctorOfOneKindIsHandedOnlyThatKind) {
+  TransformDriver driver("kinds", codeTagHandler());
+  driver.getGraph()->addNode(block({makeAssign(var("x"), makeAdd(var("a"), var("old")))}));
+  VarRewriter rewriter;
+  ShiftRecorder shifts;
+  PlainRecorder after;
+  driver.push(makeGraphIterator("Rewrite", driver.getGraph(), &rewriter, nullptr));
+  driver.push(makeGraphIterator("Shifts", driver.getGraph(), &shifts, nullptr));
+  driver.push(makeGraphIterator("After", driver.getGraph(), &after, nullptr));
+  driver.run();
+  EXPECT_EQ(rewriter.seen, (std::vector<std::string>{"x", "a", "old"}));
+  EXPECT_TRUE(shifts.seen.empty());
+  EXPECT_EQ(after.seen, (std::vector<std::string>{"x", "a", "new", "k", "*", "+", "="}));
+}
+
 TEST(GraphIterator, EmptyGraphVisitsNothing) {
   Recorder recorder;
   makeGraphIterator<Recorder>("Rec", makeIRGraph(), &recorder, nullptr)->run();
