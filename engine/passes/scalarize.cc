@@ -55,15 +55,16 @@ void Scalarize::run() {
 
 void Scalarize::scalarizeStatement(StatementImpl** slot) {
   ExpressionList current{static_cast<StatExprImpl*>(*slot)->getExpression()};
+  ExpressionList swept;
   bool changed = true;
   while (changed) {
     changed = false;
-    ExpressionList structs;
-    for (ExpressionImpl* expression : current) scalarizeStructs(expression, structs, changed);
-    if (changed) current.swap(structs);
-    ExpressionList arrays;
-    for (ExpressionImpl* expression : current) scalarizeArrays(expression, arrays, changed);
-    if (changed) current.swap(arrays);
+    swept.clear();
+    for (ExpressionImpl* expression : current) scalarizeStructs(expression, swept, changed);
+    if (changed) current.swap(swept);
+    swept.clear();
+    for (ExpressionImpl* expression : current) scalarizeArrays(expression, swept, changed);
+    if (changed) current.swap(swept);
   }
   StatCompImpl* compound = makeStatComp();
   for (ExpressionImpl* expression : current) compound->append(makeStatExpr(expression));
