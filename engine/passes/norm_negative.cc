@@ -6,11 +6,15 @@
 
 namespace DVIR {
 
+bool NormNegative::rewrites(const ExpressionImpl* constant) {
+  // -0 and NaN are not below zero.
+  return static_cast<const ExprConstImpl*>(constant)->getValue() < 0;
+}
+
 void NormNegative::apply(ExpressionImpl** slot, TagHandler* handler) {
   ExpressionImpl* constant = *slot;
-  if (constant->getKind() != Kind::Const) return;
+  if (constant->getKind() != Kind::Const || !rewrites(constant)) return;
   const double value = static_cast<ExprConstImpl*>(constant)->getValue();
-  if (!(value < 0)) return;  // -0 and NaN are not below zero
   const char* stage = "NormNegative";
   TObject* type = constant->getType();
   ExpressionImpl* magnitude = makeConst(-value, type);

@@ -110,6 +110,8 @@ class NormLShift : public RewriteFunctor {
 class NormNegative : public RewriteFunctor {
  public:
   static constexpr NodeKind kRewrittenKind = Kind::Const;
+  // Only a constant below zero.
+  static bool rewrites(const ExpressionImpl* constant);
   // What it stores is a cast, which it leaves alone.
   static constexpr bool kOncePerSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);

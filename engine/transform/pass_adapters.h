@@ -81,12 +81,22 @@ struct RewritesOneKind : std::false_type {};
 template <class P>
 struct RewritesOneKind<P, std::void_t<decltype(P::kRewrittenKind)>> : std::true_type {};
 
+// One that rewrites only some nodes of that kind declares as well `static
+// bool rewrites(const ExpressionImpl*)`, accepting those among them.
+template <class P, class = void>
+struct NarrowsKind : std::false_type {};
+template <class P>
+struct NarrowsKind<P, std::void_t<decltype(P::rewrites(static_cast<const ExpressionImpl*>(nullptr)))>>
+    : std::true_type {};
+
 // Whether the functor is handed the slot: any slot, or only one holding a
-// node of the kind it rewrites.
+// node it rewrites.
 template <class P>
 bool handsOver(ExpressionImpl* const* slot) {
   if constexpr (RewritesOneKind<P>::value) {
-    return *slot != nullptr && (*slot)->getKind() == P::kRewrittenKind;
+    if (*slot == nullptr || (*slot)->getKind() != P::kRewrittenKind) return false;
+    if constexpr (NarrowsKind<P>::value) return P::rewrites(*slot);
+    return true;
   } else {
     return true;
   }
