@@ -40,19 +40,16 @@ std::uint8_t SubtreeContents::flagsOf(const ExpressionImpl* expression) {
         return 0;
     }
   };
-  struct Frame {
-    const ExpressionImpl* node;
-    std::size_t next;
-    std::uint8_t flags;
-  };
-  std::vector<Frame> open{{expression, 0, ownFlags(expression)}};
+  std::vector<Frame>& open = open_;
+  open.assign(1, Frame{expression, 0, ownFlags(expression)});
   std::uint8_t result = 0;
   while (!open.empty()) {
     Frame& frame = open.back();
     if (frame.next < frame.node->getOperandCount()) {
       const ExpressionImpl* child = frame.node->getOperand(frame.next++);
       if (child == nullptr) continue;
-      std::uint8_t below = knownFlags(child);
+      // What lies below a node without operands is the node itself.
+      std::uint8_t below = child->getOperandCount() == 0 ? ownFlags(child) : knownFlags(child);
       if (below == kUnknown) {
         open.push_back({child, 0, ownFlags(child)});
         continue;

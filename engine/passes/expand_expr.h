@@ -41,8 +41,18 @@ class SubtreeContents {
   void remember(const ExpressionImpl* node, std::uint8_t flags);
 
   static constexpr std::uint8_t kUnknown = 0xFF;
+  // A node of the walk in flagsOf and the flags gathered below it so far.
+  struct Frame {
+    const ExpressionImpl* node;
+    std::size_t next;
+    std::uint8_t flags;
+  };
+
   // By node identifier (identifiers are dense).
   std::vector<std::uint8_t> flags_;
+  // The walk's open nodes, kept from call to call so that a walk allocates
+  // none.
+  std::vector<Frame> open_;
 };
 
 class ExpandExpr : public Transform {
