@@ -6,6 +6,7 @@
 #include "engine/ir/constants.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/symbol_table.h"
 
 namespace DVIR {
 
@@ -139,9 +140,17 @@ ExprDotImpl::ExprDotImpl(ExpressionImpl* aggregate, const std::string& field)
 
 void ExprDotImpl::inferType(SymbolTable* scope) {
   TObject* aggregate = inferredFirstOperandType(*this, scope);
-  setType(aggregate != nullptr && aggregate->isAggregate()
-              ? static_cast<AggregateType*>(aggregate)->findMemberType(field())
-              : unknownType());
+  if (aggregate == nullptr || !aggregate->isAggregate()) {
+    setType(unknownType());
+    return;
+  }
+  const std::uint64_t generation = SymbolTable::declarationsGeneration();
+  if (aggregate != memberOf_ || generation != memberAt_) {
+    memberType_ = static_cast<AggregateType*>(aggregate)->findMemberType(field());
+    memberOf_ = aggregate;
+    memberAt_ = generation;
+  }
+  setType(memberType_);
 }
 
 ExpressionImpl* ExprDotImpl::clone() const { return withTypesCopied(makeDot(getOperand(0), field())); }

@@ -84,6 +84,13 @@ class ExprDotImpl : public ExprMemberAccessImpl {
   // The member's type of a struct; "unknown" otherwise.
   void inferType(SymbolTable* scope) override;
   ExpressionImpl* clone() const override;
+
+ private:
+  // The last member lookup's answer, kept while the struct type and the
+  // symbol tables stay as they were.
+  const TObject* memberOf_ = nullptr;
+  std::uint64_t memberAt_ = 0;
+  TObject* memberType_ = nullptr;
 };
 
 // count elements of a variable from element start.
