@@ -97,12 +97,18 @@ void dropCastsToResultType(ExprBZFuncImpl* call, TagHandler* handler) {
 
 }  // namespace
 
+bool NormType::isDone(const ExpressionImpl* node) const {
+  const std::uint64_t id = node->id();
+  return inRun_ && node->getKind() != Kind::Cast && id < done_.size() && done_[id] != 0;
+}
+
 void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
   ExpressionImpl* node = *slot;
+  if (isDone(node)) return;
   const std::uint64_t id = node->id();
-  if (inRun_ && node->getKind() != Kind::Cast && id < done_.size() && done_[id] != 0) return;
   for (std::size_t i = 0; i < node->getOperandCount(); ++i) {
-    if (node->getOperand(i) != nullptr) apply(node->getOperandSlot(i), handler);
+    const ExpressionImpl* operand = node->getOperand(i);
+    if (operand != nullptr && !isDone(operand)) apply(node->getOperandSlot(i), handler);
   }
   if (node->getKind() == Kind::Assign) {
     if (node->getOperand(0) != nullptr) {

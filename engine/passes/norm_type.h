@@ -46,6 +46,9 @@ class NormType : public RewriteFunctor {
   SymbolTable* getSymbolTable() const { return table_; }
 
  private:
+  // Whether the node was normalised in this run and is not entered again.
+  bool isDone(const ExpressionImpl* node) const;
+
   SymbolTable* table_;
   bool inRun_ = false;
   // By node identifier (identifiers are dense): 1 for a node normalised in
