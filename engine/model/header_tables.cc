@@ -2,6 +2,7 @@
 // generated header's text without parsing C: each member line of the two
 // structures ends with a comment that names the owning block.
 #include <fstream>
+#include <sstream>
 
 #include <boost/regex.hpp>
 
@@ -24,6 +25,37 @@ const char* const kMemberLine =
     R"((.*))"
     R"('[[:space:]]*\*/[[:space:]]*)";
 
+// The rest of the stream's text, read at once; empty when it cannot be read.
+std::string wholeText(std::istream& stream) {
+  const std::istream::pos_type start = stream.tellg();
+  stream.seekg(0, std::ios::end);
+  const std::istream::pos_type end = stream.tellg();
+  if (start < 0 || end < start) return std::string();
+  stream.seekg(start);
+  std::string text(static_cast<std::size_t>(end - start), '\0');
+  stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(stream.gcount()));
+  return text;
+}
+
+// Where the text goes on after its first line that holds the required text
+// and matches the pattern, as skipToMatchingLine reads a stream; npos when no
+// line does. The lines without the required text are skipped in one search.
+std::size_t afterMatchingLine(const std::string& text, const boost::regex& pattern, const char* required) {
+  std::string line;
+  std::size_t at = text.find(required);
+  while (at != std::string::npos) {
+    const std::size_t previous = text.rfind('\n', at);
+    const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
+    const std::size_t newline = text.find('\n', at);
+    const std::size_t next = newline == std::string::npos ? text.size() : newline + 1;
+    line.assign(text, start, (newline == std::string::npos ? text.size() : newline) - start);
+    if (boost::regex_search(line, pattern)) return next;
+    at = text.find(required, next);
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 bool BZModel::readBlockSignalsTable() { return readHeaderTable(kSignalsStart, signalsTable_); }
@@ -31,9 +63,14 @@ bool BZModel::readBlockSignalsTable() { return readHeaderTable(kSignalsStart, si
 bool BZModel::readBlockStatesTable() { return readHeaderTable(kStatesStart, statesTable_); }
 
 bool BZModel::readHeaderTable(const char* startExpression, HeaderTable& table) const {
-  std::ifstream header(codeFolder_ + name_ + ".h");
+  std::ifstream header(codeFolder_ + name_ + ".h", std::ios::binary);
   if (!header) return false;
-  if (skipToMatchingLine(startExpression, header, kStartText)) parseStructMembers(header, table);
+  const std::string text = wholeText(header);
+  const std::size_t after = afterMatchingLine(text, boost::regex(startExpression), kStartText);
+  if (after != std::string::npos) {
+    std::istringstream rest(text.substr(after));
+    parseStructMembers(rest, table);
+  }
   return true;
 }
 
