@@ -100,4 +100,22 @@ TEST(HeaderTables, EachTableReadsTheHeaderFromItsStart) {
   EXPECT_FALSE(missing.readBlockStatesTable());
 }
 
+TEST(HeaderTables, TheStartLineMayOpenOrEndTheHeader) {
+  const struct {
+    const char* text;
+    HeaderTable expected;
+  } cases[] = {
+      {"/* Block signals (auto storage) */\n{\n  real_T A; /* 'p/A' */\n}\n", {{"p/A", {"A"}}}},
+      {"/* Block states */ /* Block signals (auto storage) */\n{\n  real_T A; /* 'p/A' */\n}\n", {{"p/A", {"A"}}}},
+      {"{\n  real_T A; /* 'p/A' */\n}\n/* Block signals (auto storage) */", {}},
+  };
+  testsupport::TempFolder folder;
+  for (const auto& c : cases) {
+    testsupport::writeText(folder.file("h.h"), c.text);
+    BZModel model("h", folder.path().string() + "/", "", "generic", false);
+    EXPECT_TRUE(model.readBlockSignalsTable());
+    EXPECT_EQ(model.getSignalsTable(), c.expected) << c.text;
+  }
+}
+
 }  // namespace
