@@ -249,6 +249,9 @@ class BZModel : public Object {
   HeaderTable signalsTable_;
   HeaderTable statesTable_;
   SymbolTable* symbolTable_ = nullptr;
+  // The built-in type typeForName gave last: the blocks' port types repeat.
+  mutable std::string lastBuiltInName_;
+  mutable TObject* lastBuiltInType_ = nullptr;
 };
 
 }  // namespace DVIR
