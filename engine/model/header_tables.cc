@@ -1,6 +1,8 @@
 // The block signals and block states tables of the model root, read from the
 // generated header's text without parsing C: each member line of the two
 // structures ends with a comment that names the owning block.
+#include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -25,16 +27,15 @@ const char* const kMemberLine =
     R"((.*))"
     R"('[[:space:]]*\*/[[:space:]]*)";
 
-// The rest of the stream's text, read at once; empty when it cannot be read.
-std::string wholeText(std::istream& stream) {
-  const std::istream::pos_type start = stream.tellg();
-  stream.seekg(0, std::ios::end);
-  const std::istream::pos_type end = stream.tellg();
-  if (start < 0 || end < start) return std::string();
-  stream.seekg(start);
-  std::string text(static_cast<std::size_t>(end - start), '\0');
-  stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(stream.gcount()));
+// The rest of the stream's text, read in large pieces into room for the
+// expected size; what cannot be read (a folder's "text") is left out.
+std::string wholeText(std::istream& stream, std::size_t expected) {
+  std::string text;
+  text.reserve(expected);
+  std::array<char, 1 << 16> piece;
+  while (stream.read(piece.data(), piece.size()) || stream.gcount() > 0) {
+    text.append(piece.data(), static_cast<std::size_t>(stream.gcount()));
+  }
   return text;
 }
 
@@ -63,9 +64,12 @@ bool BZModel::readBlockSignalsTable() { return readHeaderTable(kSignalsStart, si
 bool BZModel::readBlockStatesTable() { return readHeaderTable(kStatesStart, statesTable_); }
 
 bool BZModel::readHeaderTable(const char* startExpression, HeaderTable& table) const {
-  std::ifstream header(codeFolder_ + name_ + ".h", std::ios::binary);
+  const std::string path = codeFolder_ + name_ + ".h";
+  std::ifstream header(path, std::ios::binary);
   if (!header) return false;
-  const std::string text = wholeText(header);
+  std::error_code unknownSize;
+  const std::uintmax_t size = std::filesystem::file_size(path, unknownSize);
+  const std::string text = wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size));
   const std::size_t after = afterMatchingLine(text, boost::regex(startExpression), kStartText);
   if (after != std::string::npos) {
     std::istringstream rest(text.substr(after));

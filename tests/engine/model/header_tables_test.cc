@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -94,6 +95,12 @@ TEST(HeaderTables, EachTableReadsTheHeaderFromItsStart) {
   BZModel plain("n", folder.path().string() + "/", "", "generic", false);
   EXPECT_TRUE(plain.readBlockSignalsTable());
   EXPECT_TRUE(plain.getSignalsTable().empty());
+
+  // A folder in the header's place reads as a header without structures.
+  std::filesystem::create_directory(folder.file("d.h"));
+  BZModel folderHeader("d", folder.path().string() + "/", "", "generic", false);
+  EXPECT_TRUE(folderHeader.readBlockSignalsTable());
+  EXPECT_TRUE(folderHeader.getSignalsTable().empty());
 
   BZModel missing("absent", folder.path().string() + "/", "", "generic", false);
   EXPECT_FALSE(missing.readBlockSignalsTable());
