@@ -1,5 +1,7 @@
 #include "engine/ir/builtin_type.h"
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <ostream>
 
@@ -10,8 +12,20 @@ namespace DVIR {
 
 namespace {
 
-std::map<BuildInKind, BuildInType*>& typeCache() {
-  static std::map<BuildInKind, BuildInType*> cache;
+// The type of each kind, made when first asked for: the listed kinds by their
+// number (asked for everywhere), any other value through the map.
+struct TypeCache {
+  std::array<BuildInType*, BuiltIn::Unknown + 1> listed{};
+  std::map<BuildInKind, BuildInType*> others;
+
+  BuildInType*& entryFor(BuildInKind kind) {
+    if (kind >= 0 && kind <= BuiltIn::Unknown) return listed[static_cast<std::size_t>(kind)];
+    return others[kind];
+  }
+};
+
+TypeCache& typeCache() {
+  static TypeCache cache;
   return cache;
 }
 
@@ -57,12 +71,9 @@ bool BuildInType::isSameWidth(const TObject* other) const {
 BuildInType* Factory::createBuildInType(BuildInKind kind) { return create<BuildInType>(kind); }
 
 BuildInType* builtInTypeFor(BuildInKind kind) {
-  auto& cache = typeCache();
-  auto found = cache.find(kind);
-  if (found != cache.end()) return found->second;
-  BuildInType* made = Factory::instance()->createBuildInType(kind);
-  if (made != nullptr) cache.emplace(kind, made);
-  return made;
+  BuildInType*& entry = typeCache().entryFor(kind);
+  if (entry == nullptr) entry = Factory::instance()->createBuildInType(kind);
+  return entry;
 }
 
 bool isBuiltInTypeName(const std::string& name) { return dataTypeNames.count(name) != 0; }
