@@ -196,8 +196,12 @@ void PropConst::run() {
 }
 
 std::int32_t PropConst::internPath(const std::string& path) {
-  const auto inserted = pathIds_.emplace(path, static_cast<std::int32_t>(pathIds_.size()));
-  return inserted.first->second;
+  // Looked up first: most paths asked for are numbered already.
+  const auto found = pathIds_.find(path);
+  if (found != pathIds_.end()) return found->second;
+  const auto id = static_cast<std::int32_t>(pathIds_.size());
+  pathIds_.emplace(path, id);
+  return id;
 }
 
 std::int32_t PropConst::pathIdOf(const std::string& path) const {
