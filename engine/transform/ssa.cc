@@ -20,7 +20,8 @@ namespace DVIR {
 
 namespace {
 
-const char* const kStage = "SSA";
+// A text already, so that each tagging call does not build one.
+const std::string kStage = "SSA";
 
 // The expression of an expression statement; null for anything else.
 ExpressionImpl* expressionOf(StatementImpl* statement) {
