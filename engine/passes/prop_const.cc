@@ -127,8 +127,11 @@ void PropConst::run() {
   // not depend on the order they are tested in, so no path order is kept.
   pathIds_.clear();
   pathIds_.reserve(assignments.size());
+  targetIds_.clear();
   for (LObject* assignment : assignments) {
-    internPath(identifierPathOf(static_cast<ExpressionImpl*>(assignment)->getOperand(0)));
+    const ExpressionImpl* target = static_cast<ExpressionImpl*>(assignment)->getOperand(0);
+    const std::int32_t id = internPath(identifierPathOf(target));
+    if (isVariableOrMemberPath(target)) targetIds_.emplace(target, id);
   }
   // Every assignment target's path, "not a const".
   const States initial(pathIds_.size(), Held{DefState{DefStatus::NotConst, nullptr, nullptr}, true});
@@ -191,6 +194,7 @@ void PropConst::run() {
   index_ = ConstIndex();
   footprints_.clear();
   pathIds_.clear();
+  targetIds_.clear();
   before_.clear();
   stamps_.clear();
 }
@@ -202,6 +206,11 @@ std::int32_t PropConst::internPath(const std::string& path) {
   const auto id = static_cast<std::int32_t>(pathIds_.size());
   pathIds_.emplace(path, id);
   return id;
+}
+
+std::int32_t PropConst::targetPathId(const ExpressionImpl* target) {
+  const auto known = targetIds_.find(target);
+  return known != targetIds_.end() ? known->second : internPath(identifierPathOf(target));
 }
 
 std::int32_t PropConst::pathIdOf(const std::string& path) const {
@@ -326,7 +335,7 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
 }
 
 void PropConst::defineTarget(ExpressionImpl* assignment, States& states) {
-  const std::int32_t id = internPath(identifierPathOf(assignment->getOperand(0)));
+  const std::int32_t id = targetPathId(assignment->getOperand(0));
   forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), id, states);
   ExpressionImpl* value = assignment->getOperand(1);
   Held& held = writeState(id, states);

@@ -105,6 +105,8 @@ class PropConst : public Transform {
 
   // The number of the path, numbering it when new.
   std::int32_t internPath(const std::string& path);
+  // The number of an assignment target's path, numbering it when new.
+  std::int32_t targetPathId(const ExpressionImpl* target);
   // Its number; -1 when it has none.
   std::int32_t pathIdOf(const std::string& path) const;
   // Equal when every path is, paths beyond an end being absent.
@@ -161,6 +163,9 @@ class PropConst : public Transform {
   std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
   // Per run: the access paths met, numbered in the order met.
   std::unordered_map<std::string, std::int32_t> pathIds_;
+  // Per run: the numbers of the targets whose path no rewrite of the run
+  // can change (isVariableOrMemberPath), by node.
+  std::unordered_map<const ExpressionImpl*, std::int32_t> targetIds_;
   // Per statement: the states its writes replaced, for its reads, valid
   // where stamps_ holds the statement's stamp.
   States before_;

@@ -151,7 +151,8 @@ void TagHandler::combineWithParents(KeyObject* target, std::int32_t stage, std::
   if (present != nullptr && *present != nullptr && std::find(parents.begin(), parents.end(), *present) == parents.end()) {
     parents.push_back(*present);
   }
-  Tag* composite = parents.empty() ? nullptr : Factory::instance()->createCompositeTag(std::move(parents), target, stage);
+  Tag* composite =
+      parents.empty() ? nullptr : Factory::instance()->createCompositeTag(std::move(parents), target, stage);
   if (composite == nullptr) {
     tags_.erase(target);
   } else {

@@ -100,21 +100,8 @@ void SSA::run() {
   renameVariables(*tree, control);
 }
 
-namespace {
-
-// Whether the lvalue is a variable or member steps over one: renaming never
-// replaces anything inside such an lvalue, so its path stays what it was.
-bool hasFixedPath(const ExpressionImpl* lvalue) {
-  while (lvalue != nullptr && (lvalue->getKind() == Kind::Dot || lvalue->getKind() == Kind::Arrow)) {
-    lvalue = lvalue->getOperand(0);
-  }
-  return lvalue != nullptr && lvalue->getKind() == Kind::Var;
-}
-
-}  // namespace
-
 ExprVarImpl* SSA::ssaKey(const ExpressionImpl* lvalue) {
-  if (hasFixedPath(lvalue)) {
+  if (isVariableOrMemberPath(lvalue)) {
     const auto known = targetKeys_.find(lvalue);
     if (known != targetKeys_.end()) return known->second;
   }
@@ -140,7 +127,7 @@ void SSA::placePhis(const FrontierMap& frontiers) {
     collectDefinedTargets(block, targets);
     for (ExpressionImpl* target : targets) {
       ExprVarImpl* key = ssaKey(target);
-      if (hasFixedPath(target)) targetKeys_.emplace(target, key);
+      if (isVariableOrMemberPath(target)) targetKeys_.emplace(target, key);
       const auto placed = positions.emplace(key, keys.size());
       if (placed.second) keys.push_back(KeyBlocks{key, target, {}});
       KeyBlocks& entry = keys[placed.first->second];
