@@ -23,17 +23,13 @@ class AddressTable {
   }
 
   // Enters the pair, replacing the key's present value.
-  void set(Key* key, Value value) {
-    if (cells_.empty()) cells_.resize(kFirstSize);
-    std::size_t at = slotOf(key);
-    if (cells_[at].key == nullptr) {
-      if (2 * (count_ + 1) > cells_.size()) {
-        grow();
-        at = slotOf(key);
-      }
-      ++count_;
-    }
-    cells_[at] = Cell{key, value};
+  void set(Key* key, Value value) { cells_[cellFor(key)].value = value; }
+
+  // Enters the pair unless the key has an entry.
+  void setIfAbsent(Key* key, Value value) {
+    const std::size_t before = count_;
+    const std::size_t at = cellFor(key);
+    if (count_ != before) cells_[at].value = value;
   }
 
   void erase(const Key* key) {
@@ -82,6 +78,22 @@ class AddressTable {
   std::size_t home(const Key* key) const {
     return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) >> 3) * 0x9E3779B97F4A7C15ull >> 20) &
            (cells_.size() - 1);
+  }
+
+  // The cell holding the key, claimed for it (value-initialised) when the
+  // key had none.
+  std::size_t cellFor(Key* key) {
+    if (cells_.empty()) cells_.resize(kFirstSize);
+    std::size_t at = slotOf(key);
+    if (cells_[at].key == nullptr) {
+      if (2 * (count_ + 1) > cells_.size()) {
+        grow();
+        at = slotOf(key);
+      }
+      ++count_;
+      cells_[at] = Cell{key, Value{}};
+    }
+    return at;
   }
 
   // The cell holding the key, or the free cell where it would go.

@@ -52,7 +52,11 @@ Tag** KeyTagTable::find(const KeyObject* key) {
 }
 
 void KeyTagTable::emplace(KeyObject* key, Tag* tag) {
-  if (find(key) == nullptr) set(key, tag);
+  if (key == nullptr) {
+    if (!hasNullKey_) set(key, tag);
+    return;
+  }
+  cells_.setIfAbsent(key, tag);
 }
 
 void KeyTagTable::set(KeyObject* key, Tag* tag) {
