@@ -336,7 +336,7 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
 
 void PropConst::defineTarget(ExpressionImpl* assignment, States& states) {
   const std::int32_t id = targetPathId(assignment->getOperand(0));
-  forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), id, states);
+  if (mayHoldConstants(states)) forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), id, states);
   ExpressionImpl* value = assignment->getOperand(1);
   Held& held = writeState(id, states);
   if (!held.present) held = Held{DefState{}, true};
@@ -417,9 +417,15 @@ void PropConst::ensureIndexed(const States& states) {
   for (std::size_t id = 0; id < states.size(); ++id) indexEntry(static_cast<std::int32_t>(id), states);
 }
 
+bool PropConst::mayHoldConstants(const States& states) {
+  ensureIndexed(states);
+  return index_.offered != 0;
+}
+
 void PropConst::indexEntry(std::int32_t id, const States& states) {
   const Held& held = states[static_cast<std::size_t>(id)];
   if (!held.present || held.def.state != DefStatus::Const) return;
+  ++index_.offered;
   const Footprint& footprint = footprintOf(held.def);
   for (const std::string& read : footprint.reads) index_.byRead[read].push_back(id);
   const StorageRef& storage = footprint.storage;

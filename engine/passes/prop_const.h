@@ -138,6 +138,9 @@ class PropConst : public Transform {
   void indexEntry(std::int32_t id, const States& states);
   // The index of the "const" entries, built on first use in a block.
   void ensureIndexed(const States& states);
+  // False when no entry of the states is "const" (a write then has nothing
+  // to forget); builds the index.
+  bool mayHoldConstants(const States& states);
   // A C function call may write through the arguments it receives as
   // addresses, arrays or pointers.
   void forgetCallArguments(ExpressionImpl* call, States& states);
@@ -179,6 +182,9 @@ class PropConst : public Transform {
   struct ConstIndex {
     using Entry = std::int32_t;
     bool built = false;
+    // How often an entry was filed as "const", at the build and since,
+    // whether or not a list took it: none means no entry is "const".
+    std::size_t offered = 0;
     // A variable the constant or the target's indexes read.
     std::unordered_map<std::string, std::vector<Entry>> byRead;
     // The storage root, with the first member when the storage starts with
