@@ -325,6 +325,7 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
     if (mode_ == PropagateAndFold) replaceInSlot(slot, foldExpression(expression));
     return;
   }
+  if (!mayHoldConstants(states)) return;
   const Held* found = readState(pathIdOf(identifierPathOf(expression)), states);
   if (found == nullptr || found->def.state != DefStatus::Const) return;
   const DefState reaching = found->def;

@@ -138,8 +138,9 @@ class PropConst : public Transform {
   void indexEntry(std::int32_t id, const States& states);
   // The index of the "const" entries, built on first use in a block.
   void ensureIndexed(const States& states);
-  // False when no entry of the states is "const" (a write then has nothing
-  // to forget); builds the index.
+  // False when no entry of the states is "const", nor was before the
+  // current statement (a write then has nothing to forget, a read nothing to
+  // be replaced by); builds the index.
   bool mayHoldConstants(const States& states);
   // A C function call may write through the arguments it receives as
   // addresses, arrays or pointers.
