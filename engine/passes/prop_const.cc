@@ -200,12 +200,8 @@ void PropConst::run() {
 }
 
 std::int32_t PropConst::internPath(const std::string& path) {
-  // Looked up first: most paths asked for are numbered already.
-  const auto found = pathIds_.find(path);
-  if (found != pathIds_.end()) return found->second;
-  const auto id = static_cast<std::int32_t>(pathIds_.size());
-  pathIds_.emplace(path, id);
-  return id;
+  // One lookup; the entry is made only for a new path.
+  return pathIds_.try_emplace(path, static_cast<std::int32_t>(pathIds_.size())).first->second;
 }
 
 std::int32_t PropConst::targetPathId(const ExpressionImpl* target) {
