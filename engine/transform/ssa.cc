@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 #include <unordered_set>
 
 #include "engine/ir/expr_call.h"

@@ -11,7 +11,6 @@
 #include <iosfwd>
 #include <map>
 #include <set>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
