@@ -321,7 +321,7 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
     if (mode_ == PropagateAndFold) replaceInSlot(slot, foldExpression(expression));
     return;
   }
-  if (!mayHoldConstants(states)) return;
+  if (readsFindNoConstants()) return;
   const Held* found = readState(pathIdOf(identifierPathOf(expression)), states);
   if (found == nullptr || found->def.state != DefStatus::Const) return;
   const DefState reaching = found->def;
@@ -333,7 +333,7 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
 
 void PropConst::defineTarget(ExpressionImpl* assignment, States& states) {
   const std::int32_t id = targetPathId(assignment->getOperand(0));
-  if (mayHoldConstants(states)) forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), id, states);
+  if (!knownFreeOfConstants()) forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), id, states);
   ExpressionImpl* value = assignment->getOperand(1);
   Held& held = writeState(id, states);
   if (!held.present) held = Held{DefState{}, true};
@@ -411,12 +411,8 @@ void PropConst::ensureIndexed(const States& states) {
   if (index_.built) return;
   index_ = ConstIndex();
   index_.built = true;
+  index_.builtAt = stamp_;
   for (std::size_t id = 0; id < states.size(); ++id) indexEntry(static_cast<std::int32_t>(id), states);
-}
-
-bool PropConst::mayHoldConstants(const States& states) {
-  ensureIndexed(states);
-  return index_.offered != 0;
 }
 
 void PropConst::indexEntry(std::int32_t id, const States& states) {

@@ -138,10 +138,12 @@ class PropConst : public Transform {
   void indexEntry(std::int32_t id, const States& states);
   // The index of the "const" entries, built on first use in a block.
   void ensureIndexed(const States& states);
-  // False when no entry of the states is "const", nor was before the
-  // current statement (a write then has nothing to forget, a read nothing to
-  // be replaced by); builds the index.
-  bool mayHoldConstants(const States& states);
+  // True when the index is built and no entry has been "const" since: a
+  // write then has nothing to forget.
+  bool knownFreeOfConstants() const { return index_.built && index_.offered == 0; }
+  // The same since before the current statement, whose reads see the states
+  // as they were before it: a read then has nothing to be replaced by.
+  bool readsFindNoConstants() const { return knownFreeOfConstants() && index_.builtAt != stamp_; }
   // A C function call may write through the arguments it receives as
   // addresses, arrays or pointers.
   void forgetCallArguments(ExpressionImpl* call, States& states);
@@ -186,6 +188,8 @@ class PropConst : public Transform {
     // How often an entry was filed as "const", at the build and since,
     // whether or not a list took it: none means no entry is "const".
     std::size_t offered = 0;
+    // The stamp of the statement during which it was built.
+    std::uint32_t builtAt = 0;
     // A variable the constant or the target's indexes read.
     std::unordered_map<std::string, std::vector<Entry>> byRead;
     // The storage root, with the first member when the storage starts with
