@@ -145,11 +145,9 @@ ExpressionImpl* SymbolTable::getValue(const std::string& name) const {
 }
 
 ExprVarImpl* SymbolTable::getVariable(const std::string& name) {
-  const auto found = variables_.find(name);
-  if (found != variables_.end()) return found->second;
-  ExprVarImpl* made = makeVar(name);
-  variables_.emplace(name, made);
-  return made;
+  const auto entry = variables_.try_emplace(name, nullptr);
+  if (entry.second) entry.first->second = makeVar(name);
+  return entry.first->second;
 }
 
 void SymbolTable::setVariable(const std::string& name, ExprVarImpl* variable) {
