@@ -100,10 +100,11 @@ void TagInfo::reportUntagged(const LObject* node) const {
 
 // -- Sources
 
-void TagInfo::filter(SourcePredicate isEliminated) {
+void TagInfo::filter(SourcePredicate eliminates) {
   // The sources are gathered in the order first met, each with its nodes,
   // then filed in id order into one of the two maps; the nodes come in id
   // order, so each node's entry goes to the end of its map.
+  isEliminated_ = eliminates;
   struct Gathered {
     Tag* source;
     NodeList nodes;
@@ -141,7 +142,7 @@ void TagInfo::filter(SourcePredicate isEliminated) {
   std::sort(order.begin(), order.end());
   for (const auto& entry : order) {
     Gathered& source = gathered[entry.second];
-    SourceMap& filed = isEliminated != nullptr && isEliminated(source.source) ? eliminated_ : filtered_;
+    SourceMap& filed = isEliminated(source.source) ? eliminated_ : filtered_;
     filed.emplace_hint(filed.end(), source.source, std::move(source.nodes));
   }
 }

@@ -69,13 +69,15 @@ class TagInfo : public Object {
   // Builds the source maps: the sources the predicate accepts go to the
   // eliminated map, the others to the filtered one. Run once, before the
   // source maps are read.
-  void filter(SourcePredicate isEliminated);
+  void filter(SourcePredicate eliminates);
 
   const NodeTags& nodeTags() const { return nodeTags_; }
   // Every leaf source of a node, eliminated ones included; filled by filter.
   const NodeSources& nodeSources() const { return nodeSources_; }
   // The node's entry of nodeSources; null when it has none.
   const SourceList* sourcesOf(const LObject* node) const;
+  // True when filter filed the source among the eliminated ones.
+  bool isEliminated(const Tag* source) const { return isEliminated_ != nullptr && isEliminated_(source); }
   const SourceMap& filteredSources() const { return filtered_; }
   const SourceMap& eliminatedSources() const { return eliminated_; }
   bool skipsSignalTags() const { return skipSignalTags_; }
@@ -96,6 +98,7 @@ class TagInfo : public Object {
   NodeSources nodeSources_;
   SourceMap filtered_;
   SourceMap eliminated_;
+  SourcePredicate isEliminated_ = nullptr;
   bool skipSignalTags_;
 };
 
