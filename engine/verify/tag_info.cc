@@ -42,26 +42,32 @@ void printNodeLine(std::ostream& out, const LObject* node) { out << nodeKindName
 // -- Collection
 
 TagInfo::TagInfo(const Slice* slice, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
-  if (slice != nullptr) collect(slice->getRoot(), handler);
+  Entered entered;
+  if (slice != nullptr) collect(slice->getRoot(), handler, entered);
+  nodeTags_ = NodeTags::fromUnsorted(entered);
 }
 
 TagInfo::TagInfo(LObject* root, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
-  collect(root, handler);
+  Entered entered;
+  collect(root, handler, entered);
+  nodeTags_ = NodeTags::fromUnsorted(entered);
 }
 
 TagInfo::TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
   if (handler == nullptr) return;
+  Entered entered;
   for (LObject* node : nodes) {
     if (node == nullptr || isNop(node)) continue;
     if (handler->hasTagFor(node)) {
-      enter(node, handler->getTagFor(node));
+      enter(entered, node, handler->getTagFor(node));
     } else {
       reportUntagged(node);
     }
   }
+  nodeTags_ = NodeTags::fromUnsorted(entered);
 }
 
-void TagInfo::collect(LObject* root, TagHandler* handler) {
+void TagInfo::collect(LObject* root, TagHandler* handler, Entered& entered) const {
   if (root == nullptr || handler == nullptr) return;
   std::vector<ExpressionImpl**> slots;
   // A slot met again holds the same node under the same key, which is
@@ -72,23 +78,24 @@ void TagInfo::collect(LObject* root, TagHandler* handler) {
   } else {
     collectDistinctExprSlotsIf(root, slots, isExpressionNode);
   }
+  entered.reserve(slots.size() + 1);
   for (ExpressionImpl** slot : slots) {
     ExpressionImpl* expression = *slot;
     if (expression == nullptr || isNop(expression)) continue;
     KeyObject* key = keyForSlot(slot);
     if (handler->hasTag(key)) {
-      enter(expression, handler->getTag(key));
+      enter(entered, expression, handler->getTag(key));
     } else {
       reportUntagged(expression);
     }
   }
-  if (handler->hasTagFor(root)) enter(root, handler->getTagFor(root));
+  if (handler->hasTagFor(root)) enter(entered, root, handler->getTagFor(root));
 }
 
-void TagInfo::enter(LObject* node, Tag* tag) {
+void TagInfo::enter(Entered& entered, LObject* node, Tag* tag) const {
   if (tag == nullptr) return;
   if (skipSignalTags_ && tag->kind() == SignalTagKind) return;
-  nodeTags_.emplace(node, tag);
+  entered.emplace_back(node, tag);
 }
 
 void TagInfo::reportUntagged(const LObject* node) const {
@@ -143,7 +150,7 @@ void TagInfo::filter(SourcePredicate eliminates) {
   for (const auto& entry : order) {
     Gathered& source = gathered[entry.second];
     SourceMap& filed = isEliminated(source.source) ? eliminated_ : filtered_;
-    filed.emplace_hint(filed.end(), source.source, std::move(source.nodes));
+    filed.append(source.source, std::move(source.nodes));
   }
 }
 

@@ -11,10 +11,12 @@
 #ifndef DORVA_ENGINE_VERIFY_TAG_INFO_H
 #define DORVA_ENGINE_VERIFY_TAG_INFO_H
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,12 +48,61 @@ struct TagTrace {
 // Object id -> object ids, both ascending.
 using TraceIdMap = std::map<std::uint64_t, std::set<std::uint64_t>>;
 
+// A map from objects to values held as one vector of entries in ascending
+// key id, each key once: filled in order, read by iteration and by binary
+// search.
+template <class Key, class Value>
+class IdSortedMap {
+ public:
+  using value_type = std::pair<Key, Value>;
+  using const_iterator = typename std::vector<value_type>::const_iterator;
+
+  IdSortedMap() = default;
+  // Takes entries in any order; of entries with one key the first is kept.
+  static IdSortedMap fromUnsorted(const std::vector<value_type>& entries) {
+    std::vector<std::pair<std::uint64_t, std::size_t>> order;
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(entries[i].first->id(), i);
+    std::sort(order.begin(), order.end());
+    IdSortedMap map;
+    map.entries_.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i == 0 || order[i].first != order[i - 1].first) map.entries_.push_back(entries[order[i].second]);
+    }
+    return map;
+  }
+
+  // The key's id is above every id the map holds.
+  void append(Key key, Value value) { entries_.emplace_back(key, std::move(value)); }
+
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const_iterator find(const Object* key) const {
+    const std::uint64_t id = key->id();
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                        [](const value_type& entry, std::uint64_t wanted) { return entry.first->id() < wanted; });
+    return found != entries_.end() && found->first->id() == id ? found : entries_.end();
+  }
+  std::size_t count(const Object* key) const { return find(key) != end() ? 1 : 0; }
+  // Raises std::out_of_range for a key the map lacks.
+  const Value& at(const Object* key) const {
+    const auto found = find(key);
+    if (found == end()) throw std::out_of_range("no entry for the object");
+    return found->second;
+  }
+
+ private:
+  std::vector<value_type> entries_;
+};
+
 class TagInfo : public Object {
  public:
   using NodeList = std::vector<LObject*>;
   // A leaf tag source -> its final nodes in the order met (repeats kept).
-  using SourceMap = std::map<Tag*, NodeList, ObjectIdLess>;
-  using NodeTags = std::map<LObject*, Tag*, ObjectIdLess>;
+  using SourceMap = IdSortedMap<Tag*, NodeList>;
+  using NodeTags = IdSortedMap<LObject*, Tag*>;
   // Node -> its leaf sources: entries in ascending node id, sources in
   // ascending id without repeats.
   using SourceList = std::vector<Tag*>;
@@ -87,10 +138,12 @@ class TagInfo : public Object {
   void print(std::ostream& out) const override;
 
  private:
-  void collect(LObject* root, TagHandler* handler);
-  // Enters the node with the tag unless the tag is a skipped signal tag or
-  // the node has an entry already.
-  void enter(LObject* node, Tag* tag);
+  using Entered = std::vector<NodeTags::value_type>;
+
+  void collect(LObject* root, TagHandler* handler, Entered& entered) const;
+  // Enters the node with the tag unless the tag is a skipped signal tag; the
+  // first tag entered for a node is the one it keeps.
+  void enter(Entered& entered, LObject* node, Tag* tag) const;
   void reportUntagged(const LObject* node) const;
   void printSources(const SourceMap& sources, std::ostream& out) const;
 
