@@ -108,17 +108,18 @@ void TagInfo::reportUntagged(const LObject* node) const {
 // -- Sources
 
 void TagInfo::filter(SourcePredicate eliminates) {
-  // The sources are gathered in the order first met, each with its nodes,
-  // then filed in id order into one of the two maps; the nodes come in id
-  // order, so each node's entry goes to the end of its map.
+  // The sources are numbered in the order first met and their occurrences
+  // listed, so that each source's node list is made at its size; then the
+  // sources are filed in id order into one of the two maps. The nodes come
+  // in id order, so each node's entry goes to the end of its map.
   isEliminated_ = eliminates;
-  struct Gathered {
-    Tag* source;
-    NodeList nodes;
-  };
-  std::unordered_map<const Tag*, std::size_t> slots;
-  slots.reserve(nodeTags_.size());
-  std::vector<Gathered> gathered;
+  std::unordered_map<const Tag*, std::size_t> numbers;
+  numbers.reserve(nodeTags_.size());
+  std::vector<Tag*> sources;
+  std::vector<std::size_t> counts;
+  std::vector<std::pair<std::size_t, LObject*>> occurrences;
+  occurrences.reserve(nodeTags_.size());
+  nodeSources_.reserve(nodeTags_.size());
   std::vector<Tag*> leaves;
   for (const auto& [node, tag] : nodeTags_) {
     leaves.clear();
@@ -127,30 +128,38 @@ void TagInfo::filter(SourcePredicate eliminates) {
     } else {
       leaves.push_back(tag);
     }
-    SourceList* own = nullptr;
+    leaves.erase(std::remove_if(leaves.begin(), leaves.end(),
+                                [this](const Tag* leaf) {
+                                  return leaf == nullptr || (skipSignalTags_ && leaf->kind() == SignalTagKind);
+                                }),
+                 leaves.end());
+    if (leaves.empty()) continue;
     for (Tag* leaf : leaves) {
-      if (leaf == nullptr || (skipSignalTags_ && leaf->kind() == SignalTagKind)) continue;
-      const auto [slot, made] = slots.try_emplace(leaf, gathered.size());
-      if (made) gathered.push_back({leaf, {}});
-      gathered[slot->second].nodes.push_back(node);
-      if (own == nullptr) own = &nodeSources_.emplace_back(node, SourceList()).second;
-      own->push_back(leaf);
+      const auto [number, made] = numbers.try_emplace(leaf, sources.size());
+      if (made) {
+        sources.push_back(leaf);
+        counts.push_back(0);
+      }
+      ++counts[number->second];
+      occurrences.emplace_back(number->second, node);
     }
-    if (own != nullptr && own->size() > 1) {
-      std::sort(own->begin(), own->end(), ObjectIdLess());
-      own->erase(std::unique(own->begin(), own->end(),
-                             [](const Tag* left, const Tag* right) { return left->id() == right->id(); }),
-                 own->end());
+    if (leaves.size() > 1) {
+      std::sort(leaves.begin(), leaves.end(), ObjectIdLess());
+      leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
     }
+    nodeSources_.emplace_back(node, SourceList(leaves.begin(), leaves.end()));
   }
+  std::vector<NodeList> nodeLists(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) nodeLists[i].reserve(counts[i]);
+  for (const auto& [number, node] : occurrences) nodeLists[number].push_back(node);
   std::vector<std::pair<std::uint64_t, std::size_t>> order;
-  order.reserve(gathered.size());
-  for (std::size_t i = 0; i < gathered.size(); ++i) order.emplace_back(gathered[i].source->id(), i);
+  order.reserve(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) order.emplace_back(sources[i]->id(), i);
   std::sort(order.begin(), order.end());
   for (const auto& entry : order) {
-    Gathered& source = gathered[entry.second];
-    SourceMap& filed = isEliminated(source.source) ? eliminated_ : filtered_;
-    filed.append(source.source, std::move(source.nodes));
+    Tag* source = sources[entry.second];
+    SourceMap& filed = isEliminated(source) ? eliminated_ : filtered_;
+    filed.append(source, std::move(nodeLists[entry.second]));
   }
 }
 
