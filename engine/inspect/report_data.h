@@ -14,7 +14,7 @@
 #include <iosfwd>
 #include <set>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/ir/object.h"
 
@@ -28,6 +28,17 @@ class LinkedDef;
 class Slicer;
 class UnLinkedDef;
 class UnexpectedObjects;
+
+// A set of objects kept as one bit per identifier: marking is an index.
+class ObjectMarks {
+ public:
+  // True when the object was not marked yet; it is marked now.
+  bool mark(const Object* object);
+  void clear() { bits_.clear(); }
+
+ private:
+  std::vector<bool> bits_;
+};
 
 class ReportData : public Object {
  public:
@@ -78,7 +89,7 @@ class ReportData : public Object {
   DefinitionSet<UnexpectedObjects> unexpected_;
   DefinitionSet<BaseDef> interfaces_;
   DefinitionSet<BaseDef> temporaries_;
-  std::unordered_set<const BZCode*> describedLocations_;
+  ObjectMarks describedLocations_;
 };
 
 // The "MODEL_INTERFACE_DESC" row of a function interface: its id, the kind
