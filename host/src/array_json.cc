@@ -86,6 +86,19 @@ constexpr std::array<bool, 256> plainBytes() {
   return plain;
 }
 constexpr std::array<bool, 256> kPlainByte = plainBytes();
+
+// Whether all eight bytes from `at` are plain, tested on the word at once.
+bool plainWord(const char* at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  // Nonzero when some byte of v is zero, or below n (n at most 0x80).
+  const auto hasBelow = [](std::uint64_t v, std::uint64_t n) { return (v - kOnes * n) & ~v & kHigh; };
+  const std::uint64_t special = hasBelow(word, 0x20) | (word & kHigh) | hasBelow(word ^ (kOnes * '"'), 1) |
+                                hasBelow(word ^ (kOnes * '\\'), 1);
+  return special == 0;
+}
 // Mirrors arrayToJson followed by the pretty printing of dump(1): members of
 // an object or array one per line, one more space of indent per level, "{}"
 // and "[]" when empty.
@@ -246,10 +259,15 @@ class ArrayText {
   // checking as UTF-8 is left to the library.
   bool string(const std::string& text) {
     out_ += '"';
-    // Runs of bytes that stand for themselves are copied whole.
+    // Runs of bytes that stand for themselves are copied whole. A text
+    // without escapes is found so eight bytes at a time, the last few through
+    // its last eight bytes.
     const char* run = text.data();
     const char* const end = run + text.size();
-    for (const char* at = run; at != end; ++at) {
+    const char* at = run;
+    while (end - at >= 8 && plainWord(at)) at += 8;
+    if (at != end && end - at < 8 && text.size() >= 8 && plainWord(end - 8)) at = end;
+    for (; at != end; ++at) {
       const auto byte = static_cast<unsigned char>(*at);
       if (kPlainByte[byte]) continue;
       out_.append(run, static_cast<std::size_t>(at - run));
