@@ -34,6 +34,7 @@ class ObjectMarks {
  public:
   // True when the object was not marked yet; it is marked now.
   bool mark(const Object* object);
+  bool marked(const Object* object) const { return object->id() < bits_.size() && bits_[object->id()]; }
   void clear() { bits_.clear(); }
 
  private:
