@@ -76,14 +76,7 @@ void printSliceHeading(std::ostream& out, const char* heading, const Slice* slic
 
 }  // namespace
 
-bool ObjectMarks::mark(const Object* object) {
-  const std::uint64_t id = object->id();
-  // Sized once for every object made so far; later ones grow it.
-  if (id >= bits_.size()) bits_.resize(std::max<std::uint64_t>(id, objectIdCounter) + 1);
-  if (bits_[id]) return false;
-  bits_[id] = true;
-  return true;
-}
+void ObjectMarks::grow(std::uint64_t id) { bits_.resize(std::max(id, objectIdCounter) + 1); }
 
 ReportData* Factory::createReportData() { return create<ReportData>(); }
 

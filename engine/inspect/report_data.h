@@ -11,6 +11,7 @@
 #ifndef DORVA_ENGINE_INSPECT_REPORT_DATA_H
 #define DORVA_ENGINE_INSPECT_REPORT_DATA_H
 
+#include <cstdint>
 #include <iosfwd>
 #include <set>
 #include <string>
@@ -33,11 +34,20 @@ class UnexpectedObjects;
 class ObjectMarks {
  public:
   // True when the object was not marked yet; it is marked now.
-  bool mark(const Object* object);
+  bool mark(const Object* object) {
+    const std::uint64_t id = object->id();
+    if (id >= bits_.size()) grow(id);
+    if (bits_[id]) return false;
+    bits_[id] = true;
+    return true;
+  }
   bool marked(const Object* object) const { return object->id() < bits_.size() && bits_[object->id()]; }
   void clear() { bits_.clear(); }
 
  private:
+  // Makes room for the id and for every object made so far.
+  void grow(std::uint64_t id);
+
   std::vector<bool> bits_;
 };
 

@@ -83,9 +83,11 @@ void TagInfo::collect(LObject* root, TagHandler* handler, Entered& entered) cons
     ExpressionImpl* expression = *slot;
     if (expression == nullptr || isNop(expression)) continue;
     KeyObject* key = keyForSlot(slot);
-    if (handler->hasTag(key)) {
-      enter(entered, expression, handler->getTag(key));
-    } else {
+    // A key may hold a null tag, which is entered as no tag but is no
+    // untagged node.
+    if (Tag* tag = handler->getTag(key)) {
+      enter(entered, expression, tag);
+    } else if (!handler->hasTag(key)) {
       reportUntagged(expression);
     }
   }
