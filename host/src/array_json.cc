@@ -132,6 +132,19 @@ class TextSink {
     used_ += length;
     return *this;
   }
+  // The piece between double quotes.
+  void appendQuoted(const char* piece, std::size_t length) {
+    if (length + 2 > kSize - used_) {
+      *this += '"';
+      append(piece, length);
+      *this += '"';
+      return;
+    }
+    buffer_[used_] = '"';
+    std::memcpy(buffer_ + used_ + 1, piece, length);
+    buffer_[used_ + length + 1] = '"';
+    used_ += length + 2;
+  }
   TextSink& append(std::size_t count, char c) {
     for (std::size_t i = 0; i < count; ++i) *this += c;
     return *this;
@@ -258,16 +271,34 @@ class ArrayText {
   // A JSON text as dump writes it; false for bytes outside ASCII, whose
   // checking as UTF-8 is left to the library.
   bool string(const std::string& text) {
+    if (!isPlain(text)) return escapedString(text);
+    out_.appendQuoted(text.data(), text.size());
+    return true;
+  }
+
+  // Whether every byte of the text stands for itself: a long text is tested
+  // eight bytes at a time, its last few through its last eight bytes.
+  static bool isPlain(const std::string& text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    if (text.size() < 8) {
+      for (; at != end; ++at) {
+        if (!kPlainByte[static_cast<unsigned char>(*at)]) return false;
+      }
+      return true;
+    }
+    for (; end - at >= 8; at += 8) {
+      if (!plainWord(at)) return false;
+    }
+    return at == end || plainWord(end - 8);
+  }
+
+  bool escapedString(const std::string& text) {
     out_ += '"';
-    // Runs of bytes that stand for themselves are copied whole. A text
-    // without escapes is found so eight bytes at a time, the last few through
-    // its last eight bytes.
+    // Runs of bytes that stand for themselves are copied whole.
     const char* run = text.data();
     const char* const end = run + text.size();
-    const char* at = run;
-    while (end - at >= 8 && plainWord(at)) at += 8;
-    if (at != end && end - at < 8 && text.size() >= 8 && plainWord(end - 8)) at = end;
-    for (; at != end; ++at) {
+    for (const char* at = run; at != end; ++at) {
       const auto byte = static_cast<unsigned char>(*at);
       if (kPlainByte[byte]) continue;
       out_.append(run, static_cast<std::size_t>(at - run));
