@@ -89,6 +89,29 @@ typename Status<T>::ObjectNodes groupByObject(const typename Status<T>::NodeObje
   return objectNodes;
 }
 
+// Walks an id-ordered table of nodes (a link map or a node set) alongside
+// ascending ids, telling for each whether the table holds it.
+template <class Table>
+class IdCursor {
+ public:
+  explicit IdCursor(const Table& table) : at_(table.begin()), end_(table.end()) {}
+  // Asked with ids that never decrease.
+  bool reaches(std::uint64_t id) {
+    while (at_ != end_ && idOf(*at_) < id) ++at_;
+    return at_ != end_ && idOf(*at_) == id;
+  }
+
+ private:
+  static std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
+  template <class Value>
+  static std::uint64_t idOf(const std::pair<LObject* const, Value>& entry) {
+    return idOf(entry.first);
+  }
+
+  typename Table::const_iterator at_;
+  typename Table::const_iterator end_;
+};
+
 // The list of the node in entries ordered by node id; null when absent.
 template <class T>
 const std::vector<T>* findNodeEntry(const std::vector<std::pair<LObject*, std::vector<T>>>& entries,
@@ -137,39 +160,33 @@ const std::vector<T>* Status<T>::objectsOf(const LObject* node) const {
 }
 
 template <class T>
-void Status<T>::recordStatuses(const TagInfo::SourceMap& sources, const NodeLinks& linked,
-                               const NodeLinks& unlinked, const NodeSet& untouched) {
-  // A node is in the lists of each of its sources: its codes are looked up
-  // once. Bit c stands for code c.
-  std::unordered_map<const LObject*, unsigned> nodeCodes;
-  const auto codesOf = [&](LObject* node) {
-    const auto [entry, made] = nodeCodes.try_emplace(node, 0u);
-    if (made) {
-      unsigned bits = 0;
-      if (linked.count(node) != 0) bits |= 1u << StatusPassed;
-      if (unlinked.count(node) != 0) bits |= 1u << StatusFailedToVerify;
-      if (untouched.count(node) != 0) bits |= 1u << StatusUpstream;
-      entry->second = bits != 0 ? bits : 1u << StatusInvalid;
-    }
-    return entry->second;
-  };
-  for (const auto& [source, nodes] : sources) {
-    T object = nullptr;
-    if (!tagObjectOf(source, object)) continue;
-    unsigned bits = 0;
-    for (LObject* node : nodes) bits |= codesOf(node);
-    StatusCodes& codes = statuses_[object];
-    for (int code = 0; bits != 0; ++code, bits >>= 1) {
-      if ((bits & 1u) != 0) codes.insert(code);
-    }
-  }
-}
-
-template <class T>
 void Status<T>::computeFromLinks(const TagInfo& info, const NodeLinks& linked, const NodeLinks& unlinked,
                                  const NodeSet& untouched) {
-  recordStatuses(info.filteredSources(), linked, unlinked, untouched);
-  recordStatuses(info.eliminatedSources(), linked, unlinked, untouched);
+  // The node list and the three tables are all in id order: one walk finds
+  // each node's codes. Every source of a node hands them to its object. Bit
+  // c stands for code c.
+  IdCursor<NodeLinks> linkedAt(linked);
+  IdCursor<NodeLinks> unlinkedAt(unlinked);
+  IdCursor<NodeSet> untouchedAt(untouched);
+  std::unordered_map<T, unsigned> objectCodes;
+  for (const auto& [node, sources] : info.nodeSources()) {
+    const std::uint64_t id = node->id();
+    unsigned bits = 0;
+    if (linkedAt.reaches(id)) bits |= 1u << StatusPassed;
+    if (unlinkedAt.reaches(id)) bits |= 1u << StatusFailedToVerify;
+    if (untouchedAt.reaches(id)) bits |= 1u << StatusUpstream;
+    if (bits == 0) bits = 1u << StatusInvalid;
+    for (const Tag* source : sources) {
+      T object = nullptr;
+      if (tagObjectOf(source, object)) objectCodes[object] |= bits;
+    }
+  }
+  for (const auto& [object, bits] : objectCodes) {
+    StatusCodes& codes = statuses_[object];
+    for (int code = 0; (bits >> code) != 0; ++code) {
+      if (((bits >> code) & 1u) != 0) codes.insert(code);
+    }
+  }
 }
 
 template <class T>

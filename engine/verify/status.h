@@ -51,12 +51,10 @@ class Status {
   // node n of the source joins o's list and o joins n's list. Reads the
   // node sources of the filtered information.
   void prepare(const TagInfo& info);
-  // For every source naming an object and every final node n of it, adds to
-  // the object's codes: 0 when n is linked, 2 when unlinked, 1 when
-  // untouched, 5 when none of these.
-  void recordStatuses(const TagInfo::SourceMap& sources, const NodeLinks& linked, const NodeLinks& unlinked,
-                      const NodeSet& untouched);
-  // recordStatuses over the filtered, then the eliminated sources.
+  // For every source naming an object (filtered or eliminated) and every
+  // final node n of it, adds to the object's codes: 0 when n is linked, 2
+  // when unlinked, 1 when untouched, 5 when none of these. Reads the node
+  // sources of the filtered information.
   void computeFromLinks(const TagInfo& info, const NodeLinks& linked, const NodeLinks& unlinked,
                         const NodeSet& untouched);
   // Adds the code to the object's set (the unlinked definitions' verdict).
