@@ -271,6 +271,11 @@ void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagIn
   traceBothWays(trace, left, right, links, &TagInfo::eliminatedSources);
 }
 
+void traceTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
+                     const NodeLinks& inverted) {
+  traceBothWays(trace, left, right, links, inverted, &TagInfo::filteredSources);
+}
+
 void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
                                const NodeLinks& inverted) {
   traceBothWays(trace, left, right, links, inverted, &TagInfo::eliminatedSources);

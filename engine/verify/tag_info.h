@@ -171,7 +171,9 @@ void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, co
 void traceTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links);
 // The same over the eliminated sources.
 void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links);
-// The same, with the inversion of the links (invertLinkMap) made already.
+// Both, with the inversion of the links (invertLinkMap) made already.
+void traceTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
+                     const NodeLinks& inverted);
 void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
                                const NodeLinks& inverted);
 
