@@ -26,8 +26,6 @@ namespace {
 
 constexpr int kColumnWidth = 50;
 
-bool isExpressionNode(const LObject* node) { return node != nullptr && node->isExpression(); }
-
 bool isNop(const LObject* node) { return node != nullptr && node->getKind() == Kind::Nop; }
 
 // A cell's text; a cell that received none is one blank.
@@ -74,9 +72,9 @@ void TagInfo::collect(LObject* root, TagHandler* handler, Entered& entered) cons
   // entered already; only the verbose report of untagged nodes repeats per
   // path, so only it needs the full walk.
   if (verboseFlag) {
-    collectExprSlotsIf(root, slots, isExpressionNode);
+    collectAllExprSlots(root, slots);
   } else {
-    collectDistinctExprSlotsIf(root, slots, isExpressionNode);
+    collectAllDistinctExprSlots(root, slots);
   }
   entered.reserve(slots.size() + 1);
   for (ExpressionImpl** slot : slots) {
