@@ -325,6 +325,9 @@ void exportTagTraceability(const std::string& table, const TagLinks& links) {
     matchedIds.clear();
     for (const Tag* tag : matched) appendTagIds(tag, matchedIds, scratch);
     if (matchedIds.empty()) continue;
+    // Matched tags often name one object: their repeats go before pairing.
+    std::sort(matchedIds.begin(), matchedIds.end());
+    matchedIds.erase(std::unique(matchedIds.begin(), matchedIds.end()), matchedIds.end());
     sourceIds.clear();
     appendTagIds(source, sourceIds, scratch);
     for (std::uint64_t id : sourceIds) {
