@@ -79,7 +79,7 @@ typename Status<T>::ObjectNodes groupByObject(const typename Status<T>::NodeObje
       pairs.emplace_back(object, node);
     }
   }
-  std::sort(order.begin(), order.end());
+  sortIdPositions(order);
   typename Status<T>::ObjectNodes objectNodes;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const auto& [object, node] = pairs[order[i].second];

@@ -48,6 +48,11 @@ struct TagTrace {
 // Object id -> object ids, both ascending.
 using TraceIdMap = std::map<std::uint64_t, std::set<std::uint64_t>>;
 
+// Sorts (id, position) entries whose positions ascend as given into
+// ascending id, equal ids keeping their order: the order of sorting the
+// pairs, reached by a radix sort on the ids.
+void sortIdPositions(std::vector<std::pair<std::uint64_t, std::size_t>>& entries);
+
 // A map from objects to values held as one vector of entries in ascending
 // key id, each key once: filled in order, read by iteration and by binary
 // search.
@@ -63,7 +68,7 @@ class IdSortedMap {
     std::vector<std::pair<std::uint64_t, std::size_t>> order;
     order.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(entries[i].first->id(), i);
-    std::sort(order.begin(), order.end());
+    sortIdPositions(order);
     IdSortedMap map;
     map.entries_.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
