@@ -158,13 +158,17 @@ int copyBlanks(int c, char* end) {
 // The column of the character just read from the top frame's buffer.
 long readColumn() { return static_cast<long>(run.currentInput->bptr - run.currentInput->buffer) - 1; }
 
+// More empty lines than this are written as a line directive.
+constexpr int kMostEmptyLines = 10;
+
 // Brings the output to source line `line` with `blankLines` empty lines, or with a line
-// directive when it is out of step or more than 10 would be needed.
+// directive when it is out of step or more than kMostEmptyLines would be needed.
 void moveOutputTo(long line, int blankLines, bool outOfStep) {
-  if (outOfStep || blankLines > 10) {
+  if (outOfStep || blankLines > kMostEmptyLines) {
     emitLineDirectiveForLine(line);
-  } else {
-    for (int i = 0; i < blankLines; ++i) putCharOut('\n', OUT);
+  } else if (blankLines > 0) {
+    static const char kNewlines[kMostEmptyLines + 1] = "\n\n\n\n\n\n\n\n\n\n";
+    putStringOut(kNewlines + kMostEmptyLines - blankLines, OUT);
   }
 }
 

@@ -102,6 +102,10 @@ bool isIllegalControl(int c) {
   return (c < 0x20 || c == 0x7F) && !(charClass(c) & mbFirstByte);
 }
 
+// A byte the cleaning copies as it is whatever follows: no blank, line end, control,
+// quote or slash.
+bool isPlainByte(unsigned char c) { return c > ' ' && c != 0x7F && c != '"' && c != '\'' && c != '/'; }
+
 // Copies a literal through the quotation scanner; false when the line must be dropped.
 bool copyQuotation(InputFrame* f, int quote, const char*& in, char*& out) {
   f->bptr = const_cast<char*>(in);
@@ -217,6 +221,8 @@ restart:
           continue;
         }
         *out++ = static_cast<char>(c);
+        // The plain bytes after it take the same path, as far as the line has room.
+        while (out < kScratchEnd && isPlainByte(static_cast<unsigned char>(*in))) *out++ = *in++;
     }
   }
 finish:

@@ -1,5 +1,6 @@
 #include "preprocessor/line_output.h"
 
+#include <cstring>
 #include <string>
 
 #include "preprocessor/diagnostics.h"
@@ -50,11 +51,16 @@ void appendEscapedLiteral(const char* text, std::string& out) {
   }
 }
 
+bool replacesDigraphs() { return isStandardMode() && options.digraphs; }
+
+// Whether postProcessLine changes anything on a line.
+bool lineNeedsRebuilding() { return replacesDigraphs() || escapeOnOutput; }
+
 // Rebuilds a finished line token by token: digraphs become the operators they stand for
 // (Standard mode) and multibyte characters in literals are escaped where the encoding needs it.
+// For lines that need it (lineNeedsRebuilding).
 std::string postProcessLine(const char* line) {
-  const bool replaceDigraphs = isStandardMode() && options.digraphs;
-  if (!replaceDigraphs && !escapeOnOutput) return line;
+  const bool replaceDigraphs = replacesDigraphs();
   std::string rebuilt;
   int converted = 0;
   pushText(line, nullptr);
@@ -81,6 +87,14 @@ std::string postProcessLine(const char* line) {
     reportWarning("%.0s%ld digraph(s) converted", nullptr, converted);
   }
   return rebuilt;
+}
+
+// Where the blanks before the last character (the newline) of a line of `size` characters
+// begin.
+size_t endWithoutTrailingBlanks(const char* line, size_t size) {
+  size_t end = size - 1;
+  while (end > 0 && (charClass(static_cast<unsigned char>(line[end - 1])) & (kClassSpace | kClassHorizSpace))) --end;
+  return end;
 }
 
 }  // namespace
@@ -158,10 +172,21 @@ void putOutLine(char* start) {
   if (outputPos >= outputLine + kOutputLineSize - 1) outputPos = outputLine + kOutputLineSize - 2;
   *outputPos++ = '\n';
   *outputPos = '\0';
+  if (!lineNeedsRebuilding()) {
+    // The line is written as it stands, so its blanks are dropped in place.
+    if (run.outputSuppression != 0) return;
+    const size_t size = std::strlen(start);
+    if (size > 0) {
+      const size_t end = endWithoutTrailingBlanks(start, size);
+      start[end] = start[size - 1];
+      start[end + 1] = '\0';
+    }
+    if (putStringOut(start, OUT) == EOF) reportFatal("File write error");
+    return;
+  }
   std::string line = postProcessLine(start);
   if (run.outputSuppression != 0) return;
-  size_t end = line.size() - 1;
-  while (end > 0 && (charClass(static_cast<unsigned char>(line[end - 1])) & (kClassSpace | kClassHorizSpace))) --end;
+  const size_t end = endWithoutTrailingBlanks(line.data(), line.size());
   line.erase(end, line.size() - 1 - end);
   if (putStringOut(line.c_str(), OUT) == EOF) reportFatal("File write error");
 }

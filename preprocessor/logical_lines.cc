@@ -178,9 +178,10 @@ char* readLogicalLine(bool inComment) {
       }
     }
     if (options.standard) {
-      if (options.trigraphs) convertTrigraphs(p);
-      if (isPostStdMode() && options.digraphs) convertDigraphs(p);
-      length = std::strlen(p);
+      int converted = 0;
+      if (options.trigraphs) converted += convertTrigraphs(p);
+      if (isPostStdMode() && options.digraphs) converted += convertDigraphs(p);
+      if (converted > 0) length = std::strlen(p);
       if (length >= 2 && p[length - 2] == '\\' &&
           isSecondByteAt(buffer, static_cast<long>(p + length - 2 - buffer)) == 0) {
         p += length - 2;
@@ -190,8 +191,8 @@ char* readLogicalLine(bool inComment) {
         if (recordingSplicedLines()) spliceRecord.addPiece(run.sourceLine, static_cast<long>(p - buffer));
         continue;
       }
-      long textLength = static_cast<long>(std::strlen(buffer)) - 1;
-      if (warnClass(kWarnLimits) && textLength > options.translationLimits.stringLength) {
+      if (warnClass(kWarnLimits) &&
+          static_cast<long>(std::strlen(buffer)) - 1 > options.translationLimits.stringLength) {
         reportWarning("Logical source line longer than %.0s%ld bytes", nullptr, options.translationLimits.stringLength);
       }
     }

@@ -3,8 +3,9 @@
 // those layers' headers.
 #include "engine/inspect/report_data.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -51,13 +52,13 @@ void addUsedTags(const TagInfo& info, TagSet& tags) {
 // passed over, since its lines were appended when it was first met (tags
 // form no cycles); the tags met join `visited`.
 // `pending` is scratch space, left empty.
-void collectNewTagLocations(Tag* tag, std::unordered_set<const Tag*>& visited, std::vector<Tag*>& pending,
+void collectNewTagLocations(Tag* tag, ObjectMarks& visited, std::vector<Tag*>& pending,
                             std::vector<BZCode*>& locations) {
   pending.push_back(tag);
   while (!pending.empty()) {
     Tag* next = pending.back();
     pending.pop_back();
-    if (next == nullptr || !visited.insert(next).second) continue;
+    if (next == nullptr || !visited.mark(next)) continue;
     if (next->kind() == CodeLineTagKind) {
       locations.push_back(static_cast<CodeLineTag*>(next)->getSourceLine());
     } else if (next->kind() == CompositeTagKind) {
@@ -74,6 +75,8 @@ void printSliceHeading(std::ostream& out, const char* heading, const Slice* slic
 }
 
 }  // namespace
+
+void ObjectMarks::grow(std::uint64_t id) { bits_.resize(std::max(id, objectIdCounter) + 1); }
 
 ReportData* Factory::createReportData() { return create<ReportData>(); }
 
@@ -141,8 +144,7 @@ void ReportData::writeCodeRows() {
   // Many keys share a tag, and composites share their parents: each tag is
   // walked once.
   const std::vector<std::pair<KeyObject*, Tag*>> entries = codeTagHandler()->entries();
-  std::unordered_set<const Tag*> visited;
-  visited.reserve(entries.size());
+  ObjectMarks visited;
   std::vector<Tag*> pending;
   std::vector<BZCode*> locations;
   for (const auto& entry : entries) {
@@ -153,7 +155,7 @@ void ReportData::writeCodeRows() {
 }
 
 void ReportData::appendCodeDescRow(BZCode* location) {
-  if (location == nullptr || !describedLocations_.insert(location).second) return;
+  if (location == nullptr || !describedLocations_.mark(location)) return;
   appendResultRow("CODE_DESC", std::to_string(location->id()), std::to_string(location->getLine()),
                   std::to_string(location->getColumn()), location->getFileName());
 }

@@ -11,10 +11,11 @@
 #ifndef DORVA_ENGINE_INSPECT_REPORT_DATA_H
 #define DORVA_ENGINE_INSPECT_REPORT_DATA_H
 
+#include <cstdint>
 #include <iosfwd>
 #include <set>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/ir/object.h"
 
@@ -28,6 +29,27 @@ class LinkedDef;
 class Slicer;
 class UnLinkedDef;
 class UnexpectedObjects;
+
+// A set of objects kept as one bit per identifier: marking is an index.
+class ObjectMarks {
+ public:
+  // True when the object was not marked yet; it is marked now.
+  bool mark(const Object* object) {
+    const std::uint64_t id = object->id();
+    if (id >= bits_.size()) grow(id);
+    if (bits_[id]) return false;
+    bits_[id] = true;
+    return true;
+  }
+  bool marked(const Object* object) const { return object->id() < bits_.size() && bits_[object->id()]; }
+  void clear() { bits_.clear(); }
+
+ private:
+  // Makes room for the id and for every object made so far.
+  void grow(std::uint64_t id);
+
+  std::vector<bool> bits_;
+};
 
 class ReportData : public Object {
  public:
@@ -78,7 +100,7 @@ class ReportData : public Object {
   DefinitionSet<UnexpectedObjects> unexpected_;
   DefinitionSet<BaseDef> interfaces_;
   DefinitionSet<BaseDef> temporaries_;
-  std::unordered_set<const BZCode*> describedLocations_;
+  ObjectMarks describedLocations_;
 };
 
 // The "MODEL_INTERFACE_DESC" row of a function interface: its id, the kind

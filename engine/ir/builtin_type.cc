@@ -1,6 +1,7 @@
 #include "engine/ir/builtin_type.h"
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <ostream>
 
@@ -11,14 +12,14 @@ namespace DVIR {
 
 namespace {
 
-// The shared object of each kind of the enumeration, by kind; a kind outside
-// it has an entry of a map.
+// The type of each kind, made when first asked for: the listed kinds by their
+// number (asked for everywhere), any other value through the map.
 struct TypeCache {
-  std::array<BuildInType*, BuiltIn::Unknown + 1> known{};
+  std::array<BuildInType*, BuiltIn::Unknown + 1> listed{};
   std::map<BuildInKind, BuildInType*> others;
 
-  BuildInType*& entry(BuildInKind kind) {
-    if (kind >= 0 && kind <= BuiltIn::Unknown) return known[static_cast<std::size_t>(kind)];
+  BuildInType*& entryFor(BuildInKind kind) {
+    if (kind >= 0 && kind <= BuiltIn::Unknown) return listed[static_cast<std::size_t>(kind)];
     return others[kind];
   }
 };
@@ -70,9 +71,9 @@ bool BuildInType::isSameWidth(const TObject* other) const {
 BuildInType* Factory::createBuildInType(BuildInKind kind) { return create<BuildInType>(kind); }
 
 BuildInType* builtInTypeFor(BuildInKind kind) {
-  BuildInType*& shared = typeCache().entry(kind);
-  if (shared == nullptr) shared = Factory::instance()->createBuildInType(kind);
-  return shared;
+  BuildInType*& entry = typeCache().entryFor(kind);
+  if (entry == nullptr) entry = Factory::instance()->createBuildInType(kind);
+  return entry;
 }
 
 bool isBuiltInTypeName(const std::string& name) { return dataTypeNames.count(name) != 0; }

@@ -279,7 +279,7 @@ class Factory {
   // -- Traceability and verification
   BlockTag* createBlockTag(BZBlock* block, KeyObject* key, std::int32_t stage);
   SignalTag* createSignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage);
-  CompositeTag* createCompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage);
+  CompositeTag* createCompositeTag(std::vector<Tag*> parents, KeyObject* key, std::int32_t stage);
   CodeLineTag* createCodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage);
   InterfaceTag* createInterfaceTag(BZInterface* interface, KeyObject* key, std::int32_t stage);
   ExprRefValue* createExprRefValue(LObject* value);

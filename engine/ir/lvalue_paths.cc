@@ -50,6 +50,13 @@ bool isLValueKind(const ExpressionImpl* expression) {
   }
 }
 
+bool isVariableOrMemberPath(const ExpressionImpl* expression) {
+  while (expression != nullptr && (expression->getKind() == Kind::Dot || expression->getKind() == Kind::Arrow)) {
+    expression = expression->getOperand(0);
+  }
+  return expression != nullptr && expression->getKind() == Kind::Var;
+}
+
 void identifierPath(const ExpressionImpl* expression, std::string& text) {
   while (true) {
     if (expression == nullptr) {

@@ -16,6 +16,11 @@ class ExpressionImpl;
 // Subscript, dereference, variable, arrow and dot.
 bool isLValueKind(const ExpressionImpl* expression);
 
+// A variable, or dots and arrows down to one: an access path with no
+// operand that a rewrite of reads could replace (no index, no pointer
+// expression).
+bool isVariableOrMemberPath(const ExpressionImpl* expression);
+
 // Prepends the access path of the expression to the text. Never fails: a
 // node that is not an access step contributes its printed form.
 void identifierPath(const ExpressionImpl* expression, std::string& text);

@@ -1,5 +1,7 @@
 #include "engine/ir/symbol_table.h"
 
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 
 #include "engine/ir/expr_leaf.h"
@@ -10,6 +12,40 @@
 namespace DVIR {
 
 namespace {
+
+std::uint64_t loadBytes8(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+std::uint64_t loadBytes4(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Names are short: their bytes are mixed in eight at a time, the last word
+// overlapping the one before it.
+std::size_t hashName(const std::string& name) {
+  std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ name.size();
+  const auto mix = [&hash](std::uint64_t word) {
+    hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+    hash ^= hash >> 32;
+  };
+  const char* at = name.data();
+  std::size_t left = name.size();
+  if (left >= 8) {
+    for (; left > 8; at += 8, left -= 8) mix(loadBytes8(at));
+    mix(loadBytes8(at + left - 8));
+  } else if (left >= 4) {
+    mix(loadBytes4(at) << 32 | loadBytes4(at + left - 4));
+  } else if (left > 0) {
+    const auto byte = [at](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])); };
+    mix(byte(0) << 16 | byte(left / 2) << 8 | byte(left - 1));
+  }
+  return static_cast<std::size_t>(hash);
+}
 
 std::uint64_t generation = 0;
 
@@ -28,18 +64,51 @@ void SymbolTable::setParent(SymbolTable* parent) {
 
 void SymbolTable::declare(const std::string& name, Object* object) {
   ++generation;
-  firstDeclaration_.emplace(name, declarations_.size());
+  if ((namedCount_ + 1) * 4 > nameSlots_.size() * 3) growNameSlots();
+  const std::size_t hash = hashName(name);
+  NameSlot& slot = slotFor(name, hash);
   declarations_.emplace_back(name, object);
+  if (slot.declaration != 0) return;
+  slot = NameSlot{hash, declarations_.size()};
+  ++namedCount_;
 }
 
-const SymbolTable::Declaration* SymbolTable::findOwnDeclaration(const std::string& name) const {
-  const auto found = firstDeclaration_.find(name);
-  return found != firstDeclaration_.end() ? &declarations_[found->second] : nullptr;
+SymbolTable::NameSlot& SymbolTable::slotFor(const std::string& name, std::size_t hash) {
+  const std::size_t mask = nameSlots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    NameSlot& slot = nameSlots_[at];
+    if (slot.declaration == 0) return slot;
+    if (slot.hash == hash && declarations_[slot.declaration - 1].first == name) return slot;
+  }
+}
+
+void SymbolTable::growNameSlots() {
+  std::vector<NameSlot> old(nameSlots_.empty() ? 8 : nameSlots_.size() * 2, NameSlot{0, 0});
+  old.swap(nameSlots_);
+  const std::size_t mask = nameSlots_.size() - 1;
+  for (const NameSlot& slot : old) {
+    if (slot.declaration == 0) continue;
+    std::size_t at = slot.hash & mask;
+    while (nameSlots_[at].declaration != 0) at = (at + 1) & mask;
+    nameSlots_[at] = slot;
+  }
+}
+
+const SymbolTable::Declaration* SymbolTable::findOwnDeclaration(const std::string& name, std::size_t hash) const {
+  if (namedCount_ == 0) return nullptr;
+  const std::size_t mask = nameSlots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const NameSlot& slot = nameSlots_[at];
+    if (slot.declaration == 0) return nullptr;
+    const Declaration& declaration = declarations_[slot.declaration - 1];
+    if (slot.hash == hash && declaration.first == name) return &declaration;
+  }
 }
 
 const SymbolTable::Declaration* SymbolTable::findDeclaration(const std::string& name) const {
+  const std::size_t hash = hashName(name);
   for (const SymbolTable* table = this; table != nullptr; table = table->parent_) {
-    if (const Declaration* found = table->findOwnDeclaration(name)) return found;
+    if (const Declaration* found = table->findOwnDeclaration(name, hash)) return found;
   }
   return nullptr;
 }
@@ -52,8 +121,9 @@ Object* SymbolTable::lookup(const std::string& name) const {
 bool SymbolTable::contains(const std::string& name) const { return findDeclaration(name) != nullptr; }
 
 void SymbolTable::redeclare(const std::string& name, Object* object) {
+  const std::size_t hash = hashName(name);
   for (SymbolTable* table = this; table != nullptr; table = table->parent_) {
-    if (const Declaration* found = table->findOwnDeclaration(name)) {
+    if (const Declaration* found = table->findOwnDeclaration(name, hash)) {
       ++generation;
       const_cast<Declaration*>(found)->second = object;
       return;
@@ -88,11 +158,9 @@ ExpressionImpl* SymbolTable::getValue(const std::string& name) const {
 }
 
 ExprVarImpl* SymbolTable::getVariable(const std::string& name) {
-  const auto found = variables_.find(name);
-  if (found != variables_.end()) return found->second;
-  ExprVarImpl* made = makeVar(name);
-  variables_.emplace(name, made);
-  return made;
+  const auto entry = variables_.try_emplace(name, nullptr);
+  if (entry.second) entry.first->second = makeVar(name);
+  return entry.first->second;
 }
 
 void SymbolTable::setVariable(const std::string& name, ExprVarImpl* variable) {
@@ -109,7 +177,8 @@ void SymbolTable::assign(const SymbolTable& other) {
   if (&other == this) return;
   ++generation;
   declarations_ = other.declarations_;
-  firstDeclaration_ = other.firstDeclaration_;
+  nameSlots_ = other.nameSlots_;
+  namedCount_ = other.namedCount_;
   values_ = other.values_;
   variables_ = other.variables_;
 }

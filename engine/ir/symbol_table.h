@@ -86,12 +86,23 @@ class SymbolTable : public Object {
   void print(std::ostream& out) const override;
 
  private:
-  const Declaration* findOwnDeclaration(const std::string& name) const;
+  // A name's first declaration: `declaration` is its index + 1, 0 in a free slot.
+  struct NameSlot {
+    std::size_t hash;
+    std::size_t declaration;
+  };
+  // `hash` is the name's hash, made once for a search through the parents.
+  const Declaration* findOwnDeclaration(const std::string& name, std::size_t hash) const;
+  // The slot of the name's first declaration, or the free slot where it goes.
+  NameSlot& slotFor(const std::string& name, std::size_t hash);
+  void growNameSlots();
 
   std::vector<Declaration> declarations_;
-  // Name -> index of its first declaration, so that a lookup does not
-  // compare names one declaration at a time.
-  std::unordered_map<std::string, std::size_t> firstDeclaration_;
+  // The first declaration of each name by open addressing over the names'
+  // hashes (a power-of-two count, at most three quarters used), so that a
+  // lookup through the parents hashes its name once.
+  std::vector<NameSlot> nameSlots_;
+  std::size_t namedCount_ = 0;
   std::map<std::string, ExpressionImpl*> values_;
   std::unordered_map<std::string, ExprVarImpl*> variables_;
   SymbolTable* parent_ = nullptr;

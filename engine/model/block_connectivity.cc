@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/inspect/errors.h"
@@ -178,7 +179,7 @@ bool BZBlock::resolveActualSources() {
       segments.push_back({sourcePorts[port], toCount(arrayNumber(qzGetCell_730(result.get(), 2 * rows + r), 0)),
                           toCount(arrayNumber(qzGetCell_730(result.get(), 3 * rows + r), 0))});
     }
-    model_->getConnectivity()[inports_[i]] = segments;
+    model_->getConnectivity()[inports_[i]] = std::move(segments);
   }
   return true;
 }

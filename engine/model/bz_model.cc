@@ -195,7 +195,12 @@ bool BZModel::isKnownTypeName(const std::string& typeName) const {
 }
 
 TObject* BZModel::typeForName(const std::string& typeName) const {
-  if (isBuiltInTypeName(typeName)) return builtInTypeNamed(typeName);
+  if (lastBuiltInType_ != nullptr && typeName == lastBuiltInName_) return lastBuiltInType_;
+  if (isBuiltInTypeName(typeName)) {
+    lastBuiltInName_ = typeName;
+    lastBuiltInType_ = builtInTypeNamed(typeName);
+    return lastBuiltInType_;
+  }
   if (symbolTable_ == nullptr || !symbolTable_->contains(typeName)) return makeNamedType(typeName, nullptr);
   return dynamic_cast<TObject*>(symbolTable_->lookup(typeName));
 }

@@ -25,6 +25,7 @@
 #include "engine/ir/object.h"
 #include "engine/ir/statements.h"
 #include "engine/model/bz_port.h"
+#include "engine/verify/sub_model.h"
 
 namespace DVIR {
 
@@ -224,6 +225,8 @@ class BZModel : public Object {
   // The record of a slice without a partner in the report data.
   void recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind);
 
+  // Keeps the code information once read for the rest of the inspection.
+  CodeInfoMemo codeInfoMemo_;
   std::string name_;
   std::string codeFolder_;
   std::string codeInfoFolder_;
@@ -246,6 +249,9 @@ class BZModel : public Object {
   HeaderTable signalsTable_;
   HeaderTable statesTable_;
   SymbolTable* symbolTable_ = nullptr;
+  // The built-in type typeForName gave last: the blocks' port types repeat.
+  mutable std::string lastBuiltInName_;
+  mutable TObject* lastBuiltInType_ = nullptr;
 };
 
 }  // namespace DVIR

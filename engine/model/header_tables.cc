@@ -1,7 +1,10 @@
 // The block signals and block states tables of the model root, read from the
 // generated header's text without parsing C: each member line of the two
 // structures ends with a comment that names the owning block.
+#include <array>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <boost/regex.hpp>
 
@@ -24,6 +27,36 @@ const char* const kMemberLine =
     R"((.*))"
     R"('[[:space:]]*\*/[[:space:]]*)";
 
+// The rest of the stream's text, read in large pieces into room for the
+// expected size; what cannot be read (a folder's "text") is left out.
+std::string wholeText(std::istream& stream, std::size_t expected) {
+  std::string text;
+  text.reserve(expected);
+  std::array<char, 1 << 16> piece;
+  while (stream.read(piece.data(), piece.size()) || stream.gcount() > 0) {
+    text.append(piece.data(), static_cast<std::size_t>(stream.gcount()));
+  }
+  return text;
+}
+
+// Where the text goes on after its first line that holds the required text
+// and matches the pattern, as skipToMatchingLine reads a stream; npos when no
+// line does. The lines without the required text are skipped in one search.
+std::size_t afterMatchingLine(const std::string& text, const boost::regex& pattern, const char* required) {
+  std::string line;
+  std::size_t at = text.find(required);
+  while (at != std::string::npos) {
+    const std::size_t previous = text.rfind('\n', at);
+    const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
+    const std::size_t newline = text.find('\n', at);
+    const std::size_t next = newline == std::string::npos ? text.size() : newline + 1;
+    line.assign(text, start, (newline == std::string::npos ? text.size() : newline) - start);
+    if (boost::regex_search(line, pattern)) return next;
+    at = text.find(required, next);
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 bool BZModel::readBlockSignalsTable() { return readHeaderTable(kSignalsStart, signalsTable_); }
@@ -31,9 +64,17 @@ bool BZModel::readBlockSignalsTable() { return readHeaderTable(kSignalsStart, si
 bool BZModel::readBlockStatesTable() { return readHeaderTable(kStatesStart, statesTable_); }
 
 bool BZModel::readHeaderTable(const char* startExpression, HeaderTable& table) const {
-  std::ifstream header(codeFolder_ + name_ + ".h");
+  const std::string path = codeFolder_ + name_ + ".h";
+  std::ifstream header(path, std::ios::binary);
   if (!header) return false;
-  if (skipToMatchingLine(startExpression, header, kStartText)) parseStructMembers(header, table);
+  std::error_code unknownSize;
+  const std::uintmax_t size = std::filesystem::file_size(path, unknownSize);
+  const std::string text = wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size));
+  const std::size_t after = afterMatchingLine(text, boost::regex(startExpression), kStartText);
+  if (after != std::string::npos) {
+    std::istringstream rest(text.substr(after));
+    parseStructMembers(rest, table);
+  }
   return true;
 }
 

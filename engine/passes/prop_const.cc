@@ -127,8 +127,11 @@ void PropConst::run() {
   // not depend on the order they are tested in, so no path order is kept.
   pathIds_.clear();
   pathIds_.reserve(assignments.size());
+  targetIds_.clear();
   for (LObject* assignment : assignments) {
-    internPath(identifierPathOf(static_cast<ExpressionImpl*>(assignment)->getOperand(0)));
+    const ExpressionImpl* target = static_cast<ExpressionImpl*>(assignment)->getOperand(0);
+    const std::int32_t id = internPath(identifierPathOf(target));
+    if (isVariableOrMemberPath(target)) targetIds_.emplace(target, id);
   }
   // Every assignment target's path, "not a const".
   const States initial(pathIds_.size(), Held{DefState{DefStatus::NotConst, nullptr, nullptr}, true});
@@ -191,13 +194,19 @@ void PropConst::run() {
   index_ = ConstIndex();
   footprints_.clear();
   pathIds_.clear();
+  targetIds_.clear();
   before_.clear();
   stamps_.clear();
 }
 
 std::int32_t PropConst::internPath(const std::string& path) {
-  const auto inserted = pathIds_.emplace(path, static_cast<std::int32_t>(pathIds_.size()));
-  return inserted.first->second;
+  // One lookup; the entry is made only for a new path.
+  return pathIds_.try_emplace(path, static_cast<std::int32_t>(pathIds_.size())).first->second;
+}
+
+std::int32_t PropConst::targetPathId(const ExpressionImpl* target) {
+  const auto known = targetIds_.find(target);
+  return known != targetIds_.end() ? known->second : internPath(identifierPathOf(target));
 }
 
 std::int32_t PropConst::pathIdOf(const std::string& path) const {
@@ -312,6 +321,7 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
     if (mode_ == PropagateAndFold) replaceInSlot(slot, foldExpression(expression));
     return;
   }
+  if (readsFindNoConstants()) return;
   const Held* found = readState(pathIdOf(identifierPathOf(expression)), states);
   if (found == nullptr || found->def.state != DefStatus::Const) return;
   const DefState reaching = found->def;
@@ -322,8 +332,8 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
 }
 
 void PropConst::defineTarget(ExpressionImpl* assignment, States& states) {
-  const std::int32_t id = internPath(identifierPathOf(assignment->getOperand(0)));
-  forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), id, states);
+  const std::int32_t id = targetPathId(assignment->getOperand(0));
+  if (!knownFreeOfConstants()) forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), id, states);
   ExpressionImpl* value = assignment->getOperand(1);
   Held& held = writeState(id, states);
   if (!held.present) held = Held{DefState{}, true};
@@ -401,12 +411,14 @@ void PropConst::ensureIndexed(const States& states) {
   if (index_.built) return;
   index_ = ConstIndex();
   index_.built = true;
+  index_.builtAt = stamp_;
   for (std::size_t id = 0; id < states.size(); ++id) indexEntry(static_cast<std::int32_t>(id), states);
 }
 
 void PropConst::indexEntry(std::int32_t id, const States& states) {
   const Held& held = states[static_cast<std::size_t>(id)];
   if (!held.present || held.def.state != DefStatus::Const) return;
+  ++index_.offered;
   const Footprint& footprint = footprintOf(held.def);
   for (const std::string& read : footprint.reads) index_.byRead[read].push_back(id);
   const StorageRef& storage = footprint.storage;

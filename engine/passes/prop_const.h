@@ -105,6 +105,8 @@ class PropConst : public Transform {
 
   // The number of the path, numbering it when new.
   std::int32_t internPath(const std::string& path);
+  // The number of an assignment target's path, numbering it when new.
+  std::int32_t targetPathId(const ExpressionImpl* target);
   // Its number; -1 when it has none.
   std::int32_t pathIdOf(const std::string& path) const;
   // Equal when every path is, paths beyond an end being absent.
@@ -136,6 +138,12 @@ class PropConst : public Transform {
   void indexEntry(std::int32_t id, const States& states);
   // The index of the "const" entries, built on first use in a block.
   void ensureIndexed(const States& states);
+  // True when the index is built and no entry has been "const" since: a
+  // write then has nothing to forget.
+  bool knownFreeOfConstants() const { return index_.built && index_.offered == 0; }
+  // The same since before the current statement, whose reads see the states
+  // as they were before it: a read then has nothing to be replaced by.
+  bool readsFindNoConstants() const { return knownFreeOfConstants() && index_.builtAt != stamp_; }
   // A C function call may write through the arguments it receives as
   // addresses, arrays or pointers.
   void forgetCallArguments(ExpressionImpl* call, States& states);
@@ -161,6 +169,9 @@ class PropConst : public Transform {
   std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
   // Per run: the access paths met, numbered in the order met.
   std::unordered_map<std::string, std::int32_t> pathIds_;
+  // Per run: the numbers of the targets whose path no rewrite of the run
+  // can change (isVariableOrMemberPath), by node.
+  std::unordered_map<const ExpressionImpl*, std::int32_t> targetIds_;
   // Per statement: the states its writes replaced, for its reads, valid
   // where stamps_ holds the statement's stamp.
   States before_;
@@ -174,6 +185,11 @@ class PropConst : public Transform {
   struct ConstIndex {
     using Entry = std::int32_t;
     bool built = false;
+    // How often an entry was filed as "const", at the build and since,
+    // whether or not a list took it: none means no entry is "const".
+    std::size_t offered = 0;
+    // The stamp of the statement during which it was built.
+    std::uint32_t builtAt = 0;
     // A variable the constant or the target's indexes read.
     std::unordered_map<std::string, std::vector<Entry>> byRead;
     // The storage root, with the first member when the storage starts with

@@ -22,7 +22,8 @@ namespace DVIR {
 
 namespace {
 
-const char* const kStage = "PropSSAExpr";
+// A text already, so that each tagging call does not build one.
+const std::string kStage = "PropSSAExpr";
 
 // Elements [start, start + count) that a subscript index selects: a
 // constant one element (its value checked, constant_index.h), a triple of

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ir/language_object.h"
@@ -79,7 +79,7 @@ class PropSSAExpr : public Transform {
   // Defined node (by identity) -> its definition.
   std::unordered_map<const ExpressionImpl*, Definition> definitions_;
   std::unordered_map<const LObject*, ElementWrites> elementWrites_;
-  std::set<ExpressionImpl**> visited_;
+  std::unordered_set<ExpressionImpl**> visited_;
   // Phi assignment -> its phi operands' values before propagation.
   std::map<ExpressionImpl*, std::vector<LObject*>, ObjectIdLess> phiValues_;
   // Phi assignment -> the copies of its phi (and their casts) substituted

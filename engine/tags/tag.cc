@@ -246,8 +246,8 @@ SignalTag* Factory::createSignalTag(BZSignal* signal, KeyObject* key, std::int32
   return create<SignalTag>(signal, key, stage);
 }
 
-CompositeTag* Factory::createCompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage) {
-  return create<CompositeTag>(parents, key, stage);
+CompositeTag* Factory::createCompositeTag(std::vector<Tag*> parents, KeyObject* key, std::int32_t stage) {
+  return create<CompositeTag>(std::move(parents), key, stage);
 }
 
 CodeLineTag* Factory::createCodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage) {

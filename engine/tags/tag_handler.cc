@@ -46,27 +46,17 @@ ModelTagHandler* theModelTagHandler = nullptr;
 
 // -- The entry table
 
-std::size_t KeyTagTable::home(const KeyObject* key) const {
-  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> 20) &
-         (cells_.size() - 1);
-}
-
-std::size_t KeyTagTable::slotOf(const KeyObject* key) const {
-  const std::size_t mask = cells_.size() - 1;
-  std::size_t at = home(key);
-  while (cells_[at].key != nullptr && cells_[at].key != key) at = (at + 1) & mask;
-  return at;
-}
-
 Tag** KeyTagTable::find(const KeyObject* key) {
   if (key == nullptr) return hasNullKey_ ? &nullKeyTag_ : nullptr;
-  if (cells_.empty()) return nullptr;
-  Cell& cell = cells_[slotOf(key)];
-  return cell.key != nullptr ? &cell.tag : nullptr;
+  return cells_.find(key);
 }
 
 void KeyTagTable::emplace(KeyObject* key, Tag* tag) {
-  if (find(key) == nullptr) set(key, tag);
+  if (key == nullptr) {
+    if (!hasNullKey_) set(key, tag);
+    return;
+  }
+  cells_.setIfAbsent(key, tag);
 }
 
 void KeyTagTable::set(KeyObject* key, Tag* tag) {
@@ -75,16 +65,7 @@ void KeyTagTable::set(KeyObject* key, Tag* tag) {
     nullKeyTag_ = tag;
     return;
   }
-  if (cells_.empty()) cells_.resize(1024);
-  std::size_t at = slotOf(key);
-  if (cells_[at].key == nullptr) {
-    if (2 * (count_ + 1) > cells_.size()) {
-      grow();
-      at = slotOf(key);
-    }
-    ++count_;
-  }
-  cells_[at] = Cell{key, tag};
+  cells_.set(key, tag);
 }
 
 void KeyTagTable::erase(const KeyObject* key) {
@@ -93,48 +74,21 @@ void KeyTagTable::erase(const KeyObject* key) {
     nullKeyTag_ = nullptr;
     return;
   }
-  if (cells_.empty()) return;
-  const std::size_t mask = cells_.size() - 1;
-  std::size_t hole = slotOf(key);
-  if (cells_[hole].key == nullptr) return;
-  --count_;
-  // Moves later cells of the probe run back into the hole, so that no
-  // lookup stops early at it.
-  for (std::size_t at = (hole + 1) & mask; cells_[at].key != nullptr; at = (at + 1) & mask) {
-    const std::size_t want = home(cells_[at].key);
-    // The cell may move into the hole when its home does not lie in the
-    // cyclic range (hole, at].
-    const bool homeAfterHole = hole <= at ? (hole < want && want <= at) : (hole < want || want <= at);
-    if (homeAfterHole) continue;
-    cells_[hole] = cells_[at];
-    hole = at;
-  }
-  cells_[hole] = Cell{};
+  cells_.erase(key);
 }
 
 void KeyTagTable::clear() {
   cells_.clear();
-  count_ = 0;
   hasNullKey_ = false;
   nullKeyTag_ = nullptr;
 }
 
 std::vector<std::pair<KeyObject*, Tag*>> KeyTagTable::list() const {
   std::vector<std::pair<KeyObject*, Tag*>> entries;
-  entries.reserve(count_ + 1);
+  entries.reserve(cells_.size() + 1);
   if (hasNullKey_) entries.emplace_back(nullptr, nullKeyTag_);
-  for (const Cell& cell : cells_) {
-    if (cell.key != nullptr) entries.emplace_back(cell.key, cell.tag);
-  }
+  cells_.forEach([&entries](KeyObject* key, Tag* tag) { entries.emplace_back(key, tag); });
   return entries;
-}
-
-void KeyTagTable::grow() {
-  std::vector<Cell> old(cells_.size() * 2);
-  old.swap(cells_);
-  for (const Cell& cell : old) {
-    if (cell.key != nullptr) cells_[slotOf(cell.key)] = cell;
-  }
 }
 
 // -- Lookup and update
@@ -179,7 +133,7 @@ std::vector<std::pair<KeyObject*, Tag*>> TagHandler::entries() const {
 
 void TagHandler::setCompositeTag(KeyObject* key, std::int32_t stage, std::vector<Tag*> parents) {
   if (parents.empty()) return;
-  if (Tag* composite = Factory::instance()->createCompositeTag(parents, key, stage)) setTag(key, composite);
+  if (Tag* composite = Factory::instance()->createCompositeTag(std::move(parents), key, stage)) setTag(key, composite);
 }
 
 void TagHandler::rebuildWithPresentTag(KeyObject* key, std::int32_t stage, std::vector<Tag*> parents) {
@@ -201,7 +155,8 @@ void TagHandler::combineWithParents(KeyObject* target, std::int32_t stage, std::
   if (present != nullptr && *present != nullptr && std::find(parents.begin(), parents.end(), *present) == parents.end()) {
     parents.push_back(*present);
   }
-  Tag* composite = parents.empty() ? nullptr : Factory::instance()->createCompositeTag(parents, target, stage);
+  Tag* composite =
+      parents.empty() ? nullptr : Factory::instance()->createCompositeTag(std::move(parents), target, stage);
   if (composite == nullptr) {
     tags_.erase(target);
   } else {

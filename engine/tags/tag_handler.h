@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ir/object.h"
+#include "engine/tags/address_table.h"
 
 namespace DVIR {
 
@@ -31,7 +32,7 @@ class Tag;
 using TagSet = std::set<Tag*, ObjectIdLess>;
 
 // The entries of a tag handler: key to tag (which may be null), by key
-// address, in an open-addressing table. Listing order is unspecified.
+// address. Listing order is unspecified.
 class KeyTagTable {
  public:
   // The entry's tag cell; null when the key has no entry. Valid until the
@@ -48,17 +49,7 @@ class KeyTagTable {
   std::vector<std::pair<KeyObject*, Tag*>> list() const;
 
  private:
-  struct Cell {
-    KeyObject* key = nullptr;  // null for a free cell
-    Tag* tag = nullptr;
-  };
-  std::size_t home(const KeyObject* key) const;
-  // The cell holding the (non-null) key, or the free cell where it would go.
-  std::size_t slotOf(const KeyObject* key) const;
-  void grow();
-
-  std::vector<Cell> cells_;
-  std::size_t count_ = 0;
+  AddressTable<KeyObject, Tag*> cells_;
   // The null key's entry, kept apart from the cells.
   bool hasNullKey_ = false;
   Tag* nullKeyTag_ = nullptr;

@@ -1,26 +1,26 @@
 #include "engine/tags/tag_key.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/operand_list.h"
+#include "engine/tags/address_table.h"
 
 namespace DVIR {
 
 namespace {
 
 // Slot keys by cell address (looked up only, never listed).
-std::unordered_map<ExpressionImpl**, ExprRef*> slotKeys;
+AddressTable<ExpressionImpl*, ExprRef*> slotKeys;
 
 // A retired operand cell's key is detached and forgotten: the next request
 // for the address makes a new key, which no handler holds a tag under.
 void forgetSlotKey(ExpressionImpl** cell) {
-  const auto found = slotKeys.find(cell);
-  if (found == slotKeys.end()) return;
-  found->second->detach();
-  slotKeys.erase(found);
+  ExprRef** found = slotKeys.find(cell);
+  if (found == nullptr) return;
+  (*found)->detach();
+  slotKeys.erase(cell);
 }
 
 [[maybe_unused]] const bool forgetsRetiredCells = (setRetiredCellListener(&forgetSlotKey), true);
@@ -50,10 +50,9 @@ LObjectVal* Factory::createLObjectVal(LObject* object) { return create<LObjectVa
 
 ExprRef* keyForSlot(ExpressionImpl** slot) {
   // A failed creation (null) is not entered, so the next request tries again.
-  const auto found = slotKeys.find(slot);
-  if (found != slotKeys.end()) return found->second;
+  if (ExprRef** found = slotKeys.find(slot)) return *found;
   ExprRef* key = Factory::instance()->createExprRef(slot);
-  if (key != nullptr) slotKeys.emplace(slot, key);
+  if (key != nullptr) slotKeys.set(slot, key);
   return key;
 }
 

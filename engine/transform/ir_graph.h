@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/graph/adjacency_list.hpp>
@@ -120,7 +121,7 @@ class IRGraph : public Object {
   Store store_;
   NodeMap nodeMap_;
   IRGraph* dominatorTree_ = nullptr;
-  std::map<ExpressionImpl**, ExpressionImpl*> slotOrigins_;
+  std::unordered_map<ExpressionImpl**, ExpressionImpl*> slotOrigins_;
 };
 
 // A new empty factory-owned graph (null when creation fails).

@@ -22,7 +22,8 @@ namespace DVIR {
 
 namespace {
 
-const char* const kStage = "Slicer";
+// A text already, so that each tagging call does not build one.
+const std::string kStage = "Slicer";
 
 // The object's tag for the cell, unless the cell has a tag of its own.
 void tagCellFromObject(TagHandler* handler, ExpressionImpl** cell) {

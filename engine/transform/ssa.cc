@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 #include <unordered_set>
 
 #include "engine/ir/expr_call.h"
@@ -20,7 +21,8 @@ namespace DVIR {
 
 namespace {
 
-const char* const kStage = "SSA";
+// A text already, so that each tagging call does not build one.
+const std::string kStage = "SSA";
 
 // The expression of an expression statement; null for anything else.
 ExpressionImpl* expressionOf(StatementImpl* statement) {
@@ -85,6 +87,7 @@ void SSA::run() {
   ControlMap control;
   buildCFG(root_, graph_, &control, *loops_);
   headersWithoutCondition_.clear();
+  targetKeys_.clear();
   for (Loop* loop : *loops_) {
     if (loop->getStatement()->getConditionExpression() == nullptr) {
       headersWithoutCondition_.insert(loop->getHeader());
@@ -99,22 +102,20 @@ void SSA::run() {
 }
 
 ExprVarImpl* SSA::ssaKey(const ExpressionImpl* lvalue) {
-  std::string path = identifierPathOf(lvalue);
-  const auto found = keysByPath_.find(path);
-  if (found != keysByPath_.end()) return found->second;
-  ExprVarImpl* key = variables_.getVariable(path);
-  if (key != nullptr) keysByPath_.emplace(std::move(path), key);
-  return key;
+  if (isVariableOrMemberPath(lvalue)) {
+    const auto known = targetKeys_.find(lvalue);
+    if (known != targetKeys_.end()) return known->second;
+  }
+  return variables_.getVariable(identifierPathOf(lvalue));
 }
 
 void SSA::placePhis(const FrontierMap& frontiers) {
-  // Per key: the last target defining it (what its phis copy), the blocks
-  // defining it and the blocks given a phi for it.
+  // Per key: the last target defining it (what its phis copy) and the
+  // blocks defining it, in graph order without repeats.
   struct KeyBlocks {
     ExprVarImpl* key;
     ExpressionImpl* target;
-    BlockSet defining;
-    std::unordered_set<LObject*> withPhi;
+    std::vector<LObject*> defining;
   };
   std::vector<KeyBlocks> keys;
   std::unordered_map<ExprVarImpl*, std::size_t> positions;
@@ -127,29 +128,39 @@ void SSA::placePhis(const FrontierMap& frontiers) {
     collectDefinedTargets(block, targets);
     for (ExpressionImpl* target : targets) {
       ExprVarImpl* key = ssaKey(target);
+      if (isVariableOrMemberPath(target)) targetKeys_.emplace(target, key);
       const auto placed = positions.emplace(key, keys.size());
-      if (placed.second) keys.push_back(KeyBlocks{key, target, BlockSet(), {}});
+      if (placed.second) keys.push_back(KeyBlocks{key, target, {}});
       KeyBlocks& entry = keys[placed.first->second];
       entry.target = target;
-      entry.defining.insert(block);
+      if (entry.defining.empty() || entry.defining.back() != block) entry.defining.push_back(block);
     }
   }
+  // Only keys defined in a block with a frontier get phis.
+  keys.erase(std::remove_if(keys.begin(), keys.end(),
+                            [&frontiers](const KeyBlocks& entry) {
+                              return std::none_of(entry.defining.begin(), entry.defining.end(),
+                                                  [&frontiers](LObject* block) { return frontiers.count(block) != 0; });
+                            }),
+             keys.end());
   // Keys in id order.
   std::sort(keys.begin(), keys.end(),
             [](const KeyBlocks& a, const KeyBlocks& b) { return ObjectIdLess()(a.key, b.key); });
 
-  for (KeyBlocks& entry : keys) {
-    BlockSet work = entry.defining;
+  for (const KeyBlocks& entry : keys) {
+    const BlockSet defining(entry.defining.begin(), entry.defining.end());
+    BlockSet work = defining;
+    std::unordered_set<LObject*> withPhi;
     while (!work.empty()) {
       LObject* block = *work.begin();
       work.erase(work.begin());
       const auto frontier = frontiers.find(block);
       if (frontier == frontiers.end()) continue;
       for (LObject* join : frontier->second) {
-        if (!entry.withPhi.insert(join).second) continue;
+        if (!withPhi.insert(join).second) continue;
         ExpressionImpl* target = entry.target->clone();
         static_cast<StatCompImpl*>(join)->prepend(makeStatExpr(makeAssign(target, makePhi())));
-        if (entry.defining.count(join) == 0) work.insert(join);
+        if (defining.count(join) == 0) work.insert(join);
       }
     }
   }

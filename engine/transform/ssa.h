@@ -11,7 +11,6 @@
 #include <iosfwd>
 #include <map>
 #include <set>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -72,15 +71,16 @@ class SSA : public Transform {
   // The condition that ends the controlling block: null when the block holds
   // none (a loop without a condition).
   ExpressionImpl** conditionSlotOf(LObject* controller) const;
+  // The variable key of the lvalue's access path.
   ExprVarImpl* ssaKey(const ExpressionImpl* lvalue);
 
   LObject* root_;
   IRGraph* graph_;
   LoopSet* loops_;
   SymbolTable variables_;
-  // The keys already asked of variables_, by access path (its variables are
-  // never replaced, so an answer stays right for the pass's life).
-  std::unordered_map<std::string, ExprVarImpl*> keysByPath_;
+  // This run's keys of the assignment targets whose path renaming cannot
+  // change, by node: definitions ask for them again.
+  std::unordered_map<const ExpressionImpl*, ExprVarImpl*> targetKeys_;
   // Headers of this run's loops that have no condition.
   BlockSet headersWithoutCondition_;
 };

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/ir/expression_impl.h"
@@ -53,8 +54,9 @@ void TagAllContainer::run() {
   // walked once (the graph adapter step before this one may have left the
   // list).
   const std::vector<ExpressionImpl**> slots = adapters::distinctGraphSlots(*graph_);
+  const std::string stage = getName();
   for (ExpressionImpl** slot : slots) {
-    tagMergeFromOperands(*slot, getTagHandler(), getName());
+    tagMergeFromOperands(*slot, getTagHandler(), stage);
     tagSlot(slot);
   }
 }

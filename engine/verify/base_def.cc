@@ -22,8 +22,10 @@ void BaseDef::traceThrough(std::initializer_list<const NodeLinks*> links) {
   codeInfo_.filter(isEliminatedTagSource);
   TagTrace trace;
   for (const NodeLinks* map : links) {
-    traceTagSources(trace, modelInfo_, codeInfo_, *map);
-    traceEliminatedTagSources(trace, modelInfo_, codeInfo_, *map);
+    NodeLinks inverted;
+    invertLinkMap(*map, inverted);
+    traceTagSources(trace, modelInfo_, codeInfo_, *map, inverted);
+    traceEliminatedTagSources(trace, modelInfo_, codeInfo_, *map, inverted);
   }
   modelToCode_ = std::move(trace.forward);
   codeToModel_ = std::move(trace.backward);

@@ -57,54 +57,60 @@ bool tagObjectOf(const Tag* tag, BZCode*& object) {
 
 namespace {
 
-// A final node of a source naming an object, with both ids.
+// Sorts the objects by id and drops repeats.
 template <class T>
-struct ObjectNode {
-  std::uint64_t objectId;
-  std::uint64_t nodeId;
-  T object;
-  LObject* node;
-};
-
-template <class T>
-void appendObjectNodes(const TagInfo::SourceMap& sources, std::vector<ObjectNode<T>>& out) {
-  for (const auto& [source, nodes] : sources) {
-    T object = nullptr;
-    if (!tagObjectOf(source, object)) continue;
-    const std::uint64_t objectId = object->id();
-    for (LObject* node : nodes) out.push_back({objectId, node->id(), object, node});
-  }
+void sortUnique(std::vector<T>& objects) {
+  if (objects.size() < 2) return;
+  std::sort(objects.begin(), objects.end(), ObjectIdLess());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
 }
 
-// Groups the pairs both ways; they are sorted on the way and their repeats
-// removed.
+// The node map turned around: each object with the nodes whose lists name
+// it. The entries come in node order, so each object's nodes do too.
 template <class T>
-void groupBothWays(std::vector<ObjectNode<T>>& pairs, typename Status<T>::ObjectNodes& objectNodes,
-                   typename Status<T>::NodeObjects& nodeObjects) {
-  std::sort(pairs.begin(), pairs.end(), [](const ObjectNode<T>& left, const ObjectNode<T>& right) {
-    return left.objectId != right.objectId ? left.objectId < right.objectId : left.nodeId < right.nodeId;
-  });
-  pairs.erase(std::unique(pairs.begin(), pairs.end(),
-                          [](const ObjectNode<T>& left, const ObjectNode<T>& right) {
-                            return left.objectId == right.objectId && left.nodeId == right.nodeId;
-                          }),
-              pairs.end());
-  objectNodes.clear();
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (i == 0 || pairs[i].objectId != pairs[i - 1].objectId) {
-      objectNodes.emplace_back(pairs[i].object, TagInfo::NodeList());
+typename Status<T>::ObjectNodes groupByObject(const typename Status<T>::NodeObjects& nodeObjects) {
+  // (object id, position in `pairs`): sorting these keeps the node order
+  // within an object.
+  std::vector<std::pair<T, LObject*>> pairs;
+  std::vector<std::pair<std::uint64_t, std::size_t>> order;
+  for (const auto& [node, objects] : nodeObjects) {
+    for (T object : objects) {
+      order.emplace_back(object->id(), pairs.size());
+      pairs.emplace_back(object, node);
     }
-    objectNodes.back().second.push_back(pairs[i].node);
   }
-  std::sort(pairs.begin(), pairs.end(), [](const ObjectNode<T>& left, const ObjectNode<T>& right) {
-    return left.nodeId != right.nodeId ? left.nodeId < right.nodeId : left.objectId < right.objectId;
-  });
-  nodeObjects.clear();
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (i == 0 || pairs[i].nodeId != pairs[i - 1].nodeId) nodeObjects.emplace_back(pairs[i].node, std::vector<T>());
-    nodeObjects.back().second.push_back(pairs[i].object);
+  sortIdPositions(order);
+  typename Status<T>::ObjectNodes objectNodes;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const auto& [object, node] = pairs[order[i].second];
+    if (i == 0 || order[i].first != order[i - 1].first) objectNodes.emplace_back(object, TagInfo::NodeList());
+    objectNodes.back().second.push_back(node);
   }
+  return objectNodes;
 }
+
+// Walks an id-ordered table of nodes (a link map or a node set) alongside
+// ascending ids, telling for each whether the table holds it.
+template <class Table>
+class IdCursor {
+ public:
+  explicit IdCursor(const Table& table) : at_(table.begin()), end_(table.end()) {}
+  // Asked with ids that never decrease.
+  bool reaches(std::uint64_t id) {
+    while (at_ != end_ && idOf(*at_) < id) ++at_;
+    return at_ != end_ && idOf(*at_) == id;
+  }
+
+ private:
+  static std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
+  template <class Value>
+  static std::uint64_t idOf(const std::pair<LObject* const, Value>& entry) {
+    return idOf(entry.first);
+  }
+
+  typename Table::const_iterator at_;
+  typename Table::const_iterator end_;
+};
 
 // The list of the node in entries ordered by node id; null when absent.
 template <class T>
@@ -120,12 +126,31 @@ const std::vector<T>* findNodeEntry(const std::vector<std::pair<LObject*, std::v
 
 template <class T>
 void Status<T>::prepare(const TagInfo& info) {
-  std::vector<ObjectNode<T>> pairs;
-  appendObjectNodes(info.filteredSources(), pairs);
-  groupBothWays<T>(pairs, objectNodes_, nodeObjects_);
-  // The "all" pair: what the filtered sources gave and the eliminated ones.
-  appendObjectNodes(info.eliminatedSources(), pairs);
-  groupBothWays<T>(pairs, allObjectNodes_, allNodeObjects_);
+  // A node's sources give its objects: those of its filtered sources, and
+  // those of all of them for the "all" map.
+  nodeObjects_.clear();
+  allNodeObjects_.clear();
+  std::vector<T> filtered, all;
+  for (const auto& [node, sources] : info.nodeSources()) {
+    filtered.clear();
+    all.clear();
+    for (const Tag* source : sources) {
+      T object = nullptr;
+      if (!tagObjectOf(source, object)) continue;
+      all.push_back(object);
+      if (!info.isEliminated(source)) filtered.push_back(object);
+    }
+    sortUnique(filtered);
+    sortUnique(all);
+    if (!filtered.empty()) nodeObjects_.emplace_back(node, filtered);
+    if (!all.empty()) allNodeObjects_.emplace_back(node, all);
+  }
+  objectNodes_ = groupByObject<T>(nodeObjects_);
+}
+
+template <class T>
+typename Status<T>::ObjectNodes Status<T>::allObjectNodes() const {
+  return groupByObject<T>(allNodeObjects_);
 }
 
 template <class T>
@@ -135,39 +160,33 @@ const std::vector<T>* Status<T>::objectsOf(const LObject* node) const {
 }
 
 template <class T>
-void Status<T>::recordStatuses(const TagInfo::SourceMap& sources, const NodeLinks& linked,
-                               const NodeLinks& unlinked, const NodeSet& untouched) {
-  // A node is in the lists of each of its sources: its codes are looked up
-  // once. Bit c stands for code c.
-  std::unordered_map<const LObject*, unsigned> nodeCodes;
-  const auto codesOf = [&](LObject* node) {
-    const auto [entry, made] = nodeCodes.try_emplace(node, 0u);
-    if (made) {
-      unsigned bits = 0;
-      if (linked.count(node) != 0) bits |= 1u << StatusPassed;
-      if (unlinked.count(node) != 0) bits |= 1u << StatusFailedToVerify;
-      if (untouched.count(node) != 0) bits |= 1u << StatusUpstream;
-      entry->second = bits != 0 ? bits : 1u << StatusInvalid;
-    }
-    return entry->second;
-  };
-  for (const auto& [source, nodes] : sources) {
-    T object = nullptr;
-    if (!tagObjectOf(source, object)) continue;
-    unsigned bits = 0;
-    for (LObject* node : nodes) bits |= codesOf(node);
-    StatusCodes& codes = statuses_[object];
-    for (int code = 0; bits != 0; ++code, bits >>= 1) {
-      if ((bits & 1u) != 0) codes.insert(code);
-    }
-  }
-}
-
-template <class T>
 void Status<T>::computeFromLinks(const TagInfo& info, const NodeLinks& linked, const NodeLinks& unlinked,
                                  const NodeSet& untouched) {
-  recordStatuses(info.filteredSources(), linked, unlinked, untouched);
-  recordStatuses(info.eliminatedSources(), linked, unlinked, untouched);
+  // The node list and the three tables are all in id order: one walk finds
+  // each node's codes. Every source of a node hands them to its object. Bit
+  // c stands for code c.
+  IdCursor<NodeLinks> linkedAt(linked);
+  IdCursor<NodeLinks> unlinkedAt(unlinked);
+  IdCursor<NodeSet> untouchedAt(untouched);
+  std::unordered_map<T, unsigned> objectCodes;
+  for (const auto& [node, sources] : info.nodeSources()) {
+    const std::uint64_t id = node->id();
+    unsigned bits = 0;
+    if (linkedAt.reaches(id)) bits |= 1u << StatusPassed;
+    if (unlinkedAt.reaches(id)) bits |= 1u << StatusFailedToVerify;
+    if (untouchedAt.reaches(id)) bits |= 1u << StatusUpstream;
+    if (bits == 0) bits = 1u << StatusInvalid;
+    for (const Tag* source : sources) {
+      T object = nullptr;
+      if (tagObjectOf(source, object)) objectCodes[object] |= bits;
+    }
+  }
+  for (const auto& [object, bits] : objectCodes) {
+    StatusCodes& codes = statuses_[object];
+    for (int code = 0; (bits >> code) != 0; ++code) {
+      if (((bits >> code) & 1u) != 0) codes.insert(code);
+    }
+  }
 }
 
 template <class T>

@@ -48,14 +48,13 @@ class Status {
 
   // Fills the node maps: from the filtered sources, and from both source
   // maps for the "all" pair. For every source naming an object o, each final
-  // node n of the source joins o's list and o joins n's list.
+  // node n of the source joins o's list and o joins n's list. Reads the
+  // node sources of the filtered information.
   void prepare(const TagInfo& info);
-  // For every source naming an object and every final node n of it, adds to
-  // the object's codes: 0 when n is linked, 2 when unlinked, 1 when
-  // untouched, 5 when none of these.
-  void recordStatuses(const TagInfo::SourceMap& sources, const NodeLinks& linked, const NodeLinks& unlinked,
-                      const NodeSet& untouched);
-  // recordStatuses over the filtered, then the eliminated sources.
+  // For every source naming an object (filtered or eliminated) and every
+  // final node n of it, adds to the object's codes: 0 when n is linked, 2
+  // when unlinked, 1 when untouched, 5 when none of these. Reads the node
+  // sources of the filtered information.
   void computeFromLinks(const TagInfo& info, const NodeLinks& linked, const NodeLinks& unlinked,
                         const NodeSet& untouched);
   // Adds the code to the object's set (the unlinked definitions' verdict).
@@ -70,7 +69,8 @@ class Status {
 
   const ObjectNodes& objectNodes() const { return objectNodes_; }
   const NodeObjects& nodeObjects() const { return nodeObjects_; }
-  const ObjectNodes& allObjectNodes() const { return allObjectNodes_; }
+  // Grouped from allNodeObjects on request.
+  ObjectNodes allObjectNodes() const;
   const NodeObjects& allNodeObjects() const { return allNodeObjects_; }
   // The objects of the node in nodeObjects, else in allNodeObjects; null
   // when it has none.
@@ -81,7 +81,6 @@ class Status {
   ObjectNodes objectNodes_;
   NodeObjects nodeObjects_;
   ObjectStatuses statuses_;
-  ObjectNodes allObjectNodes_;
   NodeObjects allNodeObjects_;
 };
 

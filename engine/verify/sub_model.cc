@@ -14,6 +14,8 @@ using ArrayHolder = std::unique_ptr<qzArray, void (*)(qzArray*)>;
 
 ArrayHolder hold(qzArray* array) { return ArrayHolder(array, qzDestroyArray); }
 
+CodeInfoMemo* memoInUse = nullptr;
+
 const char* const kPropertyNames[] = {"OutputFunction", "UpdateFunction", "RegistrationFunction",
                                       "InitConditionsFunction", "StartFunction"};
 
@@ -23,12 +25,40 @@ const char* codeInfoPropertyName(int kind) {
   return kind >= CodeInfoOutput && kind <= CodeInfoStart ? kPropertyNames[kind] : nullptr;
 }
 
+CodeInfoMemo::CodeInfoMemo() {
+  if (memoInUse != nullptr) return;
+  memoInUse = this;
+  inUse_ = true;
+}
+
+CodeInfoMemo::~CodeInfoMemo() {
+  if (inUse_) memoInUse = nullptr;
+}
+
+CodeInfoMemo* CodeInfoMemo::current() { return memoInUse; }
+
+std::shared_ptr<const qzArray> CodeInfoMemo::find(const std::string& path) const {
+  const auto found = loaded_.find(path);
+  return found != loaded_.end() ? found->second : nullptr;
+}
+
+void CodeInfoMemo::keep(const std::string& path, std::shared_ptr<const qzArray> codeInfo) {
+  loaded_[path] = std::move(codeInfo);
+}
+
 SubModel::SubModel(std::string modelName) : modelName_(std::move(modelName)) {}
 
-SubModel::~SubModel() { qzDestroyArray(codeInfo_); }
+SubModel::~SubModel() = default;
 
 std::string SubModel::loadCodeInfo(const std::string& folder) {
   const std::string path = folder + modelName_ + "_DORVAcodeInfo.tvf";
+  CodeInfoMemo* memo = CodeInfoMemo::current();
+  if (memo != nullptr) {
+    if (std::shared_ptr<const qzArray> kept = memo->find(path)) {
+      codeInfo_ = std::move(kept);
+      return std::string();
+    }
+  }
   qzArray* inputs[] = {qzCreateString(folder.c_str()), qzCreateString(modelName_.c_str()),
                        qzCreateString(path.c_str())};
   qzArray* trap = kytCallTORVEXWithTrap(0, nullptr, 3, inputs, "dorva.internal.extractCodeInfo");
@@ -43,17 +73,17 @@ std::string SubModel::loadCodeInfo(const std::string& folder) {
 
   TVFile* file = tvfOpen(path.c_str(), "r");
   if (file == nullptr) return "Could not open file" + path;
-  qzDestroyArray(codeInfo_);
-  codeInfo_ = tvfGetVariable(file, "DORVACodeInfo");
+  codeInfo_ = std::shared_ptr<const qzArray>(tvfGetVariable(file, "DORVACodeInfo"), qzDestroyArray);
   tvfClose(file);
   if (codeInfo_ == nullptr) return "Could not find DORVACodeInfo in " + path;
+  if (memo != nullptr) memo->keep(path, codeInfo_);
   return std::string();
 }
 
 qzArray* SubModel::codeFunctionInfo(int kind) const {
   const char* property = codeInfoPropertyName(kind);
   if (property == nullptr || codeInfo_ == nullptr) return nullptr;
-  return qzGetProperty_730(codeInfo_, 0, property);
+  return qzGetProperty_730(codeInfo_.get(), 0, property);
 }
 
 bool SubModel::hasFunction(int kind) const { return qzGetNumberOfElements(hold(codeFunctionInfo(kind)).get()) > 0; }

@@ -7,6 +7,8 @@
 #define DORVA_ENGINE_VERIFY_SUB_MODEL_H
 
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/ir/object.h"
@@ -26,6 +28,31 @@ enum CodeInfoKind : int {
 // The property name of the kind; null outside 0 to 4.
 const char* codeInfoPropertyName(int kind);
 
+// While a memo lives, the code information a SubModel loads is kept by its
+// file path, and a later load of the same path takes it from here instead of
+// asking the host to write the file and reading it again. The model keeps one
+// for an inspection, which asks for the same information about fifteen
+// times. Only one memo is in use at a time: one made while another lives
+// leaves that one in use.
+class CodeInfoMemo {
+ public:
+  CodeInfoMemo();
+  CodeInfoMemo(const CodeInfoMemo&) = delete;
+  CodeInfoMemo& operator=(const CodeInfoMemo&) = delete;
+  ~CodeInfoMemo();
+
+  // The memo in use; null when none lives.
+  static CodeInfoMemo* current();
+
+  // The information kept for the path; null when none is.
+  std::shared_ptr<const qzArray> find(const std::string& path) const;
+  void keep(const std::string& path, std::shared_ptr<const qzArray> codeInfo);
+
+ private:
+  std::map<std::string, std::shared_ptr<const qzArray>> loaded_;
+  bool inUse_ = false;
+};
+
 // A short-lived reader, made with a plain heap allocation (not through the
 // factory) for one request and deleted at its end; loaded once.
 class SubModel : public Object {
@@ -33,7 +60,6 @@ class SubModel : public Object {
   explicit SubModel(std::string modelName);
   SubModel(const SubModel&) = delete;
   SubModel& operator=(const SubModel&) = delete;
-  // Destroys the code-information array.
   ~SubModel() override;
 
   // Asks the host ("dorva.internal.extractCodeInfo") to write the file
@@ -41,7 +67,7 @@ class SubModel : public Object {
   // folder ends in its separator) and reads "DORVACodeInfo" from it. Empty on
   // success, else the host's error message (a fixed text when the host gave
   // none), "Could not open file<path>" or "Could not find DORVACodeInfo in
-  // <path>".
+  // <path>". With a memo in use, a path loaded before is not asked again.
   std::string loadCodeInfo(const std::string& folder);
 
   // Whether the kind's function object has at least one element; false for a
@@ -78,7 +104,7 @@ class SubModel : public Object {
   qzArray* arguments(int kind) const;
   std::string argumentText(int kind, std::size_t index, const char* property) const;
 
-  qzArray* codeInfo_ = nullptr;
+  std::shared_ptr<const qzArray> codeInfo_;
   std::string modelName_;
 };
 

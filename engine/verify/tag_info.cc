@@ -26,8 +26,6 @@ namespace {
 
 constexpr int kColumnWidth = 50;
 
-bool isExpressionNode(const LObject* node) { return node != nullptr && node->isExpression(); }
-
 bool isNop(const LObject* node) { return node != nullptr && node->getKind() == Kind::Nop; }
 
 // A cell's text; a cell that received none is one blank.
@@ -39,56 +37,89 @@ void printNodeLine(std::ostream& out, const LObject* node) { out << nodeKindName
 
 }  // namespace
 
+void sortIdPositions(std::vector<std::pair<std::uint64_t, std::size_t>>& entries) {
+  // Short lists sort as pairs; longer ones go through buckets of 11 bits of
+  // the id at a time, from the lowest, as many rounds as the largest id has
+  // digits. Each round keeps the order of equal digits.
+  constexpr unsigned kDigitBits = 11;
+  constexpr std::uint64_t kDigitMask = (1u << kDigitBits) - 1;
+  if (entries.size() < 256) {
+    std::sort(entries.begin(), entries.end());
+    return;
+  }
+  std::uint64_t largest = 0;
+  for (const auto& entry : entries) largest = std::max(largest, entry.first);
+  std::vector<std::pair<std::uint64_t, std::size_t>> sorted(entries.size());
+  std::vector<std::size_t> starts(kDigitMask + 1);
+  for (unsigned shift = 0; shift < 64 && (largest >> shift) != 0; shift += kDigitBits) {
+    std::fill(starts.begin(), starts.end(), 0);
+    for (const auto& entry : entries) ++starts[(entry.first >> shift) & kDigitMask];
+    std::size_t start = 0;
+    for (std::size_t& bucket : starts) start += std::exchange(bucket, start);
+    for (const auto& entry : entries) sorted[starts[(entry.first >> shift) & kDigitMask]++] = entry;
+    entries.swap(sorted);
+  }
+}
+
 // -- Collection
 
 TagInfo::TagInfo(const Slice* slice, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
-  if (slice != nullptr) collect(slice->getRoot(), handler);
+  Entered entered;
+  if (slice != nullptr) collect(slice->getRoot(), handler, entered);
+  nodeTags_ = NodeTags::fromUnsorted(entered);
 }
 
 TagInfo::TagInfo(LObject* root, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
-  collect(root, handler);
+  Entered entered;
+  collect(root, handler, entered);
+  nodeTags_ = NodeTags::fromUnsorted(entered);
 }
 
 TagInfo::TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
   if (handler == nullptr) return;
+  Entered entered;
   for (LObject* node : nodes) {
     if (node == nullptr || isNop(node)) continue;
     if (handler->hasTagFor(node)) {
-      enter(node, handler->getTagFor(node));
+      enter(entered, node, handler->getTagFor(node));
     } else {
       reportUntagged(node);
     }
   }
+  nodeTags_ = NodeTags::fromUnsorted(entered);
 }
 
-void TagInfo::collect(LObject* root, TagHandler* handler) {
+void TagInfo::collect(LObject* root, TagHandler* handler, Entered& entered) const {
   if (root == nullptr || handler == nullptr) return;
   std::vector<ExpressionImpl**> slots;
   // A slot met again holds the same node under the same key, which is
   // entered already; only the verbose report of untagged nodes repeats per
   // path, so only it needs the full walk.
   if (verboseFlag) {
-    collectExprSlotsIf(root, slots, isExpressionNode);
+    collectAllExprSlots(root, slots);
   } else {
-    collectDistinctExprSlotsIf(root, slots, isExpressionNode);
+    collectAllDistinctExprSlots(root, slots);
   }
+  entered.reserve(slots.size() + 1);
   for (ExpressionImpl** slot : slots) {
     ExpressionImpl* expression = *slot;
     if (expression == nullptr || isNop(expression)) continue;
     KeyObject* key = keyForSlot(slot);
-    if (handler->hasTag(key)) {
-      enter(expression, handler->getTag(key));
-    } else {
+    // A key may hold a null tag, which is entered as no tag but is no
+    // untagged node.
+    if (Tag* tag = handler->getTag(key)) {
+      enter(entered, expression, tag);
+    } else if (!handler->hasTag(key)) {
       reportUntagged(expression);
     }
   }
-  if (handler->hasTagFor(root)) enter(root, handler->getTagFor(root));
+  if (handler->hasTagFor(root)) enter(entered, root, handler->getTagFor(root));
 }
 
-void TagInfo::enter(LObject* node, Tag* tag) {
+void TagInfo::enter(Entered& entered, LObject* node, Tag* tag) const {
   if (tag == nullptr) return;
   if (skipSignalTags_ && tag->kind() == SignalTagKind) return;
-  nodeTags_.emplace(node, tag);
+  entered.emplace_back(node, tag);
 }
 
 void TagInfo::reportUntagged(const LObject* node) const {
@@ -100,17 +131,19 @@ void TagInfo::reportUntagged(const LObject* node) const {
 
 // -- Sources
 
-void TagInfo::filter(SourcePredicate isEliminated) {
-  // The sources are gathered in the order first met, each with its nodes,
-  // then filed in id order into one of the two maps; the nodes come in id
-  // order, so each node's entry goes to the end of its map.
-  struct Gathered {
-    Tag* source;
-    NodeList nodes;
-  };
-  std::unordered_map<const Tag*, std::size_t> slots;
-  slots.reserve(nodeTags_.size());
-  std::vector<Gathered> gathered;
+void TagInfo::filter(SourcePredicate eliminates) {
+  // The sources are numbered in the order first met and their occurrences
+  // listed, so that each source's node list is made at its size; then the
+  // sources are filed in id order into one of the two maps. The nodes come
+  // in id order, so each node's entry goes to the end of its map.
+  isEliminated_ = eliminates;
+  std::unordered_map<const Tag*, std::size_t> numbers;
+  numbers.reserve(nodeTags_.size());
+  std::vector<Tag*> sources;
+  std::vector<std::size_t> counts;
+  std::vector<std::pair<std::size_t, LObject*>> occurrences;
+  occurrences.reserve(nodeTags_.size());
+  nodeSources_.reserve(nodeTags_.size());
   std::vector<Tag*> leaves;
   for (const auto& [node, tag] : nodeTags_) {
     leaves.clear();
@@ -119,30 +152,38 @@ void TagInfo::filter(SourcePredicate isEliminated) {
     } else {
       leaves.push_back(tag);
     }
-    SourceList* own = nullptr;
+    leaves.erase(std::remove_if(leaves.begin(), leaves.end(),
+                                [this](const Tag* leaf) {
+                                  return leaf == nullptr || (skipSignalTags_ && leaf->kind() == SignalTagKind);
+                                }),
+                 leaves.end());
+    if (leaves.empty()) continue;
     for (Tag* leaf : leaves) {
-      if (leaf == nullptr || (skipSignalTags_ && leaf->kind() == SignalTagKind)) continue;
-      const auto [slot, made] = slots.try_emplace(leaf, gathered.size());
-      if (made) gathered.push_back({leaf, {}});
-      gathered[slot->second].nodes.push_back(node);
-      if (own == nullptr) own = &nodeSources_.emplace_back(node, SourceList()).second;
-      own->push_back(leaf);
+      const auto [number, made] = numbers.try_emplace(leaf, sources.size());
+      if (made) {
+        sources.push_back(leaf);
+        counts.push_back(0);
+      }
+      ++counts[number->second];
+      occurrences.emplace_back(number->second, node);
     }
-    if (own != nullptr && own->size() > 1) {
-      std::sort(own->begin(), own->end(), ObjectIdLess());
-      own->erase(std::unique(own->begin(), own->end(),
-                             [](const Tag* left, const Tag* right) { return left->id() == right->id(); }),
-                 own->end());
+    if (leaves.size() > 1) {
+      std::sort(leaves.begin(), leaves.end(), ObjectIdLess());
+      leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
     }
+    nodeSources_.emplace_back(node, SourceList(leaves.begin(), leaves.end()));
   }
+  std::vector<NodeList> nodeLists(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) nodeLists[i].reserve(counts[i]);
+  for (const auto& [number, node] : occurrences) nodeLists[number].push_back(node);
   std::vector<std::pair<std::uint64_t, std::size_t>> order;
-  order.reserve(gathered.size());
-  for (std::size_t i = 0; i < gathered.size(); ++i) order.emplace_back(gathered[i].source->id(), i);
-  std::sort(order.begin(), order.end());
+  order.reserve(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) order.emplace_back(sources[i]->id(), i);
+  sortIdPositions(order);
   for (const auto& entry : order) {
-    Gathered& source = gathered[entry.second];
-    SourceMap& filed = isEliminated != nullptr && isEliminated(source.source) ? eliminated_ : filtered_;
-    filed.emplace_hint(filed.end(), source.source, std::move(source.nodes));
+    Tag* source = sources[entry.second];
+    SourceMap& filed = isEliminated(source) ? eliminated_ : filtered_;
+    filed.append(source, std::move(nodeLists[entry.second]));
   }
 }
 
@@ -252,6 +293,11 @@ void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagIn
   traceBothWays(trace, left, right, links, &TagInfo::eliminatedSources);
 }
 
+void traceTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
+                     const NodeLinks& inverted) {
+  traceBothWays(trace, left, right, links, inverted, &TagInfo::filteredSources);
+}
+
 void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
                                const NodeLinks& inverted) {
   traceBothWays(trace, left, right, links, inverted, &TagInfo::eliminatedSources);
@@ -303,6 +349,9 @@ void exportTagTraceability(const std::string& table, const TagLinks& links) {
     matchedIds.clear();
     for (const Tag* tag : matched) appendTagIds(tag, matchedIds, scratch);
     if (matchedIds.empty()) continue;
+    // Matched tags often name one object: their repeats go before pairing.
+    std::sort(matchedIds.begin(), matchedIds.end());
+    matchedIds.erase(std::unique(matchedIds.begin(), matchedIds.end()), matchedIds.end());
     sourceIds.clear();
     appendTagIds(source, sourceIds, scratch);
     for (std::uint64_t id : sourceIds) {

@@ -11,10 +11,12 @@
 #ifndef DORVA_ENGINE_VERIFY_TAG_INFO_H
 #define DORVA_ENGINE_VERIFY_TAG_INFO_H
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,12 +48,66 @@ struct TagTrace {
 // Object id -> object ids, both ascending.
 using TraceIdMap = std::map<std::uint64_t, std::set<std::uint64_t>>;
 
+// Sorts (id, position) entries whose positions ascend as given into
+// ascending id, equal ids keeping their order: the order of sorting the
+// pairs, reached by a radix sort on the ids.
+void sortIdPositions(std::vector<std::pair<std::uint64_t, std::size_t>>& entries);
+
+// A map from objects to values held as one vector of entries in ascending
+// key id, each key once: filled in order, read by iteration and by binary
+// search.
+template <class Key, class Value>
+class IdSortedMap {
+ public:
+  using value_type = std::pair<Key, Value>;
+  using const_iterator = typename std::vector<value_type>::const_iterator;
+
+  IdSortedMap() = default;
+  // Takes entries in any order; of entries with one key the first is kept.
+  static IdSortedMap fromUnsorted(const std::vector<value_type>& entries) {
+    std::vector<std::pair<std::uint64_t, std::size_t>> order;
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(entries[i].first->id(), i);
+    sortIdPositions(order);
+    IdSortedMap map;
+    map.entries_.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i == 0 || order[i].first != order[i - 1].first) map.entries_.push_back(entries[order[i].second]);
+    }
+    return map;
+  }
+
+  // The key's id is above every id the map holds.
+  void append(Key key, Value value) { entries_.emplace_back(key, std::move(value)); }
+
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const_iterator find(const Object* key) const {
+    const std::uint64_t id = key->id();
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                        [](const value_type& entry, std::uint64_t wanted) { return entry.first->id() < wanted; });
+    return found != entries_.end() && found->first->id() == id ? found : entries_.end();
+  }
+  std::size_t count(const Object* key) const { return find(key) != end() ? 1 : 0; }
+  // Raises std::out_of_range for a key the map lacks.
+  const Value& at(const Object* key) const {
+    const auto found = find(key);
+    if (found == end()) throw std::out_of_range("no entry for the object");
+    return found->second;
+  }
+
+ private:
+  std::vector<value_type> entries_;
+};
+
 class TagInfo : public Object {
  public:
   using NodeList = std::vector<LObject*>;
   // A leaf tag source -> its final nodes in the order met (repeats kept).
-  using SourceMap = std::map<Tag*, NodeList, ObjectIdLess>;
-  using NodeTags = std::map<LObject*, Tag*, ObjectIdLess>;
+  using SourceMap = IdSortedMap<Tag*, NodeList>;
+  using NodeTags = IdSortedMap<LObject*, Tag*>;
   // Node -> its leaf sources: entries in ascending node id, sources in
   // ascending id without repeats.
   using SourceList = std::vector<Tag*>;
@@ -69,13 +125,15 @@ class TagInfo : public Object {
   // Builds the source maps: the sources the predicate accepts go to the
   // eliminated map, the others to the filtered one. Run once, before the
   // source maps are read.
-  void filter(SourcePredicate isEliminated);
+  void filter(SourcePredicate eliminates);
 
   const NodeTags& nodeTags() const { return nodeTags_; }
   // Every leaf source of a node, eliminated ones included; filled by filter.
   const NodeSources& nodeSources() const { return nodeSources_; }
   // The node's entry of nodeSources; null when it has none.
   const SourceList* sourcesOf(const LObject* node) const;
+  // True when filter filed the source among the eliminated ones.
+  bool isEliminated(const Tag* source) const { return isEliminated_ != nullptr && isEliminated_(source); }
   const SourceMap& filteredSources() const { return filtered_; }
   const SourceMap& eliminatedSources() const { return eliminated_; }
   bool skipsSignalTags() const { return skipSignalTags_; }
@@ -85,10 +143,12 @@ class TagInfo : public Object {
   void print(std::ostream& out) const override;
 
  private:
-  void collect(LObject* root, TagHandler* handler);
-  // Enters the node with the tag unless the tag is a skipped signal tag or
-  // the node has an entry already.
-  void enter(LObject* node, Tag* tag);
+  using Entered = std::vector<NodeTags::value_type>;
+
+  void collect(LObject* root, TagHandler* handler, Entered& entered) const;
+  // Enters the node with the tag unless the tag is a skipped signal tag; the
+  // first tag entered for a node is the one it keeps.
+  void enter(Entered& entered, LObject* node, Tag* tag) const;
   void reportUntagged(const LObject* node) const;
   void printSources(const SourceMap& sources, std::ostream& out) const;
 
@@ -96,6 +156,7 @@ class TagInfo : public Object {
   NodeSources nodeSources_;
   SourceMap filtered_;
   SourceMap eliminated_;
+  SourcePredicate isEliminated_ = nullptr;
   bool skipSignalTags_;
 };
 
@@ -115,7 +176,9 @@ void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, co
 void traceTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links);
 // The same over the eliminated sources.
 void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links);
-// The same, with the inversion of the links (invertLinkMap) made already.
+// Both, with the inversion of the links (invertLinkMap) made already.
+void traceTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
+                     const NodeLinks& inverted);
 void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagInfo& right, const NodeLinks& links,
                                const NodeLinks& inverted);
 

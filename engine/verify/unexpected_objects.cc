@@ -1,8 +1,8 @@
 #include "engine/verify/unexpected_objects.h"
 
 #include <ostream>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/report_data.h"
@@ -29,13 +29,12 @@ BZCode* knownLineOf(const Tag* tag) {
 // sees them; those values are defined elsewhere (the data file, the unit's
 // globals) and are no code of the function, so their origins are not
 // followed. A value that a compared slice uses is still covered there.
-void collectOwnSources(Tag* tag, std::int32_t definitionStage, std::unordered_set<const Tag*>& visited,
-                       std::unordered_set<Tag*>& own) {
-  if (tag == nullptr) return;
-  // A leaf met again is in `own` already; composites met are in `visited`.
+void collectOwnSources(Tag* tag, std::int32_t definitionStage, ObjectMarks& visited, std::vector<Tag*>& own) {
+  if (tag == nullptr || !visited.mark(tag)) return;
+  // A tag met again has been dealt with: a leaf is in `own` already.
   if (tag->kind() != CompositeTagKind) {
-    own.insert(tag);
-  } else if (visited.insert(tag).second && tag->getStage() != definitionStage) {
+    own.push_back(tag);
+  } else if (tag->getStage() != definitionStage) {
     for (Tag* parent : static_cast<CompositeTag*>(tag)->getParents()) {
       collectOwnSources(parent, definitionStage, visited, own);
     }
@@ -57,17 +56,16 @@ void UnexpectedObjects::computeUnused(const TagSet& usedCodeTags) {
   // tags left out. The own leaves are among them (their walk is the same
   // walk, stopped at the definitions), so the own leaves that are no signal
   // tags are the sources to weigh, and no source map is needed.
-  std::unordered_set<Tag*> own;
-  std::unordered_set<const Tag*> visited;
+  std::vector<Tag*> own;
+  ObjectMarks visited;
   const std::int32_t definitionStage = transformStageId("NormConst");
   for (const auto& entry : tagInfo_.nodeTags()) collectOwnSources(entry.second, definitionStage, visited, own);
   for (Tag* source : own) {
     if (source->kind() != SignalTagKind && usedCodeTags.count(source) == 0) unusedTags_.insert(source);
   }
-  // Only asked whether they hold a line, so kept by address.
-  std::unordered_set<const BZCode*> usedLines;
+  ObjectMarks usedLines;
   for (const Tag* tag : usedCodeTags) {
-    if (BZCode* line = knownLineOf(tag)) usedLines.insert(line);
+    if (BZCode* line = knownLineOf(tag)) usedLines.mark(line);
   }
   for (const Tag* tag : unusedTags_) {
     if (tag->kind() != CodeLineTagKind) continue;
@@ -76,7 +74,7 @@ void UnexpectedObjects::computeUnused(const TagSet& usedCodeTags) {
     BZCode* line = knownLineOf(tag);
     if (line == nullptr) {
       if (BZCode* placeholder = missingCodeLocation()) unusedLines_.insert(placeholder);
-    } else if (usedLines.count(line) == 0) {
+    } else if (!usedLines.marked(line)) {
       unusedLines_.insert(line);
     }
   }

@@ -414,10 +414,12 @@ SemanticValue reduceNodeProduction(CCParse& parser, int production, const RhsVal
 SemanticValue reduceClassTemplateProduction(CCParse& parser, int production,
                                             SemanticValue const* values, SourceLocation loc) {
   RhsValues v(values);
-  if (const PassedValue* passed = findProductionEntry(kPassedValues, production)) {
+  static const ProductionIndex<PassedValue> passedValues(kPassedValues);
+  static const ProductionIndex<ConstantValue> constantValues(kConstantValues);
+  if (const PassedValue* passed = passedValues.find(production)) {
     return v.at(passed->k);
   }
-  if (const ConstantValue* constant = findProductionEntry(kConstantValues, production)) {
+  if (const ConstantValue* constant = constantValues.find(production)) {
     return constant->value;
   }
   if (kFirstOperatorProduction <= production && production <= kLastOperatorProduction) {

@@ -251,10 +251,12 @@ SemanticValue reduceExtensionProduction(CCParse& parser, int production,
                                         SemanticValue const* values, SourceLocation loc) {
   RhsValues v(values);
   if (isSkippedProduction(production)) return 0;
-  if (const PassedValue* passed = findProductionEntry(kPassedValues, production)) {
+  static const ProductionIndex<PassedValue> passedValues(kPassedValues);
+  static const ProductionIndex<ConstantValue> constantValues(kConstantValues);
+  if (const PassedValue* passed = passedValues.find(production)) {
     return v.at(passed->k);
   }
-  if (const ConstantValue* constant = findProductionEntry(kConstantValues, production)) {
+  if (const ConstantValue* constant = constantValues.find(production)) {
     return scalarValue(constant->value);
   }
   if (consumesTakenValue(production, v, loc)) return 0;

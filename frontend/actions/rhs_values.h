@@ -5,8 +5,10 @@
 #ifndef NORBA_FRONTEND_ACTIONS_RHS_VALUES_H
 #define NORBA_FRONTEND_ACTIONS_RHS_VALUES_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "frontend/actions/declarator_rules.h"
 #include "frontend/base/fe_string.h"
@@ -45,15 +47,38 @@ inline SemanticValue scalarValue(std::uint32_t scalar) {
   return static_cast<SemanticValue>(scalar);
 }
 
-// The entry of `production` in a table of entries that carry a
-// `production` field, or null.
-template <class Entry, std::size_t N>
-const Entry* findProductionEntry(const Entry (&table)[N], int production) {
-  for (const Entry& entry : table) {
-    if (entry.production == production) return &entry;
+// A table of entries that carry a `production` field, indexed by production
+// number: an action asks for every reduction of its group, so the lookup
+// is one range check and one read.
+template <class Entry>
+class ProductionIndex {
+ public:
+  template <std::size_t N>
+  explicit ProductionIndex(const Entry (&table)[N]) {
+    first_ = table[0].production;
+    int last = first_;
+    for (const Entry& entry : table) {
+      first_ = std::min(first_, entry.production);
+      last = std::max(last, entry.production);
+    }
+    entries_.assign(static_cast<std::size_t>(last - first_ + 1), nullptr);
+    // The first entry of a production counts, as a search from the start would find it.
+    for (const Entry& entry : table) {
+      const Entry*& slot = entries_[static_cast<std::size_t>(entry.production - first_)];
+      if (slot == nullptr) slot = &entry;
+    }
   }
-  return nullptr;
-}
+
+  // The entry of `production`, or null.
+  const Entry* find(int production) const {
+    const auto offset = static_cast<std::size_t>(production - first_);
+    return production >= first_ && offset < entries_.size() ? entries_[offset] : nullptr;
+  }
+
+ private:
+  int first_ = 0;
+  std::vector<const Entry*> entries_;
+};
 
 // The parser gives a value that actions change in place (a declaration
 // specifier, a member list, a translation unit) to one parse only; another

@@ -360,6 +360,9 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
       for (;;) {
         xassert(parser->referenceCount == 1);
         ActionEntry action = actionOf(parser->state, token);
+        if (tables->isAmbigAction(action)) {
+          action = soleViableAlternative(parser, action, token);
+        }
         if (ParseTables::isReduceAction(action)) {
           int production = ParseTables::decodeReduce(action);
           const int rhsLen = tables->getProdInfo(production).rhsLen;
@@ -479,6 +482,72 @@ void GlrParser::deterministicShift(GlrStackNode*& parser, StateId destination) {
   fresh->referenceCount = 1;
   topmostParsers[0] = fresh;
   parser = fresh;
+}
+
+ActionEntry GlrParser::soleViableAlternative(GlrStackNode* parser, ActionEntry action,
+                                             int token) const {
+  const ActionEntry* entry = tables->getAmbigEntry(action);
+  ActionEntry viable = 0;
+  for (int i = 1; i <= entry[0]; i++) {
+    switch (followReductions(parser, entry[i], token)) {
+      case Viability::Dies:
+        break;
+      case Viability::Shifts:
+        if (viable != 0) {
+          return 0;
+        }
+        viable = entry[i];
+        break;
+      case Viability::Unknown:
+        return 0;
+    }
+  }
+  return viable;
+}
+
+GlrParser::Viability GlrParser::followReductions(GlrStackNode* parser, ActionEntry action,
+                                                 int token) const {
+  // The states the followed reductions pushed, above the part of the real stack they
+  // have not popped; a real node is popped only along its single link.
+  constexpr int kMaxPushed = 64;
+  constexpr int kMaxReductions = 256;
+  StateId pushed[kMaxPushed];
+  int pushedCount = 0;
+  const GlrStackNode* real = parser;
+  for (int step = 0; step < kMaxReductions; step++) {
+    if (tables->isShiftAction(action)) {
+      return Viability::Shifts;
+    }
+    if (ParseTables::isErrorAction(action)) {
+      return Viability::Dies;
+    }
+    if (!ParseTables::isReduceAction(action)) {
+      return Viability::Unknown;
+    }
+    const ParseTables::ProdInfo& info = tables->getProdInfo(ParseTables::decodeReduce(action));
+    if (mayReject[info.lhsIndex]) {
+      return Viability::Unknown;
+    }
+    int pops = info.rhsLen;
+    const int fromPushed = pops < pushedCount ? pops : pushedCount;
+    pushedCount -= fromPushed;
+    pops -= fromPushed;
+    for (; pops > 0; pops--) {
+      if (real->leftSiblings != nullptr || real->firstSib.sib == nullptr) {
+        return Viability::Unknown;
+      }
+      real = real->firstSib.sib;
+    }
+    const StateId below = pushedCount > 0 ? pushed[pushedCount - 1] : real->state;
+    const StateId destination =
+        ParseTables::decodeGoto(tables->getGotoEntry(below, info.lhsIndex));
+    if (pushedCount == kMaxPushed) {
+      return Viability::Unknown;
+    }
+    pushed[pushedCount++] = destination;
+    action = actionOf(destination, token);
+  }
+  return Viability::Unknown;
 }
 
 GLR_INLINE void GlrParser::walkPaths(GlrReductionPath& path, GlrStackNode* node, int remaining,

@@ -60,6 +60,15 @@ class GlrParser {
   bool unitReduce(GlrStackNode* top, int production, int token);
   void deterministicShift(GlrStackNode*& parser, StateId destination);
   bool nondeterministicStep(int token);
+  // The one alternative of the ambiguous `action` that a lone parser can take on `token`:
+  // every other alternative is shown, by the tables alone, to die before it could shift,
+  // and the kept one to reach a shift without a value the actions could refuse. 0 (the
+  // error action) when the tables cannot tell, which leaves the choice to the split.
+  ActionEntry soleViableAlternative(GlrStackNode* parser, ActionEntry action, int token) const;
+  enum class Viability { Shifts, Dies, Unknown };
+  // Where `action` leads a parser on `token` through reductions alone, followed on the
+  // states of its stack without running any action.
+  Viability followReductions(GlrStackNode* parser, ActionEntry action, int token) const;
   int enqueueActions(GlrStackNode* parser, ActionEntry action, GlrSiblingLink* required);
   // enqueueActions for each alternative of an ambiguous action.
   int enqueueAlternatives(GlrStackNode* parser, ActionEntry action, GlrSiblingLink* required);

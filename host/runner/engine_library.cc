@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <system_error>
+
 namespace runner {
 
 namespace {
@@ -33,6 +35,23 @@ EngineLibrary::EngineLibrary(const std::string& path)
 }
 
 EngineLibrary::~EngineLibrary() { dlclose(handle_); }
+
+EnginePreload::EnginePreload(const std::string& path) {
+  try {
+    loader_ = std::thread([this, path] { handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kUnloading); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the inspection loads the library itself.
+  }
+}
+
+EnginePreload::~EnginePreload() {
+  finish();
+  if (handle_ != nullptr) dlclose(handle_);
+}
+
+void EnginePreload::finish() {
+  if (loader_.joinable()) loader_.join();
+}
 
 std::string EngineLibrary::version() const {
   auto* version = static_cast<const char* const*>(dlsym(handle_, "dorva2_version"));

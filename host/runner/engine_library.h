@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "host/include/qz_array.h"
 
@@ -33,6 +34,26 @@ class EngineLibrary {
  private:
   void* handle_;
   InspectionEntry entry_;
+};
+
+// Loads the library on a thread of its own while the caller goes on (reading
+// the model), so that the inspection's EngineLibrary finds it in place. A
+// library that cannot be loaded is left to that EngineLibrary to report.
+class EnginePreload {
+ public:
+  explicit EnginePreload(const std::string& path);
+  EnginePreload(const EnginePreload&) = delete;
+  EnginePreload& operator=(const EnginePreload&) = delete;
+  // Waits for the loading and lets go of the library.
+  ~EnginePreload();
+
+  // Waits until the library is loaded (or failed to load); to be called
+  // before the process forks.
+  void finish();
+
+ private:
+  void* handle_ = nullptr;
+  std::thread loader_;
 };
 
 }  // namespace runner

@@ -109,6 +109,7 @@ int reportingErrors(const std::function<int()>& body) {
 }
 
 int inspect(const runner::RunnerOptions& options) {
+  runner::EnginePreload preload(libraryPath(options));
   const auto model = standin::loadModel(options.modelFile);
   std::unique_ptr<runner::TemporaryFolder> madeFolder;
   if (!options.tempFolder) {
@@ -118,6 +119,7 @@ int inspect(const runner::RunnerOptions& options) {
   }
   const standin::ConfigurationValues values =
       configurationFor(options, *model, madeFolder ? madeFolder->path() : *options.tempFolder);
+  preload.finish();
   // The inspection runs in a child process: however it ends, this process
   // reports it and removes the folder it made.
   return runner::runInChildProcess([&options, &values] {

@@ -86,6 +86,19 @@ constexpr std::array<bool, 256> plainBytes() {
   return plain;
 }
 constexpr std::array<bool, 256> kPlainByte = plainBytes();
+
+// Whether all eight bytes from `at` are plain, tested on the word at once.
+bool plainWord(const char* at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  // Nonzero when some byte of v is zero, or below n (n at most 0x80).
+  const auto hasBelow = [](std::uint64_t v, std::uint64_t n) { return (v - kOnes * n) & ~v & kHigh; };
+  const std::uint64_t special = hasBelow(word, 0x20) | (word & kHigh) | hasBelow(word ^ (kOnes * '"'), 1) |
+                                hasBelow(word ^ (kOnes * '\\'), 1);
+  return special == 0;
+}
 // Mirrors arrayToJson followed by the pretty printing of dump(1): members of
 // an object or array one per line, one more space of indent per level, "{}"
 // and "[]" when empty.
@@ -118,6 +131,19 @@ class TextSink {
     std::memcpy(buffer_ + used_, piece, length);
     used_ += length;
     return *this;
+  }
+  // The piece between double quotes.
+  void appendQuoted(const char* piece, std::size_t length) {
+    if (length + 2 > kSize - used_) {
+      *this += '"';
+      append(piece, length);
+      *this += '"';
+      return;
+    }
+    buffer_[used_] = '"';
+    std::memcpy(buffer_ + used_ + 1, piece, length);
+    buffer_[used_ + length + 1] = '"';
+    used_ += length + 2;
   }
   TextSink& append(std::size_t count, char c) {
     for (std::size_t i = 0; i < count; ++i) *this += c;
@@ -245,6 +271,29 @@ class ArrayText {
   // A JSON text as dump writes it; false for bytes outside ASCII, whose
   // checking as UTF-8 is left to the library.
   bool string(const std::string& text) {
+    if (!isPlain(text)) return escapedString(text);
+    out_.appendQuoted(text.data(), text.size());
+    return true;
+  }
+
+  // Whether every byte of the text stands for itself: a long text is tested
+  // eight bytes at a time, its last few through its last eight bytes.
+  static bool isPlain(const std::string& text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    if (text.size() < 8) {
+      for (; at != end; ++at) {
+        if (!kPlainByte[static_cast<unsigned char>(*at)]) return false;
+      }
+      return true;
+    }
+    for (; end - at >= 8; at += 8) {
+      if (!plainWord(at)) return false;
+    }
+    return at == end || plainWord(end - 8);
+  }
+
+  bool escapedString(const std::string& text) {
     out_ += '"';
     // Runs of bytes that stand for themselves are copied whole.
     const char* run = text.data();

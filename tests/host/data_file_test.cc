@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -79,6 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"char_row", [] { return qzCreateString("hello"); }},
         Case{"char_empty_row", [] { return qzCreateString(""); }},
         Case{"char_escapes_and_utf8", [] { return qzCreateString("q\" b\\ t\t n\n c\x01 d\x7f \xc3\xa9"); }},
+        Case{"char_escapes_around_eight_byte_runs", [] {
+               // Texts are scanned eight bytes at a time: escapes just before,
+               // on and after such a boundary, and at the very end.
+               const char* texts[] = {"1234567\"", "12345678\\", "abcdefgh\n", "\"abcdefgh", "abcdefghijklmnop",
+                                      "abcdefghijklmno\x1f", "abcdefghijklmnopq", "ab\tcdefghijklmn\"o", "abc\x7f"};
+               qzArray* a = qzCreateCellMatrix(1, std::size(texts));
+               for (std::size_t i = 0; i < std::size(texts); ++i) qzSetCell_730(a, i, qzCreateString(texts[i]));
+               return a;
+             }},
         Case{"char_matrix", [] {
                qzArray* a = qzCreateCharMatrix(2, 2);
                std::memcpy(qzGetChars(a), "acbd", 4);

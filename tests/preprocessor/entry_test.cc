@@ -289,6 +289,7 @@ TEST_F(EntryTest, LinesTakenByACommentAreKeptInStep) {
   const Case cases[] = {
       {"blank_lines", {}, "a, /* c\n d\n */\nb,\n", "#line 1 \"@\"\na,\n\n\nb,\n"},
       {"line_directive", {}, "a /*\n\n\n\n\n\n\n\n\n\n\n\n*/\nb\n", "#line 1 \"@\"\na\n#line 14 \"@\"\nb\n"},
+      {"ten_blank_lines", {}, "a /*\n\n\n\n\n\n\n\n\n\n*/\nb\n", "#line 1 \"@\"\na\n\n\n\n\n\n\n\n\n\n\nb\n"},
       {"token_moved_down", {}, "x\na /* c\n */ b\n", "#line 1 \"@\"\nx\na\nb\n"},
       {"kept_comments", {"-C"}, "a, /* c\n */\nb\n", "#line 1 \"@\"\n/* c\n */\n\n#line 1 \"@\"\na,\n\nb\n"},
       {"kept_line_comment", {"-C"}, "a // c\nb\n", "#line 1 \"@\"\n// c\n#line 1 \"@\"\na\nb\n"},

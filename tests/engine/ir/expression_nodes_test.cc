@@ -143,28 +143,29 @@ struct PathCase {
   const char* path;
   const char* root;
   std::size_t steps;
+  bool variableOrMembers;
 };
 
 TEST(LValuePaths, PathsAndRootVariables) {
   TObject* int32 = builtIn(BuiltIn::Int32);
   const PathCase cases[] = {
-      {"variable", [] { return makeVar("x"); }, "x", "x", 0},
-      {"member chain", [] { return makeArrow(makeDot(makeVar("a"), "b"), "c"); }, "a.b->c", "a", 2},
+      {"variable", [] { return makeVar("x"); }, "x", "x", 0, true},
+      {"member chain", [] { return makeArrow(makeDot(makeVar("a"), "b"), "c"); }, "a.b->c", "a", 2, true},
       {"constant subscript", [=] { return makeSubscript(makeVar("x"), makeConst(2, int32)); },
-       "x[2]", "x", 1},
-      {"variable subscript", [] { return makeSubscript(makeVar("a"), makeVar("i")); }, "a[i]", "a", 1},
+       "x[2]", "x", 1, false},
+      {"variable subscript", [] { return makeSubscript(makeVar("a"), makeVar("i")); }, "a[i]", "a", 1, false},
       {"member of an element",
-       [] { return makeDot(makeSubscript(makeVar("a"), makeVar("i")), "f"); }, "a[i].f", "a", 2},
-      {"member of a dereference", [] { return makeDot(makeDeref(makeVar("p")), "f"); }, "*p.f", "p", 2},
-      {"dereference", [] { return makeDeref(makeVar("p")); }, "*p", "p", 1},
+       [] { return makeDot(makeSubscript(makeVar("a"), makeVar("i")), "f"); }, "a[i].f", "a", 2, false},
+      {"member of a dereference", [] { return makeDot(makeDeref(makeVar("p")), "f"); }, "*p.f", "p", 2, false},
+      {"dereference", [] { return makeDeref(makeVar("p")); }, "*p", "p", 1, false},
       {"range subscript", [] { return makeSubscript(makeVar("x"), makeIndex(2, 3, 1)); },
-       "x[2:4]", "x", 1},
+       "x[2:4]", "x", 1, false},
       {"strided range", [] { return makeSubscript(makeVar("x"), makeIndex(1, 4, 2)); },
-       "x[1:2:4]", "x", 1},
+       "x[1:2:4]", "x", 1, false},
       {"cast and address-of", [=] { return makeCast(makeAddressOf(makeVar("v")), int32); }, nullptr,
-       "v", 2},
+       "v", 2, false},
       {"call argument value",
-       [] { return makeFuncVar(makeDeref(makeVar("q")), 2, makeFuncCall("f", {})); }, nullptr, "q", 2},
+       [] { return makeFuncVar(makeDeref(makeVar("q")), 2, makeFuncCall("f", {})); }, nullptr, "q", 2, false},
   };
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,6 +173,7 @@ TEST(LValuePaths, PathsAndRootVariables) {
     if (c.path != nullptr) {
       EXPECT_EQ(identifierPathOf(expression), c.path);
     }
+    EXPECT_EQ(isVariableOrMemberPath(expression), c.variableOrMembers);
     std::deque<ExpressionImpl*> steps;
     EXPECT_EQ(statementIdentifier(expression, steps), c.root);
     ASSERT_EQ(steps.size(), c.steps);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/symbol_table.h"
@@ -126,6 +127,24 @@ TEST(SymbolTables, TheFirstOfTwoDeclarationsOfANameWinsAlsoInACopy) {
   copy.assign(table);
   EXPECT_EQ(copy.lookup("a"), builtIn(BuiltIn::UInt8));
   EXPECT_EQ(copy.lookup("b"), builtIn(BuiltIn::Double));
+}
+
+TEST(SymbolTables, ManyNamesOfEveryLengthKeepTheirFirstDeclaration) {
+  // Names of 0 to 24 characters, and numbered names that differ only inside,
+  // declared twice: a table that has grown many times still finds each one's first.
+  std::vector<std::string> names;
+  for (std::size_t length = 0; length <= 24; ++length) names.push_back(std::string(length, 'n'));
+  for (int i = 0; i < 500; ++i) names.push_back("Gain" + std::to_string(i) + "_Gain_parameter");
+  SymbolTable table;
+  for (const std::string& name : names) table.declare(name, builtIn(BuiltIn::Int8));
+  for (const std::string& name : names) table.declare(name, builtIn(BuiltIn::Int16));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(table.lookup(name), builtIn(BuiltIn::Int8));
+  }
+  for (const char* absent : {"nnnnnnnnnnnnnnnnnnnnnnnnn", "Gain500_Gain_parameter", "Gain1_Gain_paramete", "m"}) {
+    EXPECT_FALSE(table.contains(absent)) << absent;
+  }
 }
 
 TEST(SymbolTables, AssignCopiesContentsButKeepsParentAndIdentifier) {

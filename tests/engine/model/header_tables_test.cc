@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -95,9 +96,33 @@ TEST(HeaderTables, EachTableReadsTheHeaderFromItsStart) {
   EXPECT_TRUE(plain.readBlockSignalsTable());
   EXPECT_TRUE(plain.getSignalsTable().empty());
 
+  // A folder in the header's place reads as a header without structures.
+  std::filesystem::create_directory(folder.file("d.h"));
+  BZModel folderHeader("d", folder.path().string() + "/", "", "generic", false);
+  EXPECT_TRUE(folderHeader.readBlockSignalsTable());
+  EXPECT_TRUE(folderHeader.getSignalsTable().empty());
+
   BZModel missing("absent", folder.path().string() + "/", "", "generic", false);
   EXPECT_FALSE(missing.readBlockSignalsTable());
   EXPECT_FALSE(missing.readBlockStatesTable());
+}
+
+TEST(HeaderTables, TheStartLineMayOpenOrEndTheHeader) {
+  const struct {
+    const char* text;
+    HeaderTable expected;
+  } cases[] = {
+      {"/* Block signals (auto storage) */\n{\n  real_T A; /* 'p/A' */\n}\n", {{"p/A", {"A"}}}},
+      {"/* Block states */ /* Block signals (auto storage) */\n{\n  real_T A; /* 'p/A' */\n}\n", {{"p/A", {"A"}}}},
+      {"{\n  real_T A; /* 'p/A' */\n}\n/* Block signals (auto storage) */", {}},
+  };
+  testsupport::TempFolder folder;
+  for (const auto& c : cases) {
+    testsupport::writeText(folder.file("h.h"), c.text);
+    BZModel model("h", folder.path().string() + "/", "", "generic", false);
+    EXPECT_TRUE(model.readBlockSignalsTable());
+    EXPECT_EQ(model.getSignalsTable(), c.expected) << c.text;
+  }
 }
 
 }  // namespace

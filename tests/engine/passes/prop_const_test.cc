@@ -217,6 +217,15 @@ TEST(PropConst, LoopsLetNothingInButTheirCertainExitValue) {
 
 TEST(PropConst, WritesForgetWhatTheyMayChange) {
   expectCases({
+      {"a read still sees a constant that an earlier write of its statement forgot", PropConst::PropagateOnly,
+       [](Program& p) {
+         p.set(p.var("x"), p.k(5));
+         p.branch(p.var("c"), [&] {
+           ExpressionImpl* unknownWrite = makeAssign(makeDeref(plus(p.var("q"), p.k(1))), p.var("w"));
+           p.set(p.var("y"), plus(plus(unknownWrite, makeAssign(p.var("z"), p.var("w"))), p.var("x")));
+         });
+       },
+       "x = 5:i32; if (c) {y = ((*(q + 1:i32) = w + z = w) + 5:i32);}"},
       {"an element write forgets the whole array", PropConst::PropagateAndFold,
        [](Program& p) {
          p.set(p.array("a", 3), makeConstVector({1, 2, 3}, makeArrayTypeOfSize(builtInTypeFor(BuiltIn::Int32), 3)));

@@ -120,6 +120,32 @@ TEST(SubModel, LoadFailuresAnswerTheirText) {
   }
 }
 
+TEST(SubModel, AMemoKeepsWhatWasLoadedUntilItEnds) {
+  testsupport::InstalledModel model(kModel);
+  int extractions = 0;
+  ReplacedExtraction counted([&extractions, &model](int, qzArray**, int, qzArray**) {
+    ++extractions;
+    TVFile* file = tvfOpen(model.file("m_DORVAcodeInfo.tvf").c_str(), "w");
+    qzArray* value = qzCreateDoubleScalar(1);
+    tvfPutVariable(file, "DORVACodeInfo", value);
+    qzDestroyArray(value);
+    tvfClose(file);
+  });
+  {
+    DVIR::CodeInfoMemo memo;
+    DVIR::CodeInfoMemo inner;  // leaves the outer one in use
+    EXPECT_EQ(DVIR::CodeInfoMemo::current(), &memo);
+    for (int load = 0; load < 3; ++load) EXPECT_EQ(SubModel("m").loadCodeInfo(model.folder()), "");
+    EXPECT_EQ(extractions, 1);
+    // Another path is asked for once too.
+    EXPECT_EQ(SubModel("m").loadCodeInfo(model.file("code")), "Could not open file" + model.file("code") + "m_DORVAcodeInfo.tvf");
+    EXPECT_EQ(extractions, 2);
+  }
+  EXPECT_EQ(DVIR::CodeInfoMemo::current(), nullptr);
+  EXPECT_EQ(SubModel("m").loadCodeInfo(model.folder()), "");
+  EXPECT_EQ(extractions, 3);
+}
+
 TEST(SubModel, AHostErrorWithoutMessageIsNoSuccess) {
   testsupport::InstalledModel model(R"({ "model": "m", "codeFolder": ".",
       "codeInfo": { "m": { "OutputFunction": [] } },

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/inspect/result_tables.h"
@@ -193,6 +196,25 @@ TEST_F(TagInformation, VerboseRunsReportUntaggedNodesButNotPhisNopsOrTheRoot) {
   TagInfo info(static_cast<LObject*>(root), handler_, true);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "\n" + std::to_string(x->id()) + "Object does not have a tag var\n");
+}
+
+TEST(IdPositions, SortLikeThePairsWhateverTheLengthAndTheIdsDigits) {
+  // Short lists and long ones (sorted by digits of the id), ids of one to
+  // several digits, repeats keeping their positions' order.
+  for (const std::size_t length : {std::size_t{5}, std::size_t{3000}}) {
+    for (const std::uint64_t spread : {std::uint64_t{7}, std::uint64_t{1} << 20, std::uint64_t{1} << 40}) {
+      std::vector<std::pair<std::uint64_t, std::size_t>> entries;
+      std::uint64_t id = 12345;
+      for (std::size_t i = 0; i < length; ++i) {
+        id = id * 6364136223846793005u + 1442695040888963407u;
+        entries.emplace_back((id >> 11) % spread, i);
+      }
+      auto expected = entries;
+      std::sort(expected.begin(), expected.end());
+      sortIdPositions(entries);
+      EXPECT_EQ(entries, expected) << length << " entries, ids below " << spread;
+    }
+  }
 }
 
 }  // namespace

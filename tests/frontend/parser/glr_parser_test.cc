@@ -92,6 +92,51 @@ TEST(GlrParser, ReduceReduceConflictMergesTheSameNonterminal) {
   EXPECT_EQ(actions.merges, 1);
 }
 
+// Actions that may refuse only the values of the nonterminals they refuse.
+struct RefusingOnlyActions : TextActions {
+  using TextActions::TextActions;
+  bool mayRejectValue(int nonterm) const override { return refused.count(nonterm) != 0; }
+};
+
+TEST(GlrParser, AlternativeTheTablesRuleOutNeedsNoSplit) {
+  // After "a e" and "b e" the tables share one state, which offers both E -> e and F -> e
+  // on c and on d; only one of them can go on to shift the next token.
+  TestGrammar g(
+      "terminal 0 EOF\nterminal 1 a\nterminal 2 b\nterminal 3 c\nterminal 4 d\nterminal 5 e\n"
+      "nonterminal 0 Start rank 3\n  0: S EOF\n"
+      "nonterminal 1 S rank 2\n  1: a E c\n  2: a F d\n  3: b F c\n  4: b E d\n"
+      "nonterminal 2 E rank 0\n  5: e\n"
+      "nonterminal 3 F rank 1\n  6: e\n");
+  const struct {
+    const char* input;
+    const char* result;
+  } cases[] = {
+      {"a e c", "((a (e) c) EOF)"},
+      {"a e d", "((a (e) d) EOF)"},
+      {"b e c", "((b (e) c) EOF)"},
+      {"b e d", "((b (e) d) EOF)"},
+  };
+  for (const auto& c : cases) {
+    RefusingOnlyActions actions(g.g);
+    GlrParser parser(actions, *g.tables);
+    TokenList tokens(g.g, tokensOf(g.g, c.input));
+    ParseOutcome r = run(parser, actions, tokens);
+    ASSERT_TRUE(r.ok) << c.input << ": " << r.output;
+    EXPECT_EQ(r.result, c.result) << c.input;
+    EXPECT_EQ(parser.nondetShift + parser.nondetReduce, 0) << c.input;
+  }
+  // A value the actions may refuse on the way leaves the choice to the split.
+  RefusingOnlyActions refusing(g.g);
+  const int E = 2;
+  refusing.refused = {E};
+  GlrParser parser(refusing, *g.tables);
+  TokenList tokens(g.g, tokensOf(g.g, "a e d"));
+  ParseOutcome r = run(parser, refusing, tokens);
+  ASSERT_TRUE(r.ok) << r.output;
+  EXPECT_EQ(r.result, "((a (e) d) EOF)");
+  EXPECT_GT(parser.nondetReduce, 0);
+}
+
 TEST(GlrParser, ParsersShiftingIntoOneStateShareANode) {
   TestGrammar g(
       "terminal 0 EOF\nterminal 1 n\nterminal 2 c\n"
