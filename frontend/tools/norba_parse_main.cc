@@ -20,6 +20,7 @@
 
 #include "frontend/actions/cc_parse.h"
 #include "frontend/ast/lowered_ast_visitor.h"
+#include "frontend/ast/node_registry.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/source_location.h"
@@ -90,6 +91,15 @@ int printControlFlow(norba::TranslationUnit& unit) {
   return errors;
 }
 
+// Lets go of every syntax node when the run ends, however it ends.
+class SyntaxNodesReleased {
+ public:
+  SyntaxNodesReleased() = default;
+  SyntaxNodesReleased(const SyntaxNodesReleased&) = delete;
+  SyntaxNodesReleased& operator=(const SyntaxNodesReleased&) = delete;
+  ~SyntaxNodesReleased() { norba::releaseAllSyntaxNodes(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +108,7 @@ int main(int argc, char** argv) {
   norba::LanguageOptions lang;
   norba::CCParse grammar(norba::globalStringTable(), lang);
   norba::FrontEndRun run;
+  const SyntaxNodesReleased released;
   try {
     const bool parsed = norba::parseFromArguments(argc, argv, kExtraHelp, lang, grammar, run);
     if (parsed && run.parseTreeMode) {
