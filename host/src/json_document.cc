@@ -639,6 +639,16 @@ JsonNode* JsonTree::allocateBlock(std::size_t count) {
 
 std::string_view JsonTree::keep(std::string text) { return texts_.emplace_back(std::move(text)); }
 
+// Makes node an array or object of count empty values and answers them.
+JsonNode* JsonTree::adoptItems(JsonNode& node, JsonNode::Kind kind, std::size_t count) {
+  node.kind = kind;
+  node.count = static_cast<std::uint32_t>(count);
+  JsonNode* items = allocate(count);
+  std::uninitialized_default_construct_n(items, count);
+  node.items = items;
+  return items;
+}
+
 // The nodes of a document the checking parser read, whose texts refer to it.
 void JsonTree::adopt(const Json& value, JsonNode& node) {
   switch (value.type()) {
@@ -664,22 +674,13 @@ void JsonTree::adopt(const Json& value, JsonNode& node) {
       break;
     case Json::value_t::array: {
       const Json::array_t& elements = value.get_ref<const Json::array_t&>();
-      node.kind = JsonNode::Kind::array;
-      node.count = static_cast<std::uint32_t>(elements.size());
-      JsonNode* items = allocate(elements.size());
-      std::uninitialized_default_construct_n(items, elements.size());
-      node.items = items;
+      JsonNode* items = adoptItems(node, JsonNode::Kind::array, elements.size());
       for (std::size_t i = 0; i < elements.size(); ++i) adopt(elements[i], items[i]);
       break;
     }
     case Json::value_t::object: {
       const Json::object_t& members = value.get_ref<const Json::object_t&>();
-      node.kind = JsonNode::Kind::object;
-      node.count = static_cast<std::uint32_t>(members.size());
-      JsonNode* items = allocate(members.size());
-      std::uninitialized_default_construct_n(items, members.size());
-      node.items = items;
-      JsonNode* item = items;
+      JsonNode* item = adoptItems(node, JsonNode::Kind::object, members.size());
       for (const auto& member : members) {
         item->key = member.first;
         adopt(member.second, *item++);

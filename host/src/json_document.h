@@ -101,6 +101,7 @@ class HOST_API JsonTree {
 
   JsonNode* allocateBlock(std::size_t count);
   void adopt(const Json& value, JsonNode& node);
+  JsonNode* adoptItems(JsonNode& node, JsonNode::Kind kind, std::size_t count);
 
   std::vector<std::unique_ptr<Room[]>> blocks_;
   std::size_t used_ = 0;       // of the last block
