@@ -76,8 +76,6 @@ void printSliceHeading(std::ostream& out, const char* heading, const Slice* slic
 
 }  // namespace
 
-void ObjectMarks::grow(std::uint64_t id) { bits_.resize(std::max(id, objectIdCounter) + 1); }
-
 ReportData* Factory::createReportData() { return create<ReportData>(); }
 
 ReportData* ReportData::instance() {

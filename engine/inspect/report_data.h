@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/ir/object.h"
+#include "engine/ir/object_id_table.h"
 
 namespace DVIR {
 
@@ -35,20 +36,16 @@ class ObjectMarks {
  public:
   // True when the object was not marked yet; it is marked now.
   bool mark(const Object* object) {
-    const std::uint64_t id = object->id();
-    if (id >= bits_.size()) grow(id);
-    if (bits_[id]) return false;
-    bits_[id] = true;
+    unsigned char& bit = bits_.at(object);
+    if (bit != 0) return false;
+    bit = 1;
     return true;
   }
-  bool marked(const Object* object) const { return object->id() < bits_.size() && bits_[object->id()]; }
+  bool marked(const Object* object) const { return bits_.get(object) != 0; }
   void clear() { bits_.clear(); }
 
  private:
-  // Makes room for the id and for every object made so far.
-  void grow(std::uint64_t id);
-
-  std::vector<bool> bits_;
+  ObjectIdTable<unsigned char> bits_;
 };
 
 class ReportData : public Object {

@@ -43,21 +43,16 @@ void inferOperandType(ExpressionImpl* node, SymbolTable* scope) {
     node->inferType(scope);
     return;
   }
-  std::vector<unsigned char>& inferred = memo->inferred;
-  const std::uint64_t id = node->id();
-  if (id < inferred.size() && inferred[id] == 1) return;
+  ObjectIdTable<unsigned char>& inferred = memo->inferred;
+  if (inferred.get(node) == 1) return;
   node->inferType(scope);
   bool allocates = node->getKind() == Kind::AddressOf || node->getKind() == Kind::RangedVar;
   for (const ExpressionImpl* operand : node->getOperands()) {
     if (allocates) break;
     if (operand == nullptr) continue;
-    const std::uint64_t below = operand->id();
-    allocates = below < inferred.size() && inferred[below] == 2;
+    allocates = inferred.get(operand) == 2;
   }
-  // Sized to every identifier given out so far, so that the table grows
-  // seldom; inference may have made objects since the node.
-  if (id >= inferred.size()) inferred.resize(objectIdCounter + 1, 0);
-  inferred[id] = allocates ? 2 : 1;
+  inferred.set(node, allocates ? 2 : 1);
 }
 
 ExpressionImpl* ExpressionImpl::simplify() { return this; }

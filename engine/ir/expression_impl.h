@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/ir/language_object.h"
+#include "engine/ir/object_id_table.h"
 #include "engine/ir/operand_list.h"
 
 namespace DVIR {
@@ -34,10 +35,9 @@ class InferenceMemo {
   InferenceMemo(const InferenceMemo&) = delete;
   InferenceMemo& operator=(const InferenceMemo&) = delete;
 
-  // By node identifier: 0 not inferred, 1 inferred, 2 inferred and
-  // inferring its subtree again makes new type objects. Identifiers are
-  // dense, so a table indexed by them beats hashing the nodes.
-  std::vector<unsigned char> inferred;
+  // 0 not inferred, 1 inferred, 2 inferred and inferring its subtree again
+  // makes new type objects.
+  ObjectIdTable<unsigned char> inferred;
 
  private:
   InferenceMemo* outer_;

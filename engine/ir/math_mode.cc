@@ -9,6 +9,7 @@
 
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/object_id_table.h"
 #include "engine/ir/tree_walks.h"
 
 namespace DVIR {
@@ -24,22 +25,14 @@ struct ModeCell {
   std::int32_t rounding = kAbsent;
 };
 
-std::vector<ModeCell>& modeCells() {
-  static std::vector<ModeCell> cells;
+ObjectIdTable<ModeCell>& modeCells() {
+  static ObjectIdTable<ModeCell> cells;
   return cells;
 }
 
-const ModeCell* cellOf(const ExpressionImpl* node) {
-  if (node == nullptr) return nullptr;
-  const std::vector<ModeCell>& cells = modeCells();
-  return node->id() < cells.size() ? &cells[node->id()] : nullptr;
-}
+const ModeCell* cellOf(const ExpressionImpl* node) { return node == nullptr ? nullptr : modeCells().find(node); }
 
-ModeCell& writableCellOf(const ExpressionImpl* node) {
-  std::vector<ModeCell>& cells = modeCells();
-  if (node->id() >= cells.size()) cells.resize(std::max(node->id(), objectIdCounter) + 1);
-  return cells[node->id()];
-}
+ModeCell& writableCellOf(const ExpressionImpl* node) { return modeCells().at(node); }
 
 std::int32_t readOr(std::int32_t value, std::int32_t absent) { return value == kAbsent ? absent : value; }
 
@@ -122,11 +115,10 @@ double fitToType(double value, const TObject* type, bool saturate) {
 }
 
 void dumpSaturationRegions(std::ostream& out) {
-  const std::vector<ModeCell>& cells = modeCells();
-  for (std::size_t id = 0; id < cells.size(); ++id) {
-    if (cells[id].saturation == kAbsent) continue;
-    out << "rgn : " << id << " saturation is " << (cells[id].saturation == 1 ? "ON" : "OFF") << std::endl;
-  }
+  modeCells().forEach([&out](std::uint64_t id, const ModeCell& cell) {
+    if (cell.saturation == kAbsent) return;
+    out << "rgn : " << id << " saturation is " << (cell.saturation == 1 ? "ON" : "OFF") << std::endl;
+  });
 }
 
 }  // namespace DVIR

@@ -9,18 +9,9 @@
 
 namespace DVIR {
 
-std::uint8_t SubtreeContents::knownFlags(const ExpressionImpl* node) const {
-  const std::uint64_t id = node->id();
-  return id < flags_.size() ? flags_[id] : kUnknown;
-}
+std::uint8_t SubtreeContents::knownFlags(const ExpressionImpl* node) const { return flags_.get(node); }
 
-void SubtreeContents::remember(const ExpressionImpl* node, std::uint8_t flags) {
-  const std::uint64_t id = node->id();
-  // Sized to every identifier given out so far, so that the table grows
-  // seldom.
-  if (id >= flags_.size()) flags_.resize(objectIdCounter + 1, kUnknown);
-  flags_[id] = flags;
-}
+void SubtreeContents::remember(const ExpressionImpl* node, std::uint8_t flags) { flags_.set(node, flags); }
 
 std::uint8_t SubtreeContents::flagsOf(const ExpressionImpl* expression) {
   if (expression == nullptr) return 0;

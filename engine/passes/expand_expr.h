@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ir/object_id_table.h"
 #include "engine/passes/extract_range.h"
 #include "engine/passes/range.h"
 #include "engine/transform/transform.h"
@@ -48,8 +49,7 @@ class SubtreeContents {
     std::uint8_t flags;
   };
 
-  // By node identifier (identifiers are dense).
-  std::vector<std::uint8_t> flags_;
+  ObjectIdTable<std::uint8_t> flags_{kUnknown};
   // The walk's open nodes, kept from call to call so that a walk allocates
   // none.
   std::vector<Frame> open_;

@@ -98,14 +98,12 @@ void dropCastsToResultType(ExprBZFuncImpl* call, TagHandler* handler) {
 }  // namespace
 
 bool NormType::isDone(const ExpressionImpl* node) const {
-  const std::uint64_t id = node->id();
-  return inRun_ && node->getKind() != Kind::Cast && id < done_.size() && done_[id] != 0;
+  return inRun_ && node->getKind() != Kind::Cast && done_.get(node) != 0;
 }
 
 void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
   ExpressionImpl* node = *slot;
   if (isDone(node)) return;
-  const std::uint64_t id = node->id();
   for (std::size_t i = 0; i < node->getOperandCount(); ++i) {
     const ExpressionImpl* operand = node->getOperand(i);
     if (operand != nullptr && !isDone(operand)) apply(node->getOperandSlot(i), handler);
@@ -132,10 +130,7 @@ void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
   } else if (node->getKind() == Kind::BZFunc) {
     dropCastsToResultType(static_cast<ExprBZFuncImpl*>(node), handler);
   }
-  if (inRun_) {
-    if (id >= done_.size()) done_.resize(objectIdCounter + 1, 0);
-    done_[id] = 1;
-  }
+  if (inRun_) done_.set(node, 1);
 }
 
 NormType* makeNormType(SymbolTable* table) { return Factory::instance()->create<NormType>(table); }

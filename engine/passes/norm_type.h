@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ir/language_object.h"
+#include "engine/ir/object_id_table.h"
 #include "engine/passes/rewrite_functors.h"
 
 namespace DVIR {
@@ -51,9 +52,8 @@ class NormType : public RewriteFunctor {
 
   SymbolTable* table_;
   bool inRun_ = false;
-  // By node identifier (identifiers are dense): 1 for a node normalised in
-  // this run.
-  std::vector<unsigned char> done_;
+  // 1 for a node normalised in this run.
+  ObjectIdTable<unsigned char> done_;
 };
 
 // A new factory-owned functor (null when creation fails).
