@@ -66,17 +66,17 @@ void SymbolTable::declare(const std::string& name, Object* object) {
   ++generation;
   if ((namedCount_ + 1) * 4 > nameSlots_.size() * 3) growNameSlots();
   const std::size_t hash = hashName(name);
-  NameSlot& slot = slotFor(name, hash);
+  NameSlot& slot = const_cast<NameSlot&>(slotFor(name, hash));
   declarations_.emplace_back(name, object);
   if (slot.declaration != 0) return;
   slot = NameSlot{hash, declarations_.size()};
   ++namedCount_;
 }
 
-SymbolTable::NameSlot& SymbolTable::slotFor(const std::string& name, std::size_t hash) {
+const SymbolTable::NameSlot& SymbolTable::slotFor(const std::string& name, std::size_t hash) const {
   const std::size_t mask = nameSlots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    NameSlot& slot = nameSlots_[at];
+    const NameSlot& slot = nameSlots_[at];
     if (slot.declaration == 0) return slot;
     if (slot.hash == hash && declarations_[slot.declaration - 1].first == name) return slot;
   }
@@ -96,13 +96,8 @@ void SymbolTable::growNameSlots() {
 
 const SymbolTable::Declaration* SymbolTable::findOwnDeclaration(const std::string& name, std::size_t hash) const {
   if (namedCount_ == 0) return nullptr;
-  const std::size_t mask = nameSlots_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const NameSlot& slot = nameSlots_[at];
-    if (slot.declaration == 0) return nullptr;
-    const Declaration& declaration = declarations_[slot.declaration - 1];
-    if (slot.hash == hash && declaration.first == name) return &declaration;
-  }
+  const NameSlot& slot = slotFor(name, hash);
+  return slot.declaration != 0 ? &declarations_[slot.declaration - 1] : nullptr;
 }
 
 const SymbolTable::Declaration* SymbolTable::findDeclaration(const std::string& name) const {

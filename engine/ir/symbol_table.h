@@ -94,7 +94,7 @@ class SymbolTable : public Object {
   // `hash` is the name's hash, made once for a search through the parents.
   const Declaration* findOwnDeclaration(const std::string& name, std::size_t hash) const;
   // The slot of the name's first declaration, or the free slot where it goes.
-  NameSlot& slotFor(const std::string& name, std::size_t hash);
+  const NameSlot& slotFor(const std::string& name, std::size_t hash) const;
   void growNameSlots();
 
   std::vector<Declaration> declarations_;

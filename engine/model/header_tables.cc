@@ -39,24 +39,6 @@ std::string wholeText(std::istream& stream, std::size_t expected) {
   return text;
 }
 
-// Where the text goes on after its first line that holds the required text
-// and matches the pattern, as skipToMatchingLine reads a stream; npos when no
-// line does. The lines without the required text are skipped in one search.
-std::size_t afterMatchingLine(const std::string& text, const boost::regex& pattern, const char* required) {
-  std::string line;
-  std::size_t at = text.find(required);
-  while (at != std::string::npos) {
-    const std::size_t previous = text.rfind('\n', at);
-    const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
-    const std::size_t newline = text.find('\n', at);
-    const std::size_t next = newline == std::string::npos ? text.size() : newline + 1;
-    line.assign(text, start, (newline == std::string::npos ? text.size() : newline) - start);
-    if (boost::regex_search(line, pattern)) return next;
-    at = text.find(required, next);
-  }
-  return std::string::npos;
-}
-
 }  // namespace
 
 bool BZModel::readBlockSignalsTable() { return readHeaderTable(kSignalsStart, signalsTable_); }
@@ -69,12 +51,8 @@ bool BZModel::readHeaderTable(const char* startExpression, HeaderTable& table) c
   if (!header) return false;
   std::error_code unknownSize;
   const std::uintmax_t size = std::filesystem::file_size(path, unknownSize);
-  const std::string text = wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size));
-  const std::size_t after = afterMatchingLine(text, boost::regex(startExpression), kStartText);
-  if (after != std::string::npos) {
-    std::istringstream rest(text.substr(after));
-    parseStructMembers(rest, table);
-  }
+  std::istringstream text(wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size)));
+  if (skipToMatchingLine(startExpression, text, kStartText)) parseStructMembers(text, table);
   return true;
 }
 
