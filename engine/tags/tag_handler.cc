@@ -8,6 +8,7 @@
 
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/id_order.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
@@ -108,26 +109,18 @@ void TagHandler::setTag(KeyObject* key, Tag* tag) { tags_.set(key, tag); }
 
 std::vector<std::pair<KeyObject*, Tag*>> TagHandler::entries() const {
   std::vector<std::pair<KeyObject*, Tag*>> unsorted = tags_.list();
-  // Sorts words packing the key's id above the entry's position, so that the
-  // comparisons never reach into the key objects. Keys are distinct objects,
-  // so ids tie only for a null key, of which there is at most one.
-  constexpr std::uint64_t kLow = 0xffffffffu;
-  std::vector<std::uint64_t> order;
+  // Sorted by the keys' ids as (id, position) pairs, so that the sort never
+  // reaches into the key objects; a null key (at most one) sorts as id 0.
+  std::vector<std::pair<std::uint64_t, std::size_t>> order;
   order.reserve(unsorted.size());
   for (std::size_t position = 0; position < unsorted.size(); ++position) {
     const KeyObject* key = unsorted[position].first;
-    const std::uint64_t id = key != nullptr ? key->id() : 0;
-    if (id > kLow || position > kLow) {
-      std::sort(unsorted.begin(), unsorted.end(),
-                [](const auto& left, const auto& right) { return ObjectIdLess()(left.first, right.first); });
-      return unsorted;
-    }
-    order.push_back(id << 32 | position);
+    order.emplace_back(key != nullptr ? key->id() : 0, position);
   }
-  std::sort(order.begin(), order.end());
+  sortIdPositions(order);
   std::vector<std::pair<KeyObject*, Tag*>> sorted;
   sorted.reserve(unsorted.size());
-  for (const std::uint64_t word : order) sorted.push_back(unsorted[word & kLow]);
+  for (const auto& entry : order) sorted.push_back(unsorted[entry.second]);
   return sorted;
 }
 

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ir/id_order.h"
 #include "engine/ir/link_table.h"
 #include "engine/ir/object.h"
 #include "engine/tags/tag_handler.h"
@@ -47,11 +48,6 @@ struct TagTrace {
 
 // Object id -> object ids, both ascending.
 using TraceIdMap = std::map<std::uint64_t, std::set<std::uint64_t>>;
-
-// Sorts (id, position) entries whose positions ascend as given into
-// ascending id, equal ids keeping their order: the order of sorting the
-// pairs, reached by a radix sort on the ids.
-void sortIdPositions(std::vector<std::pair<std::uint64_t, std::size_t>>& entries);
 
 // A map from objects to values held as one vector of entries in ascending
 // key id, each key once: filled in order, read by iteration and by binary
