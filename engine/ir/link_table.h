@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/ir/language_object.h"
 
@@ -98,8 +99,18 @@ class LinkTable : public Object {
 // code type for an integer model type; pointers by their pointees.
 bool typesCompatible(const TObject* model, const TObject* code);
 
-// Every type of the code node's type list is compatible with at least one
-// type of the model node's list.
+// The conversions a node's value goes through that can change it: of the
+// cast targets folded into its type list (entries 1 on, cast collapsing),
+// those that do not keep every value the node holds at that point (for a
+// constant, its one value). A widening that keeps every value drops out.
+std::vector<const TObject*> valueChangingConversions(const ExpressionImpl* node);
+
+// Whether the code node's types may stand for the model node's: its type
+// (entry 0) is compatible, or equal where the node is an arithmetic
+// operation (one carried out in another type computes another value), and
+// both nodes go through the same value-changing conversions in the same
+// order. An empty code list is covered; an empty model list covers only an
+// empty code list.
 bool typesCovered(const ExpressionImpl* model, const ExpressionImpl* code);
 
 }  // namespace DVIR

@@ -113,6 +113,8 @@ struct PipelineInputs {
   // model side, whose lists hold no step that reads it.
   SymbolTable* globals;
   ModelConfiguration* configuration;
+  // The code compares as C does, the model compares values.
+  ComparisonRule comparisons;
 };
 
 // Creates the pass of each step and pushes it into the driver at once, so
@@ -226,7 +228,7 @@ Transform* PipelineBuilder::make(Step step) {
     case Step::NormConstIndexOverGraph:
       return overGraph("NormConstIndex", makeNormConstIndex());
     case Step::NormType:
-      return overGraph("NormType", makeNormType(table));
+      return overGraph("NormType", makeNormType(table, inputs_.comparisons));
     case Step::NormGraph:
       return overGraph("NormGraph", makeNormGraph());
     case Step::TagAllContainer:
@@ -244,13 +246,15 @@ void pushCodeSteps(TransformDriver& driver, CFunction* code, ModelConfiguration*
                    StepList steps) {
   if (code == nullptr) return;
   StatCompImpl& body = code->getBody();
-  const PipelineInputs inputs{&body, &body.getScope(), &code->getUnit()->getGlobalScope(), configuration};
+  const PipelineInputs inputs{&body, &body.getScope(), &code->getUnit()->getGlobalScope(), configuration,
+                              ComparisonRule::AsC};
   PipelineBuilder(driver, inputs).pushAll(steps);
 }
 
 void pushModelSteps(TransformDriver& driver, StatCompImpl* root, SymbolTable* table,
                     ModelConfiguration* configuration, StepList steps) {
-  PipelineBuilder(driver, PipelineInputs{root, table, nullptr, configuration}).pushAll(steps);
+  PipelineBuilder(driver, PipelineInputs{root, table, nullptr, configuration, ComparisonRule::ByValue})
+      .pushAll(steps);
 }
 
 }  // namespace

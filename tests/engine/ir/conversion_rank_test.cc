@@ -17,15 +17,18 @@ struct CommonCase {
 
 TEST(ConversionRanks, CommonTypeOverTheBuiltInKinds) {
   using namespace BuiltIn;
+  // Integer operands are promoted first: two narrow operands meet as int32.
   const CommonCase cases[] = {
-      {Int16, Int32, Int32},      {Int32, Int16, Int32},    {UInt16, UInt8, UInt16},
+      {Int16, Int32, Int32},      {Int32, Int16, Int32},    {UInt16, UInt8, Int32},
       {Int32, UInt16, Int32},     {UInt16, Int32, Int32},   {Int16, UInt32, UInt32},
-      {Int32, UInt32, UInt32},    {UInt32, Int32, UInt32},  {Char, UInt8, UInt8},
-      {Int8, Char, Int8},         {Char, Int8, Char},       {UInt8, UChar, UInt8},
-      {UChar, UInt8, UChar},      {Single, Double, Double}, {Single, Single, Single},
-      {Double, LongDouble, LongDouble}, {Double, Int32, Unknown}, {Int32, Double, Unknown},
+      {Int32, UInt32, UInt32},    {UInt32, Int32, UInt32},  {Char, UInt8, Int32},
+      {Int8, Int8, Int32},        {Int16, Int16, Int32},    {UInt8, UChar, Int32},
+      {UInt16, UInt32, UInt32},   {Single, Double, Double}, {Single, Single, Single},
+      {Double, LongDouble, LongDouble}, {Double, Int32, Double}, {Int32, Double, Double},
+      {Single, UInt32, Single},   {Int8, LongDouble, LongDouble},
       {Boolean, Boolean, Unknown}, {Boolean, Int32, Unknown}, {LongInt, Int32, Unknown},
       {SChar, Int8, Unknown},     {Void, Void, Unknown},    {Unknown, Int32, Unknown},
+      {Boolean, Double, Unknown},
   };
   for (const CommonCase& c : cases) {
     SCOPED_TRACE(builtInKindName(c.left) + " with " + builtInKindName(c.right));

@@ -147,11 +147,87 @@ TEST(LinkTables, TypeCheckRecordsLinkedPairsWhoseTypesAreNotCovered) {
   EXPECT_EQ(table.getTypeUnlinked().at(modelWide), (LinkTable::NodeSet{codeNarrow}));
   EXPECT_EQ(table.getTypeUnlinked().at(modelNarrow), (LinkTable::NodeSet{statement}));
 
-  // Several types: each code type needs a compatible model type.
-  codeWide->getTypes().push_back(builtIn(BuiltIn::UInt8));
-  EXPECT_FALSE(typesCovered(modelNarrow, codeWide));
-  modelNarrow->getTypes().push_back(builtIn(BuiltIn::UInt8));
-  EXPECT_TRUE(typesCovered(modelNarrow, codeWide));
+}
+
+// Casts folded into a type list: a link holds where both sides go through
+// the same conversions that can change a value; widenings drop out.
+struct ConversionChainCase {
+  const char* what;
+  std::vector<BuildInKind> model;
+  std::vector<BuildInKind> code;
+  bool covered;
+};
+
+ExprVarImpl* typedVariable(const std::vector<BuildInKind>& kinds) {
+  ExprVarImpl* node = makeVar("x");
+  node->getTypes().clear();
+  for (BuildInKind kind : kinds) node->getTypes().push_back(builtIn(kind));
+  return node;
+}
+
+TEST(LinkTables, ConversionsThatCanChangeAValueMustAgree) {
+  using namespace BuiltIn;
+  const ConversionChainCase cases[] = {
+      {"a narrowing missing from the code", {Int32, Int8, Int32}, {Int32}, false},
+      {"the same narrowing", {Int32, Int8, Int32}, {Int32, Int8}, true},
+      {"narrowings compose: (int8)(int16)x is (int8)x", {Int32, Int16, Int8}, {Int32, Int8}, true},
+      {"but not after a float: (int8)(int16)d is no (int8)d", {Double, Int16, Int8}, {Double, Int8}, false},
+      {"a narrowing to another type", {Int32, Int8}, {Int32, UInt8}, false},
+      {"uint8 into int8 and on to int16", {UInt8, Int8, Int16}, {UInt8}, false},
+      {"a float truncated", {Double, UInt8, Double}, {Double}, false},
+      {"double rounded to single", {Double, Single, Double}, {Double}, false},
+      {"rounded to single on both sides", {Double, Single, Double}, {Double, Single}, true},
+      {"uint32 through single and back", {UInt32}, {UInt32, Single, UInt32}, false},
+      {"int16 through single and back keeps its value", {Int16}, {Int16, Single, Int16}, true},
+      {"a widening on one side only", {Int16}, {Int16, Int32}, true},
+      {"single widened to double", {Single, Double}, {Single}, true},
+      {"signedness changed", {Int32}, {Int32, UInt32}, false},
+      {"a boolean widened", {Boolean, Double}, {Boolean}, true},
+      {"into boolean", {Int32, Boolean}, {Int32}, false},
+  };
+  for (const ConversionChainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(typesCovered(typedVariable(c.model), typedVariable(c.code)), c.covered);
+  }
+}
+
+// A constant holds one value: only a conversion that changes it counts.
+TEST(LinkTables, AConstantCountsOnlyTheConversionsThatChangeItsValue) {
+  ExprConstImpl* model = makeConst(200, builtIn(BuiltIn::Int32));
+  ExprConstImpl* inRange = makeConst(200, builtIn(BuiltIn::Int32));
+  inRange->getTypes().push_back(builtIn(BuiltIn::UInt8));
+  ExprConstImpl* wrapped = makeConst(200, builtIn(BuiltIn::Int32));
+  wrapped->getTypes().push_back(builtIn(BuiltIn::Int8));
+  ExprConstImpl* tenth = makeConst(0.1, builtIn(BuiltIn::Double));
+  tenth->getTypes().push_back(builtIn(BuiltIn::Single));
+  EXPECT_TRUE(typesCovered(model, inRange));
+  EXPECT_FALSE(typesCovered(model, wrapped));
+  EXPECT_FALSE(typesCovered(makeConst(0.1, builtIn(BuiltIn::Double)), tenth));
+  EXPECT_TRUE(valueChangingConversions(inRange).empty());
+  ASSERT_EQ(valueChangingConversions(tenth).size(), 1u);
+}
+
+// An operation computes in its type: the code may hold a value in a wider
+// type, but not carry out the operation in another one.
+TEST(LinkTables, OperationsMustComputeInTheModelsType) {
+  ExprBinaryImpl* modelSum = makeAdd(makeVar("a"), makeVar("b"));
+  modelSum->setType(builtIn(BuiltIn::Int32));
+  ExprBinaryImpl* wideSum = makeAdd(makeVar("a"), makeVar("b"));
+  wideSum->setType(builtIn(BuiltIn::Double));
+  ExprBinaryImpl* sameSum = makeAdd(makeVar("a"), makeVar("b"));
+  sameSum->setType(builtIn(BuiltIn::Int32));
+  EXPECT_FALSE(typesCovered(modelSum, wideSum));
+  EXPECT_TRUE(typesCovered(modelSum, sameSum));
+  ExprUnaryImpl* modelLimit = makeNegate(makeConst(32768, builtIn(BuiltIn::Int32)));
+  modelLimit->setType(builtIn(BuiltIn::Int32));
+  ExprUnaryImpl* codeLimit = makeNegate(makeConst(32768, builtIn(BuiltIn::Double)));
+  codeLimit->setType(builtIn(BuiltIn::Double));
+  EXPECT_TRUE(typesCovered(modelLimit, codeLimit)) << "over constants the values tell";
+  ExpressionImpl* variable = makeVar("v");
+  variable->setType(builtIn(BuiltIn::Int16));
+  ExpressionImpl* wider = makeVar("v");
+  wider->setType(builtIn(BuiltIn::Int32));
+  EXPECT_TRUE(typesCovered(variable, wider));
 }
 
 TEST(LinkTables, ReportsRepeatTheBannerPerKey) {

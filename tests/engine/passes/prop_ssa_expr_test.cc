@@ -203,7 +203,7 @@ TEST(PropType, ApplySetsTheTypesTheInferenceGivesAndNothingElse) {
   EXPECT_EQ(assignment->getOperand(1), sum);
   EXPECT_EQ(sum->getOperand(0), a);
   EXPECT_EQ(a->getType(), builtInTypeFor(BuiltIn::Int16)) << "from the table";
-  EXPECT_EQ(sum->getType(), builtInTypeFor(BuiltIn::Int16));
+  EXPECT_EQ(sum->getType(), builtInTypeFor(BuiltIn::Int32)) << "int16 + int16 computes in int32";
   EXPECT_EQ(assignment->getType(), builtInTypeFor(BuiltIn::Int32));
   ExpressionImpl* empty = nullptr;
   functor->apply(&empty, nullptr);
