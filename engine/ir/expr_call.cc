@@ -122,9 +122,10 @@ void ExprFuncImpl::print(std::ostream& out) const {
 void ExprFuncImpl::inferType(SymbolTable* scope) {
   inferOperands(*this, scope);
   // A function the scope declares returns the type of its declaration, as
-  // C converts the value its body returns.
+  // C converts the value its body returns (promoted, as a registered
+  // interface's result is).
   if (const FunctionType* declared = declaredFunction(scope, getCalleeName())) {
-    setType(declared->getReturnType());
+    setType(promotedType(declared->getReturnType()));
     return;
   }
   std::vector<TObject*> results;
