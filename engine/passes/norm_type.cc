@@ -39,10 +39,73 @@ void dropCast(ExpressionImpl** cell, TagHandler* handler) {
   copyTags(*cell, handler, kStage, cast);
 }
 
+// Whether the low bits of the node's value depend only on the low bits of
+// its operands: integer +, -, *, &, |, ^ and unary - and +.
+bool keepsLowBits(const ExpressionImpl* node) {
+  switch (node->getKind()) {
+    case Kind::Add: case Kind::Sub: case Kind::Mul:
+    case Kind::BitAnd: case Kind::BitOr: case Kind::BitXor:
+    case Kind::Negate: case Kind::UnaryPlus:
+      return isIntegerType(node->getType());
+    default:
+      return false;
+  }
+}
+
+// A cast between integer types at least `width` bits wide: its value has
+// the low `width` bits of its operand's.
+bool keepsBits(const ExpressionImpl* node, int width) {
+  return node->getKind() == Kind::Cast && node->getOperand(0) != nullptr && isIntegerType(node->getType()) &&
+         isIntegerType(node->getOperand(0)->getType()) && bitWidthOf(node->getType()) >= width;
+}
+
+// Whether a walk of narrowedOperation would change anything below the node.
+bool hasCastsBelowNarrowing(const ExpressionImpl* node, int width) {
+  if (!keepsLowBits(node)) return false;
+  for (const ExpressionImpl* operand : node->getOperands()) {
+    if (operand != nullptr && (keepsBits(operand, width) || hasCastsBelowNarrowing(operand, width))) return true;
+  }
+  return false;
+}
+
+// The node's type from its operands, as C types it.
+void retype(ExpressionImpl* node) {
+  if (node->isBinary()) {
+    node->setType(commonType(node->getOperand(0)->getType(), node->getOperand(1)->getType()));
+  } else {
+    node->setType(promotedType(node->getOperand(0)->getType()));
+  }
+}
+
+// Under a use that keeps only the low `width` bits of a value (a store into,
+// or a cast to, an integer type that wide), an operation whose low bits
+// depend only on its operands' low bits gives the same bits whatever integer
+// type it is carried out in: the integer casts of its operands to types at
+// least that wide go, so that code that widens before it narrows
+// ((uint8)((uint32)a + b)) and code that does not ((uint8)(a + b)) meet.
+// Operations are copied before they change, as another use may share them.
+void narrowedOperation(ExpressionImpl** cell, int width, TagHandler* handler) {
+  if (*cell == nullptr || !hasCastsBelowNarrowing(*cell, width)) return;
+  ExpressionImpl* original = *cell;
+  ExpressionImpl* copy = original->clone();
+  if (copy == nullptr) return;
+  copyMathMode(original, copy);
+  copyTags(copy, handler, kStage, original);
+  *cell = copy;
+  for (std::size_t i = 0; i < copy->getOperandCount(); ++i) {
+    ExpressionImpl** operand = copy->getOperandSlot(i);
+    while (*operand != nullptr && keepsBits(*operand, width)) dropCast(operand, handler);
+    narrowedOperation(operand, width, handler);
+  }
+  retype(copy);
+}
+
 // Under an assignment to a target of type `target`: the casts in front of
 // the value that the target's own conversion makes redundant (the same type,
-// or a wider type of the target's signedness). Segment lists are entered
-// piece by piece.
+// a wider type of the target's signedness, or for an integer target any
+// integer type at least as wide, as the store keeps only the low bits), and
+// below them what narrowedOperation drops. Segment lists are entered piece
+// by piece.
 void dropCastsBeforeTarget(ExpressionImpl** cell, TObject* target, TagHandler* handler) {
   while (*cell != nullptr && (*cell)->getKind() == Kind::SegOpnd) cell = (*cell)->getOperandSlot(0);
   if (*cell == nullptr) return;
@@ -52,11 +115,16 @@ void dropCastsBeforeTarget(ExpressionImpl** cell, TObject* target, TagHandler* h
     }
     return;
   }
+  const int width = isIntegerType(target) ? bitWidthOf(target) : 0;
   while (*cell != nullptr && (*cell)->getKind() == Kind::Cast && (*cell)->getOperand(0) != nullptr) {
     TObject* source = (*cell)->getType();
-    if (source != target && !(sameSignedness(source, target) && isLowerRank(target, source))) return;
+    if (source != target && !(sameSignedness(source, target) && isLowerRank(target, source)) &&
+        !(width > 0 && keepsBits(*cell, width))) {
+      return;
+    }
     dropCast(cell, handler);
   }
+  if (width > 0) narrowedOperation(cell, width, handler);
 }
 
 // Whether a cast to `target` keeps the operand's value: for a constant the
@@ -179,6 +247,9 @@ void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
       const CastRule rule = castRuleFor(node);
       if (rule == CastRule::Drop) dropCast(slot, handler);
       if (rule == CastRule::ToConstant) castToConstant(slot, handler);
+      if (rule == CastRule::Keep && isIntegerType(node->getType())) {
+        narrowedOperation(node->getOperandSlot(0), bitWidthOf(node->getType()), handler);
+      }
     }
   } else if (node->getKind() == Kind::BZFunc) {
     dropCastsToResultType(static_cast<ExprBZFuncImpl*>(node), handler);

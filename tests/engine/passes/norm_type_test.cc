@@ -96,8 +96,10 @@ const CastCase kCasts[] = {
     {"an int32 target keeps the narrowing cast",
      [] { return makeAssign(var("v"), cast(cast(var("x"), BuiltIn::Int16), BuiltIn::Int32)); },
      "v = (int16)(x)"},
-    {"a target of other signedness keeps the cast",
-     [] { return makeAssign(var("v", BuiltIn::UInt8), cast(var("x"), BuiltIn::Int16)); }, "v = (int16)(x)"},
+    {"an integer target keeps the low bits: a cast at least as wide goes, whatever its signedness",
+     [] { return makeAssign(var("v", BuiltIn::UInt8), cast(var("x"), BuiltIn::Int16)); }, "v = x"},
+    {"a cast narrower than the target stays",
+     [] { return makeAssign(var("v", BuiltIn::UInt16), cast(var("x"), BuiltIn::Int8)); }, "v = (int8)(x)"},
     {"a narrower target drops a wider cast of a double",
      [] { return makeAssign(var("v", BuiltIn::Int16), cast(var("d", BuiltIn::Double), BuiltIn::Int32)); },
      "v = d"},
@@ -155,7 +157,7 @@ TEST(NormType, RepeatedRunsChangeNothingFurther) {
       makeAssign(var("v", BuiltIn::Int8), cast(makeAdd(var("a", BuiltIn::Int8), cast(var("b"), BuiltIn::Int8)),
                                                 BuiltIn::Int32));
   const std::string once = render(normalised(assignment));
-  EXPECT_EQ(once, "v = (a + (int8)(b))");
+  EXPECT_EQ(once, "v = (a + b)");
   EXPECT_EQ(render(normalised(assignment)), once);
   EXPECT_EQ(typeText(assignment->getOperand(1)->getType()), "int32");
 }
@@ -213,6 +215,29 @@ TEST(NormType, ArgumentsTakeTheDeclaredParameterTypes) {
   ExpressionImpl* undeclared = makeFuncCall("other", {var("x", BuiltIn::Double)});
   EXPECT_EQ(render(runFunctor(functor, undeclared, nullptr)), "other(x)");
   EXPECT_EQ(call->typeAfterInference(table), type(BuiltIn::Int32)) << "the declared result type";
+}
+
+// Where only the low bits of a sum, difference or product count (a store
+// into, or a cast to, a narrower integer type), the integer type it is
+// carried out in does not matter: the casts of its operands go.
+TEST(NormType, LowBitsOfAnOperationDoNotDependOnItsType) {
+  auto u8 = [](const char* name) { return var(name, BuiltIn::UInt8); };
+  EXPECT_EQ(render(normalised(makeAssign(u8("v"), makeAdd(cast(u8("a"), BuiltIn::UInt32), u8("b"))))),
+            "v = (a + b)");
+  EXPECT_EQ(render(normalised(cast(makeMul(cast(u8("a"), BuiltIn::UInt32), makeNegate(cast(u8("b"), BuiltIn::Int16))),
+                                   BuiltIn::UInt8))),
+            "(uint8)((a * -(b)))");
+  // A comparison sees the whole value: the unsigned difference stays.
+  EXPECT_EQ(render(normalised(makeGreater(makeSub(cast(u8("a"), BuiltIn::UInt32), u8("b")), u8("c")))),
+            "(((uint32)(a) - b) > c)");
+  // A float converted is no integer's low bits.
+  EXPECT_EQ(render(normalised(makeAssign(u8("v"), makeAdd(cast(var("d", BuiltIn::Double), BuiltIn::UInt32), u8("b"))))),
+            "v = ((uint32)(d) + b)");
+  // Another use of the same operation keeps its casts.
+  ExpressionImpl* shared = makeSub(cast(u8("a"), BuiltIn::UInt32), u8("b"));
+  normalised(makeAssign(u8("v"), shared));
+  EXPECT_EQ(render(shared), "((uint32)(a) - b)");
+  EXPECT_EQ(typeText(shared->getType()), "uint32");
 }
 
 }  // namespace
