@@ -108,6 +108,9 @@ void ExprBinaryImpl::inferType(SymbolTable* scope) {
       (left != nullptr && left->isBoolean()) || (right != nullptr && right->isBoolean());
   if (isLogical() || isOrdering() || isEquality() || (isBitwise() && booleanOperand)) {
     setType(builtIn(BuiltIn::Boolean));
+  } else if (getKind() == Kind::ShiftLeft || getKind() == Kind::ShiftRight) {
+    // A shift has the promoted type of the shifted operand alone.
+    setType(promotedType(left));
   } else {
     setType(commonType(left, right));
   }

@@ -219,6 +219,7 @@ TEST_F(Typing, ResultTypesPerClass) {
       {"x + y", makeAdd(v("x"), v("y")), int32},
       {"x + u (both promoted)", makeAdd(v("x"), v("u")), int32},
       {"x * 2.0", makeMul(v("x"), k(2, Double)), builtIn(Double)},
+      {"y >> 2U has the shifted operand's type", makeShiftRight(v("y"), k(2, UInt32)), int32},
       {"x < y", makeLess(v("x"), v("y")), builtIn(Boolean)},
       {"x == y", makeEqual(v("x"), v("y")), builtIn(Boolean)},
       {"x AND y", makeLogicalAnd(v("x"), v("y")), builtIn(Boolean)},
