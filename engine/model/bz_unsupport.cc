@@ -13,9 +13,10 @@ void BZUnsupport::print(std::ostream& out) const {
   BZBlock::print(out);
 }
 
+// A block without outports (a sink) computes nothing the code must hold.
 void BZUnsupport::buildOutput() {
-  buildInputAssignments();
-  for (std::size_t i = 0; i < getOutports().size(); ++i) outportExpression(i) = Expression(makeNop());
+  if (!getOutports().empty()) recordUnsupportedForm("block type \"" + getBlockType() + "\" is not supported");
+  buildUnsupportedOutput();
 }
 
 BZUnsupport* Factory::createBZUnsupport(BZModel* model) { return create<BZUnsupport>(model); }

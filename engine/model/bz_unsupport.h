@@ -1,6 +1,7 @@
 // The block of every type that the model reader does not support: it reads
 // what every block has (bz_block.h), and its output assigns a nop to each
-// outport after the input assignments.
+// outport after the input assignments. One with outports fails with a row
+// naming its type (unsupported_forms.h).
 #ifndef DORVA_ENGINE_MODEL_BZ_UNSUPPORT_H
 #define DORVA_ENGINE_MODEL_BZ_UNSUPPORT_H
 
@@ -15,7 +16,8 @@ class BZUnsupport : public BZBlock {
   // "UNSUPPORTED: " and the block print.
   void print(std::ostream& out) const override;
   bool hasOutputFunction() const override { return true; }
-  // The input assignments, then outport i := nop for every outport in order.
+  // The input assignments, then outport i := nop for every outport in order;
+  // with outports, records the block type as not supported.
   void buildOutput() override;
   bool isUnsupport() const override { return true; }
 };
