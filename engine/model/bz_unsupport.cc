@@ -13,11 +13,7 @@ void BZUnsupport::print(std::ostream& out) const {
   BZBlock::print(out);
 }
 
-// A block without outports (a sink) computes nothing the code must hold.
-void BZUnsupport::buildOutput() {
-  if (!getOutports().empty()) recordUnsupportedForm("block type \"" + getBlockType() + "\" is not supported");
-  buildUnsupportedOutput();
-}
+void BZUnsupport::buildOutput() { buildUnsupportedOutput(); }
 
 BZUnsupport* Factory::createBZUnsupport(BZModel* model) { return create<BZUnsupport>(model); }
 

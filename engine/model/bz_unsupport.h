@@ -1,7 +1,6 @@
 // The block of every type that the model reader does not support: it reads
 // what every block has (bz_block.h), and its output assigns a nop to each
-// outport after the input assignments. One with outports fails with a row
-// naming its type (unsupported_forms.h).
+// outport after the input assignments (BZBlock::buildUnsupportedOutput).
 #ifndef DORVA_ENGINE_MODEL_BZ_UNSUPPORT_H
 #define DORVA_ENGINE_MODEL_BZ_UNSUPPORT_H
 
@@ -16,8 +15,7 @@ class BZUnsupport : public BZBlock {
   // "UNSUPPORTED: " and the block print.
   void print(std::ostream& out) const override;
   bool hasOutputFunction() const override { return true; }
-  // The input assignments, then outport i := nop for every outport in order;
-  // with outports, records the block type as not supported.
+  // The input assignments, then outport i := nop for every outport in order.
   void buildOutput() override;
   bool isUnsupport() const override { return true; }
 };

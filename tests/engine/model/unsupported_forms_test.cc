@@ -31,7 +31,8 @@ Rows rowsOf(const std::string& table) {
 
 // Block Src of an unknown type feeds a sink of an unknown type, a conversion
 // rounding to nearest and one truncating; Hold, a unit delay of the
-// structure Bus, starts from two numbers.
+// structure Bus, starts from two numbers. Blocks of unknown types keep their
+// nop outputs without a row of their own.
 TEST_F(BlockClasses, EachUnsupportedFormFailsItsBlockWithARowSayingWhy) {
   const std::string fed = R"(, "sources": [ [ { "block": "m/Src", "port": 0, "start": 0, "width": 1 } ] ])";
   auto fedBlock = [&](Block block, const std::string& properties) {
@@ -59,19 +60,17 @@ TEST_F(BlockClasses, EachUnsupportedFormFailsItsBlockWithARowSayingWhy) {
   ResultTableStore::instance().clear();
   declareStandardResultTables();
 
-  EXPECT_EQ(reportUnsupportedForms(*model_), 3u);
+  EXPECT_EQ(reportUnsupportedForms(*model_), 2u);
   const std::string nearest = R"(m/Near (DataTypeConversion): rounding mode "Nearest" is not supported where the )"
                               "block rounds a value to an integer";
   EXPECT_EQ(rowsOf("INSPECTION_FAILURES"),
-            (Rows{{"UNSUPPORTED_MODEL_FORM", R"(m/Src (Foo): block type "Foo" is not supported)", "1"},
-                  {"UNSUPPORTED_MODEL_FORM", nearest, "1"},
+            (Rows{{"UNSUPPORTED_MODEL_FORM", nearest, "1"},
                   {"UNSUPPORTED_MODEL_FORM",
                    R"(m/Hold (UnitDelay): initial value "X0": "[1 2]" gives 2 numbers for the member a of the )"
                    "structure Bus; only one number sets every member",
                    "1"}}));
   auto id = [this](std::size_t i) { return std::to_string(block(i)->id()); };
-  EXPECT_EQ(rowsOf("MODEL_VERIFICATION_STATUS"), (Rows{{id(0), "FAIL", "", "output"},
-                                                       {id(2), "FAIL", "", "output"},
+  EXPECT_EQ(rowsOf("MODEL_VERIFICATION_STATUS"), (Rows{{id(2), "FAIL", "", "output"},
                                                        {id(4), "FAIL", "", "initialize"}}))
       << "the function is the one whose verification the block's statements join";
 }
