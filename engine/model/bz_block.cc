@@ -64,6 +64,17 @@ TObject* baseTypeOf(TObject* type) {
   return type;
 }
 
+std::vector<LObject*> mathModeNodesUnder(StatementImpl* root) {
+  std::vector<LObject*> nodes;
+  collectNodesIf(root, nodes, [](const LObject* node) { return isMathModeNode(node); });
+  return nodes;
+}
+
+void markMathModes(const std::vector<LObject*>& nodes, const std::string& roundingModeName, bool saturate) {
+  const MathMode mode{roundingModeFromName(roundingModeName), saturate ? 1 : 0};
+  for (const LObject* node : nodes) setMathMode(static_cast<const ExpressionImpl*>(node), mode);
+}
+
 // The modes the lowering gives a form: Floor and Zero, and Simplest, which
 // it lowers as it lowers Zero.
 bool isModelledRounding(std::int32_t mode) {
@@ -145,20 +156,16 @@ void BZBlock::assignOutputFields() {
 }
 
 void BZBlock::applyRoundingMode(const std::string& roundingModeName, bool saturate, StatementImpl* root) {
-  const MathMode mode{roundingModeFromName(roundingModeName), saturate ? 1 : 0};
-  std::vector<LObject*> nodes;
-  collectNodesIf(root, nodes, [](const LObject* node) { return isMathModeNode(node); });
-  for (const LObject* node : nodes) setMathMode(static_cast<const ExpressionImpl*>(node), mode);
+  markMathModes(mathModeNodesUnder(root), roundingModeName, saturate);
 }
 
 void BZBlock::applyBodyRoundingMode(const std::string& roundingModeName, bool saturate) {
   StatementImpl* body = blockStackTop();
-  applyRoundingMode(roundingModeName, saturate, body);
+  const std::vector<LObject*> nodes = mathModeNodesUnder(body);
+  markMathModes(nodes, roundingModeName, saturate);
   // An unknown name means Floor; only the exact names of the other modes
   // can ask for what the lowering lacks.
   if (isModelledRounding(roundingModeFromName(roundingModeName))) return;
-  std::vector<LObject*> nodes;
-  collectNodesIf(body, nodes, [](const LObject* node) { return isMathModeNode(node); });
   SymbolTable* scope = model_->getSymbolTable();
   const bool rounds =
       std::any_of(nodes.begin(), nodes.end(), [scope](LObject* node) { return roundsToInteger(node, scope); });

@@ -1,9 +1,9 @@
 #include "engine/model/state_blocks.h"
 
-#include "engine/ir/conversion_rank.h"
-#include "engine/ir/expression_handle.h"
 #include "engine/ir/constructed_types.h"
+#include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_leaf.h"
+#include "engine/ir/expression_handle.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
 #include "engine/model/bz_model.h"
