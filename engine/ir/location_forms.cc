@@ -10,11 +10,6 @@ namespace DVIR {
 
 namespace {
 
-bool typedAs(const ExpressionImpl* node, bool (TObject::*predicate)() const) {
-  const TObject* type = node == nullptr ? nullptr : node->getType();
-  return type != nullptr && (type->*predicate)();
-}
-
 bool isFirstElement(const ExpressionImpl* index) {
   const IndexRange range = constantIndexRange(index);
   return range.valid && range.start == 0 && range.count == 1;
@@ -22,7 +17,7 @@ bool isFirstElement(const ExpressionImpl* index) {
 
 }  // namespace
 
-ExpressionImpl* locationNormalForm(ExpressionImpl* node) {
+ExpressionImpl* locationNormalForm(ExpressionImpl* node, const TObject* operandType) {
   if (node == nullptr || node->getOperandCount() == 0) return node;
   ExpressionImpl* operand = node->getOperand(0);
   if (operand == nullptr) return node;
@@ -31,16 +26,23 @@ ExpressionImpl* locationNormalForm(ExpressionImpl* node) {
       return operand->getKind() == Kind::Deref ? operand->getOperand(0) : node;
     case Kind::Deref:
       if (operand->getKind() == Kind::AddressOf) return operand->getOperand(0);
-      if (typedAs(operand, &TObject::isArray)) {
+      if (operandType != nullptr && operandType->isArray()) {
         return makeSubscript(operand, makeConst(0, builtInTypeFor(BuiltIn::Int32)));
       }
       return node;
     case Kind::Subscript:
-      if (typedAs(operand, &TObject::isPointer) && isFirstElement(node->getOperand(1))) return makeDeref(operand);
+      if (!isFirstElement(node->getOperand(1))) return node;
+      if (operand->getKind() == Kind::AddressOf) return operand->getOperand(0);
+      if (operandType != nullptr && operandType->isPointer()) return makeDeref(operand);
       return node;
     default:
       return node;
   }
+}
+
+ExpressionImpl* locationNormalForm(ExpressionImpl* node) {
+  const ExpressionImpl* operand = node == nullptr || node->getOperandCount() == 0 ? nullptr : node->getOperand(0);
+  return locationNormalForm(node, operand == nullptr ? nullptr : operand->getType());
 }
 
 }  // namespace DVIR

@@ -213,6 +213,7 @@ TEST(LocationForms, EachWayOfNamingALocationHasOneForm) {
       {"a[0] of an array", [&] { return makeSubscript(typed("a", array), makeConst(0, real)); }, "="},
       {"p[1] of a pointer", [&] { return makeSubscript(typed("p", pointer), makeConst(1, real)); }, "="},
       {"p[i] of a pointer", [&] { return makeSubscript(typed("p", pointer), makeVar("i")); }, "="},
+      {"(&x)[0]", [&] { return makeSubscript(makeAddressOf(typed("x", real)), makeConst(0, real)); }, "x"},
       {"*a of an array", [&] { return makeDeref(typed("a", array)); }, "a[0]"},
       {"*p", [&] { return makeDeref(typed("p", pointer)); }, "="},
       {"*q, q of no known type", [&] { return makeDeref(makeVar("q")); }, "="},
