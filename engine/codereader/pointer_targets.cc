@@ -33,28 +33,6 @@ const std::string kStage = "IRConstruction";
 const char* const kUnknownAccess = "access through a pointer whose target is not known on every path";
 const char* const kUnknownArgument = "pointer whose target is not known passed to a call";
 
-// -- Types as declared, typedef names followed; null when not known.
-
-const TObject* plain(const TObject* type) {
-  while (type != nullptr && type->isNamed()) type = static_cast<const NamedType*>(type)->getUnderlyingType();
-  return type;
-}
-
-// What a pointer points to or an array holds.
-const TObject* pointee(const TObject* type) {
-  type = plain(type);
-  if (type == nullptr) return nullptr;
-  if (type->isPointer()) return plain(static_cast<const PointerType*>(type)->getPointeeType());
-  if (type->isArray()) return plain(static_cast<const ArrayType*>(type)->getElementType());
-  return nullptr;
-}
-
-const TObject* memberType(const TObject* aggregate, const std::string& field) {
-  aggregate = plain(aggregate);
-  if (aggregate == nullptr || !aggregate->isAggregate()) return nullptr;
-  return plain(static_cast<const AggregateType*>(aggregate)->findMemberType(field));
-}
-
 bool isArrayType(const TObject* type) { return type != nullptr && type->isArray(); }
 
 std::string fieldOf(const ExpressionImpl* access) {
@@ -176,8 +154,13 @@ class PointerResolver {
   void forgetAtCall(Facts& facts) const;
   bool callMayChange(const std::string& path) const;
 
-  // -- Types, names and nodes
+  // -- Types as declared, typedef names followed (null when not known),
+  // names and nodes
   const TObject* typeOf(const ExpressionImpl* node) const;
+  const TObject* plain(const TObject* type) const;
+  // What a pointer points to or an array holds.
+  const TObject* pointee(const TObject* type) const;
+  const TObject* memberType(const TObject* aggregate, const std::string& field) const;
   const TObject* declaredType(const std::string& name) const;
   bool isParameter(const std::string& name) const;
   // The node with the operands; a tagged copy of it when any differs.
@@ -519,7 +502,7 @@ const TObject* PointerResolver::typeOf(const ExpressionImpl* node) const {
   if (node == nullptr) return nullptr;
   switch (node->getKind()) {
     case Kind::Var:
-      return declaredType(static_cast<const ExprVarImpl*>(node)->getName());
+      return plain(declaredType(static_cast<const ExprVarImpl*>(node)->getName()));
     case Kind::Deref:
     case Kind::Subscript:
       return pointee(typeOf(node->getOperand(0)));
@@ -534,10 +517,35 @@ const TObject* PointerResolver::typeOf(const ExpressionImpl* node) const {
   }
 }
 
+// A typedef name of a cast's type is resolved here; the declarations' types
+// are resolved already.
+const TObject* PointerResolver::plain(const TObject* type) const {
+  for (int steps = 0; type != nullptr && type->isNamed() && steps < 64; ++steps) {
+    const auto* named = static_cast<const NamedType*>(type);
+    const TObject* declared = declaredType(named->getName());
+    type = declared != nullptr && declared != type ? declared : named->getUnderlyingType();
+  }
+  return type != nullptr && type->isNamed() ? nullptr : type;
+}
+
+const TObject* PointerResolver::pointee(const TObject* type) const {
+  type = plain(type);
+  if (type == nullptr) return nullptr;
+  if (type->isPointer()) return plain(static_cast<const PointerType*>(type)->getPointeeType());
+  if (type->isArray()) return plain(static_cast<const ArrayType*>(type)->getElementType());
+  return nullptr;
+}
+
+const TObject* PointerResolver::memberType(const TObject* aggregate, const std::string& field) const {
+  aggregate = plain(aggregate);
+  if (aggregate == nullptr || !aggregate->isAggregate()) return nullptr;
+  return plain(static_cast<const AggregateType*>(aggregate)->findMemberType(field));
+}
+
 const TObject* PointerResolver::declaredType(const std::string& name) const {
   for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
     if (const SymbolTable::Declaration* declaration = (*scope)->findDeclaration(name)) {
-      return plain(static_cast<const TObject*>(declaration->second));
+      return static_cast<const TObject*>(declaration->second);
     }
   }
   return nullptr;
