@@ -60,6 +60,16 @@ std::string rootOf(const std::string& path) {
   return path.substr(from, end - from);
 }
 
+// Whether the scope itself (not its parents) declares the variable the path
+// starts from.
+bool hasOwnDeclaration(const SymbolTable& scope, const std::string& path) {
+  const std::string root = rootOf(path);
+  for (const SymbolTable::Declaration& declaration : scope.getDeclarations()) {
+    if (declaration.first == root) return true;
+  }
+  return false;
+}
+
 // -- What is known at one point of the function
 
 // The target a pointer holds: a parameter, an array or the address of a
@@ -74,6 +84,14 @@ struct Target {
 // Pointer (by the access path that holds it) -> its target; a pointer that
 // is not here has no known target.
 using Facts = std::map<std::string, Target>;
+
+// Whether the target was computed from a variable the scope declares.
+bool dependsOn(const Target& target, const SymbolTable& scope) {
+  for (const std::string& input : target.inputs) {
+    if (hasOwnDeclaration(scope, input)) return true;
+  }
+  return false;
+}
 
 // The targets both paths agree on.
 Facts meet(const Facts& one, const Facts& other) {
@@ -118,6 +136,10 @@ class PointerResolver {
   // -- Statements
   void walk(StatementImpl* statement, Facts& facts);
   void walkExpression(StatExprImpl& statement, Facts& facts);
+  // Around a statement whose scope declares names: answers the targets of
+  // the outer variables it hides, which leaveScope brings back.
+  Facts enterScope(const SymbolTable& scope, Facts& facts) const;
+  void leaveScope(const SymbolTable& scope, Facts& facts, const Facts& hidden) const;
   // A loop's targets at its head are found without rewriting, pass by pass
   // until they stay the same; then the loop is rewritten once with them.
   void walkLoop(StatForImpl& loop, Facts& facts);
@@ -224,7 +246,11 @@ void PointerResolver::run() {
 void PointerResolver::walk(StatementImpl* statement, Facts& facts) {
   if (statement == nullptr) return;
   const bool scoped = !statement->getScope().getDeclarations().empty();
-  if (scoped) scopes_.push_back(&statement->getScope());
+  Facts hidden;
+  if (scoped) {
+    scopes_.push_back(&statement->getScope());
+    hidden = enterScope(statement->getScope(), facts);
+  }
   if (auto* expression = dynamic_cast<StatExprImpl*>(statement)) {
     walkExpression(*expression, facts);
   } else if (auto* compound = dynamic_cast<StatCompImpl*>(statement)) {
@@ -238,7 +264,37 @@ void PointerResolver::walk(StatementImpl* statement, Facts& facts) {
   } else if (auto* loop = dynamic_cast<StatForImpl*>(statement)) {
     walkLoop(*loop, facts);
   }
-  if (scoped) scopes_.pop_back();
+  if (scoped) {
+    leaveScope(statement->getScope(), facts, hidden);
+    scopes_.pop_back();
+  }
+}
+
+// The names a block declares hide the outer variables of those names: their
+// targets are set aside until the block ends, and the targets computed from
+// them are forgotten, since in the block the names are other variables.
+Facts PointerResolver::enterScope(const SymbolTable& scope, Facts& facts) const {
+  Facts hidden;
+  for (auto entry = facts.begin(); entry != facts.end();) {
+    if (dependsOn(entry->second, scope)) {
+      entry = facts.erase(entry);
+    } else if (hasOwnDeclaration(scope, entry->first)) {
+      hidden.insert(*entry);
+      entry = facts.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+  return hidden;
+}
+
+// The block's own variables end with it; the outer ones it hid come back.
+void PointerResolver::leaveScope(const SymbolTable& scope, Facts& facts, const Facts& hidden) const {
+  for (auto entry = facts.begin(); entry != facts.end();) {
+    const bool own = hasOwnDeclaration(scope, entry->first) || dependsOn(entry->second, scope);
+    entry = own ? facts.erase(entry) : std::next(entry);
+  }
+  facts.insert(hidden.begin(), hidden.end());
 }
 
 void PointerResolver::walkExpression(StatExprImpl& statement, Facts& facts) {

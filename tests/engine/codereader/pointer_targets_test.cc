@@ -7,10 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/codereader/pointer_targets.h"
 #include "engine/inspect/bz_code.h"
+#include "engine/ir/builtin_type.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_access.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
 #include "engine/ir/cfunction.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/lvalue_paths.h"
+#include "engine/ir/statements.h"
 #include "engine/ir/translation_unit.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/untranslated_construct.h"
@@ -85,6 +92,7 @@ TEST(PointerTargets, AccessesThroughKnownTargetsBecomeAccessesOfThem) {
       {"a pointer held in a state", "dw->Q = y;\n*dw->Q = *u;", {"dw->Q = y", "*y = *u"}, {}},
       {"a pointer copied", "real_T *p;\nreal_T *q;\np = y;\nq = p;\n*q = *u;", {"p = y", "q = y", "*y = *u"}, {}},
       {"a cast that drops const", "*(real_T *)u = 1.0;", {"*u = #"}, {}},
+      {"a cast of a structure pointer", "((DW *)dw)->X = 1.0;", {"dw->X = #"}, {}},
       {"a local through its address", "real_T t;\nreal_T *p;\np = &t;\n*p = *u;\n*y = t;",
        {"p = &t", "t = *u", "*y = t"}, {}},
       {"an array output through a pointer", "real_T *p;\np = w;\np[2] = *u;", {"p = w", "w[2] = *u"}, {}},
@@ -122,6 +130,34 @@ TEST(PointerTargets, AccessesThroughKnownTargetsBecomeAccessesOfThem) {
     EXPECT_EQ(assignmentsOf(function), c.assignments);
     EXPECT_EQ(recordsOf(function), c.records);
   }
+}
+
+// void f(double *y, double *z) { double *p; p = y; { double *p; p = z; *p = 1; } *p = 2; }, built with
+// the inner block's own scope, as a block scope holds its declarations.
+TEST(PointerTargets, ABlocksOwnPointerHidesTheOuterOneUntilTheBlockEnds) {
+  TObject* pointer = makePointerType(builtInTypeFor(BuiltIn::Double));
+  TObject* real = builtInTypeFor(BuiltIn::Double);
+  TranslationUnit* unit = makeTranslationUnit();
+  CFunction* function = makeCFunction(unit);
+  FunctionType* type = makeFunctionType(builtInTypeFor(BuiltIn::Void));
+  type->getParameters().declare("y", pointer);
+  type->getParameters().declare("z", pointer);
+  function->getScope().declare("f", type);
+  StatCompImpl& body = function->getBody();
+  body.getScope().setParent(function->getParameters());
+  body.getScope().declare("p", pointer);
+  const auto assign = [](ExpressionImpl* target, ExpressionImpl* value) { return makeStatExpr(makeAssign(target, value)); };
+  body.append(assign(makeVar("p"), makeVar("y")));
+  StatCompImpl* block = makeStatComp();
+  block->getScope().declare("p", pointer);
+  block->getScope().setParent(&body.getScope());
+  block->append(assign(makeVar("p"), makeVar("z")));
+  block->append(assign(makeDeref(makeVar("p")), makeConst(1, real)));
+  body.append(block);
+  body.append(assign(makeDeref(makeVar("p")), makeConst(2, real)));
+  resolvePointerTargets(*function);
+  EXPECT_EQ(assignmentsOf(*function), (std::vector<std::string>{"p = y", "p = z", "*z = #", "*y = #"}));
+  EXPECT_TRUE(function->getUntranslated().empty());
 }
 
 // The code lines behind the node's tag, ascending.
