@@ -372,6 +372,7 @@ Resolved PointerResolver::value(ExpressionImpl* node, Facts& facts) {
 }
 
 Resolved PointerResolver::pointerValue(ExpressionImpl* node, Facts& facts) {
+  if (node == nullptr) return {node};
   if (node->getKind() == Kind::AddressOf) {
     return {normalForm(rebuilt(node, {location(node->getOperand(0), facts)}))};
   }
@@ -387,6 +388,7 @@ Resolved PointerResolver::pointerValue(ExpressionImpl* node, Facts& facts) {
 }
 
 ExpressionImpl* PointerResolver::location(ExpressionImpl* node, Facts& facts) {
+  if (node == nullptr) return node;
   switch (node->getKind()) {
     case Kind::Var:
       return node;
@@ -402,7 +404,7 @@ ExpressionImpl* PointerResolver::location(ExpressionImpl* node, Facts& facts) {
       return normalForm(rebuilt(node, {accessedPointer(node->getOperand(0), facts)}));
     case Kind::Arrow: {
       ExpressionImpl* pointer = accessedPointer(node->getOperand(0), facts);
-      if (pointer->getKind() != Kind::AddressOf) return rebuilt(node, {pointer});
+      if (pointer == nullptr || pointer->getKind() != Kind::AddressOf) return rebuilt(node, {pointer});
       return madeFrom(makeDot(pointer->getOperand(0), fieldOf(node)), node);
     }
     default:
@@ -471,6 +473,7 @@ ExpressionImpl* PointerResolver::normalForm(ExpressionImpl* access) {
 // -- Targets
 
 bool PointerResolver::isTargetForm(const ExpressionImpl* node) const {
+  if (node == nullptr) return false;
   switch (node->getKind()) {
     case Kind::Var:
       return true;
