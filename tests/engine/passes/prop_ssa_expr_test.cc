@@ -178,6 +178,9 @@ TEST(PropSSAExpr, ElementUsesBecomeThePiecesThatLastWroteThem) {
        },
        [] { return range(0, 1); }, "y[0:2:1] = u; y[18446744073709551615:3:1] = v; z = seg[u@0+1];"},
       {"no write at all", [](CodeBody&) {}, [] { return range(0, 2); }, "z = y[0:2:1];"},
+      {"a value of another type is read as the elements hold it",
+       [](CodeBody& code) { code.assign(code.element("y", range(0, 2)), code.outer("n", BuiltIn::Int32)); },
+       [] { return range(1, 1); }, "y[0:2:1] = n; z = seg[(f64)n@1+1];"},
       {"a write at an unknown index is passed over",
        [](CodeBody& code) {
          code.assign(code.element("y", range(0, 2)), code.outer("u"));
