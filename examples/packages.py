@@ -314,10 +314,12 @@ tripled = m.gain("Triple", conversion(m, "Difference to int32", difference.out()
 m.outport("Out5", tripled.out())
 
 m = package("integer_promotion", "int8 and int16 arithmetic as C computes it: operands promoted to int, the "
-            "result narrowed where it is stored; a saturating sum and wrapping sums and gains compared")
-a16, b16, a8, b8, c8, u8 = (m.inport("In1", "int16"), m.inport("In2", "int16"), m.inport("In3", "int8"),
-                            m.inport("In4", "int8"), m.inport("In5", "int8"), m.inport("In6", "uint8"))
+            "result narrowed where it is stored; saturating sums and wrapping sums and gains compared")
+a16, b16, a8, b8, c8, u8, u16 = (m.inport("In1", "int16"), m.inport("In2", "int16"), m.inport("In3", "int8"),
+                                 m.inport("In4", "int8"), m.inport("In5", "int8"), m.inport("In6", "uint8"),
+                                 m.inport("In7", "uint16"))
 limited = m.sum("Saturating Sum", a16, b16, saturate=True)
+limited_unsigned = m.sum("Saturating uint16 Sum", u16, u16, saturate=True)
 wrapped = m.sum("Wrapping Sum", a8, b8)
 above = m.add("RelationalOperator", "Above", [wrapped.out(), c8], [("boolean", 1)], Operator=">")
 scaled = m.gain("Gain int8", a8, "3")
@@ -328,6 +330,7 @@ m.outport("Out1", limited.out())
 m.outport("Out2", above.out())
 m.outport("Out3", at_most.out())
 m.outport("Out4", ordered.out())
+m.outport("Out5", limited_unsigned.out())
 
 m = package("signed_compare", "A Relational Operator comparing an int32 with a uint32: the model compares the "
             "values, which the code does in double; a uint16 against an int32 compares in int")

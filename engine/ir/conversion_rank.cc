@@ -1,5 +1,6 @@
 #include "engine/ir/conversion_rank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -204,6 +205,27 @@ bool keepsEveryValue(const TObject* from, const TObject* to) {
   if (source.kind == ValueSet::Floating) return target.kind == ValueSet::Floating && source.digits <= target.digits;
   if (target.kind == ValueSet::Floating) return source.digits <= target.digits;
   return target.low <= source.low && source.high <= target.high;
+}
+
+bool integerRangeOf(const TObject* type, double& low, double& high) {
+  const ValueSet set = valueSetOf(type);
+  if (set.kind != ValueSet::Integral && set.kind != ValueSet::Boolean) return false;
+  low = set.low;
+  high = set.high;
+  return true;
+}
+
+bool keepsIntegers(double low, double high, const TObject* to) {
+  const ValueSet target = valueSetOf(to);
+  switch (target.kind) {
+    case ValueSet::Boolean:
+    case ValueSet::Integral:
+      return target.low <= low && high <= target.high;
+    case ValueSet::Floating:
+      return std::max(std::fabs(low), std::fabs(high)) <= std::ldexp(1.0, target.digits);
+    default:
+      return false;
+  }
 }
 
 bool keepsValue(double value, const TObject* to) {

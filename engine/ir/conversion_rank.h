@@ -68,6 +68,15 @@ TObject* commonType(TObject* left, TObject* right);
 // built-in only into an equal type.
 bool keepsEveryValue(const TObject* from, const TObject* to);
 
+// The integers an integer type, boolean (0 and 1) or long int holds; false
+// for any other type.
+bool integerRangeOf(const TObject* type, double& low, double& high);
+
+// Whether converting any integer from low to high to `to` keeps it: the
+// range lies within an integer type's, or within what a floating type's
+// mantissa holds.
+bool keepsIntegers(double low, double high, const TObject* to);
+
 // Whether converting this one value to `to` keeps it: a whole number within
 // an integer type's range, 0 or 1 for boolean, a value single precision
 // holds exactly for single.

@@ -137,12 +137,7 @@ bool keepsOperandValue(const ExpressionImpl* operand, const TObject* target) {
 // Whether an integer operand widened to `target` takes part in an operation
 // as it would without the cast: both promote to the same type (int8 and
 // int16 both compute as int32; uint16 widened to uint32 does not).
-bool computesAlike(const TObject* source, const TObject* target) {
-  const auto promoted = [](const TObject* type) {
-    return bitWidthOf(type) < 32 ? static_cast<const TObject*>(builtInTypeFor(BuiltIn::Int32)) : type;
-  };
-  return promoted(source) == promoted(target);
-}
+bool computesAlike(TObject* source, TObject* target) { return promotedType(source) == promotedType(target); }
 
 // What the cast rule does with a cast.
 enum class CastRule { Keep, Drop, ToConstant };

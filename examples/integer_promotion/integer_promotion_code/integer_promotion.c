@@ -8,10 +8,11 @@
 
 /* Model output function */
 void integer_promotion_output(const int16_T *rtu_In1, const int16_T *rtu_In2, const int8_T *rtu_In3,
-  const int8_T *rtu_In4, const int8_T *rtu_In5, const uint8_T *rtu_In6, int16_T *rty_Out1, boolean_T *rty_Out2,
-  boolean_T *rty_Out3, boolean_T *rty_Out4)
+  const int8_T *rtu_In4, const int8_T *rtu_In5, const uint8_T *rtu_In6, const uint16_T *rtu_In7, int16_T *rty_Out1,
+  boolean_T *rty_Out2, boolean_T *rty_Out3, boolean_T *rty_Out4, uint16_T *rty_Out5)
 {
   int32_T tmp;
+  uint32_T tmp_0;
 
   /* Sum: '<Root>/Saturating Sum' incorporates:
    *  Inport: '<Root>/In1'
@@ -53,6 +54,19 @@ void integer_promotion_output(const int16_T *rtu_In1, const int16_T *rtu_In2, co
    *  RelationalOperator: '<Root>/Ordered'
    */
   *rty_Out4 = ((uint8_T)(integer_promotion_P.Gainuint8_Gain * *rtu_In6) < *rtu_In2);
+
+  /* Sum: '<Root>/Saturating uint16 Sum' incorporates:
+   *  Inport: '<Root>/In7'
+   */
+  tmp_0 = (uint32_T)*rtu_In7 + *rtu_In7;
+  if (tmp_0 > 65535U) {
+    tmp_0 = 65535U;
+  }
+
+  /* Outport: '<Root>/Out5' incorporates:
+   *  Sum: '<Root>/Saturating uint16 Sum'
+   */
+  *rty_Out5 = (uint16_T)tmp_0;
 }
 
 /* Model initialize function */

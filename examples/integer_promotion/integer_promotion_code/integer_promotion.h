@@ -24,6 +24,6 @@ extern P_integer_promotion_T integer_promotion_P;
 
 /* Model entry point functions */
 extern void integer_promotion_initialize(void);
-extern void integer_promotion_output(const int16_T *rtu_In1, const int16_T *rtu_In2, const int8_T *rtu_In3, const int8_T *rtu_In4, const int8_T *rtu_In5, const uint8_T *rtu_In6, int16_T *rty_Out1, boolean_T *rty_Out2, boolean_T *rty_Out3, boolean_T *rty_Out4);
+extern void integer_promotion_output(const int16_T *rtu_In1, const int16_T *rtu_In2, const int8_T *rtu_In3, const int8_T *rtu_In4, const int8_T *rtu_In5, const uint8_T *rtu_In6, const uint16_T *rtu_In7, int16_T *rty_Out1, boolean_T *rty_Out2, boolean_T *rty_Out3, boolean_T *rty_Out4, uint16_T *rty_Out5);
 
 #endif                                 /* INTEGER_PROMOTION_H */

@@ -6,6 +6,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/link_table.h"
+#include "engine/ir/value_ranges.h"
 #include "ir_fixtures.h"
 
 namespace {
@@ -203,8 +204,9 @@ TEST(LinkTables, AConstantCountsOnlyTheConversionsThatChangeItsValue) {
   EXPECT_TRUE(typesCovered(model, inRange));
   EXPECT_FALSE(typesCovered(model, wrapped));
   EXPECT_FALSE(typesCovered(makeConst(0.1, builtIn(BuiltIn::Double)), tenth));
-  EXPECT_TRUE(valueChangingConversions(inRange).empty());
-  ASSERT_EQ(valueChangingConversions(tenth).size(), 1u);
+  ValueRanges ranges;
+  EXPECT_TRUE(valueChangingConversions(inRange, ranges).empty());
+  ASSERT_EQ(valueChangingConversions(tenth, ranges).size(), 1u);
 }
 
 // An operation computes in its type: the code may hold a value in a wider
@@ -228,6 +230,37 @@ TEST(LinkTables, OperationsMustComputeInTheModelsType) {
   ExpressionImpl* wider = makeVar("v");
   wider->setType(builtIn(BuiltIn::Int32));
   EXPECT_TRUE(typesCovered(variable, wider));
+}
+
+ExpressionImpl* typedNode(ExpressionImpl* node, const std::vector<BuildInKind>& kinds) {
+  node->getTypes().clear();
+  for (BuildInKind kind : kinds) node->getTypes().push_back(builtIn(kind));
+  return node;
+}
+
+// An integer operation that cannot leave its exact result computes the same
+// values in any type that holds them: the sum of two uint16 values, in int32
+// or in uint32, and so does its conversion to uint32.
+TEST(LinkTables, AnExactIntegerOperationMayComputeInAnotherType) {
+  using namespace BuiltIn;
+  auto u16 = [] { return typedNode(makeVar("a"), {UInt16}); };
+  ExpressionImpl* modelSum = typedNode(makeAdd(u16(), u16()), {Int32, UInt32});
+  ExpressionImpl* codeSum = typedNode(makeAdd(typedNode(makeVar("a"), {UInt16, UInt32}), u16()), {UInt32});
+  EXPECT_TRUE(typesCovered(modelSum, codeSum));
+  // Two int32 values can overflow: the type matters.
+  ExpressionImpl* wideModel = typedNode(makeAdd(typedNode(makeVar("a"), {Int32}), u16()), {Int32});
+  ExpressionImpl* wideCode = typedNode(makeAdd(typedNode(makeVar("a"), {Int32, UInt32}), u16()), {UInt32});
+  EXPECT_FALSE(typesCovered(wideModel, wideCode));
+  // A product of two int16 values fits int32 but not int16.
+  ExpressionImpl* product = typedNode(makeMul(typedNode(makeVar("a"), {Int16}), typedNode(makeVar("b"), {Int16})),
+                                      {Int32, Int16});
+  ValueRanges ranges;
+  EXPECT_EQ(valueChangingConversions(product, ranges).size(), 1u);
+  EXPECT_DOUBLE_EQ(ranges.exact(product).high, 1073741824.0);
+  ExpressionImpl* byteSum = typedNode(makeAdd(typedNode(makeVar("a"), {UInt8}), typedNode(makeConst(1, builtIn(Int32)), {Int32})),
+                                      {Int32, Int16});
+  EXPECT_TRUE(valueChangingConversions(byteSum, ranges).empty()) << "0 .. 256 fits int16";
+  EXPECT_DOUBLE_EQ(ranges.converted(byteSum).high, 256.0);
 }
 
 TEST(LinkTables, ReportsRepeatTheBannerPerKey) {
