@@ -226,3 +226,14 @@ off = m.constant("Off", "0")
 power = m.switch("Power", on.out(), heat.out(), off.out(), "u2 ~= 0", "0")
 m.outport("Heater", power.out())
 m.outport("Heating", heat.out())
+
+# ---------------------------------------------------------------- locals and block scopes
+
+m = package("local_scopes", "Locals initialised in their declarations, in the body and in nested blocks, "
+            "and an inner block's local hiding an outer one of the same name", inline_parameters=True)
+a, b = m.inport("In1"), m.inport("In2")
+scaled = m.gain("Gain", a, "2.5")
+total = m.sum("Sum", a, b)
+half = m.gain("Half", total.out(), "0.5")
+m.outport("Out1", scaled.out())
+m.outport("Out2", half.out())

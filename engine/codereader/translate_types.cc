@@ -3,6 +3,7 @@
 #include <iostream>
 #include <unordered_map>
 
+#include "engine/codereader/block_scopes.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_unit.h"
@@ -69,7 +70,7 @@ TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier) {
   if (specifier == nullptr) return builtInTypeFor(BuiltIn::Unknown);
   switch (specifier->kind()) {
     case norba::TypeSpecifier::TS_NAME:
-      return makeNamedType(nameText(specifier->asTS_name()->name), nullptr);
+      return makeNamedType(irNameOf(nameText(specifier->asTS_name()->name)), nullptr);
     case norba::TypeSpecifier::TS_SIMPLE:
       return mapSimpleType(specifier->asTS_simple());
     case norba::TypeSpecifier::TS_ELABORATED:
@@ -91,11 +92,17 @@ TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier) {
 
 AggregateType* translateClassSpecifier(norba::TS_classSpec* specifier) {
   AggregateType* aggregate = makeAggregateType(nameText(specifier->name));
+  aggregate->setUnion(specifier->keyword == norba::TI_UNION);
   if (specifier->members == nullptr) return aggregate;
   for (norba::OwnerTailListIter<norba::Member> it(specifier->members->list); !it.isDone(); it.adv()) {
     norba::Member* member = it.data();
-    if (!member->isMR_decl()) throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_MEMBER());
-    translateDeclaration(member->asMR_decl()->d, &aggregate->getMembers());
+    ConstructLocation at(member->loc);
+    if (!member->isMR_decl()) throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_MEMBER(currentLocationText()));
+    norba::Declaration* declaration = member->asMR_decl()->d;
+    translateDeclaration(declaration, &aggregate->getMembers());
+    for (norba::Declarator* d = declaration->decllist; d != nullptr; d = d->next) {
+      if (d->decl != nullptr && d->decl->isD_bitfield()) aggregate->addBitField(nameText(d->decl->asD_bitfield()->name));
+    }
   }
   return aggregate;
 }

@@ -1,6 +1,8 @@
 #include "engine/codereader/translate_unit.h"
 
+#include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
+#include "engine/codereader/member_accesses.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_statements.h"
 #include "engine/codereader/translate_types.h"
@@ -63,9 +65,11 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   }
   function->resolveTypes();
   currentDeclarationScope = &body;
+  resetMemberAccesses();
   const std::size_t depth = blockStackDepth();
   blockStackPush(&function->getBody());
   try {
+    FunctionNames scope(body, parameters);
     translateFunctionBody(definition.body);
   } catch (...) {
     closeOpenStatements(depth);
@@ -80,6 +84,7 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   TranslationUnit* unit = makeTranslationUnit();
   beginCheckContext(root);
+  resetBlockScopes();
   recordUntranslatedInto(unit, nullptr);
   if (root == nullptr) return unit;
   for (norba::OwnerTailListIter<norba::TopForm> it(root->topForms); !it.isDone(); it.adv()) {

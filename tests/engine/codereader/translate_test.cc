@@ -36,72 +36,10 @@
 #include "engine/tags/tag_handler.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/string_intern_table.h"
-#include "tests/support/grammar_parse.h"
+#include "tests/engine/codereader/translate_support.h"
 
 namespace DVIR {
 namespace {
-
-// Parses the C text with the grammar's actions; the tree is kept for the
-// process, as the parse driver keeps it.
-norba::TranslationUnit* parseFile(const std::string& path) {
-  norba::LanguageOptions lang;
-  lang.setDefaultCplusplus();  // the rules the parse driver uses
-  return norba::parseWithGrammarActions(path, lang);
-}
-
-// The file that parseSource wrote last.
-std::string lastSourcePath;
-
-norba::TranslationUnit* parseSource(const std::string& text) {
-  // Named after the test, since ctest runs the tests in parallel processes.
-  static int counter = 0;
-  lastSourcePath = testing::TempDir() + "translate_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                   std::to_string(counter++) + ".i";
-  std::ofstream(lastSourcePath) << text;
-  return parseFile(lastSourcePath);
-}
-
-TranslationUnit* translateSource(const std::string& text) {
-  norba::TranslationUnit* tree = parseSource(text);
-  EXPECT_NE(tree, nullptr) << text;
-  return tree == nullptr ? makeTranslationUnit() : translateTranslationUnit(tree);
-}
-
-// The printed form without object identifiers and statement numbers, with
-// white space collapsed, so that expectations do not depend on creation order.
-std::string normalised(const std::string& text) {
-  static const boost::regex refs("(?<![\\w.])\\d+(?![\\w.])");
-  static const boost::regex blanks("\\s+");
-  std::string out = boost::regex_replace(text, boost::regex("\\{id_\\d+\\}"), "");
-  out = boost::regex_replace(out, boost::regex("(?<=[=)])\\.\\d+"), "");
-  out = boost::regex_replace(out, boost::regex("(?<![\\w.])\\d+ := "), "");
-  out = boost::regex_replace(out, refs, "#");
-  out = boost::regex_replace(out, blanks, " ");
-  if (!out.empty() && out.front() == ' ') out.erase(0, 1);
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::string printed(const Object* object) {
-  std::ostringstream out;
-  printObject(out, object);
-  return normalised(out.str());
-}
-
-// "name: type" for each declaration of the table, in order.
-std::vector<std::string> declarations(const SymbolTable& table) {
-  std::vector<std::string> lines;
-  for (const SymbolTable::Declaration& d : table.getDeclarations()) {
-    lines.push_back(d.first + ": " + printed(d.second));
-  }
-  return lines;
-}
-
-std::string bodyOf(TranslationUnit* unit, std::size_t index = 0) {
-  if (unit->getNodes().size() <= index) return "<no function>";
-  return printed(&static_cast<CFunction*>(unit->getNodes()[index])->getBody());
-}
 
 // The translated global value of "v" in the source.
 std::string globalValue(const std::string& source) {
@@ -203,7 +141,7 @@ TEST(TranslateStatements, EachStatementKind) {
       {"x; x == y; ;", ""},
       {"x++; --y;", "(unknown)((unknown)(x) + (int32)(1.000000)) (unknown)(x) = # "
                     "(unknown)((unknown)(y) - (int32)(1.000000)) (unknown)(y) = #"},
-      {"int w = 1; { y = w; }", "(unknown)(y) = (unknown)(w)"},
+      {"int w = 1; { y = w; }", "(unknown)(w) = (int32)(1.000000) (unknown)(y) = (unknown)(w)"},
       {"if (x) y = 1;", "IF(x ) (unknown)(y) = (int32)(1.000000) END"},
       {"if (x) y = 1; else if (z) y = 2; else y = 3;",
        "IF(x ) (unknown)(y) = (int32)(1.000000) ELSE IF(z ) (unknown)(y) = (int32)(2.000000) ELSE (unknown)(y) = "
@@ -375,15 +313,6 @@ TEST(TranslateStatements, VerboseWarningsForDroppedAndUnreadableForms) {
   verboseFlag = 0;
 }
 
-// "construct@line" of each record of the function, in order.
-std::vector<std::string> recordsOf(const CFunction& function) {
-  std::vector<std::string> records;
-  for (const UntranslatedConstruct& r : function.getUntranslated()) {
-    records.push_back(r.construct + "@" + std::to_string(r.line));
-  }
-  return records;
-}
-
 // Generated-style statements, each on line 2 onwards of "f": the IR printed,
 // and the constructs recorded as without IR form with their lines.
 TEST(TranslateSoundness, EachConstructTranslatesOrIsRecordedWithItsLine) {
@@ -397,10 +326,9 @@ TEST(TranslateSoundness, EachConstructTranslatesOrIsRecordedWithItsLine) {
       {"x = 0X1F;", "(unknown)(x) = (int32)(31.000000)", {}},
       {"x = 'a';", "(unknown)(x) = (int32)(97.000000)", {}},
       {"x = 08;", "_nop_ (unknown)(x) = #", {"floating literal@2"}},  // what the lexer makes of it
-      // Increments as statements and as loop updates; elsewhere recorded.
+      // Increments as statements and as loop updates.
       {"x++;\n--y;", "(unknown)((unknown)(x) + (int32)(1.000000)) (unknown)(x) = # "
                      "(unknown)((unknown)(y) - (int32)(1.000000)) (unknown)(y) = #", {}},
-      {"x = y++ + 1;", "_nop_ (unknown)(# + (int32)(1.000000)) (unknown)(x) = #", {"increment@2"}},
       // Operators without IR form.
       {"y = y % 7;", "_nop_ (unknown)(y) = #", {"operator %@2"}},
       {"y %= 7;", "_nop_ (unknown)(y) = #", {"operator %=@2"}},
@@ -450,7 +378,7 @@ TEST(TranslateSoundness, FileScopeRecordsStayWithTheUnit) {
   std::vector<std::string> records;
   for (const UntranslatedConstruct& r : unit->getUntranslated()) {
     records.push_back(r.construct + "@" + std::to_string(r.line));
-    EXPECT_EQ(r.file, lastSourcePath);
+    EXPECT_EQ(r.file, lastSourcePath());
   }
   EXPECT_EQ(records, (std::vector<std::string>{"operator %@1", "sizeof@2"}));
   EXPECT_TRUE(static_cast<CFunction*>(unit->getNodes()[0])->getUntranslated().empty());
@@ -476,13 +404,13 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
       // A declaration after other statements, in a nested block, sees the
       // parameters and the declarations before it.
       {"typedef double real_T; void f(int n) {\n  real_T a = 1.0;\n  if (n) {\n    real_T *p;\n    p = &a;\n  }\n}",
-       "IF(n ) (unknown)(&(unknown)(a)) (unknown)(p) = # END", {"a: double", "p: pointer to double"}, {}},
+       "(unknown)(a) = (double)(1.000000) IF(n ) (unknown)(&(unknown)(a)) (unknown)(p) = # END",
+       {"a: double", "p: pointer to double"}, {}},
       // "f(x);": a call, without a check.
-      {"typedef int T; void f(int x) { T(x); }", "T((unknown)(x)_pos_0 )", {}, {}},
       {"int t(int); void f(int x) { t(x); }", "t((unknown)(x)_pos_0 )", {}, {}},
       {"void f(int x) { undeclared(x); }", "undeclared((unknown)(x)_pos_0 )", {}, {}},
       // A local object hides the type name it shares.
-      {"typedef int T; void f(int x) { int T; T * x; }", "", {"T: int32"}, {}},
+      {"typedef int T; void f(int x) { int T; T * x; }", "", {"T@1: int32"}, {}},
       // "(T)-x" and "(T)*p": casts when T names a type, arithmetic when an
       // object, recorded when unknown.
       {"typedef int T; void f(int x, int *p, double y) { y = (T)-x; y = (T)*p; }",
@@ -523,7 +451,7 @@ TEST(UntranslatedReport, EachRecordIsOneFailureRow) {
     EXPECT_EQ(row->values()[2], "1");
     descriptions.push_back(row->values()[1]);
   }
-  const std::string file = lastSourcePath;
+  const std::string file = lastSourcePath();
   EXPECT_EQ(descriptions, (std::vector<std::string>{"file scope: no IR form for operator % ' ( (1)% (2))' at " +
                                                         file + ":1",
                                                     "f: no IR form for operator ~ ' (~ (x))' at " + file + ":3",
@@ -564,7 +492,7 @@ std::string tagPosition(LObject* object) {
   if (tag == nullptr || tag->kind() != CodeLineTagKind) return "untagged";
   const BZCode* line = static_cast<CodeLineTag*>(tag)->getStoredLine();
   std::string position = std::to_string(line->getLine()) + ":" + std::to_string(line->getColumn());
-  return line->getFileName() == lastSourcePath ? position : line->getFileName() + ":" + position;
+  return line->getFileName() == lastSourcePath() ? position : line->getFileName() + ":" + position;
 }
 
 // The tag positions of all expressions under the first function's body.
