@@ -181,14 +181,24 @@ class SwitchTranslator {
         if (--openLabels_ != 0) unsupportedSwitch();
         break;
       case norba::Statement::S_DECL:
-        // A name declared in the body is known whether or not a label
-        // reaches its declaration.
-        translateStatement(statement);
+        translateDeclarationStatement(statement);
         break;
       default:
         translateCode(statement);
         break;
     }
+  }
+
+  // A name declared in the body is known whether or not a label reaches
+  // its declaration; its initialiser runs only when one does.
+  void translateDeclarationStatement(norba::Statement* statement) {
+    if (openLabels_ == 1) {
+      translateStatement(statement);
+      return;
+    }
+    blockStackPush(makeStatComp());
+    translateStatement(statement);
+    blockStackPop();
   }
 
   // Code under an open label; code before the first label or after a break

@@ -126,6 +126,9 @@ TEST(ReaderRule, LocalInitialisersAreAssignmentsWhereDeclared) {
       {"union U { real_T d; int n; } v = {1.5};", "(unknown)(v.d) = (double)(1.500000)", {}},
       {"static const real_T tbl[2] = {1.0, 2.0};",
        "(unknown)(tbl[(#:#:#)]) = (double)(1.000000) (unknown)(tbl[(#:#:#)]) = (double)(2.000000)", {}},
+      // A label jumps over the declaration: the name is known, uninitialised.
+      {"switch (x) { int t = 5; case 1: i = t; break; }",
+       "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) (unknown)(i) = (unknown)(t) END", {}},
       // Forms without an assignment of their own.
       {"struct P { real_T a; } q = {.a = 1.0};", nullptr, {"designated initialiser@2"}},
       {"int n[2][2] = {1, 2, 3, 4};", nullptr, {"initialiser without the braces of a nested aggregate@2"}},
