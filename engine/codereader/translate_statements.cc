@@ -45,8 +45,16 @@ class TranslatedBlock {
 // body ends anyway, so it needs no IR form. Null when the body ends otherwise.
 const norba::Statement* endingReturn = nullptr;
 
-ExpressionImpl* translateFull(norba::FullExpression* full) {
-  return translateExpression(full == nullptr ? nullptr : full->expr);
+// The expression of a condition's expression reading; null for an absent
+// condition and for one written as a declaration.
+norba::Expression* conditionExpression(norba::Condition* condition) {
+  for (norba::Condition* reading = condition; reading != nullptr; reading = reading->ambiguity) {
+    if (reading->isCN_expr()) {
+      norba::FullExpression* full = reading->asCN_expr()->expr;
+      return full == nullptr ? nullptr : full->expr;
+    }
+  }
+  return nullptr;
 }
 
 // An absent condition gives the placeholder; one written as a declaration
@@ -54,7 +62,7 @@ ExpressionImpl* translateFull(norba::FullExpression* full) {
 ExpressionImpl* translateCondition(norba::Condition* condition) {
   if (condition == nullptr) return makeNop();
   for (norba::Condition* reading = condition; reading != nullptr; reading = reading->ambiguity) {
-    if (reading->isCN_expr()) return translateFull(reading->asCN_expr()->expr);
+    if (reading->isCN_expr()) return translateExpression(conditionExpression(reading));
   }
   recordUntranslated("condition written as a declaration", "");
   return makeNop();
@@ -72,7 +80,7 @@ void recordUnsequenced(const NestedEffects& effects, ExpressionImpl* remainder, 
 ExpressionImpl* translateTaggedCondition(norba::Condition* condition, norba::SourceLocation location) {
   NestedEffects effects(NestedEffects::Placement::BeforeStatement);
   ExpressionImpl* node = translateCondition(condition);
-  recordUnsequenced(effects, node, nullptr);
+  recordUnsequenced(effects, node, conditionExpression(condition));
   effects.emitBefore(location);
   tagExpressionsAt(node, location);
   return node;
@@ -108,9 +116,13 @@ void translateFor(norba::S_for& statement) {
   blockStackPush(init);
   translateStatement(statement.init);
   blockStackPop();
-  NestedEffects effects(NestedEffects::Placement::Nowhere);
-  ExpressionImpl* condition = translateCondition(statement.cond);
-  ExpressionImpl* update = translateUpdate(statement.after);
+  ExpressionImpl* condition = nullptr;
+  ExpressionImpl* update = nullptr;
+  {
+    NestedEffects effects(NestedEffects::Placement::Nowhere);
+    condition = translateCondition(statement.cond);
+    update = translateUpdate(statement.after);
+  }
   BZCode* line = makeSourceTag(statement.loc);
   codeTagHandler()->tagAllExpressions(condition, line);
   codeTagHandler()->tagAllExpressions(update, line);
