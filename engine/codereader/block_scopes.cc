@@ -36,7 +36,7 @@ FunctionNames::FunctionNames(SymbolTable& body, const SymbolTable* parameters) {
   scopes.stack.emplace_back();
   if (parameters == nullptr) return;
   for (const SymbolTable::Declaration& parameter : parameters->getDeclarations()) {
-    scopes.stack.back()[parameter.first] = ScopedName{parameter.first, false};
+    scopes.stack.back()[parameter.first] = ScopedName{parameter.first, false, nullptr};
   }
 }
 
@@ -66,8 +66,12 @@ std::string bindName(const std::string& name, bool isType, bool hasLinkage, int 
       (findName(name) != nullptr || scopes.body->contains(name))) {
     irName = freshName(name, line);
   }
-  if (!name.empty()) scopes.stack.back()[name] = ScopedName{irName, isType};
+  if (!name.empty()) scopes.stack.back()[name] = ScopedName{irName, isType, nullptr};
   return irName;
+}
+
+void bindBlockTypedef(const std::string& name, TObject* type) {
+  if (!name.empty()) scopes.stack.back()[name] = ScopedName{name, true, type};
 }
 
 const ScopedName* findName(const std::string& name) {

@@ -2,11 +2,12 @@
 // parameters of the function being translated, and one scope per block of
 // its body. Each maps the ordinary names (objects, functions, typedef names)
 // its declarations bind to the name the IR knows them by. The IR's variables
-// of a function are names, so a local or a block-scope typedef that hides a
-// name already in sight, or takes the name of an earlier local of the
-// function, gets an IR name of its own: "<name>@<line>" (the line of its
-// declarator), made unique within the function. Names without linkage only:
-// an extern object and a function stay themselves.
+// of a function are names, so a local that hides a name already in sight, or
+// takes the name of an earlier local of the function, gets an IR name of its
+// own: "<name>@<line>" (the line of its declarator), made unique within the
+// function. Names without linkage only: an extern object and a function stay
+// themselves. A typedef of a block is no IR declaration: its scope keeps the
+// type it names.
 //
 // The state is process-wide, like the rest of the translation's state
 // (translate_unit.h): two translations must not overlap.
@@ -18,11 +19,13 @@
 namespace DVIR {
 
 class SymbolTable;
+class TObject;
 
 // A name a scope binds.
 struct ScopedName {
-  std::string irName;  // the name of its IR declaration and variables
-  bool isType = false;  // a typedef name
+  std::string irName;     // the name of its IR declaration and variables
+  bool isType = false;    // a typedef name
+  TObject* type = nullptr;  // what a typedef of a block names (factory-owned); null otherwise
 };
 
 // Starts the scopes of a new unit: file scope only.
@@ -57,6 +60,9 @@ bool inBlock();
 // itself, or for a name without linkage declared in a block, a new one when
 // the name is in sight or the function has a local of that name already.
 std::string bindName(const std::string& name, bool isType, bool hasLinkage, int line);
+
+// Binds a typedef name of a block to the type it names (not owned).
+void bindBlockTypedef(const std::string& name, TObject* type);
 
 // What the innermost scope that binds the name binds it to; null when no
 // scope in sight does (an undeclared name, an enumerator).

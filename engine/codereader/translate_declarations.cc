@@ -46,6 +46,10 @@ void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* t
                  unsigned flags) {
   const std::string written = nameText(declarator->name);
   if (renamesTagToItself(type, written, flags)) return;
+  if ((flags & norba::DF_TYPEDEF) != 0 && table == currentDeclarationScope && inBlock()) {
+    bindBlockTypedef(written, type);
+    return;
+  }
   const std::string name = boundName(written, *declarator, type, table, flags);
   if (!name.empty() || !type->isVoid()) declareVariable(name, *declarator, type, table);
   if (init == nullptr || init->isIN_ctor()) return;

@@ -19,8 +19,9 @@ class BuildInType;
 class EnumType;
 class TObject;
 
-// The IR type of a specifier: named types stay unresolved (CFunction resolves
-// them later), a typedef name as the IR knows it (block_scopes.h), qualifiers are dropped, unsupported forms give "unknown" (and
+// The IR type of a specifier: a typedef name of a block or of a built-in
+// type is the type it names, other named types stay unresolved (CFunction
+// resolves them later) under the name the IR knows them by (block_scopes.h), qualifiers are dropped, unsupported forms give "unknown" (and
 // a record inside a function, untranslated_recorder.h). Every result is
 // factory-owned.
 TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier);

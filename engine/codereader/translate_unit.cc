@@ -50,6 +50,8 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   CFunction* function = makeCFunction(&unit);
   unit.append(function);
   FunctionRecording recording(unit, function);
+  // The return and parameter types name what file scope declares.
+  currentDeclarationScope = &unit.getGlobalScope();
   TObject* returnType = translateTypeSpecifier(definition.retspec);
   norba::Declarator* nameAndParams = definition.nameAndParams;
   translateDeclarator(nameAndParams->decl, nameAndParams->init, returnType, &function->getScope(), 0);

@@ -159,12 +159,15 @@ TEST(ReaderRule, EachBlockHasItsScope) {
       // A block-scope typedef hides the file-scope one only in its block.
       {"{\n typedef float real_T;\n real_T s = 1.5f;\n *y = s;\n}\nreal_T r = 2.0;",
        "(unknown)(s) = (single)(1.500000) (unknown)(*y) = (unknown)(s) (unknown)(r) = (double)(2.000000)",
-       {"real_T@3: single", "s: single", "r: double"}},
+       {"s: single", "r: double"}},
       // An extern object and a function declared in a block are themselves.
       {"{ extern int x2; extern int g(int); x = g(x2); }", "g((unknown)(x2)_pos_0 ) (unknown)(x) = #",
        {"x2: int32", "g: func int32 ENV(#) : int32"}},
       // "T(k);" with T a typedef name declares k.
-      {"{ typedef int T; { T(k); k = 1; } }", "(unknown)(k) = (int32)(1.000000)", {"T: int32", "k: int32"}},
+      {"{ typedef int T; { T(k); k = 1; } }", "(unknown)(k) = (int32)(1.000000)", {"k: int32"}},
+      // A block's typedef of a struct names the struct.
+      {"{ typedef struct { real_T a; } L; L v; v.a = 1.0; *y = v.a; }",
+       "(unknown)(v.a) = (double)(1.000000) (unknown)(*y) = (unknown)(v.a)", {"v: ENV(#) a : double"}},
   };
   for (const auto& c : cases) {
     const Translated result = translateBody(c.statements);

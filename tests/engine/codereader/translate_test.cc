@@ -61,7 +61,8 @@ TEST(TranslateDeclarations, EachTypeKindInTheGlobalTable) {
       {"unsigned u; long l; unsigned long ul; float f; double d; long double ld; long long v;",
        {"u: uint32", "l: long int", "ul: unsigned long int", "f: single", "d: double", "ld: long double",
         "v: void"}},
-      {"typedef double real_T; real_T r; const int k;", {"real_T: double", "r: real_T", "k: int32"}},
+      // A typedef name of a built-in type is that type.
+      {"typedef double real_T; real_T r; const int k;", {"real_T: double", "r: double", "k: int32"}},
       // A struct tag is declared after the declarators, once.
       {"typedef struct S { int a; } T;", {"T: S ENV(#) a : int32", "S: S ENV(#) a : int32"}},
       {"struct S { int a; double b; };", {"S: S ENV(#) a : int32 b : double"}},
@@ -414,7 +415,8 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
       // "(T)-x" and "(T)*p": casts when T names a type, arithmetic when an
       // object, recorded when unknown.
       {"typedef int T; void f(int x, int *p, double y) { y = (T)-x; y = (T)*p; }",
-       "(unknown)( - (unknown)(x)) cast(T, #) (unknown)(y) = # cast(T, (unknown)(*p)) (unknown)(y) = #", {}, {}},
+       "(unknown)( - (unknown)(x)) cast(int32, #) (unknown)(y) = # cast(int32, (unknown)(*p)) (unknown)(y) = #", {},
+       {}},
       {"int T; void f(int x, int *p, double y) { y = (T)-x; y = (T)*p; }",
        "(unknown)((unknown)(T) - (unknown)(x)) (unknown)(y) = # (unknown)((unknown)(T) * (unknown)(p)) (unknown)(y) = #",
        {}, {}},
@@ -471,7 +473,11 @@ TEST(TranslateUnit, GeneratedGainModel) {
   ASSERT_NE(tree, nullptr);
   TranslationUnit* unit = translateTranslationUnit(tree);
   EXPECT_EQ(declarations(unit->getGlobalScope()),
-            (std::vector<std::string>{"P_gain_T: ENV(#) Gain_Gain : double", "gain_P: ENV(#) Gain_Gain : double",
+            (std::vector<std::string>{"int8_T: int8", "uint8_T: uint8", "int16_T: int16", "uint16_T: uint16",
+                                      "int32_T: int32", "uint32_T: uint32", "real32_T: single", "real64_T: double",
+                                      "real_T: double", "time_T: double", "boolean_T: boolean", "int_T: int32",
+                                      "uint_T: uint32", "ulong_T: unsigned long int", "char_T: char", "byte_T: char",
+                                      "P_gain_T: ENV(#) Gain_Gain : double", "gain_P: ENV(#) Gain_Gain : double",
                                       "gain_initialize: func void ENV(#)",
                                       "gain_output: func void ENV(#) rtu_In1 : pointer to double rty_Out1 : "
                                       "pointer to double"}));
