@@ -273,7 +273,8 @@ m.outport("Out1", delay.out())
 # ---------------------------------------------------------------- locals and block scopes
 
 m = package("local_scopes", "Locals initialised in their declarations, in the body and in nested blocks, "
-            "and an inner block's local hiding an outer one of the same name", inline_parameters=True)
+            "an inner block's local hiding an outer one of the same name, and a block's typedef of a "
+            "types-header name", inline_parameters=True)
 a, b = m.inport("In1"), m.inport("In2")
 scaled = m.gain("Gain", a, "2.5")
 total = m.sum("Sum", a, b)

@@ -15,6 +15,9 @@ void local_scopes_output(const real_T *rtu_In1, const real_T *rtu_In2, real_T *r
   real_T t = 2.5 * *rtu_In1;
 
   {
+    /* A block-scope typedef hides the types header's name. */
+    typedef real64_T real_T;
+
     /* Sum: '<Root>/Sum' incorporates:
      *  Inport: '<Root>/In1'
      *  Inport: '<Root>/In2'
