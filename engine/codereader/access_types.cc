@@ -1,5 +1,8 @@
 #include "engine/codereader/access_types.h"
 
+#include <map>
+#include <utility>
+
 #include "engine/codereader/translate_unit.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
@@ -10,6 +13,8 @@
 
 namespace DVIR {
 namespace {
+
+std::map<const FunctionType*, std::vector<bool>> readOnlyParameters;
 
 // Typedef chains are short; the bound only guards against a name that
 // names itself through others.
@@ -108,6 +113,29 @@ bool mayBeAddress(ExpressionImpl* expression) {
     default:
       return false;
   }
+}
+
+void noteReadOnlyParameters(const FunctionType* function, std::vector<bool> readOnly) {
+  readOnlyParameters[function] = std::move(readOnly);
+}
+
+void forgetReadOnlyParameters() { readOnlyParameters.clear(); }
+
+std::vector<ExpressionImpl*> writableArguments(ExpressionImpl* call) {
+  std::vector<ExpressionImpl*> writable;
+  if (call == nullptr || (call->getKind() != Kind::Func && call->getKind() != Kind::BZFunc)) return writable;
+  const std::vector<bool>* readOnly = nullptr;
+  const std::string callee = call->getKind() == Kind::Func ? static_cast<ExprFuncImpl*>(call)->getCalleeName()
+                                                           : static_cast<ExprBZFuncImpl*>(call)->getName();
+  if (auto* declared = dynamic_cast<FunctionType*>(declaredType(callee))) {
+    const auto found = readOnlyParameters.find(declared);
+    if (found != readOnlyParameters.end()) readOnly = &found->second;
+  }
+  for (std::size_t i = 0; i < call->getOperandCount(); ++i) {
+    const bool pointsToConst = readOnly != nullptr && i < readOnly->size() && (*readOnly)[i];
+    if (!pointsToConst && mayBeAddress(call->getOperand(i))) writable.push_back(call->getOperand(i));
+  }
+  return writable;
 }
 
 bool receivesAddress(ExpressionImpl* call) {

@@ -8,10 +8,13 @@
 #ifndef DORVA_ENGINE_CODEREADER_ACCESS_TYPES_H
 #define DORVA_ENGINE_CODEREADER_ACCESS_TYPES_H
 
+#include <vector>
+
 namespace DVIR {
 
 class AggregateType;
 class ExpressionImpl;
+class FunctionType;
 class TObject;
 
 // The type with typedef and tag names followed to what they name in sight;
@@ -37,6 +40,18 @@ bool mayBeAddress(ExpressionImpl* expression);
 // Whether the call (kinds 34 and 35) is given an argument that may be an
 // address.
 bool receivesAddress(ExpressionImpl* call);
+
+// The arguments the call (kinds 34 and 35) may write through: those that
+// may be addresses at positions whose parameter its declaration in sight
+// does not make a pointer to const (any position of a function without a
+// declaration, or past its parameters).
+std::vector<ExpressionImpl*> writableArguments(ExpressionImpl* call);
+
+// The positions of a function type's parameters that point to const, as
+// its declaration writes them (the IR's types have no qualifiers). Kept
+// for the unit being translated; `forget` starts a new unit.
+void noteReadOnlyParameters(const FunctionType* function, std::vector<bool> readOnly);
+void forgetReadOnlyParameters();
 
 }  // namespace DVIR
 

@@ -42,16 +42,14 @@ void collectWrittenObject(const ExpressionImpl* location, const std::set<const E
 }
 
 // What an effect writes: an assignment its target's object, a call the
-// objects of the arguments that may be addresses.
+// objects of the arguments it may write through.
 Names writtenBy(ExpressionImpl* effect, const std::set<const ExpressionImpl*>& standIns) {
   Names names;
   if (effect->getKind() == Kind::Assign) {
     collectWrittenObject(effect->getOperand(0), standIns, names);
-  } else {
-    for (ExpressionImpl* argument : effect->getOperands()) {
-      if (mayBeAddress(argument)) collectWrittenObject(argument, standIns, names);
-    }
+    return names;
   }
+  for (ExpressionImpl* argument : writableArguments(effect)) collectWrittenObject(argument, standIns, names);
   return names;
 }
 
@@ -148,7 +146,7 @@ ExpressionImpl* NestedEffects::increment(ExpressionImpl* assign, bool postfix) {
 }
 
 ExpressionImpl* NestedEffects::call(ExpressionImpl* call) {
-  if (active == nullptr || !receivesAddress(call)) return call;
+  if (active == nullptr || writableArguments(call).empty()) return call;
   if (call->getKind() == Kind::BZFunc) {
     recordUntranslated("helper call given an address", "");
     return call;

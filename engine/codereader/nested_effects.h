@@ -1,6 +1,8 @@
 // The effects nested in one full expression of a function body: assignments
 // (compound ones included), increments and decrements whose value the
-// expression goes on to use, and calls given an address. The IR's
+// expression goes on to use, and calls that may write through an argument
+// (access_types.h: an address given where the callee's declaration does not
+// take a pointer to const). The IR's
 // statements change what they write only at their top (an assignment, a
 // call), so while a NestedEffects collector lives, the expression translator
 // (translate_expressions.h) hands each nested effect to it: the effect
@@ -11,8 +13,8 @@
 // another part of the expression touching the same object, where C
 // evaluates the effect only under a condition (the right of && and ||, the
 // branches of ?:), where the expression is evaluated again and again (a
-// loop's condition and update), and for a helper call given an address,
-// which has no statement form, the construct is recorded as untranslated
+// loop's condition and update), and for such a helper call, which has no
+// statement form, the construct is recorded as untranslated
 // (untranslated_recorder.h) instead.
 #ifndef DORVA_ENGINE_CODEREADER_NESTED_EFFECTS_H
 #define DORVA_ENGINE_CODEREADER_NESTED_EFFECTS_H
@@ -63,8 +65,8 @@ class NestedEffects {
   // An increment or decrement as the assignment `assign` of its operand;
   // a postfix one's write comes after the statement, its value is the old.
   static ExpressionImpl* increment(ExpressionImpl* assign, bool postfix);
-  // A call (kinds 34 and 35) given an address: the call stays where it is
-  // when it is given none.
+  // A call (kinds 34 and 35) that may write through an argument; any other
+  // call stays where it is.
   static ExpressionImpl* call(ExpressionImpl* call);
 
   // Marks the operands translated while it lives as evaluated by C only

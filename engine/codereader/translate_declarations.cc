@@ -1,7 +1,10 @@
 #include "engine/codereader/translate_declarations.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/codereader/access_types.h"
 #include "engine/codereader/block_scopes.h"
 #include "engine/codereader/local_initialisers.h"
 #include "engine/codereader/source_tag.h"
@@ -69,6 +72,16 @@ void declareBitField(norba::D_bitfield* declarator, TObject* type, SymbolTable* 
   if (!name.empty()) declareVariable(name, *declarator, type, table);
 }
 
+// A parameter written "const T *p" or "const T p[]": a function given an
+// address there cannot write through it.
+bool pointsToConst(const norba::ASTTypeId& param) {
+  if (param.spec == nullptr || (param.spec->cv & norba::CV_CONST) == 0 || param.decl == nullptr) return false;
+  norba::IDeclarator* level = param.decl->decl == nullptr ? nullptr : param.decl->decl->skipGroups();
+  if (level == nullptr || (!level->isD_pointer() && !level->isD_array())) return false;
+  norba::IDeclarator* inner = level->getBase() == nullptr ? nullptr : level->getBase()->skipGroups();
+  return inner == nullptr || inner->isD_name();
+}
+
 // A static local keeps its value from one call to the next, which the IR's
 // functions have no form for; a constant one is the same at every call.
 void recordStaticLocal(const norba::Declaration& declaration, const norba::Declarator& declarator,
@@ -113,12 +126,15 @@ void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* ini
       case norba::IDeclarator::D_FUNC: {
         norba::D_func* function = declarator->asD_func();
         FunctionType* functionType = makeFunctionType(type);
+        std::vector<bool> readOnly;
         for (norba::ASTTypeId* param = function->params; param != nullptr; param = param->next) {
           TObject* paramType = translateTypeSpecifier(param->spec);
           if (param->decl != nullptr) {
             translateDeclarator(param->decl->decl, param->decl->init, paramType, &functionType->getParameters(), 0);
           }
+          readOnly.push_back(pointsToConst(*param));
         }
+        noteReadOnlyParameters(functionType, std::move(readOnly));
         type = functionType;
         declarator = function->base;
         break;

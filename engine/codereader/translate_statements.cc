@@ -332,7 +332,7 @@ void emitExpressionStatement(norba::Expression* expression, norba::SourceLocatio
   if (isAssignmentOrCall(node)) {
     blockStackTop()->append(makeStatExpr(node));
     tagExpressionsAt(node, location);
-  } else if (node->getKind() == Kind::BZFunc && mayChangeSomething(node)) {
+  } else if (node->getKind() == Kind::BZFunc && receivesAddress(node)) {
     recordUntranslated("helper call given an address", sourceText(settled));
   } else if (mayChangeSomething(node)) {
     recordUntranslated("expression statement with an effect inside", sourceText(settled));

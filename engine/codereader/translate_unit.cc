@@ -1,5 +1,6 @@
 #include "engine/codereader/translate_unit.h"
 
+#include "engine/codereader/access_types.h"
 #include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
 #include "engine/codereader/member_accesses.h"
@@ -87,6 +88,7 @@ TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   TranslationUnit* unit = makeTranslationUnit();
   beginCheckContext(root);
   resetBlockScopes();
+  forgetReadOnlyParameters();
   recordUntranslatedInto(unit, nullptr);
   if (root == nullptr) return unit;
   for (norba::OwnerTailListIter<norba::TopForm> it(root->topForms); !it.isDone(); it.adv()) {

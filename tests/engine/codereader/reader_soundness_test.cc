@@ -22,7 +22,7 @@ namespace {
 
 // Line 1 declares; the statements start on line 2 of "f".
 const std::string kPrologue =
-    "typedef double real_T; real_T setv(real_T *p, real_T v); int g(int); "
+    "typedef double real_T; real_T setv(real_T *p, real_T v); real_T peek(const real_T *p); int g(int); "
     "void f(const real_T *u, real_T *y, real_T *w, int x, int i) {\n";
 
 struct Translated {
@@ -78,6 +78,9 @@ TEST(ReaderRule, StatementsAndNestedExpressions) {
       {"if ((x = g(i)) > 0) *y = 1.0;",
        "g((unknown)(i)_pos_0 ) (unknown)(x) = # IF( (unknown)((unknown)(x) > (int32)(0.000000)) ) "
        "(unknown)(*y) = (double)(1.000000) END", {}},
+      // A call that cannot write through its arguments stays in place.
+      {"x = peek(y) + peek(y);",
+       "peek((unknown)(y)_pos_0 ) peek((unknown)(y)_pos_0 ) (unknown)(# + #) (unknown)(x) = #", {}},
       // Recorded: C leaves the order open on one object.
       {"x = setv(y, 1.0) + setv(y, 2.0);", nullptr, {"unsequenced effects on one object@2"}},
       {"x = (*y = 1.0) + *y;", nullptr, {"unsequenced effects on one object@2"}},
