@@ -25,6 +25,10 @@ namespace {
 // untranslated: the parts after it would be placed by a guess.
 struct Abandoned {};
 
+// The assignments one initialiser may become; a larger object (a huge
+// zeroed array) is recorded instead of expanded.
+constexpr std::int64_t kMaxAssignments = 65536;
+
 [[noreturn]] void abandon(const char* construct, norba::SourceLocation location) {
   ConstructLocation at(location);
   recordUntranslated(construct, "");
@@ -122,6 +126,7 @@ class LocalInitialiser {
       const auto& array = *static_cast<ArrayType*>(type);
       const std::int64_t count = elementCount(array) >= 0 ? elementCount(array) : listSize;
       if (count < 0) abandon("initialiser of an array of unknown size", location_);
+      if (count > kMaxAssignments) abandon("initialiser of more than 65536 elements", location_);
       for (std::int64_t i = 0; i < count; ++i) {
         parts.push_back({makeSubscript(target->clone(), makeConst(static_cast<double>(i), builtInTypeFor(BuiltIn::Int32))),
                          array.getElementType()});
@@ -191,7 +196,8 @@ class LocalInitialiser {
     effects.emitAfter(location);
   }
 
-  static void append(ExpressionImpl* assignment, norba::SourceLocation location) {
+  void append(ExpressionImpl* assignment, norba::SourceLocation location) {
+    if (++assignments_ > kMaxAssignments) abandon("initialiser of more than 65536 elements", location_);
     blockStackTop()->append(makeStatExpr(assignment));
     tagExpressionsAt(assignment, location);
   }
@@ -201,6 +207,7 @@ class LocalInitialiser {
   }
 
   norba::SourceLocation location_;
+  std::int64_t assignments_ = 0;
 };
 
 }  // namespace

@@ -6,8 +6,8 @@
 // out (a union: its first member). Each element's expression is a full
 // expression of its own (nested_effects.h). Forms the IR has no assignment
 // for are recorded (untranslated_recorder.h): designators, constructor
-// style, and braces left out around a nested aggregate unless every value
-// of the list is zero.
+// style, braces left out around a nested aggregate unless every value of
+// the list is zero, and objects of more than 65536 elements.
 #ifndef DORVA_ENGINE_CODEREADER_LOCAL_INITIALISERS_H
 #define DORVA_ENGINE_CODEREADER_LOCAL_INITIALISERS_H
 

@@ -135,6 +135,7 @@ TEST(ReaderRule, LocalInitialisersAreAssignmentsWhereDeclared) {
       // Forms without an assignment of their own.
       {"struct P { real_T a; } q = {.a = 1.0};", nullptr, {"designated initialiser@2"}},
       {"int n[2][2] = {1, 2, 3, 4};", nullptr, {"initialiser without the braces of a nested aggregate@2"}},
+      {"int big[300][300] = {0};", nullptr, {"initialiser of more than 65536 elements@2"}},
       {"static real_T acc;\nacc = acc + *u;", "(unknown)((unknown)(acc) + (unknown)(*u)) (unknown)(acc) = #",
        {"static local variable@2"}},
   });
