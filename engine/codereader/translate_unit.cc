@@ -4,6 +4,7 @@
 #include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
 #include "engine/codereader/member_accesses.h"
+#include "engine/codereader/pointer_targets.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_statements.h"
 #include "engine/codereader/translate_types.h"
@@ -80,6 +81,7 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   }
   blockStackPop();
   function->resolveTypes();
+  resolvePointerTargets(*function);
 }
 
 }  // namespace

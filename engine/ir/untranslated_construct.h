@@ -17,7 +17,7 @@ struct UntranslatedConstruct {
   std::string text;       // the construct's source text as the front end prints it; may be empty
   std::string file;       // the generated file holding it
   int line = -1;          // its line there; -1 when unknown
-  BZCode* location = nullptr;  // the same place as a code location (factory-owned); may be null
+  const BZCode* location = nullptr;  // the same place as a code location (factory-owned); may be null
 };
 
 using UntranslatedConstructs = std::vector<UntranslatedConstruct>;

@@ -1,5 +1,6 @@
 #include "engine/verify/untranslated_verdict.h"
 
+#include "engine/inspect/bz_code.h"
 #include "engine/inspect/report_data.h"
 #include "engine/inspect/verification_status.h"
 #include "engine/ir/cfunction.h"
@@ -22,9 +23,11 @@ void failModelSlice(Slice* slice, const std::string& kind) {
 
 // A code slice of one node that names the construct's line.
 void failConstructLine(const UntranslatedConstruct& construct, const std::string& kind) {
-  if (construct.location == nullptr) return;
+  const BZCode* place = construct.location;
+  if (place == nullptr) return;
   ExprVarImpl* node = makeVar(construct.construct);
-  codeTagHandler()->tagObject(node, construct.location);
+  codeTagHandler()->tagObject(
+      node, Factory::instance()->createBZCode(place->getLine(), place->getColumn(), place->getFileName()));
   Slice* slice = createSlice(node, kSliceName);
   ReportData::instance()->addUnLinkedDef(Factory::instance()->createCodeUnLinkedDef(slice, StatusUnexpected, kind));
 }

@@ -15,10 +15,12 @@
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/translation_unit.h"
 #include "host/include/host_exceptions.h"
-#include "tests/engine/codereader/translate_support.h"
+#include "tests/engine/codereader/translated_source.h"
 
 namespace DVIR {
 namespace {
+
+using namespace translated_source;
 
 // Line 1 declares; the statements start on line 2 of "f".
 const std::string kPrologue =
@@ -35,7 +37,7 @@ Translated translateBody(const std::string& statements) {
   TranslationUnit* unit = translateSource(kPrologue + statements + "\n}\n");
   if (unit->getNodes().size() != 1) return {"<no function>", {}, {}};
   CFunction& f = *static_cast<CFunction*>(unit->getNodes()[0]);
-  return {bodyOf(unit), declarations(f.getBody().getScope()), recordsOf(f)};
+  return {bodyOf(unit), declarations(f.getBody().getScope()), constructsAtLines(f)};
 }
 
 struct Case {
@@ -217,7 +219,7 @@ TEST(ReaderRule, StopsNameTheFileAndLine) {
       translateSource(c.source);
       ADD_FAILURE() << "no stop: " << c.source;
     } catch (const zb::except::IUserException& stop) {
-      EXPECT_NE(stop.GetMessageTxt().find(lastSourcePath() + c.where), std::string::npos) << stop.GetMessageTxt();
+      EXPECT_NE(stop.GetMessageTxt().find(lastSourcePath + c.where), std::string::npos) << stop.GetMessageTxt();
     }
     EXPECT_EQ(blockStackDepth(), 0u) << c.source;
   }

@@ -36,10 +36,12 @@
 #include "engine/tags/tag_handler.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/string_intern_table.h"
-#include "tests/engine/codereader/translate_support.h"
+#include "tests/engine/codereader/translated_source.h"
 
 namespace DVIR {
 namespace {
+
+using namespace translated_source;
 
 // The translated global value of "v" in the source.
 std::string globalValue(const std::string& source) {
@@ -369,7 +371,7 @@ TEST(TranslateSoundness, EachConstructTranslatesOrIsRecordedWithItsLine) {
         translateSource("int g(int); void f(int x, int y, int z, int *p) {\n" + std::string(c.statements) + "\n}\n");
     ASSERT_EQ(unit->getNodes().size(), 1u) << c.statements;
     EXPECT_EQ(bodyOf(unit), c.body) << c.statements;
-    EXPECT_EQ(recordsOf(*static_cast<CFunction*>(unit->getNodes()[0])), c.records) << c.statements;
+    EXPECT_EQ(constructsAtLines(*static_cast<CFunction*>(unit->getNodes()[0])), c.records) << c.statements;
     EXPECT_EQ(blockStackDepth(), 0u) << c.statements;
   }
 }
@@ -379,7 +381,7 @@ TEST(TranslateSoundness, FileScopeRecordsStayWithTheUnit) {
   std::vector<std::string> records;
   for (const UntranslatedConstruct& r : unit->getUntranslated()) {
     records.push_back(r.construct + "@" + std::to_string(r.line));
-    EXPECT_EQ(r.file, lastSourcePath());
+    EXPECT_EQ(r.file, lastSourcePath);
   }
   EXPECT_EQ(records, (std::vector<std::string>{"operator %@1", "sizeof@2"}));
   EXPECT_TRUE(static_cast<CFunction*>(unit->getNodes()[0])->getUntranslated().empty());
@@ -428,7 +430,7 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
     CFunction* f = static_cast<CFunction*>(unit->getNodes().back());
     EXPECT_EQ(bodyOf(unit, unit->getNodes().size() - 1), c.body) << c.source;
     EXPECT_EQ(declarations(f->getBody().getScope()), c.locals) << c.source;
-    EXPECT_EQ(recordsOf(*f), c.records) << c.source;
+    EXPECT_EQ(constructsAtLines(*f), c.records) << c.source;
   }
 }
 
@@ -453,7 +455,7 @@ TEST(UntranslatedReport, EachRecordIsOneFailureRow) {
     EXPECT_EQ(row->values()[2], "1");
     descriptions.push_back(row->values()[1]);
   }
-  const std::string file = lastSourcePath();
+  const std::string file = lastSourcePath;
   EXPECT_EQ(descriptions, (std::vector<std::string>{"file scope: no IR form for operator % ' ( (1)% (2))' at " +
                                                         file + ":1",
                                                     "f: no IR form for operator ~ ' (~ (x))' at " + file + ":3",
@@ -498,7 +500,7 @@ std::string tagPosition(LObject* object) {
   if (tag == nullptr || tag->kind() != CodeLineTagKind) return "untagged";
   const BZCode* line = static_cast<CodeLineTag*>(tag)->getStoredLine();
   std::string position = std::to_string(line->getLine()) + ":" + std::to_string(line->getColumn());
-  return line->getFileName() == lastSourcePath() ? position : line->getFileName() + ":" + position;
+  return line->getFileName() == lastSourcePath ? position : line->getFileName() + ":" + position;
 }
 
 // The tag positions of all expressions under the first function's body.

@@ -1,10 +1,18 @@
-#include "tests/engine/codereader/translate_support.h"
+// Small C sources through the front end and the translator, for the code
+// reader's tests: each source is written to a file of its own, parsed with
+// the rules the parse driver uses and translated; the IR is printed without
+// object identifiers.
+#ifndef DORVA_TESTS_ENGINE_CODEREADER_TRANSLATED_SOURCE_H
+#define DORVA_TESTS_ENGINE_CODEREADER_TRANSLATED_SOURCE_H
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <boost/regex.hpp>
-#include <gtest/gtest.h>
 
 #include "engine/codereader/translate_unit.h"
 #include "engine/ir/cfunction.h"
@@ -16,34 +24,30 @@
 #include "tests/support/grammar_parse.h"
 
 namespace DVIR {
+namespace translated_source {
 
 // Parses the C text with the grammar's actions; the tree is kept for the
 // process, as the parse driver keeps it.
-norba::TranslationUnit* parseFile(const std::string& path) {
+inline norba::TranslationUnit* parseFile(const std::string& path) {
   norba::LanguageOptions lang;
   lang.setDefaultCplusplus();  // the rules the parse driver uses
   return norba::parseWithGrammarActions(path, lang);
 }
 
-namespace {
+// The file that parseSource wrote last.
+inline std::string lastSourcePath;
 
-std::string lastSource;
-
-}  // namespace
-
-const std::string& lastSourcePath() { return lastSource; }
-
-norba::TranslationUnit* parseSource(const std::string& text) {
+inline norba::TranslationUnit* parseSource(const std::string& text) {
   // Named after the test, since ctest runs the tests in parallel processes.
   static int counter = 0;
-  lastSource = testing::TempDir() + "translate_" +
+  lastSourcePath = testing::TempDir() + "translate_" +
                    testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                    std::to_string(counter++) + ".i";
-  std::ofstream(lastSource) << text;
-  return parseFile(lastSource);
+  std::ofstream(lastSourcePath) << text;
+  return parseFile(lastSourcePath);
 }
 
-TranslationUnit* translateSource(const std::string& text) {
+inline TranslationUnit* translateSource(const std::string& text) {
   norba::TranslationUnit* tree = parseSource(text);
   EXPECT_NE(tree, nullptr) << text;
   return tree == nullptr ? makeTranslationUnit() : translateTranslationUnit(tree);
@@ -51,7 +55,7 @@ TranslationUnit* translateSource(const std::string& text) {
 
 // The printed form without object identifiers and statement numbers, with
 // white space collapsed, so that expectations do not depend on creation order.
-std::string normalised(const std::string& text) {
+inline std::string normalised(const std::string& text) {
   static const boost::regex refs("(?<![\\w.])\\d+(?![\\w.])");
   static const boost::regex blanks("\\s+");
   std::string out = boost::regex_replace(text, boost::regex("\\{id_\\d+\\}"), "");
@@ -64,14 +68,14 @@ std::string normalised(const std::string& text) {
   return out;
 }
 
-std::string printed(const Object* object) {
+inline std::string printed(const Object* object) {
   std::ostringstream out;
   printObject(out, object);
   return normalised(out.str());
 }
 
 // "name: type" for each declaration of the table, in order.
-std::vector<std::string> declarations(const SymbolTable& table) {
+inline std::vector<std::string> declarations(const SymbolTable& table) {
   std::vector<std::string> lines;
   for (const SymbolTable::Declaration& d : table.getDeclarations()) {
     lines.push_back(d.first + ": " + printed(d.second));
@@ -79,14 +83,14 @@ std::vector<std::string> declarations(const SymbolTable& table) {
   return lines;
 }
 
-std::string bodyOf(TranslationUnit* unit, std::size_t index) {
+// The printed body of the unit's function at the index.
+inline std::string bodyOf(TranslationUnit* unit, std::size_t index = 0) {
   if (unit->getNodes().size() <= index) return "<no function>";
   return printed(&static_cast<CFunction*>(unit->getNodes()[index])->getBody());
 }
 
-
-// "construct@line" of each record of the function, in order.
-std::vector<std::string> recordsOf(const CFunction& function) {
+// "construct@line" of each untranslated record of the function, in order.
+inline std::vector<std::string> constructsAtLines(const CFunction& function) {
   std::vector<std::string> records;
   for (const UntranslatedConstruct& r : function.getUntranslated()) {
     records.push_back(r.construct + "@" + std::to_string(r.line));
@@ -94,4 +98,7 @@ std::vector<std::string> recordsOf(const CFunction& function) {
   return records;
 }
 
+}  // namespace translated_source
 }  // namespace DVIR
+
+#endif  // DORVA_TESTS_ENGINE_CODEREADER_TRANSLATED_SOURCE_H
