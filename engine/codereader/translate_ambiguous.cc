@@ -37,9 +37,10 @@ bool namesType(const norba::Expression* expression) {
 }
 
 // The two readings of a statement that reads as an expression and as a
-// declaration; null members when it does not.
+// declaration, with the expression of the first; null members when it does
+// not read so.
 struct ExpressionOrDeclaration {
-  norba::Statement* expression = nullptr;
+  norba::Expression* expression = nullptr;
   norba::Statement* declaration = nullptr;
 };
 
@@ -48,34 +49,35 @@ ExpressionOrDeclaration readingsOf(norba::Statement* statement) {
   if (expressionReading == nullptr || !expressionReading->isS_expr()) return {};
   norba::Statement* partner = expressionReading == statement ? statement->ambiguity : statement;
   if (partner == nullptr || !partner->isS_decl()) return {};
-  return {expressionReading, partner};
+  norba::FullExpression* full = expressionReading->asS_expr()->expr;
+  return {full == nullptr ? nullptr : full->expr, partner};
 }
+
+// "T(x);" read as a call and as a construction: the call, else null.
+norba::Expression* typeOrFunctionCall(const ExpressionOrDeclaration& readings) {
+  if (readings.expression == nullptr || readings.expression->ambiguity == nullptr) return nullptr;
+  return callOfCallOrConstruction(readings.expression);
+}
+
+bool callsTypeName(const norba::Expression* call) { return namesType(call->asE_funCallC()->func->skipGroups()); }
 
 // The expression that the quick rules translate for the statement, or null
 // when they leave it to the type checker. A product or another reading that
 // does nothing as a statement is left to the checker, since the declaration
-// may be the reading meant ("T *p;"). "T(x);" with T a typedef name
-// declares x: C has no call of a type.
+// may be the reading meant ("T *p;").
 norba::Expression* quickExpression(const ExpressionOrDeclaration& readings) {
-  if (readings.expression == nullptr) return nullptr;
-  norba::FullExpression* full = readings.expression->asS_expr()->expr;
-  norba::Expression* expression = full == nullptr ? nullptr : full->expr;
+  norba::Expression* expression = readings.expression;
   if (expression == nullptr) return nullptr;
   if (expression->ambiguity == nullptr) return doesSomething(expression) ? expression : nullptr;
-  norba::Expression* call = callOfCallOrConstruction(expression);
-  if (call == nullptr || namesType(call->asE_funCall()->func->skipGroups())) return nullptr;
-  return call;
+  norba::Expression* call = typeOrFunctionCall(readings);
+  return call == nullptr || callsTypeName(call) ? nullptr : call;
 }
 
-// The declaration reading of "T(x);" with T a typedef name in sight.
+// The declaration reading of "T(x);" with T a typedef name in sight: C has
+// no call of a type.
 norba::Statement* declarationOfTypeCall(const ExpressionOrDeclaration& readings) {
-  if (readings.expression == nullptr) return nullptr;
-  norba::FullExpression* full = readings.expression->asS_expr()->expr;
-  norba::Expression* expression = full == nullptr ? nullptr : full->expr;
-  if (expression == nullptr || expression->ambiguity == nullptr) return nullptr;
-  norba::Expression* call = callOfCallOrConstruction(expression);
-  if (call == nullptr || !namesType(call->asE_funCall()->func->skipGroups())) return nullptr;
-  return readings.declaration;
+  norba::Expression* call = typeOrFunctionCall(readings);
+  return call != nullptr && callsTypeName(call) ? readings.declaration : nullptr;
 }
 
 }  // namespace
