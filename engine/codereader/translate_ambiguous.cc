@@ -2,8 +2,10 @@
 
 #include <iostream>
 
+#include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
 #include "engine/codereader/translate_statements.h"
+#include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_recorder.h"
 #include "engine/ir/verbose.h"
 #include "frontend/ast/syntax_tree.h"
@@ -27,27 +29,67 @@ bool doesSomething(norba::Expression* expression) {
   return settled->isE_funCall() || settled->isE_assign() || settled->isE_effect();
 }
 
+// Whether the expression is a name that a typedef in sight binds.
+bool namesType(const norba::Expression* expression) {
+  if (expression == nullptr || !expression->isE_variable()) return false;
+  const ScopedName* bound = findName(nameText(expression->asE_variableC()->name));
+  return bound != nullptr && bound->isType;
+}
+
+// The two readings of a statement that reads as an expression and as a
+// declaration, with the expression of the first; null members when it does
+// not read so.
+struct ExpressionOrDeclaration {
+  norba::Expression* expression = nullptr;
+  norba::Statement* declaration = nullptr;
+};
+
+ExpressionOrDeclaration readingsOf(norba::Statement* statement) {
+  norba::Statement* expressionReading = statement->isS_expr() ? statement : statement->ambiguity;
+  if (expressionReading == nullptr || !expressionReading->isS_expr()) return {};
+  norba::Statement* partner = expressionReading == statement ? statement->ambiguity : statement;
+  if (partner == nullptr || !partner->isS_decl()) return {};
+  norba::FullExpression* full = expressionReading->asS_expr()->expr;
+  return {full == nullptr ? nullptr : full->expr, partner};
+}
+
+// "T(x);" read as a call and as a construction: the call, else null.
+norba::Expression* typeOrFunctionCall(const ExpressionOrDeclaration& readings) {
+  if (readings.expression == nullptr || readings.expression->ambiguity == nullptr) return nullptr;
+  return callOfCallOrConstruction(readings.expression);
+}
+
+bool callsTypeName(const norba::Expression* call) { return namesType(call->asE_funCallC()->func->skipGroups()); }
+
 // The expression that the quick rules translate for the statement, or null
 // when they leave it to the type checker. A product or another reading that
 // does nothing as a statement is left to the checker, since the declaration
 // may be the reading meant ("T *p;").
-norba::Expression* quickExpression(norba::Statement* statement) {
-  norba::Statement* expressionReading = statement->isS_expr() ? statement : statement->ambiguity;
-  if (expressionReading == nullptr || !expressionReading->isS_expr()) return nullptr;
-  norba::Statement* partner = expressionReading == statement ? statement->ambiguity : statement;
-  if (partner == nullptr || !partner->isS_decl()) return nullptr;
-  norba::FullExpression* full = expressionReading->asS_expr()->expr;
-  norba::Expression* expression = full == nullptr ? nullptr : full->expr;
+norba::Expression* quickExpression(const ExpressionOrDeclaration& readings) {
+  norba::Expression* expression = readings.expression;
   if (expression == nullptr) return nullptr;
   if (expression->ambiguity == nullptr) return doesSomething(expression) ? expression : nullptr;
-  return callOfCallOrConstruction(expression);
+  norba::Expression* call = typeOrFunctionCall(readings);
+  return call == nullptr || callsTypeName(call) ? nullptr : call;
+}
+
+// The declaration reading of "T(x);" with T a typedef name in sight: C has
+// no call of a type.
+norba::Statement* declarationOfTypeCall(const ExpressionOrDeclaration& readings) {
+  norba::Expression* call = typeOrFunctionCall(readings);
+  return call != nullptr && callsTypeName(call) ? readings.declaration : nullptr;
 }
 
 }  // namespace
 
 void translateAmbiguousStatement(norba::Statement* statement) {
-  if (norba::Expression* expression = quickExpression(statement)) {
+  const ExpressionOrDeclaration readings = readingsOf(statement);
+  if (norba::Expression* expression = quickExpression(readings)) {
     emitExpressionStatement(expression, statement->loc, "warning: unexpected expr ");
+    return;
+  }
+  if (norba::Statement* declaration = declarationOfTypeCall(readings)) {
+    translateStatementForm(*declaration);
     return;
   }
   const CheckedReading<norba::Statement> checked = typeCheckedStatement(statement);
