@@ -73,23 +73,35 @@ norba::Expression* quickExpression(const ExpressionOrDeclaration& readings) {
   return call == nullptr || callsTypeName(call) ? nullptr : call;
 }
 
-// The declaration reading of "T(x);" with T a typedef name in sight: C has
-// no call of a type.
-norba::Statement* declarationOfTypeCall(const ExpressionOrDeclaration& readings) {
+// Whether the declaration reading's type is written as a name that a typedef
+// in sight binds ("T *p = q;"): the expression reading would then use a type
+// as a value, which C has no form for.
+bool declaresWithTypeName(const ExpressionOrDeclaration& readings) {
+  if (readings.declaration == nullptr) return false;
+  const norba::Declaration* declaration = readings.declaration->asS_decl()->decl;
+  if (declaration == nullptr || declaration->spec == nullptr || !declaration->spec->isTS_name()) return false;
+  const ScopedName* bound = findName(nameText(declaration->spec->asTS_nameC()->name));
+  return bound != nullptr && bound->isType;
+}
+
+// The declaration reading of "T(x);" or "T *p = q;" with T a typedef name in
+// sight: C has no call or product of a type.
+norba::Statement* declarationOfTypeName(const ExpressionOrDeclaration& readings) {
   norba::Expression* call = typeOrFunctionCall(readings);
-  return call != nullptr && callsTypeName(call) ? readings.declaration : nullptr;
+  if (call != nullptr && callsTypeName(call)) return readings.declaration;
+  return declaresWithTypeName(readings) ? readings.declaration : nullptr;
 }
 
 }  // namespace
 
 void translateAmbiguousStatement(norba::Statement* statement) {
   const ExpressionOrDeclaration readings = readingsOf(statement);
-  if (norba::Expression* expression = quickExpression(readings)) {
-    emitExpressionStatement(expression, statement->loc, "warning: unexpected expr ");
+  if (norba::Statement* declaration = declarationOfTypeName(readings)) {
+    translateStatementForm(*declaration);
     return;
   }
-  if (norba::Statement* declaration = declarationOfTypeCall(readings)) {
-    translateStatementForm(*declaration);
+  if (norba::Expression* expression = quickExpression(readings)) {
+    emitExpressionStatement(expression, statement->loc, "warning: unexpected expr ");
     return;
   }
   const CheckedReading<norba::Statement> checked = typeCheckedStatement(statement);

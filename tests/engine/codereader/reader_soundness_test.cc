@@ -171,6 +171,9 @@ TEST(ReaderRule, EachBlockHasItsScope) {
        {"x2: int32", "g: func int32 ENV(#) : int32"}},
       // "T(k);" with T a typedef name declares k.
       {"{ typedef int T; { T(k); k = 1; } }", "(unknown)(k) = (int32)(1.000000)", {"k: int32"}},
+      // "T *p = q;" with T a typedef name declares p; it is no product.
+      {"{ typedef int T; T *p = &i; *p = 1; }", "(unknown)(&(unknown)(i)) (unknown)(p) = # (unknown)(i) = (int32)(1.000000)",
+       {"p: pointer to int32"}},
       // A block's typedef of a struct names the struct.
       {"{ typedef struct { real_T a; } L; L v; v.a = 1.0; *y = v.a; }",
        "(unknown)(v.a) = (double)(1.000000) (unknown)(*y) = (unknown)(v.a)", {"v: ENV(#) a : double"}},
