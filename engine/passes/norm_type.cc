@@ -1,6 +1,5 @@
 #include "engine/passes/norm_type.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/ir/builtin_type.h"
@@ -287,9 +286,10 @@ void NormType::typeBinary(ExprBinaryImpl* node, TagHandler* handler) {
 
 void NormType::convertArguments(ExprFuncImpl* call, TagHandler* handler) {
   const FunctionType* function = declaredFunction(table_, call->getCalleeName());
-  if (function == nullptr) return;
-  const std::size_t count = std::min(function->getParameterCount(), call->getOperandCount());
-  for (std::size_t i = 0; i < count; ++i) {
+  // Arguments that scalarisation spread over elements no longer stand at
+  // their parameters' positions.
+  if (function == nullptr || function->getParameterCount() != call->getOperandCount()) return;
+  for (std::size_t i = 0; i < call->getOperandCount(); ++i) {
     TObject* parameter = function->getParameterType(i);
     if (parameter != nullptr && parameter->isBuildIn()) convertOperand(call->getOperandSlot(i), parameter, handler);
   }

@@ -60,7 +60,7 @@ class NormType : public RewriteFunctor {
   // The operation's type, with its operands' conversions written out.
   void typeBinary(ExprBinaryImpl* node, TagHandler* handler);
   // The arguments of a call of a function the table declares, converted to
-  // the declared parameter types.
+  // the declared parameter types (one argument per parameter).
   void convertArguments(ExprFuncImpl* call, TagHandler* handler);
 
   SymbolTable* table_;
