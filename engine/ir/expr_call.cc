@@ -128,7 +128,9 @@ void ExprFuncImpl::inferType(SymbolTable* scope) {
 
 ExpressionImpl* ExprFuncImpl::clone() const {
   ArgumentList arguments(getOperands().begin(), getOperands().end());
-  return withTypesCopied(makeFuncCall(getCalleeName(), arguments));
+  ExprFuncImpl* copy = makeFuncCall(getCalleeName(), arguments);
+  copy->controls_ = controls_;
+  return withTypesCopied(copy);
 }
 
 bool ExprFuncImpl::sameAttributes(const ExpressionImpl* other) const {

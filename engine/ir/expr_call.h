@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/expression_impl.h"
@@ -47,18 +48,27 @@ class ExprFuncImpl : public ExpressionImpl {
   // The callee's name (empty when there is no callee variable).
   std::string getCalleeName() const;
 
+  // The branches under which a call statement runs, innermost first: one
+  // control node (ExprCtrlImpl) per enclosing if branch or loop body, kept
+  // beside the operands (not owned). Empty for a call that runs once on
+  // every path; the slice of the call carries them.
+  const std::vector<ExpressionImpl*>& getControls() const { return controls_; }
+  void setControls(std::vector<ExpressionImpl*> controls) { controls_ = std::move(controls); }
+
   void print(std::ostream& out) const override;
   // From the registered interface: one result declaration gives its
   // promoted type, none "unknown", several leave the type; an unregistered
   // name gives "unknown".
   void inferType(SymbolTable* scope) override;
-  // A new call of the callee's name, with a new callee variable.
+  // A new call of the callee's name, with a new callee variable and the
+  // same controls.
   ExpressionImpl* clone() const override;
   // Equal callee names.
   bool sameAttributes(const ExpressionImpl* other) const override;
 
  private:
   ExprVarImpl* callee_;
+  std::vector<ExpressionImpl*> controls_;
 };
 
 // callee(arguments) of a model or helper function.

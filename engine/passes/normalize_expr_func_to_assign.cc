@@ -11,6 +11,7 @@
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_ssa.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/statements.h"
@@ -80,6 +81,15 @@ TObject* declaredType(const SymbolTable* scope, const std::string& name) {
   return dynamic_cast<TObject*>(scope->lookup(name));
 }
 
+// The condition that a condition statement tests: its expression, or that of
+// the last expression statement of a compound (a condition whose calls were
+// expanded before it).
+ExpressionImpl* conditionOf(StatementImpl* statement) {
+  std::vector<LObject*> found;
+  collectNodesIf(statement, found, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
+  return found.empty() ? nullptr : static_cast<StatExprImpl*>(found.back())->getExpression();
+}
+
 }  // namespace
 
 NormalizeExprFuncToAssign::NormalizeExprFuncToAssign(StatementImpl* root, SymbolTable* scope, TagHandler* handler)
@@ -104,6 +114,51 @@ void NormalizeExprFuncToAssign::run() {
     }
     if (!writes->statements().empty()) *cell = writes;
   }
+  std::vector<ExpressionImpl*> enclosing;
+  markControlledCalls(root_, enclosing);
+}
+
+void NormalizeExprFuncToAssign::markControlledCalls(StatementImpl* statement,
+                                                    std::vector<ExpressionImpl*>& enclosing) {
+  if (statement == nullptr) return;
+  switch (statement->getKind()) {
+    case Kind::StatComp:
+      for (StatementImpl* inner : static_cast<StatCompImpl*>(statement)->statements()) {
+        markControlledCalls(inner, enclosing);
+      }
+      return;
+    case Kind::StatIf: {
+      auto* branch = static_cast<StatIfImpl*>(statement);
+      ExpressionImpl* condition = conditionOf(branch->getCondition());
+      markUnder(condition, Branch::True, {branch->getThen()}, enclosing);
+      markUnder(condition, Branch::False, {branch->getElse()}, enclosing);
+      return;
+    }
+    case Kind::StatFor: {
+      // Body and step run once per pass, while the condition holds.
+      auto* loop = static_cast<StatForImpl*>(statement);
+      markUnder(loop->getConditionExpression(), Branch::True, {loop->getBody(), loop->getStep()}, enclosing);
+      return;
+    }
+    case Kind::StatExpr: {
+      ExpressionImpl* expression = static_cast<StatExprImpl*>(statement)->getExpression();
+      if (enclosing.empty() || expression == nullptr || expression->getKind() != Kind::Func) return;
+      static_cast<ExprFuncImpl*>(expression)->setControls({enclosing.rbegin(), enclosing.rend()});
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void NormalizeExprFuncToAssign::markUnder(ExpressionImpl* condition, std::int32_t branch,
+                                          std::initializer_list<StatementImpl*> statements,
+                                          std::vector<ExpressionImpl*>& enclosing) {
+  ExpressionImpl* control = makeCtrl(condition, branch);
+  if (condition != nullptr) tagFrom(control, condition);
+  enclosing.push_back(control);
+  for (StatementImpl* statement : statements) markControlledCalls(statement, enclosing);
+  enclosing.pop_back();
 }
 
 void NormalizeExprFuncToAssign::expandCall(ExpressionImpl* call, StatCompImpl* writes) {

@@ -60,7 +60,10 @@ class Slicer : public Transform {
   // Appends one slice per assignment statement and one per call statement
   // of the graph's blocks, blocks in topological order. A call's slice is
   // headed by a new assignment of the call to a new variable named after the
-  // callee; neither enters the IR. Running twice lists everything twice.
+  // callee; neither enters the IR. A call that runs under branches
+  // (ExprFuncImpl::getControls) is assigned as the value of its controls: a
+  // phi operand of the call and its innermost control, within one of the
+  // next control, and so on. Running twice lists everything twice.
   void run() override;
 
   // For each access path of the variable named exactly `variable`, the last

@@ -93,6 +93,8 @@ class Package:
         self.model_path = os.path.join(self.folder, self.name + ".json")
         self.model = load_json(self.model_path)
         self.code_folder = self.model["codeFolder"]
+        # Headers the code includes from elsewhere, such as a referenced model's.
+        self.header_folder = self.model.get("headerFolder", self.code_folder)
         self.bids = {block["properties"]["Name"]: block["bid"] for block in self.model.get("blocks", {}).values()}
         mutants_path = os.path.join(self.folder, "mutants.json")
         self.mutants = load_json(mutants_path)["mutants"] if os.path.exists(mutants_path) else []
@@ -123,7 +125,8 @@ class Checker:
             return
         code = os.path.join(root, self.package.code_folder)
         sources = sorted(os.path.join(code, f) for f in os.listdir(code) if f.endswith(".c"))
-        flags = ["-std=c99", "-fsyntax-only", "-I", code] + (["-Wall", "-Werror"] if strict else ["-w"])
+        flags = ["-std=c99", "-fsyntax-only", "-I", code, "-I", os.path.join(root, self.package.header_folder)] + (
+            ["-Wall", "-Werror"] if strict else ["-w"])
         result = subprocess.run([self.compiler] + flags + sources, capture_output=True, text=True)
         if result.returncode != 0:
             raise Failure("the code in %s does not compile:\n%s" % (code, result.stderr))
