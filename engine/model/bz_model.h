@@ -41,6 +41,7 @@ class Slicer;
 class SymbolTable;
 class TObject;
 class TransformDriver;
+enum class PipelineKind;
 
 // Block path -> member names of a structure of the generated header, in
 // declaration order.
@@ -217,11 +218,26 @@ class BZModel : public Object {
   // variable of the first declaration of arguments; none without either.
   std::vector<ExpressionImpl*> memberExpressions(const std::string& blockPath, const SymbolTable& arguments,
                                                  HeaderTable& table);
-  std::uint32_t verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, bool initializing,
+  std::uint32_t verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, PipelineKind pipeline,
                            const std::string& kind);
+  // Whether the driver's body is part of another function's body: update
+  // within output on a target with one step function, start and init within
+  // initialize in the top model.
+  bool runsWithinAnotherFunction(const TransformDriver& modelDriver) const;
+  // A kind that the code information lacks while the model's body of it
+  // leaves slices to compare: one failure with the "UNDEFINED" row, and the
+  // slices recorded as not found. 0 when the body leaves nothing.
+  std::uint32_t failMissingFunction(BZInterface* interface, TransformDriver& modelDriver,
+                                    TransformDriver& codeDriver, const std::string& kind);
+  // Runs the model driver of a function the code lacks and records each of
+  // its slices as not found, so that the blocks it holds fail; answers
+  // their number.
+  std::size_t recordMissingSlices(TransformDriver& modelDriver, const std::string& kind);
   // Declares the name in the symbol table, replacing the object of a name
   // already declared there (or in a parent).
   void declareVariable(const std::string& name, Object* object);
+  // The same for each argument of the interface, with its type.
+  void declareArguments(const BZInterface* interface);
   // The record of a slice without a partner in the report data.
   void recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind);
 

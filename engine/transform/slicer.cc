@@ -108,8 +108,16 @@ void Slicer::addCallSlice(ExpressionImpl* call) {
 }
 
 SliceMap Slicer::slicesForVariable(const std::string& variable) const {
+  return lastSlicesByPath(assignments_, variable);
+}
+
+SliceMap Slicer::zeroSlicesForVariable(const std::string& variable) const {
+  return lastSlicesByPath(zeroSlices_, variable);
+}
+
+SliceMap Slicer::lastSlicesByPath(const SliceList& list, const std::string& variable) {
   SliceMap slices;
-  for (auto slice = assignments_.rbegin(); slice != assignments_.rend(); ++slice) {
+  for (auto slice = list.rbegin(); slice != list.rend(); ++slice) {
     ExpressionImpl* root = (*slice)->getRoot();
     ExpressionImpl* target = root == nullptr ? nullptr : root->getOperand(0);
     if (target == nullptr || !isLValueKind(target)) continue;
