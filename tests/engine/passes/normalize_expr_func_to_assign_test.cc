@@ -10,6 +10,7 @@
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_ssa.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
@@ -152,6 +153,48 @@ TEST_F(OutputArguments, TheConditionOfAnIfBecomesTheCompoundOfItsWrites) {
   root->append(branch);
   makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
   EXPECT_EQ(Renderer()(branch->getCondition()), "{FV(arr,0) = g(arr); arr = FV(arr,0);}");
+}
+
+// A call statement that writes nothing keeps its statement; under if
+// branches and in loop bodies it is marked with the controls it runs under,
+// innermost first.
+TEST_F(OutputArguments, ACallThatWritesNothingIsMarkedWithTheBranchesItRunsUnder) {
+  ExprFuncImpl* always = static_cast<ExprFuncImpl*>(makeFuncCall("k", {v("u")}));
+  ExprFuncImpl* inThen = static_cast<ExprFuncImpl*>(makeFuncCall("k", {v("u")}));
+  ExprFuncImpl* inElse = static_cast<ExprFuncImpl*>(makeFuncCall("k", {v("u")}));
+  ExprFuncImpl* inLoop = static_cast<ExprFuncImpl*>(makeFuncCall("k", {v("u")}));
+  ExpressionImpl* c = v("c");
+  ExpressionImpl* more = makeLess(v("i"), makeConst(2, builtInTypeFor(BuiltIn::Int32)));
+  StatCompImpl* root = makeStatComp();
+  root->append(makeStatExpr(always));
+  StatIfImpl* branch = Factory::instance()->createStatIfImpl(c);
+  StatCompImpl* then = makeStatComp();
+  then->append(makeStatExpr(inThen));
+  branch->setThen(then);
+  StatForImpl* loop = Factory::instance()->createStatForImpl();
+  loop->setCondition(more);
+  StatCompImpl* body = makeStatComp();
+  body->append(makeStatExpr(inLoop));
+  loop->setBody(body);
+  StatCompImpl* otherwise = makeStatComp();
+  otherwise->append(loop);
+  otherwise->append(makeStatExpr(inElse));
+  branch->setElse(otherwise);
+  root->append(branch);
+  makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
+
+  auto controls = [](const ExprFuncImpl* call) {
+    std::string text;
+    for (const ExpressionImpl* control : call->getControls()) {
+      text += (text.empty() ? "" : " ") + Renderer()(control->getOperand(0)) + ":" +
+              std::to_string(static_cast<const ExprCtrlImpl*>(control)->getBranchCode());
+    }
+    return text;
+  };
+  EXPECT_EQ(controls(always), "");
+  EXPECT_EQ(controls(inThen), "c:1");
+  EXPECT_EQ(controls(inElse), "c:2");
+  EXPECT_EQ(controls(inLoop), "(i < 2:i32):1 c:2");
 }
 
 TEST_F(OutputArguments, AnOutputWithoutAVariableStopsWithTheCalleeAndItsLine) {
