@@ -8,9 +8,10 @@
 
 /* Output and update for root system: '<Root>' */
 void legacy_blocks_output(const real_T *rtu_In1, const real_T *rtu_In2, real_T *rty_Out1, real_T rty_Out2[2],
-  DW_legacy_blocks_T *localDW)
+  Pair *rty_Out3, DW_legacy_blocks_T *localDW)
 {
   real_T rtb_Spread[2];
+  Pair rtb_Pack;
 
   /* S-Function (accumulate): '<Root>/Accumulate' incorporates:
    *  Inport: '<Root>/In1'
@@ -31,6 +32,15 @@ void legacy_blocks_output(const real_T *rtu_In1, const real_T *rtu_In2, real_T *
    *  Inport: '<Root>/In1'
    */
   logit(*rtu_In1);
+
+  /* S-Function (pack): '<Root>/Pack' incorporates:
+   *  Inport: '<Root>/In1'
+   */
+  pack(*rtu_In1, &rtb_Pack);
+
+  /* Outport: '<Root>/Out3' */
+  rty_Out3->a = rtb_Pack.a;
+  rty_Out3->b = rtb_Pack.b;
 }
 
 /* Model initialize function */

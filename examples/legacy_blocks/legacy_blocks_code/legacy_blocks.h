@@ -18,6 +18,6 @@ typedef struct {
 /* Model entry point functions */
 extern void legacy_blocks_initialize(void);
 extern void legacy_blocks_output(const real_T *rtu_In1, const real_T *rtu_In2, real_T *rty_Out1, real_T rty_Out2[2],
-  DW_legacy_blocks_T *localDW);
+  Pair *rty_Out3, DW_legacy_blocks_T *localDW);
 
 #endif                                 /* LEGACY_BLOCKS_H */

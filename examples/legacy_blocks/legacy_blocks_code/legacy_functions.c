@@ -23,3 +23,9 @@ void logit(double u1)
 {
   printf("log %.17g\n", u1);
 }
+
+void pack(double u1, Pair y1[1])
+{
+  y1[0].a = u1;
+  y1[0].b = 0.5 * u1;
+}
