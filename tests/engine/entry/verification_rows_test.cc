@@ -184,4 +184,45 @@ TEST_F(Package, AModelOutputTheCodeNeverWritesFailsToVerify) {
       << testing::PrintToString(statuses);
 }
 
+// The code information names no update function and the code has none,
+// while the model's update writes a state that no other function writes:
+// the function is missing, and the block whose update it lacks fails. With
+// one step function for output and update, the update is the step's.
+TEST_F(Package, AModelUpdateWithoutItsFunctionFailsItsBlock) {
+  for (const bool stepFunction : {false, true}) {
+    SCOPED_TRACE(stepFunction ? "one step function" : "separate functions");
+    folder_ = std::make_unique<testsupport::TempFolder>();
+    std::filesystem::copy(DORVA_SOURCE_DIR "/examples/unit_delay", folder_->path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string modelPath = folder_->file("unit_delay.json");
+    std::string model = testsupport::readText(modelPath);
+    const std::string target = "\"IsOVTTarget\": true";
+    ASSERT_NE(model.find(target), std::string::npos);
+    if (!stepFunction) model.replace(model.find(target), target.size(), "\"IsOVTTarget\": false");
+    testsupport::writeText(modelPath, model);
+    if (!stepFunction) {
+      const std::string codePath = folder_->file("unit_delay_code/unit_delay.c");
+      std::string code = testsupport::readText(codePath);
+      const std::string update = "  localDW->UnitDelay_DSTATE = *rtu_In1;\n";
+      ASSERT_NE(code.find(update), std::string::npos);
+      testsupport::writeText(codePath, code.erase(code.find(update), update.size()));
+    }
+
+    const std::uint32_t failures = run(modelPath);
+    if (stepFunction) {
+      EXPECT_EQ(failures, 0u);
+      continue;
+    }
+    EXPECT_EQ(failures, 1u);
+    Strings interfaces = columns("INTERFACE_VERIFICATION_STATUS", {"FUNC", "STATUS", "REASON"});
+    EXPECT_NE(std::find(interfaces.begin(), interfaces.end(), "update FAIL UNDEFINED"), interfaces.end())
+        << testing::PrintToString(interfaces);
+    Strings failing;
+    for (const Row& row : rows("MODEL_VERIFICATION_STATUS")) {
+      if (row.at("STATUS") != "PASSED") failing.push_back(row.at("FUNC") + " " + row.at("STATUS"));
+    }
+    EXPECT_EQ(failing, Strings{"update FAILED_TO_VERIFY"});
+  }
+}
+
 }  // namespace
