@@ -87,6 +87,10 @@ class BZModel : public Object {
   // bodies, with that function's interface bound, and appends the bodies to
   // the model's five bodies. True.
   bool buildFunctions();
+  // While buildFunctions runs a build operation: the kind word of the
+  // function whose verification the body joins ("output", "update",
+  // "initialize", "start" or "init"); "" outside a build.
+  const std::string& functionBeingBuilt() const { return functionBeingBuilt_; }
   // Declares each of the table's declarations in the model's symbol table,
   // replacing the object of a name already declared there (or in a parent).
   void declareInterfaceVariables(const SymbolTable& table);
@@ -248,6 +252,7 @@ class BZModel : public Object {
   std::string codeInfoFolder_;
   std::string targetName_;
   bool notTopModel_;
+  std::string functionBeingBuilt_;
   ModelConfiguration* configuration_ = nullptr;
   BZModelInterface* outputInterface_ = nullptr;
   BZModelInterface* updateInterface_ = nullptr;

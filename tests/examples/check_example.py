@@ -11,7 +11,10 @@ For the package as it stands:
   - a second run writes the same result file, PROFILER times aside.
 With --verification the runner must exit 0, the result must also hold the
 status, traceability, slice and description tables, and no row may carry a
-failing status.
+failing status. A package whose mutants.json lists "unsupported" forms
+(blocks whose parameters the model side cannot represent) must instead exit
+1 with an "UNSUPPORTED_MODEL_FORM" row per listed block giving its reason,
+and no block but those may fail.
 
 For every mutant of the package's mutants.json (one replacement in one file of
 a copy of the package, and the further ones it lists under "also"): the replaced text occurs once, the snippets it names
@@ -97,7 +100,10 @@ class Package:
         self.header_folder = self.model.get("headerFolder", self.code_folder)
         self.bids = {block["properties"]["Name"]: block["bid"] for block in self.model.get("blocks", {}).values()}
         mutants_path = os.path.join(self.folder, "mutants.json")
-        self.mutants = load_json(mutants_path)["mutants"] if os.path.exists(mutants_path) else []
+        listed = load_json(mutants_path) if os.path.exists(mutants_path) else {}
+        self.mutants = listed.get("mutants", [])
+        # Blocks the model side cannot represent: {"block": name, "reason": text of the row}.
+        self.unsupported = listed.get("unsupported", [])
 
     def code_file(self, root):
         return os.path.join(root, self.code_folder, self.name + ".c")
@@ -233,7 +239,7 @@ class Checker:
                           % (self.package.name, first_difference(*outcome)))
         # Without --verification the verdict is not judged: an inspection that
         # counts failures (exit 1) still has to write a sound result file.
-        accepted = (0,) if self.verification else (0, 1)
+        accepted = ((1,) if self.package.unsupported else (0,)) if self.verification else (0, 1)
         status, first, output = self.inspect(root, "clean")
         if status not in accepted:
             raise Failure("the inspection of %s exits %d, expected %s\n%s"
@@ -248,11 +254,31 @@ class Checker:
             missing = [t for t in REQUIRED_TABLES if t not in first]
             if missing:
                 raise Failure("the result file lacks the tables %s" % ", ".join(missing))
+            if self.package.unsupported:
+                self.check_unsupported(first)
+                return
             failing = [(t, row) for t in ("MODEL_VERIFICATION_STATUS", "CODE_VERIFICATION_STATUS",
                                           "INTERFACE_VERIFICATION_STATUS", "TEMP_VAR")
                        for row in first.get(t, []) if row["STATUS"] not in ("PASSED", "UPSTREAM")]
             if failing:
                 raise Failure("the result file holds failing rows: %s" % failing[:5])
+
+    def check_unsupported(self, tables):
+        """Each listed block fails with its row saying why; no other block fails."""
+        rows = [row["DESCRIPTION"] for row in tables.get("INSPECTION_FAILURES", [])
+                if row["FAILURECODE"] == "UNSUPPORTED_MODEL_FORM"]
+        listed = {self.package.bids[entry["block"]] for entry in self.package.unsupported}
+        for entry in self.package.unsupported:
+            prefix = "%s/%s (" % (self.package.name, entry["block"])
+            if not any(text.startswith(prefix) and entry["reason"] in text for text in rows):
+                raise Failure("no UNSUPPORTED_MODEL_FORM row names %s with %r: %s"
+                              % (entry["block"], entry["reason"], rows))
+        failing = self.failing_blocks(tables)
+        if failing != listed:
+            raise Failure("the failing blocks are %s, expected the unsupported ones %s"
+                          % (sorted(failing), sorted(listed)))
+        if len(rows) != len(listed):
+            raise Failure("UNSUPPORTED_MODEL_FORM rows for other blocks than those listed: %s" % rows)
 
     def apply(self, mutant):
         """A copy of the package with the mutant applied; answers its root and the lines it names."""
