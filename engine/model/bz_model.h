@@ -165,7 +165,10 @@ class BZModel : public Object {
   std::uint32_t verifyInit(CFunction* code, const std::string& kind);
   // Existence, then (both sides present) the signature, the argument
   // declarations, both drivers (model first), the interface description
-  // row and the body; the sum of the failures.
+  // row and the body; the sum of the failures. A function that the code
+  // lacks while the model needs it (its interface defined, or the model's
+  // statements of the kind leaving slices that no other function runs)
+  // counts one failure, and its model slices are recorded as not found.
   std::uint32_t verifyFunction(BZInterface* interface, CFunction* code, TransformDriver& modelDriver,
                                TransformDriver& codeDriver, const std::string& kind);
   // 0 when the function exists on both sides or on neither; 1 (with the
@@ -181,7 +184,9 @@ class BZModel : public Object {
   std::vector<std::string> collectArgumentNames(const BZInterface* interface) const;
   // Per argument name, each model slice against the code slice of the same
   // access path; then the calls (matchFunctions). One failure per mismatch
-  // and per slice without a partner. The slicers are not owned.
+  // and per slice without a partner. A code path whose model slice is a zero
+  // dropped at start-up is compared with that zero. The slicers are not
+  // owned.
   std::uint32_t verifyBody(const std::vector<std::string>& names, Slicer* modelSlicer, Slicer* codeSlicer,
                            bool ordered, const std::string& kind);
   // Pairs the call slices of both sides by callee from the last call back
