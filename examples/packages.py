@@ -269,3 +269,22 @@ frame = m.bus("Frame", [(telemetry, "meas"), ("int16", "count")])
 u = m.inport("In1", frame)
 delay = m.unit_delay("Unit Delay", u, "5")
 m.outport("Out1", delay.out())
+
+# ---------------------------------------------------------------- locations reached through pointers
+
+m = package("pointer_output", "Outputs written through a local pointer and as the first element of "
+            "their pointer argument")
+a, b = m.inport("In1"), m.inport("In2")
+scaled = m.gain("Gain", a, "2.5")
+total = m.sum("Sum", a, b)
+m.outport("Out1", scaled.out())
+m.outport("Out2", total.out())
+
+m = package("pointer_state", "A block signal and a state written and read through local pointers to "
+            "their members", step=True)
+u = m.inport("In1")
+delay = m.unit_delay("Unit Delay", text="0")
+total = m.sum("Sum", u, delay.out())
+m.signal(total)
+m.outport("Out1", total.out())
+m.connect(delay, 0, total.out())

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -180,6 +181,9 @@ class BZModel : public Object {
   // "INTERFACE_VERIFICATION_STATUS" row per mismatch, "PASSED" without any.
   // Records each argument pair in the links.
   std::uint32_t verifyInterface(BZInterface* interface, CFunction* code, const std::string& kind, LinkTable& links);
+  // The names of the interface's input and parameter arguments, which its
+  // function may only read (engine/verify/read_only_writes.h).
+  std::set<std::string> readOnlyArgumentNames(const BZInterface* interface) const;
   // The names of the interface's output and work-variable arguments.
   std::vector<std::string> collectArgumentNames(const BZInterface* interface) const;
   // Per argument name, each model slice against the code slice of the same

@@ -89,15 +89,28 @@ def first_difference(expected, actual):
     return "%d values printed, %d expected" % (len(actual), len(expected))
 
 
+def model_file_of(folder):
+    """The package's model file: <folder name>.json, else the one model file the folder holds (a
+    top model named otherwise); None when there is no such file."""
+    named = os.path.join(folder, os.path.basename(folder) + ".json")
+    if os.path.exists(named):
+        return named
+    others = [f for f in sorted(os.listdir(folder)) if f.endswith(".json") and f != "mutants.json"]
+    return os.path.join(folder, others[0]) if len(others) == 1 else None
+
+
 class Package:
     def __init__(self, folder):
         self.folder = os.path.abspath(folder)
-        self.name = os.path.basename(self.folder)
-        self.model_path = os.path.join(self.folder, self.name + ".json")
+        self.model_path = model_file_of(self.folder)
+        if self.model_path is None:
+            raise Failure("%s holds no model file" % self.folder)
         self.model = load_json(self.model_path)
+        # The generated files are named after the model, which may differ from the folder's name.
+        self.name = self.model["model"]
         self.code_folder = self.model["codeFolder"]
-        # Headers the code includes from elsewhere, such as a referenced model's.
-        self.header_folder = self.model.get("headerFolder", self.code_folder)
+        # Where the code finds its headers besides its own folder (a referenced model's code).
+        self.header_folders = [self.model["headerFolder"]] if "headerFolder" in self.model else []
         self.bids = {block["properties"]["Name"]: block["bid"] for block in self.model.get("blocks", {}).values()}
         mutants_path = os.path.join(self.folder, "mutants.json")
         listed = load_json(mutants_path) if os.path.exists(mutants_path) else {}
@@ -131,11 +144,14 @@ class Checker:
             return
         code = os.path.join(root, self.package.code_folder)
         sources = sorted(os.path.join(code, f) for f in os.listdir(code) if f.endswith(".c"))
-        flags = ["-std=c99", "-fsyntax-only", "-I", code, "-I", os.path.join(root, self.package.header_folder)] + (
-            ["-Wall", "-Werror"] if strict else ["-w"])
+        flags = ["-std=c99", "-fsyntax-only"] + self.includes(root) + (["-Wall", "-Werror"] if strict else ["-w"])
         result = subprocess.run([self.compiler] + flags + sources, capture_output=True, text=True)
         if result.returncode != 0:
             raise Failure("the code in %s does not compile:\n%s" % (code, result.stderr))
+
+    def includes(self, root):
+        folders = [self.package.code_folder] + self.package.header_folders
+        return [flag for folder in folders for flag in ("-I", os.path.join(root, folder))]
 
     def behaviour(self, root, label, strict):
         """(expected, actual) outputs and states of the model and of the code at root over the
@@ -151,7 +167,7 @@ class Checker:
                 with open(os.path.join(code, header), encoding="utf-8") as source:
                     headers += source.read()
         # The model file at root: a mutant may change it too.
-        model = load_json(os.path.join(root, self.package.name + ".json"))
+        model = load_json(os.path.join(root, os.path.basename(self.package.model_path)))
         try:
             simulator = simulate.Simulator(model, headers, "")
             driver = simulate.Driver(model, simulator)
@@ -169,8 +185,8 @@ class Checker:
         sources = sorted(os.path.join(code, f) for f in os.listdir(code) if f.endswith(".c"))
         program = os.path.join(folder, "driver")
         warnings = ["-Wall", "-Werror"] if strict else ["-w"]
-        built = subprocess.run([self.compiler, "-std=c99", "-O0"] + warnings + ["-I", code,
-                                os.path.join(folder, "driver.c")] + sources + ["-lm", "-o", program],
+        built = subprocess.run([self.compiler, "-std=c99", "-O0"] + warnings + self.includes(root) +
+                               [os.path.join(folder, "driver.c")] + sources + ["-lm", "-o", program],
                                capture_output=True, text=True)
         if built.returncode != 0:
             raise Failure("%s: the code does not compile with the behaviour driver:\n%s" % (label, built.stderr))
@@ -185,7 +201,7 @@ class Checker:
         shutil.rmtree(run_folder, ignore_errors=True)
         os.makedirs(os.path.join(run_folder, "tmp"))
         result_path = os.path.join(run_folder, "result.tvf")
-        command = [self.runner, os.path.join(root, self.package.name + ".json"), "--result", result_path,
+        command = [self.runner, os.path.join(root, os.path.basename(self.package.model_path)), "--result", result_path,
                    "--temp-dir", os.path.join(run_folder, "tmp")]
         try:
             result = subprocess.run(command, cwd=run_folder, capture_output=True, text=True, timeout=RUN_SECONDS)
