@@ -223,7 +223,10 @@ ExpressionImpl* NormalizeExprFuncToAssign::receiverOf(ExpressionImpl* call, std:
   if (isAddress) return argument->getOperand(0);
   const BZInterface* interface = getRegisteredInterface(callee);
   const TObject* parameter = interface->getArgumentType(position);
-  if (type != nullptr && type->isPointer() && passesOneElement(parameter)) {
+  // The argument itself must be the pointer: what is reached through one
+  // (localDW->x, a work variable passed by value) is written as it is.
+  const TObject* argumentType = argument->getKind() == Kind::Var ? type : argument->typeAfterInference(scope_);
+  if (argumentType != nullptr && argumentType->isPointer() && passesOneElement(parameter)) {
     ExpressionImpl* pointee = makeDeref(argument);
     tagFrom(pointee, argument);
     return pointee;

@@ -117,6 +117,9 @@ TEST_F(OutputArguments, CallsWithOutputArgumentsBecomeAssignments) {
       // output pointer itself.
       {"a pointer for an array of one element passes its pointee", [] { return makeFuncCall("m", {v("p"), v("p")}); },
        "{{FV(*p,0) = m(p, p); *p = FV(*p,0); FV(p,1) = m(p, p); p = FV(p,1);}}"},
+      {"what is reached through a pointer is written as it is",
+       [] { return makeFuncCall("m", {makeDeref(v("p")), v("arr")}); },
+       "{{FV(*p,0) = m(*p, arr); *p = FV(*p,0); FV(arr,1) = m(*p, arr); arr = FV(arr,1);}}"},
       {"the address of the first element passes the array",
        [] { return g(makeAddressOf(element("arr", makeConst(0, doubleType())))); },
        "{{FV(arr,0) = g(&arr[0:1:1]); arr = FV(arr,0);}}"},
