@@ -103,6 +103,46 @@ ExpressionImpl* conditionOf(StatementImpl* statement) {
   return found.empty() ? nullptr : static_cast<StatExprImpl*>(found.back())->getExpression();
 }
 
+ExpressionImpl* expressionOf(StatementImpl* statement) { return static_cast<StatExprImpl*>(statement)->getExpression(); }
+
+// Whether `copy` stands for the value of `call`: a copy over the very same
+// argument nodes (a call written once in the source has nodes of its own).
+bool standsFor(const LObject* copy, const ExpressionImpl* call) {
+  if (copy == call || copy->getKind() != Kind::Func) return false;
+  const auto* other = static_cast<const ExprFuncImpl*>(copy);
+  return other->getCalleeName() == static_cast<const ExprFuncImpl*>(call)->getCalleeName() &&
+         other->getOperands() == call->getOperands();
+}
+
+// The code reader places a call that may write through an argument, and
+// whose value its statement uses, before that statement, and leaves a copy
+// of the call where the value is used (engine/codereader/nested_effects.h).
+// Run as two calls, the second would read what the first wrote; C runs it
+// once. So the copy stays, its writes made explicit before the statement's
+// own assignment, and the placed call statement goes. `cells` are the cells
+// that hold calls, in pre-order: the placed calls come right before the
+// assignment that holds their copies.
+void dropPlacedCalls(std::vector<StatementImpl**>& cells) {
+  std::vector<StatementImpl**> kept;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    ExpressionImpl* call = expressionOf(*cells[i]);
+    std::size_t next = i + 1;
+    while (next < cells.size() && expressionOf(*cells[next])->getKind() == Kind::Func) ++next;
+    std::vector<LObject*> copies;
+    if (call->getKind() == Kind::Func && call->getOperandCount() != 0 && next < cells.size() &&
+        expressionOf(*cells[next])->getKind() == Kind::Assign) {
+      collectNodesIf(expressionOf(*cells[next])->getOperand(1), copies,
+                     [call](const LObject* node) { return standsFor(node, call); });
+    }
+    if (copies.empty()) {
+      kept.push_back(cells[i]);
+    } else {
+      *cells[i] = makeStatComp();
+    }
+  }
+  cells.swap(kept);
+}
+
 }  // namespace
 
 NormalizeExprFuncToAssign::NormalizeExprFuncToAssign(StatementImpl* root, SymbolTable* scope, TagHandler* handler)
@@ -113,8 +153,9 @@ void NormalizeExprFuncToAssign::print(std::ostream& out) const { printObject(out
 void NormalizeExprFuncToAssign::run() {
   std::vector<StatementImpl**> cells;
   collectStatSlotsIf(root_, cells, holdsCall);
+  dropPlacedCalls(cells);
   for (StatementImpl** cell : cells) {
-    ExpressionImpl* expression = static_cast<StatExprImpl*>(*cell)->getExpression();
+    ExpressionImpl* expression = expressionOf(*cell);
     StatCompImpl* writes = makeStatComp();
     if (expression->getKind() == Kind::Assign) {
       std::vector<LObject*> calls;

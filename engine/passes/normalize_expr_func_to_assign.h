@@ -36,6 +36,9 @@ class NormalizeExprFuncToAssign : public Transform {
   // casts) is visited in pre-order: an assignment becomes a compound of the
   // writes of the calls on its right-hand side followed by itself; a call
   // statement becomes the compound of its writes when it has any. A call
+  // statement that the code reader placed before the assignment using its
+  // value, which holds a copy of the call over the same argument nodes, is
+  // one evaluation with that copy: it goes, and the copy is expanded. A call
   // statement left as it is (a call that writes nothing) inside an if branch
   // or a loop body is then marked with the controls it runs under
   // (ExprFuncImpl::getControls), which its slice carries. Raises

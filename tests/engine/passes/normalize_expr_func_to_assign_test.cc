@@ -164,6 +164,25 @@ TEST_F(OutputArguments, TheConditionOfAnIfBecomesTheCompoundOfItsWrites) {
   EXPECT_EQ(Renderer()(branch->getCondition()), "{FV(arr,0) = g(arr); arr = FV(arr,0);}");
 }
 
+// The code reader places a call whose value an assignment uses before the
+// assignment and leaves a copy over the same argument nodes in its place:
+// one evaluation, expanded once. A call written twice in the source has
+// argument nodes of its own and stays two calls.
+TEST_F(OutputArguments, ACallPlacedBeforeTheAssignmentThatUsesItsValueIsOneCall) {
+  for (const bool copied : {true, false}) {
+    SCOPED_TRACE(copied ? "a copy" : "a second call");
+    ExpressionImpl* placed = f(makeAddressOf(v("x")), v("p"));
+    ExpressionImpl* used = copied ? placed->clone() : f(makeAddressOf(v("x")), v("p"));
+    StatCompImpl* root = makeStatComp();
+    root->append(makeStatExpr(placed));
+    root->append(makeStatExpr(makeAssign(v("y"), used)));
+    makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
+    const std::string writes = "FV(x,1) = f(u, &x, p); x = FV(x,1); FV(*p,2) = f(u, &x, p); *p = FV(*p,2);";
+    EXPECT_EQ(Renderer()(root), copied ? "{{} {" + writes + " y = f(u, &x, p);}}"
+                                       : "{{" + writes + "} {" + writes + " y = f(u, &x, p);}}");
+  }
+}
+
 // A call statement that writes nothing keeps its statement; under if
 // branches and in loop bodies it is marked with the controls it runs under,
 // innermost first.
