@@ -86,6 +86,12 @@ class BZModel : public Object {
   // bodies, with that function's interface bound, and appends the bodies to
   // the model's five bodies. True.
   bool buildFunctions();
+  // The interface that the blocks' statements of a code-information kind
+  // are built with: the output interface for the update of a target with
+  // one step function ("IsOVTTarget"), the initialize interface for the
+  // start and init of the top model, else the kind's own. Null before
+  // buildInterfaces.
+  BZModelInterface* bindingInterface(int kind) const;
   // Declares each of the table's declarations in the model's symbol table,
   // replacing the object of a name already declared there (or in a parent).
   void declareInterfaceVariables(const SymbolTable& table);
