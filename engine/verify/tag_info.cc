@@ -120,6 +120,7 @@ void TagInfo::filter(SourcePredicate eliminates) {
   std::vector<std::pair<std::size_t, LObject*>> occurrences;
   occurrences.reserve(nodeTags_.size());
   nodeSources_.reserve(nodeTags_.size());
+  nodeFilteredOrder_.reserve(nodeTags_.size());
   std::vector<Tag*> leaves;
   for (const auto& [node, tag] : nodeTags_) {
     leaves.clear();
@@ -134,6 +135,11 @@ void TagInfo::filter(SourcePredicate eliminates) {
                                 }),
                  leaves.end());
     if (leaves.empty()) continue;
+    SourceList& ordered = nodeFilteredOrder_.emplace_back();
+    for (Tag* leaf : leaves) {
+      const bool filtered = eliminates == nullptr || !eliminates(leaf);
+      if (filtered && std::find(ordered.begin(), ordered.end(), leaf) == ordered.end()) ordered.push_back(leaf);
+    }
     for (Tag* leaf : leaves) {
       const auto [number, made] = numbers.try_emplace(leaf, sources.size());
       if (made) {
