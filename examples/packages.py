@@ -289,6 +289,18 @@ m.signal(total)
 m.outport("Out1", total.out())
 m.connect(delay, 0, total.out())
 
+# ---------------------------------------------------------------- locals and block scopes
+
+m = package("local_scopes", "Locals initialised in their declarations, in the body and in nested blocks, "
+            "an inner block's local hiding an outer one of the same name, and a block's typedef of a "
+            "types-header name", inline_parameters=True)
+a, b = m.inport("In1"), m.inport("In2")
+scaled = m.gain("Gain", a, "2.5")
+total = m.sum("Sum", a, b)
+half = m.gain("Half", total.out(), "0.5")
+m.outport("Out1", scaled.out())
+m.outport("Out2", half.out())
+
 # ---------------------------------------------------------------- separate functions, split vectors
 
 m = package("separate_update", "Output and update in separate functions; the update reads the input through "

@@ -30,6 +30,7 @@
 #include "engine/verify/temp_analysis.h"
 #include "engine/verify/unexpected_objects.h"
 #include "engine/verify/unlinked_def.h"
+#include "engine/verify/untranslated_verdict.h"
 #include "engine/verify/verifier.h"
 
 namespace DVIR {
@@ -124,6 +125,7 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
   const std::vector<std::string> names = collectArgumentNames(interface);
   const std::uint32_t body =
       verifyBody(names, modelDriver.getSlicer(), codeDriver.getSlicer(), !interface->isInitialize(), kind);
+  failUntranslatedFunction(*code, *modelDriver.getSlicer(), names, kind);
   ReportData::instance()->addUnexpectedObjects(
       Factory::instance()->createUnexpectedObjects(kind, codeDriver.getRoot(), codeTagHandler()));
   // The code pipeline has read the data file by now.
