@@ -533,6 +533,8 @@ class Driver:
         info = model["codeInfo"][self.name]
         self.step_function = info["OutputFunction"]["Prototype"]
         self.initialize = info["RegistrationFunction"]["Prototype"] if info.get("RegistrationFunction") else None
+        # A separate update function runs after the output function of each step.
+        self.update = info["UpdateFunction"]["Prototype"] if info.get("UpdateFunction") else None
         self.inports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Inport"}
         self.outports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Outport"}
 
@@ -585,6 +587,7 @@ class Driver:
 
         initialize = call(self.initialize) if self.initialize else None
         step_call = call(self.step_function)
+        update_call = call(self.update) if self.update else None
         if initialize:
             lines.append(initialize)
         for values in steps:
@@ -598,6 +601,8 @@ class Driver:
                         target = argument["Name"] + ("[%d]" % k if count > 1 else "")
                         lines += self.assignments(target, item, argument["Type"])
             lines.append(step_call)
+            if update_call:
+                lines.append(update_call)
             lines += self.prints()
         lines += ["  return 0;", "}", ""]
         return "\n".join(lines)
