@@ -88,6 +88,12 @@ class BZModel : public Object {
   // bodies, with that function's interface bound, and appends the bodies to
   // the model's five bodies. True.
   bool buildFunctions();
+  // The interface that the blocks' statements of a code-information kind
+  // are built with: the output interface for the update of a target with
+  // one step function ("IsOVTTarget"), the initialize interface for the
+  // start and init of the top model, else the kind's own. Null before
+  // buildInterfaces.
+  BZModelInterface* bindingInterface(int kind) const;
   // While buildFunctions runs a build operation: the kind word of the
   // function whose verification the body joins ("output", "update",
   // "initialize", "start" or "init"); "" outside a build.
@@ -125,8 +131,9 @@ class BZModel : public Object {
   // lacks gets an empty entry.
   std::vector<std::string> getSignalMembers(const std::string& blockPath);
   // One new member access "v->member" per signals-table member of the block
-  // path, v the model's variable of the first block I/O argument of the
-  // interface (not owned); none without such an argument or path.
+  // path, v one new variable node (for all of them) of the first block I/O
+  // argument of the interface (not owned); none without such an argument or
+  // path.
   std::vector<ExpressionImpl*> signalFieldExpressions(const std::string& blockPath, const BZInterface* interface);
   // The same for the states table and the first work-variable argument.
   std::vector<std::string> getStateMembers(const std::string& blockPath);
@@ -227,8 +234,9 @@ class BZModel : public Object {
 
  private:
   bool readHeaderTable(const char* startExpression, HeaderTable& table) const;
-  // One "v->member" per member that the table lists for the path, v the
-  // variable of the first declaration of arguments; none without either.
+  // One "v->member" per member that the table lists for the path, v one new
+  // variable node named after the first declaration of arguments; none
+  // without either.
   std::vector<ExpressionImpl*> memberExpressions(const std::string& blockPath, const SymbolTable& arguments,
                                                  HeaderTable& table);
   std::uint32_t verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, PipelineKind pipeline,

@@ -22,6 +22,7 @@
 #include "engine/model/bz_model.h"
 #include "engine/model/bz_model_interface.h"
 #include "engine/model/verification_drivers.h"
+#include "engine/passes/dim_analysis.h"
 #include "engine/passes/scalarize_const.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
@@ -283,13 +284,14 @@ std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer*
   }
   for (const std::string& name : names) {
     if (verboseFlag) std::cout << name << " : " << std::endl;
-    const SliceMap model = modelSlicer->slicesForVariable(name);
-    const SliceMap code = codeSlicer->slicesForVariable(name);
+    SliceMap model = modelSlicer->slicesForVariable(name);
+    SliceMap code = codeSlicer->slicesForVariable(name);
+    // Both sides cut into the same element ranges, so that the slices pair by
+    // access path.
+    DimAnalysis(&model, &code).run();
     // What the model sets to zero at start-up is left out of its slices;
     // code that writes such a path is compared with that zero.
     const SliceMap zeroes = modelSlicer->zeroSlicesForVariable(name);
-    // The dimension analysis that aligns the index ranges of both maps runs
-    // here once it exists.
     for (const auto& [path, slice] : model) {
       if (verboseFlag) std::cout << path << " --> ";
       const auto partner = code.find(path);

@@ -540,6 +540,8 @@ class Driver:
         self.step_function = info["OutputFunction"]["Prototype"]
         self.initialize, self.start, self.init = (info[kind]["Prototype"] if info.get(kind) else None for kind in (
             "RegistrationFunction", "StartFunction", "InitConditionsFunction"))
+        # A separate update function runs after the output function of each step.
+        self.update = info["UpdateFunction"]["Prototype"] if info.get("UpdateFunction") else None
         self.inports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Inport"}
         self.outports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Outport"}
 
@@ -592,9 +594,11 @@ class Driver:
 
         # Start-up runs initialize, start and init in this order; init runs
         # again at the reset halfway through the steps.
-        lines += [call(prototype) for prototype in (self.initialize, self.start, self.init) if prototype]
+        start_up = [call(prototype) for prototype in (self.initialize, self.start, self.init) if prototype]
         reset = call(self.init) if self.init else None
         step_call = call(self.step_function)
+        update_call = call(self.update) if self.update else None
+        lines += start_up
         for index, values in enumerate(steps):
             if reset and index == self.reset_step(steps):
                 lines.append(reset)
@@ -608,6 +612,8 @@ class Driver:
                         target = argument["Name"] + ("[%d]" % k if count > 1 else "")
                         lines += self.assignments(target, item, argument["Type"])
             lines.append(step_call)
+            if update_call:
+                lines.append(update_call)
             lines += self.prints()
         lines += ["  return 0;", "}", ""]
         return "\n".join(lines)
