@@ -153,6 +153,10 @@ void translateWhile(norba::S_while& statement) {
 // closed by a break before the next label, and default comes last. Other
 // switches (fall-through, a label after default) raise
 // ERROR_UNSUPPORTED_SWITCH. The value node is shared by every comparison.
+// The lines of a break and of a default have no expression of their own:
+// a break's line joins the origins of the test that selects its label's
+// code, a default's line (and its break's) those of every case's test, on
+// which its branch depends.
 class SwitchTranslator {
  public:
   explicit SwitchTranslator(ExpressionImpl* value) : value_(value) {}
@@ -191,6 +195,7 @@ class SwitchTranslator {
         break;
       case norba::Statement::S_BREAK:
         if (--openLabels_ != 0) unsupportedSwitch();
+        for (ExpressionImpl* test : labelTests_) addLocationTo(test, statement->loc);
         break;
       case norba::Statement::S_DECL:
         translateDeclarationStatement(statement);
@@ -224,16 +229,21 @@ class SwitchTranslator {
     ExpressionImpl* condition = nullptr;
     bool isDefault = false;
     norba::Statement* code = label;
+    std::vector<ExpressionImpl*> tests;
+    std::vector<norba::SourceLocation> defaults;
     for (; code != nullptr && (code->isS_case() || code->isS_default()); ) {
       if (code->isS_default()) {
         isDefault = true;
+        defaults.push_back(code->loc);
         code = code->asS_default()->s;
         continue;
       }
       norba::S_case* labelCase = code->asS_case();
       ExpressionImpl* comparison = makeEqual(value_, translateExpression(labelCase->expr));
       tagExpressionsAt(comparison, labelCase->loc);
+      tests.push_back(comparison);
       condition = condition == nullptr ? comparison : makeLogicalOr(condition, comparison);
+      if (condition != comparison) tests.push_back(condition);
       code = labelCase->s;
     }
     if (isDefault) {
@@ -241,10 +251,16 @@ class SwitchTranslator {
       if (!ifOpened_ || defaultOpened_) unsupportedSwitch();
       pushElseBranch();
       defaultOpened_ = true;
+      labelTests_ = caseTests_;
+      for (norba::SourceLocation location : defaults) {
+        for (ExpressionImpl* test : labelTests_) addLocationTo(test, location);
+      }
     } else {
       // A case after default would replace the default's branch.
       if (defaultOpened_) unsupportedSwitch();
       tagExpressionsAt(condition, label->loc);
+      labelTests_ = tests;
+      caseTests_.insert(caseTests_.end(), tests.begin(), tests.end());
       if (ifOpened_) {
         pushElseIfStatement(condition);
       } else {
@@ -260,6 +276,10 @@ class SwitchTranslator {
   int openLabels_ = 0;
   bool ifOpened_ = false;
   bool defaultOpened_ = false;
+  // The tests (comparisons and their disjunctions) that select the open
+  // label's code, and those of every case so far.
+  std::vector<ExpressionImpl*> labelTests_;
+  std::vector<ExpressionImpl*> caseTests_;
 };
 
 bool isAssignmentOrCall(const ExpressionImpl* node) {

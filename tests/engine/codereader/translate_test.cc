@@ -506,13 +506,25 @@ TEST(TranslateUnit, GeneratedGainModel) {
 }
 
 // "line:column" of the code-line tag on the object, with the file name when
-// it is not the source last parsed; "untagged" without a tag.
+// it is not the source last parsed; the positions of a composite's leaves
+// joined by "+"; "untagged" without a tag.
 std::string tagPosition(LObject* object) {
   Tag* tag = codeTagHandler()->getTagFor(object);
-  if (tag == nullptr || tag->kind() != CodeLineTagKind) return "untagged";
-  const BZCode* line = static_cast<CodeLineTag*>(tag)->getStoredLine();
-  std::string position = std::to_string(line->getLine()) + ":" + std::to_string(line->getColumn());
-  return line->getFileName() == lastSourcePath ? position : line->getFileName() + ":" + position;
+  std::vector<Tag*> leaves;
+  if (tag != nullptr && tag->kind() == CompositeTagKind) {
+    static_cast<CompositeTag*>(tag)->collectLeafTags(leaves);
+  } else if (tag != nullptr) {
+    leaves.push_back(tag);
+  }
+  std::string positions;
+  for (Tag* leaf : leaves) {
+    if (leaf->kind() != CodeLineTagKind) return "untagged";
+    const BZCode* line = static_cast<CodeLineTag*>(leaf)->getStoredLine();
+    std::string position = std::to_string(line->getLine()) + ":" + std::to_string(line->getColumn());
+    if (line->getFileName() != lastSourcePath) position = line->getFileName() + ":" + position;
+    positions += (positions.empty() ? "" : "+") + position;
+  }
+  return positions.empty() ? "untagged" : positions;
 }
 
 // The tag positions of all expressions under the first function's body.
@@ -580,8 +592,10 @@ TEST(SourceTags, StatementExpressions) {
       {"if (x)\n  y = 1;", {"2:1", "3:3"}},
       {"for (x = 0; x < 4; x++)\n  y = y + x;", {"2:1", "2:6", "3:3"}},
       {"while (x)\n  x = 0;", {"2:1", "3:3"}},
-      // The shared switch value keeps the switch's line.
-      {"switch (x) {\n case 1: y = 1; break;\n default: y = 2;\n}", {"2:1", "3:2", "3:10", "4:11"}},
+      // The shared switch value keeps the switch's line; the case's test
+      // also carries the lines of its break and of the default, which have
+      // no expression of their own.
+      {"switch (x) {\n case 1: y = 1; break;\n default: y = 2;\n}", {"2:1", "3:2", "3:2+3:17+4:2", "3:10", "4:11"}},
   };
   for (const auto& c : cases) {
     TranslationUnit* unit =
