@@ -49,7 +49,13 @@ void RunTimeParam::askHost(const std::string& text, const std::string& typeName)
   } else if (qzIsComplex(result.get())) {
     std::cout << "warning: unable to resolve complex data string " << text << "\n";
   } else {
-    for (std::size_t i = 0; i < count; ++i) values_.push_back(arrayNumber(result.get(), i));
+    // A single-precision parameter holds the value single precision gives it,
+    // as the generated parameter data does.
+    const bool single = type_->isSingle();
+    for (std::size_t i = 0; i < count; ++i) {
+      const double value = arrayNumber(result.get(), i);
+      values_.push_back(single ? convertedValue(value, type_) : value);
+    }
   }
 }
 

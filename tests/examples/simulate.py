@@ -297,6 +297,9 @@ class Simulator:
 
     def block_Gain(self, block, ins):
         gain = self.parameter(block, self.prop(block, "Gain"))
+        if self.port_type(block, "Inport", 0) == "single":
+            # The gain is a parameter of the input's type.
+            gain = elementwise(single, gain)
         if self.port_type(block, "Inport", 0) == "boolean":
             return [elementwise(lambda p, u: 1 if (p != 0 and u != 0) else 0, gain, ins[0])]
         return [self.out(block, elementwise(lambda p, u: p * u, gain, ins[0]))]
@@ -690,6 +693,9 @@ def test_inputs(simulator, seed):
                 value = value[0] if width == 1 else value
             else:
                 value = random_member(generator, type_name, width, simulator.structures, interesting)
+            if type_name == "single":
+                # The code receives the value single precision holds.
+                value = elementwise(single, value)
             values[block["properties"]["Name"]] = value
         steps.append(values)
     return steps
