@@ -254,8 +254,11 @@ void BZDataTypeConversion::buildOutput() {
   TObject* in = getInportBaseType(0);
   TObject* out = getOutportBaseType(0);
   const Expression u0 = inportExpression(0);
-  // Handles are bound once: assigning to one would emit a statement.
-  const bool floors = isFloating(in) && isSignedIntegerType(out) && roundingMethod_ == "Floor";
+  // Handles are bound once: assigning to one would emit a statement. Floor
+  // rounds into an unsigned type too where the conversion wraps (-0.5 gives
+  // 255 in uint8); with saturation the truncated value is the same.
+  const bool floors = isFloating(in) && roundingMethod_ == "Floor" &&
+                      (isSignedIntegerType(out) || (isUnsignedIntegerType(out) && !saturate_));
   const Expression value =
       !floors ? u0 : in->isDouble() ? Expression("floor", u0) : cast(in, Expression("floor", u0));
   Expression y0 = outportExpression(0);

@@ -353,8 +353,10 @@ class Simulator:
     def block_DataTypeConversion(self, block, ins):
         source, target = self.port_type(block, "Inport", 0), self.port_type(block, "Outport", 0)
         mode = self.prop(block, "RndMeth")
-        # Floor rounds into the signed types only; the other modes into every integer type.
-        rounds = source in FLOATING and target in INTEGER_RANGES and (mode != "Floor" or target.startswith("int"))
+        # Floor rounds into the signed types, and into the unsigned ones where the conversion wraps
+        # (with saturation the truncated value is the same); the other modes into every integer type.
+        rounds = source in FLOATING and target in INTEGER_RANGES and (
+            mode != "Floor" or target.startswith("int") or not self.saturating(block))
 
         def convert(u):
             e = round_by_mode(u, mode) if rounds and not math.isnan(u) and not math.isinf(u) else u
