@@ -129,4 +129,26 @@ void StructParam::assignEveryMember(const Expression& target) const {
   }
 }
 
+void assignParameterValue(BZBlock& block, const std::string& what, const std::string& text, TObject* type,
+                          Expression target, const Expression& value) {
+  AggregateType* structure = structureTypeOf(innermostElementType(type));
+  if (structure == nullptr) {
+    target = value;
+    return;
+  }
+  std::string failure;
+  if (structureTypeOf(type) == nullptr) {
+    failure = "a vector of structures " + structure->getName() + " is not supported";
+  } else {
+    const StructParam members(text, structure, &block);
+    failure = members.getFailure();
+    if (failure.empty()) {
+      members.assignEveryMember(target);
+      return;
+    }
+  }
+  block.recordUnsupportedForm(what + ": " + failure);
+  target = Expression(makeNop());
+}
+
 }  // namespace DVIR

@@ -81,7 +81,7 @@ bool BZConstant::readParameters() {
 
 void BZConstant::buildOutput() {
   buildInputAssignments();
-  outportExpression(0) = paramExpression(0);
+  assignParameterValue(*this, "value \"Value\"", value_, getOutportType(0), outportExpression(0), paramExpression(0));
 }
 
 BZSwitch* Factory::createBZSwitch(BZModel* model) { return create<BZSwitch>(model); }

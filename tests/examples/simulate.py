@@ -445,7 +445,9 @@ class Simulator:
         return [copy.deepcopy(ins[-1])]
 
     def block_Constant(self, block, ins):
-        return [self.parameter(block, self.prop(block, "Value"))]
+        value = self.parameter(block, self.prop(block, "Value"))
+        type_name = self.port_type(block, "Outport", 0)
+        return [self.expand(value, 1, type_name) if type_name in self.structures else value]
 
     def block_SignalConversion(self, block, ins):
         if self.prop(block, "ConversionOutput") != "Signal copy":
