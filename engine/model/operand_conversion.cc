@@ -23,15 +23,17 @@ OperandConversion operandConversion(const TObject* operand, const TObject* outpu
   if (operand == output || !isArithmetic(operand) || !isArithmetic(output) || output->isBoolean()) {
     return OperandConversion::None;
   }
-  const bool integerOperand = isIntegerType(operand) || operand->isBoolean();
-  if (keepsEveryValue(operand, output) && (use == OperandUse::Choice || integerOperand)) {
-    return OperandConversion::ToOutput;
+  if (isFloatingType(operand)) {
+    // A floating value computed in its own type and converted to another
+    // floating output keeps its form; no form rounds it into an integer.
+    return isFloatingType(output) ? OperandConversion::None : OperandConversion::Unsupported;
   }
-  // Integer +, - and * give the same low bits whatever type they are
-  // carried out in, so a wrapping block may convert first.
-  if (use == OperandUse::Arithmetic && !saturate && integerOperand && isIntegerType(output)) {
-    return OperandConversion::ToOutput;
-  }
+  if (keepsEveryValue(operand, output)) return OperandConversion::ToOutput;
+  // Rounding into a floating type keeps the order of values, so a choice
+  // may convert first; integer +, - and * give the same low bits whatever
+  // type they are carried out in, so a wrapping block may too.
+  if (use == OperandUse::Choice && isFloatingType(output)) return OperandConversion::ToOutput;
+  if (use == OperandUse::Arithmetic && !saturate && isIntegerType(output)) return OperandConversion::ToOutput;
   return OperandConversion::Unsupported;
 }
 

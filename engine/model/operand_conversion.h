@@ -28,15 +28,17 @@ enum class OperandConversion {
 };
 
 // The operand of type `operand` in a block whose output type is `output`:
-// none for equal or unknown types, or types that are not built-in
-// arithmetic types (structures, boolean outputs keep their own forms);
-// converted to the output type where that keeps every value of the operand
-// (an integer into a wider integer type or into a floating type, a choice
-// among values the output holds), or where the operation keeps only the
-// output's low bits anyway (+, -, * of integers into an integer type
-// without saturation); unsupported otherwise (a floating operand computed
-// into an integer or other floating output, a saturating or dividing
-// narrowing, a choice among values the output does not hold).
+// none for equal or unknown types, types that are not built-in arithmetic
+// types (structures, boolean outputs keep their own forms), and a floating
+// operand of a floating output (computed in its own type, then converted);
+// an integer or boolean operand is converted to the output type where that
+// keeps every value of it (a wider integer type, double), where a choice
+// rounds it into a floating type (which keeps the order of values), or
+// where the operation keeps only the output's low bits anyway (+, -, * into
+// an integer type without saturation); unsupported otherwise (a floating
+// operand computed into an integer output, a saturating or dividing
+// narrowing, a choice among values the output does not hold, int32
+// arithmetic rounded into single).
 OperandConversion operandConversion(const TObject* operand, const TObject* output, OperandUse use, bool saturate);
 
 // The reason of the unsupported form: "an input of type <operand> computed
