@@ -293,6 +293,9 @@ class Simulator:
 
     def out(self, block, value):
         type_name = self.port_type(block, "Outport", 0)
+        if type_name in INTEGER_RANGES and any(t in FLOATING for t in self.prop(block, "CompiledPortDataTypes")["Inport"]):
+            # Where the block rounds a floating value into an integer output is not modelled.
+            raise Unsupported("a floating input computed into an integer output")
         return elementwise(lambda v: fit(v, type_name, self.saturating(block)), value)
 
     def block_Gain(self, block, ins):
@@ -372,6 +375,8 @@ class Simulator:
 
     def block_Math(self, block, ins):
         operator, target = self.prop(block, "Operator"), self.port_type(block, "Outport", 0)
+        if operator in ("square", "magnitude^2") and target in INTEGER_RANGES and not isinstance(ins[0], list):
+            return [self.out(block, ins[0] * ins[0])]
         if target != "double":
             raise Unsupported("Math on " + target)
         a = ins[0]
