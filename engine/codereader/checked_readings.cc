@@ -1,6 +1,8 @@
 #include "engine/codereader/checked_readings.h"
 
+#include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "frontend/ast/syntax_tree.h"
@@ -8,6 +10,7 @@
 #include "frontend/base/string_intern_table.h"
 #include "frontend/parser/language_options.h"
 #include "frontend/sema/env.h"
+#include "frontend/sema/scope.h"
 #include "frontend/sema/top_forms.h"
 #include "frontend/sema/variable.h"
 #include "frontend/types/type_factory.h"
@@ -15,122 +18,266 @@
 namespace DVIR {
 namespace {
 
-struct CheckContext {
-  norba::TranslationUnit* unit = nullptr;
-  norba::TopForm* currentForm = nullptr;
-  norba::Function* function = nullptr;
-  std::vector<norba::Declaration*> locals;
-};
-
-CheckContext context;
-
 bool isContextForm(const norba::TopForm* form) {
   return form->isTF_decl() || form->isTF_func() || form->isTF_linkage() || form->isTF_one_linkage();
 }
 
-// One question's environment, over the C rules with implicit int (the
-// options' initial settings) and a type factory of its own.
-class FreshCheck {
- public:
-  FreshCheck() : env(norba::globalStringTable(), lang, types, context.unit) {
-    try {
-      enterContext();
-    } catch (const norba::xBase& failure) {
-      contextFailure = std::string("the declarations before it do not type-check: ") + failure.msg.c_str();
-    }
+// The first error the environment holds, the markers around the messages of
+// an ambiguity aside; empty when it holds none.
+std::string firstError(const norba::Env& env) {
+  std::istringstream printed(env.printText().c_str());
+  const std::string marker = ": error: ";
+  for (std::string line; std::getline(printed, line);) {
+    const std::size_t at = line.find(marker);
+    if (at == std::string::npos) continue;
+    const std::string message = line.substr(at + marker.size());
+    if (message.rfind("---- ", 0) != 0) return message;
   }
-  FreshCheck(const FreshCheck&) = delete;
-  FreshCheck& operator=(const FreshCheck&) = delete;
+  return "";
+}
 
-  // Empty when the check settled on one reading without errors; else the
-  // first error's message (several clean readings are an error too).
-  std::string failure() const {
-    std::istringstream printed(env.printText().c_str());
-    const std::string marker = ": error: ";
-    for (std::string line; std::getline(printed, line);) {
-      const std::size_t at = line.find(marker);
-      if (at == std::string::npos) continue;
-      const std::string message = line.substr(at + marker.size());
-      if (message.rfind("---- ", 0) != 0) return message;
-    }
-    return "";
-  }
+// The environment of the questions, over the C rules with implicit int (the
+// options' initial settings) and a type factory of its own.
+struct CheckEnvironment {
+  explicit CheckEnvironment(norba::TranslationUnit* unit) : env(norba::globalStringTable(), lang, types, unit) {}
 
   norba::BasicTypeFactory types;
   norba::LanguageOptions lang;
   norba::Env env;
-  // Set when the context could not be checked: the question is not asked.
-  std::string contextFailure;
+};
+
+// The context of one translation. The forms before the current one are
+// checked into the environment with function bodies skipped, in order and
+// each once; the current function's declaration, its parameter scope and
+// its body scope are opened once, and its body's declarations checked into
+// the body scope as questions come. Their messages are dropped: only the
+// question's own count.
+class CheckContext {
+ public:
+  explicit CheckContext(norba::TranslationUnit* unit) : unit_(unit) {
+    if (unit == nullptr) return;
+    for (norba::OwnerTailListIter<norba::TopForm> it(unit->topForms); !it.isDone(); it.adv()) {
+      forms_.push_back(it.data());
+    }
+  }
+
+  void enterForm(norba::TopForm* form, norba::Function* function) {
+    closeFunction();
+    currentForm_ = form;
+    function_ = function;
+    locals_.clear();
+    localsChecked_ = 0;
+    keptDeclaration_ = nullptr;
+    functionFailure_.clear();
+  }
+
+  void noteLocal(norba::Declaration* declaration) {
+    if (function_ == nullptr) return;
+    locals_.push_back(declaration);
+    if (keptDeclaration_ == nullptr) return;
+    // The declaration a question kept is in the body scope already.
+    if (declaration == keptDeclaration_ && localsChecked_ + 1 == locals_.size()) {
+      localsChecked_ = locals_.size();
+    } else {
+      discard();
+    }
+    keptDeclaration_ = nullptr;
+  }
+
+  // The environment ready for a question, its messages dropped; null, with
+  // `failure` set, when the context does not check.
+  norba::Env* prepare(std::string& failure) {
+    if (!formsFailure_.empty() || !functionFailure_.empty()) {
+      failure = formsFailure_.empty() ? functionFailure_ : formsFailure_;
+      return nullptr;
+    }
+    if (environment_ == nullptr) environment_ = std::make_unique<CheckEnvironment>(unit_);
+    norba::Env& env = environment_->env;
+    env.checkFunctionBodies = false;
+    if (!caughtUp(&CheckContext::checkEarlierForms, formsFailure_) ||
+        !caughtUp(&CheckContext::openFunctionAndLocals, functionFailure_)) {
+      failure = formsFailure_.empty() ? functionFailure_ : formsFailure_;
+      return nullptr;
+    }
+    env.checkFunctionBodies = true;
+    env.deleteAll();
+    counts_ = scopeCounts(env);
+    return &env;
+  }
+
+  // After a question whose check kept `declared` (null for none) clean in
+  // the body: a check that changed the scopes otherwise has the
+  // environment made again at the next question.
+  void afterQuestion(norba::Declaration* declared) {
+    if (environment_ == nullptr) return;
+    norba::Scope* declaring = declared != nullptr && openFunction_ != nullptr ? body_ : nullptr;
+    const std::vector<ScopeCount> now = scopeCounts(environment_->env);
+    bool unchanged = now.size() == counts_.size();
+    for (std::size_t i = 0; unchanged && i < now.size(); ++i) {
+      unchanged = now[i].scope == counts_[i].scope &&
+                  (now[i].count == counts_[i].count || now[i].scope == declaring);
+    }
+    if (!unchanged) {
+      discard();
+      return;
+    }
+    keptDeclaration_ = declaring != nullptr ? declared : nullptr;
+    environment_->env.deleteAll();
+  }
+
+  // Drops the environment; the next question makes it again.
+  void discard() {
+    environment_.reset();
+    formsChecked_ = 0;
+    openFunction_ = nullptr;
+    localsChecked_ = 0;
+    keptDeclaration_ = nullptr;
+  }
 
  private:
-  // Declares the forms before the current one (function definitions by their
-  // declarations only), then opens the current function's parameters and
-  // checks its body's declarations so far. Their messages are dropped: only
-  // the question's own count.
-  void enterContext() {
-    if (context.unit == nullptr) return;
-    env.checkFunctionBodies = false;
-    for (norba::OwnerTailListIter<norba::TopForm> it(context.unit->topForms); !it.isDone(); it.adv()) {
-      if (it.data() == context.currentForm) break;
-      if (isContextForm(it.data())) norba::checkTopForm(env, it.data());
+  struct ScopeCount {
+    norba::Scope* scope;
+    int count;
+  };
+
+  static std::vector<ScopeCount> scopeCounts(norba::Env& env) {
+    std::vector<ScopeCount> counts;
+    for (norba::PtrListIter it(env.scopes); !it.isDone(); it.adv()) {
+      auto* scope = static_cast<norba::Scope*>(it.data());
+      counts.push_back({scope, scope->getChangeCount()});
     }
-    if (context.function != nullptr) {
-      context.function->tcheck(env, nullptr);
-      norba::Scope* parameters = env.openScope(norba::SK_PARAMETER, "function parameter bindings");
-      parameters->curFunction = context.function;
-      if (norba::FunctionType* type = context.function->funcType) {
+    return counts;
+  }
+
+  // Runs one step of catching up; a failure of it is kept in `failure` for
+  // the questions that follow, and the environment, left half-checked, is
+  // dropped.
+  bool caughtUp(void (CheckContext::*step)(norba::Env&), std::string& failure) {
+    try {
+      (this->*step)(environment_->env);
+      return true;
+    } catch (const norba::xBase& error) {
+      failure = std::string("the declarations before it do not type-check: ") + error.msg.c_str();
+      discard();
+      return false;
+    }
+  }
+
+  void checkEarlierForms(norba::Env& env) {
+    if (openFunction_ != nullptr) return;
+    for (; formsChecked_ < forms_.size() && forms_[formsChecked_] != currentForm_; ++formsChecked_) {
+      if (isContextForm(forms_[formsChecked_])) norba::checkTopForm(env, forms_[formsChecked_]);
+    }
+  }
+
+  void openFunctionAndLocals(norba::Env& env) {
+    if (function_ == nullptr) return;
+    if (openFunction_ == nullptr) {
+      function_->tcheck(env, nullptr);
+      // Declared now: the forms after it see it.
+      if (formsChecked_ < forms_.size() && forms_[formsChecked_] == currentForm_) ++formsChecked_;
+      parameters_ = env.openScope(norba::SK_PARAMETER, "function parameter bindings");
+      parameters_->curFunction = function_;
+      if (norba::FunctionType* type = function_->funcType) {
         for (norba::PtrListIter it(type->params); !it.isDone(); it.adv()) {
           auto* parameter = static_cast<norba::Variable*>(it.data());
           if (parameter->name) env.enterVariable(parameter);
         }
       }
-      env.openScope(norba::SK_FUNCTION, "function body");
-      for (norba::Declaration* declaration : context.locals) declaration->tcheck(env, norba::DC_S_DECL);
+      body_ = env.openScope(norba::SK_FUNCTION, "function body");
+      openFunction_ = function_;
+      localsChecked_ = 0;
     }
-    env.checkFunctionBodies = true;
-    env.deleteAll();
+    for (; localsChecked_ < locals_.size(); ++localsChecked_) locals_[localsChecked_]->tcheck(env, norba::DC_S_DECL);
   }
+
+  void closeFunction() {
+    if (openFunction_ == nullptr) return;
+    norba::Env& env = environment_->env;
+    if (env.innermostScope() != body_) {
+      discard();
+      return;
+    }
+    env.closeScope(body_);
+    env.closeScope(parameters_);
+    openFunction_ = nullptr;
+  }
+
+  norba::TranslationUnit* unit_;
+  std::vector<norba::TopForm*> forms_;
+  norba::TopForm* currentForm_ = nullptr;
+  norba::Function* function_ = nullptr;
+  std::vector<norba::Declaration*> locals_;
+
+  std::unique_ptr<CheckEnvironment> environment_;
+  std::size_t formsChecked_ = 0;  // forms_ before this index are in the environment
+  norba::Function* openFunction_ = nullptr;  // whose scopes are open
+  norba::Scope* parameters_ = nullptr;
+  norba::Scope* body_ = nullptr;
+  std::size_t localsChecked_ = 0;  // locals_ before this index are in the body scope
+  // The declaration the last question kept and entered, until it is noted.
+  norba::Declaration* keptDeclaration_ = nullptr;
+  std::vector<ScopeCount> counts_;  // of the scopes when the question began
+  // Kept for every later question whose context holds the form that failed.
+  std::string formsFailure_;
+  std::string functionFailure_;
 };
+
+std::unique_ptr<CheckContext> activeContext;
+
+CheckContext& context() {
+  if (activeContext == nullptr) activeContext = std::make_unique<CheckContext>(nullptr);
+  return *activeContext;
+}
+
+// Runs the question in the prepared environment; answers its failure, if any.
+template <class Node, class Ask>
+CheckedReading<Node> ask(Node* question, Ask asking) {
+  CheckedReading<Node> result;
+  result.kept = question;
+  norba::Env* env = context().prepare(result.failure);
+  if (env == nullptr) return result;
+  try {
+    asking(*env, result);
+  } catch (...) {
+    context().discard();
+    throw;
+  }
+  result.failure = firstError(*env);
+  return result;
+}
 
 }  // namespace
 
-void beginCheckContext(norba::TranslationUnit* root) { context = CheckContext{root, nullptr, nullptr, {}}; }
-
-void enterCheckedForm(norba::TopForm* form, norba::Function* function) {
-  context.currentForm = form;
-  context.function = function;
-  context.locals.clear();
+CheckContextScope::CheckContextScope(norba::TranslationUnit* root) {
+  activeContext = std::make_unique<CheckContext>(root);
 }
 
-void noteCheckedLocalDeclaration(norba::Declaration* declaration) {
-  if (context.function != nullptr) context.locals.push_back(declaration);
-}
+CheckContextScope::~CheckContextScope() { activeContext.reset(); }
+
+void enterCheckedForm(norba::TopForm* form, norba::Function* function) { context().enterForm(form, function); }
+
+void noteCheckedLocalDeclaration(norba::Declaration* declaration) { context().noteLocal(declaration); }
 
 CheckedReading<norba::Statement> typeCheckedStatement(norba::Statement* statement) {
-  FreshCheck check;
-  CheckedReading<norba::Statement> result;
-  result.kept = statement;
-  if (!check.contextFailure.empty()) {
-    result.failure = check.contextFailure;
-    return result;
-  }
-  result.kept = statement->tcheck(check.env);
-  result.failure = check.failure();
+  CheckedReading<norba::Statement> result =
+      ask(statement, [](norba::Env& env, CheckedReading<norba::Statement>& reading) {
+        reading.kept = reading.kept->tcheck(env);
+      });
+  norba::Statement* kept = result.kept;
+  const bool declares = result.failure.empty() && kept->ambiguity == nullptr && kept->isS_decl();
+  context().afterQuestion(declares ? kept->asS_decl()->decl : nullptr);
   return result;
 }
 
 CheckedReading<norba::Expression> typeCheckedExpression(norba::Expression* expression,
                                                         norba::SourceLocation location) {
-  FreshCheck check;
-  check.env.setLocation(location);
-  CheckedReading<norba::Expression> result;
-  result.kept = expression;
-  if (!check.contextFailure.empty()) {
-    result.failure = check.contextFailure;
-    return result;
-  }
-  expression->tcheck(check.env, result.kept);
-  result.failure = check.failure();
+  CheckedReading<norba::Expression> result =
+      ask(expression, [location](norba::Env& env, CheckedReading<norba::Expression>& reading) {
+        env.setLocation(location);
+        reading.kept->tcheck(env, reading.kept);
+      });
+  context().afterQuestion(nullptr);
   return result;
 }
 

@@ -79,7 +79,7 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
 
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   TranslationUnit* unit = makeTranslationUnit();
-  beginCheckContext(root);
+  CheckContextScope checking(root);
   recordUntranslatedInto(unit, nullptr);
   if (root == nullptr) return unit;
   for (norba::OwnerTailListIter<norba::TopForm> it(root->topForms); !it.isDone(); it.adv()) {

@@ -491,6 +491,17 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
        "(unknown)((unknown)(T) - (unknown)(x)) (unknown)(y) = # (unknown)((unknown)(T) * (unknown)(p)) (unknown)(y) = #",
        {}, {}},
       {"void f(int x, double y) {\n y = (U)-x; }", "_nop_ (unknown)(y) = #", {}, {"ambiguous expression@2"}},
+      // The context grows from question to question: a function's locals
+      // end with it, and a declaration a question kept is known to the next.
+      {"typedef int A;\nvoid f(void) {\n int A;\n A * x;\n}\nvoid g(void) {\n A *q;\n q = 0;\n}",
+       "(unknown)(q) = (int32)(0.000000)", {"q: pointer to int32"}, {}},
+      {"typedef int A;\nvoid f(void) {\n A *p;\n A *q;\n p * q;\n p = q;\n}", "(unknown)(p) = (unknown)(q)",
+       {"p: pointer to int32", "q: pointer to int32"}, {}},
+      // A reading that declared a name before it failed leaves no trace for
+      // the questions after it: "p" stays unknown.
+      {"typedef int A; typedef int B;\nvoid f(void) {\n A *p, q = B;\n A *r;\n p * r;\n r = 0;\n}",
+       "(unknown)(r) = (int32)(0.000000)", {"r: pointer to int32"},
+       {"ambiguous statement@3", "ambiguous statement@5"}},
   };
   for (const auto& c : cases) {
     TranslationUnit* unit = translateSource(c.source);
