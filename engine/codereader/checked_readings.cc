@@ -1,5 +1,6 @@
 #include "engine/codereader/checked_readings.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -48,10 +49,10 @@ struct CheckEnvironment {
 
 // The context of one translation. The forms before the current one are
 // checked into the environment with function bodies skipped, in order and
-// each once; the current function's declaration, its parameter scope and
-// its body scope are opened once, and its body's declarations checked into
-// the body scope as questions come. Their messages are dropped: only the
-// question's own count.
+// each once; the current function's declaration and its parameter scope are
+// opened once, and the scopes of its blocks follow the blocks in sight, each
+// taking its declarations as questions come. Their messages are dropped:
+// only the question's own count.
 class CheckContext {
  public:
   explicit CheckContext(norba::TranslationUnit* unit) : unit_(unit) {
@@ -66,6 +67,7 @@ class CheckContext {
     currentForm_ = form;
     function_ = function;
     locals_.clear();
+    depth_ = 0;
     localsChecked_ = 0;
     keptDeclaration_ = nullptr;
     functionFailure_.clear();
@@ -73,15 +75,31 @@ class CheckContext {
 
   void noteLocal(norba::Declaration* declaration) {
     if (function_ == nullptr) return;
-    locals_.push_back(declaration);
+    locals_.push_back({declaration, depth_});
     if (keptDeclaration_ == nullptr) return;
-    // The declaration a question kept is in the body scope already.
+    // The declaration a question kept is in the block's scope already.
     if (declaration == keptDeclaration_ && localsChecked_ + 1 == locals_.size()) {
       localsChecked_ = locals_.size();
     } else {
       discard();
     }
     keptDeclaration_ = nullptr;
+  }
+
+  // A block of the body begins; answers how many declarations are in sight.
+  std::size_t enterBlock() {
+    ++depth_;
+    return locals_.size();
+  }
+
+  // The block that began with `noted` declarations in sight ends, and its
+  // scope with it.
+  void leaveBlock(std::size_t noted) {
+    if (locals_.size() > noted) locals_.resize(noted);
+    localsChecked_ = std::min(localsChecked_, locals_.size());
+    keptDeclaration_ = nullptr;
+    --depth_;
+    if (environment_ != nullptr && openFunction_ != nullptr) holdBlocks(environment_->env, depth_);
   }
 
   // The environment ready for a question, its messages dropped; null, with
@@ -92,13 +110,16 @@ class CheckContext {
       return nullptr;
     }
     if (environment_ == nullptr) environment_ = std::make_unique<CheckEnvironment>(unit_);
-    norba::Env& env = environment_->env;
-    env.checkFunctionBodies = false;
+    environment_->env.checkFunctionBodies = false;
     if (!caughtUp(&CheckContext::checkEarlierForms, formsFailure_) ||
         !caughtUp(&CheckContext::openFunctionAndLocals, functionFailure_)) {
       failure = formsFailure_.empty() ? functionFailure_ : formsFailure_;
       return nullptr;
     }
+    // A scope found out of place dropped the environment: it is made again
+    // from the start, where every scope is opened in order.
+    if (environment_ == nullptr) return prepare(failure);
+    norba::Env& env = environment_->env;
     env.checkFunctionBodies = true;
     env.deleteAll();
     counts_ = scopeCounts(env);
@@ -110,7 +131,8 @@ class CheckContext {
   // environment made again at the next question.
   void afterQuestion(norba::Declaration* declared) {
     if (environment_ == nullptr) return;
-    norba::Scope* declaring = declared != nullptr && openFunction_ != nullptr ? body_ : nullptr;
+    norba::Scope* declaring =
+        declared != nullptr && openFunction_ != nullptr && !blocks_.empty() ? blocks_.back() : nullptr;
     const std::vector<ScopeCount> now = scopeCounts(environment_->env);
     bool unchanged = now.size() == counts_.size();
     for (std::size_t i = 0; unchanged && i < now.size(); ++i) {
@@ -130,11 +152,17 @@ class CheckContext {
     environment_.reset();
     formsChecked_ = 0;
     openFunction_ = nullptr;
+    blocks_.clear();
     localsChecked_ = 0;
     keptDeclaration_ = nullptr;
   }
 
  private:
+  // A declaration in sight and the depth of its block (1 for the body's own).
+  struct Local {
+    norba::Declaration* declaration;
+    int depth;
+  };
   struct ScopeCount {
     norba::Scope* scope;
     int count;
@@ -184,21 +212,44 @@ class CheckContext {
           if (parameter->name) env.enterVariable(parameter);
         }
       }
-      body_ = env.openScope(norba::SK_FUNCTION, "function body");
       openFunction_ = function_;
+      blocks_.clear();
       localsChecked_ = 0;
     }
-    for (; localsChecked_ < locals_.size(); ++localsChecked_) locals_[localsChecked_]->tcheck(env, norba::DC_S_DECL);
+    for (; localsChecked_ < locals_.size(); ++localsChecked_) {
+      if (!holdBlocks(env, locals_[localsChecked_].depth)) return;
+      locals_[localsChecked_].declaration->tcheck(env, norba::DC_S_DECL);
+    }
+    holdBlocks(env, depth_);
+  }
+
+  // Opens or closes block scopes until `depth` are open, the body's first;
+  // false, with the environment dropped, when a scope to close is not the
+  // innermost one.
+  bool holdBlocks(norba::Env& env, int depth) {
+    const auto wanted = static_cast<std::size_t>(std::max(depth, 0));
+    while (blocks_.size() > wanted) {
+      if (env.innermostScope() != blocks_.back()) {
+        discard();
+        return false;
+      }
+      env.closeScope(blocks_.back());
+      blocks_.pop_back();
+    }
+    while (blocks_.size() < wanted) {
+      blocks_.push_back(env.openScope(norba::SK_FUNCTION, blocks_.empty() ? "function body" : "block"));
+    }
+    return true;
   }
 
   void closeFunction() {
     if (openFunction_ == nullptr) return;
     norba::Env& env = environment_->env;
-    if (env.innermostScope() != body_) {
+    if (!holdBlocks(env, 0)) return;
+    if (env.innermostScope() != parameters_) {
       discard();
       return;
     }
-    env.closeScope(body_);
     env.closeScope(parameters_);
     openFunction_ = nullptr;
   }
@@ -207,14 +258,15 @@ class CheckContext {
   std::vector<norba::TopForm*> forms_;
   norba::TopForm* currentForm_ = nullptr;
   norba::Function* function_ = nullptr;
-  std::vector<norba::Declaration*> locals_;
+  std::vector<Local> locals_;  // in sight, in source order
+  int depth_ = 0;  // of the block being translated
 
   std::unique_ptr<CheckEnvironment> environment_;
   std::size_t formsChecked_ = 0;  // forms_ before this index are in the environment
   norba::Function* openFunction_ = nullptr;  // whose scopes are open
   norba::Scope* parameters_ = nullptr;
-  norba::Scope* body_ = nullptr;
-  std::size_t localsChecked_ = 0;  // locals_ before this index are in the body scope
+  std::vector<norba::Scope*> blocks_;  // the open block scopes, outermost first
+  std::size_t localsChecked_ = 0;  // locals_ before this index are in their scopes
   // The declaration the last question kept and entered, until it is noted.
   norba::Declaration* keptDeclaration_ = nullptr;
   std::vector<ScopeCount> counts_;  // of the scopes when the question began
@@ -258,6 +310,10 @@ CheckContextScope::~CheckContextScope() { activeContext.reset(); }
 void enterCheckedForm(norba::TopForm* form, norba::Function* function) { context().enterForm(form, function); }
 
 void noteCheckedLocalDeclaration(norba::Declaration* declaration) { context().noteLocal(declaration); }
+
+CheckedBlock::CheckedBlock() : noted_(context().enterBlock()) {}
+
+CheckedBlock::~CheckedBlock() { context().leaveBlock(noted_); }
 
 CheckedReading<norba::Statement> typeCheckedStatement(norba::Statement* statement) {
   CheckedReading<norba::Statement> result =

@@ -17,7 +17,7 @@ failing status. A package whose mutants.json lists "unsupported" forms
 and no block but those may fail.
 
 For every mutant of the package's mutants.json (one replacement in one file of
-a copy of the package): the replaced text occurs once, the snippets it names
+a copy of the package, and the further ones it lists under "also"): the replaced text occurs once, the snippets it names
 occur once in the mutated <model>.c, and the mutated code still compiles.
 With --mutants each mutant is also inspected: the runner must exit 1, a
 failing MODEL_VERIFICATION_STATUS row must name the mutant's block, and, when
@@ -89,13 +89,28 @@ def first_difference(expected, actual):
     return "%d values printed, %d expected" % (len(actual), len(expected))
 
 
+def model_file_of(folder):
+    """The package's model file: <folder name>.json, else the one model file the folder holds (a
+    top model named otherwise); None when there is no such file."""
+    named = os.path.join(folder, os.path.basename(folder) + ".json")
+    if os.path.exists(named):
+        return named
+    others = [f for f in sorted(os.listdir(folder)) if f.endswith(".json") and f != "mutants.json"]
+    return os.path.join(folder, others[0]) if len(others) == 1 else None
+
+
 class Package:
     def __init__(self, folder):
         self.folder = os.path.abspath(folder)
-        self.name = os.path.basename(self.folder)
-        self.model_path = os.path.join(self.folder, self.name + ".json")
+        self.model_path = model_file_of(self.folder)
+        if self.model_path is None:
+            raise Failure("%s holds no model file" % self.folder)
         self.model = load_json(self.model_path)
+        # The generated files are named after the model, which may differ from the folder's name.
+        self.name = self.model["model"]
         self.code_folder = self.model["codeFolder"]
+        # Where the code finds its headers besides its own folder (a referenced model's code).
+        self.header_folders = [self.model["headerFolder"]] if "headerFolder" in self.model else []
         self.bids = {block["properties"]["Name"]: block["bid"] for block in self.model.get("blocks", {}).values()}
         mutants_path = os.path.join(self.folder, "mutants.json")
         listed = load_json(mutants_path) if os.path.exists(mutants_path) else {}
@@ -107,20 +122,22 @@ class Package:
         return os.path.join(root, self.code_folder, self.name + ".c")
 
     def copy_to(self, target, mutant=None):
-        """Copies the package to target, with the mutant's replacement made when one is given."""
+        """Copies the package to target, with the replacements of the mutant (its own and those it
+        lists under "also") made when one is given."""
         shutil.rmtree(target, ignore_errors=True)
         shutil.copytree(self.folder, target)
         if mutant is None:
             return
-        path = os.path.join(target, mutant["file"])
-        with open(path, encoding="utf-8") as source:
-            text = source.read()
-        count = text.count(mutant["replace"])
-        if count != 1:
-            raise Failure("mutant %s: the text to replace occurs %d times in %s" % (mutant["name"], count,
-                                                                                   mutant["file"]))
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(text.replace(mutant["replace"], mutant["with"]))
+        for change in [mutant] + mutant.get("also", []):
+            path = os.path.join(target, change["file"])
+            with open(path, encoding="utf-8") as source:
+                text = source.read()
+            count = text.count(change["replace"])
+            if count != 1:
+                raise Failure("mutant %s: the text to replace occurs %d times in %s" % (mutant["name"], count,
+                                                                                       change["file"]))
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text.replace(change["replace"], change["with"]))
 
 
 class Checker:
@@ -144,10 +161,14 @@ class Checker:
             return
         code = os.path.join(root, self.package.code_folder)
         sources = sorted(os.path.join(code, f) for f in os.listdir(code) if f.endswith(".c"))
-        flags = ["-std=c99", "-fsyntax-only", "-I", code] + (["-Wall", "-Werror"] if strict else ["-w"])
+        flags = ["-std=c99", "-fsyntax-only"] + self.includes(root) + (["-Wall", "-Werror"] if strict else ["-w"])
         result = subprocess.run([self.compiler] + flags + sources, capture_output=True, text=True)
         if result.returncode != 0:
             raise Failure("the code in %s does not compile:\n%s" % (code, result.stderr))
+
+    def includes(self, root):
+        folders = [self.package.code_folder] + self.package.header_folders
+        return [flag for folder in folders for flag in ("-I", os.path.join(root, folder))]
 
     def behaviour(self, root, label, strict):
         """(expected, actual) outputs and states of the model and of the code at root over the
@@ -162,9 +183,11 @@ class Checker:
             if os.path.exists(os.path.join(code, header)):
                 with open(os.path.join(code, header), encoding="utf-8") as source:
                     headers += source.read()
+        # The model file at root: a mutant may change it too.
+        model = load_json(os.path.join(root, os.path.basename(self.package.model_path)))
         try:
-            simulator = simulate.Simulator(self.package.model, headers, "")
-            driver = simulate.Driver(self.package.model, simulator)
+            simulator = simulate.Simulator(model, headers, "")
+            driver = simulate.Driver(model, simulator)
             steps = simulate.test_inputs(simulator, self.package.name)
             expected = driver.expected(steps, simulator.initial_states())
         except simulate.Unsupported as reason:
@@ -179,8 +202,8 @@ class Checker:
         sources = sorted(os.path.join(code, f) for f in os.listdir(code) if f.endswith(".c"))
         program = os.path.join(folder, "driver")
         warnings = ["-Wall", "-Werror"] if strict else ["-w"]
-        built = subprocess.run([self.compiler, "-std=c99", "-O0"] + warnings + ["-I", code,
-                                os.path.join(folder, "driver.c")] + sources + ["-lm", "-o", program],
+        built = subprocess.run([self.compiler, "-std=c99", "-O0"] + warnings + self.includes(root) +
+                               [os.path.join(folder, "driver.c")] + sources + ["-lm", "-o", program],
                                capture_output=True, text=True)
         if built.returncode != 0:
             raise Failure("%s: the code does not compile with the behaviour driver:\n%s" % (label, built.stderr))
@@ -195,7 +218,7 @@ class Checker:
         shutil.rmtree(run_folder, ignore_errors=True)
         os.makedirs(os.path.join(run_folder, "tmp"))
         result_path = os.path.join(run_folder, "result.tvf")
-        command = [self.runner, os.path.join(root, self.package.name + ".json"), "--result", result_path,
+        command = [self.runner, os.path.join(root, os.path.basename(self.package.model_path)), "--result", result_path,
                    "--temp-dir", os.path.join(run_folder, "tmp")]
         try:
             result = subprocess.run(command, cwd=run_folder, capture_output=True, text=True, timeout=RUN_SECONDS)

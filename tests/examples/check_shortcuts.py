@@ -159,7 +159,7 @@ def compare(label, runs):
 def check(runner, package, work, label, mutant=None):
     root = os.path.join(work, label, "package")
     package.copy_to(root, mutant)
-    model_file = os.path.join(root, package.name + ".json")
+    model_file = os.path.join(root, os.path.basename(package.model_path))
     code_folder = os.path.join(root, package.code_folder)
     run_folder = os.path.join(work, label, "run")
     for verbose in (False, True):
