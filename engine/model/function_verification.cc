@@ -268,10 +268,19 @@ std::uint32_t BZModel::verifyInterface(BZInterface* interface, CFunction* code, 
 std::vector<std::string> BZModel::collectArgumentNames(const BZInterface* interface) const {
   std::vector<std::string> names;
   if (interface == nullptr) return names;
+  const bool blockSignals = interface == outputInterface_ && updateReadsBlockSignals();
   for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
-    if (interface->isOutputArgument(i) || interface->isDWorkArgument(i)) names.push_back(interface->getArgumentName(i));
+    if (interface->isOutputArgument(i) || interface->isDWorkArgument(i) ||
+        (blockSignals && interface->isBlockIOArgument(i))) {
+      names.push_back(interface->getArgumentName(i));
+    }
   }
   return names;
+}
+
+bool BZModel::updateReadsBlockSignals() const {
+  return updateInterface_ != nullptr && updateInterface_->isDefined() &&
+         bindingInterface(CodeInfoUpdate) == updateInterface_ && !updateInterface_->blockIO().getDeclarations().empty();
 }
 
 std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer* modelSlicer, Slicer* codeSlicer,
