@@ -364,6 +364,11 @@ std::uint32_t BZModel::matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, b
     if (verboseFlag) std::cout << code->getName() << " --> " << "error: unexpected func found " << std::endl;
     recordUnlinkedSlice(code, false, kind);
     ++failures;
+    // A function the model calls, called once more: the blocks that call
+    // it fail with it.
+    for (Slice* model : modelCalls) {
+      if (matched.count(model) != 0 && model->getName() == code->getName()) recordUnlinkedSlice(model, true, kind);
+    }
   }
   return failures;
 }
