@@ -213,6 +213,12 @@ class BZModel : public Object {
   // (in order, or each over the whole code list), compares each pair and
   // counts the mismatches and the calls left without a partner.
   std::uint32_t matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, bool ordered, const std::string& kind);
+  // The position of the code call that partners the model call among those
+  // before `cursor` that are not matched yet: of the calls of its name, the
+  // last that compares equal, else the last; the list's size when none has
+  // its name.
+  static std::size_t findPartner(Slice& model, const std::vector<Slice*>& codeCalls, std::size_t cursor,
+                                 const std::set<const Slice*>& matched);
   // With the verbose switch: the code function into "<name>_cg.txt".
   void dumpCodeFunction(const CFunction* code) const;
 

@@ -342,13 +342,13 @@ std::uint32_t BZModel::matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, b
     if (!ordered) cursor = codeCalls.size();
     Slice* model = modelCalls[m];
     if (verboseFlag) std::cout << model->getName() << " : " << std::endl;
-    Slice* partner = nullptr;
-    while (cursor > 0 && partner == nullptr) {
-      Slice* candidate = codeCalls[--cursor];
-      if (matched.count(candidate) == 0 && candidate->getName() == model->getName()) partner = candidate;
+    const std::size_t partnerAt = findPartner(*model, codeCalls, cursor, matched);
+    if (partnerAt == codeCalls.size()) {
+      cursor = 0;
+      break;
     }
-    if (partner == nullptr) break;
-    ++cursor;  // just after the partner: the next ordered search starts there
+    Slice* partner = codeCalls[partnerAt];
+    cursor = partnerAt + 1;  // just after the partner: the next ordered search starts there
     matched.insert(model);
     matched.insert(partner);
     if (!compareSlices(model, partner, kind)) ++failures;
@@ -371,6 +371,21 @@ std::uint32_t BZModel::matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, b
     }
   }
   return failures;
+}
+
+// Several calls of one function (instances of one referenced model) may
+// stand in another order; the one that compares equal is the partner.
+std::size_t BZModel::findPartner(Slice& model, const SliceList& codeCalls, std::size_t cursor,
+                                 const std::set<const Slice*>& matched) {
+  std::size_t first = codeCalls.size();
+  for (std::size_t at = cursor; at-- > 0;) {
+    Slice* candidate = codeCalls[at];
+    if (matched.count(candidate) != 0 || candidate->getName() != model.getName()) continue;
+    if (first == codeCalls.size()) first = at;
+    Verifier trial(&model, candidate, true, "");
+    if (trial.compare(model.getRoot(), candidate->getRoot())) return at;
+  }
+  return first;
 }
 
 // The failure is counted by the caller.
