@@ -279,6 +279,10 @@ class BZModel : public Object {
   void declareArguments(const BZInterface* interface);
   // The record of a slice without a partner in the report data.
   void recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind);
+  // A code call the model does not make, given the address of an output or
+  // a state (or a pointer to one): the model slices of what it may write
+  // there are recorded as not verified, so that their blocks fail with it.
+  void failWrittenThrough(const Slice& codeCall, const Slicer& modelSlicer, const std::string& kind);
 
   // Keeps the code information once read for the rest of the inspection.
   CodeInfoMemo codeInfoMemo_;

@@ -16,6 +16,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/link_table.h"
+#include "engine/ir/lvalue_paths.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_interface.h"
@@ -369,8 +370,54 @@ std::uint32_t BZModel::matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, b
     for (Slice* model : modelCalls) {
       if (matched.count(model) != 0 && model->getName() == code->getName()) recordUnlinkedSlice(model, true, kind);
     }
+    failWrittenThrough(*code, *modelSlicer, kind);
   }
   return failures;
+}
+
+namespace {
+
+// The call that a call slice evaluates, under the controls it runs under.
+const ExpressionImpl* calleeCall(const Slice& slice) {
+  const ExpressionImpl* value = slice.getRoot() != nullptr ? slice.getRoot()->getOperand(1) : nullptr;
+  while (value != nullptr && value->getKind() == Kind::PhiOpnd) value = value->getOperand(0);
+  return value != nullptr && value->getKind() == Kind::Func ? value : nullptr;
+}
+
+// The access paths that a call argument lets the callee write below: the
+// location whose address it is, or what a pointer or array points to.
+std::vector<std::string> pathsReachedThrough(const ExpressionImpl* argument) {
+  while (argument != nullptr && argument->getKind() == Kind::Cast) argument = argument->getOperand(0);
+  if (argument == nullptr || rootVariableName(argument).empty()) return {};
+  if (argument->getKind() == Kind::AddressOf) return {identifierPathOf(argument->getOperand(0))};
+  const std::string path = identifierPathOf(argument);
+  return {"*" + path, path};
+}
+
+bool isWithin(const std::string& path, const std::string& prefix) {
+  return path.compare(0, prefix.size(), prefix) == 0 &&
+         (path.size() == prefix.size() || path[prefix.size()] == '.' || path[prefix.size()] == '[');
+}
+
+}  // namespace
+
+void BZModel::failWrittenThrough(const Slice& codeCall, const Slicer& modelSlicer, const std::string& kind) {
+  const ExpressionImpl* call = calleeCall(codeCall);
+  if (call == nullptr) return;
+  std::vector<std::string> prefixes;
+  for (std::size_t i = 0; i < call->getOperandCount(); ++i) {
+    for (const std::string& path : pathsReachedThrough(call->getOperand(i))) prefixes.push_back(path);
+  }
+  for (Slice* model : modelSlicer.assignmentSlices()) {
+    const ExpressionImpl* target = model->getRoot() != nullptr ? model->getRoot()->getOperand(0) : nullptr;
+    if (target == nullptr || !isLValueKind(target)) continue;
+    const std::string path = identifierPathOf(target);
+    for (const std::string& prefix : prefixes) {
+      if (!isWithin(path, prefix)) continue;
+      recordUnlinkedSlice(model, true, kind);
+      break;
+    }
+  }
 }
 
 // Several calls of one function (instances of one referenced model) may
