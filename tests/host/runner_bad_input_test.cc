@@ -103,6 +103,8 @@ const BadInput kBadInputs[] = {
     {"TruncatedJson", [](Package& p) { p.modelText = p.model.dump().substr(0, 200); }, "not a JSON document"},
     {"EmptyFile", [](Package& p) { p.modelText = " "; }, "not a JSON document"},
     {"BinaryBytes", [](Package& p) { p.modelText = std::string("\xff\xfe\x00\x01garbage", 11); }, "not a JSON document"},
+    {"NulByteAfterTheDocument", [](Package& p) { p.modelText = p.model.dump() + std::string(1, '\0') + "{}"; },
+     "not a JSON document (a NUL byte at line 1, column"},
     {"DocumentIsAnArray", [](Package& p) { p.modelText = "[1, 2]"; }, "field '(document)': expected an object"},
     {"RepeatedKey", [](Package& p) { p.modelText = withRepeatedKey(p.model, "model"); },
      "field 'model': the key is given twice"},
