@@ -78,6 +78,34 @@ HELPERS = {
                 "  return y;\n"),
 }
 
+# Integer division of two int16 values: the quotient rounded toward zero, toward minus infinity,
+# toward plus infinity or to the nearest (halves upward); a zero divisor gives the int16 limit in
+# the dividend's direction. The result is narrowed to int16 (-32768 / -1 wraps).
+DIVISION_ZERO = ("  if (denominator == 0) {\n"
+                 "    return (int16_T)(numerator >= 0 ? 32767 : -32768);\n"
+                 "  }\n"
+                 "\n")
+for _name, _adjust in [("div_s16s32", ""),
+                       ("div_s16s32_floor", "  if ((remainder != 0) && ((remainder < 0) != (denominator < 0))) {\n"
+                                            "    quotient = quotient - 1;\n"
+                                            "  }\n"),
+                       ("div_ceiling_s16", "  if ((remainder != 0) && ((remainder < 0) == (denominator < 0))) {\n"
+                                           "    quotient = quotient + 1;\n"
+                                           "  }\n"),
+                       ("div_nearest_s16", "  if ((remainder < 0) != (denominator < 0)) {\n"
+                                           "    if (2 * (remainder < 0 ? -remainder : remainder) >\n"
+                                           "        (denominator < 0 ? -denominator : denominator)) {\n"
+                                           "      quotient = quotient - 1;\n"
+                                           "    }\n"
+                                           "  } else if (2 * (remainder < 0 ? -remainder : remainder) >=\n"
+                                           "             (denominator < 0 ? -denominator : denominator)) {\n"
+                                           "    quotient = quotient + 1;\n"
+                                           "  }\n")]:
+    HELPERS[_name] = ("int16_T %s(int32_T numerator, int32_T denominator)" % _name,
+                      DIVISION_ZERO + "  int32_T quotient = numerator / denominator;\n" +
+                      ("  int32_T remainder = numerator % denominator;\n" + _adjust if _adjust else "") +
+                      "  return (int16_T)quotient;\n")
+
 CONFIG_SOLVER = {"component": "Solver", "properties": {
     "SolverType": {"type": "enum", "value": "Fixed-step", "values": ["Variable-step", "Fixed-step"]},
     "FixedStep": "0.01"}}
@@ -484,7 +512,7 @@ class Model:
                  "P_%s_T %s_P = {" % (self.name, self.name)]
         for position, member in enumerate(self.parameters):
             separator = "," if position + 1 < len(self.parameters) else ""
-            numbers = [c_number(v, member.type_name) for v in member.values]
+            numbers = [self.initializer(member.type_name, v) for v in member.values]
             if member.count > 1:
                 value = "{ " + ", ".join(numbers) + " }"
             else:
@@ -494,6 +522,14 @@ class Model:
             lines.append(" " * 40 + "*/")
         lines.extend(["};", ""])
         return "\n".join(lines)
+
+    def initializer(self, type_name, value):
+        """The C initialiser of one value: a bus takes the number in every member, as the host
+        sets a structure from one number."""
+        for bus, members in self.bus_types:
+            if bus == type_name:
+                return "{ " + ", ".join(self.initializer(t, value) for t, _ in members) + " }"
+        return c_number(value, type_name)
 
     def types_file(self):
         guard = "%s_TYPES_H" % self.name.upper()

@@ -226,3 +226,65 @@ off = m.constant("Off", "0")
 power = m.switch("Power", on.out(), heat.out(), off.out(), "u2 ~= 0", "0")
 m.outport("Heater", power.out())
 m.outport("Heating", heat.out())
+
+# ---------------------------------------------------------------- forms the model side holds only in part
+
+m = package("rounding_modes", "Data Type Conversion from double to int16 in each rounding mode: Zero verifies; "
+            "Ceiling, Nearest, Round and Convergent have no model form and fail with a row naming the mode")
+u = m.inport("In1")
+for mode in ("Zero", "Ceiling", "Nearest", "Round", "Convergent"):
+    convert = m.add("DataTypeConversion", "To " + mode, [u], [("int16", 1)], RndMeth=mode,
+                    SaturateOnIntegerOverflow=True, OutDataTypeStr="int16")
+    m.outport("Out" + mode, convert.out())
+
+m = package("product_rounding", "int16 quotients in each rounding mode: Zero and Floor verify through the division "
+            "helpers; Nearest and Ceiling have no model form and fail with a row naming the mode")
+a, b = m.inport("In1", "int16"), m.inport("In2", "int16")
+for mode in ("Zero", "Floor", "Nearest", "Ceiling"):
+    quotient = m.add("Product", "Divide " + mode, [a, b], [("int16", 1)], Inputs="*/", RndMeth=mode,
+                     SaturateOnIntegerOverflow=False)
+    m.outport("Out" + mode, quotient.out())
+for helper in ("div_s16s32", "div_s16s32_floor", "div_nearest_s16", "div_ceiling_s16"):
+    m.uses_helper(helper)
+
+m = package("logic_mixed_types", "Logical Operators on a boolean and an int8: each input is tested at its own type")
+flag, count = m.inport("In1", "boolean"), m.inport("In2", "int8")
+either = m.add("Logic", "Xor", [flag, count], [("boolean", 1)], Operator="XOR")
+same = m.add("Logic", "Nxor", [count, flag], [("boolean", 1)], Operator="NXOR")
+m.outport("Out1", either.out())
+m.outport("Out2", same.out())
+
+m = package("minmax_vector", "MinMax of one vector input: the minimum of three doubles, the maximum of four int16")
+u, v = m.inport("In1", "double", 3), m.inport("In2", "int16", 4)
+smallest = m.add("MinMax", "Min", [u], [("double", 1)], Function="min", RndMeth="Floor",
+                 SaturateOnIntegerOverflow=False)
+largest = m.add("MinMax", "Max", [v], [("int16", 1)], Function="max", RndMeth="Floor",
+                SaturateOnIntegerOverflow=False)
+m.outport("Out1", smallest.out())
+m.outport("Out2", largest.out())
+
+m = package("unit_delay_bus", "Unit Delay of a nested bus whose initial value 5 sets every member", step=True)
+telemetry = m.bus("Telemetry", [("double", "pos"), ("double", "vel")])
+frame = m.bus("Frame", [(telemetry, "meas"), ("int16", "count")])
+u = m.inport("In1", frame)
+delay = m.unit_delay("Unit Delay", u, "5")
+m.outport("Out1", delay.out())
+
+# ---------------------------------------------------------------- locations reached through pointers
+
+m = package("pointer_output", "Outputs written through a local pointer and as the first element of "
+            "their pointer argument")
+a, b = m.inport("In1"), m.inport("In2")
+scaled = m.gain("Gain", a, "2.5")
+total = m.sum("Sum", a, b)
+m.outport("Out1", scaled.out())
+m.outport("Out2", total.out())
+
+m = package("pointer_state", "A block signal and a state written and read through local pointers to "
+            "their members", step=True)
+u = m.inport("In1")
+delay = m.unit_delay("Unit Delay", text="0")
+total = m.sum("Sum", u, delay.out())
+m.signal(total)
+m.outport("Out1", total.out())
+m.connect(delay, 0, total.out())

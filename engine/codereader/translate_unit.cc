@@ -1,6 +1,7 @@
 #include "engine/codereader/translate_unit.h"
 
 #include "engine/codereader/checked_readings.h"
+#include "engine/codereader/pointer_targets.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_statements.h"
 #include "engine/codereader/translate_types.h"
@@ -73,6 +74,7 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   }
   blockStackPop();
   function->resolveTypes();
+  resolvePointerTargets(*function);
 }
 
 }  // namespace

@@ -56,7 +56,11 @@ std::string sourceText(const norba::Expression* source) {
 }
 
 void recordUntranslated(const std::string& construct, const std::string& text) {
-  const BZCode* where = makeSourceTag(currentLocation);
+  recordUntranslatedAt(construct, text, nullptr);
+}
+
+void recordUntranslatedAt(const std::string& construct, const std::string& text, const BZCode* line) {
+  const BZCode* where = line != nullptr ? line : makeSourceTag(currentLocation);
   UntranslatedConstruct record{construct, text, where->getFileName(), where->getLine()};
   if (verboseFlag) {
     const std::string holder = recordingFunction != nullptr ? recordingFunction->getName() : "file scope";

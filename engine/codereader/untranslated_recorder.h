@@ -19,6 +19,7 @@ class Expression;
 
 namespace DVIR {
 
+class BZCode;
 class CFunction;
 class ExpressionImpl;
 class TranslationUnit;
@@ -52,6 +53,10 @@ std::string sourceText(const norba::Expression* source);
 
 // Records the construct with its source text (which may be empty).
 void recordUntranslated(const std::string& construct, const std::string& text);
+// The same at the given line of the generated code (not owned), for the
+// checks that run over the translated function; null gives the location
+// that records carry now.
+void recordUntranslatedAt(const std::string& construct, const std::string& text, const BZCode* line);
 
 // Records the construct with the printed text of `source` (may be null) and
 // returns a new placeholder node to stand where it was.

@@ -127,23 +127,26 @@ bool BZModel::readBlockList(const std::string& hostFunctionName) {
 bool BZModel::buildFunctions() {
   const bool ovtTarget = configuration_ != nullptr && configuration_->isOVTTarget();
   // Per function kind: whether the block has it, the interface it is built
-  // with, the block's body, its build operation and the model's body.
+  // with, the block's body, its build operation, the model's body and the
+  // word of the function whose verification that body joins.
   const struct {
     bool (BZBlock::*has)() const;
     BZModelInterface* interface;
     StatCompImpl* (BZBlock::*body)() const;
     void (BZBlock::*build)();
     StatCompImpl& target;
+    const char* verifiedIn;
   } kinds[] = {
-      {&BZBlock::hasOutputFunction, outputInterface_, &BZBlock::getOutputBody, &BZBlock::buildOutput, outputBody_},
+      {&BZBlock::hasOutputFunction, outputInterface_, &BZBlock::getOutputBody, &BZBlock::buildOutput, outputBody_,
+       "output"},
       {&BZBlock::hasUpdateFunction, ovtTarget ? outputInterface_ : updateInterface_, &BZBlock::getUpdateBody,
-       &BZBlock::buildUpdate, updateBody_},
+       &BZBlock::buildUpdate, updateBody_, ovtTarget ? "output" : "update"},
       {&BZBlock::hasRegistrationFunction, initializeInterface_, &BZBlock::getRegistrationBody,
-       &BZBlock::buildRegistration, initializeBody_},
+       &BZBlock::buildRegistration, initializeBody_, "initialize"},
       {&BZBlock::hasStartFunction, notTopModel_ ? startInterface_ : initializeInterface_, &BZBlock::getStartBody,
-       &BZBlock::buildStart, startBody_},
+       &BZBlock::buildStart, startBody_, notTopModel_ ? "start" : "initialize"},
       {&BZBlock::hasInitFunction, notTopModel_ ? initInterface_ : initializeInterface_, &BZBlock::getInitBody,
-       &BZBlock::buildInit, initBody_},
+       &BZBlock::buildInit, initBody_, notTopModel_ ? "init" : "initialize"},
   };
   for (BZBlock* block : blocks_) {
     for (const auto& kind : kinds) {
@@ -153,8 +156,10 @@ bool BZModel::buildFunctions() {
       StatCompImpl* body = (block->*kind.body)();
       {
         BodyOnStack onStack(body);
+        functionBeingBuilt_ = kind.verifiedIn;
         (block->*kind.build)();
         if (kind.build == &BZBlock::buildOutput) block->assignOutputFields();
+        functionBeingBuilt_.clear();
       }
       kind.target.append(body);
     }

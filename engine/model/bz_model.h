@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,6 +87,10 @@ class BZModel : public Object {
   // bodies, with that function's interface bound, and appends the bodies to
   // the model's five bodies. True.
   bool buildFunctions();
+  // While buildFunctions runs a build operation: the kind word of the
+  // function whose verification the body joins ("output", "update",
+  // "initialize", "start" or "init"); "" outside a build.
+  const std::string& functionBeingBuilt() const { return functionBeingBuilt_; }
   // Declares each of the table's declarations in the model's symbol table,
   // replacing the object of a name already declared there (or in a parent).
   void declareInterfaceVariables(const SymbolTable& table);
@@ -172,6 +177,9 @@ class BZModel : public Object {
   // "INTERFACE_VERIFICATION_STATUS" row per mismatch, "PASSED" without any.
   // Records each argument pair in the links.
   std::uint32_t verifyInterface(BZInterface* interface, CFunction* code, const std::string& kind, LinkTable& links);
+  // The names of the interface's input and parameter arguments, which its
+  // function may only read (engine/verify/read_only_writes.h).
+  std::set<std::string> readOnlyArgumentNames(const BZInterface* interface) const;
   // The names of the interface's output and work-variable arguments.
   std::vector<std::string> collectArgumentNames(const BZInterface* interface) const;
   // Per argument name, each model slice against the code slice of the same
@@ -232,6 +240,7 @@ class BZModel : public Object {
   std::string codeInfoFolder_;
   std::string targetName_;
   bool notTopModel_;
+  std::string functionBeingBuilt_;
   ModelConfiguration* configuration_ = nullptr;
   BZModelInterface* outputInterface_ = nullptr;
   BZModelInterface* updateInterface_ = nullptr;

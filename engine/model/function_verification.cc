@@ -21,9 +21,11 @@
 #include "engine/model/bz_model.h"
 #include "engine/model/bz_model_interface.h"
 #include "engine/model/verification_drivers.h"
+#include "engine/passes/scalarize_const.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
 #include "engine/verify/base_def.h"
+#include "engine/verify/read_only_writes.h"
 #include "engine/verify/temp_analysis.h"
 #include "engine/verify/unexpected_objects.h"
 #include "engine/verify/unlinked_def.h"
@@ -111,6 +113,7 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
     temporaries = analysis.check();
     ReportData::instance()->addTempDef(analysis.getLinkTable().makeTempDef(kind));
   }
+  const ReadOnlyWrites readOnlyWrites(code, readOnlyArgumentNames(interface), kind);
   for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
     declareVariable(interface->getArgumentName(i), interface->getArgumentType(i));
   }
@@ -122,7 +125,16 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
       verifyBody(names, modelDriver.getSlicer(), codeDriver.getSlicer(), !interface->isInitialize(), kind);
   ReportData::instance()->addUnexpectedObjects(
       Factory::instance()->createUnexpectedObjects(kind, codeDriver.getRoot(), codeTagHandler()));
-  return signature + temporaries + body;
+  // The code pipeline has read the data file by now.
+  return signature + temporaries + readOnlyWrites.report(codeDataGlobals()) + body;
+}
+
+std::set<std::string> BZModel::readOnlyArgumentNames(const BZInterface* interface) const {
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
+    if (interface->isInputOrParameter(i)) names.insert(interface->getArgumentName(i));
+  }
+  return names;
 }
 
 int BZModel::checkInterfaceDefined(BZInterface* interface, CFunction* code, const std::string& kind,

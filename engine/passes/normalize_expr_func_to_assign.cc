@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/inspect/errors.h"
+#include "engine/ir/constants.h"
+#include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
@@ -42,6 +44,17 @@ bool reachesCall(const ExpressionImpl* expression) {
   if (expression->isUnary() || expression->getKind() == Kind::Cast) return reachesCall(expression->getOperand(0));
   if (expression->isBinary()) return reachesCall(expression->getOperand(0)) || reachesCall(expression->getOperand(1));
   return false;
+}
+
+// Whether a pointer given for an argument of the type is the one element
+// the callee writes: a pointer parameter, or an array of one element
+// (double y1[1]), which receives a pointer all the same.
+bool passesOneElement(const TObject* parameter) {
+  if (parameter == nullptr) return false;
+  if (parameter->isPointer()) return true;
+  if (!parameter->isArray()) return false;
+  const ExpressionImpl* dimension = static_cast<const ArrayType*>(parameter)->getDimension();
+  return isConstantExpr(dimension) && constantValue(dimension) == 1;
 }
 
 bool holdsCall(const LObject* node) {
@@ -155,7 +168,7 @@ ExpressionImpl* NormalizeExprFuncToAssign::receiverOf(ExpressionImpl* call, std:
   if (isAddress) return argument->getOperand(0);
   const BZInterface* interface = getRegisteredInterface(callee);
   const TObject* parameter = interface->getArgumentType(position);
-  if (type != nullptr && type->isPointer() && parameter != nullptr && parameter->isPointer()) {
+  if (type != nullptr && type->isPointer() && passesOneElement(parameter)) {
     ExpressionImpl* pointee = makeDeref(argument);
     tagFrom(pointee, argument);
     return pointee;

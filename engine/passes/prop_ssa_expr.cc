@@ -10,6 +10,7 @@
 #include "engine/ir/expr_segment.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/location_forms.h"
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/verbose.h"
@@ -122,6 +123,16 @@ void PropSSAExpr::propagate(ExpressionImpl** cell, LObject* block) {
     ExpressionImpl** operand = node->getOperandSlot(i);
     if (visited_.insert(operand).second) propagate(operand, block);
   }
+  if (node->getKind() == Kind::AddressOf) foldAddressOf(cell);
+}
+
+void PropSSAExpr::foldAddressOf(ExpressionImpl** cell) {
+  ExpressionImpl* address = *cell;
+  ExpressionImpl* pointer = locationNormalForm(address);
+  if (pointer == address) return;
+  ExpressionImpl* copy = pointer->clone();
+  copyTagsFromMany(copy, getTagHandler(), kStage, pointer, address->getOperand(0), address);
+  *cell = copy;
 }
 
 // SSA put a shared version in place of the read that stood in the cell, so

@@ -113,6 +113,27 @@ class CheckerTest(unittest.TestCase):
         with self.assertRaisesRegex(check_example.Failure, "MODEL_TRACEABILITY.ID2 names ids .*99"):
             self.checker("x").check_resolvable(tables, "case")
 
+    def test_an_unsupported_form_passes_only_with_its_row_and_no_other_failing_block(self):
+        checker = self.checker("x")
+        checker.package.unsupported = [{"block": "Sum", "reason": "rounding mode"}]
+        row = {"FAILURECODE": "UNSUPPORTED_MODEL_FORM", "DESCRIPTION": "sum/Sum (Sum): rounding mode \"Round\"",
+               "COUNT": "1"}
+
+        def tables(rows, failing):
+            return {"BLOCK_DESC": [{"ID": "7", "BID": "sum:3"}, {"ID": "8", "BID": "sum:4"}],
+                    "INSPECTION_FAILURES": rows,
+                    "MODEL_VERIFICATION_STATUS": [{"ID": i, "STATUS": "FAIL"} for i in failing]}
+
+        checker.check_unsupported(tables([row], ["7"]))
+        cases = [("no row", tables([], ["7"]), "no UNSUPPORTED_MODEL_FORM row names Sum"),
+                 ("another reason", tables([dict(row, DESCRIPTION="sum/Sum (Sum): other")], ["7"]), "no UNSUPPORTED"),
+                 ("another block fails", tables([row], ["7", "8"]), "the failing blocks are"),
+                 ("the block passes", tables([row], []), "the failing blocks are")]
+        for label, given, message in cases:
+            with self.subTest(label):
+                with self.assertRaisesRegex(check_example.Failure, message):
+                    checker.check_unsupported(given)
+
     def test_tables_of_one_row_and_of_many_rows_read_alike(self):
         path = os.path.join(self.scratch.name, "r.tvf")
         rows = [{"NAME": "A", "TIME": "1", "OBJECT": "2"}, {"NAME": "B", "TIME": "3", "OBJECT": "4"}]

@@ -10,6 +10,7 @@ says, independently of the inspection; a mutant of the code must change them.
 
 import copy
 import math
+from fractions import Fraction
 import random
 import re
 
@@ -63,6 +64,40 @@ def c_div(a, b):
     return math.copysign(math.inf, a) * math.copysign(1.0, b)
 
 
+def round_by_mode(x, mode):
+    """x rounded to a whole number by the block's rounding mode ("Zero", "Simplest" and unknown
+    texts truncate, as the model reader's forms do; "Floor" floors)."""
+    if mode == "Floor":
+        return math.floor(x)
+    if mode == "Ceiling":
+        return math.ceil(x)
+    if mode == "Nearest":
+        return math.floor(x + 0.5)
+    if mode == "Round":
+        return math.floor(x + 0.5) if x >= 0 else math.ceil(x - 0.5)
+    if mode == "Convergent":
+        return round(x)
+    return math.trunc(x)
+
+
+def integer_quotient(a, b, type_name, mode):
+    """a / b of integers rounded by the mode (the caller fits it into the type); a zero divisor
+    gives the type's limit in the dividend's direction, as the generated code's division helpers
+    do."""
+    low, high = INTEGER_RANGES[type_name]
+    if b == 0:
+        return high if a >= 0 else low
+    exact = Fraction(int(a), int(b))
+    if mode in ("Floor", "Ceiling", "Nearest", "Round", "Convergent"):
+        whole = {"Floor": math.floor, "Ceiling": math.ceil,
+                 "Nearest": lambda q: math.floor(q + Fraction(1, 2)),
+                 "Round": lambda q: math.floor(q + Fraction(1, 2)) if q >= 0 else math.ceil(q - Fraction(1, 2)),
+                 "Convergent": round}[mode](exact)
+    else:
+        whole = math.trunc(exact)
+    return whole
+
+
 def elementwise(function, *values):
     """Applies function element by element, a scalar standing for every element."""
     widths = [len(v) for v in values if isinstance(v, list)]
@@ -99,14 +134,17 @@ def parse_structures(text):
 
 
 def parse_states(header):
-    """Block path -> (member, count) of the block states structure, as the model reader reads it."""
+    """Block path -> (member, count, type) of the block states structure, as the model reader reads
+    it; the type named as the model names it."""
+    model_names = {c: name for name, c in C_TYPES.items()}
     match = re.search(r"/\* Block .*states \(auto storage\).*?\n(.*?)\}", header, re.S)
     states = {}
     if match:
         for line in match.group(1).splitlines():
             member = re.match(r"\s*(\w+)\s+(\w+)(?:\[(\d+)\])?;\s*/\*\s*'(.*)'\s*\*/", line)
             if member:
-                states[member.group(4)] = (member.group(2), int(member.group(3) or 1))
+                states[member.group(4)] = (member.group(2), int(member.group(3) or 1),
+                                           model_names.get(member.group(1), member.group(1)))
     return states
 
 
@@ -146,10 +184,14 @@ class Simulator:
         return len(self.structures[type_name])
 
     def zero(self, type_name, width=1):
+        return self.filled(type_name, 0, width)
+
+    def filled(self, type_name, number, width=1):
+        """A value of the type whose every scalar (every member of a structure) is the number."""
         if type_name in self.structures:
-            value = [self.zero(t, n) for t, _, n in self.structures[type_name]]
+            value = [self.filled(t, number, n) for t, _, n in self.structures[type_name]]
         else:
-            value = 0.0 if type_name in FLOATING else 0
+            value = fit(number, type_name, True)
         return value if width == 1 else [copy.deepcopy(value) for _ in range(width)]
 
     # Running.
@@ -168,8 +210,12 @@ class Simulator:
                                                        width, "double")
         return states
 
-    @staticmethod
-    def expand(value, width, type_name):
+    def expand(self, value, width, type_name):
+        if type_name in self.structures:
+            # One number sets every member of a structure.
+            if isinstance(value, list) or width > 1:
+                raise Unsupported("a structure state set from %r" % (value,))
+            return self.filled(type_name, value)
         value = [fit(v, type_name, True) for v in value] if isinstance(value, list) else fit(value, type_name, True)
         if width > 1 and not isinstance(value, list):
             return [value] * width
@@ -255,13 +301,16 @@ class Simulator:
         return [self.out(block, elementwise(forms[(s1, s2)], ins[0], ins[1]))]
 
     def block_Product(self, block, ins):
-        if self.port_type(block, "Outport", 0) not in FLOATING or len(ins) != 2:
-            raise Unsupported("Product other than two floating inputs")
+        target = self.port_type(block, "Outport", 0)
+        if len(ins) != 2 or (target not in FLOATING and (target not in INTEGER_RANGES or self.saturating(block))):
+            raise Unsupported("Product other than two floating inputs or a wrapping integer one")
         o1, o2 = self.signs(self.prop(block, "Inputs"), r"\|*([*/])\|*([*/]).*", {"2": ("*", "*")})
-        forms = {("*", "*"): lambda a, b: a * b, ("*", "/"): c_div, ("/", "*"): lambda a, b: c_div(b, a)}
+        divide = c_div if target in FLOATING else lambda a, b: integer_quotient(a, b, target,
+                                                                              self.prop(block, "RndMeth"))
+        forms = {("*", "*"): lambda a, b: a * b, ("*", "/"): divide, ("/", "*"): lambda a, b: divide(b, a)}
         if (o1, o2) not in forms:
             raise Unsupported("Product operators " + self.prop(block, "Inputs"))
-        return [elementwise(forms[(o1, o2)], ins[0], ins[1])]
+        return [self.out(block, elementwise(forms[(o1, o2)], ins[0], ins[1]))]
 
     def block_Abs(self, block, ins):
         return [self.out(block, elementwise(abs, ins[0]))]
@@ -269,8 +318,10 @@ class Simulator:
     def block_MinMax(self, block, ins):
         smaller = self.prop(block, "Function") == "min"
         choose = (lambda a, b: a if a <= b else b) if smaller else (lambda a, b: a if a >= b else b)
-        value = ins[0]
-        for other in ins[1:]:
+        # One vector input: the minimum or maximum of its elements.
+        operands = list(ins[0]) if len(ins) == 1 and isinstance(ins[0], list) else ins
+        value = operands[0]
+        for other in operands[1:]:
             value = elementwise(choose, value, other)
         return [value]
 
@@ -281,10 +332,12 @@ class Simulator:
 
     def block_DataTypeConversion(self, block, ins):
         source, target = self.port_type(block, "Inport", 0), self.port_type(block, "Outport", 0)
-        floor = source in FLOATING and target.startswith("int") and self.prop(block, "RndMeth") == "Floor"
+        mode = self.prop(block, "RndMeth")
+        # Floor rounds into the signed types only; the other modes into every integer type.
+        rounds = source in FLOATING and target in INTEGER_RANGES and (mode != "Floor" or target.startswith("int"))
 
         def convert(u):
-            e = math.floor(u) if floor else u
+            e = round_by_mode(u, mode) if rounds and not math.isnan(u) and not math.isinf(u) else u
             if target == "boolean":
                 return 1 if e != 0 else 0
             if source in FLOATING and target in INTEGER_RANGES:
@@ -557,8 +610,8 @@ class Driver:
                 count = int(argument["Dimensions"][0] * argument["Dimensions"][1])
                 for leaf in self.leaves(argument["Name"], argument["Type"], count):
                     lines.append('  printf("out %s %%.17g\\n", (double)%s);' % (name, leaf))
-        for path, (member, count) in sorted(self.simulator.states.items()):
-            for leaf in self.leaves("localDW." + member, "double", count):
+        for path, (member, count, type_name) in sorted(self.simulator.states.items()):
+            for leaf in self.leaves("localDW." + member, type_name, count):
                 lines.append('  printf("state %s %%.17g\\n", (double)%s);' % (member, leaf))
         return lines
 
@@ -571,7 +624,7 @@ class Driver:
                 if argument["GraphicalID"].startswith("O"):
                     name = self.outports[argument["Bid"]]["properties"]["Name"]
                     lines += [("out " + name, v) for v in flatten(outputs[name])]
-            for path, (member, count) in sorted(self.simulator.states.items()):
+            for path, (member, count, _) in sorted(self.simulator.states.items()):
                 lines += [("state " + member, v) for v in flatten(states[path])]
         return lines
 

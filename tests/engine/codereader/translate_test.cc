@@ -36,58 +36,12 @@
 #include "engine/tags/tag_handler.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/string_intern_table.h"
-#include "tests/support/grammar_parse.h"
+#include "tests/engine/codereader/translated_source.h"
 
 namespace DVIR {
 namespace {
 
-// Parses the C text with the grammar's actions; the tree is kept for the
-// process, as the parse driver keeps it.
-norba::TranslationUnit* parseFile(const std::string& path) {
-  norba::LanguageOptions lang;
-  lang.setDefaultCplusplus();  // the rules the parse driver uses
-  return norba::parseWithGrammarActions(path, lang);
-}
-
-// The file that parseSource wrote last.
-std::string lastSourcePath;
-
-norba::TranslationUnit* parseSource(const std::string& text) {
-  // Named after the test, since ctest runs the tests in parallel processes.
-  static int counter = 0;
-  lastSourcePath = testing::TempDir() + "translate_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                   std::to_string(counter++) + ".i";
-  std::ofstream(lastSourcePath) << text;
-  return parseFile(lastSourcePath);
-}
-
-TranslationUnit* translateSource(const std::string& text) {
-  norba::TranslationUnit* tree = parseSource(text);
-  EXPECT_NE(tree, nullptr) << text;
-  return tree == nullptr ? makeTranslationUnit() : translateTranslationUnit(tree);
-}
-
-// The printed form without object identifiers and statement numbers, with
-// white space collapsed, so that expectations do not depend on creation order.
-std::string normalised(const std::string& text) {
-  static const boost::regex refs("(?<![\\w.])\\d+(?![\\w.])");
-  static const boost::regex blanks("\\s+");
-  std::string out = boost::regex_replace(text, boost::regex("\\{id_\\d+\\}"), "");
-  out = boost::regex_replace(out, boost::regex("(?<=[=)])\\.\\d+"), "");
-  out = boost::regex_replace(out, boost::regex("(?<![\\w.])\\d+ := "), "");
-  out = boost::regex_replace(out, refs, "#");
-  out = boost::regex_replace(out, blanks, " ");
-  if (!out.empty() && out.front() == ' ') out.erase(0, 1);
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::string printed(const Object* object) {
-  std::ostringstream out;
-  printObject(out, object);
-  return normalised(out.str());
-}
+using namespace translated_source;
 
 // "name: type" for each declaration of the table, in order.
 std::vector<std::string> declarations(const SymbolTable& table) {

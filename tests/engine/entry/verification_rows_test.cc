@@ -170,6 +170,45 @@ TEST_F(Package, CodeThatFeedsNoOutputIsUnexpected) {
   EXPECT_EQ(columns("CODE_SLICE", {"SLICE_OP", "FUNC", "STATUS"}), Strings{"NOT_AN_OUTPUT output UNEXPECTED"});
 }
 
+// A function writes only what it may: each write to an input, a parameter
+// argument or the data file's model data fails with a "FAIL" row on its
+// line (and on the line that set the pointer it went through), also through
+// a cast or a local pointer; other file-scope variables stay unexpected
+// code, as before.
+TEST_F(Package, EachWriteToWhatTheFunctionMayOnlyReadFailsOnItsLine) {
+  const std::string arguments =
+      R"({ "Name": "rtu_In1", "Bid": "m:1", "GraphicalID": "I1", "Type": "double", "PassByRef": true, "Dimensions": [1] },
+         { "Name": "rty_Out1", "Bid": "m:2", "GraphicalID": "O1", "Type": "double", "PassByRef": true, "Dimensions": [1] },)" +
+      std::string(kParameterU);
+  const struct {
+    const char* statements;  // from line 4 on
+    std::uint32_t failures;
+    Strings rows;  // "line STATUS" of each code status row
+  } cases[] = {
+      {"*(double *)rtu_In1 = 1.0;", 1, {"4 FAIL"}},
+      {"rtu_In1 = &g;", 1, {"4 FAIL"}},
+      {"u = 2.0;", 1, {"4 FAIL"}},
+      {"double *p;\n p = (double *)rtu_In1;\n p[0] = 2.0;", 1, {"5 FAIL", "6 FAIL"}},
+      {"m_P.k = 0.0;", 1, {"4 FAIL"}},
+      {"double *q;\n q = &m_P.k;\n *q = 0.0;", 1, {"5 FAIL", "6 FAIL"}},
+      {"g = 1.0;", 0, {"4 UNEXPECTED"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    folder_ = std::make_unique<testsupport::TempFolder>();
+    testsupport::writeText(folder_->file("m.json"), modelFile(arguments));
+    testsupport::writeText(folder_->file("m_code/m.h"), "typedef struct { double k; } P_m;\nextern P_m m_P;\n");
+    testsupport::writeText(folder_->file("m_code/m_data.c"), "#include \"m.h\"\nP_m m_P = { 2.0 };\n");
+    testsupport::writeText(folder_->file("m_code/m.c"),
+                           "#include \"m.h\"\ndouble g;\nvoid m_output(const double *rtu_In1, double *rty_Out1, double u) {\n " +
+                               std::string(c.statements) + "\n}\n");
+    EXPECT_EQ(run(folder_->file("m.json")), c.failures);
+    Strings lines;
+    for (const Row& row : rows("CODE_VERIFICATION_STATUS")) lines.push_back(lineOf(row.at("ID")) + " " + row.at("STATUS"));
+    EXPECT_EQ(lines, c.rows);
+  }
+}
+
 TEST_F(Package, AModelOutputTheCodeNeverWritesFailsToVerify) {
   folder_ = std::make_unique<testsupport::TempFolder>();
   std::filesystem::copy(DORVA_SOURCE_DIR "/examples/gain", folder_->path(), std::filesystem::copy_options::recursive);

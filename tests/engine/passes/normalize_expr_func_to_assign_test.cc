@@ -49,7 +49,7 @@ class ListedInterface : public BZInterface {
 };
 
 // f(input u, output pointer, output pointer), g(output array of 4),
-// k(input u); the function declares u, k (double), x (int32), p (pointer
+// k(input u), m(output array of 1, output array of 4); the function declares u, k (double), x (int32), p (pointer
 // to double) and arr (array of 4 doubles).
 class OutputArguments : public testing::Test {
  protected:
@@ -62,6 +62,8 @@ class OutputArguments : public testing::Test {
               {"y2", pointer, ArgumentRole::Output}}));
     interfaces_.emplace_back(new ListedInterface("g", {{"y", array, ArgumentRole::Output}}));
     interfaces_.emplace_back(new ListedInterface("k", {{"u", doubleType(), ArgumentRole::Input}}));
+    interfaces_.emplace_back(new ListedInterface(
+        "m", {{"y1", makeArrayTypeOfSize(doubleType(), 1), ArgumentRole::Output}, {"y4", array, ArgumentRole::Output}}));
     for (const char* name : {"u", "k", "y"}) scope_->declare(name, doubleType());
     scope_->declare("x", builtInTypeFor(BuiltIn::Int32));
     scope_->declare("p", pointer);
@@ -110,6 +112,10 @@ TEST_F(OutputArguments, CallsWithOutputArgumentsBecomeAssignments) {
        },
        "{{FV(arr,0) = g(arr); arr = FV(arr,0); y = ((f64)g(arr) + 1:f64);}}"},
       {"an array passes itself", [] { return g(v("arr")); }, "{{FV(arr,0) = g(arr); arr = FV(arr,0);}}"},
+      // A legacy function's output declared double y1[1] receives the
+      // output pointer itself.
+      {"a pointer for an array of one element passes its pointee", [] { return makeFuncCall("m", {v("p"), v("p")}); },
+       "{{FV(*p,0) = m(p, p); *p = FV(*p,0); FV(p,1) = m(p, p); p = FV(p,1);}}"},
       {"the address of the first element passes the array",
        [] { return g(makeAddressOf(element("arr", makeConst(0, doubleType())))); },
        "{{FV(arr,0) = g(&arr[0:1:1]); arr = FV(arr,0);}}"},

@@ -89,6 +89,20 @@ TEST(PropSSAExpr, ACopyOfAnotherTypeIsCastToTheUsesType) {
   EXPECT_EQ(code.text(), "x1 = (a + b); y = ((i16)(a + b) * 2:i32);");
 }
 
+TEST(PropSSAExpr, AnAddressOfADereferencedCopyIsThePointer) {
+  // x1 = *p (line 7); q = &x1 (line 8): &*p and p name one location.
+  CodeBody code;
+  code.assign(code.local("x1", BuiltIn::Double), makeDeref(code.outerPointer("p")));
+  ExpressionImpl* use = code.assign(code.outerPointer("q"), makeAddressOf(code.local("x1", BuiltIn::Double)));
+  CodeTail tail(code.root(), CodeTail::Until::Propagation);
+  tail.handler().tagAllExpressions(code.root()->statements().front(), Factory::instance()->createBZCode(7, 1, "gen.c"));
+  tail.handler().tagAllExpressions(use, Factory::instance()->createBZCode(8, 1, "gen.c"));
+  tail.run();
+  EXPECT_EQ(code.text(), "x1 = *p; q = p;");
+  EXPECT_EQ(linesOf(tail.handler(), use->getOperand(1)), (std::vector<int>{7, 8}))
+      << "the pointer keeps the origins of the address and of the copy";
+}
+
 TEST(PropSSAExpr, AUseReachedByTwoDefinitionsKeepsItsPhi) {
   // if (c) x = a; else x = b; y = x * 2;
   CodeBody code;
