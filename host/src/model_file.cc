@@ -153,7 +153,7 @@ std::int32_t int32At(JsonValue value, const Place& place) {
 // pass; a key not listed is refused as an unknown field.
 class Members {
  public:
-  // The object and the place must outlive this; object is an object.
+  // The document and the place must outlive this.
   Members(JsonObject object, const Place& place, std::initializer_list<std::string_view> keys) : place_(place) {
     for (const std::string_view key : keys) keys_[count_++] = key;
     for (const simdjson::dom::key_value_pair member : object) {
