@@ -254,11 +254,15 @@ class Model:
     """One example package: its blocks in the host's sorted order and what the
     code generator made of them."""
 
-    def __init__(self, name, title, step=False, roll_threshold=5, block_reduction=True,
+    def __init__(self, name, title, step=False, update=False, roll_threshold=5, block_reduction=True,
                  inline_parameters=False):
+        """step: output and update in one step function (IsOVTTarget true); update: in separate
+        output and update functions (IsOVTTarget false)."""
+        assert not (step and update), "a model has one step function or separate output and update"
         self.name = name
         self.title = title
         self.step = step
+        self.update = update
         self.roll_threshold = roll_threshold
         self.block_reduction = block_reduction
         self.inline_parameters = inline_parameters
@@ -420,6 +424,10 @@ class Model:
             arguments.append(Argument("localDW", "%s:DW" % self.name, "D1", "DW_%s_T" % self.name, [1, 1]))
         return arguments
 
+    def update_arguments(self):
+        """The output function's arguments but the outports: the update reads inputs and states."""
+        return [a for a in self.output_arguments() if not a.role.startswith("O")]
+
     def initialize_arguments(self):
         if not self.states:
             return []
@@ -430,6 +438,10 @@ class Model:
         return self.name + ("_step" if self.step else "_output")
 
     @property
+    def update_function(self):
+        return self.name + "_update"
+
+    @property
     def initialize_function(self):
         return self.name + "_initialize"
 
@@ -437,8 +449,11 @@ class Model:
         def prototype(name, arguments):
             listed = ", ".join(a.declaration() for a in arguments) or "void"
             return "void %s(%s)" % (name, listed)
-        return [prototype(self.initialize_function, self.initialize_arguments()),
-                prototype(self.output_function, self.output_arguments())]
+        prototypes = [prototype(self.initialize_function, self.initialize_arguments()),
+                      prototype(self.output_function, self.output_arguments())]
+        if self.update:
+            prototypes.append(prototype(self.update_function, self.update_arguments()))
+        return prototypes
 
     # The files.
     def model_file(self):
@@ -465,7 +480,7 @@ class Model:
             "blocks": {str(b.handle): b.to_json() for b in sorted(blocks, key=lambda b: b.handle)},
             "codeInfo": {self.name: {
                 "OutputFunction": function(self.output_function, self.output_arguments()),
-                "UpdateFunction": [],
+                "UpdateFunction": function(self.update_function, self.update_arguments()) if self.update else [],
                 "RegistrationFunction": function(self.initialize_function, self.initialize_arguments()),
                 "InitConditionsFunction": [],
                 "StartFunction": []}},

@@ -8,7 +8,7 @@ the arguments rtu_<inport>, rty_<outport>, and localB / localDW for the block
 signals and block states structures when the model has them.
 """
 
-from generate import Model
+from generate import Model, Segment
 
 MODELS = []
 
@@ -288,3 +288,36 @@ total = m.sum("Sum", u, delay.out())
 m.signal(total)
 m.outport("Out1", total.out())
 m.connect(delay, 0, total.out())
+
+# ---------------------------------------------------------------- locals and block scopes
+
+m = package("local_scopes", "Locals initialised in their declarations, in the body and in nested blocks, "
+            "an inner block's local hiding an outer one of the same name, and a block's typedef of a "
+            "types-header name", inline_parameters=True)
+a, b = m.inport("In1"), m.inport("In2")
+scaled = m.gain("Gain", a, "2.5")
+total = m.sum("Sum", a, b)
+half = m.gain("Half", total.out(), "0.5")
+m.outport("Out1", scaled.out())
+m.outport("Out2", half.out())
+
+# ---------------------------------------------------------------- separate functions, split vectors
+
+m = package("separate_update", "Output and update in separate functions; the update reads the input through "
+            "its own argument", update=True)
+u = m.inport("In1")
+delay = m.unit_delay("Unit Delay", u, "0.5")
+total = m.sum("Sum", u, delay.out())
+m.outport("Out1", total.out())
+
+m = package("split_loops", "A sixteen-element output assembled from two eight-element gains, written by two "
+            "loops over elements 0 to 7 and 8 to 15")
+low, high = m.inport("In1", "double", 8), m.inport("In2", "double", 8)
+low_gain, high_gain = m.gain("Gain", low, "2"), m.gain("Gain1", high, "3")
+m.outport("Out1", [Segment(low_gain.out(), 0, 8), Segment(high_gain.out(), 0, 8)])
+
+m = package("first_element", "A sixteen-element output whose element 0 is written by one statement and the "
+            "rest by a loop from 1")
+first, rest = m.inport("In1"), m.inport("In2", "double", 15)
+first_gain, rest_gain = m.gain("Gain", first, "2"), m.gain("Gain1", rest, "3")
+m.outport("Out1", [Segment(first_gain.out(), 0, 1), Segment(rest_gain.out(), 0, 15)])

@@ -51,6 +51,11 @@ ConstructLocation::~ConstructLocation() { currentLocation = previous_; }
 
 norba::SourceLocation currentConstructLocation() { return currentLocation; }
 
+std::string currentLocationText() {
+  const BZCode* where = makeSourceTag(currentLocation);
+  return where->getFileName() + ":" + std::to_string(where->getLine());
+}
+
 std::string sourceText(const norba::Expression* source) {
   return source == nullptr ? std::string() : printedText(*source);
 }
@@ -61,7 +66,7 @@ void recordUntranslated(const std::string& construct, const std::string& text) {
 
 void recordUntranslatedAt(const std::string& construct, const std::string& text, const BZCode* line) {
   const BZCode* where = line != nullptr ? line : makeSourceTag(currentLocation);
-  UntranslatedConstruct record{construct, text, where->getFileName(), where->getLine()};
+  UntranslatedConstruct record{construct, text, where->getFileName(), where->getLine(), where};
   if (verboseFlag) {
     const std::string holder = recordingFunction != nullptr ? recordingFunction->getName() : "file scope";
     std::cout << "warning: " << describeUntranslated(holder, record) << std::endl;

@@ -46,6 +46,8 @@ class ConstructLocation {
 
 // The location that records carry now.
 norba::SourceLocation currentConstructLocation();
+// The same as "<file>:<line>", for the messages that stop a translation.
+std::string currentLocationText();
 
 // The front end's print of the expression (null gives the empty text); empty
 // as well where printing needs type checking (casts, sizeof of a type).

@@ -10,6 +10,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/helper_functions.h"
+#include "engine/ir/lvalue_paths.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/verbose.h"
 
@@ -127,7 +128,9 @@ void ExprFuncImpl::inferType(SymbolTable* scope) {
 
 ExpressionImpl* ExprFuncImpl::clone() const {
   ArgumentList arguments(getOperands().begin(), getOperands().end());
-  return withTypesCopied(makeFuncCall(getCalleeName(), arguments));
+  ExprFuncImpl* copy = makeFuncCall(getCalleeName(), arguments);
+  copy->controls_ = controls_;
+  return withTypesCopied(copy);
 }
 
 bool ExprFuncImpl::sameAttributes(const ExpressionImpl* other) const {
@@ -210,7 +213,13 @@ void ExprFuncVarImpl::print(std::ostream& out) const {
   printTypePrefix(out);
   out << "(";
   printOperandRef(out, getOperand(0));
-  out << ").pos_" << position_;
+  out << ").pos_" << position_ << element_;
+}
+
+void ExprFuncVarImpl::recordElementOf(const ExpressionImpl* whole) {
+  const std::string part = identifierPathOf(getOperand(0));
+  const std::string from = identifierPathOf(whole);
+  element_ += part.compare(0, from.size(), from) == 0 ? part.substr(from.size()) : part;
 }
 
 void ExprFuncVarImpl::inferType(SymbolTable* scope) {
@@ -221,11 +230,14 @@ void ExprFuncVarImpl::inferType(SymbolTable* scope) {
 }
 
 ExpressionImpl* ExprFuncVarImpl::clone() const {
-  return withTypesCopied(makeFuncVar(getOperand(0), position_, call_));
+  ExprFuncVarImpl* copy = makeFuncVar(getOperand(0), position_, call_);
+  copy->element_ = element_;
+  return withTypesCopied(copy);
 }
 
 bool ExprFuncVarImpl::sameAttributes(const ExpressionImpl* other) const {
-  return static_cast<const ExprFuncVarImpl*>(other)->position_ == position_;
+  const auto* written = static_cast<const ExprFuncVarImpl*>(other);
+  return written->position_ == position_ && written->element_ == element_;
 }
 
 // -- Creation

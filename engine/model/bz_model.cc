@@ -137,15 +137,15 @@ bool BZModel::buildFunctions() {
     StatCompImpl& target;
     const char* verifiedIn;
   } kinds[] = {
-      {&BZBlock::hasOutputFunction, outputInterface_, &BZBlock::getOutputBody, &BZBlock::buildOutput, outputBody_,
-       "output"},
-      {&BZBlock::hasUpdateFunction, ovtTarget ? outputInterface_ : updateInterface_, &BZBlock::getUpdateBody,
+      {&BZBlock::hasOutputFunction, bindingInterface(CodeInfoOutput), &BZBlock::getOutputBody,
+       &BZBlock::buildOutput, outputBody_, "output"},
+      {&BZBlock::hasUpdateFunction, bindingInterface(CodeInfoUpdate), &BZBlock::getUpdateBody,
        &BZBlock::buildUpdate, updateBody_, ovtTarget ? "output" : "update"},
-      {&BZBlock::hasRegistrationFunction, initializeInterface_, &BZBlock::getRegistrationBody,
+      {&BZBlock::hasRegistrationFunction, bindingInterface(CodeInfoRegistration), &BZBlock::getRegistrationBody,
        &BZBlock::buildRegistration, initializeBody_, "initialize"},
-      {&BZBlock::hasStartFunction, notTopModel_ ? startInterface_ : initializeInterface_, &BZBlock::getStartBody,
-       &BZBlock::buildStart, startBody_, notTopModel_ ? "start" : "initialize"},
-      {&BZBlock::hasInitFunction, notTopModel_ ? initInterface_ : initializeInterface_, &BZBlock::getInitBody,
+      {&BZBlock::hasStartFunction, bindingInterface(CodeInfoStart), &BZBlock::getStartBody, &BZBlock::buildStart,
+       startBody_, notTopModel_ ? "start" : "initialize"},
+      {&BZBlock::hasInitFunction, bindingInterface(CodeInfoInitConditions), &BZBlock::getInitBody,
        &BZBlock::buildInit, initBody_, notTopModel_ ? "init" : "initialize"},
   };
   for (BZBlock* block : blocks_) {
@@ -212,6 +212,23 @@ TObject* BZModel::typeForName(const std::string& typeName) const {
 
 TObject* BZModel::declaredType(const std::string& name) const {
   return symbolTable_ != nullptr ? dynamic_cast<TObject*>(symbolTable_->lookup(name)) : nullptr;
+}
+
+BZModelInterface* BZModel::bindingInterface(int kind) const {
+  switch (kind) {
+    case CodeInfoOutput:
+      return outputInterface_;
+    case CodeInfoUpdate:
+      return configuration_ != nullptr && configuration_->isOVTTarget() ? outputInterface_ : updateInterface_;
+    case CodeInfoRegistration:
+      return initializeInterface_;
+    case CodeInfoStart:
+      return notTopModel_ ? startInterface_ : initializeInterface_;
+    case CodeInfoInitConditions:
+      return notTopModel_ ? initInterface_ : initializeInterface_;
+    default:
+      return nullptr;
+  }
 }
 
 std::string BZModel::identifierForBID(const std::string& bid, BZInterface* interface) const {

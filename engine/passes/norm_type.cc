@@ -28,11 +28,15 @@ bool sameSignedness(const TObject* a, const TObject* b) {
          (isUnsignedIntegerType(a) && isUnsignedIntegerType(b));
 }
 
-// The cell receives the cast's operand, which takes over the cast's tags.
+// The cell receives a copy of the cast's operand, tagged from the operand
+// and the cast. The operand itself may stand in other places too (shared
+// subtrees): tagging it would give them the origins of this cast.
 void dropCast(ExpressionImpl** cell, TagHandler* handler) {
   ExpressionImpl* cast = *cell;
-  *cell = cast->getOperand(0);
-  copyTags(*cell, handler, kStage, cast);
+  ExpressionImpl* operand = cast->getOperand(0);
+  ExpressionImpl* copy = operand->clone();
+  copyTagsFromMany(copy, handler, kStage, operand, cast);
+  *cell = copy;
 }
 
 // Under an assignment to a target of type `target`: the casts in front of

@@ -10,12 +10,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/regex.hpp>
 
 #include "engine/codereader/translate_unit.h"
+#include "engine/ir/cfunction.h"
 #include "engine/ir/object.h"
+#include "engine/ir/symbol_table.h"
 #include "engine/ir/translation_unit.h"
+#include "engine/ir/untranslated_construct.h"
 #include "frontend/parser/language_options.h"
 #include "tests/support/grammar_parse.h"
 
@@ -68,6 +72,30 @@ inline std::string printed(const Object* object) {
   std::ostringstream out;
   printObject(out, object);
   return normalised(out.str());
+}
+
+// "name: type" for each declaration of the table, in order.
+inline std::vector<std::string> declarations(const SymbolTable& table) {
+  std::vector<std::string> lines;
+  for (const SymbolTable::Declaration& d : table.getDeclarations()) {
+    lines.push_back(d.first + ": " + printed(d.second));
+  }
+  return lines;
+}
+
+// The printed body of the unit's function at the index.
+inline std::string bodyOf(TranslationUnit* unit, std::size_t index = 0) {
+  if (unit->getNodes().size() <= index) return "<no function>";
+  return printed(&static_cast<CFunction*>(unit->getNodes()[index])->getBody());
+}
+
+// "construct@line" of each untranslated record of the function, in order.
+inline std::vector<std::string> constructsAtLines(const CFunction& function) {
+  std::vector<std::string> records;
+  for (const UntranslatedConstruct& r : function.getUntranslated()) {
+    records.push_back(r.construct + "@" + std::to_string(r.line));
+  }
+  return records;
 }
 
 }  // namespace translated_source

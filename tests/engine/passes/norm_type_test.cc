@@ -121,14 +121,20 @@ TEST(NormType, OnlyTheFirstTypeEntryIsSet) {
   EXPECT_EQ(typesText(sum), "int16,int8");
 }
 
-TEST(NormType, RemovedCastHandsItsTagsToTheOperand) {
+// The operand may stand in other places too (another block's reading of
+// the same value): a copy takes the cast's place and its origins, and the
+// operand keeps its own.
+TEST(NormType, RemovedCastHandsItsTagsToACopyOfTheOperand) {
   CodeTagHandler handler;
   ExpressionImpl* x = var("x", BuiltIn::Int8);
   ExpressionImpl* widening = cast(x, BuiltIn::Int32);
   Tag* xTag = tagged(handler, x);
   Tag* castTag = tagged(handler, widening);
-  EXPECT_EQ(normalised(widening, &handler), x);
-  EXPECT_EQ(compositeText(handler, x), compositeOf("NormType", {castTag, xTag}));
+  ExpressionImpl* result = normalised(widening, &handler);
+  EXPECT_NE(result, x);
+  EXPECT_EQ(render(result), "x");
+  EXPECT_EQ(compositeText(handler, result), compositeOf("NormType", {xTag, castTag}));
+  EXPECT_EQ(handler.getTagFor(x), xTag);
 }
 
 // A run enters a normalised node once, but a removed cast goes from every

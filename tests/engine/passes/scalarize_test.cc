@@ -166,7 +166,15 @@ TEST(Scalarize, AssignmentsAreRolledOrUnrolledByTheThreshold) {
          ExpressionImpl* written = makeFuncVar(makeVar("y"), 1, makeFuncCall("f", {}));
          return assign("z", makeRangedVar(written, 0, 2));
        },
-       "{z[0:1:1] = FV(y[0:1:1],1); z[1:1:1] = FV(y[1:1:1],1);}"},
+       "{z[0:1:1] = FV(y[0:1:1],1,[0]); z[1:1:1] = FV(y[1:1:1],1,[1]);}"},
+      // Each part of what a call writes keeps the element or member it is,
+      // so that the parts stay apart once the call replaces the operand.
+      {"the value a call writes into an array is taken element by element", 5,
+       [](const Variables&) { return assign("z", makeFuncVar(makeVar("z"), 1, makeFuncCall("f", {}))); },
+       "{z[0:1:1] = FV(z[0:1:1],1,[0]); z[1:1:1] = FV(z[1:1:1],1,[1]);}"},
+      {"the value a call writes into a structure is taken member by member", 5,
+       [](const Variables&) { return assign("t", makeFuncVar(makeVar("t"), 0, makeFuncCall("f", {}))); },
+       "{t.a = FV(t.a,0,.a); t.b[0:1:1] = FV(t.b[0:1:1],0,.b[0]); t.b[1:1:1] = FV(t.b[1:1:1],0,.b[1]);}"},
       {"a ranged scalar is its base", 5,
        [](const Variables&) { return assign("a", makeRangedVar(makeVar("b"), 0, 1)); }, "{a = b;}"},
       {"an index triple operand is kept when its sibling expands", 5,
