@@ -6,7 +6,7 @@ ways must give the same result:
   - the same exit status and the same printed output;
   - result files equal after the object identifiers (the columns ID, ID1 and ID2) are
     renumbered in the order they first appear, the PROFILER table aside;
-  - the same printed trees: the verbose runs' dump files and printed output equal after their
+  - the same printed trees: the verbose runs' text dumps and printed output equal after their
     whole numbers are renumbered in the order they first appear, addresses aside.
 A shortcut that departs from the plain algorithm (a functor with a wrong trait, a memo that
 outlives what it remembers) shows as a difference, named with the file and line where it starts.
@@ -86,8 +86,9 @@ def run_once(runner, model_file, code_folder, run_folder, environment, verbose):
         raise Failure("exit %d and no result file\n%s" % (ran.returncode, (ran.stdout + ran.stderr).decode(errors="replace")))
     dumps = {}
     if verbose:
+        # The graph files (.dot) draw the graphs that the text dumps print.
         files = [(name, os.path.join(run_folder, name)) for name in sorted(os.listdir(run_folder))
-                 if name not in ("tmp", "result.tvf")]
+                 if name not in ("tmp", "result.tvf") and not name.endswith(".dot")]
         if os.path.exists(status_file):
             files.append(("Verification_Status", status_file))
         for name, path in files:
