@@ -79,7 +79,14 @@ bool BZSum::readParameters() {
 }
 
 void BZSum::buildOutput() {
-  if (getInports().size() != 2) return;
+  const std::size_t count = getInports().size();
+  if (count != 2) {
+    // Only a sum of two inputs has a statement.
+    recordUnsupportedForm(count == 1 ? std::string("a sum of the elements of one input is not supported")
+                                     : "a sum of " + std::to_string(count) + " inputs is not supported");
+    buildUnsupportedOutput();
+    return;
+  }
   ExpressionImpl* variable = getInportVariable(0);
   ExpressionImpl* first = operandAtOutputType(variable, getInportBaseType(0), OperandUse::Arithmetic, saturate_);
   if (first == nullptr) return;
@@ -111,8 +118,14 @@ bool BZProduct::readParameters() {
 
 void BZProduct::buildOutput() {
   if (getInports().size() >= 3) {
-    buildInputAssignments();
     if (verboseFlag) std::cout << "warning, too many inputs for product block " << getInports().size() << "\n";
+    recordUnsupportedForm("a product of " + std::to_string(getInports().size()) + " inputs is not supported");
+    buildUnsupportedOutput();
+    return;
+  }
+  if (getInports().size() == 1 && inputs_ == "*") {
+    recordUnsupportedForm("a product of the elements of one input is not supported");
+    buildUnsupportedOutput();
     return;
   }
   const Operators operators = operatorsOf(inputs_, "\\|*([\\*/])\\|*([\\*/]).*", "*", "/");

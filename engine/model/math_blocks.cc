@@ -143,12 +143,15 @@ bool BZLogic::readParameters() {
 }
 
 void BZLogic::buildOutput() {
-  buildInputAssignments();
   const std::size_t count = getInports().size();
   if (operator_ != "NOT" && count == 1) {
     if (verboseFlag) std::cout << "TODO: unsupported logic operation\n";
+    // The operation over the elements of one input has no statement.
+    recordUnsupportedForm("a logical " + operator_ + " of one input is not supported");
+    buildUnsupportedOutput();
     return;
   }
+  buildInputAssignments();
   if (count == 0) return;
   // Each input is tested at its own port's type (a boolean input and an
   // int8 input of one block do not share a type); one zero per type.

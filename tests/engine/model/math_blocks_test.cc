@@ -58,7 +58,7 @@ const OutputCase kMathCases[] = {
     {"LogicNxorOfMixedTypes", "Logic", R"("int8", "boolean", "double")", R"("boolean")", OPERATOR("NXOR"),
      "y0 = !(((u0 != 0:int8) ^ u1) ^ (u2 != 0:double))\n"},
     {"LogicNotOfANumber", "Logic", R"("double")", R"("boolean")", OPERATOR("NOT"), "y0 = !(u0 != 0:double)\n"},
-    {"LogicAndOfOneInput", "Logic", R"("boolean")", R"("boolean")", OPERATOR("AND"), ""},
+    {"LogicAndOfOneInputIsUnsupported", "Logic", R"("boolean")", R"("boolean")", OPERATOR("AND"), "y0 = nop\n"},
     {"LogicUnknownOperatorPassesTheFirstInput", "Logic", R"("boolean", "boolean")", R"("boolean")",
      OPERATOR("and"), "y0 = u0\n"},
     {"RelationalNotEqual", "RelationalOperator", R"("double", "double")", R"("boolean")", OPERATOR("~="),
