@@ -1,0 +1,54 @@
+// Forms of the read sources that change what the compiled program does but
+// leave nothing in the syntax tree the translator reads:
+//  - trigraph sequences ("??" and one of =(/)'<!>-): a compiler in an ISO
+//    mode reads the character they stand for ("// ??/" continues a comment
+//    onto the next line), one in a GNU mode reads them as written, so the
+//    reader cannot know which code is compiled;
+//  - attributes that run a function without a call (constructor,
+//    destructor, cleanup, a function placed in an init or fini section) or
+//    let another file's definition replace this one (weak), and
+//    "#pragma weak".
+// The parse driver (parse_driver.h) scans each file it parses; the
+// translation of that file (translate_unit.h) records every finding as an
+// untranslated construct of file scope at its file and line, so that code
+// holding one never passes.
+//
+// The pending findings are process-wide, like the rest of the translation's
+// state: two parses must not overlap.
+#ifndef DORVA_ENGINE_CODEREADER_SOURCE_FORMS_H
+#define DORVA_ENGINE_CODEREADER_SOURCE_FORMS_H
+
+#include <string>
+#include <vector>
+
+#include "preprocessor/included_file_list.h"
+
+namespace DVIR {
+
+struct SourceFinding {
+  std::string construct;  // "trigraph sequence", "attribute", "pragma weak"
+  std::string text;       // the sequence or the attribute's word as written
+  std::string file;
+  int line = 0;
+};
+
+// The trigraph sequences of a source text, each with its line (from 1).
+std::vector<SourceFinding> trigraphsIn(const std::string& text, const std::string& file);
+
+// The attributes and pragmas above in preprocessed text, placed by its line
+// directives ("#line <n> \"<file>\""); `file` names the lines before the
+// first directive. String and character literals are passed over.
+std::vector<SourceFinding> runningFormsIn(const std::string& text, const std::string& file);
+
+// Scans the source and the files its preprocessing read for trigraphs, and
+// the preprocessed output for the attributes; the findings replace those
+// still pending. Files that cannot be read are passed over.
+void noteSourceFindings(const std::string& source, const quop::IncludedFileList& files,
+                        const std::string& preprocessed);
+
+// The pending findings, which are then forgotten.
+std::vector<SourceFinding> takeSourceFindings();
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_CODEREADER_SOURCE_FORMS_H
