@@ -69,14 +69,27 @@ class PreprocessedScanner {
         lineStart = true;
         continue;
       }
-      if (c != ' ' && c != '\t' && c != '\r') lineStart = false;
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++pos_;
+        continue;
+      }
+      lineStart = false;
       if (c == '"' || c == '\'') {
         literal();
+        previous_ = '"';
       } else if (startsIdentifier(c)) {
         const int line = line_;
         const std::string word = identifier();
-        if (word == "__attribute__" || word == "__attribute") attribute(line);
+        if (word == "__attribute__" || word == "__attribute") {
+          attribute(line);
+        } else if (word == "asm" || word == "__asm" || word == "__asm__") {
+          assembly(word, line);
+        }
+        previous_ = 'a';
       } else {
+        if (c == '{') ++depth_;
+        if (c == '}' && depth_ > 0) --depth_;
+        previous_ = c;
         ++pos_;
       }
     }
@@ -107,6 +120,16 @@ class PreprocessedScanner {
       }
     }
     ++line_;
+  }
+
+  // Assembler text outside a function body, or a declarator's assembler name
+  // ("extern P_T k __asm__(\"m_P\");"), can give an object or a function
+  // the name of another: a write through one reaches the other. A statement
+  // of a function body is the translator's (an asm statement is recorded
+  // there).
+  void assembly(const std::string& word, int line) {
+    const bool label = previous_ == 'a' || previous_ == ')' || previous_ == ']';
+    if (depth_ == 0 || label) findings_.push_back(SourceFinding{"asm", word, file_, line});
   }
 
   // A string or character literal; answers its text without the quotes.
@@ -164,6 +187,8 @@ class PreprocessedScanner {
   std::string file_;
   std::size_t pos_ = 0;
   int line_ = 1;
+  int depth_ = 0;        // braces open around the position
+  char previous_ = ';';  // the last token's kind: 'a' a word, '"' a literal, else its character
   std::vector<SourceFinding> findings_;
 };
 

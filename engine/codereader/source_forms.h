@@ -7,7 +7,10 @@
 //  - attributes that run a function without a call (constructor,
 //    destructor, cleanup, a function placed in an init or fini section) or
 //    let another file's definition replace this one (weak), and
-//    "#pragma weak".
+//    "#pragma weak";
+//  - assembler text at file scope, and assembler names of declarators,
+//    which can give an object the name of another (a write through one
+//    reaches the other).
 // The parse driver (parse_driver.h) scans each file it parses; the
 // translation of that file (translate_unit.h) records every finding as an
 // untranslated construct of file scope at its file and line, so that code
@@ -26,7 +29,7 @@
 namespace DVIR {
 
 struct SourceFinding {
-  std::string construct;  // "trigraph sequence", "attribute", "pragma weak"
+  std::string construct;  // "trigraph sequence", "attribute", "pragma weak", "asm"
   std::string text;       // the sequence or the attribute's word as written
   std::string file;
   int line = 0;
@@ -35,7 +38,7 @@ struct SourceFinding {
 // The trigraph sequences of a source text, each with its line (from 1).
 std::vector<SourceFinding> trigraphsIn(const std::string& text, const std::string& file);
 
-// The attributes and pragmas above in preprocessed text, placed by its line
+// The attributes, pragmas and assembler forms above in preprocessed text, placed by its line
 // directives ("#line <n> \"<file>\""); `file` names the lines before the
 // first directive. String and character literals are passed over.
 std::vector<SourceFinding> runningFormsIn(const std::string& text, const std::string& file);

@@ -35,7 +35,7 @@ TEST(SourceForms, TrigraphSequencesWithTheirLines) {
             (std::vector<std::string>{"trigraph sequence ?\?) m.c:1"}));
 }
 
-TEST(SourceForms, AttributesAndPragmasThatRunOrReplaceCode) {
+TEST(SourceForms, AttributesPragmasAndAssemblerThatRunOrReplaceCode) {
   const struct {
     const char* text;
     std::vector<std::string> found;
@@ -47,6 +47,11 @@ TEST(SourceForms, AttributesAndPragmasThatRunOrReplaceCode) {
       {"static void (*p)(void) __attribute__((section(\".init_array\"))) = f;\n",
        {"attribute section(\".init_array\") m.c:1"}},
       {"#pragma weak gain_output\n", {"pragma weak #pragma weak gain_output m.c:1"}},
+      // Assembler text outside a body and assembler names can alias objects.
+      {"extern P_T k __asm__(\"m_P\");\n", {"asm __asm__ m.c:1"}},
+      {"int a;\n__asm__(\".set k, m_P\");\n", {"asm __asm__ m.c:2"}},
+      {"void f(void)\n{\n  { extern int k asm(\"m_P\"); k = 1; }\n  __asm__ volatile (\"\" : : : \"memory\");\n}\n",
+       {"asm asm m.c:3"}},
       // Placement and layout change nothing the reader reads.
       {"const double k __attribute__((section(\".calib\"), aligned(8))) = 2.0;\n#pragma weakly\n", {}},
       // Literals are no code.
