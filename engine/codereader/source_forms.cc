@@ -14,6 +14,8 @@ std::vector<SourceFinding> pending;
 // The attribute words that run a function without a call, or let another
 // definition take this one's place.
 const char* const kRunningWords[] = {"constructor", "destructor", "cleanup", "weak"};
+// Pragmas that let a name stand for another object or definition.
+const char* const kRenamingPragmas[] = {"weak", "redefine_extname"};
 // Sections whose functions the program's start or end runs.
 const char* const kRunningSections[] = {".init", ".fini", ".preinit", ".ctors", ".dtors"};
 
@@ -113,10 +115,12 @@ class PreprocessedScanner {
       return;
     }
     if (at != std::string::npos && line.compare(at, 6, "pragma") == 0) {
-      const std::size_t word = line.find_first_not_of(" \t", at + 6);
-      if (word != std::string::npos && line.compare(word, 4, "weak") == 0 &&
-          (word + 4 == line.size() || !inIdentifier(line[word + 4]))) {
-        findings_.push_back(SourceFinding{"pragma weak", line, file_, line_});
+      const std::size_t start = line.find_first_not_of(" \t", at + 6);
+      std::size_t end = start;
+      while (end < line.size() && inIdentifier(line[end])) ++end;
+      const std::string word = start == std::string::npos ? "" : line.substr(start, end - start);
+      for (const char* renaming : kRenamingPragmas) {
+        if (word == renaming) findings_.push_back(SourceFinding{"pragma " + word, line, file_, line_});
       }
     }
     ++line_;

@@ -6,8 +6,8 @@
 //    reader cannot know which code is compiled;
 //  - attributes that run a function without a call (constructor,
 //    destructor, cleanup, a function placed in an init or fini section) or
-//    let another file's definition replace this one (weak), and
-//    "#pragma weak";
+//    let another file's definition replace this one (weak), and the
+//    pragmas "weak" and "redefine_extname";
 //  - assembler text at file scope, and assembler names of declarators,
 //    which can give an object the name of another (a write through one
 //    reaches the other).
@@ -29,7 +29,7 @@
 namespace DVIR {
 
 struct SourceFinding {
-  std::string construct;  // "trigraph sequence", "attribute", "pragma weak", "asm"
+  std::string construct;  // "trigraph sequence", "attribute", "pragma <word>", "asm"
   std::string text;       // the sequence or the attribute's word as written
   std::string file;
   int line = 0;

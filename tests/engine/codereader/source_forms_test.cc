@@ -47,6 +47,8 @@ TEST(SourceForms, AttributesPragmasAndAssemblerThatRunOrReplaceCode) {
       {"static void (*p)(void) __attribute__((section(\".init_array\"))) = f;\n",
        {"attribute section(\".init_array\") m.c:1"}},
       {"#pragma weak gain_output\n", {"pragma weak #pragma weak gain_output m.c:1"}},
+      {"int a;\n#pragma redefine_extname alias m_P\n",
+       {"pragma redefine_extname #pragma redefine_extname alias m_P m.c:2"}},
       // Assembler text outside a body and assembler names can alias objects.
       {"extern P_T k __asm__(\"m_P\");\n", {"asm __asm__ m.c:1"}},
       {"int a;\n__asm__(\".set k, m_P\");\n", {"asm __asm__ m.c:2"}},
