@@ -11,9 +11,9 @@ namespace {
 
 std::vector<SourceFinding> pending;
 
-// The attribute words that run a function without a call, or let another
-// definition take this one's place.
-const char* const kRunningWords[] = {"constructor", "destructor", "cleanup", "weak"};
+// The attribute words that run a function without a call, let another
+// definition take this one's place, or give a name to another object.
+const char* const kRunningWords[] = {"constructor", "destructor", "cleanup", "weak", "weakref", "alias", "ifunc"};
 // Pragmas that let a name stand for another object or definition.
 const char* const kRenamingPragmas[] = {"weak", "redefine_extname"};
 // Sections whose functions the program's start or end runs.

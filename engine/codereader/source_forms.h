@@ -6,8 +6,9 @@
 //    reader cannot know which code is compiled;
 //  - attributes that run a function without a call (constructor,
 //    destructor, cleanup, a function placed in an init or fini section) or
-//    let another file's definition replace this one (weak), and the
-//    pragmas "weak" and "redefine_extname";
+//    let another file's definition replace this one (weak), or make a name
+//    stand for another object (alias, weakref, ifunc), and the pragmas
+//    "weak" and "redefine_extname";
 //  - assembler text at file scope, and assembler names of declarators,
 //    which can give an object the name of another (a write through one
 //    reaches the other).

@@ -43,6 +43,7 @@ TEST(SourceForms, AttributesPragmasAndAssemblerThatRunOrReplaceCode) {
       {"__attribute__((constructor)) static void f(void) {}\n", {"attribute constructor m.c:1"}},
       {"int x;\nstatic void f(void) __attribute__ ((__destructor__, unused));\n", {"attribute destructor m.c:2"}},
       {"#line 7 \"h.h\"\nvoid g(void) __attribute((weak));\n", {"attribute weak h.h:7"}},
+      {"extern P_T k __attribute__((alias(\"m_P\")));\n", {"attribute alias m.c:1"}},
       {"void f(void) { double t __attribute__((cleanup(done))) = 0; }\n", {"attribute cleanup m.c:1"}},
       {"static void (*p)(void) __attribute__((section(\".init_array\"))) = f;\n",
        {"attribute section(\".init_array\") m.c:1"}},
