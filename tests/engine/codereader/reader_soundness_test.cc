@@ -195,6 +195,9 @@ TEST(ReaderRule, UnionsAndBitFieldsAreRecordedWhereTheirStorageMatters) {
       {"union { real_T d; unsigned int n[2]; } b;\nb.d = *u;\nb.n[1] = 0U;\n*y = b.d;",
        "(unknown)(b.d) = (unknown)(*u) (unknown)(b.n[(#:#:#)]) = (uint32)(0.000000) (unknown)(*y) = (unknown)(b.d)",
        {"union read or written through a second member@4"}},
+      // An object reached through a pointer may be any object of its union type.
+      {"union { real_T d; unsigned int n[2]; } b, *pb;\npb = &b;\nb.d = *u;\npb->n[1] = 0U;\n*y = b.d;", nullptr,
+       {"union read or written through a second member@5", "union read or written through a second member@6"}},
       // One member throughout is the member-wise value.
       {"union { real_T d; int n; } c;\nc.d = *u;\n*y = c.d;", "(unknown)(c.d) = (unknown)(*u) (unknown)(*y) = (unknown)(c.d)",
        {}},
