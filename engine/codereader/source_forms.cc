@@ -198,12 +198,20 @@ class PreprocessedScanner {
 
 }  // namespace
 
-std::vector<SourceFinding> trigraphsIn(const std::string& text, const std::string& file) {
+std::vector<SourceFinding> spellingsReadApartIn(const std::string& text, const std::string& file) {
   std::vector<SourceFinding> found;
   int line = 1;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n') {
       ++line;
+    } else if (text[i] == '\\') {
+      std::size_t end = i + 1;
+      while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r')) ++end;
+      const bool blankBeforeLineEnd = end > i + 1 && (end == text.size() || text[end] == '\n');
+      const bool onlyCarriageReturn = end == i + 2 && text[i + 1] == '\r';
+      if (blankBeforeLineEnd && !onlyCarriageReturn) {
+        found.push_back(SourceFinding{"backslash and white space at a line's end", "\\", file, line});
+      }
     } else if (text[i] == '?' && i + 2 < text.size() && text[i + 1] == '?' &&
                std::strchr("=(/)'<!>-", text[i + 2]) != nullptr && text[i + 2] != '\0') {
       found.push_back(SourceFinding{"trigraph sequence", text.substr(i, 3), file, line});
@@ -227,7 +235,7 @@ void noteSourceFindings(const std::string& source, const quop::IncludedFileList&
     for (std::size_t j = 0; j < i && !seen; ++j) seen = read[j] == read[i];
     std::string text;
     if (seen || !readWhole(read[i], text)) continue;
-    for (SourceFinding& finding : trigraphsIn(text, read[i])) pending.push_back(std::move(finding));
+    for (SourceFinding& finding : spellingsReadApartIn(text, read[i])) pending.push_back(std::move(finding));
   }
   std::string text;
   if (!readWhole(preprocessed, text)) return;

@@ -1,9 +1,13 @@
 // Forms of the read sources that change what the compiled program does but
 // leave nothing in the syntax tree the translator reads:
-//  - trigraph sequences ("??" and one of =(/)'<!>-): a compiler in an ISO
-//    mode reads the character they stand for ("// ??/" continues a comment
-//    onto the next line), one in a GNU mode reads them as written, so the
-//    reader cannot know which code is compiled;
+//  - spellings that compilers read apart, so that the reader cannot know
+//    which code is compiled: trigraph sequences ("??" and one of
+//    =(/)'<!>-), which a compiler in an ISO mode reads as the character
+//    they stand for and one in a GNU mode as written ("// ??/" continues a
+//    comment onto the next line, or not), and a backslash followed by
+//    white space at a line's end, which some compilers read as a line
+//    splice ("// note \ " swallows the next line, "#if 0 \ " continues the
+//    condition) and others do not;
 //  - attributes that run a function without a call (constructor,
 //    destructor, cleanup, a function placed in an init or fini section) or
 //    let another file's definition replace this one (weak), or make a name
@@ -30,21 +34,22 @@
 namespace DVIR {
 
 struct SourceFinding {
-  std::string construct;  // "trigraph sequence", "attribute", "pragma <word>", "asm"
+  std::string construct;  // "trigraph sequence", "backslash and white space at a line's end", "attribute", "pragma <word>", "asm"
   std::string text;       // the sequence or the attribute's word as written
   std::string file;
   int line = 0;
 };
 
-// The trigraph sequences of a source text, each with its line (from 1).
-std::vector<SourceFinding> trigraphsIn(const std::string& text, const std::string& file);
+// The spellings of a source text that compilers read apart, each with its
+// line (from 1).
+std::vector<SourceFinding> spellingsReadApartIn(const std::string& text, const std::string& file);
 
 // The attributes, pragmas and assembler forms above in preprocessed text, placed by its line
 // directives ("#line <n> \"<file>\""); `file` names the lines before the
 // first directive. String and character literals are passed over.
 std::vector<SourceFinding> runningFormsIn(const std::string& text, const std::string& file);
 
-// Scans the source and the files its preprocessing read for trigraphs, and
+// Scans the source and the files its preprocessing read for the spellings, and
 // the preprocessed output for the attributes; the findings replace those
 // still pending. Files that cannot be read are passed over.
 void noteSourceFindings(const std::string& source, const quop::IncludedFileList& files,

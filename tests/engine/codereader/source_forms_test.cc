@@ -27,12 +27,15 @@ std::vector<std::string> described(const std::vector<SourceFinding>& findings) {
   return texts;
 }
 
-TEST(SourceForms, TrigraphSequencesWithTheirLines) {
-  EXPECT_EQ(described(trigraphsIn("y = 2.5 * u; // ?\?/\ny = 2.0 * u;\n?\?=define K 1\n", "m.c")),
+TEST(SourceForms, SpellingsCompilersReadApartWithTheirLines) {
+  EXPECT_EQ(described(spellingsReadApartIn("y = 2.5 * u; // ?\?/\ny = 2.0 * u;\n?\?=define K 1\n", "m.c")),
             (std::vector<std::string>{"trigraph sequence ?\?/ m.c:1", "trigraph sequence ?\?= m.c:3"}));
   // In a run of question marks the last two count; other pairs are no trigraph.
-  EXPECT_EQ(described(trigraphsIn("/* what??\?) */\n/* ?\? ?x ?\? */", "m.c")),
+  EXPECT_EQ(described(spellingsReadApartIn("/* what??\?) */\n/* ?\? ?x ?\? */", "m.c")),
             (std::vector<std::string>{"trigraph sequence ?\?) m.c:1"}));
+  // A backslash before blanks at a line's end; a splice proper, and a CR LF line end, are no finding.
+  EXPECT_EQ(described(spellingsReadApartIn("y = 2.5;\n// note \\ \t\ny = 2.0;\n#define K 1 \\\n + 2\nx = 1; \\\r\n", "m.c")),
+            (std::vector<std::string>{"backslash and white space at a line's end \\ m.c:2"}));
 }
 
 TEST(SourceForms, AttributesPragmasAndAssemblerThatRunOrReplaceCode) {
