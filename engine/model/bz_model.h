@@ -42,6 +42,7 @@ class Slicer;
 class SymbolTable;
 class TObject;
 class TransformDriver;
+enum class PipelineKind;
 
 // Block path -> member names of a structure of the generated header, in
 // declaration order.
@@ -172,7 +173,10 @@ class BZModel : public Object {
   std::uint32_t verifyInit(CFunction* code, const std::string& kind);
   // Existence, then (both sides present) the signature, the argument
   // declarations, both drivers (model first), the interface description
-  // row and the body; the sum of the failures.
+  // row and the body; the sum of the failures. A function that the code
+  // lacks while the model needs it (its interface defined, or the model's
+  // statements of the kind leaving slices that no other function runs)
+  // counts one failure, and its model slices are recorded as not found.
   std::uint32_t verifyFunction(BZInterface* interface, CFunction* code, TransformDriver& modelDriver,
                                TransformDriver& codeDriver, const std::string& kind);
   // 0 when the function exists on both sides or on neither; 1 (with the
@@ -191,7 +195,9 @@ class BZModel : public Object {
   std::vector<std::string> collectArgumentNames(const BZInterface* interface) const;
   // Per argument name, each model slice against the code slice of the same
   // access path; then the calls (matchFunctions). One failure per mismatch
-  // and per slice without a partner. The slicers are not owned.
+  // and per slice without a partner. A code path whose model slice is a zero
+  // dropped at start-up is compared with that zero. The slicers are not
+  // owned.
   std::uint32_t verifyBody(const std::vector<std::string>& names, Slicer* modelSlicer, Slicer* codeSlicer,
                            bool ordered, const std::string& kind);
   // Pairs the call slices of both sides by callee from the last call back
@@ -233,11 +239,26 @@ class BZModel : public Object {
   // without either.
   std::vector<ExpressionImpl*> memberExpressions(const std::string& blockPath, const SymbolTable& arguments,
                                                  HeaderTable& table);
-  std::uint32_t verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, bool initializing,
+  std::uint32_t verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, PipelineKind pipeline,
                            const std::string& kind);
+  // Whether the driver's body is part of another function's body: update
+  // within output on a target with one step function, start and init within
+  // initialize in the top model.
+  bool runsWithinAnotherFunction(const TransformDriver& modelDriver) const;
+  // A kind that the code information lacks while the model's body of it
+  // leaves slices to compare: one failure with the "UNDEFINED" row, and the
+  // slices recorded as not found. 0 when the body leaves nothing.
+  std::uint32_t failMissingFunction(BZInterface* interface, TransformDriver& modelDriver,
+                                    TransformDriver& codeDriver, const std::string& kind);
+  // Runs the model driver of a function the code lacks and records each of
+  // its slices as not found, so that the blocks it holds fail; answers
+  // their number.
+  std::size_t recordMissingSlices(TransformDriver& modelDriver, const std::string& kind);
   // Declares the name in the symbol table, replacing the object of a name
   // already declared there (or in a parent).
   void declareVariable(const std::string& name, Object* object);
+  // The same for each argument of the interface, with its type.
+  void declareArguments(const BZInterface* interface);
   // The record of a slice without a partner in the report data.
   void recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind);
 

@@ -7,6 +7,7 @@
 
 #include "engine/inspect/dump_files.h"
 #include "engine/inspect/errors.h"
+#include "engine/inspect/model_configuration.h"
 #include "engine/inspect/report_data.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/inspect/verification_status.h"
@@ -70,9 +71,8 @@ bool compareSlices(Slice* model, Slice* code, const std::string& kind) {
 
 // -- The entries
 
-std::uint32_t BZModel::verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, bool initializing,
+std::uint32_t BZModel::verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, PipelineKind pipeline,
                                   const std::string& kind) {
-  const PipelineKind pipeline = initializing ? PipelineKind::Initialize : PipelineKind::Step;
   std::unique_ptr<TransformDriver> codeDriver = makeCodeDriver(pipeline, "c_" + kind, code, configuration_);
   std::unique_ptr<TransformDriver> modelDriver =
       makeModelDriver(pipeline, "m_" + kind, body, symbolTable_, configuration_);
@@ -80,19 +80,21 @@ std::uint32_t BZModel::verifyKind(BZInterface* interface, CFunction* code, StatC
 }
 
 std::uint32_t BZModel::verifyOutput(CFunction* code, const std::string& kind) {
-  return verifyKind(outputInterface_, code, outputBody_, false, kind);
+  return verifyKind(outputInterface_, code, outputBody_, PipelineKind::Step, kind);
 }
 std::uint32_t BZModel::verifyUpdate(CFunction* code, const std::string& kind) {
-  return verifyKind(updateInterface_, code, updateBody_, false, kind);
+  return verifyKind(updateInterface_, code, updateBody_, PipelineKind::Step, kind);
 }
 std::uint32_t BZModel::verifyInitialize(CFunction* code, const std::string& kind) {
-  return verifyKind(initializeInterface_, code, initializeBody_, true, kind);
+  return verifyKind(initializeInterface_, code, initializeBody_, PipelineKind::Initialize, kind);
 }
 std::uint32_t BZModel::verifyStart(CFunction* code, const std::string& kind) {
-  return verifyKind(startInterface_, code, startBody_, true, kind);
+  return verifyKind(startInterface_, code, startBody_, PipelineKind::Initialize, kind);
 }
+// Init sets the initial conditions again at a reset, on state that is not
+// zero then: its zero assignments are compared like any other.
 std::uint32_t BZModel::verifyInit(CFunction* code, const std::string& kind) {
-  return verifyKind(initInterface_, code, initBody_, true, kind);
+  return verifyKind(initInterface_, code, initBody_, PipelineKind::Reset, kind);
 }
 
 // -- The steps
@@ -101,9 +103,19 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
                                       TransformDriver& codeDriver, const std::string& kind) {
   LinkTable links;
   const int existence = checkInterfaceDefined(interface, code, kind, links);
-  if (interface == nullptr || !interface->isDefined()) return static_cast<std::uint32_t>(existence);
+  if (interface == nullptr || !interface->isDefined()) {
+    // The code information names no such function: it is missing all the
+    // same when the model's body of the kind computes something that no
+    // other function runs.
+    if (existence != 0 || code != nullptr || interface == nullptr || runsWithinAnotherFunction(modelDriver)) {
+      return static_cast<std::uint32_t>(existence);
+    }
+    return failMissingFunction(interface, modelDriver, codeDriver, kind);
+  }
   if (existence != 0) {
     emitInterfaceRow("MODEL_INTERFACE_DESC", kind, interface, *this, modelDriver.getSlicer(), codeDriver.getSlicer());
+    declareArguments(interface);
+    recordMissingSlices(modelDriver, kind);
     return static_cast<std::uint32_t>(existence);
   }
   dumpCodeFunction(code);
@@ -116,9 +128,7 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
     ReportData::instance()->addTempDef(analysis.getLinkTable().makeTempDef(kind));
   }
   const ReadOnlyWrites readOnlyWrites(code, readOnlyArgumentNames(interface), kind);
-  for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
-    declareVariable(interface->getArgumentName(i), interface->getArgumentType(i));
-  }
+  declareArguments(interface);
   modelDriver.run();
   codeDriver.run();
   emitInterfaceRow("MODEL_INTERFACE_DESC", kind, interface, *this, modelDriver.getSlicer(), codeDriver.getSlicer());
@@ -138,6 +148,38 @@ std::set<std::string> BZModel::readOnlyArgumentNames(const BZInterface* interfac
     if (interface->isInputOrParameter(i)) names.insert(interface->getArgumentName(i));
   }
   return names;
+}
+
+void BZModel::declareArguments(const BZInterface* interface) {
+  for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
+    declareVariable(interface->getArgumentName(i), interface->getArgumentType(i));
+  }
+}
+
+bool BZModel::runsWithinAnotherFunction(const TransformDriver& modelDriver) const {
+  const LObject* body = modelDriver.getRoot();
+  const bool ovtTarget = configuration_ != nullptr && configuration_->isOVTTarget();
+  return (ovtTarget && body == &updateBody_) || (!notTopModel_ && (body == &startBody_ || body == &initBody_));
+}
+
+std::uint32_t BZModel::failMissingFunction(BZInterface* interface, TransformDriver& modelDriver,
+                                           TransformDriver& codeDriver, const std::string& kind) {
+  if (recordMissingSlices(modelDriver, kind) == 0) return 0;
+  if (verboseFlag) std::cout << "undefined interface found : " << kind << std::endl;
+  interfaceRow(kind, interface, StatusFail, "UNDEFINED");
+  emitInterfaceRow("MODEL_INTERFACE_DESC", kind, interface, *this, modelDriver.getSlicer(), codeDriver.getSlicer());
+  return 1;
+}
+
+std::size_t BZModel::recordMissingSlices(TransformDriver& modelDriver, const std::string& kind) {
+  modelDriver.run();
+  const Slicer* slicer = modelDriver.getSlicer();
+  std::size_t count = 0;
+  for (const SliceList* slices : {&slicer->assignmentSlices(), &slicer->callSlices()}) {
+    for (Slice* slice : *slices) recordUnlinkedSlice(slice, true, kind);
+    count += slices->size();
+  }
+  return count;
 }
 
 int BZModel::checkInterfaceDefined(BZInterface* interface, CFunction* code, const std::string& kind,
@@ -247,6 +289,9 @@ std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer*
     // Both sides cut into the same element ranges, so that the slices pair by
     // access path.
     DimAnalysis(&model, &code).run();
+    // What the model sets to zero at start-up is left out of its slices;
+    // code that writes such a path is compared with that zero.
+    const SliceMap zeroes = modelSlicer->zeroSlicesForVariable(name);
     for (const auto& [path, slice] : model) {
       if (verboseFlag) std::cout << path << " --> ";
       const auto partner = code.find(path);
@@ -260,6 +305,12 @@ std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer*
     }
     for (const auto& [path, slice] : code) {
       if (model.count(path) != 0) continue;
+      const auto zero = zeroes.find(path);
+      if (zero != zeroes.end()) {
+        if (verboseFlag) std::cout << path << " --> ";
+        if (!compareSlices(zero->second, slice, kind)) ++failures;
+        continue;
+      }
       if (verboseFlag) std::cout << path << std::endl << "error: unexpected variable define found " << std::endl;
       recordUnlinkedSlice(slice, false, kind);
       ++failures;

@@ -17,7 +17,7 @@ failing status. A package whose mutants.json lists "unsupported" forms
 and no block but those may fail.
 
 For every mutant of the package's mutants.json (one replacement in one file of
-a copy of the package): the replaced text occurs once, the snippets it names
+a copy of the package, and the further ones it lists under "also"): the replaced text occurs once, the snippets it names
 occur once in the mutated <model>.c, and the mutated code still compiles.
 With --mutants each mutant is also inspected: the runner must exit 1, a
 failing MODEL_VERIFICATION_STATUS row must name the mutant's block, and, when
@@ -166,9 +166,11 @@ class Checker:
             if os.path.exists(os.path.join(code, header)):
                 with open(os.path.join(code, header), encoding="utf-8") as source:
                     headers += source.read()
+        # The model file at root: a mutant may change it too.
+        model = load_json(os.path.join(root, os.path.basename(self.package.model_path)))
         try:
-            simulator = simulate.Simulator(self.package.model, headers, "")
-            driver = simulate.Driver(self.package.model, simulator)
+            simulator = simulate.Simulator(model, headers, "")
+            driver = simulate.Driver(model, simulator)
             steps = simulate.test_inputs(simulator, self.package.name)
             expected = driver.expected(steps, simulator.initial_states())
         except simulate.Unsupported as reason:
@@ -297,15 +299,16 @@ class Checker:
     def apply(self, mutant):
         """A copy of the package with the mutant applied; answers its root and the lines it names."""
         root = self.copy_package("mutant_" + mutant["name"])
-        path = os.path.join(root, mutant["file"])
-        with open(path, encoding="utf-8") as source:
-            text = source.read()
-        count = text.count(mutant["replace"])
-        if count != 1:
-            raise Failure("mutant %s: the text to replace occurs %d times in %s" % (mutant["name"], count,
-                                                                                   mutant["file"]))
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(text.replace(mutant["replace"], mutant["with"]))
+        for change in [mutant] + mutant.get("also", []):
+            path = os.path.join(root, change["file"])
+            with open(path, encoding="utf-8") as source:
+                text = source.read()
+            count = text.count(change["replace"])
+            if count != 1:
+                raise Failure("mutant %s: the text to replace occurs %d times in %s" % (mutant["name"], count,
+                                                                                       change["file"]))
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text.replace(change["replace"], change["with"]))
         if mutant["block"] not in self.package.bids:
             raise Failure("mutant %s names the block %r, which the model lacks" % (mutant["name"], mutant["block"]))
         code_path = self.package.code_file(root)

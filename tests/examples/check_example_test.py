@@ -83,6 +83,11 @@ class CheckerTest(unittest.TestCase):
 
     def test_a_mutant_caught_on_its_block_and_line_passes(self):
         self.checker("*rtu_In2 - *rtu_In1").check_mutant(self.mutant())
+        # The further replacements of "also" are applied as well.
+        spread = self.mutant(replace="#include \"sum.h\"", **{"with": "#include \"sum.h\"\n", "also": [
+            {"file": "sum_code/sum.c", "replace": "*rty_Out1 = *rtu_In1 - *rtu_In2;",
+             "with": "*rty_Out1 = *rtu_In2 - *rtu_In1;"}]})
+        self.checker("*rtu_In2 - *rtu_In1").check_mutant(spread)
 
     def test_a_mutant_is_refused_when_the_failure_names_another_block_or_line_or_none(self):
         cases = [("the wrong block", "*rtu_In2 - *rtu_In1", dict(block="In1"), "names the block In1"),
@@ -101,6 +106,8 @@ class CheckerTest(unittest.TestCase):
 
     def test_a_mutant_that_does_not_apply_or_names_an_unknown_block_is_refused(self):
         cases = [(dict(replace="no such text"), "occurs 0 times"), (dict(block="Nope"), "which the model lacks"),
+                 (dict(also=[{"file": "sum.json", "replace": "no such text", "with": ""}]),
+                  "occurs 0 times in sum.json"),
                  (dict(lines=["no such line"]), "occurs 0 times in the mutated")]
         for fields, message in cases:
             with self.subTest(message):

@@ -2,9 +2,10 @@
 
 `Simulator` computes, from the model file alone, what each block's statements
 mean (the block semantics of the model reader): outputs and states step by
-step. `driver_source` writes a C main that calls the package's initialize and
-output functions on the same inputs and prints the outputs and the states
-structure. Comparing the two shows whether the code computes what the model
+step. `Driver` writes a C main that calls the package's initialize, start and
+init functions, then its output function on the same inputs, with a reset
+(init called again) halfway when the model has an init function, and prints
+the outputs and the states structure. Comparing the two shows whether the code computes what the model
 says, independently of the inspection; a mutant of the code must change them.
 """
 
@@ -13,6 +14,7 @@ import math
 from fractions import Fraction
 import random
 import re
+import struct
 
 INTEGER_RANGES = {"int32": (-2 ** 31, 2 ** 31 - 1), "uint32": (0, 2 ** 32 - 1), "int16": (-2 ** 15, 2 ** 15 - 1),
                   "uint16": (0, 2 ** 16 - 1), "int8": (-128, 127), "uint8": (0, 255)}
@@ -26,8 +28,18 @@ class Unsupported(Exception):
     """The model uses something the simulator does not know; the comparison is skipped."""
 
 
+def single(value):
+    """The value rounded to single precision; beyond its range an infinity."""
+    try:
+        return struct.unpack("f", struct.pack("f", value))[0]
+    except OverflowError:
+        return math.copysign(math.inf, value)
+
+
 def fit(value, type_name, saturate):
     """A value in the range of type_name: clamped when saturating, else wrapped."""
+    if type_name == "single":
+        return single(value)
     if type_name in FLOATING:
         return float(value)
     if type_name == "boolean":
@@ -197,18 +209,23 @@ class Simulator:
     # Running.
     def initial_states(self):
         states = {}
+        self.reset(states)
         for block in self.order:
             kind = block["properties"]["BlockType"]
-            if kind == "UnitDelay":
-                width = self.port_width(block, "Outport", 0)
-                value = self.parameter(block, self.prop(block, "X0"))
-                states[block["ktxName"]] = self.expand(value, width, self.port_type(block, "Outport", 0))
-            elif kind == "DataStoreMemory":
+            if kind == "DataStoreMemory":
                 member = self.states.get(block["ktxName"])
                 width = member[1] if member else 1
                 states[block["ktxName"]] = self.expand(self.parameter(block, self.prop(block, "InitialValue")),
                                                        width, "double")
         return states
+
+    def reset(self, states):
+        """Sets the states that the initial conditions set (what an init function does at a reset)."""
+        for block in self.order:
+            if block["properties"]["BlockType"] == "UnitDelay":
+                width = self.port_width(block, "Outport", 0)
+                value = self.parameter(block, self.prop(block, "X0"))
+                states[block["ktxName"]] = self.expand(value, width, self.port_type(block, "Outport", 0))
 
     def expand(self, value, width, type_name):
         if type_name in self.structures:
@@ -532,7 +549,8 @@ class Driver:
         self.simulator = simulator
         info = model["codeInfo"][self.name]
         self.step_function = info["OutputFunction"]["Prototype"]
-        self.initialize = info["RegistrationFunction"]["Prototype"] if info.get("RegistrationFunction") else None
+        self.initialize, self.start, self.init = (info[kind]["Prototype"] if info.get(kind) else None for kind in (
+            "RegistrationFunction", "StartFunction", "InitConditionsFunction"))
         # A separate update function runs after the output function of each step.
         self.update = info["UpdateFunction"]["Prototype"] if info.get("UpdateFunction") else None
         self.inports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Inport"}
@@ -585,12 +603,16 @@ class Driver:
                 passed.append(("&" if by_address else "") + argument["Name"])
             return "  %s(%s);" % (prototype["Name"], ", ".join(passed))
 
-        initialize = call(self.initialize) if self.initialize else None
+        # Start-up runs initialize, start and init in this order; init runs
+        # again at the reset halfway through the steps.
+        start_up = [call(prototype) for prototype in (self.initialize, self.start, self.init) if prototype]
+        reset = call(self.init) if self.init else None
         step_call = call(self.step_function)
         update_call = call(self.update) if self.update else None
-        if initialize:
-            lines.append(initialize)
-        for values in steps:
+        lines += start_up
+        for index, values in enumerate(steps):
+            if reset and index == self.reset_step(steps):
+                lines.append(reset)
             for argument in self.step_function["Arguments"]:
                 if argument["GraphicalID"].startswith("I"):
                     block = self.inports[argument["Bid"]]
@@ -620,10 +642,16 @@ class Driver:
                 lines.append('  printf("state %s %%.17g\\n", (double)%s);' % (member, leaf))
         return lines
 
+    @staticmethod
+    def reset_step(steps):
+        return len(steps) // 2
+
     def expected(self, steps, states):
         """The lines the driver must print, from the simulator."""
         lines = []
-        for values in steps:
+        for index, values in enumerate(steps):
+            if self.init and index == self.reset_step(steps):
+                self.simulator.reset(states)
             outputs = self.simulator.step(values, states)
             for argument in self.step_function["Arguments"]:
                 if argument["GraphicalID"].startswith("O"):
