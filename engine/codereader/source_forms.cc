@@ -100,7 +100,7 @@ class PreprocessedScanner {
 
  private:
   // A directive line: "#line <n> \"<file>\"" (or "# <n> ...") places the
-  // next line; "#pragma weak" is a finding; the rest is passed over.
+  // next line; a pragma that renames is a finding; the rest is passed over.
   void directive() {
     const std::size_t end = text_.find('\n', pos_);
     const std::string line = text_.substr(pos_, end == std::string::npos ? std::string::npos : end - pos_);
