@@ -319,6 +319,15 @@ delay = m.unit_delay("Unit Delay", u, "0.5")
 total = m.sum("Sum", u, delay.out())
 m.outport("Out1", total.out())
 
+m = package("separate_signal", "Separate output and update functions; the update reads a signal that the output "
+            "function kept in the block signals structure", update=True)
+u = m.inport("In1")
+gain = m.gain("Gain", u, "2")
+m.signal(gain)
+delay = m.unit_delay("Unit Delay", gain.out(), "0.5")
+total = m.sum("Sum", u, delay.out())
+m.outport("Out1", total.out())
+
 m = package("split_loops", "A sixteen-element output assembled from two eight-element gains, written by two "
             "loops over elements 0 to 7 and 8 to 15")
 low, high = m.inport("In1", "double", 8), m.inport("In2", "double", 8)

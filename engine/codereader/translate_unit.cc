@@ -92,7 +92,7 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
 
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   TranslationUnit* unit = makeTranslationUnit();
-  beginCheckContext(root);
+  CheckContextScope checking(root);
   resetBlockScopes();
   forgetReadOnlyParameters();
   recordUntranslatedInto(unit, nullptr);
