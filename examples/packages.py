@@ -293,6 +293,15 @@ m.signal(total)
 m.outport("Out1", total.out())
 m.connect(delay, 0, total.out())
 
+m = package("pointer_vector_state", "Sixteen-element block signal and state reached through local pointers "
+            "to their first elements, indexed in loops", step=True)
+u = m.inport("In1", "double", 16)
+delay = m.unit_delay("Unit Delay", text="0", width=16)
+total = m.sum("Sum", u, delay.out())
+m.signal(total)
+m.outport("Out1", total.out())
+m.connect(delay, 0, total.out())
+
 # ---------------------------------------------------------------- locals and block scopes
 
 m = package("local_scopes", "Locals initialised in their declarations, in the body and in nested blocks, "
