@@ -90,7 +90,8 @@ void BZSum::buildOutput() {
   ExpressionImpl* variable = getInportVariable(0);
   ExpressionImpl* first = operandAtOutputType(variable, getInportBaseType(0), OperandUse::Arithmetic, saturate_);
   if (first == nullptr) return;
-  ExpressionImpl* second = operandAtOutputType(getInportVariable(1), getInportBaseType(1), OperandUse::Arithmetic, saturate_);
+  ExpressionImpl* second =
+      operandAtOutputType(getInportVariable(1), getInportBaseType(1), OperandUse::Arithmetic, saturate_);
   if (second == nullptr) return;
   buildInputAssignments();
   const Operators signs = operatorsOf(inputs_, "\\|*([+-])\\|*([+-]).*", "+", nullptr);
