@@ -314,6 +314,15 @@ m.signal(total)
 m.outport("Out1", total.out())
 m.connect(delay, 0, total.out())
 
+m = package("inline_initial_values", "Negative initial values written inline in the initialize function: an int8 "
+            "and a double Unit Delay and a Data Store Memory", step=True, inline_parameters=True)
+small, wide, stored = m.inport("In1", "int8"), m.inport("In2"), m.inport("In3")
+m.outport("Out1", m.unit_delay("Small Delay", small, "-3").out())
+m.outport("Out2", m.unit_delay("Wide Delay", wide, "-2.5").out())
+memory = m.data_store_memory("Store", "-1.5")
+m.outport("Out3", m.data_store_read("Read", memory).out())
+m.data_store_write("Write", memory, stored)
+
 # ---------------------------------------------------------------- locals and block scopes
 
 m = package("local_scopes", "Locals initialised in their declarations, in the body and in nested blocks, "
