@@ -1,6 +1,7 @@
 // The per-function verification entries of BZModel (bz_model.h): for each
 // generated function kind, its existence on both sides, its signature, and
 // the slice-by-slice comparison of everything its body writes or calls.
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
@@ -292,14 +293,23 @@ const ExpressionImpl* assignedTarget(const Slice& slice) {
   return root != nullptr && root->getKind() == Kind::Assign ? root->getOperand(0) : nullptr;
 }
 
+// An access path with its dereferences dropped and arrows written as dots:
+// *y, y[k] and y->m all reach into what y points to.
+std::string storagePath(std::string path) {
+  path.erase(std::remove(path.begin(), path.end(), '*'), path.end());
+  for (std::size_t at = path.find("->"); at != std::string::npos; at = path.find("->", at)) path.replace(at, 2, ".");
+  return path;
+}
+
 // Whether one access path lies within the other: equal, or the longer one
-// continues the shorter with a member, an element or a dereferenced member.
+// continues the shorter with a member or an element.
 bool pathsNest(const std::string& a, const std::string& b) {
-  const std::string& shorter = a.size() <= b.size() ? a : b;
-  const std::string& longer = a.size() <= b.size() ? b : a;
+  const std::string first = storagePath(a);
+  const std::string second = storagePath(b);
+  const std::string& shorter = first.size() <= second.size() ? first : second;
+  const std::string& longer = first.size() <= second.size() ? second : first;
   if (longer.compare(0, shorter.size(), shorter) != 0) return false;
-  return longer.size() == shorter.size() || longer[shorter.size()] == '.' || longer[shorter.size()] == '[' ||
-         longer.compare(shorter.size(), 2, "->") == 0;
+  return longer.size() == shorter.size() || longer[shorter.size()] == '.' || longer[shorter.size()] == '[';
 }
 
 // Whether two assignments of one variable may write a common element: not
