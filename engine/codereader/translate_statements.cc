@@ -6,6 +6,7 @@
 #include "engine/codereader/access_types.h"
 #include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
+#include "engine/codereader/memory_calls.h"
 #include "engine/codereader/nested_effects.h"
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_ambiguous.h"
@@ -388,6 +389,7 @@ void emitExpressionStatement(norba::Expression* expression, norba::SourceLocatio
       return;
     }
   }
+  if (translateMemoryCall(settled, location)) return;
   NestedEffects effects(NestedEffects::Placement::AroundStatement);
   ExpressionImpl* node = translateEffectExpression(expression);
   recordUnsequenced(effects, node, settled);

@@ -6,6 +6,7 @@
 #include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
 #include "engine/codereader/member_accesses.h"
+#include "engine/codereader/memory_calls.h"
 #include "engine/codereader/pointer_targets.h"
 #include "engine/codereader/source_forms.h"
 #include "engine/codereader/source_tag.h"
@@ -95,6 +96,7 @@ TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   CheckContextScope checking(root);
   resetBlockScopes();
   forgetReadOnlyParameters();
+  noteDefinedFunctions(root);
   recordUntranslatedInto(unit, nullptr);
   for (const SourceFinding& finding : takeSourceFindings()) {
     recordUntranslatedAt(finding.construct, finding.text,
