@@ -157,6 +157,20 @@ TEST(TranslateStatements, EachStatementKind) {
        "(unknown)((unknown)(y) + (unknown)(x)) (unknown)(y) = # END"},
       {"for (;;) y = 1;", "FOR(1.000000 ;1.000000 ) (unknown)(y) = (int32)(1.000000) END"},
       {"while (x) x = x - 1;", "FOR(x ;) (unknown)((unknown)(x) - (int32)(1.000000)) (unknown)(x) = # END"},
+      // A while loop whose body steps its counter last is the for loop it is.
+      {"while (x < 4) { y = y + x; x++; }",
+       "FOR( (unknown)((unknown)(x) < (int32)(4.000000)) ; (unknown)((unknown)(x) + (int32)(1.000000)) "
+       "(unknown)(x) = # ) (unknown)((unknown)(y) + (unknown)(x)) (unknown)(y) = # END"},
+      {"while (x > 0) { y = x; x -= 1; }",
+       "FOR( (unknown)((unknown)(x) > (int32)(0.000000)) ; (unknown)((unknown)(x) - (int32)(1.000000)) "
+       "(unknown)(x) = # ) (unknown)(y) = (unknown)(x) END"},
+      // A counter the body declares itself, or a step of 2, leaves it a while loop.
+      {"while (x < 4) { int x = 0; x++; }",
+       "FOR( (unknown)((unknown)(x) < (int32)(4.000000)) ;) (unknown)(x@#) = (int32)(0.000000) "
+       "(unknown)((unknown)(x@#) + (int32)(1.000000)) (unknown)(x@#) = # END"},
+      {"while (x < 4) { y = x; x += 2; }",
+       "FOR( (unknown)((unknown)(x) < (int32)(4.000000)) ;) (unknown)(y) = (unknown)(x) "
+       "(unknown)((unknown)(x) + (int32)(2.000000)) (unknown)(x) = # END"},
       {"switch (x) { case 1: y = 1; break; case 2: y = 2; break; default: y = 0; }",
        "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) (unknown)(y) = (int32)(1.000000) ELSE IF( "
        "(unknown)((unknown)(x) == (int32)(2.000000)) ) (unknown)(y) = (int32)(2.000000) ELSE (unknown)(y) = "
