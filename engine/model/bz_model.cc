@@ -11,10 +11,7 @@
 #include "engine/ir/block_stack.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
-#include "engine/ir/expr_leaf.h"
-#include "engine/ir/expr_operators.h"
 #include "engine/ir/speed_shortcuts.h"
-#include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/block_creation.h"
@@ -177,37 +174,13 @@ bool BZModel::buildFunctions() {
     }
     modelTagHandler()->tagBlockFunctions(block);
   }
-  zeroSignalsAtStartUp();
+  zeroAtStartUp();
   if (ovtTarget) outputBody_.append(&updateBody_);
   if (!notTopModel_) {
     initializeBody_.append(&startBody_);
     initializeBody_.append(&initBody_);
   }
   return true;
-}
-
-void BZModel::zeroSignalsAtStartUp() {
-  if (!initializeTakesBlockSignals()) return;
-  // The scalar type of a port variable: a scalar's own, an array's element's.
-  const auto scalarTypeOf = [this](const ExpressionImpl* port) -> TObject* {
-    const auto* variable = dynamic_cast<const ExprVarImpl*>(port);
-    auto* type = variable == nullptr ? nullptr : dynamic_cast<TObject*>(symbolTable_->lookup(variable->getName()));
-    if (type != nullptr && type->isArray()) type = static_cast<ArrayType*>(type)->getElementType();
-    return type != nullptr && type->isBuildIn() && !type->isUnknown() && !type->isVoid() ? type : nullptr;
-  };
-  StatCompImpl* zeroes = makeStatComp();
-  for (BZBlock* block : blocks_) {
-    const std::vector<ExpressionImpl*> members = signalFieldExpressions(block->getKtxName(), initializeInterface_);
-    if (members.empty() || members.size() != block->getOutports().size()) continue;
-    StatCompImpl* blockZeroes = makeStatComp();
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      TObject* type = scalarTypeOf(block->getOutportVariable(i));
-      if (type != nullptr) blockZeroes->append(makeStatExpr(makeAssign(members[i], makeConst(0, type))));
-    }
-    modelTagHandler()->tagBlockExpressions(blockZeroes, block);
-    zeroes->append(blockZeroes);
-  }
-  initializeBody_.prepend(zeroes);
 }
 
 void BZModel::declareInterfaceVariables(const SymbolTable& table) {

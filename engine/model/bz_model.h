@@ -268,11 +268,14 @@ class BZModel : public Object {
   // Whether the initialize function is given the block signals structure,
   // which it finds zeroed at start-up like the states.
   bool initializeTakesBlockSignals() const;
-  // When it is: each block's signal members set to zero ahead of the
-  // initialize body, tagged with the block, so that code that zeroes them
-  // there (a memset of the structure) compares with that zero, and code that
-  // writes them another value does not.
-  void zeroSignalsAtStartUp();
+  // The initialize function runs once on zeroed memory: every block signal
+  // member it is given holds zero before its statements run. When it is
+  // given the block signals, each block's members are set to zero ahead of
+  // the initialize body (every scalar of them), tagged with the block, so
+  // that code that zeroes them there (a memset of the structure, an explicit
+  // zero) compares with that zero and code that writes them another value
+  // does not (start_up_zeros.cc).
+  void zeroAtStartUp();
   // A kind that the code information lacks while the model's body of it
   // leaves slices to compare: one failure with the "UNDEFINED" row, and the
   // slices recorded as not found. 0 when the body leaves nothing.
