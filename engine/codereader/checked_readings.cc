@@ -24,12 +24,21 @@ struct CheckContext {
 
 CheckContext context;
 
+// The types, variables and classes of every question's check. The checked
+// statements keep pointing at them, and a later question checks the same
+// declarations again, meeting what the earlier checks left in the tree; so
+// they stay for the rest of the process, reachable from here.
+norba::TypeFactory& checkTypes() {
+  static auto* const types = new norba::ArenaTypeFactory;
+  return *types;
+}
+
 bool isContextForm(const norba::TopForm* form) {
   return form->isTF_decl() || form->isTF_func() || form->isTF_linkage() || form->isTF_one_linkage();
 }
 
 // One question's environment, over the C rules with implicit int (the
-// options' initial settings) and a type factory of its own.
+// options' initial settings) and the questions' common type factory.
 class FreshCheck {
  public:
   FreshCheck() : env(norba::globalStringTable(), lang, types, context.unit) {
@@ -56,7 +65,7 @@ class FreshCheck {
     return "";
   }
 
-  norba::BasicTypeFactory types;
+  norba::TypeFactory& types = checkTypes();
   norba::LanguageOptions lang;
   norba::Env env;
   // Set when the context could not be checked: the question is not asked.

@@ -92,10 +92,9 @@ class Env : public ErrorList {
       TranslationUnit* translationUnit);
   Env(const Env&) = delete;
   Env& operator=(const Env&) = delete;
-  // Pops the scope stack, deleting the scopes opened with openScope, and
-  // frees the global and namespace scopes this environment made (the
-  // variables of the run keep pointing at them, so they must not be used
-  // afterwards).
+  // Pops the scope stack, deleting the scopes opened with openScope. Class,
+  // namespace and global scopes stay: the variables of the run point at
+  // them, and they belong to the type factory.
   ~Env() override;
 
   // ---- Extension points for analyses derived from Env
@@ -124,7 +123,7 @@ class Env : public ErrorList {
   // A variadic function returning int, whose calls are test hooks.
   Variable* declareTestHook(const char* name);
   // A namespace scope (null name: anonymous) whose variable is entered into
-  // the accepting scope when named. The environment keeps the scope.
+  // the accepting scope when named. The type factory keeps the scope.
   Scope* makeNamespace(SourceLocation loc, StringRef name);
 
   // -- Types, through the type factory
@@ -445,9 +444,6 @@ class Env : public ErrorList {
   FeString collectLookupResults;
 
  private:
-  // The global and namespace scopes made here, freed by the destructor.
-  OwningPtrList<Scope> madeScopes;
-
   StringRef str(const char* text) { return stringTable.add(text); }
   void traceScope(const char* action, const Scope* s, const char* purpose = nullptr);
   Scope* innermostAcceptingScope();

@@ -58,7 +58,7 @@ void Env::addVariableWithOload(Variable* prior, Variable* v) {
     if (!enterVariable(v)) xfailure("collision in addVariableWithOload");
     return;
   }
-  OverloadSet* set = prior->getOrCreateOverloadSet();
+  OverloadSet* set = prior->getOrCreateOverloadSet(typeFactory);
   set->addMember(v);
   v->overloadSet = set;
   acceptingScope(v->flags)->registerVariable(v);
@@ -99,7 +99,7 @@ OverloadSet* Env::overloadSetForDeclaration(Variable*& prior, Type* type) {
   }
   traceStream("ovl") << "overloaded " << quotedName(prior->name) << ": " << typeText(prior->type)
                      << " and " << typeText(type) << std::endl;
-  OverloadSet* set = prior->getOrCreateOverloadSet();
+  OverloadSet* set = prior->getOrCreateOverloadSet(typeFactory);
   prior = nullptr;
   return set;
 }

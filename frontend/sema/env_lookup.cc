@@ -300,7 +300,7 @@ void Env::lookupDependentQualifier(FoundVariableSet& set, PQ_qualifier* qual, Va
   }
 
   checkTemplateKeyword(qual->rest);
-  DependentQType* dqt = new DependentQType(first);
+  DependentQType* dqt = typeFactory.keep(new DependentQType(first));
   dqt->rest = qual->rest;
   dqt->name = finalName->getName();
   dqt->typedefVar = newVariable(finalName->loc, dqt->name, makeCVAtomicType(dqt, CV_NONE),
@@ -554,7 +554,7 @@ void Env::checkTemplateKeyword(const PQName* name) {
 PseudoInstantiation* Env::makePseudoInstantiation(CompoundType* ct,
                                                   const STemplateArgumentList& args) {
   traceStream("pseudo") << "creating " << ct->name << templateArgsToString(args) << std::endl;
-  PseudoInstantiation* pi = new PseudoInstantiation(ct);
+  PseudoInstantiation* pi = typeFactory.keep(new PseudoInstantiation(ct));
   copyArgumentList(pi->args, args);
   pi->typedefVar = newVariable(currentLocation(), ct->name, makeCVAtomicType(pi, CV_NONE),
                                DF_TYPEDEF | DF_IMPLICIT);

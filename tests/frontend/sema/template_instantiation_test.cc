@@ -148,7 +148,7 @@ TEST(TemplateInstantiation, SelfNamingDefaultStopsAtTheDepthLimit) {
   // Make U's default R<T*>: the parser cannot name R inside its own
   // parameter list.
   Variable* t = static_cast<Variable*>(info->params.nth(0));
-  auto* pi = new PseudoInstantiation(r->type->asCompoundTypeC());
+  auto* pi = env.typeFactory.keep(new PseudoInstantiation(r->type->asCompoundTypeC()));
   auto* arg = new STemplateArgument;
   arg->assignType(env.makePointerType(CV_NONE, t->type));
   pi->args.append(arg);
@@ -371,11 +371,11 @@ TEST(TemplateInstantiation, DependentQualifiedTypesOfTheCurrentInstantiation) {
   Variable* t = static_cast<Variable*>(box->templateInfo()->params.nth(0));
 
   auto dependentMember = [&](const char* member, CompoundType* of) {
-    auto* pi = new PseudoInstantiation(of);
+    auto* pi = env.typeFactory.keep(new PseudoInstantiation(of));
     auto* arg = new STemplateArgument;
     arg->assignType(t->type);
     pi->args.append(arg);
-    auto* dqt = new DependentQType(pi);
+    auto* dqt = env.typeFactory.keep(new DependentQType(pi));
     dqt->rest = new PQ_name(env.currentLocation(), intern(member));
     return dqt;
   };
