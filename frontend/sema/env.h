@@ -305,6 +305,10 @@ class Env : public ErrorList {
   // class (type) stays incomplete.
   bool requireCompleteClass(const char* action, CompoundType* ct);
   bool requireCompleteType(const char* action, Type* t);
+  // requireCompleteClass for "use as base class", which also holds a class
+  // incomplete while its definition is being checked (it cannot be a base
+  // of itself or of a class made meanwhile).
+  bool requireCompleteBase(CompoundType* ct);
 
   // -- Template arguments in lookup
   // The found variable with the final name's template arguments applied.
@@ -394,6 +398,8 @@ class Env : public ErrorList {
   ErrorList* setAsideErrors;
   GrowableStack<SourceLocation> instantiationLocations;  // innermost last
   int classInstantiationDepth = 0;  // nested class declaration instantiations
+  // The classes whose definitions are being checked, innermost last.
+  std::vector<const CompoundType*> classesBeingDefined;
   // By the template's member; an instance's use of the member checks the
   // initialiser for the instance's arguments (template_body_instantiation.h).
   std::unordered_map<const Variable*, StaticMemberDefinition> staticMemberDefinitions;
@@ -467,9 +473,13 @@ class Env : public ErrorList {
                                 Scope* scope, CompoundType* enclosingClass);
   bool typesMayDiffer(Variable* prior, Type* type, DeclFlagSet dflags, Scope* scope);
   Variable* mergeRedeclaration(SourceLocation loc, Variable* prior, Type* type, DeclFlagSet dflags);
+  // "prior declaration of `<name>' ... refers to a different entity ...".
+  void reportDifferentEntity(Variable* prior, Type* type);
   // While a disambiguating error is pending in an ambiguity resolution,
   // traces that `what` is not added and answers true.
   bool addingBlocked(const char* what, StringRef name);
+  // Reports "attempt to <action> incomplete class ..." and answers false.
+  bool incompleteClass(const char* action, const CompoundType* ct);
 };
 
 // Sets aside the environment's diagnostics while an ambiguity is resolved,

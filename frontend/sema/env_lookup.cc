@@ -3,6 +3,7 @@
 // behind a qualifier that depends on a template parameter, and the template
 // arguments written after a found name. The search inside one scope is the
 // Scope's own (scope.cc).
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -460,7 +461,17 @@ Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* arg
 
 bool Env::requireCompleteClass(const char* action, CompoundType* ct) {
   if (ct->forward && ct->isInstantiation()) makeClassBody(*this, ct);
-  if (!ct->forward) return true;
+  return ct->forward ? incompleteClass(action, ct) : true;
+}
+
+bool Env::requireCompleteBase(CompoundType* ct) {
+  const char* const action = "use as base class";
+  const bool beingDefined = std::find(classesBeingDefined.begin(), classesBeingDefined.end(),
+                                      ct) != classesBeingDefined.end();
+  return beingDefined ? incompleteClass(action, ct) : requireCompleteClass(action, ct);
+}
+
+bool Env::incompleteClass(const char* action, const CompoundType* ct) {
   error(FeString("attempt to ") + action + " incomplete class " + quotedName(ct->name));
   return false;
 }
