@@ -300,13 +300,7 @@ void D_ptrToMember::tcheck(Env& env, DeclaratorTcheck& dt) {
               " does not refer to a class nor is a type variable");
     return;
   }
-  if (dt.type->isFunctionType()) {
-    if (!found->type->isCompoundType()) {
-      throwUnimplemented("a member function pointer into a template parameter", kAssertSource,
-                         __LINE__);
-    }
-    addReceiver(env, dt, found->type->asCompoundTypeC(), loc);
-  }
+  if (dt.type->isFunctionType()) addReceiver(env, dt, inClass, loc);
   dt.type = env.typeFactory.syntaxPointerToMemberType(loc, inClass, cv, dt.type, this);
   base->tcheck(env, dt);
 }

@@ -273,15 +273,16 @@ Type* Env::receiverType() {
   return receiver ? receiver->type : nullptr;
 }
 
-Variable* Env::makeReceiverVariable(SourceLocation loc, CompoundType* ct, CvQualifiers cv,
-                                    D_func* syntax) {
+Variable* Env::makeReceiverVariable(SourceLocation loc, NamedAtomicType* receiverClass,
+                                    CvQualifiers cv, D_func* syntax) {
+  CompoundType* ct = receiverClass->isCompoundType() ? receiverClass->asCompoundType() : nullptr;
   Type* type;
-  if (ct->isTemplate()) {
+  if (ct && ct->isTemplate()) {
     Type* selfType = ct->selfType;
     xassert(selfType);
     type = makeReferenceType(typeFactory.applyCVToType(loc, cv, selfType, nullptr));
   } else {
-    type = typeFactory.makeTypeOf_receiver(loc, ct, cv, syntax);
+    type = typeFactory.makeTypeOf_receiver(loc, receiverClass, cv, syntax);
   }
   return newVariable(loc, receiverName, type, DF_PARAMETER);
 }

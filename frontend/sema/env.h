@@ -156,9 +156,11 @@ class Env : public ErrorList {
   // -- Receivers and special member types
   // The type of "__receiver" on the scope stack, or null.
   Type* receiverType();
-  // The implicit object parameter "__receiver" of a method of `ct`.
-  Variable* makeReceiverVariable(SourceLocation loc, CompoundType* ct, CvQualifiers cv,
-                                 D_func* syntax);
+  // The implicit object parameter "__receiver" of a method of
+  // `receiverClass`: a class, or a template parameter or other dependent
+  // type in a pointer to member function.
+  Variable* makeReceiverVariable(SourceLocation loc, NamedAtomicType* receiverClass,
+                                 CvQualifiers cv, D_func* syntax);
   // A function type returning void flagged as destructor; with a class, its
   // receiver is the first parameter.
   FunctionType* makeDestructorType(SourceLocation loc, CompoundType* ct);
