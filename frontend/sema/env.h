@@ -303,6 +303,13 @@ class Env : public ErrorList {
   // (null when none).
   Scope* scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* args, bool& dependent,
                           bool& denotesTemplate, LookupFlagSet flags);
+  // The scope that `qualVar`, found for the named `qualifier`, denotes with
+  // the qualifier's checked arguments, made complete. A class's own name
+  // with arguments stands for its template, to which `qualVar` then turns.
+  // Null after a reported error, or with `dependent` set when the scope
+  // depends on a template parameter.
+  Scope* scopeOfNamedQualifier(Variable*& qualVar, const PQ_qualifier* qualifier, bool& dependent,
+                               LookupFlagSet flags);
   // Reports "attempt to <action> incomplete ..." and answers false when the
   // class (type) stays incomplete.
   bool requireCompleteClass(const char* action, CompoundType* ct);

@@ -167,34 +167,13 @@ void Env::lookupPQ(FoundVariableSet& set, PQName* name, LookupFlagSet flags, Sco
     Scope* denoted = nullptr;
     if (qualifier->qualifier) {
       Variable* qualVar = lookupQualifierName(scope, qualifier->qualifier, flags);
-      bool ownScope = false;
-      if (qualVar && qualVar->hasFlag(DF_SELFNAME)) {
-        if (qualifier->sargs.isEmpty()) {
-          denoted = qualVar->type->asCompoundTypeC();
-          ownScope = true;
-        } else if (qualVar->type->isPseudoInstantiation()) {
-          PseudoInstantiation* pi = qualVar->type->asPseudoInstantiationC();
-          if (sameArguments(pi->args, qualifier->sargs)) {
-            denoted = pi->primary;
-            ownScope = true;
-          } else {
-            qualVar = pi->primary->typedefVar->templateInfo()->getPrimaryC()->var;
-          }
-        } else if (TemplateInfo* ti = qualVar->type->asCompoundTypeC()->templateInfo()) {
-          qualVar = ti->getPrimaryC()->var;
-        }
+      bool dependent = false;
+      denoted = scopeOfNamedQualifier(qualVar, qualifier, dependent, flags);
+      if (dependent) {
+        lookupDependentQualifier(set, qualifier, qualVar, flags);
+        return;
       }
-      if (!ownScope) {
-        bool dependent = false;
-        bool denotesTemplate = false;
-        denoted = scopeOfQualifier(qualVar, &qualifier->sargs, dependent, denotesTemplate, flags);
-        if (dependent) {
-          lookupDependentQualifier(set, qualifier, qualVar, flags);
-          return;
-        }
-        if (!denoted) return;
-        if (denoted->isClassScope()) requireCompleteClass("use as qualifier", denoted->curCompound);
-      }
+      if (!denoted) return;
     } else {
       denoted = globalScopeOnStack();
     }
@@ -399,6 +378,26 @@ Variable* Env::lookupQualifierVariable(Scope* scope, const PQ_qualifier* qualifi
           EF_DISAMBIGUATING);
   }
   return nullptr;
+}
+
+Scope* Env::scopeOfNamedQualifier(Variable*& qualVar, const PQ_qualifier* qualifier,
+                                  bool& dependent, LookupFlagSet flags) {
+  if (qualVar && qualVar->hasFlag(DF_SELFNAME)) {
+    if (qualifier->sargs.isEmpty()) return qualVar->type->asCompoundTypeC();
+    if (qualVar->type->isPseudoInstantiation()) {
+      PseudoInstantiation* pi = qualVar->type->asPseudoInstantiationC();
+      if (sameArguments(pi->args, qualifier->sargs)) return pi->primary;
+      qualVar = pi->primary->typedefVar->templateInfo()->getPrimaryC()->var;
+    } else if (TemplateInfo* ti = qualVar->type->asCompoundTypeC()->templateInfo()) {
+      qualVar = ti->getPrimaryC()->var;
+    }
+  }
+  bool denotesTemplate = false;
+  Scope* denoted = scopeOfQualifier(qualVar, &qualifier->sargs, dependent, denotesTemplate, flags);
+  if (denoted && denoted->isClassScope()) {
+    requireCompleteClass("use as qualifier", denoted->curCompound);
+  }
+  return denoted;
 }
 
 Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* args, bool& dependent,

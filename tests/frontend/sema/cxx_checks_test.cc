@@ -420,6 +420,32 @@ TEST(CxxChecks, QualifiedAndDestructorMemberNames) {
         "`long int'"}},
   });
 
+  // A qualifier with template arguments names the class template applied to
+  // them, whether the template is found in the current scope or by the
+  // class's own name in the object's base.
+  const std::string templates =
+      "template <class T> struct Base { int f(); };\n"
+      "struct N { int f(); }; namespace ns { int f(); }\n"
+      "struct D : Base<int>, N { }; D d; D *pd;\n";
+  const std::string sources[] = {
+      templates + "int a = d.Base<int>::f() + pd->Base<int>::f();\n",
+      templates + "template <class T> int g(T t) { return t.Base<int>::f(); }\nint b = g(d);\n",
+      templates + "int c = d.Base<char>::f();\n",
+      templates + "int e = d.N<int>::f();\n",
+      templates + "int h = d.ns<int>::f();\n",
+  };
+  expectUnits({
+      {"a base that is an instance, through . and ->", sources[0].c_str(), {}},
+      {"a dependent object", sources[1].c_str(), {}},
+      {"an instance that is no base", sources[2].c_str(),
+       {"error: field `f' is a member of struct Base, which is not a base class of struct D"}},
+      {"arguments for a class that is no template", sources[3].c_str(),
+       {"error: class `N' isn't a template"}},
+      {"arguments for a namespace", sources[4].c_str(),
+       {"error: namespace `ns' can't accept template args",
+        "error: field `f' is not a class member"}},
+  });
+
   // The destructor of the object's own class is found by its class name.
   CheckedExpression destructor(globals, "b.~B", CPP);
   ASSERT_TRUE(destructor.expr->isE_fieldAcc());
