@@ -89,5 +89,26 @@ TEST(GnuChecks, ErrorsInsideGnuFormsAreReported) {
   }
 }
 
+// A statement expression is checked as an instantiation: its diagnostics
+// carry the place of the check and never reject the reading it stands in.
+// "(a)(...)" reads as a cast of a statement expression and as a call with
+// one; the two readings share the statement expression's body, which each
+// checks.
+TEST(GnuChecks, StatementExpressionsDoNotDecideAnAmbiguity) {
+  CheckedSource source(
+      "int a(int);\nint fn(void);\n"
+      "void g(void) { (a)(({ int b = 1; b; })); (a)(({ fn < 1; 1; })); }\n");
+  source.checkAll();
+  EXPECT_EQ(source.messages(),
+            Messages({"error: cannot apply '<' to a function (inst from t.c:3:44)",
+                      "error: cannot apply '<' to a function (inst from t.c:3:47)"}));
+  // Both statements are calls.
+  const Function* g = source.unit->topForms.last()->asTF_funcC()->f;
+  for (OwnerTailListIter<Statement> it(g->body->stmts); !it.isDone(); it.adv()) {
+    ASSERT_TRUE(it.data()->isS_expr());
+    EXPECT_TRUE(it.data()->asS_exprC()->expr->expr->isE_funCall());
+  }
+}
+
 }  // namespace
 }  // namespace norba
