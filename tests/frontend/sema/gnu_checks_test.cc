@@ -46,6 +46,36 @@ TEST(GnuChecks, TypesOfTheGnuForms) {
   }
 }
 
+// With the GNU builtins the floating types that the C library's headers
+// name under _GNU_SOURCE are those of their formats; a header's own typedef
+// of one agrees with it.
+TEST(GnuChecks, FloatingTypesOfTheLibraryHeadersAreBuiltIn) {
+  const struct {
+    const char* source;
+    const char* type;
+    Messages messages;
+  } cases[] = {
+      {"_Float32 v;", "float", {}},
+      {"_Float64 v;", "double", {}},
+      {"_Float32x v;", "double", {}},
+      {"_Float64x v;", "long double", {}},
+      {"_Float128 v;", "long double", {}},
+      {"typedef float _Float32; _Float32 v;", "float", {}},
+      {"extern _Float64 strtof64(const char *, char **); _Float64 v;", "double", {}},
+  };
+  for (const auto& c : cases) {
+    CheckedSource source(c.source);
+    source.lang.predeclareBuiltins = true;
+    source.env.reset(new Env(globalStringTable(), source.lang, source.types, source.unit.get()));
+    EXPECT_EQ(lastDeclaredType(source), c.type) << c.source;
+    EXPECT_EQ(source.messages(), c.messages) << c.source;
+  }
+  // Without the builtins they are unknown names.
+  CheckedSource plain("_Float32 v;");
+  plain.checkAll();
+  EXPECT_EQ(plain.messages(), Messages{"error: there is no type called `_Float32'"});
+}
+
 TEST(GnuChecks, StatementFormsCheckTheirParts) {
   CheckedSource source(
       "void f(int n) {\n"
