@@ -309,13 +309,15 @@ void D_ptrToMember::tcheck(Env& env, DeclaratorTcheck& dt) {
 
 ASTTypeId* ASTTypeId::tcheck(Env& env, TypeIdTcheck& tc) {
   xassert(!tc.newSizeExpr || tc.context == DC_E_NEW);
+  // A compound literal's nameless class keeps its members: named, it is no
+  // anonymous member whose names would go to the enclosing scope.
   if (tc.context == DC_E_COMPOUNDLIT && spec->isTS_classSpec()) {
     TS_classSpec* cs = spec->asTS_classSpec();
-    if (!cs->name && cs->keyword == TI_UNION) {
-      const StringRef name = env.makeAnonymousName(TI_UNION);
+    if (!cs->name) {
+      const StringRef name = env.makeAnonymousName(cs->keyword);
       cs->name = new PQ_name(LOC_UNKNOWN, name);
-      traceStream("gnu") << "substituted name " << name << " in anon union at "
-                         << locationText(cs->loc) << std::endl;
+      traceStream("gnu") << "substituted name " << name << " in anon " << typeIntrName(cs->keyword)
+                         << " at " << locationText(cs->loc) << std::endl;
     }
   }
   Type* specType = spec->tcheck(env, DF_NONE);

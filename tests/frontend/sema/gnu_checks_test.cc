@@ -76,6 +76,31 @@ TEST(GnuChecks, FloatingTypesOfTheLibraryHeadersAreBuiltIn) {
   EXPECT_EQ(plain.messages(), Messages{"error: there is no type called `_Float32'"});
 }
 
+// Under the GNU C rules the members of a nameless structure inside another
+// belong to the enclosing one; a compound literal's nameless structure or
+// union keeps its own.
+TEST(GnuChecks, CompoundLiteralsOfNamelessClassesKeepTheirMembers) {
+  const struct {
+    const char* source;
+    const char* type;
+    Messages messages;
+  } cases[] = {
+      {"__typeof__((struct { int a; }){1}.a) v;", "int", {}},
+      {"__typeof__((struct { short a; long b; }){1, 2}.b) v;", "long int", {}},
+      {"__typeof__((union { int i; float f; }){1}.f) v;", "float", {}},
+      {"struct O { struct { int a; }; int c; } o; __typeof__(o.a) v;", "int", {}},
+      {"int x = (struct { int a; }){1}.a; __typeof__(a) v;", "<error>",
+       {"error: there is no variable called `a'"}},
+  };
+  for (const auto& c : cases) {
+    CheckedSource source(c.source);
+    source.lang.setGnuKandRC();
+    source.env.reset(new Env(globalStringTable(), source.lang, source.types, source.unit.get()));
+    EXPECT_EQ(lastDeclaredType(source), c.type) << c.source;
+    EXPECT_EQ(source.messages(), c.messages) << c.source;
+  }
+}
+
 TEST(GnuChecks, StatementFormsCheckTheirParts) {
   CheckedSource source(
       "void f(int n) {\n"
