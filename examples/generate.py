@@ -78,6 +78,34 @@ HELPERS = {
                 "  return y;\n"),
 }
 
+# Integer division of two int16 values: the quotient rounded toward zero, toward minus infinity,
+# toward plus infinity or to the nearest (halves upward); a zero divisor gives the int16 limit in
+# the dividend's direction. The result is narrowed to int16 (-32768 / -1 wraps).
+DIVISION_ZERO = ("  if (denominator == 0) {\n"
+                 "    return (int16_T)(numerator >= 0 ? 32767 : -32768);\n"
+                 "  }\n"
+                 "\n")
+for _name, _adjust in [("div_s16s32", ""),
+                       ("div_s16s32_floor", "  if ((remainder != 0) && ((remainder < 0) != (denominator < 0))) {\n"
+                                            "    quotient = quotient - 1;\n"
+                                            "  }\n"),
+                       ("div_ceiling_s16", "  if ((remainder != 0) && ((remainder < 0) == (denominator < 0))) {\n"
+                                           "    quotient = quotient + 1;\n"
+                                           "  }\n"),
+                       ("div_nearest_s16", "  if ((remainder < 0) != (denominator < 0)) {\n"
+                                           "    if (2 * (remainder < 0 ? -remainder : remainder) >\n"
+                                           "        (denominator < 0 ? -denominator : denominator)) {\n"
+                                           "      quotient = quotient - 1;\n"
+                                           "    }\n"
+                                           "  } else if (2 * (remainder < 0 ? -remainder : remainder) >=\n"
+                                           "             (denominator < 0 ? -denominator : denominator)) {\n"
+                                           "    quotient = quotient + 1;\n"
+                                           "  }\n")]:
+    HELPERS[_name] = ("int16_T %s(int32_T numerator, int32_T denominator)" % _name,
+                      DIVISION_ZERO + "  int32_T quotient = numerator / denominator;\n" +
+                      ("  int32_T remainder = numerator % denominator;\n" + _adjust if _adjust else "") +
+                      "  return (int16_T)quotient;\n")
+
 CONFIG_SOLVER = {"component": "Solver", "properties": {
     "SolverType": {"type": "enum", "value": "Fixed-step", "values": ["Variable-step", "Fixed-step"]},
     "FixedStep": "0.01"}}
@@ -226,11 +254,15 @@ class Model:
     """One example package: its blocks in the host's sorted order and what the
     code generator made of them."""
 
-    def __init__(self, name, title, step=False, roll_threshold=5, block_reduction=True,
+    def __init__(self, name, title, step=False, update=False, roll_threshold=5, block_reduction=True,
                  inline_parameters=False):
+        """step: output and update in one step function (IsOVTTarget true); update: in separate
+        output and update functions (IsOVTTarget false)."""
+        assert not (step and update), "a model has one step function or separate output and update"
         self.name = name
         self.title = title
         self.step = step
+        self.update = update
         self.roll_threshold = roll_threshold
         self.block_reduction = block_reduction
         self.inline_parameters = inline_parameters
@@ -392,6 +424,10 @@ class Model:
             arguments.append(Argument("localDW", "%s:DW" % self.name, "D1", "DW_%s_T" % self.name, [1, 1]))
         return arguments
 
+    def update_arguments(self):
+        """The output function's arguments but the outports: the update reads inputs and states."""
+        return [a for a in self.output_arguments() if not a.role.startswith("O")]
+
     def initialize_arguments(self):
         if not self.states:
             return []
@@ -402,6 +438,10 @@ class Model:
         return self.name + ("_step" if self.step else "_output")
 
     @property
+    def update_function(self):
+        return self.name + "_update"
+
+    @property
     def initialize_function(self):
         return self.name + "_initialize"
 
@@ -409,8 +449,11 @@ class Model:
         def prototype(name, arguments):
             listed = ", ".join(a.declaration() for a in arguments) or "void"
             return "void %s(%s)" % (name, listed)
-        return [prototype(self.initialize_function, self.initialize_arguments()),
-                prototype(self.output_function, self.output_arguments())]
+        prototypes = [prototype(self.initialize_function, self.initialize_arguments()),
+                      prototype(self.output_function, self.output_arguments())]
+        if self.update:
+            prototypes.append(prototype(self.update_function, self.update_arguments()))
+        return prototypes
 
     # The files.
     def model_file(self):
@@ -437,7 +480,7 @@ class Model:
             "blocks": {str(b.handle): b.to_json() for b in sorted(blocks, key=lambda b: b.handle)},
             "codeInfo": {self.name: {
                 "OutputFunction": function(self.output_function, self.output_arguments()),
-                "UpdateFunction": [],
+                "UpdateFunction": function(self.update_function, self.update_arguments()) if self.update else [],
                 "RegistrationFunction": function(self.initialize_function, self.initialize_arguments()),
                 "InitConditionsFunction": [],
                 "StartFunction": []}},
@@ -484,7 +527,7 @@ class Model:
                  "P_%s_T %s_P = {" % (self.name, self.name)]
         for position, member in enumerate(self.parameters):
             separator = "," if position + 1 < len(self.parameters) else ""
-            numbers = [c_number(v, member.type_name) for v in member.values]
+            numbers = [self.initializer(member.type_name, v) for v in member.values]
             if member.count > 1:
                 value = "{ " + ", ".join(numbers) + " }"
             else:
@@ -494,6 +537,14 @@ class Model:
             lines.append(" " * 40 + "*/")
         lines.extend(["};", ""])
         return "\n".join(lines)
+
+    def initializer(self, type_name, value):
+        """The C initialiser of one value: a bus takes the number in every member, as the host
+        sets a structure from one number."""
+        for bus, members in self.bus_types:
+            if bus == type_name:
+                return "{ " + ", ".join(self.initializer(t, value) for t, _ in members) + " }"
+        return c_number(value, type_name)
 
     def types_file(self):
         guard = "%s_TYPES_H" % self.name.upper()

@@ -8,7 +8,7 @@ the arguments rtu_<inport>, rty_<outport>, and localB / localDW for the block
 signals and block states structures when the model has them.
 """
 
-from generate import Model
+from generate import Model, Segment
 
 MODELS = []
 
@@ -226,3 +226,182 @@ off = m.constant("Off", "0")
 power = m.switch("Power", on.out(), heat.out(), off.out(), "u2 ~= 0", "0")
 m.outport("Heater", power.out())
 m.outport("Heating", heat.out())
+
+# ---------------------------------------------------------------- forms the model side holds only in part
+
+m = package("rounding_modes", "Data Type Conversion from double to int16 in each rounding mode: Zero verifies; "
+            "Ceiling, Nearest, Round and Convergent have no model form and fail with a row naming the mode")
+u = m.inport("In1")
+for mode in ("Zero", "Ceiling", "Nearest", "Round", "Convergent"):
+    convert = m.add("DataTypeConversion", "To " + mode, [u], [("int16", 1)], RndMeth=mode,
+                    SaturateOnIntegerOverflow=True, OutDataTypeStr="int16")
+    m.outport("Out" + mode, convert.out())
+
+m = package("product_rounding", "int16 quotients in each rounding mode: Zero and Floor verify through the division "
+            "helpers; Nearest and Ceiling have no model form and fail with a row naming the mode")
+a, b = m.inport("In1", "int16"), m.inport("In2", "int16")
+for mode in ("Zero", "Floor", "Nearest", "Ceiling"):
+    quotient = m.add("Product", "Divide " + mode, [a, b], [("int16", 1)], Inputs="*/", RndMeth=mode,
+                     SaturateOnIntegerOverflow=False)
+    m.outport("Out" + mode, quotient.out())
+for helper in ("div_s16s32", "div_s16s32_floor", "div_nearest_s16", "div_ceiling_s16"):
+    m.uses_helper(helper)
+
+m = package("logic_mixed_types", "Logical Operators on a boolean and an int8: each input is tested at its own type")
+flag, count = m.inport("In1", "boolean"), m.inport("In2", "int8")
+either = m.add("Logic", "Xor", [flag, count], [("boolean", 1)], Operator="XOR")
+same = m.add("Logic", "Nxor", [count, flag], [("boolean", 1)], Operator="NXOR")
+m.outport("Out1", either.out())
+m.outport("Out2", same.out())
+
+m = package("minmax_vector", "MinMax of one vector input: the minimum of three doubles, the maximum of four int16")
+u, v = m.inport("In1", "double", 3), m.inport("In2", "int16", 4)
+smallest = m.add("MinMax", "Min", [u], [("double", 1)], Function="min", RndMeth="Floor",
+                 SaturateOnIntegerOverflow=False)
+largest = m.add("MinMax", "Max", [v], [("int16", 1)], Function="max", RndMeth="Floor",
+                SaturateOnIntegerOverflow=False)
+m.outport("Out1", smallest.out())
+m.outport("Out2", largest.out())
+
+m = package("unit_delay_bus", "Unit Delay of a nested bus whose initial value 5 sets every member", step=True)
+telemetry = m.bus("Telemetry", [("double", "pos"), ("double", "vel")])
+frame = m.bus("Frame", [(telemetry, "meas"), ("int16", "count")])
+u = m.inport("In1", frame)
+delay = m.unit_delay("Unit Delay", u, "5")
+m.outport("Out1", delay.out())
+
+# ---------------------------------------------------------------- locations reached through pointers
+
+m = package("pointer_output", "Outputs written through a local pointer and as the first element of "
+            "their pointer argument")
+a, b = m.inport("In1"), m.inport("In2")
+scaled = m.gain("Gain", a, "2.5")
+total = m.sum("Sum", a, b)
+m.outport("Out1", scaled.out())
+m.outport("Out2", total.out())
+
+m = package("pointer_state", "A block signal and a state written and read through local pointers to "
+            "their members", step=True)
+u = m.inport("In1")
+delay = m.unit_delay("Unit Delay", text="0")
+total = m.sum("Sum", u, delay.out())
+m.signal(total)
+m.outport("Out1", total.out())
+m.connect(delay, 0, total.out())
+
+# ---------------------------------------------------------------- locals and block scopes
+
+m = package("local_scopes", "Locals initialised in their declarations, in the body and in nested blocks, "
+            "an inner block's local hiding an outer one of the same name, and a block's typedef of a "
+            "types-header name", inline_parameters=True)
+a, b = m.inport("In1"), m.inport("In2")
+scaled = m.gain("Gain", a, "2.5")
+total = m.sum("Sum", a, b)
+half = m.gain("Half", total.out(), "0.5")
+m.outport("Out1", scaled.out())
+m.outport("Out2", half.out())
+
+# ---------------------------------------------------------------- separate functions, split vectors
+
+m = package("separate_update", "Output and update in separate functions; the update reads the input through "
+            "its own argument", update=True)
+u = m.inport("In1")
+delay = m.unit_delay("Unit Delay", u, "0.5")
+total = m.sum("Sum", u, delay.out())
+m.outport("Out1", total.out())
+
+m = package("split_loops", "A sixteen-element output assembled from two eight-element gains, written by two "
+            "loops over elements 0 to 7 and 8 to 15")
+low, high = m.inport("In1", "double", 8), m.inport("In2", "double", 8)
+low_gain, high_gain = m.gain("Gain", low, "2"), m.gain("Gain1", high, "3")
+m.outport("Out1", [Segment(low_gain.out(), 0, 8), Segment(high_gain.out(), 0, 8)])
+
+m = package("first_element", "A sixteen-element output whose element 0 is written by one statement and the "
+            "rest by a loop from 1")
+first, rest = m.inport("In1"), m.inport("In2", "double", 15)
+first_gain, rest_gain = m.gain("Gain", first, "2"), m.gain("Gain1", rest, "3")
+m.outport("Out1", [Segment(first_gain.out(), 0, 1), Segment(rest_gain.out(), 0, 15)])
+
+
+# ---------------------------------------------------------------- conversions, promotions and signedness
+
+m = package("conversion_chain", "Integer conversion chains without saturation: each narrowing wraps, and the "
+            "widening after it keeps the wrapped value")
+wide, small, short, first, second = (m.inport("In1", "int32"), m.inport("In2", "uint8"), m.inport("In3", "int16"),
+                                     m.inport("In4", "int16"), m.inport("In5", "int16"))
+
+
+
+def conversion(model, name, source, type_name):
+    """A Data Type Conversion without saturation, truncating."""
+    return model.add("DataTypeConversion", name, [source], [(type_name, 1)], RndMeth="Zero",
+                     SaturateOnIntegerOverflow=False, OutDataTypeStr=type_name)
+
+
+m.outport("Out1", conversion(m, "Back to int32", conversion(m, "Wrap int8", wide, "int8").out(), "int32").out())
+m.outport("Out2", conversion(m, "Widen int16", conversion(m, "Reinterpret int8", small, "int8").out(), "int16").out())
+m.outport("Out3", conversion(m, "To double", conversion(m, "Narrow int8", short, "int8").out(), "double").out())
+total = m.sum("Sum", first, second)
+m.outport("Out4", conversion(m, "Sum to int32", total.out(), "int32").out())
+difference = m.sum("Difference", first, second, "|+-")
+tripled = m.gain("Triple", conversion(m, "Difference to int32", difference.out(), "int32").out(), "3")
+m.outport("Out5", tripled.out())
+
+m = package("integer_promotion", "int8 and int16 arithmetic as C computes it: operands promoted to int, the "
+            "result narrowed where it is stored; saturating sums and wrapping sums and gains compared")
+a16, b16, a8, b8, c8, u8, u16 = (m.inport("In1", "int16"), m.inport("In2", "int16"), m.inport("In3", "int8"),
+                                 m.inport("In4", "int8"), m.inport("In5", "int8"), m.inport("In6", "uint8"),
+                                 m.inport("In7", "uint16"))
+limited = m.sum("Saturating Sum", a16, b16, saturate=True)
+limited_unsigned = m.sum("Saturating uint16 Sum", u16, u16, saturate=True)
+wrapped = m.sum("Wrapping Sum", a8, b8)
+above = m.add("RelationalOperator", "Above", [wrapped.out(), c8], [("boolean", 1)], Operator=">")
+scaled = m.gain("Gain int8", a8, "3")
+scaled_unsigned = m.gain("Gain uint8", u8, "5")
+at_most = m.add("RelationalOperator", "At Most", [scaled.out(), c8], [("boolean", 1)], Operator="<=")
+ordered = m.add("RelationalOperator", "Ordered", [scaled_unsigned.out(), b16], [("boolean", 1)], Operator="<")
+m.outport("Out1", limited.out())
+m.outport("Out2", above.out())
+m.outport("Out3", at_most.out())
+m.outport("Out4", ordered.out())
+m.outport("Out5", limited_unsigned.out())
+
+m = package("signed_compare", "A Relational Operator comparing an int32 with a uint32: the model compares the "
+            "values, which the code does in double; a uint16 against an int32 compares in int")
+signed, unsigned, half = m.inport("In1", "int32"), m.inport("In2", "uint32"), m.inport("In3", "uint16")
+less = m.add("RelationalOperator", "Less", [signed, unsigned], [("boolean", 1)], Operator="<")
+at_least = m.add("RelationalOperator", "At Least", [half, signed], [("boolean", 1)], Operator=">=")
+m.outport("Out1", less.out())
+m.outport("Out2", at_least.out())
+
+m = package("single_precision", "Conversions through single precision: a double rounded to single and back, "
+            "and a uint32 sum that must stay in integers")
+u, count = m.inport("In1"), m.inport("In2", "uint32")
+rounded = conversion(m, "To single", u, "single")
+m.outport("Out1", conversion(m, "Single to double", rounded.out(), "double").out())
+offset = m.constant("Offset", "31", "uint32")
+m.outport("Out2", m.sum("Add Offset", count, offset.out()).out())
+
+m = package("precision", "Two gains of 0.1, written inline, whose difference is exactly zero in double: a "
+            "gain computed in single or long double precision shows", inline_parameters=True)
+u = m.inport("In1")
+tenth, again = m.gain("Tenth", u, "0.1"), m.gain("Tenth Again", u, "0.1")
+m.outport("Out1", m.sum("Difference", tenth.out(), again.out(), "|+-").out())
+
+m = package("precision_data", "A double gain of 0.1 held in the parameter structure of the data file")
+u = m.inport("In1")
+m.outport("Out1", m.gain("Gain", u, "0.1").out())
+
+m = package("float_to_integer", "Doubles converted to integers without saturation: a uint8 and back to double, "
+            "an int32 compared with a double, an int8 Switch control; a Multiport Switch on a double index")
+u, v, a, b, c = m.inport("In1"), m.inport("In2"), m.inport("In3"), m.inport("In4"), m.inport("In5")
+truncated = conversion(m, "To uint8", u, "uint8")
+whole = conversion(m, "To int32", u, "int32")
+equal = m.add("RelationalOperator", "Equal", [whole.out(), v], [("boolean", 1)], Operator="==")
+control = conversion(m, "To int8", v, "int8")
+chosen = m.switch("Switch", a, control.out(), b, "u2 >= Threshold", "0")
+index = m.add("MultiPortSwitch", "Multiport Switch", [v, a, b, c], [("double", 1)], zeroidx=False)
+m.outport("Out1", conversion(m, "Back to double", truncated.out(), "double").out())
+m.outport("Out2", equal.out())
+m.outport("Out3", chosen.out())
+m.outport("Out4", index.out())

@@ -12,22 +12,22 @@
 namespace quop {
 
 const TypesHeaderRewrite kTypesHeaderRewrites[16] = {
-    {"typedef signed char int8_T;", "#define int8_T signed char"},
-    {"typedef unsigned char uint8_T;", "#define uint8_T unsigned char"},
-    {"typedef short int16_T;", "#define int16_T short"},
-    {"typedef unsigned short uint16_T;", "#define uint16_T unsigned short"},
-    {"typedef int int32_T;", "#define int32_T int"},
-    {"typedef unsigned int uint32_T;", "#define uint32_T  unsigned int"},
-    {"typedef float real32_T;", "#define real32_T float"},
-    {"typedef double real64_T;", "#define real64_T double"},
-    {"typedef double real_T;", "#define real_T double"},
-    {"typedef double time_T;", "#define time_T double"},
-    {"typedef unsigned char boolean_T;", "#define boolean_T bool"},
-    {"typedef int int_T;", "#define int_T int"},
-    {"typedef unsigned int uint_T;", "#define uint_T unsigned int"},
-    {"typedef char char_T;", "#define char_T char"},
-    {"typedef char_T byte_T;", "#define byte_T char_T"},
-    {"typedef unsigned long ulong_T;", "#define ulong_T unsigned long"},
+    {"typedef signed char int8_T;", "typedef signed char int8_T;"},
+    {"typedef unsigned char uint8_T;", "typedef unsigned char uint8_T;"},
+    {"typedef short int16_T;", "typedef short int16_T;"},
+    {"typedef unsigned short uint16_T;", "typedef unsigned short uint16_T;"},
+    {"typedef int int32_T;", "typedef int int32_T;"},
+    {"typedef unsigned int uint32_T;", "typedef unsigned int uint32_T;"},
+    {"typedef float real32_T;", "typedef float real32_T;"},
+    {"typedef double real64_T;", "typedef double real64_T;"},
+    {"typedef double real_T;", "typedef double real_T;"},
+    {"typedef double time_T;", "typedef double time_T;"},
+    {"typedef unsigned char boolean_T;", "typedef bool boolean_T;"},
+    {"typedef int int_T;", "typedef int int_T;"},
+    {"typedef unsigned int uint_T;", "typedef unsigned int uint_T;"},
+    {"typedef char char_T;", "typedef char char_T;"},
+    {"typedef char_T byte_T;", "typedef char_T byte_T;"},
+    {"typedef unsigned long ulong_T;", "typedef unsigned long ulong_T;"},
 };
 
 namespace {

@@ -1,6 +1,7 @@
 // The code generator's types header is read through a rewritten copy beside it, in which the
-// sixteen basic typedef lines become #define lines, so that the parser sees each such type
-// name as the built-in type it stands for. Every other line is copied unchanged.
+// sixteen basic typedef lines name the built-in type each type name stands for ("boolean_T" is
+// "bool", not "unsigned char"). They stay typedefs, not macros, so that a block of the code may
+// declare one of the names again. Every other line is copied unchanged.
 #ifndef DORVA_PREPROCESSOR_TYPES_HEADER_H
 #define DORVA_PREPROCESSOR_TYPES_HEADER_H
 

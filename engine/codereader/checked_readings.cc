@@ -1,6 +1,7 @@
 #include "engine/codereader/checked_readings.h"
 
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "frontend/ast/syntax_tree.h"
@@ -19,7 +20,10 @@ struct CheckContext {
   norba::TranslationUnit* unit = nullptr;
   norba::TopForm* currentForm = nullptr;
   norba::Function* function = nullptr;
-  std::vector<norba::Declaration*> locals;
+  // The declarations in sight, each with the depth of its block (1 for the
+  // body's own).
+  std::vector<std::pair<norba::Declaration*, int>> locals;
+  int depth = 0;
 };
 
 CheckContext context;
@@ -94,7 +98,11 @@ class FreshCheck {
         }
       }
       env.openScope(norba::SK_FUNCTION, "function body");
-      for (norba::Declaration* declaration : context.locals) declaration->tcheck(env, norba::DC_S_DECL);
+      int open = 1;
+      for (const auto& [declaration, depth] : context.locals) {
+        for (; open < depth; ++open) env.openScope(norba::SK_FUNCTION, "block");
+        declaration->tcheck(env, norba::DC_S_DECL);
+      }
     }
     env.checkFunctionBodies = true;
     env.deleteAll();
@@ -103,16 +111,24 @@ class FreshCheck {
 
 }  // namespace
 
-void beginCheckContext(norba::TranslationUnit* root) { context = CheckContext{root, nullptr, nullptr, {}}; }
+void beginCheckContext(norba::TranslationUnit* root) { context = CheckContext{root, nullptr, nullptr, {}, 0}; }
 
 void enterCheckedForm(norba::TopForm* form, norba::Function* function) {
   context.currentForm = form;
   context.function = function;
   context.locals.clear();
+  context.depth = 0;
 }
 
 void noteCheckedLocalDeclaration(norba::Declaration* declaration) {
-  if (context.function != nullptr) context.locals.push_back(declaration);
+  if (context.function != nullptr) context.locals.emplace_back(declaration, context.depth);
+}
+
+CheckedBlock::CheckedBlock() : noted_(context.locals.size()) { ++context.depth; }
+
+CheckedBlock::~CheckedBlock() {
+  if (context.locals.size() > noted_) context.locals.resize(noted_);
+  --context.depth;
 }
 
 CheckedReading<norba::Statement> typeCheckedStatement(norba::Statement* statement) {

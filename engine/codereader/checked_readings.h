@@ -2,12 +2,14 @@
 // the grammar reads two ways ("T *p;", "(T)-x"). Each question is checked in
 // a fresh type-check environment (frontend/sema/env.h) that knows the unit's
 // forms before the one being translated, the function being translated with
-// its parameters, and the declarations its body has made so far; nothing
+// its parameters, and the declarations in sight that its body has made so
+// far, each block's in a scope of its own; nothing
 // carries from one question to the next. The translator (translate_unit.h,
 // translate_statements.h) keeps this context up to date as it goes.
 #ifndef DORVA_ENGINE_CODEREADER_CHECKED_READINGS_H
 #define DORVA_ENGINE_CODEREADER_CHECKED_READINGS_H
 
+#include <cstddef>
 #include <string>
 
 #include "frontend/base/source_location.h"
@@ -31,6 +33,19 @@ void beginCheckContext(norba::TranslationUnit* root);
 void enterCheckedForm(norba::TopForm* form, norba::Function* function);
 // A declaration of the body being translated, in source order.
 void noteCheckedLocalDeclaration(norba::Declaration* declaration);
+
+// A block of the body while it lives: the declarations noted in it are in
+// a scope of their own, which ends with it.
+class CheckedBlock {
+ public:
+  CheckedBlock();
+  ~CheckedBlock();
+  CheckedBlock(const CheckedBlock&) = delete;
+  CheckedBlock& operator=(const CheckedBlock&) = delete;
+
+ private:
+  std::size_t noted_;
+};
 
 // What a check settled on.
 template <class Node>

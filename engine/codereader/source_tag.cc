@@ -55,4 +55,8 @@ void tagExpressionsAt(LObject* root, norba::SourceLocation location) {
   codeTagHandler()->tagAllExpressions(root, makeSourceTag(location));
 }
 
+void addLocationTo(LObject* object, norba::SourceLocation location) {
+  codeTagHandler()->addLineTo(object, makeSourceTag(location));
+}
+
 }  // namespace DVIR

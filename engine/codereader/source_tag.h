@@ -28,6 +28,10 @@ BZCode* makeSourceTag(norba::SourceLocation location);
 // source tag of the location.
 void tagExpressionsAt(LObject* root, norba::SourceLocation location);
 
+// Adds a new source tag of the location to the object's origins
+// (CodeTagHandler::addLineTo).
+void addLocationTo(LObject* object, norba::SourceLocation location);
+
 }  // namespace DVIR
 
 #endif  // DORVA_ENGINE_CODEREADER_SOURCE_TAG_H

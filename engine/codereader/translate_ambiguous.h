@@ -16,7 +16,8 @@ namespace DVIR {
 // Translates the statement (which has an ambiguity link) by one reading. An
 // expression reading paired with a declaration is translated without a check
 // when it is a call, an assignment or an increment, or a call read also as a
-// construction; otherwise the type checker chooses. When the check reports an
+// construction, unless the callee is a typedef name in sight: "T(x);"
+// declares x. Otherwise the type checker chooses. When the check reports an
 // error (no reading checks clean, several do, or the one kept has an error),
 // the statement is recorded as untranslated with the checker's message.
 void translateAmbiguousStatement(norba::Statement* statement);

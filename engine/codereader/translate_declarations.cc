@@ -1,7 +1,12 @@
 #include "engine/codereader/translate_declarations.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/codereader/access_types.h"
+#include "engine/codereader/block_scopes.h"
+#include "engine/codereader/local_initialisers.h"
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_types.h"
@@ -10,6 +15,7 @@
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/init_comp.h"
+#include "engine/inspect/bz_code.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/tags/tag_handler.h"
 #include "frontend/ast/syntax_tree.h"
@@ -24,15 +30,67 @@ bool renamesTagToItself(const TObject* type, const std::string& name, unsigned f
          flags == norba::DF_TYPEDEF;
 }
 
+// The name as the IR knows it (block_scopes.h); declarations of the table
+// that receives the statements' declarations (file scope or the body) bind
+// their names, parameters and members do not.
+std::string boundName(const std::string& name, const norba::D_name& declarator, const TObject* type,
+                      const SymbolTable* table, unsigned flags) {
+  if (table != currentDeclarationScope) return name;
+  const bool hasLinkage = (flags & norba::DF_EXTERN) != 0 || type->isFunction();
+  return bindName(name, (flags & norba::DF_TYPEDEF) != 0, hasLinkage, makeSourceTag(declarator.loc)->getLine());
+}
+
+void declareVariable(const std::string& name, const norba::IDeclarator& declarator, TObject* type, SymbolTable* table) {
+  table->declare(name, type);
+  codeTagHandler()->tagObject(table->getVariable(name), makeSourceTag(declarator.loc));
+}
+
 void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* type, SymbolTable* table,
                  unsigned flags) {
-  const std::string name = nameText(declarator->name);
-  if (renamesTagToItself(type, name, flags)) return;
-  if (!name.empty() || !type->isVoid()) {
-    table->declare(name, type);
-    codeTagHandler()->tagObject(table->getVariable(name), makeSourceTag(declarator->loc));
+  const std::string written = nameText(declarator->name);
+  if (renamesTagToItself(type, written, flags)) return;
+  if ((flags & norba::DF_TYPEDEF) != 0 && table == currentDeclarationScope && inBlock()) {
+    bindBlockTypedef(written, type);
+    return;
   }
-  if (init != nullptr && !init->isIN_ctor()) table->setValue(name, translateInitializer(init));
+  const std::string name = boundName(written, *declarator, type, table, flags);
+  if (!name.empty() || !type->isVoid()) declareVariable(name, *declarator, type, table);
+  if (init == nullptr || init->isIN_ctor()) return;
+  // A local's initialiser runs each time its declaration is reached; a
+  // file-scope one gives the variable's value.
+  if (table == currentDeclarationScope && inBlock()) {
+    assignLocalInitialiser(name, type, init, declarator->loc);
+  } else {
+    table->setValue(name, translateInitializer(init));
+  }
+}
+
+// A member whose width is written; marked as such by the struct it belongs
+// to (translate_types.h).
+void declareBitField(norba::D_bitfield* declarator, TObject* type, SymbolTable* table) {
+  const std::string name = nameText(declarator->name);
+  if (!name.empty()) declareVariable(name, *declarator, type, table);
+}
+
+// A parameter written "const T *p" or "const T p[]": a function given an
+// address there cannot write through it.
+bool pointsToConst(const norba::ASTTypeId& param) {
+  if (param.spec == nullptr || (param.spec->cv & norba::CV_CONST) == 0 || param.decl == nullptr) return false;
+  norba::IDeclarator* level = param.decl->decl == nullptr ? nullptr : param.decl->decl->skipGroups();
+  if (level == nullptr || (!level->isD_pointer() && !level->isD_array())) return false;
+  norba::IDeclarator* inner = level->getBase() == nullptr ? nullptr : level->getBase()->skipGroups();
+  return inner == nullptr || inner->isD_name();
+}
+
+// A static local keeps its value from one call to the next, which the IR's
+// functions have no form for; a constant one is the same at every call.
+void recordStaticLocal(const norba::Declaration& declaration, const norba::Declarator& declarator,
+                       const SymbolTable* table) {
+  if (table != currentDeclarationScope || !inBlock() || (declaration.dflags & norba::DF_STATIC) == 0) return;
+  if (declaration.spec != nullptr && (declaration.spec->cv & norba::CV_CONST) != 0) return;
+  if (declarator.decl == nullptr || declarator.decl->innermostIsFunctionDeclarator()) return;
+  ConstructLocation at(declarator.decl->loc);
+  recordUntranslated("static local variable", nameText(declarator.decl->getDeclaredName()));
 }
 
 }  // namespace
@@ -40,6 +98,7 @@ void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* t
 void translateDeclaration(norba::Declaration* declaration, SymbolTable* table) {
   TObject* type = translateTypeSpecifier(declaration->spec);
   for (norba::Declarator* d = declaration->decllist; d != nullptr; d = d->next) {
+    recordStaticLocal(*declaration, *d, table);
     translateDeclarator(d->decl, d->init, type, table, declaration->dflags);
   }
   if (type->isAggregate()) {
@@ -67,18 +126,24 @@ void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* ini
       case norba::IDeclarator::D_FUNC: {
         norba::D_func* function = declarator->asD_func();
         FunctionType* functionType = makeFunctionType(type);
+        std::vector<bool> readOnly;
         for (norba::ASTTypeId* param = function->params; param != nullptr; param = param->next) {
           TObject* paramType = translateTypeSpecifier(param->spec);
           if (param->decl != nullptr) {
             translateDeclarator(param->decl->decl, param->decl->init, paramType, &functionType->getParameters(), 0);
           }
+          readOnly.push_back(pointsToConst(*param));
         }
+        noteReadOnlyParameters(functionType, std::move(readOnly));
         type = functionType;
         declarator = function->base;
         break;
       }
       case norba::IDeclarator::D_NAME:
         declareName(declarator->asD_name(), init, type, table, flags);
+        return;
+      case norba::IDeclarator::D_BITFIELD:
+        declareBitField(declarator->asD_bitfield(), type, table);
         return;
       case norba::IDeclarator::D_GROUPING:
         // Parentheses only order the levels around them: "(*fp)(int)" is a

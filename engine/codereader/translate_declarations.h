@@ -17,13 +17,19 @@ class SymbolTable;
 class TObject;
 
 // Declares each declarator of the declaration into the table (not owned),
-// then the tag of a named struct or union not yet known to the table.
+// then the tag of a named struct or union not yet known to the table. A
+// static local that is not const is recorded as untranslated: it keeps its
+// value from one call to the next.
 void translateDeclaration(norba::Declaration* declaration, SymbolTable* table);
 
 // Walks the declarator from the outside in, building on the type at each
 // pointer, array and function level (through grouping parentheses), and
-// declares its name into the table with the initialiser's value. Other declarator forms
-// (references, bit-fields, pointers to members) declare nothing; inside a
+// declares its name into the table: a bit-field member under its name, a
+// declaration of the statements' table (currentDeclarationScope) under the
+// name its scope binds it to (block_scopes.h). A local's initialiser becomes
+// assignments at the declaration's place (local_initialisers.h); any other
+// initialiser's value is recorded as the name's value. Other declarator
+// forms (references, pointers to members) declare nothing; inside a
 // function they are recorded as untranslated (untranslated_recorder.h).
 // `flags` are the front end's declaration flags.
 void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* init, TObject* type,

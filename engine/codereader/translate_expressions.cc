@@ -6,16 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/codereader/block_scopes.h"
 #include "engine/codereader/c_literals.h"
+#include "engine/codereader/member_accesses.h"
+#include "engine/codereader/nested_effects.h"
 #include "engine/codereader/translate_ambiguous.h"
 #include "engine/codereader/translate_types.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_recorder.h"
 #include "engine/ir/builtin_type.h"
+#include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/lvalue_paths.h"
 #include "engine/ir/verbose.h"
 #include "frontend/ast/syntax_tree.h"
 
@@ -52,9 +57,17 @@ std::string operatorConstruct(norba::BinaryOp op, const char* suffix = "") {
   return std::string("operator ") + norba::binaryOpName(op) + suffix;
 }
 
+// The right operand of && and || is evaluated only when the left one does
+// not decide the value.
+ExpressionImpl* translateRightOperand(norba::E_binary& binary) {
+  if (binary.op != norba::BIN_AND && binary.op != norba::BIN_OR) return translateExpression(binary.e2);
+  NestedEffects::ConditionalOperand conditional;
+  return translateExpression(binary.e2);
+}
+
 ExpressionImpl* translateBinary(norba::E_binary& binary) {
   ExpressionImpl* left = translateExpression(binary.e1);
-  ExpressionImpl* right = translateExpression(binary.e2);
+  ExpressionImpl* right = translateRightOperand(binary);
   if (binary.op == norba::BIN_BRACKETS) return makeSubscript(left, right);
   if (binary.op == norba::BIN_ASSIGN) return makeAssign(left, right);
   const BinaryMaker make = binaryMakerFor(binary.op);
@@ -62,10 +75,20 @@ ExpressionImpl* translateBinary(norba::E_binary& binary) {
   return make(left, right);
 }
 
-// "x op= y" becomes "x = x op y" over the one node of x.
+// A write to a location whose object the IR cannot name ("*(c ? y : y)")
+// would stop the passes that follow writes to their variables.
+bool namesWrittenObject(ExpressionImpl* target, const norba::Expression& source) {
+  if (hasStatementIdentifier(target)) return true;
+  recordUntranslated("write to a location without a named object", sourceText(&source));
+  return false;
+}
+
+// "x op= y" becomes "x = x op y" over the one node of x; the placeholder
+// when x names no object.
 ExpressionImpl* translateCompoundAssign(norba::E_assign& assign) {
   ExpressionImpl* target = translateExpression(assign.target);
   ExpressionImpl* source = translateExpression(assign.src);
+  if (!namesWrittenObject(target, assign)) return makeNop();
   if (assign.op == norba::BIN_ASSIGN) return makeAssign(target, source);
   const bool arithmetic = assign.op >= norba::BIN_MULT && assign.op <= norba::BIN_BITOR;
   const BinaryMaker make = arithmetic ? binaryMakerFor(assign.op) : nullptr;
@@ -117,7 +140,8 @@ ExpressionImpl* translateFloatLiteral(norba::E_floatLit& literal) {
   const char last = text.back();
   if (last == 'F' || last == 'f') kind = BuiltIn::Single;
   if (last == 'L' || last == 'l') kind = BuiltIn::LongDouble;
-  return makeConst(value, builtInTypeFor(kind));
+  // A float constant holds its value rounded to single precision.
+  return makeConst(convertedValue(value, builtInTypeFor(kind)), builtInTypeFor(kind));
 }
 
 // A character constant is an int in C.
@@ -153,6 +177,41 @@ ExpressionImpl* translateCast(norba::E_cast& cast) {
 
 bool isIncrement(norba::EffectOp op) { return op == norba::EFF_POSTINC || op == norba::EFF_PREINC; }
 
+// "x++" and "--x" as the assignment "x = x + 1" or "x = x - 1" over one node
+// of x; the placeholder when x names no object.
+ExpressionImpl* translateIncrement(norba::E_effect& effect) {
+  ExpressionImpl* target = translateExpression(effect.expr);
+  if (!namesWrittenObject(target, effect)) return makeNop();
+  ExpressionImpl* one = makeConst(1, builtInTypeFor(BuiltIn::Int32));
+  return makeAssign(target, isIncrement(effect.op) ? static_cast<ExpressionImpl*>(makeAdd(target, one))
+                                                   : makeSub(target, one));
+}
+
+// The assignment, increment or call of an expression whose value is used:
+// its effect goes where the collector of the full expression puts it
+// (nested_effects.h).
+ExpressionImpl* nestedEffect(ExpressionImpl* node, const norba::Expression& source) {
+  if (node->getKind() == Kind::Assign) {
+    if (!source.isE_effect()) return NestedEffects::assignment(node);
+    const norba::EffectOp op = source.asE_effectC()->op;
+    return NestedEffects::increment(node, op == norba::EFF_POSTINC || op == norba::EFF_POSTDEC);
+  }
+  return NestedEffects::call(node);
+}
+
+ExpressionImpl* translateConditional(norba::E_cond& conditional) {
+  ExpressionImpl* condition = translateExpression(conditional.cond);
+  NestedEffects::ConditionalOperand branches;
+  ExpressionImpl* thenValue = translateExpression(conditional.th);
+  ExpressionImpl* elseValue = translateExpression(conditional.el);
+  return makeCond(condition, thenValue, elseValue);
+}
+
+ExpressionImpl* translateMemberAccess(ExpressionImpl* access, const norba::Expression& source) {
+  noteMemberAccess(access, &source);
+  return access;
+}
+
 ExpressionImpl* translateSettled(norba::Expression* expression) {
   using E = norba::Expression;
   switch (expression->kind()) {
@@ -167,19 +226,16 @@ ExpressionImpl* translateSettled(norba::Expression* expression) {
     case E::E_VARIABLE: {
       const std::string name = nameText(expression->asE_variable()->name);
       if (name.empty()) return untranslatedExpression("qualified name", expression);
-      return makeVar(name);
+      return makeVar(irNameOf(name));
     }
     case E::E_BINARY:
       return translateBinary(*expression->asE_binary());
     case E::E_ASSIGN:
-      return translateCompoundAssign(*expression->asE_assign());
+      return nestedEffect(translateCompoundAssign(*expression->asE_assign()), *expression);
     case E::E_UNARY:
       return translateUnary(*expression->asE_unary());
     case E::E_EFFECT:
-      // Only as a statement of its own does an increment have an IR form
-      // (translateEffectExpression).
-      return untranslatedExpression(isIncrement(expression->asE_effect()->op) ? "increment" : "decrement",
-                                    expression);
+      return nestedEffect(translateIncrement(*expression->asE_effect()), *expression);
     case E::E_CAST:
       return translateCast(*expression->asE_cast());
     case E::E_ADDROF:
@@ -188,21 +244,18 @@ ExpressionImpl* translateSettled(norba::Expression* expression) {
       return makeDeref(translateExpression(expression->asE_deref()->ptr));
     case E::E_FIELDACC: {
       norba::E_fieldAcc* access = expression->asE_fieldAcc();
-      return makeDot(translateExpression(access->obj), nameText(access->fieldName));
+      return translateMemberAccess(makeDot(translateExpression(access->obj), nameText(access->fieldName)),
+                                   *expression);
     }
     case E::E_ARROW: {
       norba::E_arrow* access = expression->asE_arrow();
-      return makeArrow(translateExpression(access->obj), nameText(access->fieldName));
+      return translateMemberAccess(makeArrow(translateExpression(access->obj), nameText(access->fieldName)),
+                                   *expression);
     }
     case E::E_FUNCALL:
-      return translateCall(*expression->asE_funCall());
-    case E::E_COND: {
-      norba::E_cond* conditional = expression->asE_cond();
-      ExpressionImpl* condition = translateExpression(conditional->cond);
-      ExpressionImpl* thenValue = translateExpression(conditional->th);
-      ExpressionImpl* elseValue = translateExpression(conditional->el);
-      return makeCond(condition, thenValue, elseValue);
-    }
+      return nestedEffect(translateCall(*expression->asE_funCall()), *expression);
+    case E::E_COND:
+      return translateConditional(*expression->asE_cond());
     case E::E_STRINGLIT:
       return untranslatedExpression("string literal", expression);
     case E::E_SIZEOF:
@@ -213,31 +266,51 @@ ExpressionImpl* translateSettled(norba::Expression* expression) {
   }
 }
 
+// The reading of an expression that C gives; null when none can be told.
+norba::Expression* settledReading(norba::Expression* expression) {
+  expression = expression->skipGroups();
+  if (expression->ambiguity == nullptr) return expression;
+  norba::Expression* reading = settledExpression(expression);
+  return reading == nullptr ? nullptr : reading->skipGroups();
+}
+
+// "sizeof(n)" of a type or of an object: no IR form either way.
+bool readsOnlyAsSizeof(const norba::Expression* expression) {
+  for (const norba::Expression* e = expression; e != nullptr; e = e->ambiguity) {
+    if (!e->isE_sizeof() && !e->isE_sizeofType()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ExpressionImpl* translateExpression(norba::Expression* expression) {
   if (expression == nullptr) return makeNop();
   expression = expression->skipGroups();
-  if (expression->ambiguity != nullptr) {
-    // "sizeof(n)" of a type or of an object: no IR form either way.
-    const auto isSizeof = [](const norba::Expression* e) { return e->isE_sizeof() || e->isE_sizeofType(); };
-    bool allSizeof = true;
-    for (norba::Expression* e = expression; e != nullptr; e = e->ambiguity) allSizeof = allSizeof && isSizeof(e);
-    if (allSizeof) return untranslatedExpression("sizeof", expression);
-    norba::Expression* reading = settledExpression(expression);
-    if (reading == nullptr) return untranslatedExpression("ambiguous expression", expression);
-    expression = reading->skipGroups();
+  if (expression->ambiguity != nullptr && readsOnlyAsSizeof(expression)) {
+    return untranslatedExpression("sizeof", expression);
   }
-  return translateSettled(expression);
+  norba::Expression* reading = settledReading(expression);
+  if (reading == nullptr) return untranslatedExpression("ambiguous expression", expression);
+  return translateSettled(reading);
 }
 
 ExpressionImpl* translateEffectExpression(norba::Expression* expression) {
-  norba::Expression* inner = expression == nullptr ? nullptr : expression->skipGroups();
-  if (inner == nullptr || !inner->isE_effect()) return translateExpression(expression);
-  norba::E_effect* effect = inner->asE_effect();
-  ExpressionImpl* target = translateExpression(effect->expr);
-  ExpressionImpl* one = makeConst(1, builtInTypeFor(BuiltIn::Int32));
-  return makeAssign(target, isIncrement(effect->op) ? static_cast<ExpressionImpl*>(makeAdd(target, one)) : makeSub(target, one));
+  if (expression == nullptr) return makeNop();
+  norba::Expression* inner = expression->skipGroups();
+  if (inner->ambiguity != nullptr && readsOnlyAsSizeof(inner)) return translateExpression(inner);
+  norba::Expression* reading = settledReading(inner);
+  if (reading == nullptr) return translateExpression(inner);
+  switch (reading->kind()) {
+    case norba::Expression::E_EFFECT:
+      return translateIncrement(*reading->asE_effect());
+    case norba::Expression::E_ASSIGN:
+      return translateCompoundAssign(*reading->asE_assign());
+    case norba::Expression::E_FUNCALL:
+      return translateCall(*reading->asE_funCall());
+    default:
+      return translateSettled(reading);
+  }
 }
 
 }  // namespace DVIR

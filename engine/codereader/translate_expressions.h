@@ -16,14 +16,21 @@ namespace DVIR {
 class ExpressionImpl;
 
 // A new factory-owned IR expression; null gives the placeholder (an absent
-// part, not recorded). Grouping parentheses leave no trace. A compound
-// assignment shares its target node between the assignment and the operator
-// node.
+// part, not recorded). Grouping parentheses leave no trace; a name becomes
+// the variable its declaration in sight is known by (block_scopes.h). A
+// compound assignment shares its target node between the assignment and the
+// operator node. An assignment, an increment or decrement, and a call given
+// an address, whose value the expression uses, go to the collector of the
+// full expression (nested_effects.h); without one, an assignment stays
+// nested and an increment is recorded. A write to a location whose object
+// the IR cannot name, a bit-field member and a second member of a union are
+// recorded (member_accesses.h).
 ExpressionImpl* translateExpression(norba::Expression* expression);
 
 // The same for an expression whose value is not used (a statement, a loop's
-// update): an increment or decrement becomes "x = x + 1" or "x = x - 1" over
-// one node of x.
+// update): its top assignment or call stays where it is (its operands'
+// effects go to the collector), and an increment or decrement becomes
+// "x = x + 1" or "x = x - 1" over one node of x.
 ExpressionImpl* translateEffectExpression(norba::Expression* expression);
 
 }  // namespace DVIR

@@ -3,7 +3,10 @@
 #include <iostream>
 #include <vector>
 
+#include "engine/codereader/access_types.h"
+#include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
+#include "engine/codereader/nested_effects.h"
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_ambiguous.h"
 #include "engine/codereader/translate_declarations.h"
@@ -24,12 +27,34 @@
 namespace DVIR {
 namespace {
 
+// A block of the body while it is translated: the scope of the names it
+// declares, for the translation and for the type checks of two-way
+// readings.
+class TranslatedBlock {
+ public:
+  TranslatedBlock() = default;
+  TranslatedBlock(const TranslatedBlock&) = delete;
+  TranslatedBlock& operator=(const TranslatedBlock&) = delete;
+
+ private:
+  BlockNames names_;
+  CheckedBlock checks_;
+};
+
 // The bare return that ends the body being translated: it returns where the
 // body ends anyway, so it needs no IR form. Null when the body ends otherwise.
 const norba::Statement* endingReturn = nullptr;
 
-ExpressionImpl* translateFull(norba::FullExpression* full) {
-  return translateExpression(full == nullptr ? nullptr : full->expr);
+// The expression of a condition's expression reading; null for an absent
+// condition and for one written as a declaration.
+norba::Expression* conditionExpression(norba::Condition* condition) {
+  for (norba::Condition* reading = condition; reading != nullptr; reading = reading->ambiguity) {
+    if (reading->isCN_expr()) {
+      norba::FullExpression* full = reading->asCN_expr()->expr;
+      return full == nullptr ? nullptr : full->expr;
+    }
+  }
+  return nullptr;
 }
 
 // An absent condition gives the placeholder; one written as a declaration
@@ -37,15 +62,26 @@ ExpressionImpl* translateFull(norba::FullExpression* full) {
 ExpressionImpl* translateCondition(norba::Condition* condition) {
   if (condition == nullptr) return makeNop();
   for (norba::Condition* reading = condition; reading != nullptr; reading = reading->ambiguity) {
-    if (reading->isCN_expr()) return translateFull(reading->asCN_expr()->expr);
+    if (reading->isCN_expr()) return translateExpression(conditionExpression(reading));
   }
   recordUntranslated("condition written as a declaration", "");
   return makeNop();
 }
 
-// The condition, tagged with the location of the statement that holds it.
+// Records the expression as untranslated when C leaves the order of its
+// effects open where they touch one object.
+void recordUnsequenced(const NestedEffects& effects, ExpressionImpl* remainder, const norba::Expression* source) {
+  if (!effects.sequenced(remainder)) recordUntranslated("unsequenced effects on one object", sourceText(source));
+}
+
+// The condition of an if or a switch, evaluated once before the branches:
+// its nested effects go before the statement. Tagged with the location of
+// the statement.
 ExpressionImpl* translateTaggedCondition(norba::Condition* condition, norba::SourceLocation location) {
+  NestedEffects effects(NestedEffects::Placement::BeforeStatement);
   ExpressionImpl* node = translateCondition(condition);
+  recordUnsequenced(effects, node, conditionExpression(condition));
+  effects.emitBefore(location);
   tagExpressionsAt(node, location);
   return node;
 }
@@ -72,13 +108,21 @@ void translateIf(norba::S_if& statement) {
   popIfStatement();
 }
 
+// A name the init part declares is the loop's own; the condition and the
+// update are evaluated once per pass, so their nested effects have no place.
 void translateFor(norba::S_for& statement) {
+  TranslatedBlock block;
   StatCompImpl* init = makeStatComp();
   blockStackPush(init);
   translateStatement(statement.init);
   blockStackPop();
-  ExpressionImpl* condition = translateCondition(statement.cond);
-  ExpressionImpl* update = translateUpdate(statement.after);
+  ExpressionImpl* condition = nullptr;
+  ExpressionImpl* update = nullptr;
+  {
+    NestedEffects effects(NestedEffects::Placement::Nowhere);
+    condition = translateCondition(statement.cond);
+    update = translateUpdate(statement.after);
+  }
   BZCode* line = makeSourceTag(statement.loc);
   codeTagHandler()->tagAllExpressions(condition, line);
   codeTagHandler()->tagAllExpressions(update, line);
@@ -88,18 +132,31 @@ void translateFor(norba::S_for& statement) {
 }
 
 void translateWhile(norba::S_while& statement) {
-  pushWhileStatement(translateTaggedCondition(statement.cond, statement.loc));
+  ExpressionImpl* condition = nullptr;
+  {
+    NestedEffects effects(NestedEffects::Placement::Nowhere);
+    condition = translateCondition(statement.cond);
+    tagExpressionsAt(condition, statement.loc);
+  }
+  pushWhileStatement(condition);
   translateStatement(statement.body);
   popForStatement();
 }
 
-void unsupportedSwitch() { throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_SWITCH()); }
+// Stops the translation, naming the switch statement's part being translated.
+[[noreturn]] void unsupportedSwitch() {
+  throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_SWITCH(currentLocationText()));
+}
 
 // A switch becomes "if (v == c1) .. else if (v == c2 || v == c3) .. else ..":
 // labels written one under another share their code, each label's code is
 // closed by a break before the next label, and default comes last. Other
 // switches (fall-through, a label after default) raise
 // ERROR_UNSUPPORTED_SWITCH. The value node is shared by every comparison.
+// The lines of a break and of a default have no expression of their own:
+// a break's line joins the origins of the test that selects its label's
+// code, a default's line (and its break's) those of every case's test, on
+// which its branch depends.
 class SwitchTranslator {
  public:
   explicit SwitchTranslator(ExpressionImpl* value) : value_(value) {}
@@ -121,12 +178,14 @@ class SwitchTranslator {
       return;
     }
     switch (statement->kind()) {
-      case norba::Statement::S_COMPOUND:
+      case norba::Statement::S_COMPOUND: {
+        TranslatedBlock block;
         for (norba::OwnerTailListIter<norba::Statement> it(statement->asS_compound()->stmts); !it.isDone();
              it.adv()) {
           translateMember(it.data());
         }
         break;
+      }
       case norba::Statement::S_CASE:
       case norba::Statement::S_DEFAULT:
         openLabel(statement);
@@ -136,16 +195,27 @@ class SwitchTranslator {
         break;
       case norba::Statement::S_BREAK:
         if (--openLabels_ != 0) unsupportedSwitch();
+        for (ExpressionImpl* test : labelTests_) addLocationTo(test, statement->loc);
         break;
       case norba::Statement::S_DECL:
-        // A name declared in the body is known whether or not a label
-        // reaches its declaration.
-        translateStatement(statement);
+        translateDeclarationStatement(statement);
         break;
       default:
         translateCode(statement);
         break;
     }
+  }
+
+  // A name declared in the body is known whether or not a label reaches
+  // its declaration; its initialiser runs only when one does.
+  void translateDeclarationStatement(norba::Statement* statement) {
+    if (openLabels_ == 1) {
+      translateStatement(statement);
+      return;
+    }
+    blockStackPush(makeStatComp());
+    translateStatement(statement);
+    blockStackPop();
   }
 
   // Code under an open label; code before the first label or after a break
@@ -159,16 +229,21 @@ class SwitchTranslator {
     ExpressionImpl* condition = nullptr;
     bool isDefault = false;
     norba::Statement* code = label;
+    std::vector<ExpressionImpl*> tests;
+    std::vector<norba::SourceLocation> defaults;
     for (; code != nullptr && (code->isS_case() || code->isS_default()); ) {
       if (code->isS_default()) {
         isDefault = true;
+        defaults.push_back(code->loc);
         code = code->asS_default()->s;
         continue;
       }
       norba::S_case* labelCase = code->asS_case();
       ExpressionImpl* comparison = makeEqual(value_, translateExpression(labelCase->expr));
       tagExpressionsAt(comparison, labelCase->loc);
+      tests.push_back(comparison);
       condition = condition == nullptr ? comparison : makeLogicalOr(condition, comparison);
+      if (condition != comparison) tests.push_back(condition);
       code = labelCase->s;
     }
     if (isDefault) {
@@ -176,10 +251,16 @@ class SwitchTranslator {
       if (!ifOpened_ || defaultOpened_) unsupportedSwitch();
       pushElseBranch();
       defaultOpened_ = true;
+      labelTests_ = caseTests_;
+      for (norba::SourceLocation location : defaults) {
+        for (ExpressionImpl* test : labelTests_) addLocationTo(test, location);
+      }
     } else {
       // A case after default would replace the default's branch.
       if (defaultOpened_) unsupportedSwitch();
       tagExpressionsAt(condition, label->loc);
+      labelTests_ = tests;
+      caseTests_.insert(caseTests_.end(), tests.begin(), tests.end());
       if (ifOpened_) {
         pushElseIfStatement(condition);
       } else {
@@ -195,23 +276,23 @@ class SwitchTranslator {
   int openLabels_ = 0;
   bool ifOpened_ = false;
   bool defaultOpened_ = false;
+  // The tests (comparisons and their disjunctions) that select the open
+  // label's code, and those of every case so far.
+  std::vector<ExpressionImpl*> labelTests_;
+  std::vector<ExpressionImpl*> caseTests_;
 };
 
 bool isAssignmentOrCall(const ExpressionImpl* node) {
   return node->getKind() == Kind::Assign || node->getKind() == Kind::Func;
 }
 
-// Whether evaluating the node changes anything: an assignment or a C
-// function call inside it, or a helper call given an address to write to.
-bool hasEffect(ExpressionImpl* node) {
+// Whether evaluating the node may change anything: an assignment or a C
+// function call inside it, or a helper call given an address.
+bool mayChangeSomething(ExpressionImpl* node) {
   std::vector<LObject*> effects;
   collectNodesIf(node, effects, [](const LObject* part) {
     if (part->getKind() == Kind::Assign || part->getKind() == Kind::Func) return true;
-    if (part->getKind() != Kind::BZFunc) return false;
-    std::vector<LObject*> addresses;
-    collectNodesIf(const_cast<LObject*>(part), addresses,
-                   [](const LObject* inner) { return inner->getKind() == Kind::AddressOf; });
-    return !addresses.empty();
+    return part->getKind() == Kind::BZFunc && receivesAddress(static_cast<ExpressionImpl*>(const_cast<LObject*>(part)));
   });
   return !effects.empty();
 }
@@ -264,25 +345,33 @@ void emitExpressionStatement(norba::Expression* expression, norba::SourceLocatio
       return;
     }
   }
+  NestedEffects effects(NestedEffects::Placement::AroundStatement);
   ExpressionImpl* node = translateEffectExpression(expression);
+  recordUnsequenced(effects, node, settled);
+  effects.emitBefore(location);
   if (isAssignmentOrCall(node)) {
     blockStackTop()->append(makeStatExpr(node));
     tagExpressionsAt(node, location);
-  } else if (hasEffect(node)) {
+  } else if (node->getKind() == Kind::BZFunc && receivesAddress(node)) {
+    recordUntranslated("helper call given an address", sourceText(settled));
+  } else if (mayChangeSomething(node)) {
     recordUntranslated("expression statement with an effect inside", sourceText(settled));
   } else if (verboseFlag) {
     std::cout << warning;
     printObject(std::cout, node) << std::endl;
   }
+  effects.emitAfter(location);
 }
 
 void translateStatementForm(norba::Statement& statement) {
   switch (statement.kind()) {
-    case norba::Statement::S_COMPOUND:
+    case norba::Statement::S_COMPOUND: {
+      TranslatedBlock block;
       for (norba::OwnerTailListIter<norba::Statement> it(statement.asS_compound()->stmts); !it.isDone(); it.adv()) {
         translateStatement(it.data());
       }
       break;
+    }
     case norba::Statement::S_DECL:
       translateDeclaration(statement.asS_decl()->decl, currentDeclarationScope);
       noteCheckedLocalDeclaration(statement.asS_decl()->decl);

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <unordered_map>
 
+#include "engine/codereader/block_scopes.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_unit.h"
@@ -12,6 +13,7 @@
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
 #include "frontend/ast/syntax_tree.h"
 
@@ -57,6 +59,17 @@ ExpressionImpl* nextEnumeratorValue(ExpressionImpl* previous) {
   return makeAdd(previous->clone(), makeConst(1, builtInTypeFor(BuiltIn::Int32)));
 }
 
+// A typedef name of a built-in type is that type wherever it is written (a
+// cast, a declaration); other names stay names until CFunction resolves
+// them.
+TObject* namedType(const std::string& name) {
+  if (currentDeclarationScope != nullptr) {
+    auto* declared = dynamic_cast<TObject*>(currentDeclarationScope->lookup(name));
+    if (declared != nullptr && declared->isBuildIn()) return declared;
+  }
+  return makeNamedType(name, nullptr);
+}
+
 }  // namespace
 
 BuildInType* mapSimpleType(const norba::TS_simple* specifier) {
@@ -68,8 +81,12 @@ BuildInType* mapSimpleType(const norba::TS_simple* specifier) {
 TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier) {
   if (specifier == nullptr) return builtInTypeFor(BuiltIn::Unknown);
   switch (specifier->kind()) {
-    case norba::TypeSpecifier::TS_NAME:
-      return makeNamedType(nameText(specifier->asTS_name()->name), nullptr);
+    case norba::TypeSpecifier::TS_NAME: {
+      const std::string name = nameText(specifier->asTS_name()->name);
+      const ScopedName* bound = findName(name);
+      if (bound != nullptr && bound->type != nullptr) return bound->type;
+      return namedType(irNameOf(name));
+    }
     case norba::TypeSpecifier::TS_SIMPLE:
       return mapSimpleType(specifier->asTS_simple());
     case norba::TypeSpecifier::TS_ELABORATED:
@@ -91,11 +108,17 @@ TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier) {
 
 AggregateType* translateClassSpecifier(norba::TS_classSpec* specifier) {
   AggregateType* aggregate = makeAggregateType(nameText(specifier->name));
+  aggregate->setUnion(specifier->keyword == norba::TI_UNION);
   if (specifier->members == nullptr) return aggregate;
   for (norba::OwnerTailListIter<norba::Member> it(specifier->members->list); !it.isDone(); it.adv()) {
     norba::Member* member = it.data();
-    if (!member->isMR_decl()) throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_MEMBER());
-    translateDeclaration(member->asMR_decl()->d, &aggregate->getMembers());
+    ConstructLocation at(member->loc);
+    if (!member->isMR_decl()) throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_MEMBER(currentLocationText()));
+    norba::Declaration* declaration = member->asMR_decl()->d;
+    translateDeclaration(declaration, &aggregate->getMembers());
+    for (norba::Declarator* d = declaration->decllist; d != nullptr; d = d->next) {
+      if (d->decl != nullptr && d->decl->isD_bitfield()) aggregate->addBitField(nameText(d->decl->asD_bitfield()->name));
+    }
   }
   return aggregate;
 }

@@ -19,8 +19,9 @@ class BuildInType;
 class EnumType;
 class TObject;
 
-// The IR type of a specifier: named types stay unresolved (CFunction resolves
-// them later), qualifiers are dropped, unsupported forms give "unknown" (and
+// The IR type of a specifier: a typedef name of a block or of a built-in
+// type is the type it names, other named types stay unresolved (CFunction
+// resolves them later) under the name the IR knows them by (block_scopes.h), qualifiers are dropped, unsupported forms give "unknown" (and
 // a record inside a function, untranslated_recorder.h). Every result is
 // factory-owned.
 TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier);
@@ -29,8 +30,9 @@ TObject* translateTypeSpecifier(norba::TypeSpecifier* specifier);
 // simple types that have no IR counterpart.
 BuildInType* mapSimpleType(const norba::TS_simple* specifier);
 
-// A struct or union with its members in declaration order. A member that is
-// not a plain declaration raises ERROR_UNSUPPORTED_MEMBER.
+// A struct or union with its members in declaration order, bit-fields
+// marked. A member that is not a plain declaration raises
+// ERROR_UNSUPPORTED_MEMBER with its file and line.
 AggregateType* translateClassSpecifier(norba::TS_classSpec* specifier);
 
 // An enumeration with its enumerators and their values: the written one, or

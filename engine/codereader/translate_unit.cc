@@ -1,6 +1,10 @@
 #include "engine/codereader/translate_unit.h"
 
+#include "engine/codereader/access_types.h"
+#include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
+#include "engine/codereader/member_accesses.h"
+#include "engine/codereader/pointer_targets.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_statements.h"
 #include "engine/codereader/translate_types.h"
@@ -48,6 +52,8 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   CFunction* function = makeCFunction(&unit);
   unit.append(function);
   FunctionRecording recording(unit, function);
+  // The return and parameter types name what file scope declares.
+  currentDeclarationScope = &unit.getGlobalScope();
   TObject* returnType = translateTypeSpecifier(definition.retspec);
   norba::Declarator* nameAndParams = definition.nameAndParams;
   translateDeclarator(nameAndParams->decl, nameAndParams->init, returnType, &function->getScope(), 0);
@@ -63,9 +69,11 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   }
   function->resolveTypes();
   currentDeclarationScope = &body;
+  resetMemberAccesses();
   const std::size_t depth = blockStackDepth();
   blockStackPush(&function->getBody());
   try {
+    FunctionNames scope(body, parameters);
     translateFunctionBody(definition.body);
   } catch (...) {
     closeOpenStatements(depth);
@@ -73,6 +81,7 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   }
   blockStackPop();
   function->resolveTypes();
+  resolvePointerTargets(*function);
 }
 
 }  // namespace
@@ -80,6 +89,8 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   TranslationUnit* unit = makeTranslationUnit();
   beginCheckContext(root);
+  resetBlockScopes();
+  forgetReadOnlyParameters();
   recordUntranslatedInto(unit, nullptr);
   if (root == nullptr) return unit;
   for (norba::OwnerTailListIter<norba::TopForm> it(root->topForms); !it.isDone(); it.adv()) {

@@ -51,13 +51,22 @@ ConstructLocation::~ConstructLocation() { currentLocation = previous_; }
 
 norba::SourceLocation currentConstructLocation() { return currentLocation; }
 
+std::string currentLocationText() {
+  const BZCode* where = makeSourceTag(currentLocation);
+  return where->getFileName() + ":" + std::to_string(where->getLine());
+}
+
 std::string sourceText(const norba::Expression* source) {
   return source == nullptr ? std::string() : printedText(*source);
 }
 
 void recordUntranslated(const std::string& construct, const std::string& text) {
-  const BZCode* where = makeSourceTag(currentLocation);
-  UntranslatedConstruct record{construct, text, where->getFileName(), where->getLine()};
+  recordUntranslatedAt(construct, text, nullptr);
+}
+
+void recordUntranslatedAt(const std::string& construct, const std::string& text, const BZCode* line) {
+  const BZCode* where = line != nullptr ? line : makeSourceTag(currentLocation);
+  UntranslatedConstruct record{construct, text, where->getFileName(), where->getLine(), where};
   if (verboseFlag) {
     const std::string holder = recordingFunction != nullptr ? recordingFunction->getName() : "file scope";
     std::cout << "warning: " << describeUntranslated(holder, record) << std::endl;

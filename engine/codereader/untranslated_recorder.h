@@ -19,6 +19,7 @@ class Expression;
 
 namespace DVIR {
 
+class BZCode;
 class CFunction;
 class ExpressionImpl;
 class TranslationUnit;
@@ -45,6 +46,8 @@ class ConstructLocation {
 
 // The location that records carry now.
 norba::SourceLocation currentConstructLocation();
+// The same as "<file>:<line>", for the messages that stop a translation.
+std::string currentLocationText();
 
 // The front end's print of the expression (null gives the empty text); empty
 // as well where printing needs type checking (casts, sizeof of a type).
@@ -52,6 +55,10 @@ std::string sourceText(const norba::Expression* source);
 
 // Records the construct with its source text (which may be empty).
 void recordUntranslated(const std::string& construct, const std::string& text);
+// The same at the given line of the generated code (not owned), for the
+// checks that run over the translated function; null gives the location
+// that records carry now.
+void recordUntranslatedAt(const std::string& construct, const std::string& text, const BZCode* line);
 
 // Records the construct with the printed text of `source` (may be null) and
 // returns a new placeholder node to stand where it was.

@@ -1,8 +1,8 @@
 // The records of generated code without IR form (engine/ir/untranslated_construct.h)
-// as failures of the inspection. Until the verifier takes a function's
-// records into its verdict on that function, each record is one row of the
-// table "INSPECTION_FAILURES" and one failure of the count that the entry
-// returns, so that code the reader could not translate never passes.
+// as failures of the inspection: each record is one row of the table
+// "INSPECTION_FAILURES" and one failure of the count that the entry returns,
+// so that code the reader could not translate never passes. The verdict on
+// a verified function that holds records is engine/verify/untranslated_verdict.h.
 #ifndef DORVA_ENGINE_CODEREADER_UNTRANSLATED_REPORT_H
 #define DORVA_ENGINE_CODEREADER_UNTRANSLATED_REPORT_H
 

@@ -24,6 +24,7 @@
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/model/interface_registry.h"
+#include "engine/model/unsupported_forms.h"
 #include "engine/passes/scalarize_const.h"
 #include "engine/tags/tag_handler.h"
 #include "frontend/base/exceptions.h"
@@ -138,6 +139,7 @@ std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
   failures += model.verifyStart(code->findFunction(model.getStartFunctionName()), "start");
   failures += model.verifyInit(code->findFunction(model.getInitFunctionName()), "init");
   failures += reportUntranslatedConstructs(*code);
+  failures += reportUnsupportedForms(model);
   Profiler verificationEngine("VERIFICATION_ENGINE");
 
   progress("=== REPORT DATA PROCESSING ===");

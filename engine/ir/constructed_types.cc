@@ -38,7 +38,7 @@ TObject* AggregateType::findMemberType(const std::string& name) const {
 bool AggregateType::equals(const TObject* other) const {
   if (other == nullptr || !other->isAggregate()) return false;
   const auto* that = static_cast<const AggregateType*>(other);
-  return name_ == that->name_ && members_.sameDeclarations(that->members_);
+  return name_ == that->name_ && isUnion_ == that->isUnion_ && members_.sameDeclarations(that->members_);
 }
 
 void AggregateType::print(std::ostream& out) const {

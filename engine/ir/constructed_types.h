@@ -6,6 +6,7 @@
 #define DORVA_ENGINE_IR_CONSTRUCTED_TYPES_H
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +35,18 @@ class AggregateType : public TObject {
   // Type of the named member; the "unknown" built-in type when absent.
   TObject* findMemberType(const std::string& name) const;
 
+  // A union: its members share one storage, so a value written through one
+  // member and read through another is not the IR's member-wise value.
+  void setUnion(bool isUnion) { isUnion_ = isUnion; }
+  bool isUnion() const { return isUnion_; }
+  // Bit-field members hold their values in the width written for them,
+  // which the member's type does not say.
+  void addBitField(const std::string& member) { bitFields_.insert(member); }
+  bool isBitField(const std::string& member) const { return bitFields_.count(member) != 0; }
+
   bool isAggregate() const override { return true; }
-  // Same name and same member declarations, in any order.
+  // Same name, both structs or both unions, and the same member
+  // declarations, in any order.
   bool equals(const TObject* other) const override;
   // The name, a line end, then the member table's print.
   void print(std::ostream& out) const override;
@@ -43,6 +54,8 @@ class AggregateType : public TObject {
  private:
   std::string name_;
   SymbolTable members_;
+  bool isUnion_ = false;
+  std::set<std::string> bitFields_;
 };
 
 // An array of an element type with a dimension expression.

@@ -6,10 +6,13 @@
 
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constants.h"
+#include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/helper_functions.h"
+#include "engine/ir/lvalue_paths.h"
+#include "engine/ir/symbol_table.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/verbose.h"
 
@@ -81,6 +84,11 @@ bool foldLocally(const std::string& name, const std::vector<double>& values,
 
 }  // namespace
 
+const FunctionType* declaredFunction(const SymbolTable* scope, const std::string& name) {
+  if (scope == nullptr || name.empty()) return nullptr;
+  return dynamic_cast<const FunctionType*>(scope->lookup(name));
+}
+
 void setInterfaceResultLookup(InterfaceResultLookup lookup) {
   interfaceResultLookup() = std::move(lookup);
 }
@@ -114,6 +122,13 @@ void ExprFuncImpl::print(std::ostream& out) const {
 
 void ExprFuncImpl::inferType(SymbolTable* scope) {
   inferOperands(*this, scope);
+  // A function the scope declares returns the type of its declaration, as
+  // C converts the value its body returns (promoted, as a registered
+  // interface's result is).
+  if (const FunctionType* declared = declaredFunction(scope, getCalleeName())) {
+    setType(promotedType(declared->getReturnType()));
+    return;
+  }
   std::vector<TObject*> results;
   const InterfaceResultLookup& lookup = interfaceResultLookup();
   if (!lookup || !lookup(getCalleeName(), results)) {
@@ -127,7 +142,9 @@ void ExprFuncImpl::inferType(SymbolTable* scope) {
 
 ExpressionImpl* ExprFuncImpl::clone() const {
   ArgumentList arguments(getOperands().begin(), getOperands().end());
-  return withTypesCopied(makeFuncCall(getCalleeName(), arguments));
+  ExprFuncImpl* copy = makeFuncCall(getCalleeName(), arguments);
+  copy->controls_ = controls_;
+  return withTypesCopied(copy);
 }
 
 bool ExprFuncImpl::sameAttributes(const ExpressionImpl* other) const {
@@ -210,7 +227,13 @@ void ExprFuncVarImpl::print(std::ostream& out) const {
   printTypePrefix(out);
   out << "(";
   printOperandRef(out, getOperand(0));
-  out << ").pos_" << position_;
+  out << ").pos_" << position_ << element_;
+}
+
+void ExprFuncVarImpl::recordElementOf(const ExpressionImpl* whole) {
+  const std::string part = identifierPathOf(getOperand(0));
+  const std::string from = identifierPathOf(whole);
+  element_ += part.compare(0, from.size(), from) == 0 ? part.substr(from.size()) : part;
 }
 
 void ExprFuncVarImpl::inferType(SymbolTable* scope) {
@@ -221,11 +244,14 @@ void ExprFuncVarImpl::inferType(SymbolTable* scope) {
 }
 
 ExpressionImpl* ExprFuncVarImpl::clone() const {
-  return withTypesCopied(makeFuncVar(getOperand(0), position_, call_));
+  ExprFuncVarImpl* copy = makeFuncVar(getOperand(0), position_, call_);
+  copy->element_ = element_;
+  return withTypesCopied(copy);
 }
 
 bool ExprFuncVarImpl::sameAttributes(const ExpressionImpl* other) const {
-  return static_cast<const ExprFuncVarImpl*>(other)->position_ == position_;
+  const auto* written = static_cast<const ExprFuncVarImpl*>(other);
+  return written->position_ == position_ && written->element_ == element_;
 }
 
 // -- Creation

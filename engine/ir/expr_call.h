@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/expression_impl.h"
@@ -21,6 +22,7 @@
 namespace DVIR {
 
 class ExprVarImpl;
+class FunctionType;
 
 using ArgumentList = std::vector<ExpressionImpl*>;
 
@@ -37,6 +39,10 @@ void setInterfaceResultLookup(InterfaceResultLookup lookup);
 using HelperCallEvaluator = std::function<std::vector<double>(const std::string& callText)>;
 void setHelperCallEvaluator(HelperCallEvaluator evaluator);
 
+// The function type the scope (or a parent) declares under the name; null
+// when the name is declared otherwise or not at all.
+const FunctionType* declaredFunction(const SymbolTable* scope, const std::string& name);
+
 // callee(arguments) of a C function.
 class ExprFuncImpl : public ExpressionImpl {
  public:
@@ -47,18 +53,28 @@ class ExprFuncImpl : public ExpressionImpl {
   // The callee's name (empty when there is no callee variable).
   std::string getCalleeName() const;
 
+  // The branches under which a call statement runs, innermost first: one
+  // control node (ExprCtrlImpl) per enclosing if branch or loop body, kept
+  // beside the operands (not owned). Empty for a call that runs once on
+  // every path; the slice of the call carries them.
+  const std::vector<ExpressionImpl*>& getControls() const { return controls_; }
+  void setControls(std::vector<ExpressionImpl*> controls) { controls_ = std::move(controls); }
+
   void print(std::ostream& out) const override;
-  // From the registered interface: one result declaration gives its
-  // promoted type, none "unknown", several leave the type; an unregistered
-  // name gives "unknown".
+  // A function the scope declares (the code's headers): its declared return
+  // type. Otherwise from the registered interface: one result declaration
+  // gives its promoted type, none "unknown", several leave the type; an
+  // unregistered name gives "unknown".
   void inferType(SymbolTable* scope) override;
-  // A new call of the callee's name, with a new callee variable.
+  // A new call of the callee's name, with a new callee variable and the
+  // same controls.
   ExpressionImpl* clone() const override;
   // Equal callee names.
   bool sameAttributes(const ExpressionImpl* other) const override;
 
  private:
   ExprVarImpl* callee_;
+  std::vector<ExpressionImpl*> controls_;
 };
 
 // callee(arguments) of a model or helper function.
@@ -103,7 +119,11 @@ class ExprBZFuncImpl : public ExpressionImpl {
 
 // The value that a call writes through argument `position`: its one operand
 // is the written expression (a variable, element or dereference); the call
-// is kept beside the operands.
+// is kept beside the operands. When the written value is taken apart (an
+// array into its elements, a structure into its members), each part keeps
+// the access steps that select it from what the argument receives (its
+// element, "[2]" or ".a"; empty for all of it), since propagation later
+// puts the call itself in the operand.
 class ExprFuncVarImpl : public ExpressionImpl {
  public:
   ExprFuncVarImpl(ExpressionImpl* written, std::uint64_t position, ExpressionImpl* call);
@@ -111,17 +131,27 @@ class ExprFuncVarImpl : public ExpressionImpl {
   ExpressionImpl* getWritten() const { return getOperand(0); }
   std::uint64_t getPosition() const { return position_; }
   ExpressionImpl* getCall() const { return call_; }
+  const std::string& getElement() const { return element_; }
 
+  // The operand is now a part of `whole` (the operand it replaced): a
+  // subscript or member access over it. The element grows by the access
+  // steps from `whole` to the operand; a part that is no such access over
+  // `whole` makes its whole path the element.
+  void recordElementOf(const ExpressionImpl* whole);
+
+  // "(operand).pos_<position>", then the element.
   void print(std::ostream& out) const override;
   // The written expression's type, unless that is "unknown".
   void inferType(SymbolTable* scope) override;
+  // Keeps the position, the call and the element.
   ExpressionImpl* clone() const override;
-  // Equal positions.
+  // Equal positions and equal elements.
   bool sameAttributes(const ExpressionImpl* other) const override;
 
  private:
   std::uint64_t position_;
   ExpressionImpl* call_;
+  std::string element_;
 };
 
 // Creation functions; each returns a new factory-owned node.

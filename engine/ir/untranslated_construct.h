@@ -10,11 +10,14 @@
 
 namespace DVIR {
 
+class BZCode;
+
 struct UntranslatedConstruct {
   std::string construct;  // what has no IR form: "operator %", "break", "sizeof", ...
   std::string text;       // the construct's source text as the front end prints it; may be empty
   std::string file;       // the generated file holding it
   int line = -1;          // its line there; -1 when unknown
+  const BZCode* location = nullptr;  // the same place as a code location (factory-owned); may be null
 };
 
 using UntranslatedConstructs = std::vector<UntranslatedConstruct>;

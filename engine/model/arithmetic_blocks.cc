@@ -1,10 +1,14 @@
 #include "engine/model/arithmetic_blocks.h"
 
 #include <boost/regex.hpp>
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 #include "engine/ir/block_stack.h"
 #include "engine/ir/builtin_type.h"
+#include "engine/ir/constants.h"
+#include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
@@ -21,6 +25,10 @@ namespace DVIR {
 namespace {
 
 bool isFloating(const TObject* type) { return type != nullptr && (type->isDouble() || type->isSingle()); }
+
+// The most elements a minimum or maximum of one vector input chains: the
+// code reader parses no deeper nesting, so a longer chain could not verify.
+constexpr std::int32_t kMaxReducedElements = 5000;
 
 // The two operator characters of an "Inputs" text: the captures of the
 // pattern over the whole text; else both of `count` for the text "2"; else
@@ -112,7 +120,7 @@ void BZProduct::buildOutput() {
       y0 = multiplies ? u1 / u0 : (constant(1, getInportBaseType(0)) / u0) / u1;
     }
   }
-  applyRoundingMode(roundingMethod_, saturate_, blockStackTop());
+  applyBodyRoundingMode(roundingMethod_, saturate_);
 }
 
 bool BZAbs::readParameters() {
@@ -162,14 +170,31 @@ bool BZMinMax::readParameters() {
 }
 
 void BZMinMax::buildOutput() {
-  buildInputAssignments();
   const std::string name = function_ == "min" ? "bz_min" : "bz_max";
-  ExpressionImpl* accumulated = getInports().empty() ? static_cast<ExpressionImpl*>(makeNop()) : getInportVariable(0);
-  for (std::size_t i = 1; i < getInports().size(); ++i) {
-    accumulated = makeBZFuncCall(name, {accumulated, getInportVariable(i)});
+  // One vector input: the block reduces its elements.
+  const TObject* only = getInports().size() == 1 ? getInportType(0) : nullptr;
+  const double width =
+      only != nullptr && only->isArray() ? constantValue(static_cast<const ArrayType*>(only)->getDimension()) : 0;
+  if (width > kMaxReducedElements) {
+    recordUnsupportedForm(std::string(name == "bz_min" ? "a minimum" : "a maximum") + " over " +
+                          std::to_string(static_cast<std::int64_t>(width)) +
+                          " elements of one input is not supported (at most " +
+                          std::to_string(kMaxReducedElements) + ")");
+    buildUnsupportedOutput();
+    return;
   }
+  buildInputAssignments();
+  std::vector<ExpressionImpl*> operands;
+  for (std::int32_t k = 0; k < static_cast<std::int32_t>(width); ++k) {
+    operands.push_back(inportExpression(0)[k].getNode());
+  }
+  if (width == 0) {
+    for (std::size_t i = 0; i < getInports().size(); ++i) operands.push_back(getInportVariable(i));
+  }
+  ExpressionImpl* accumulated = operands.empty() ? static_cast<ExpressionImpl*>(makeNop()) : operands.front();
+  for (std::size_t i = 1; i < operands.size(); ++i) accumulated = makeBZFuncCall(name, {accumulated, operands[i]});
   outportExpression(0) = Expression(accumulated);
-  applyRoundingMode(roundingMethod_, saturate_, blockStackTop());
+  applyBodyRoundingMode(roundingMethod_, saturate_);
 }
 
 bool BZSaturate::readParameters() {
@@ -212,7 +237,7 @@ void BZDataTypeConversion::buildOutput() {
   } else {
     y0 = cast(out, value);
   }
-  applyRoundingMode(roundingMethod_, saturate_, blockStackTop());
+  applyBodyRoundingMode(roundingMethod_, saturate_);
 }
 
 BZGain* Factory::createBZGain(BZModel* model) { return create<BZGain>(model); }

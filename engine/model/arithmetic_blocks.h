@@ -90,7 +90,8 @@ class BZAbs : public BZBlock {
   bool saturate_ = false;
 };
 
-// bz_min or bz_max of all inputs, nested to the left.
+// bz_min or bz_max of all inputs, nested to the left; of one vector input,
+// of its elements.
 class BZMinMax : public BZBlock {
  public:
   explicit BZMinMax(BZModel* model) : BZBlock(model) {}

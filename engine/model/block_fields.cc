@@ -27,7 +27,10 @@ std::vector<ExpressionImpl*> BZModel::memberExpressions(const std::string& block
   if (symbolTable_ == nullptr || blockPath.empty()) return members;
   const auto& declarations = arguments.getDeclarations();
   if (declarations.empty()) return members;
-  ExprVarImpl* base = symbolTable_->getVariable(declarations.front().first);
+  // The block's accesses share a variable node of their own: the block
+  // tags it, and a node shared by every block's accesses would carry the
+  // first block's origin into the slices of all the others.
+  ExprVarImpl* base = makeVar(declarations.front().first);
   for (const std::string& member : table[blockPath]) members.push_back(makeArrow(base, member));
   return members;
 }

@@ -1,10 +1,12 @@
 #include "engine/model/bz_block.h"
 
+#include <algorithm>
 #include <iterator>
 #include <ostream>
 
 #include "engine/ir/block_stack.h"
 #include "engine/ir/constructed_types.h"
+#include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expression_handle.h"
@@ -60,6 +62,41 @@ Expression entryExpression(const std::vector<ExpressionImpl*>& entries, std::siz
 TObject* baseTypeOf(TObject* type) {
   while (type != nullptr && type->isArray()) type = static_cast<ArrayType*>(type)->getElementType();
   return type;
+}
+
+std::vector<LObject*> mathModeNodesUnder(StatementImpl* root) {
+  std::vector<LObject*> nodes;
+  collectNodesIf(root, nodes, [](const LObject* node) { return isMathModeNode(node); });
+  return nodes;
+}
+
+void markMathModes(const std::vector<LObject*>& nodes, const std::string& roundingModeName, bool saturate) {
+  const MathMode mode{roundingModeFromName(roundingModeName), saturate ? 1 : 0};
+  for (const LObject* node : nodes) setMathMode(static_cast<const ExpressionImpl*>(node), mode);
+}
+
+// The modes the lowering gives a form: Floor and Zero, and Simplest, which
+// it lowers as it lowers Zero.
+bool isModelledRounding(std::int32_t mode) {
+  return mode == Rounding::Floor || mode == Rounding::Zero || mode == Rounding::Simplest;
+}
+
+// A node whose value depends on the rounding mode: an integer division, or
+// a floating value converted to an integer type by a cast or an assignment.
+bool roundsToInteger(LObject* object, SymbolTable* scope) {
+  auto* node = static_cast<ExpressionImpl*>(object);
+  switch (node->getKind()) {
+    case Kind::Div:
+      return isIntegerType(baseTypeOf(node->typeAfterInference(scope)));
+    case Kind::Cast:
+      return isIntegerType(baseTypeOf(node->typeAfterInference(scope))) &&
+             isFloatingType(baseTypeOf(node->getOperand(0)->typeAfterInference(scope)));
+    case Kind::Assign:
+      return isIntegerType(baseTypeOf(node->getOperand(0)->typeAfterInference(scope))) &&
+             isFloatingType(baseTypeOf(node->getOperand(1)->typeAfterInference(scope)));
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -119,10 +156,33 @@ void BZBlock::assignOutputFields() {
 }
 
 void BZBlock::applyRoundingMode(const std::string& roundingModeName, bool saturate, StatementImpl* root) {
-  const MathMode mode{roundingModeFromName(roundingModeName), saturate ? 1 : 0};
-  std::vector<LObject*> nodes;
-  collectNodesIf(root, nodes, [](const LObject* node) { return isMathModeNode(node); });
-  for (const LObject* node : nodes) setMathMode(static_cast<const ExpressionImpl*>(node), mode);
+  markMathModes(mathModeNodesUnder(root), roundingModeName, saturate);
+}
+
+void BZBlock::applyBodyRoundingMode(const std::string& roundingModeName, bool saturate) {
+  StatementImpl* body = blockStackTop();
+  const std::vector<LObject*> nodes = mathModeNodesUnder(body);
+  markMathModes(nodes, roundingModeName, saturate);
+  // An unknown name means Floor; only the exact names of the other modes
+  // can ask for what the lowering lacks.
+  if (isModelledRounding(roundingModeFromName(roundingModeName))) return;
+  SymbolTable* scope = model_->getSymbolTable();
+  const bool rounds =
+      std::any_of(nodes.begin(), nodes.end(), [scope](LObject* node) { return roundsToInteger(node, scope); });
+  if (!rounds || body->getStatements() == nullptr) return;
+  body->getStatements()->clear();
+  recordUnsupportedForm("rounding mode \"" + roundingModeName +
+                        "\" is not supported where the block rounds a value to an integer");
+  buildUnsupportedOutput();
+}
+
+void BZBlock::recordUnsupportedForm(const std::string& reason) {
+  unsupportedForms_.push_back({model_->functionBeingBuilt(), reason});
+}
+
+void BZBlock::buildUnsupportedOutput() {
+  buildInputAssignments();
+  for (std::size_t i = 0; i < outports_.size(); ++i) outportExpression(i) = Expression(makeNop());
 }
 
 void BZBlock::printPath(std::ostream& out) const { out << parent_ << "/" << name_ << std::endl; }

@@ -138,6 +138,27 @@ class BZBlock : public Object {
   // rounding mode of that name (Floor for an unknown one) and the saturation
   // flag.
   void applyRoundingMode(const std::string& roundingModeName, bool saturate, StatementImpl* root);
+  // applyRoundingMode on the body being built (the block-stack top). Where
+  // that body rounds a value to an integer (an integer division, a floating
+  // value converted to an integer type) by a mode the lowering does not
+  // model (Ceiling, Convergent, Nearest, Round), the body is rebuilt in the
+  // unsupported form and the block records the mode as its reason.
+  void applyBodyRoundingMode(const std::string& roundingModeName, bool saturate);
+
+  // -- Forms the model side cannot represent (unsupported_forms.h).
+  struct UnsupportedForm {
+    std::string function;  // kind word of the function it fails: "output", "initialize", ...
+    std::string reason;    // what the model side cannot represent, for the failure row
+  };
+  // Records why the block's statements of the function being built
+  // (BZModel::functionBeingBuilt) cannot stand for what the block computes;
+  // the block then fails in that function with a row giving the reason.
+  void recordUnsupportedForm(const std::string& reason);
+  const std::vector<UnsupportedForm>& getUnsupportedForms() const { return unsupportedForms_; }
+  // The output statements of a block whose form is not supported: the input
+  // assignments, then outport i := nop for every outport in order, so that
+  // nothing downstream verifies against a guess.
+  void buildUnsupportedOutput();
 
   // -- Accessors.
   std::string getBid() const { return bid_; }
@@ -226,6 +247,7 @@ class BZBlock : public Object {
   std::vector<ExpressionImpl*> dworks_;
   std::vector<ExpressionImpl*> fields_;
   std::vector<ExpressionImpl*> params_;
+  std::vector<UnsupportedForm> unsupportedForms_;
   StatCompImpl* outputBody_ = nullptr;
   StatCompImpl* updateBody_ = nullptr;
   StatCompImpl* registrationBody_ = nullptr;

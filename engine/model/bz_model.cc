@@ -64,7 +64,15 @@ BZModel::BZModel(std::string name, std::string codeFolder, std::string codeInfoF
 
 void BZModel::attachSymbolTable(SymbolTable* codeGlobals) {
   symbolTable_ = makeSymbolTable();
-  if (symbolTable_ != nullptr && codeGlobals != nullptr) symbolTable_->assign(*codeGlobals);
+  if (symbolTable_ == nullptr || codeGlobals == nullptr) return;
+  symbolTable_->assign(*codeGlobals);
+  // The model calls a function as its block's interface describes it; what
+  // the code's headers declare of the function is the code's to be checked
+  // against that, so the model's table keeps no function declaration.
+  const std::vector<SymbolTable::Declaration>& declarations = symbolTable_->getDeclarations();
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    if (dynamic_cast<const FunctionType*>(declarations[i].second) != nullptr) symbolTable_->setDeclaredObject(i, nullptr);
+  }
 }
 
 bool BZModel::buildModel() {
@@ -127,23 +135,26 @@ bool BZModel::readBlockList(const std::string& hostFunctionName) {
 bool BZModel::buildFunctions() {
   const bool ovtTarget = configuration_ != nullptr && configuration_->isOVTTarget();
   // Per function kind: whether the block has it, the interface it is built
-  // with, the block's body, its build operation and the model's body.
+  // with, the block's body, its build operation, the model's body and the
+  // word of the function whose verification that body joins.
   const struct {
     bool (BZBlock::*has)() const;
     BZModelInterface* interface;
     StatCompImpl* (BZBlock::*body)() const;
     void (BZBlock::*build)();
     StatCompImpl& target;
+    const char* verifiedIn;
   } kinds[] = {
-      {&BZBlock::hasOutputFunction, outputInterface_, &BZBlock::getOutputBody, &BZBlock::buildOutput, outputBody_},
-      {&BZBlock::hasUpdateFunction, ovtTarget ? outputInterface_ : updateInterface_, &BZBlock::getUpdateBody,
-       &BZBlock::buildUpdate, updateBody_},
-      {&BZBlock::hasRegistrationFunction, initializeInterface_, &BZBlock::getRegistrationBody,
-       &BZBlock::buildRegistration, initializeBody_},
-      {&BZBlock::hasStartFunction, notTopModel_ ? startInterface_ : initializeInterface_, &BZBlock::getStartBody,
-       &BZBlock::buildStart, startBody_},
-      {&BZBlock::hasInitFunction, notTopModel_ ? initInterface_ : initializeInterface_, &BZBlock::getInitBody,
-       &BZBlock::buildInit, initBody_},
+      {&BZBlock::hasOutputFunction, bindingInterface(CodeInfoOutput), &BZBlock::getOutputBody,
+       &BZBlock::buildOutput, outputBody_, "output"},
+      {&BZBlock::hasUpdateFunction, bindingInterface(CodeInfoUpdate), &BZBlock::getUpdateBody,
+       &BZBlock::buildUpdate, updateBody_, ovtTarget ? "output" : "update"},
+      {&BZBlock::hasRegistrationFunction, bindingInterface(CodeInfoRegistration), &BZBlock::getRegistrationBody,
+       &BZBlock::buildRegistration, initializeBody_, "initialize"},
+      {&BZBlock::hasStartFunction, bindingInterface(CodeInfoStart), &BZBlock::getStartBody, &BZBlock::buildStart,
+       startBody_, notTopModel_ ? "start" : "initialize"},
+      {&BZBlock::hasInitFunction, bindingInterface(CodeInfoInitConditions), &BZBlock::getInitBody,
+       &BZBlock::buildInit, initBody_, notTopModel_ ? "init" : "initialize"},
   };
   for (BZBlock* block : blocks_) {
     for (const auto& kind : kinds) {
@@ -153,8 +164,10 @@ bool BZModel::buildFunctions() {
       StatCompImpl* body = (block->*kind.body)();
       {
         BodyOnStack onStack(body);
+        functionBeingBuilt_ = kind.verifiedIn;
         (block->*kind.build)();
         if (kind.build == &BZBlock::buildOutput) block->assignOutputFields();
+        functionBeingBuilt_.clear();
       }
       kind.target.append(body);
     }
@@ -207,6 +220,23 @@ TObject* BZModel::typeForName(const std::string& typeName) const {
 
 TObject* BZModel::declaredType(const std::string& name) const {
   return symbolTable_ != nullptr ? dynamic_cast<TObject*>(symbolTable_->lookup(name)) : nullptr;
+}
+
+BZModelInterface* BZModel::bindingInterface(int kind) const {
+  switch (kind) {
+    case CodeInfoOutput:
+      return outputInterface_;
+    case CodeInfoUpdate:
+      return configuration_ != nullptr && configuration_->isOVTTarget() ? outputInterface_ : updateInterface_;
+    case CodeInfoRegistration:
+      return initializeInterface_;
+    case CodeInfoStart:
+      return notTopModel_ ? startInterface_ : initializeInterface_;
+    case CodeInfoInitConditions:
+      return notTopModel_ ? initInterface_ : initializeInterface_;
+    default:
+      return nullptr;
+  }
 }
 
 std::string BZModel::identifierForBID(const std::string& bid, BZInterface* interface) const {

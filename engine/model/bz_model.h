@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <istream>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,7 @@ class Slicer;
 class SymbolTable;
 class TObject;
 class TransformDriver;
+enum class PipelineKind;
 
 // Block path -> member names of a structure of the generated header, in
 // declaration order.
@@ -86,6 +88,16 @@ class BZModel : public Object {
   // bodies, with that function's interface bound, and appends the bodies to
   // the model's five bodies. True.
   bool buildFunctions();
+  // The interface that the blocks' statements of a code-information kind
+  // are built with: the output interface for the update of a target with
+  // one step function ("IsOVTTarget"), the initialize interface for the
+  // start and init of the top model, else the kind's own. Null before
+  // buildInterfaces.
+  BZModelInterface* bindingInterface(int kind) const;
+  // While buildFunctions runs a build operation: the kind word of the
+  // function whose verification the body joins ("output", "update",
+  // "initialize", "start" or "init"); "" outside a build.
+  const std::string& functionBeingBuilt() const { return functionBeingBuilt_; }
   // Declares each of the table's declarations in the model's symbol table,
   // replacing the object of a name already declared there (or in a parent).
   void declareInterfaceVariables(const SymbolTable& table);
@@ -119,8 +131,9 @@ class BZModel : public Object {
   // lacks gets an empty entry.
   std::vector<std::string> getSignalMembers(const std::string& blockPath);
   // One new member access "v->member" per signals-table member of the block
-  // path, v the model's variable of the first block I/O argument of the
-  // interface (not owned); none without such an argument or path.
+  // path, v one new variable node (for all of them) of the first block I/O
+  // argument of the interface (not owned); none without such an argument or
+  // path.
   std::vector<ExpressionImpl*> signalFieldExpressions(const std::string& blockPath, const BZInterface* interface);
   // The same for the states table and the first work-variable argument.
   std::vector<std::string> getStateMembers(const std::string& blockPath);
@@ -160,7 +173,10 @@ class BZModel : public Object {
   std::uint32_t verifyInit(CFunction* code, const std::string& kind);
   // Existence, then (both sides present) the signature, the argument
   // declarations, both drivers (model first), the interface description
-  // row and the body; the sum of the failures.
+  // row and the body; the sum of the failures. A function that the code
+  // lacks while the model needs it (its interface defined, or the model's
+  // statements of the kind leaving slices that no other function runs)
+  // counts one failure, and its model slices are recorded as not found.
   std::uint32_t verifyFunction(BZInterface* interface, CFunction* code, TransformDriver& modelDriver,
                                TransformDriver& codeDriver, const std::string& kind);
   // 0 when the function exists on both sides or on neither; 1 (with the
@@ -172,11 +188,16 @@ class BZModel : public Object {
   // "INTERFACE_VERIFICATION_STATUS" row per mismatch, "PASSED" without any.
   // Records each argument pair in the links.
   std::uint32_t verifyInterface(BZInterface* interface, CFunction* code, const std::string& kind, LinkTable& links);
+  // The names of the interface's input and parameter arguments, which its
+  // function may only read (engine/verify/read_only_writes.h).
+  std::set<std::string> readOnlyArgumentNames(const BZInterface* interface) const;
   // The names of the interface's output and work-variable arguments.
   std::vector<std::string> collectArgumentNames(const BZInterface* interface) const;
   // Per argument name, each model slice against the code slice of the same
   // access path; then the calls (matchFunctions). One failure per mismatch
-  // and per slice without a partner. The slicers are not owned.
+  // and per slice without a partner. A code path whose model slice is a zero
+  // dropped at start-up is compared with that zero. The slicers are not
+  // owned.
   std::uint32_t verifyBody(const std::vector<std::string>& names, Slicer* modelSlicer, Slicer* codeSlicer,
                            bool ordered, const std::string& kind);
   // Pairs the call slices of both sides by callee from the last call back
@@ -213,15 +234,31 @@ class BZModel : public Object {
 
  private:
   bool readHeaderTable(const char* startExpression, HeaderTable& table) const;
-  // One "v->member" per member that the table lists for the path, v the
-  // variable of the first declaration of arguments; none without either.
+  // One "v->member" per member that the table lists for the path, v one new
+  // variable node named after the first declaration of arguments; none
+  // without either.
   std::vector<ExpressionImpl*> memberExpressions(const std::string& blockPath, const SymbolTable& arguments,
                                                  HeaderTable& table);
-  std::uint32_t verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, bool initializing,
+  std::uint32_t verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, PipelineKind pipeline,
                            const std::string& kind);
+  // Whether the driver's body is part of another function's body: update
+  // within output on a target with one step function, start and init within
+  // initialize in the top model.
+  bool runsWithinAnotherFunction(const TransformDriver& modelDriver) const;
+  // A kind that the code information lacks while the model's body of it
+  // leaves slices to compare: one failure with the "UNDEFINED" row, and the
+  // slices recorded as not found. 0 when the body leaves nothing.
+  std::uint32_t failMissingFunction(BZInterface* interface, TransformDriver& modelDriver,
+                                    TransformDriver& codeDriver, const std::string& kind);
+  // Runs the model driver of a function the code lacks and records each of
+  // its slices as not found, so that the blocks it holds fail; answers
+  // their number.
+  std::size_t recordMissingSlices(TransformDriver& modelDriver, const std::string& kind);
   // Declares the name in the symbol table, replacing the object of a name
   // already declared there (or in a parent).
   void declareVariable(const std::string& name, Object* object);
+  // The same for each argument of the interface, with its type.
+  void declareArguments(const BZInterface* interface);
   // The record of a slice without a partner in the report data.
   void recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind);
 
@@ -232,6 +269,7 @@ class BZModel : public Object {
   std::string codeInfoFolder_;
   std::string targetName_;
   bool notTopModel_;
+  std::string functionBeingBuilt_;
   ModelConfiguration* configuration_ = nullptr;
   BZModelInterface* outputInterface_ = nullptr;
   BZModelInterface* updateInterface_ = nullptr;

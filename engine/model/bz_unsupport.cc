@@ -13,10 +13,7 @@ void BZUnsupport::print(std::ostream& out) const {
   BZBlock::print(out);
 }
 
-void BZUnsupport::buildOutput() {
-  buildInputAssignments();
-  for (std::size_t i = 0; i < getOutports().size(); ++i) outportExpression(i) = Expression(makeNop());
-}
+void BZUnsupport::buildOutput() { buildUnsupportedOutput(); }
 
 BZUnsupport* Factory::createBZUnsupport(BZModel* model) { return create<BZUnsupport>(model); }
 

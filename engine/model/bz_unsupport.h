@@ -1,6 +1,6 @@
 // The block of every type that the model reader does not support: it reads
 // what every block has (bz_block.h), and its output assigns a nop to each
-// outport after the input assignments.
+// outport after the input assignments (BZBlock::buildUnsupportedOutput).
 #ifndef DORVA_ENGINE_MODEL_BZ_UNSUPPORT_H
 #define DORVA_ENGINE_MODEL_BZ_UNSUPPORT_H
 

@@ -7,6 +7,7 @@
 
 #include "engine/inspect/dump_files.h"
 #include "engine/inspect/errors.h"
+#include "engine/inspect/model_configuration.h"
 #include "engine/inspect/report_data.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/inspect/verification_status.h"
@@ -21,12 +22,16 @@
 #include "engine/model/bz_model.h"
 #include "engine/model/bz_model_interface.h"
 #include "engine/model/verification_drivers.h"
+#include "engine/passes/dim_analysis.h"
+#include "engine/passes/scalarize_const.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
 #include "engine/verify/base_def.h"
+#include "engine/verify/read_only_writes.h"
 #include "engine/verify/temp_analysis.h"
 #include "engine/verify/unexpected_objects.h"
 #include "engine/verify/unlinked_def.h"
+#include "engine/verify/untranslated_verdict.h"
 #include "engine/verify/verifier.h"
 
 namespace DVIR {
@@ -66,9 +71,8 @@ bool compareSlices(Slice* model, Slice* code, const std::string& kind) {
 
 // -- The entries
 
-std::uint32_t BZModel::verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, bool initializing,
+std::uint32_t BZModel::verifyKind(BZInterface* interface, CFunction* code, StatCompImpl& body, PipelineKind pipeline,
                                   const std::string& kind) {
-  const PipelineKind pipeline = initializing ? PipelineKind::Initialize : PipelineKind::Step;
   std::unique_ptr<TransformDriver> codeDriver = makeCodeDriver(pipeline, "c_" + kind, code, configuration_);
   std::unique_ptr<TransformDriver> modelDriver =
       makeModelDriver(pipeline, "m_" + kind, body, symbolTable_, configuration_);
@@ -76,19 +80,21 @@ std::uint32_t BZModel::verifyKind(BZInterface* interface, CFunction* code, StatC
 }
 
 std::uint32_t BZModel::verifyOutput(CFunction* code, const std::string& kind) {
-  return verifyKind(outputInterface_, code, outputBody_, false, kind);
+  return verifyKind(outputInterface_, code, outputBody_, PipelineKind::Step, kind);
 }
 std::uint32_t BZModel::verifyUpdate(CFunction* code, const std::string& kind) {
-  return verifyKind(updateInterface_, code, updateBody_, false, kind);
+  return verifyKind(updateInterface_, code, updateBody_, PipelineKind::Step, kind);
 }
 std::uint32_t BZModel::verifyInitialize(CFunction* code, const std::string& kind) {
-  return verifyKind(initializeInterface_, code, initializeBody_, true, kind);
+  return verifyKind(initializeInterface_, code, initializeBody_, PipelineKind::Initialize, kind);
 }
 std::uint32_t BZModel::verifyStart(CFunction* code, const std::string& kind) {
-  return verifyKind(startInterface_, code, startBody_, true, kind);
+  return verifyKind(startInterface_, code, startBody_, PipelineKind::Initialize, kind);
 }
+// Init sets the initial conditions again at a reset, on state that is not
+// zero then: its zero assignments are compared like any other.
 std::uint32_t BZModel::verifyInit(CFunction* code, const std::string& kind) {
-  return verifyKind(initInterface_, code, initBody_, true, kind);
+  return verifyKind(initInterface_, code, initBody_, PipelineKind::Reset, kind);
 }
 
 // -- The steps
@@ -97,9 +103,19 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
                                       TransformDriver& codeDriver, const std::string& kind) {
   LinkTable links;
   const int existence = checkInterfaceDefined(interface, code, kind, links);
-  if (interface == nullptr || !interface->isDefined()) return static_cast<std::uint32_t>(existence);
+  if (interface == nullptr || !interface->isDefined()) {
+    // The code information names no such function: it is missing all the
+    // same when the model's body of the kind computes something that no
+    // other function runs.
+    if (existence != 0 || code != nullptr || interface == nullptr || runsWithinAnotherFunction(modelDriver)) {
+      return static_cast<std::uint32_t>(existence);
+    }
+    return failMissingFunction(interface, modelDriver, codeDriver, kind);
+  }
   if (existence != 0) {
     emitInterfaceRow("MODEL_INTERFACE_DESC", kind, interface, *this, modelDriver.getSlicer(), codeDriver.getSlicer());
+    declareArguments(interface);
+    recordMissingSlices(modelDriver, kind);
     return static_cast<std::uint32_t>(existence);
   }
   dumpCodeFunction(code);
@@ -111,18 +127,59 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
     temporaries = analysis.check();
     ReportData::instance()->addTempDef(analysis.getLinkTable().makeTempDef(kind));
   }
-  for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
-    declareVariable(interface->getArgumentName(i), interface->getArgumentType(i));
-  }
+  const ReadOnlyWrites readOnlyWrites(code, readOnlyArgumentNames(interface), kind);
+  declareArguments(interface);
   modelDriver.run();
   codeDriver.run();
   emitInterfaceRow("MODEL_INTERFACE_DESC", kind, interface, *this, modelDriver.getSlicer(), codeDriver.getSlicer());
   const std::vector<std::string> names = collectArgumentNames(interface);
   const std::uint32_t body =
       verifyBody(names, modelDriver.getSlicer(), codeDriver.getSlicer(), !interface->isInitialize(), kind);
+  failUntranslatedFunction(*code, *modelDriver.getSlicer(), names, kind);
   ReportData::instance()->addUnexpectedObjects(
       Factory::instance()->createUnexpectedObjects(kind, codeDriver.getRoot(), codeTagHandler()));
-  return signature + temporaries + body;
+  // The code pipeline has read the data file by now.
+  return signature + temporaries + readOnlyWrites.report(codeDataGlobals()) + body;
+}
+
+std::set<std::string> BZModel::readOnlyArgumentNames(const BZInterface* interface) const {
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
+    if (interface->isInputOrParameter(i)) names.insert(interface->getArgumentName(i));
+  }
+  return names;
+}
+
+void BZModel::declareArguments(const BZInterface* interface) {
+  for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
+    declareVariable(interface->getArgumentName(i), interface->getArgumentType(i));
+  }
+}
+
+bool BZModel::runsWithinAnotherFunction(const TransformDriver& modelDriver) const {
+  const LObject* body = modelDriver.getRoot();
+  const bool ovtTarget = configuration_ != nullptr && configuration_->isOVTTarget();
+  return (ovtTarget && body == &updateBody_) || (!notTopModel_ && (body == &startBody_ || body == &initBody_));
+}
+
+std::uint32_t BZModel::failMissingFunction(BZInterface* interface, TransformDriver& modelDriver,
+                                           TransformDriver& codeDriver, const std::string& kind) {
+  if (recordMissingSlices(modelDriver, kind) == 0) return 0;
+  if (verboseFlag) std::cout << "undefined interface found : " << kind << std::endl;
+  interfaceRow(kind, interface, StatusFail, "UNDEFINED");
+  emitInterfaceRow("MODEL_INTERFACE_DESC", kind, interface, *this, modelDriver.getSlicer(), codeDriver.getSlicer());
+  return 1;
+}
+
+std::size_t BZModel::recordMissingSlices(TransformDriver& modelDriver, const std::string& kind) {
+  modelDriver.run();
+  const Slicer* slicer = modelDriver.getSlicer();
+  std::size_t count = 0;
+  for (const SliceList* slices : {&slicer->assignmentSlices(), &slicer->callSlices()}) {
+    for (Slice* slice : *slices) recordUnlinkedSlice(slice, true, kind);
+    count += slices->size();
+  }
+  return count;
 }
 
 int BZModel::checkInterfaceDefined(BZInterface* interface, CFunction* code, const std::string& kind,
@@ -227,10 +284,14 @@ std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer*
   }
   for (const std::string& name : names) {
     if (verboseFlag) std::cout << name << " : " << std::endl;
-    const SliceMap model = modelSlicer->slicesForVariable(name);
-    const SliceMap code = codeSlicer->slicesForVariable(name);
-    // The dimension analysis that aligns the index ranges of both maps runs
-    // here once it exists.
+    SliceMap model = modelSlicer->slicesForVariable(name);
+    SliceMap code = codeSlicer->slicesForVariable(name);
+    // Both sides cut into the same element ranges, so that the slices pair by
+    // access path.
+    DimAnalysis(&model, &code).run();
+    // What the model sets to zero at start-up is left out of its slices;
+    // code that writes such a path is compared with that zero.
+    const SliceMap zeroes = modelSlicer->zeroSlicesForVariable(name);
     for (const auto& [path, slice] : model) {
       if (verboseFlag) std::cout << path << " --> ";
       const auto partner = code.find(path);
@@ -244,6 +305,12 @@ std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer*
     }
     for (const auto& [path, slice] : code) {
       if (model.count(path) != 0) continue;
+      const auto zero = zeroes.find(path);
+      if (zero != zeroes.end()) {
+        if (verboseFlag) std::cout << path << " --> ";
+        if (!compareSlices(zero->second, slice, kind)) ++failures;
+        continue;
+      }
       if (verboseFlag) std::cout << path << std::endl << "error: unexpected variable define found " << std::endl;
       recordUnlinkedSlice(slice, false, kind);
       ++failures;

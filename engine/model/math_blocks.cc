@@ -1,6 +1,8 @@
 #include "engine/model/math_blocks.h"
 
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "engine/ir/block_stack.h"
 #include "engine/ir/builtin_type.h"
@@ -72,7 +74,7 @@ void BZMath::buildOutput() {
   if (!buildOperation(getInportBaseType(0), getOutportBaseType(0)) && verboseFlag) {
     std::cout << "warning: unsupported math function detected " << operator_ << "\n";
   }
-  applyRoundingMode(roundingMethod_, saturate_, blockStackTop());
+  applyBodyRoundingMode(roundingMethod_, saturate_);
 }
 
 bool BZMath::buildOperation(TObject* in, TObject* out) {
@@ -136,12 +138,20 @@ void BZLogic::buildOutput() {
     return;
   }
   if (count == 0) return;
-  TObject* type = getInportBaseType(0);
-  ExpressionImpl* zero = makeConst(0, type);
-  const bool boolean = type != nullptr && type->isBoolean();
+  // Each input is tested at its own port's type (a boolean input and an
+  // int8 input of one block do not share a type); one zero per type.
+  std::vector<std::pair<TObject*, ExpressionImpl*>> zeros;
+  auto zeroOf = [&zeros](TObject* type) {
+    for (const auto& [known, zero] : zeros) {
+      if (known == type) return zero;
+    }
+    zeros.emplace_back(type, makeConst(0, type));
+    return zeros.back().second;
+  };
   auto truth = [&](std::size_t i) -> ExpressionImpl* {
+    TObject* type = getInportBaseType(i);
     ExpressionImpl* input = getInportVariable(i);
-    return boolean ? input : makeNotEqual(input, zero);
+    return type != nullptr && type->isBoolean() ? input : makeNotEqual(input, zeroOf(type));
   };
   if (operator_ == "NOT") {
     outportExpression(0) = !Expression(truth(0));

@@ -49,7 +49,8 @@ class BZTrigonometry : public BZBlock {
   std::string operator_;
 };
 
-// NOT, AND, OR, NAND, NOR, XOR or NXOR of the inputs' truth values.
+// NOT, AND, OR, NAND, NOR, XOR or NXOR of the inputs' truth values, each input
+// taken at its own port's type (a non-boolean one compared with its zero).
 class BZLogic : public BZBlock {
  public:
   explicit BZLogic(BZModel* model) : BZBlock(model) {}

@@ -17,17 +17,18 @@
 #include "engine/model/field.h"
 #include "engine/model/host_values.h"
 #include "engine/model/property_readers.h"
+#include "engine/verify/sub_model.h"
 
 namespace DVIR {
 
 namespace {
 
-// The output function's argument of the root port block as the expression
+// The argument of the root port block in the interface as the expression
 // the port reads or writes: the model's variable of that name, dereferenced
 // when its type is a pointer; null when the model does not know the name.
-ExpressionImpl* rootArgument(const BZBlock& block) {
+ExpressionImpl* rootArgument(const BZBlock& block, BZInterface* interface) {
   BZModel* model = block.getModel();
-  const std::string name = model->identifierForBID(block.getBid(), model->getOutputInterface());
+  const std::string name = model->identifierForBID(block.getBid(), interface);
   if (!model->isKnownTypeName(name)) return nullptr;
   ExprVarImpl* variable = model->getSymbolTable()->getVariable(name);
   TObject* type = model->typeForName(name);
@@ -61,13 +62,33 @@ void readBusParameters(BZBlock& block, const char* pathsProperty, std::vector<FI
 
 }  // namespace
 
-void BZInport::buildOutput() {
-  if (ExpressionImpl* argument = rootArgument(*this)) outportExpression(0) = Expression(argument);
+void BZInport::buildOutput() { bindArgument(CodeInfoOutput); }
+void BZInport::buildUpdate() { bindArgument(CodeInfoUpdate); }
+void BZInport::buildStart() { bindArgument(CodeInfoStart); }
+void BZInport::buildInit() { bindArgument(CodeInfoInitConditions); }
+
+bool BZInport::hasUpdateFunction() const { return bindsInKind(CodeInfoUpdate); }
+bool BZInport::hasStartFunction() const { return bindsInKind(CodeInfoStart); }
+bool BZInport::hasInitFunction() const { return bindsInKind(CodeInfoInitConditions); }
+
+bool BZInport::bindsInKind(int kind) const {
+  BZModel* model = getModel();
+  BZModelInterface* interface = model->bindingInterface(kind);
+  return interface != nullptr && interface != model->getOutputInterface() &&
+         !model->identifierForBID(getBid(), interface).empty();
+}
+
+void BZInport::bindArgument(int kind) {
+  if (ExpressionImpl* argument = rootArgument(*this, getModel()->bindingInterface(kind))) {
+    outportExpression(0) = Expression(argument);
+  }
 }
 
 void BZOutport::buildOutput() {
   buildInputAssignments();
-  if (ExpressionImpl* argument = rootArgument(*this)) Expression{argument} = inportExpression(0);
+  if (ExpressionImpl* argument = rootArgument(*this, getModel()->getOutputInterface())) {
+    Expression{argument} = inportExpression(0);
+  }
 }
 
 bool BZBusCreator::readParameters() {

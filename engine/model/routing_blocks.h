@@ -2,7 +2,9 @@
 // port blocks tied to the output function's arguments, the bus blocks that
 // build, read and update structure-typed signals, and the signal copy. The
 // base they share is in bz_block.h, the arithmetic blocks in
-// arithmetic_blocks.h. Every one contributes to the output function only.
+// arithmetic_blocks.h. Every one contributes to the output function; a root
+// inport also to the update, start and init functions that read it through
+// an argument of their own.
 #ifndef DORVA_ENGINE_MODEL_ROUTING_BLOCKS_H
 #define DORVA_ENGINE_MODEL_ROUTING_BLOCKS_H
 
@@ -17,16 +19,32 @@ namespace DVIR {
 
 class FIELD;
 
-// A root inport: its outport takes the output function's argument of the
-// block's BID (dereferenced when passed by reference).
+// A root inport: its outport takes the argument of the block's BID
+// (dereferenced when passed by reference) in the output function, and in
+// each update, start or init function that is built with an interface of
+// its own that carries the inport too, so that a block reading the input
+// there reads that function's argument.
 class BZInport : public BZBlock {
  public:
   explicit BZInport(BZModel* model) : BZBlock(model) {}
   bool hasOutputFunction() const override { return true; }
-  // No input assignments; y0 := r or y0 := *r, nothing when the argument is
-  // unknown.
+  bool hasUpdateFunction() const override;
+  bool hasStartFunction() const override;
+  bool hasInitFunction() const override;
+  // No input assignments; y0 := r or y0 := *r with the argument of the
+  // function's interface, nothing when the argument is unknown.
   void buildOutput() override;
+  void buildUpdate() override;
+  void buildStart() override;
+  void buildInit() override;
   bool isInport() const override { return true; }
+
+ private:
+  // Whether the interface the model builds the kind with is not the output
+  // interface and has an argument for the block.
+  bool bindsInKind(int kind) const;
+  // y0 := the argument of the kind's interface.
+  void bindArgument(int kind);
 };
 
 // A root outport: the output function's argument of the block's BID takes

@@ -4,7 +4,11 @@
 
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
+#include "engine/ir/conversion_rank.h"
+#include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
+#include "engine/ir/expression_handle.h"
+#include "engine/ir/expression_impl.h"
 #include "engine/model/bz_block.h"
 #include "engine/model/host_values.h"
 #include "host/include/kyt.h"
@@ -60,6 +64,63 @@ void RunTimeParam::print(std::ostream& out) const { out << "(para " << id() << "
 
 ExpressionImpl* evaluateParameter(const std::string& text, TObject* type, BZBlock* block) {
   return RunTimeParam(text, type, block).toConstantVector();
+}
+
+namespace {
+
+// The type a typedef name stands for, through every level; a name without a
+// known underlying type stays.
+TObject* withoutTypedefs(TObject* type) {
+  while (type != nullptr && type->isNamed() && static_cast<NamedType*>(type)->getUnderlyingType() != nullptr) {
+    type = static_cast<NamedType*>(type)->getUnderlyingType();
+  }
+  return type;
+}
+
+}  // namespace
+
+AggregateType* structureTypeOf(TObject* type) {
+  type = withoutTypedefs(type);
+  return type != nullptr && type->isAggregate() ? static_cast<AggregateType*>(type) : nullptr;
+}
+
+StructParam::StructParam(const std::string& text, AggregateType* type, BZBlock* block) {
+  std::vector<std::string> path;
+  evaluateMembers(text, type, path, block);
+}
+
+void StructParam::evaluateMembers(const std::string& text, AggregateType* type, std::vector<std::string>& path,
+                                  BZBlock* block) {
+  const std::size_t count = type->getMembers().getDeclarations().size();
+  for (std::size_t i = 0; i < count && failure_.empty(); ++i) {
+    path.push_back(type->getMemberName(i));
+    TObject* memberType = withoutTypedefs(innermostElementType(withoutTypedefs(type->getMemberType(i))));
+    if (AggregateType* nested = structureTypeOf(memberType)) {
+      evaluateMembers(text, nested, path, block);
+    } else {
+      const RunTimeParam value(text, memberType, block);
+      if (value.getValues().size() == 1) {
+        members_.push_back({path, value.toConstantVector()});
+      } else {
+        std::string name;
+        for (const std::string& part : path) name += (name.empty() ? "" : ".") + part;
+        failure_ = "\"" + text + "\" gives " + std::to_string(value.getValues().size()) +
+                   " numbers for the member " + name + " of the structure " + type->getName() +
+                   "; only one number sets every member";
+      }
+    }
+    path.pop_back();
+  }
+}
+
+void StructParam::assignEveryMember(const Expression& target) const {
+  if (!failure_.empty()) return;
+  for (const Member& member : members_) {
+    ExpressionImpl* node = target.getNode()->clone();
+    for (const std::string& name : member.path) node = makeDot(node, name);
+    Expression access(node);
+    access = Expression(member.value);
+  }
 }
 
 }  // namespace DVIR

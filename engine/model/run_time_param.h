@@ -2,7 +2,8 @@
 // numbers as the constant expression that a block keeps in its params
 // (bz_block.h) and uses in its statements. The block classes
 // (arithmetic_blocks.h, routing_blocks.h) make one on the stack while they
-// read a parameter and keep only its expression.
+// read a parameter and keep only its expression. A state's initial value of
+// a structure type is evaluated member by member (StructParam).
 #ifndef DORVA_ENGINE_MODEL_RUN_TIME_PARAM_H
 #define DORVA_ENGINE_MODEL_RUN_TIME_PARAM_H
 
@@ -13,7 +14,9 @@
 
 namespace DVIR {
 
+class AggregateType;
 class BZBlock;
+class Expression;
 class ExpressionImpl;
 class TObject;
 
@@ -52,6 +55,42 @@ class RunTimeParam : public Object {
 // The constant expression of the parameter text for the element type, as a
 // block stores it in its params (see RunTimeParam::toConstantVector).
 ExpressionImpl* evaluateParameter(const std::string& text, TObject* type, BZBlock* block);
+
+// The structure type that a type stands for, through typedef names; null
+// for any other type.
+AggregateType* structureTypeOf(TObject* type);
+
+// A parameter text for a structure type (a bus). The host sets a structure
+// from one number by giving that number to every scalar member; so does
+// this class: it evaluates the text at each member's own type (RunTimeParam;
+// nested structures member by member, array members as their element type)
+// and keeps one constant per member.
+class StructParam {
+ public:
+  // Evaluates at once, one host call per member. type and block are not
+  // owned; block must outlive the call.
+  StructParam(const std::string& text, AggregateType* type, BZBlock* block);
+
+  // Why the text cannot set the structure (it gives no number or several
+  // for a member, or a member's type has no numbers); "" when it sets every
+  // member.
+  const std::string& getFailure() const { return failure_; }
+  // Appends target.<member> := <its constant> for every member, in
+  // declaration order, to the block-stack top; each access is made on a new
+  // copy of the target's node. Appends nothing after a failure.
+  void assignEveryMember(const Expression& target) const;
+
+ private:
+  struct Member {
+    std::vector<std::string> path;  // member names from the structure down
+    ExpressionImpl* value;          // factory-owned constant
+  };
+  void evaluateMembers(const std::string& text, AggregateType* type, std::vector<std::string>& path,
+                       BZBlock* block);
+
+  std::vector<Member> members_;
+  std::string failure_;
+};
 
 }  // namespace DVIR
 

@@ -1,6 +1,8 @@
 #include "engine/model/state_blocks.h"
 
+#include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
+#include "engine/ir/expr_leaf.h"
 #include "engine/ir/expression_handle.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
@@ -19,6 +21,32 @@ ExpressionImpl* bindDataStore(BZBlock& block, BZInterface* interface) {
   BZBlock* memory = block.readDataStoreKtxName();
   block.setDataStoreBlock(memory);
   return block.getModel()->dworkExpression(memory != nullptr ? memory->getKtxName() : std::string(), interface);
+}
+
+// target := the initial value of a state of the type. A structure takes the
+// text member by member (StructParam); where it cannot (the text gives no
+// single number for a member, or the state is a vector of structures), the
+// block fails with a row naming the parameter and target := nop.
+void assignInitialValue(BZBlock& block, const std::string& parameter, const std::string& text, TObject* stateType,
+                        Expression target, const Expression& value) {
+  AggregateType* structure = structureTypeOf(innermostElementType(stateType));
+  if (structure == nullptr) {
+    target = value;
+    return;
+  }
+  std::string failure;
+  if (structureTypeOf(stateType) == nullptr) {
+    failure = "a vector of structures " + structure->getName() + " is not supported";
+  } else {
+    const StructParam initial(text, structure, &block);
+    failure = initial.getFailure();
+    if (failure.empty()) {
+      initial.assignEveryMember(target);
+      return;
+    }
+  }
+  block.recordUnsupportedForm("initial value \"" + parameter + "\": " + failure);
+  target = Expression(makeNop());
 }
 
 }  // namespace
@@ -43,7 +71,9 @@ void BZUnitDelay::buildUpdate() {
   dworkExpression(0) = inportExpression(0);
 }
 
-void BZUnitDelay::buildInit() { dworkExpression(0) = paramExpression(0); }
+void BZUnitDelay::buildInit() {
+  assignInitialValue(*this, "X0", initialValue_, getOutportType(0), dworkExpression(0), paramExpression(0));
+}
 
 bool BZDataStoreMemory::readParameters() {
   BZBlock::readParameters();
@@ -63,7 +93,10 @@ void BZDataStoreMemory::bindVariables(BZInterface* interface) {
   params()[0] = evaluateParameter(initialValue_, innermostElementType(store->getType()), this);
 }
 
-void BZDataStoreMemory::buildStart() { dworkExpression(0) = paramExpression(0); }
+void BZDataStoreMemory::buildStart() {
+  TObject* storeType = getDWork(0) != nullptr ? getDWork(0)->getType() : nullptr;
+  assignInitialValue(*this, "InitialValue", initialValue_, storeType, dworkExpression(0), paramExpression(0));
+}
 
 
 bool BZDataStoreRead::readParameters() {

@@ -12,7 +12,8 @@
 
 namespace DVIR {
 
-// Output y0 := w0, update w0 := u0, init w0 := initial value.
+// Output y0 := w0, update w0 := u0, init w0 := initial value (member by
+// member for a structure, run_time_param.h StructParam).
 class BZUnitDelay : public BZBlock {
  public:
   explicit BZUnitDelay(BZModel* model) : BZBlock(model) {}
@@ -42,7 +43,7 @@ class BZDataStoreMemory : public BZBlock {
   // The fields, w0 from the block's own states member, then params[0]: the
   // initial value evaluated for w0's element type.
   void bindVariables(BZInterface* interface) override;
-  // w0 := p0, without input assignments.
+  // w0 := p0 (member by member for a structure), without input assignments.
   void buildStart() override;
   // Also "InitialValue".
   bool readParameters() override;

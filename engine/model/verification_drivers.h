@@ -17,9 +17,12 @@ class ModelConfiguration;
 class StatCompImpl;
 class SymbolTable;
 
-// Which pipeline a function kind runs: output and update, or the
-// initialising kinds (initialize, start, init).
-enum class PipelineKind { Step, Initialize };
+// Which pipeline a function kind runs.
+enum class PipelineKind {
+  Step,        // output and update
+  Initialize,  // initialize and start: once at start-up, on zeroed memory
+  Reset,       // init: the initial conditions, set again at every reset
+};
 
 // The code-side driver; without a function it has no root and no passes,
 // so running it does nothing and its slicer stays empty. The function and

@@ -1,5 +1,6 @@
 #include "engine/passes/extract_range.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ir/expr_access.h"
@@ -19,10 +20,12 @@ ExtractRange::Result ExtractRange::extract(ExpressionImpl* expression, std::uint
                                            std::uint64_t length) {
   if (expression == nullptr) return {true, nullptr};
   ExpressionImpl* clone = expression->clone();
+  // A window of a segment list is tagged from the pieces it keeps: the
+  // list's own tag also names the blocks and lines of the elements outside
+  // the window.
+  if (expression->getKind() == Kind::Seg) return extractSegments(expression, clone, start, length);
   copyTags(clone, handler_, name_, expression);
   switch (expression->getKind()) {
-    case Kind::Seg:
-      return extractSegments(clone, start, length);
     case Kind::Subscript:
       return {extractSubscript(clone, start, length), clone};
     case Kind::Func:
@@ -32,18 +35,28 @@ ExtractRange::Result ExtractRange::extract(ExpressionImpl* expression, std::uint
   }
 }
 
-ExtractRange::Result ExtractRange::extractSegments(ExpressionImpl* clone, std::uint64_t start,
+ExtractRange::Result ExtractRange::extractSegments(ExpressionImpl* list, ExpressionImpl* clone, std::uint64_t start,
                                                    std::uint64_t length) {
   std::vector<PiecePart> parts;
-  if (!windowParts(*static_cast<ExprSegImpl*>(clone), start, length, parts)) return {false, clone};
+  if (!windowParts(*static_cast<ExprSegImpl*>(clone), start, length, parts)) {
+    copyTags(clone, handler_, name_, list);
+    return {false, clone};
+  }
+  std::vector<LObject*> kept;
   std::vector<ExpressionImpl*> pieces;
   for (const PiecePart& part : parts) {
     Result source = extract(part.piece->getSource(), part.start, part.length);
     ExprSegOpndImpl* piece =
         makeSegOpnd(source.expression, source.ok ? 0 : part.start, part.length);
     copyTags(piece, handler_, name_, part.piece);
+    kept.push_back(part.piece);
     pieces.push_back(piece);
   }
+  std::vector<LObject*> dropped;
+  for (ExpressionImpl* piece : list->getOperands()) {
+    if (std::find(kept.begin(), kept.end(), piece) == kept.end()) dropped.push_back(piece);
+  }
+  copyTagsOfKeptParts(clone, handler_, name_, list, kept, dropped);
   clone->getOperands().clear();
   for (ExpressionImpl* piece : pieces) clone->appendOperand(piece);
   return {true, clone};

@@ -46,8 +46,9 @@ class ExtractRange : public Object {
   void print(std::ostream& out) const override;
 
  private:
-  // The segment-list rule on the clone.
-  Result extractSegments(ExpressionImpl* clone, std::uint64_t start, std::uint64_t length);
+  // The segment-list rule on the list's clone, which takes the list's tags
+  // but those that only the pieces outside the window carry.
+  Result extractSegments(ExpressionImpl* list, ExpressionImpl* clone, std::uint64_t start, std::uint64_t length);
   // The rule for every other node: each operand extracted in place.
   Result extractOperands(ExpressionImpl* clone, std::uint64_t start, std::uint64_t length);
 

@@ -21,9 +21,11 @@ void NormZeroAssign::print(std::ostream& out) const {
 void NormZeroAssign::run() {
   if (!enabled_ || slicer_ == nullptr) return;
   SliceList& slices = slicer_->assignmentSlices();
-  slices.erase(std::remove_if(slices.begin(), slices.end(),
-                              [](const Slice* slice) { return isZeroAssignment(slice->getRoot()); }),
-               slices.end());
+  const auto dropped = std::stable_partition(
+      slices.begin(), slices.end(), [](const Slice* slice) { return !isZeroAssignment(slice->getRoot()); });
+  SliceList& zeroSlices = slicer_->zeroSlices();
+  zeroSlices.insert(zeroSlices.end(), dropped, slices.end());
+  slices.erase(dropped, slices.end());
 }
 
 bool isZeroAssignment(const ExpressionImpl* expression) {

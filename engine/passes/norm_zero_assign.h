@@ -1,9 +1,12 @@
 // NormZeroAssign: the pass that closes the model's initialisation pipeline,
-// after its slicer (engine/transform/slicer.h): it drops the slices of
-// assignments of zero from the slicer's assignment list, so that
-// verification does not look for them in the code. The pass that makes
-// output-argument writes explicit is NormalizeExprFuncToAssign
-// (normalize_expr_func_to_assign.h).
+// after its slicer (engine/transform/slicer.h): for the functions that run
+// once at start-up on zeroed memory (initialize, start) it drops the slices
+// of assignments of zero from the slicer's assignment list, so that
+// verification does not look for them in the code; the slicer keeps them
+// apart, so that code that writes such a zero explicitly is still compared
+// with them. A function that runs again at a reset (init) keeps its zero
+// assignments. The pass that makes output-argument writes explicit is
+// NormalizeExprFuncToAssign (normalize_expr_func_to_assign.h).
 #ifndef DORVA_ENGINE_PASSES_NORM_ZERO_ASSIGN_H
 #define DORVA_ENGINE_PASSES_NORM_ZERO_ASSIGN_H
 
@@ -25,8 +28,9 @@ class NormZeroAssign : public Transform {
   // "Zero Assigns Removed" or "Zero Assigns Retained" on a line, then the
   // slicer.
   void print(std::ostream& out) const override;
-  // When enabled, removes every assignment slice whose root is a zero
-  // assignment; the others keep their order, call slices stay.
+  // When enabled, moves every assignment slice whose root is a zero
+  // assignment to the slicer's zero slices; the others keep their order,
+  // call slices stay.
   void run() override;
 
  private:

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "engine/inspect/errors.h"
+#include "engine/ir/constants.h"
+#include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_ssa.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/statements.h"
@@ -42,6 +45,17 @@ bool reachesCall(const ExpressionImpl* expression) {
   if (expression->isUnary() || expression->getKind() == Kind::Cast) return reachesCall(expression->getOperand(0));
   if (expression->isBinary()) return reachesCall(expression->getOperand(0)) || reachesCall(expression->getOperand(1));
   return false;
+}
+
+// Whether a pointer given for an argument of the type is the one element
+// the callee writes: a pointer parameter, or an array of one element
+// (double y1[1]), which receives a pointer all the same.
+bool passesOneElement(const TObject* parameter) {
+  if (parameter == nullptr) return false;
+  if (parameter->isPointer()) return true;
+  if (!parameter->isArray()) return false;
+  const ExpressionImpl* dimension = static_cast<const ArrayType*>(parameter)->getDimension();
+  return isConstantExpr(dimension) && constantValue(dimension) == 1;
 }
 
 bool holdsCall(const LObject* node) {
@@ -80,6 +94,55 @@ TObject* declaredType(const SymbolTable* scope, const std::string& name) {
   return dynamic_cast<TObject*>(scope->lookup(name));
 }
 
+// The condition that a condition statement tests: its expression, or that of
+// the last expression statement of a compound (a condition whose calls were
+// expanded before it).
+ExpressionImpl* conditionOf(StatementImpl* statement) {
+  std::vector<LObject*> found;
+  collectNodesIf(statement, found, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
+  return found.empty() ? nullptr : static_cast<StatExprImpl*>(found.back())->getExpression();
+}
+
+ExpressionImpl* expressionOf(StatementImpl* statement) { return static_cast<StatExprImpl*>(statement)->getExpression(); }
+
+// Whether `copy` stands for the value of `call`: a copy over the very same
+// argument nodes (a call written once in the source has nodes of its own).
+bool standsFor(const LObject* copy, const ExpressionImpl* call) {
+  if (copy == call || copy->getKind() != Kind::Func) return false;
+  const auto* other = static_cast<const ExprFuncImpl*>(copy);
+  return other->getCalleeName() == static_cast<const ExprFuncImpl*>(call)->getCalleeName() &&
+         other->getOperands() == call->getOperands();
+}
+
+// The code reader places a call that may write through an argument, and
+// whose value its statement uses, before that statement, and leaves a copy
+// of the call where the value is used (engine/codereader/nested_effects.h).
+// Run as two calls, the second would read what the first wrote; C runs it
+// once. So the copy stays, its writes made explicit before the statement's
+// own assignment, and the placed call statement goes. `cells` are the cells
+// that hold calls, in pre-order: the placed calls come right before the
+// assignment that holds their copies.
+void dropPlacedCalls(std::vector<StatementImpl**>& cells) {
+  std::vector<StatementImpl**> kept;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    ExpressionImpl* call = expressionOf(*cells[i]);
+    std::size_t next = i + 1;
+    while (next < cells.size() && expressionOf(*cells[next])->getKind() == Kind::Func) ++next;
+    std::vector<LObject*> copies;
+    if (call->getKind() == Kind::Func && call->getOperandCount() != 0 && next < cells.size() &&
+        expressionOf(*cells[next])->getKind() == Kind::Assign) {
+      collectNodesIf(expressionOf(*cells[next])->getOperand(1), copies,
+                     [call](const LObject* node) { return standsFor(node, call); });
+    }
+    if (copies.empty()) {
+      kept.push_back(cells[i]);
+    } else {
+      *cells[i] = makeStatComp();
+    }
+  }
+  cells.swap(kept);
+}
+
 }  // namespace
 
 NormalizeExprFuncToAssign::NormalizeExprFuncToAssign(StatementImpl* root, SymbolTable* scope, TagHandler* handler)
@@ -90,8 +153,9 @@ void NormalizeExprFuncToAssign::print(std::ostream& out) const { printObject(out
 void NormalizeExprFuncToAssign::run() {
   std::vector<StatementImpl**> cells;
   collectStatSlotsIf(root_, cells, holdsCall);
+  dropPlacedCalls(cells);
   for (StatementImpl** cell : cells) {
-    ExpressionImpl* expression = static_cast<StatExprImpl*>(*cell)->getExpression();
+    ExpressionImpl* expression = expressionOf(*cell);
     StatCompImpl* writes = makeStatComp();
     if (expression->getKind() == Kind::Assign) {
       std::vector<LObject*> calls;
@@ -104,6 +168,51 @@ void NormalizeExprFuncToAssign::run() {
     }
     if (!writes->statements().empty()) *cell = writes;
   }
+  std::vector<ExpressionImpl*> enclosing;
+  markControlledCalls(root_, enclosing);
+}
+
+void NormalizeExprFuncToAssign::markControlledCalls(StatementImpl* statement,
+                                                    std::vector<ExpressionImpl*>& enclosing) {
+  if (statement == nullptr) return;
+  switch (statement->getKind()) {
+    case Kind::StatComp:
+      for (StatementImpl* inner : static_cast<StatCompImpl*>(statement)->statements()) {
+        markControlledCalls(inner, enclosing);
+      }
+      return;
+    case Kind::StatIf: {
+      auto* branch = static_cast<StatIfImpl*>(statement);
+      ExpressionImpl* condition = conditionOf(branch->getCondition());
+      markUnder(condition, Branch::True, {branch->getThen()}, enclosing);
+      markUnder(condition, Branch::False, {branch->getElse()}, enclosing);
+      return;
+    }
+    case Kind::StatFor: {
+      // Body and step run once per pass, while the condition holds.
+      auto* loop = static_cast<StatForImpl*>(statement);
+      markUnder(loop->getConditionExpression(), Branch::True, {loop->getBody(), loop->getStep()}, enclosing);
+      return;
+    }
+    case Kind::StatExpr: {
+      ExpressionImpl* expression = static_cast<StatExprImpl*>(statement)->getExpression();
+      if (enclosing.empty() || expression == nullptr || expression->getKind() != Kind::Func) return;
+      static_cast<ExprFuncImpl*>(expression)->setControls({enclosing.rbegin(), enclosing.rend()});
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void NormalizeExprFuncToAssign::markUnder(ExpressionImpl* condition, std::int32_t branch,
+                                          std::initializer_list<StatementImpl*> statements,
+                                          std::vector<ExpressionImpl*>& enclosing) {
+  ExpressionImpl* control = makeCtrl(condition, branch);
+  if (condition != nullptr) tagFrom(control, condition);
+  enclosing.push_back(control);
+  for (StatementImpl* statement : statements) markControlledCalls(statement, enclosing);
+  enclosing.pop_back();
 }
 
 void NormalizeExprFuncToAssign::expandCall(ExpressionImpl* call, StatCompImpl* writes) {
@@ -155,7 +264,10 @@ ExpressionImpl* NormalizeExprFuncToAssign::receiverOf(ExpressionImpl* call, std:
   if (isAddress) return argument->getOperand(0);
   const BZInterface* interface = getRegisteredInterface(callee);
   const TObject* parameter = interface->getArgumentType(position);
-  if (type != nullptr && type->isPointer() && parameter != nullptr && parameter->isPointer()) {
+  // The argument itself must be the pointer: what is reached through one
+  // (localDW->x, a work variable passed by value) is written as it is.
+  const TObject* argumentType = argument->getKind() == Kind::Var ? type : argument->typeAfterInference(scope_);
+  if (argumentType != nullptr && argumentType->isPointer() && passesOneElement(parameter)) {
     ExpressionImpl* pointee = makeDeref(argument);
     tagFrom(pointee, argument);
     return pointee;

@@ -10,6 +10,9 @@
 #define DORVA_ENGINE_PASSES_NORMALIZE_EXPR_FUNC_TO_ASSIGN_H
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "engine/transform/transform.h"
 
@@ -32,7 +35,13 @@ class NormalizeExprFuncToAssign : public Transform {
   // Every statement that holds a call (through assignments, operators and
   // casts) is visited in pre-order: an assignment becomes a compound of the
   // writes of the calls on its right-hand side followed by itself; a call
-  // statement becomes the compound of its writes when it has any. Raises
+  // statement becomes the compound of its writes when it has any. A call
+  // statement that the code reader placed before the assignment using its
+  // value, which holds a copy of the call over the same argument nodes, is
+  // one evaluation with that copy: it goes, and the copy is expanded. A call
+  // statement left as it is (a call that writes nothing) inside an if branch
+  // or a loop body is then marked with the controls it runs under
+  // (ExprFuncImpl::getControls), which its slice carries. Raises
   // ERROR_UNSUPPORTED_STAT_EXPR, naming the callee, the argument and where
   // the call comes from, for an output argument that names no variable.
   void run() override;
@@ -43,6 +52,14 @@ class NormalizeExprFuncToAssign : public Transform {
   void expandCall(ExpressionImpl* call, StatCompImpl* writes);
 
  private:
+  // Marks the call statements under the statement with their controls:
+  // `enclosing` holds the controls of the branches around it, outermost
+  // first.
+  void markControlledCalls(StatementImpl* statement, std::vector<ExpressionImpl*>& enclosing);
+  // Marks the statements as run under a new control of the condition and
+  // branch.
+  void markUnder(ExpressionImpl* condition, std::int32_t branch, std::initializer_list<StatementImpl*> statements,
+                 std::vector<ExpressionImpl*>& enclosing);
   // What receives output argument i of the call, as the argument is written.
   ExpressionImpl* receiverOf(ExpressionImpl* call, std::size_t position);
   void tagFrom(ExpressionImpl* node, ExpressionImpl* source);

@@ -4,12 +4,14 @@
 #include <iostream>
 #include <limits>
 
+#include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_segment.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/location_forms.h"
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/verbose.h"
@@ -24,6 +26,11 @@ namespace {
 
 // A text already, so that each tagging call does not build one.
 const std::string kStage = "PropSSAExpr";
+
+// A scalar type whose values convert by C's arithmetic conversions.
+bool isArithmetic(const TObject* type) {
+  return isIntegerType(type) || isFloatingType(type) || (type != nullptr && type->isBoolean());
+}
 
 // Elements [start, start + count) that a subscript index selects: a
 // constant one element (its value checked, constant_index.h), a triple of
@@ -122,6 +129,16 @@ void PropSSAExpr::propagate(ExpressionImpl** cell, LObject* block) {
     ExpressionImpl** operand = node->getOperandSlot(i);
     if (visited_.insert(operand).second) propagate(operand, block);
   }
+  if (node->getKind() == Kind::AddressOf) foldAddressOf(cell);
+}
+
+void PropSSAExpr::foldAddressOf(ExpressionImpl** cell) {
+  ExpressionImpl* address = *cell;
+  ExpressionImpl* pointer = locationNormalForm(address);
+  if (pointer == address) return;
+  ExpressionImpl* copy = pointer->clone();
+  copyTagsFromMany(copy, getTagHandler(), kStage, pointer, address->getOperand(0), address);
+  *cell = copy;
 }
 
 // SSA put a shared version in place of the read that stood in the cell, so
@@ -214,6 +231,14 @@ bool PropSSAExpr::collectPieces(LObject* block, const std::string& array, std::u
 
 void PropSSAExpr::appendPiece(ExpressionImpl* source, std::uint64_t start, std::uint64_t count,
                               ExpressionImpl* written, Pieces& pieces) {
+  // The elements hold the value as the store converted it to their type,
+  // as a scalar's use reads it (substituteScalar).
+  TObject* element = written->getType();
+  if (isArithmetic(element) && isArithmetic(source->getType()) && element != source->getType()) {
+    ExpressionImpl* conversion = makeCast(source, element);
+    copyTagsFromMany(conversion, getTagHandler(), kStage, written, source);
+    source = conversion;
+  }
   ExprSegOpndImpl* piece = makeSegOpnd(source, start, count);
   copyTagsFromMany(piece, getTagHandler(), kStage, written, source, *definitions_.at(written).statementCell);
   pieces.push_back(piece);

@@ -55,6 +55,10 @@ class PropSSAExpr : public Transform {
   void handleStatement(ExpressionImpl** cell, LObject* block);
   void propagate(ExpressionImpl** cell, LObject* block);
   void substituteScalar(ExpressionImpl** cell);
+  // A substitution may leave a dereference under an address-of (&x, x
+  // defined as *p): the cell takes a copy of the pointer, the one form of
+  // that location (engine/ir/location_forms.h), tagged from all three.
+  void foldAddressOf(ExpressionImpl** cell);
   // The read that SSA replaced in the cell, when it is not the cell's node.
   ExpressionImpl* replacedRead(ExpressionImpl** cell) const;
   void resolveElements(ExpressionImpl** cell, LObject* block);

@@ -10,6 +10,7 @@
 #include "engine/ir/constants.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
+#include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
@@ -205,6 +206,9 @@ void Scalarize::combineOperands(ExpressionImpl* expression, ExpressionList& out,
     }
     copyMathMode(expression, copy);
     tagFrom(copy, expression);
+    if (copy->getKind() == Kind::FuncVar && copy->getOperandCount() != 0) {
+      static_cast<ExprFuncVarImpl*>(copy)->recordElementOf(expression->getOperand(0));
+    }
     out.push_back(copy);
   }
 }
@@ -237,6 +241,12 @@ void Scalarize::flattenStructInit(ExpressionImpl* expression, ExpressionList& ou
   for (std::size_t i = 0; i < expression->getOperandCount(); ++i) {
     ExpressionImpl* element = expression->getOperand(i);
     if (element == nullptr) continue;
+    // A constant initialises its member with the value the member's type
+    // holds (0.1F in a double member, 300 in an int8 one).
+    if (ExprConstImpl* stored = storedConstant(element, aggregate->getMemberType(i))) {
+      tagFrom(stored, element);
+      element = stored;
+    }
     element->setType(aggregate->getMemberType(i));
     flattenStructInit(element, out);
   }
@@ -289,8 +299,9 @@ ExpressionImpl* Scalarize::subscriptOf(ExpressionImpl* base, std::uint64_t start
 
 ExpressionImpl* Scalarize::elementOf(ExpressionImpl* base, std::uint64_t position, ExpressionImpl* origin) {
   if (base == nullptr || base->getKind() != Kind::FuncVar) return subscriptOf(base, position, 1, origin);
-  ExpressionImpl* value = base->clone();
+  auto* value = static_cast<ExprFuncVarImpl*>(base->clone());
   value->setOperand(0, subscriptOf(base->getOperand(0), position, 1, origin));
+  value->recordElementOf(base->getOperand(0));
   tagFrom(value, origin);
   return value;
 }

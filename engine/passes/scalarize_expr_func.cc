@@ -6,6 +6,7 @@
 
 #include "engine/inspect/model_configuration.h"
 #include "engine/ir/constructed_types.h"
+#include "engine/ir/expr_access.h"
 #include "engine/ir/expr_call.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/ir_error.h"
@@ -56,9 +57,16 @@ void ScalarizeExprFunc::scalarizeCall(ExpressionImpl** slot) {
   copyTags(copy, getTagHandler(), getName(), call);
   copy->getOperands().clear();
   for (std::size_t i = 0; i < call->getOperandCount(); ++i) {
-    if (!isRegisteredArgumentReadOnly(name, i)) continue;
+    ExpressionImpl* read = nullptr;
+    if (isRegisteredArgumentReadOnly(name, i)) {
+      read = readValueOf(call->getOperand(i), interface->getArgumentType(i));
+    } else if (interface->isDWorkArgument(i) || interface->isBlockIOArgument(i)) {
+      read = stateValueOf(call->getOperand(i), interface->getArgumentType(i));
+    } else {
+      continue;
+    }
     StatCompImpl argument;
-    argument.append(makeStatExpr(readValueOf(call->getOperand(i), interface->getArgumentType(i))));
+    argument.append(makeStatExpr(read));
     Scalarize scalarize(&argument, table_, rollThreshold(), getTagHandler());
     scalarize.run();
     appendScalarizedArguments(copy, argument);
@@ -87,6 +95,17 @@ ExpressionImpl* ScalarizeExprFunc::readValueOf(ExpressionImpl* argument, const T
   ExpressionImpl* addressed = argument->getOperand(0);
   if (addressed == nullptr || addressed->getKind() != Kind::Subscript) return addressed;
   return isFirstElement(addressed) ? addressed->getOperand(0) : argument;
+}
+
+ExpressionImpl* ScalarizeExprFunc::stateValueOf(ExpressionImpl* argument, const TObject* parameterType) {
+  ExpressionImpl* read = readValueOf(argument, parameterType);
+  if (read == nullptr) return read;
+  if (read->getKind() == Kind::AddressOf) return read->getOperand(0);
+  const TObject* type = read->typeAfterInference(table_);
+  if (type == nullptr || !type->isPointer() || parameterType == nullptr || !parameterType->isPointer()) return read;
+  ExpressionImpl* pointee = makeDeref(read);
+  copyTagsFromMany(pointee, getTagHandler(), getName(), read);
+  return pointee;
 }
 
 bool ScalarizeExprFunc::restatesParameter(const TObject* castType, const TObject* parameterType) const {

@@ -1,10 +1,12 @@
 // ScalarizeExprFunc: the pass, in all four pipelines, that writes every call
 // of a function with a registered interface (engine/model/interface_registry.h)
 // over the values the function reads: the call is replaced by a copy whose
-// arguments are the read-only ones (inputs and parameters) only, each freed
-// of casts that restate the parameter type and scalarised like a statement
-// by a local Scalarize (scalarize.h). Output arguments are dropped; their
-// writes are the assignments of NormalizeExprFuncToAssign.
+// arguments are the read-only ones (inputs and parameters) and the state the
+// function keeps between calls (work-variable and block I/O arguments, read
+// as well as written), each freed of casts that restate the parameter type
+// and scalarised like a statement by a local Scalarize (scalarize.h). Output
+// arguments are dropped; their writes, and those of the state arguments, are
+// the assignments of NormalizeExprFuncToAssign.
 #ifndef DORVA_ENGINE_PASSES_SCALARIZE_EXPR_FUNC_H
 #define DORVA_ENGINE_PASSES_SCALARIZE_EXPR_FUNC_H
 
@@ -37,7 +39,7 @@ class ScalarizeExprFunc : public Transform {
   void run() override;
 
   // Replaces the call in the slot by its copy over the scalarised read-only
-  // arguments. Nothing when the slot holds a copy this pass made, when no
+  // and state arguments. Nothing when the slot holds a copy this pass made, when no
   // interface is registered under the callee's name, or when the interface
   // has another number of arguments than the call. Raises
   // ERROR_MISSING_OPTION when a read-only argument needs "RollThreshold"
@@ -56,6 +58,12 @@ class ScalarizeExprFunc : public Transform {
   // or a pointer to the element type of an array parameter (a named pointee
   // seen as the type the table declares for its name).
   bool restatesParameter(const TObject* castType, const TObject* parameterType) const;
+  // The state a work-variable or block I/O argument lets the function read:
+  // what the argument's address points at (the operand of an address-of, or
+  // the pointee of a pointer passed for a pointer parameter), else the
+  // argument as passed (a state passed by value). The same place the
+  // function's write of the argument goes to.
+  ExpressionImpl* stateValueOf(ExpressionImpl* argument, const TObject* parameterType);
   // "RollThreshold", widened with its sign.
   std::uint64_t rollThreshold() const;
 

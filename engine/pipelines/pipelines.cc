@@ -113,6 +113,10 @@ struct PipelineInputs {
   // model side, whose lists hold no step that reads it.
   SymbolTable* globals;
   ModelConfiguration* configuration;
+  // Whether the model's zero assignments are dropped after slicing.
+  bool dropZeroAssignments;
+  // The code compares as C does, the model compares values.
+  ComparisonRule comparisons;
 };
 
 // Creates the pass of each step and pushes it into the driver at once, so
@@ -226,7 +230,7 @@ Transform* PipelineBuilder::make(Step step) {
     case Step::NormConstIndexOverGraph:
       return overGraph("NormConstIndex", makeNormConstIndex());
     case Step::NormType:
-      return overGraph("NormType", makeNormType(table));
+      return overGraph("NormType", makeNormType(table, inputs_.comparisons));
     case Step::NormGraph:
       return overGraph("NormGraph", makeNormGraph());
     case Step::TagAllContainer:
@@ -234,7 +238,7 @@ Transform* PipelineBuilder::make(Step step) {
     case Step::Slicer:
       return driver_.getSlicer();
     case Step::ZeroAssign:
-      return makeNormZeroAssign(1, driver_.getSlicer(), handler_);
+      return makeNormZeroAssign(inputs_.dropZeroAssignments ? 1 : 0, driver_.getSlicer(), handler_);
   }
   return nullptr;
 }
@@ -244,13 +248,16 @@ void pushCodeSteps(TransformDriver& driver, CFunction* code, ModelConfiguration*
                    StepList steps) {
   if (code == nullptr) return;
   StatCompImpl& body = code->getBody();
-  const PipelineInputs inputs{&body, &body.getScope(), &code->getUnit()->getGlobalScope(), configuration};
+  const PipelineInputs inputs{&body, &body.getScope(), &code->getUnit()->getGlobalScope(), configuration, false,
+                              ComparisonRule::AsC};
   PipelineBuilder(driver, inputs).pushAll(steps);
 }
 
 void pushModelSteps(TransformDriver& driver, StatCompImpl* root, SymbolTable* table,
-                    ModelConfiguration* configuration, StepList steps) {
-  PipelineBuilder(driver, PipelineInputs{root, table, nullptr, configuration}).pushAll(steps);
+                    ModelConfiguration* configuration, StepList steps, bool dropZeroAssignments) {
+  PipelineBuilder(driver, PipelineInputs{root, table, nullptr, configuration, dropZeroAssignments,
+                                         ComparisonRule::ByValue})
+      .pushAll(steps);
 }
 
 }  // namespace
@@ -269,13 +276,13 @@ CodeInitTransformDriver::CodeInitTransformDriver(std::string name, CFunction* co
 ModelTransformDriver::ModelTransformDriver(std::string name, StatCompImpl* root, SymbolTable* table,
                                            ModelConfiguration* configuration)
     : TransformDriver(std::move(name), modelTagHandler()) {
-  pushModelSteps(*this, root, table, configuration, kModelSteps);
+  pushModelSteps(*this, root, table, configuration, kModelSteps, false);
 }
 
 InitializeTransformDriver::InitializeTransformDriver(std::string name, StatCompImpl* root, SymbolTable* table,
-                                                     ModelConfiguration* configuration)
+                                                     ModelConfiguration* configuration, bool onZeroedMemory)
     : TransformDriver(std::move(name), modelTagHandler()) {
-  pushModelSteps(*this, root, table, configuration, kModelInitSteps);
+  pushModelSteps(*this, root, table, configuration, kModelInitSteps, onZeroedMemory);
 }
 
 }  // namespace DVIR

@@ -46,11 +46,14 @@ class ModelTransformDriver : public TransformDriver {
 };
 
 // Model side of the initialising kinds: 21 steps, ending with the removal
-// of zero assignments from the slicer's assignment slices.
+// of zero assignments from the slicer's assignment slices. They are removed
+// only for a function that runs once at start-up on zeroed memory
+// (initialize, start: `onZeroedMemory`); init runs again at a reset, when
+// the state is not zero, so it keeps them.
 class InitializeTransformDriver : public TransformDriver {
  public:
   InitializeTransformDriver(std::string name, StatCompImpl* root, SymbolTable* table,
-                            ModelConfiguration* configuration);
+                            ModelConfiguration* configuration, bool onZeroedMemory = true);
 };
 
 }  // namespace DVIR

@@ -228,6 +228,18 @@ void CodeTagHandler::tagObject(LObject* object, BZCode* line) {
   if (Tag* tag = Factory::instance()->createCodeLineTag(line, key, kIRConstructionStage)) setTag(key, tag);
 }
 
+void CodeTagHandler::addLineTo(LObject* object, BZCode* line) {
+  KeyObject* key = keyForObject(object);
+  Tag* added = Factory::instance()->createCodeLineTag(line, key, kIRConstructionStage);
+  if (added == nullptr) return;
+  Tag* present = getTag(key);
+  if (present == nullptr) {
+    setTag(key, added);
+  } else {
+    setCompositeTag(key, kIRConstructionStage, {present, added});
+  }
+}
+
 namespace {
 
 // Gives every untagged expression under root a tag made by `make` for its key.

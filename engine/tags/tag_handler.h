@@ -119,6 +119,11 @@ class CodeTagHandler : public TagHandler {
   void tagAllExpressions(LObject* root, BZCode* line);
   // Gives the object a code-line tag of the line unless it has a tag.
   void tagObject(LObject* object, BZCode* line);
+  // Adds the line to the object's origins: its key gets a composite of its
+  // present tag and a new code-line tag of the line, or that tag alone when
+  // it has none. A line that belongs to the statement the object stands for
+  // without an expression of its own (a switch's break) is traced with it.
+  void addLineTo(LObject* object, BZCode* line);
 };
 
 class ModelTagHandler : public TagHandler {

@@ -1,6 +1,9 @@
 #include "engine/tags/tag_propagation.h"
 
+#include <unordered_set>
+
 #include "engine/ir/language_object.h"
+#include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_key.h"
 #include "engine/tags/tag_stages.h"
@@ -27,6 +30,43 @@ void copyTagsFromVector(LObject* target, TagHandler* handler, const std::string&
 
 void copyTags(LObject* target, TagHandler* handler, const std::string& stageName, LObject* source) {
   copyTagsFromMany(target, handler, stageName, source);
+}
+
+namespace {
+
+// The leaf tags of the object's tag, depth first; none without a tag.
+std::vector<Tag*> leafTagsOf(LObject* object, TagHandler* handler) {
+  std::vector<Tag*> leaves;
+  Tag* tag = object != nullptr ? handler->getTag(keyForObject(object)) : nullptr;
+  if (tag == nullptr) return leaves;
+  if (tag->kind() == CompositeTagKind) {
+    static_cast<const CompositeTag*>(tag)->collectLeafTags(leaves);
+  } else {
+    leaves.push_back(tag);
+  }
+  return leaves;
+}
+
+}  // namespace
+
+void copyTagsOfKeptParts(LObject* target, TagHandler* handler, const std::string& stageName, LObject* source,
+                         const std::vector<LObject*>& kept, const std::vector<LObject*>& dropped) {
+  if (target == nullptr || handler == nullptr) return;
+  std::unordered_set<const Tag*> keptLeaves;
+  for (LObject* part : kept) {
+    for (Tag* leaf : leafTagsOf(part, handler)) keptLeaves.insert(leaf);
+  }
+  std::unordered_set<const Tag*> droppedOnly;
+  for (LObject* part : dropped) {
+    for (Tag* leaf : leafTagsOf(part, handler)) {
+      if (keptLeaves.count(leaf) == 0) droppedOnly.insert(leaf);
+    }
+  }
+  std::vector<Tag*> parents;
+  for (Tag* leaf : leafTagsOf(source, handler)) {
+    if (droppedOnly.count(leaf) == 0) parents.push_back(leaf);
+  }
+  handler->combineWithParents(keyForObject(target), transformStageId(stageName), std::move(parents));
 }
 
 void copyTagsIfUntagged(LObject* target, TagHandler* handler, const std::string& stageName, LObject* source) {

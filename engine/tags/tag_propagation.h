@@ -32,6 +32,14 @@ void copyTagsFromMany(LObject* target, TagHandler* handler, const std::string& s
 
 void copyTags(LObject* target, TagHandler* handler, const std::string& stageName, LObject* source);
 
+// The part of a whole that a rewrite keeps (a window of a segment list)
+// takes the whole's origins but those that only the dropped parts carry:
+// the target gets a composite of the leaf tags of the source's tag, in
+// order, less each leaf that a dropped object's tag holds and no kept
+// object's tag does. Nothing when no leaf remains.
+void copyTagsOfKeptParts(LObject* target, TagHandler* handler, const std::string& stageName, LObject* source,
+                         const std::vector<LObject*>& kept, const std::vector<LObject*>& dropped);
+
 // copyTags only when the target has no tag and is not a cast.
 void copyTagsIfUntagged(LObject* target, TagHandler* handler, const std::string& stageName, LObject* source);
 

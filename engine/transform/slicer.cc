@@ -7,6 +7,7 @@
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_ssa.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/lvalue_paths.h"
@@ -86,7 +87,18 @@ void Slicer::addCallSlice(ExpressionImpl* call) {
   const std::string name = static_cast<ExprFuncImpl*>(call)->getCalleeName();
   ExprVarImpl* result = makeVar(name);
   copyTags(result, handler, kStage, call);
-  ExprAssignImpl* assignment = makeAssign(result, call);
+  // A call under branches is the value of its controls, innermost first.
+  ExpressionImpl* value = call;
+  for (ExpressionImpl* control : static_cast<ExprFuncImpl*>(call)->getControls()) {
+    ExprPhiOpndImpl* controlled = makePhiOpnd(value, control);
+    copyTags(controlled, handler, kStage, control);
+    if (handler != nullptr) {
+      tagCellFromObject(handler, controlled->getOperandSlot(0));
+      tagCellFromObject(handler, controlled->getOperandSlot(1));
+    }
+    value = controlled;
+  }
+  ExprAssignImpl* assignment = makeAssign(result, value);
   copyTags(assignment, handler, kStage, call);
   Slice* slice = createSlice(assignment, name);
   if (slice != nullptr) calls_.push_back(slice);
@@ -96,8 +108,16 @@ void Slicer::addCallSlice(ExpressionImpl* call) {
 }
 
 SliceMap Slicer::slicesForVariable(const std::string& variable) const {
+  return lastSlicesByPath(assignments_, variable);
+}
+
+SliceMap Slicer::zeroSlicesForVariable(const std::string& variable) const {
+  return lastSlicesByPath(zeroSlices_, variable);
+}
+
+SliceMap Slicer::lastSlicesByPath(const SliceList& list, const std::string& variable) {
   SliceMap slices;
-  for (auto slice = assignments_.rbegin(); slice != assignments_.rend(); ++slice) {
+  for (auto slice = list.rbegin(); slice != list.rend(); ++slice) {
     ExpressionImpl* root = (*slice)->getRoot();
     ExpressionImpl* target = root == nullptr ? nullptr : root->getOperand(0);
     if (target == nullptr || !isLValueKind(target)) continue;

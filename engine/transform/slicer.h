@@ -60,7 +60,10 @@ class Slicer : public Transform {
   // Appends one slice per assignment statement and one per call statement
   // of the graph's blocks, blocks in topological order. A call's slice is
   // headed by a new assignment of the call to a new variable named after the
-  // callee; neither enters the IR. Running twice lists everything twice.
+  // callee; neither enters the IR. A call that runs under branches
+  // (ExprFuncImpl::getControls) is assigned as the value of its controls: a
+  // phi operand of the call and its innermost control, within one of the
+  // next control, and so on. Running twice lists everything twice.
   void run() override;
 
   // For each access path of the variable named exactly `variable`, the last
@@ -68,12 +71,17 @@ class Slicer : public Transform {
   // that are not lvalues are never returned. Raises
   // ERROR_UNSUPPORTED_STAT_EXPR for a target without a root variable.
   SliceMap slicesForVariable(const std::string& variable) const;
+  // The same over the slices of zero assignments that NormZeroAssign
+  // dropped: what the function sets to zero on memory that is zero already.
+  SliceMap zeroSlicesForVariable(const std::string& variable) const;
 
   // The lists, in slice order; they own neither the slices nor their roots.
   // Passes that drop slices edit the assignment list in place.
   SliceList& assignmentSlices() { return assignments_; }
   const SliceList& assignmentSlices() const { return assignments_; }
   const SliceList& callSlices() const { return calls_; }
+  // The assignment slices dropped as zero assignments, in slice order.
+  SliceList& zeroSlices() { return zeroSlices_; }
   IRGraph* getGraph() const { return graph_; }
 
   // Each assignment slice, then a separator line.
@@ -81,11 +89,15 @@ class Slicer : public Transform {
 
  private:
   void addCallSlice(ExpressionImpl* call);
+  // Per access path of the variable, the last slice of the list that
+  // writes it.
+  static SliceMap lastSlicesByPath(const SliceList& list, const std::string& variable);
 
   IRGraph* graph_;
   SliceList assignments_;
   std::string ownerName_;
   SliceList calls_;
+  SliceList zeroSlices_;
 };
 
 // A new factory-owned slicer (null when creation fails).

@@ -42,20 +42,51 @@ void printLinkRows(std::ostream& out, const NodeLinks& links) {
   }
 }
 
-// For each object of the source table (filtered sources) and each of its
-// final nodes: the destination objects of the nodes linked to it, looked up
-// among the destination's filtered nodes first, then among all its nodes.
 template <class Source, class Destination, class Trace>
-void traceLinkedObjects(const Status<Source>& source, const Status<Destination>& destination, const NodeLinks& links,
-                        Trace& out) {
-  for (const auto& [object, nodes] : source.objectNodes()) {
-    for (LObject* node : nodes) {
-      const auto linked = links.find(node);
-      if (linked == links.end()) continue;
-      for (LObject* partner : linked->second) {
-        const auto* found = destination.objectsOf(partner);
-        if (found == nullptr) continue;
-        out[object].insert(found->begin(), found->end());
+void tracePairs(const std::vector<Source>& from, const std::vector<Destination>& to, Trace& out) {
+  if (to.empty()) return;
+  for (Source object : from) out[object].insert(to.begin(), to.end());
+}
+
+// The objects that store the node's value: its own stores, or, for the
+// value that the code slice's root assignment writes, the root's when the
+// value has none: one statement of the code computes and stores what the
+// model computes in one block and stores in another. The model side passes
+// no slice.
+template <class T>
+const std::vector<T>& storesOf(const LObject* node, const TraceRoles<T>& roles, const Status<T>& status,
+                               const Slice* slice) {
+  if (!roles.store.empty() || slice == nullptr || slice->getRoot() == nullptr) return roles.store;
+  const ExpressionImpl* root = slice->getRoot();
+  if (root->getKind() != Kind::Assign || root->getOperand(1) != node) return roles.store;
+  const TraceRoles<T>* rootRoles = status.traceRolesOf(root);
+  return rootRoles != nullptr ? rootRoles->store : roles.store;
+}
+
+// For each node with filtered sources and each node linked to it: the
+// objects of both, paired part by part (status.h), or every filtered one
+// with every other when either node is a constant. A partner whose
+// sources are all eliminated gives all its objects. Pairing every object
+// of a node with every object of its partner would tie a block to the line
+// that only computes its input or carries its output on, and a line to the
+// blocks it only passes a value to.
+template <class Source, class Destination, class Trace>
+void traceLinkedObjects(const Status<Source>& source, const Slice* sourceSlice, const Status<Destination>& destination,
+                        const Slice* destinationSlice, const NodeLinks& links, Trace& out) {
+  for (const auto& [node, roles] : source.traceRoles()) {
+    const auto linked = links.find(node);
+    if (linked == links.end()) continue;
+    for (LObject* partner : linked->second) {
+      const TraceRoles<Destination>* partnerRoles = destination.traceRolesOf(partner);
+      if (partnerRoles == nullptr) {
+        if (const auto* all = destination.allObjectsOf(partner)) tracePairs(roles.filtered, *all, out);
+      } else if (roles.constant || partnerRoles->constant) {
+        tracePairs(roles.filtered, partnerRoles->filtered, out);
+      } else {
+        tracePairs(roles.own, partnerRoles->own, out);
+        tracePairs(storesOf(node, roles, source, sourceSlice),
+                   storesOf(partner, *partnerRoles, destination, destinationSlice), out);
+        tracePairs(roles.origin, partnerRoles->origin, out);
       }
     }
   }
@@ -197,9 +228,13 @@ void LinkedDef::computeStatus() {
   traceEliminatedTagSources(elimTrace_, modelInfo_, codeInfo_, linked_, codeLinked_);
 }
 
-void LinkedDef::traceModelToCode() { traceLinkedObjects(blockStatus_, codeStatus_, linked_, modelToCode_); }
+void LinkedDef::traceModelToCode() {
+  traceLinkedObjects(blockStatus_, nullptr, codeStatus_, codeSlice_, linked_, modelToCode_);
+}
 
-void LinkedDef::traceCodeToModel() { traceLinkedObjects(codeStatus_, blockStatus_, codeLinked_, codeToModel_); }
+void LinkedDef::traceCodeToModel() {
+  traceLinkedObjects(codeStatus_, codeSlice_, blockStatus_, nullptr, codeLinked_, codeToModel_);
+}
 
 void LinkedDef::exportResults() const {
   const std::string modelName = modelSlice_ != nullptr ? modelSlice_->getName() : std::string();

@@ -72,7 +72,8 @@ class LinkedDef : public Object {
 
  private:
   // The code lines each block is traced to through linked pairs of nodes,
-  // and the reverse; unlinked pairs give no traceability.
+  // the objects of both nodes paired by their part in them (TraceRoles,
+  // status.h), and the reverse; unlinked pairs give no traceability.
   void traceModelToCode();
   void traceCodeToModel();
   void printPassTable(std::ostream& out) const;

@@ -12,7 +12,11 @@
 #include "engine/ir/utilities.h"
 #include "engine/model/bz_block.h"
 #include "engine/model/bz_port.h"
+#include "engine/ir/constants.h"
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/language_object.h"
 #include "engine/tags/tag.h"
+#include "engine/tags/tag_value.h"
 
 namespace DVIR {
 
@@ -113,9 +117,8 @@ class IdCursor {
 };
 
 // The list of the node in entries ordered by node id; null when absent.
-template <class T>
-const std::vector<T>* findNodeEntry(const std::vector<std::pair<LObject*, std::vector<T>>>& entries,
-                                    const LObject* node) {
+template <class Value>
+const Value* findNodeEntry(const std::vector<std::pair<LObject*, Value>>& entries, const LObject* node) {
   const std::uint64_t id = node->id();
   const auto found = std::lower_bound(entries.begin(), entries.end(), id,
                                       [](const auto& entry, std::uint64_t key) { return entry.first->id() < key; });
@@ -124,26 +127,88 @@ const std::vector<T>* findNodeEntry(const std::vector<std::pair<LObject*, std::v
 
 }  // namespace
 
+namespace {
+
+// An assignment whose target is a member, an element or a pointee.
+bool writesStorage(const LObject* value) {
+  if (value == nullptr || value->getKind() != Kind::Assign) return false;
+  const ExpressionImpl* target = static_cast<const ExpressionImpl*>(value)->getOperand(0);
+  if (target == nullptr) return false;
+  switch (target->getKind()) {
+    case Kind::Dot:
+    case Kind::Arrow:
+    case Kind::Subscript:
+    case Kind::Deref:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The node the source was made for; null without one.
+const LObject* sourceNode(const Tag* source) {
+  return source->getValue() != nullptr ? source->getValue()->getValue() : nullptr;
+}
+
+bool standsInCode(const BZBlock* block) { return !block->isInport(); }
+bool standsInCode(const BZSignal*) { return true; }
+bool standsInCode(const BZCode*) { return true; }
+
+// The objects of the first sources in order, up to the first that stands
+// for a statement of the code, and of the later sources made for the same
+// node as that one (a line added to a node's origins).
+template <class T>
+void collectOrigins(const TagInfo::SourceList& ordered, std::vector<T>& out) {
+  const LObject* made = nullptr;
+  bool found = false;
+  for (const Tag* source : ordered) {
+    T object = nullptr;
+    if (!tagObjectOf(source, object)) continue;
+    if (found && (made == nullptr || sourceNode(source) != made)) continue;
+    if (std::find(out.begin(), out.end(), object) == out.end()) out.push_back(object);
+    if (!found && standsInCode(object)) {
+      found = true;
+      made = sourceNode(source);
+    }
+  }
+}
+
+}  // namespace
+
 template <class T>
 void Status<T>::prepare(const TagInfo& info) {
   // A node's sources give its objects: those of its filtered sources, and
-  // those of all of them for the "all" map.
+  // those of all of them for the "all" map; the filtered ones also by their
+  // part in the node.
   nodeObjects_.clear();
   allNodeObjects_.clear();
-  std::vector<T> filtered, all;
-  for (const auto& [node, sources] : info.nodeSources()) {
-    filtered.clear();
+  traceRoles_.clear();
+  std::vector<T> all;
+  const TagInfo::NodeSources& nodeSources = info.nodeSources();
+  for (std::size_t i = 0; i < nodeSources.size(); ++i) {
+    LObject* node = nodeSources[i].first;
+    TraceRoles<T> roles;
     all.clear();
-    for (const Tag* source : sources) {
+    for (const Tag* source : nodeSources[i].second) {
       T object = nullptr;
       if (!tagObjectOf(source, object)) continue;
       all.push_back(object);
-      if (!info.isEliminated(source)) filtered.push_back(object);
+      if (info.isEliminated(source)) continue;
+      roles.filtered.push_back(object);
+      const LObject* made = sourceNode(source);
+      if (made != nullptr && made->getKind() == node->getKind()) roles.own.push_back(object);
+      if (writesStorage(made)) roles.store.push_back(object);
     }
-    sortUnique(filtered);
+    sortUnique(roles.filtered);
     sortUnique(all);
-    if (!filtered.empty()) nodeObjects_.emplace_back(node, filtered);
     if (!all.empty()) allNodeObjects_.emplace_back(node, all);
+    if (roles.filtered.empty()) continue;
+    nodeObjects_.emplace_back(node, roles.filtered);
+    sortUnique(roles.own);
+    sortUnique(roles.store);
+    if (i < info.nodeFilteredOrder().size()) collectOrigins(info.nodeFilteredOrder()[i], roles.origin);
+    roles.constant = node->isExpression() && isConstantExpr(static_cast<const ExpressionImpl*>(node));
+    traceRoles_.emplace_back(node, std::move(roles));
   }
   objectNodes_ = groupByObject<T>(nodeObjects_);
 }
@@ -154,9 +219,13 @@ typename Status<T>::ObjectNodes Status<T>::allObjectNodes() const {
 }
 
 template <class T>
-const std::vector<T>* Status<T>::objectsOf(const LObject* node) const {
-  const std::vector<T>* found = findNodeEntry(nodeObjects_, node);
-  return found != nullptr ? found : findNodeEntry(allNodeObjects_, node);
+const std::vector<T>* Status<T>::allObjectsOf(const LObject* node) const {
+  return findNodeEntry(allNodeObjects_, node);
+}
+
+template <class T>
+const TraceRoles<T>* Status<T>::traceRolesOf(const LObject* node) const {
+  return findNodeEntry(traceRoles_, node);
 }
 
 template <class T>

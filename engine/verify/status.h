@@ -36,6 +36,30 @@ bool tagObjectOf(const Tag* tag, BZBlock*& object);
 bool tagObjectOf(const Tag* tag, BZSignal*& object);
 bool tagObjectOf(const Tag* tag, BZCode*& object);
 
+// The objects that a node's filtered sources name, by the part each played
+// in the node. Traceability pairs the objects of two linked nodes part by
+// part: the objects that made them, those that stored them, and their
+// origins; every filtered object with every other for a constant, which
+// the statements that use it place.
+template <class T>
+struct TraceRoles {
+  // A source made for a node of the node's own kind: the computation the
+  // node is a copy of.
+  std::vector<T> own;
+  // An assignment that writes the value through storage: a member, an
+  // element or a pointer.
+  std::vector<T> store;
+  // The first filtered source of the node's tag: where the value was made
+  // or first assigned. A root inport has no statement in the code, which
+  // reads the argument where it is used: after one, the next source is an
+  // origin too. Later sources are the copies that carried the value on,
+  // which trace to no line or block of the other side.
+  std::vector<T> origin;
+  // Every filtered object; all of them pair when either node is a constant.
+  std::vector<T> filtered;
+  bool constant = false;
+};
+
 // T is BZBlock*, BZSignal* or BZCode*.
 template <class T>
 class Status {
@@ -72,9 +96,12 @@ class Status {
   // Grouped from allNodeObjects on request.
   ObjectNodes allObjectNodes() const;
   const NodeObjects& allNodeObjects() const { return allNodeObjects_; }
-  // The objects of the node in nodeObjects, else in allNodeObjects; null
-  // when it has none.
-  const std::vector<T>* objectsOf(const LObject* node) const;
+  // The node's objects from all its sources; null when it has none.
+  const std::vector<T>* allObjectsOf(const LObject* node) const;
+  // Per node with filtered objects, in ascending node id: their parts.
+  const std::vector<std::pair<LObject*, TraceRoles<T>>>& traceRoles() const { return traceRoles_; }
+  // The node's entry of traceRoles; null when it has none.
+  const TraceRoles<T>* traceRolesOf(const LObject* node) const;
   const ObjectStatuses& statuses() const { return statuses_; }
 
  private:
@@ -82,6 +109,7 @@ class Status {
   NodeObjects nodeObjects_;
   ObjectStatuses statuses_;
   NodeObjects allNodeObjects_;
+  std::vector<std::pair<LObject*, TraceRoles<T>>> traceRoles_;
 };
 
 using BlockStatus = Status<BZBlock*>;

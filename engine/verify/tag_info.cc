@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/inspect/bz_code.h"
@@ -120,7 +121,9 @@ void TagInfo::filter(SourcePredicate eliminates) {
   std::vector<std::pair<std::size_t, LObject*>> occurrences;
   occurrences.reserve(nodeTags_.size());
   nodeSources_.reserve(nodeTags_.size());
+  nodeFilteredOrder_.reserve(nodeTags_.size());
   std::vector<Tag*> leaves;
+  std::unordered_set<const Tag*> seen;
   for (const auto& [node, tag] : nodeTags_) {
     leaves.clear();
     if (tag->kind() == CompositeTagKind) {
@@ -134,6 +137,11 @@ void TagInfo::filter(SourcePredicate eliminates) {
                                 }),
                  leaves.end());
     if (leaves.empty()) continue;
+    SourceList& ordered = nodeFilteredOrder_.emplace_back();
+    seen.clear();
+    for (Tag* leaf : leaves) {
+      if ((eliminates == nullptr || !eliminates(leaf)) && seen.insert(leaf).second) ordered.push_back(leaf);
+    }
     for (Tag* leaf : leaves) {
       const auto [number, made] = numbers.try_emplace(leaf, sources.size());
       if (made) {

@@ -128,6 +128,10 @@ class TagInfo : public Object {
   const NodeSources& nodeSources() const { return nodeSources_; }
   // The node's entry of nodeSources; null when it has none.
   const SourceList* sourcesOf(const LObject* node) const;
+  // Per entry of nodeSources, at the same position: the node's filtered
+  // sources in the order of its tag's leaves (depth first), each once. The
+  // first is where the value was made or first assigned.
+  const std::vector<SourceList>& nodeFilteredOrder() const { return nodeFilteredOrder_; }
   // True when filter filed the source among the eliminated ones.
   bool isEliminated(const Tag* source) const { return isEliminated_ != nullptr && isEliminated_(source); }
   const SourceMap& filteredSources() const { return filtered_; }
@@ -150,6 +154,7 @@ class TagInfo : public Object {
 
   NodeTags nodeTags_;
   NodeSources nodeSources_;
+  std::vector<SourceList> nodeFilteredOrder_;
   SourceMap filtered_;
   SourceMap eliminated_;
   SourcePredicate isEliminated_ = nullptr;

@@ -61,8 +61,9 @@ inline constexpr char kErrorInternal[] = "Dorva:dorva:ERROR_INTERNAL";
 
 using ERROR_NORBA = textres::MessageWithText<kErrorNorba>;
 using ERROR_QUOP = textres::MessageWithText<kErrorQuop>;
-using ERROR_UNSUPPORTED_MEMBER = textres::MessageWithoutText<kErrorUnsupportedMember>;
-using ERROR_UNSUPPORTED_SWITCH = textres::MessageWithoutText<kErrorUnsupportedSwitch>;
+// The generated code's construct has no translation (its file and line).
+using ERROR_UNSUPPORTED_MEMBER = textres::MessageWithText<kErrorUnsupportedMember>;
+using ERROR_UNSUPPORTED_SWITCH = textres::MessageWithText<kErrorUnsupportedSwitch>;
 using ERROR_UNSUPPORTED_STAT_EXPR = textres::MessageWithText<kErrorUnsupportedStatExpr>;
 using ERROR_MISSING_TYPE = textres::MessageWithText<kErrorMissingType>;
 using ERROR_BUILD_INTERFACE = textres::MessageWithText<kErrorBuildInterface>;

@@ -14,8 +14,8 @@ const std::map<std::string, std::string>& catalog() {
   static const std::map<std::string, std::string> texts = {
       {ids::kErrorNorba, "Cannot read or parse the generated code: {0}"},
       {ids::kErrorQuop, "The preprocessor failed on {0}"},
-      {ids::kErrorUnsupportedMember, "The generated code uses a member access that is not supported."},
-      {ids::kErrorUnsupportedSwitch, "The generated code uses a switch statement of an unsupported form."},
+      {ids::kErrorUnsupportedMember, "The generated code uses a struct or union member that is not supported, at {0}."},
+      {ids::kErrorUnsupportedSwitch, "The generated code uses a switch statement of an unsupported form, at {0}."},
       {ids::kErrorUnsupportedStatExpr, "Unsupported statement or expression: {0}"},
       {ids::kErrorMissingType, "The type '{0}' of a function interface is neither built in nor declared."},
       {ids::kErrorBuildInterface, "Cannot build the function interfaces of {0}"},

@@ -11,10 +11,13 @@ For the package as it stands:
   - a second run writes the same result file, PROFILER times aside.
 With --verification the runner must exit 0, the result must also hold the
 status, traceability, slice and description tables, and no row may carry a
-failing status.
+failing status. A package whose mutants.json lists "unsupported" forms
+(blocks whose parameters the model side cannot represent) must instead exit
+1 with an "UNSUPPORTED_MODEL_FORM" row per listed block giving its reason,
+and no block but those may fail.
 
 For every mutant of the package's mutants.json (one replacement in one file of
-a copy of the package): the replaced text occurs once, the snippets it names
+a copy of the package, and the further ones it lists under "also"): the replaced text occurs once, the snippets it names
 occur once in the mutated <model>.c, and the mutated code still compiles.
 With --mutants each mutant is also inspected: the runner must exit 1, a
 failing MODEL_VERIFICATION_STATUS row must name the mutant's block, and, when
@@ -86,16 +89,34 @@ def first_difference(expected, actual):
     return "%d values printed, %d expected" % (len(actual), len(expected))
 
 
+def model_file_of(folder):
+    """The package's model file: <folder name>.json, else the one model file the folder holds (a
+    top model named otherwise); None when there is no such file."""
+    named = os.path.join(folder, os.path.basename(folder) + ".json")
+    if os.path.exists(named):
+        return named
+    others = [f for f in sorted(os.listdir(folder)) if f.endswith(".json") and f != "mutants.json"]
+    return os.path.join(folder, others[0]) if len(others) == 1 else None
+
+
 class Package:
     def __init__(self, folder):
         self.folder = os.path.abspath(folder)
-        self.name = os.path.basename(self.folder)
-        self.model_path = os.path.join(self.folder, self.name + ".json")
+        self.model_path = model_file_of(self.folder)
+        if self.model_path is None:
+            raise Failure("%s holds no model file" % self.folder)
         self.model = load_json(self.model_path)
+        # The generated files are named after the model, which may differ from the folder's name.
+        self.name = self.model["model"]
         self.code_folder = self.model["codeFolder"]
+        # Where the code finds its headers besides its own folder (a referenced model's code).
+        self.header_folders = [self.model["headerFolder"]] if "headerFolder" in self.model else []
         self.bids = {block["properties"]["Name"]: block["bid"] for block in self.model.get("blocks", {}).values()}
         mutants_path = os.path.join(self.folder, "mutants.json")
-        self.mutants = load_json(mutants_path)["mutants"] if os.path.exists(mutants_path) else []
+        listed = load_json(mutants_path) if os.path.exists(mutants_path) else {}
+        self.mutants = listed.get("mutants", [])
+        # Blocks the model side cannot represent: {"block": name, "reason": text of the row}.
+        self.unsupported = listed.get("unsupported", [])
 
     def code_file(self, root):
         return os.path.join(root, self.code_folder, self.name + ".c")
@@ -123,10 +144,14 @@ class Checker:
             return
         code = os.path.join(root, self.package.code_folder)
         sources = sorted(os.path.join(code, f) for f in os.listdir(code) if f.endswith(".c"))
-        flags = ["-std=c99", "-fsyntax-only", "-I", code] + (["-Wall", "-Werror"] if strict else ["-w"])
+        flags = ["-std=c99", "-fsyntax-only"] + self.includes(root) + (["-Wall", "-Werror"] if strict else ["-w"])
         result = subprocess.run([self.compiler] + flags + sources, capture_output=True, text=True)
         if result.returncode != 0:
             raise Failure("the code in %s does not compile:\n%s" % (code, result.stderr))
+
+    def includes(self, root):
+        folders = [self.package.code_folder] + self.package.header_folders
+        return [flag for folder in folders for flag in ("-I", os.path.join(root, folder))]
 
     def behaviour(self, root, label, strict):
         """(expected, actual) outputs and states of the model and of the code at root over the
@@ -141,9 +166,11 @@ class Checker:
             if os.path.exists(os.path.join(code, header)):
                 with open(os.path.join(code, header), encoding="utf-8") as source:
                     headers += source.read()
+        # The model file at root: a mutant may change it too.
+        model = load_json(os.path.join(root, os.path.basename(self.package.model_path)))
         try:
-            simulator = simulate.Simulator(self.package.model, headers, "")
-            driver = simulate.Driver(self.package.model, simulator)
+            simulator = simulate.Simulator(model, headers, "")
+            driver = simulate.Driver(model, simulator)
             steps = simulate.test_inputs(simulator, self.package.name)
             expected = driver.expected(steps, simulator.initial_states())
         except simulate.Unsupported as reason:
@@ -158,8 +185,8 @@ class Checker:
         sources = sorted(os.path.join(code, f) for f in os.listdir(code) if f.endswith(".c"))
         program = os.path.join(folder, "driver")
         warnings = ["-Wall", "-Werror"] if strict else ["-w"]
-        built = subprocess.run([self.compiler, "-std=c99", "-O0"] + warnings + ["-I", code,
-                                os.path.join(folder, "driver.c")] + sources + ["-lm", "-o", program],
+        built = subprocess.run([self.compiler, "-std=c99", "-O0"] + warnings + self.includes(root) +
+                               [os.path.join(folder, "driver.c")] + sources + ["-lm", "-o", program],
                                capture_output=True, text=True)
         if built.returncode != 0:
             raise Failure("%s: the code does not compile with the behaviour driver:\n%s" % (label, built.stderr))
@@ -174,7 +201,7 @@ class Checker:
         shutil.rmtree(run_folder, ignore_errors=True)
         os.makedirs(os.path.join(run_folder, "tmp"))
         result_path = os.path.join(run_folder, "result.tvf")
-        command = [self.runner, os.path.join(root, self.package.name + ".json"), "--result", result_path,
+        command = [self.runner, os.path.join(root, os.path.basename(self.package.model_path)), "--result", result_path,
                    "--temp-dir", os.path.join(run_folder, "tmp")]
         try:
             result = subprocess.run(command, cwd=run_folder, capture_output=True, text=True, timeout=RUN_SECONDS)
@@ -228,7 +255,7 @@ class Checker:
                           % (self.package.name, first_difference(*outcome)))
         # Without --verification the verdict is not judged: an inspection that
         # counts failures (exit 1) still has to write a sound result file.
-        accepted = (0,) if self.verification else (0, 1)
+        accepted = ((1,) if self.package.unsupported else (0,)) if self.verification else (0, 1)
         status, first, output = self.inspect(root, "clean")
         if status not in accepted:
             raise Failure("the inspection of %s exits %d, expected %s\n%s"
@@ -243,24 +270,45 @@ class Checker:
             missing = [t for t in REQUIRED_TABLES if t not in first]
             if missing:
                 raise Failure("the result file lacks the tables %s" % ", ".join(missing))
+            if self.package.unsupported:
+                self.check_unsupported(first)
+                return
             failing = [(t, row) for t in ("MODEL_VERIFICATION_STATUS", "CODE_VERIFICATION_STATUS",
                                           "INTERFACE_VERIFICATION_STATUS", "TEMP_VAR")
                        for row in first.get(t, []) if row["STATUS"] not in ("PASSED", "UPSTREAM")]
             if failing:
                 raise Failure("the result file holds failing rows: %s" % failing[:5])
 
+    def check_unsupported(self, tables):
+        """Each listed block fails with its row saying why; no other block fails."""
+        rows = [row["DESCRIPTION"] for row in tables.get("INSPECTION_FAILURES", [])
+                if row["FAILURECODE"] == "UNSUPPORTED_MODEL_FORM"]
+        listed = {self.package.bids[entry["block"]] for entry in self.package.unsupported}
+        for entry in self.package.unsupported:
+            prefix = "%s/%s (" % (self.package.name, entry["block"])
+            if not any(text.startswith(prefix) and entry["reason"] in text for text in rows):
+                raise Failure("no UNSUPPORTED_MODEL_FORM row names %s with %r: %s"
+                              % (entry["block"], entry["reason"], rows))
+        failing = self.failing_blocks(tables)
+        if failing != listed:
+            raise Failure("the failing blocks are %s, expected the unsupported ones %s"
+                          % (sorted(failing), sorted(listed)))
+        if len(rows) != len(listed):
+            raise Failure("UNSUPPORTED_MODEL_FORM rows for other blocks than those listed: %s" % rows)
+
     def apply(self, mutant):
         """A copy of the package with the mutant applied; answers its root and the lines it names."""
         root = self.copy_package("mutant_" + mutant["name"])
-        path = os.path.join(root, mutant["file"])
-        with open(path, encoding="utf-8") as source:
-            text = source.read()
-        count = text.count(mutant["replace"])
-        if count != 1:
-            raise Failure("mutant %s: the text to replace occurs %d times in %s" % (mutant["name"], count,
-                                                                                   mutant["file"]))
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(text.replace(mutant["replace"], mutant["with"]))
+        for change in [mutant] + mutant.get("also", []):
+            path = os.path.join(root, change["file"])
+            with open(path, encoding="utf-8") as source:
+                text = source.read()
+            count = text.count(change["replace"])
+            if count != 1:
+                raise Failure("mutant %s: the text to replace occurs %d times in %s" % (mutant["name"], count,
+                                                                                       change["file"]))
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text.replace(change["replace"], change["with"]))
         if mutant["block"] not in self.package.bids:
             raise Failure("mutant %s names the block %r, which the model lacks" % (mutant["name"], mutant["block"]))
         code_path = self.package.code_file(root)

@@ -83,6 +83,11 @@ class CheckerTest(unittest.TestCase):
 
     def test_a_mutant_caught_on_its_block_and_line_passes(self):
         self.checker("*rtu_In2 - *rtu_In1").check_mutant(self.mutant())
+        # The further replacements of "also" are applied as well.
+        spread = self.mutant(replace="#include \"sum.h\"", **{"with": "#include \"sum.h\"\n", "also": [
+            {"file": "sum_code/sum.c", "replace": "*rty_Out1 = *rtu_In1 - *rtu_In2;",
+             "with": "*rty_Out1 = *rtu_In2 - *rtu_In1;"}]})
+        self.checker("*rtu_In2 - *rtu_In1").check_mutant(spread)
 
     def test_a_mutant_is_refused_when_the_failure_names_another_block_or_line_or_none(self):
         cases = [("the wrong block", "*rtu_In2 - *rtu_In1", dict(block="In1"), "names the block In1"),
@@ -101,6 +106,8 @@ class CheckerTest(unittest.TestCase):
 
     def test_a_mutant_that_does_not_apply_or_names_an_unknown_block_is_refused(self):
         cases = [(dict(replace="no such text"), "occurs 0 times"), (dict(block="Nope"), "which the model lacks"),
+                 (dict(also=[{"file": "sum.json", "replace": "no such text", "with": ""}]),
+                  "occurs 0 times in sum.json"),
                  (dict(lines=["no such line"]), "occurs 0 times in the mutated")]
         for fields, message in cases:
             with self.subTest(message):
@@ -112,6 +119,27 @@ class CheckerTest(unittest.TestCase):
                   "MODEL_TRACEABILITY": [{"ID1": "7", "ID2": "99"}]}
         with self.assertRaisesRegex(check_example.Failure, "MODEL_TRACEABILITY.ID2 names ids .*99"):
             self.checker("x").check_resolvable(tables, "case")
+
+    def test_an_unsupported_form_passes_only_with_its_row_and_no_other_failing_block(self):
+        checker = self.checker("x")
+        checker.package.unsupported = [{"block": "Sum", "reason": "rounding mode"}]
+        row = {"FAILURECODE": "UNSUPPORTED_MODEL_FORM", "DESCRIPTION": "sum/Sum (Sum): rounding mode \"Round\"",
+               "COUNT": "1"}
+
+        def tables(rows, failing):
+            return {"BLOCK_DESC": [{"ID": "7", "BID": "sum:3"}, {"ID": "8", "BID": "sum:4"}],
+                    "INSPECTION_FAILURES": rows,
+                    "MODEL_VERIFICATION_STATUS": [{"ID": i, "STATUS": "FAIL"} for i in failing]}
+
+        checker.check_unsupported(tables([row], ["7"]))
+        cases = [("no row", tables([], ["7"]), "no UNSUPPORTED_MODEL_FORM row names Sum"),
+                 ("another reason", tables([dict(row, DESCRIPTION="sum/Sum (Sum): other")], ["7"]), "no UNSUPPORTED"),
+                 ("another block fails", tables([row], ["7", "8"]), "the failing blocks are"),
+                 ("the block passes", tables([row], []), "the failing blocks are")]
+        for label, given, message in cases:
+            with self.subTest(label):
+                with self.assertRaisesRegex(check_example.Failure, message):
+                    checker.check_unsupported(given)
 
     def test_tables_of_one_row_and_of_many_rows_read_alike(self):
         path = os.path.join(self.scratch.name, "r.tvf")

@@ -2,16 +2,19 @@
 
 `Simulator` computes, from the model file alone, what each block's statements
 mean (the block semantics of the model reader): outputs and states step by
-step. `driver_source` writes a C main that calls the package's initialize and
-output functions on the same inputs and prints the outputs and the states
-structure. Comparing the two shows whether the code computes what the model
+step. `Driver` writes a C main that calls the package's initialize, start and
+init functions, then its output function on the same inputs, with a reset
+(init called again) halfway when the model has an init function, and prints
+the outputs and the states structure. Comparing the two shows whether the code computes what the model
 says, independently of the inspection; a mutant of the code must change them.
 """
 
 import copy
 import math
+from fractions import Fraction
 import random
 import re
+import struct
 
 INTEGER_RANGES = {"int32": (-2 ** 31, 2 ** 31 - 1), "uint32": (0, 2 ** 32 - 1), "int16": (-2 ** 15, 2 ** 15 - 1),
                   "uint16": (0, 2 ** 16 - 1), "int8": (-128, 127), "uint8": (0, 255)}
@@ -25,8 +28,18 @@ class Unsupported(Exception):
     """The model uses something the simulator does not know; the comparison is skipped."""
 
 
+def single(value):
+    """The value rounded to single precision; beyond its range an infinity."""
+    try:
+        return struct.unpack("f", struct.pack("f", value))[0]
+    except OverflowError:
+        return math.copysign(math.inf, value)
+
+
 def fit(value, type_name, saturate):
     """A value in the range of type_name: clamped when saturating, else wrapped."""
+    if type_name == "single":
+        return single(value)
     if type_name in FLOATING:
         return float(value)
     if type_name == "boolean":
@@ -61,6 +74,40 @@ def c_div(a, b):
     if a == 0 or math.isnan(a):
         return math.nan
     return math.copysign(math.inf, a) * math.copysign(1.0, b)
+
+
+def round_by_mode(x, mode):
+    """x rounded to a whole number by the block's rounding mode ("Zero", "Simplest" and unknown
+    texts truncate, as the model reader's forms do; "Floor" floors)."""
+    if mode == "Floor":
+        return math.floor(x)
+    if mode == "Ceiling":
+        return math.ceil(x)
+    if mode == "Nearest":
+        return math.floor(x + 0.5)
+    if mode == "Round":
+        return math.floor(x + 0.5) if x >= 0 else math.ceil(x - 0.5)
+    if mode == "Convergent":
+        return round(x)
+    return math.trunc(x)
+
+
+def integer_quotient(a, b, type_name, mode):
+    """a / b of integers rounded by the mode (the caller fits it into the type); a zero divisor
+    gives the type's limit in the dividend's direction, as the generated code's division helpers
+    do."""
+    low, high = INTEGER_RANGES[type_name]
+    if b == 0:
+        return high if a >= 0 else low
+    exact = Fraction(int(a), int(b))
+    if mode in ("Floor", "Ceiling", "Nearest", "Round", "Convergent"):
+        whole = {"Floor": math.floor, "Ceiling": math.ceil,
+                 "Nearest": lambda q: math.floor(q + Fraction(1, 2)),
+                 "Round": lambda q: math.floor(q + Fraction(1, 2)) if q >= 0 else math.ceil(q - Fraction(1, 2)),
+                 "Convergent": round}[mode](exact)
+    else:
+        whole = math.trunc(exact)
+    return whole
 
 
 def elementwise(function, *values):
@@ -99,14 +146,17 @@ def parse_structures(text):
 
 
 def parse_states(header):
-    """Block path -> (member, count) of the block states structure, as the model reader reads it."""
+    """Block path -> (member, count, type) of the block states structure, as the model reader reads
+    it; the type named as the model names it."""
+    model_names = {c: name for name, c in C_TYPES.items()}
     match = re.search(r"/\* Block .*states \(auto storage\).*?\n(.*?)\}", header, re.S)
     states = {}
     if match:
         for line in match.group(1).splitlines():
             member = re.match(r"\s*(\w+)\s+(\w+)(?:\[(\d+)\])?;\s*/\*\s*'(.*)'\s*\*/", line)
             if member:
-                states[member.group(4)] = (member.group(2), int(member.group(3) or 1))
+                states[member.group(4)] = (member.group(2), int(member.group(3) or 1),
+                                           model_names.get(member.group(1), member.group(1)))
     return states
 
 
@@ -146,30 +196,43 @@ class Simulator:
         return len(self.structures[type_name])
 
     def zero(self, type_name, width=1):
+        return self.filled(type_name, 0, width)
+
+    def filled(self, type_name, number, width=1):
+        """A value of the type whose every scalar (every member of a structure) is the number."""
         if type_name in self.structures:
-            value = [self.zero(t, n) for t, _, n in self.structures[type_name]]
+            value = [self.filled(t, number, n) for t, _, n in self.structures[type_name]]
         else:
-            value = 0.0 if type_name in FLOATING else 0
+            value = fit(number, type_name, True)
         return value if width == 1 else [copy.deepcopy(value) for _ in range(width)]
 
     # Running.
     def initial_states(self):
         states = {}
+        self.reset(states)
         for block in self.order:
             kind = block["properties"]["BlockType"]
-            if kind == "UnitDelay":
-                width = self.port_width(block, "Outport", 0)
-                value = self.parameter(block, self.prop(block, "X0"))
-                states[block["ktxName"]] = self.expand(value, width, self.port_type(block, "Outport", 0))
-            elif kind == "DataStoreMemory":
+            if kind == "DataStoreMemory":
                 member = self.states.get(block["ktxName"])
                 width = member[1] if member else 1
                 states[block["ktxName"]] = self.expand(self.parameter(block, self.prop(block, "InitialValue")),
                                                        width, "double")
         return states
 
-    @staticmethod
-    def expand(value, width, type_name):
+    def reset(self, states):
+        """Sets the states that the initial conditions set (what an init function does at a reset)."""
+        for block in self.order:
+            if block["properties"]["BlockType"] == "UnitDelay":
+                width = self.port_width(block, "Outport", 0)
+                value = self.parameter(block, self.prop(block, "X0"))
+                states[block["ktxName"]] = self.expand(value, width, self.port_type(block, "Outport", 0))
+
+    def expand(self, value, width, type_name):
+        if type_name in self.structures:
+            # One number sets every member of a structure.
+            if isinstance(value, list) or width > 1:
+                raise Unsupported("a structure state set from %r" % (value,))
+            return self.filled(type_name, value)
         value = [fit(v, type_name, True) for v in value] if isinstance(value, list) else fit(value, type_name, True)
         if width > 1 and not isinstance(value, list):
             return [value] * width
@@ -255,13 +318,16 @@ class Simulator:
         return [self.out(block, elementwise(forms[(s1, s2)], ins[0], ins[1]))]
 
     def block_Product(self, block, ins):
-        if self.port_type(block, "Outport", 0) not in FLOATING or len(ins) != 2:
-            raise Unsupported("Product other than two floating inputs")
+        target = self.port_type(block, "Outport", 0)
+        if len(ins) != 2 or (target not in FLOATING and (target not in INTEGER_RANGES or self.saturating(block))):
+            raise Unsupported("Product other than two floating inputs or a wrapping integer one")
         o1, o2 = self.signs(self.prop(block, "Inputs"), r"\|*([*/])\|*([*/]).*", {"2": ("*", "*")})
-        forms = {("*", "*"): lambda a, b: a * b, ("*", "/"): c_div, ("/", "*"): lambda a, b: c_div(b, a)}
+        divide = c_div if target in FLOATING else lambda a, b: integer_quotient(a, b, target,
+                                                                              self.prop(block, "RndMeth"))
+        forms = {("*", "*"): lambda a, b: a * b, ("*", "/"): divide, ("/", "*"): lambda a, b: divide(b, a)}
         if (o1, o2) not in forms:
             raise Unsupported("Product operators " + self.prop(block, "Inputs"))
-        return [elementwise(forms[(o1, o2)], ins[0], ins[1])]
+        return [self.out(block, elementwise(forms[(o1, o2)], ins[0], ins[1]))]
 
     def block_Abs(self, block, ins):
         return [self.out(block, elementwise(abs, ins[0]))]
@@ -269,8 +335,10 @@ class Simulator:
     def block_MinMax(self, block, ins):
         smaller = self.prop(block, "Function") == "min"
         choose = (lambda a, b: a if a <= b else b) if smaller else (lambda a, b: a if a >= b else b)
-        value = ins[0]
-        for other in ins[1:]:
+        # One vector input: the minimum or maximum of its elements.
+        operands = list(ins[0]) if len(ins) == 1 and isinstance(ins[0], list) else ins
+        value = operands[0]
+        for other in operands[1:]:
             value = elementwise(choose, value, other)
         return [value]
 
@@ -281,10 +349,12 @@ class Simulator:
 
     def block_DataTypeConversion(self, block, ins):
         source, target = self.port_type(block, "Inport", 0), self.port_type(block, "Outport", 0)
-        floor = source in FLOATING and target.startswith("int") and self.prop(block, "RndMeth") == "Floor"
+        mode = self.prop(block, "RndMeth")
+        # Floor rounds into the signed types only; the other modes into every integer type.
+        rounds = source in FLOATING and target in INTEGER_RANGES and (mode != "Floor" or target.startswith("int"))
 
         def convert(u):
-            e = math.floor(u) if floor else u
+            e = round_by_mode(u, mode) if rounds and not math.isnan(u) and not math.isinf(u) else u
             if target == "boolean":
                 return 1 if e != 0 else 0
             if source in FLOATING and target in INTEGER_RANGES:
@@ -479,7 +549,10 @@ class Driver:
         self.simulator = simulator
         info = model["codeInfo"][self.name]
         self.step_function = info["OutputFunction"]["Prototype"]
-        self.initialize = info["RegistrationFunction"]["Prototype"] if info.get("RegistrationFunction") else None
+        self.initialize, self.start, self.init = (info[kind]["Prototype"] if info.get(kind) else None for kind in (
+            "RegistrationFunction", "StartFunction", "InitConditionsFunction"))
+        # A separate update function runs after the output function of each step.
+        self.update = info["UpdateFunction"]["Prototype"] if info.get("UpdateFunction") else None
         self.inports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Inport"}
         self.outports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Outport"}
 
@@ -530,11 +603,16 @@ class Driver:
                 passed.append(("&" if by_address else "") + argument["Name"])
             return "  %s(%s);" % (prototype["Name"], ", ".join(passed))
 
-        initialize = call(self.initialize) if self.initialize else None
+        # Start-up runs initialize, start and init in this order; init runs
+        # again at the reset halfway through the steps.
+        start_up = [call(prototype) for prototype in (self.initialize, self.start, self.init) if prototype]
+        reset = call(self.init) if self.init else None
         step_call = call(self.step_function)
-        if initialize:
-            lines.append(initialize)
-        for values in steps:
+        update_call = call(self.update) if self.update else None
+        lines += start_up
+        for index, values in enumerate(steps):
+            if reset and index == self.reset_step(steps):
+                lines.append(reset)
             for argument in self.step_function["Arguments"]:
                 if argument["GraphicalID"].startswith("I"):
                     block = self.inports[argument["Bid"]]
@@ -545,6 +623,8 @@ class Driver:
                         target = argument["Name"] + ("[%d]" % k if count > 1 else "")
                         lines += self.assignments(target, item, argument["Type"])
             lines.append(step_call)
+            if update_call:
+                lines.append(update_call)
             lines += self.prints()
         lines += ["  return 0;", "}", ""]
         return "\n".join(lines)
@@ -557,21 +637,27 @@ class Driver:
                 count = int(argument["Dimensions"][0] * argument["Dimensions"][1])
                 for leaf in self.leaves(argument["Name"], argument["Type"], count):
                     lines.append('  printf("out %s %%.17g\\n", (double)%s);' % (name, leaf))
-        for path, (member, count) in sorted(self.simulator.states.items()):
-            for leaf in self.leaves("localDW." + member, "double", count):
+        for path, (member, count, type_name) in sorted(self.simulator.states.items()):
+            for leaf in self.leaves("localDW." + member, type_name, count):
                 lines.append('  printf("state %s %%.17g\\n", (double)%s);' % (member, leaf))
         return lines
+
+    @staticmethod
+    def reset_step(steps):
+        return len(steps) // 2
 
     def expected(self, steps, states):
         """The lines the driver must print, from the simulator."""
         lines = []
-        for values in steps:
+        for index, values in enumerate(steps):
+            if self.init and index == self.reset_step(steps):
+                self.simulator.reset(states)
             outputs = self.simulator.step(values, states)
             for argument in self.step_function["Arguments"]:
                 if argument["GraphicalID"].startswith("O"):
                     name = self.outports[argument["Bid"]]["properties"]["Name"]
                     lines += [("out " + name, v) for v in flatten(outputs[name])]
-            for path, (member, count) in sorted(self.simulator.states.items()):
+            for path, (member, count, _) in sorted(self.simulator.states.items()):
                 lines += [("state " + member, v) for v in flatten(states[path])]
         return lines
 

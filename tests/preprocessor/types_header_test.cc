@@ -41,13 +41,13 @@ struct RewriteCase {
 TEST_F(TypesHeader, RewritesWholeLinesOnly) {
   const RewriteCase cases[] = {
       {"rows", "typedef int int32_T;\ntypedef unsigned int uint32_T;\n",
-       "#define int32_T int\n#define uint32_T  unsigned int\n"},
-      {"no_final_newline", "x\ntypedef double real_T;", "x\n#define real_T double\n"},
+       "typedef int int32_T;\ntypedef unsigned int uint32_T;\n"},
+      {"no_final_newline", "x\ntypedef double real_T;", "x\ntypedef double real_T;\n"},
       {"empty", "", ""},
       {"trailing_blank", "typedef double real_T; \n", "typedef double real_T; \n"},
       {"two_blanks", "typedef  double real_T;\n", "typedef  double real_T;\n"},
       {"boolean_and_byte", "typedef unsigned char boolean_T;\ntypedef char_T byte_T;\n",
-       "#define boolean_T bool\n#define byte_T char_T\n"},
+       "typedef bool boolean_T;\ntypedef char_T byte_T;\n"},
       {"long_line_kept", std::string(800, 'x') + "\ny\n", std::string(800, 'x') + "\ny\n"},
   };
   for (const RewriteCase& c : cases) {
@@ -71,7 +71,7 @@ TEST_F(TypesHeader, EachRewriteMakesACopyOfItsOwnAndTheResetRemovesIt) {
   const std::string second = rewriteTypesHeader(header.c_str());
   EXPECT_TRUE(isCopyName(second, folder() + "/")) << second;
   EXPECT_NE(second, first);
-  EXPECT_EQ(readFile(second), "#define int_T int\n");
+  EXPECT_EQ(readFile(second), "typedef int int_T;\n");
   resetTypesHeaderRewrite();
   EXPECT_FALSE(std::filesystem::exists(second));
   EXPECT_EQ(readFile(first), "another run's copy\n");
@@ -123,10 +123,11 @@ TEST_F(TypesHeader, ExampleModelReadsItsTypesHeaderThroughTheCopy) {
   EXPECT_NE(text.find("#line 1 \"" + header + "\"\n"), std::string::npos) << text;
   EXPECT_EQ(text.find(std::filesystem::path(copy).filename().string()), std::string::npos) << text;
   // Lines of the copy keep the header's line numbers.
-  EXPECT_NE(text.find("#line 30 \"" + header + "\"\ntypedef unsigned char uchar_T;\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("#line 11 \"" + header + "\"\ntypedef signed char int8_T;\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\ntypedef void * pointer_T;\n"), std::string::npos);
-  // The rewritten typedefs are macros now: the code reads them expanded.
-  EXPECT_NE(text.find("#line 2 \"" + model + "/model.c\"\n\ndouble  model_U;\n"), std::string::npos) << text;
+  // The rewritten lines stay typedefs: the code keeps the type names, and boolean_T is bool.
+  EXPECT_NE(text.find("#line 2 \"" + model + "/model.c\"\n\nreal_T model_U;\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\ntypedef bool boolean_T;\n"), std::string::npos) << text;
 }
 
 TEST_F(TypesHeader, NamesDifferingInLetterCaseAreNotRewritten) {

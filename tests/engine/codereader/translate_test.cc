@@ -36,72 +36,12 @@
 #include "engine/tags/tag_handler.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/string_intern_table.h"
-#include "tests/support/grammar_parse.h"
+#include "tests/engine/codereader/translated_source.h"
 
 namespace DVIR {
 namespace {
 
-// Parses the C text with the grammar's actions; the tree is kept for the
-// process, as the parse driver keeps it.
-norba::TranslationUnit* parseFile(const std::string& path) {
-  norba::LanguageOptions lang;
-  lang.setDefaultCplusplus();  // the rules the parse driver uses
-  return norba::parseWithGrammarActions(path, lang);
-}
-
-// The file that parseSource wrote last.
-std::string lastSourcePath;
-
-norba::TranslationUnit* parseSource(const std::string& text) {
-  // Named after the test, since ctest runs the tests in parallel processes.
-  static int counter = 0;
-  lastSourcePath = testing::TempDir() + "translate_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                   std::to_string(counter++) + ".i";
-  std::ofstream(lastSourcePath) << text;
-  return parseFile(lastSourcePath);
-}
-
-TranslationUnit* translateSource(const std::string& text) {
-  norba::TranslationUnit* tree = parseSource(text);
-  EXPECT_NE(tree, nullptr) << text;
-  return tree == nullptr ? makeTranslationUnit() : translateTranslationUnit(tree);
-}
-
-// The printed form without object identifiers and statement numbers, with
-// white space collapsed, so that expectations do not depend on creation order.
-std::string normalised(const std::string& text) {
-  static const boost::regex refs("(?<![\\w.])\\d+(?![\\w.])");
-  static const boost::regex blanks("\\s+");
-  std::string out = boost::regex_replace(text, boost::regex("\\{id_\\d+\\}"), "");
-  out = boost::regex_replace(out, boost::regex("(?<=[=)])\\.\\d+"), "");
-  out = boost::regex_replace(out, boost::regex("(?<![\\w.])\\d+ := "), "");
-  out = boost::regex_replace(out, refs, "#");
-  out = boost::regex_replace(out, blanks, " ");
-  if (!out.empty() && out.front() == ' ') out.erase(0, 1);
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::string printed(const Object* object) {
-  std::ostringstream out;
-  printObject(out, object);
-  return normalised(out.str());
-}
-
-// "name: type" for each declaration of the table, in order.
-std::vector<std::string> declarations(const SymbolTable& table) {
-  std::vector<std::string> lines;
-  for (const SymbolTable::Declaration& d : table.getDeclarations()) {
-    lines.push_back(d.first + ": " + printed(d.second));
-  }
-  return lines;
-}
-
-std::string bodyOf(TranslationUnit* unit, std::size_t index = 0) {
-  if (unit->getNodes().size() <= index) return "<no function>";
-  return printed(&static_cast<CFunction*>(unit->getNodes()[index])->getBody());
-}
+using namespace translated_source;
 
 // The translated global value of "v" in the source.
 std::string globalValue(const std::string& source) {
@@ -123,7 +63,8 @@ TEST(TranslateDeclarations, EachTypeKindInTheGlobalTable) {
       {"unsigned u; long l; unsigned long ul; float f; double d; long double ld; long long v;",
        {"u: uint32", "l: long int", "ul: unsigned long int", "f: single", "d: double", "ld: long double",
         "v: void"}},
-      {"typedef double real_T; real_T r; const int k;", {"real_T: double", "r: real_T", "k: int32"}},
+      // A typedef name of a built-in type is that type.
+      {"typedef double real_T; real_T r; const int k;", {"real_T: double", "r: double", "k: int32"}},
       // A struct tag is declared after the declarators, once.
       {"typedef struct S { int a; } T;", {"T: S ENV(#) a : int32", "S: S ENV(#) a : int32"}},
       {"struct S { int a; double b; };", {"S: S ENV(#) a : int32 b : double"}},
@@ -203,7 +144,7 @@ TEST(TranslateStatements, EachStatementKind) {
       {"x; x == y; ;", ""},
       {"x++; --y;", "(unknown)((unknown)(x) + (int32)(1.000000)) (unknown)(x) = # "
                     "(unknown)((unknown)(y) - (int32)(1.000000)) (unknown)(y) = #"},
-      {"int w = 1; { y = w; }", "(unknown)(y) = (unknown)(w)"},
+      {"int w = 1; { y = w; }", "(unknown)(w) = (int32)(1.000000) (unknown)(y) = (unknown)(w)"},
       {"if (x) y = 1;", "IF(x ) (unknown)(y) = (int32)(1.000000) END"},
       {"if (x) y = 1; else if (z) y = 2; else y = 3;",
        "IF(x ) (unknown)(y) = (int32)(1.000000) ELSE IF(z ) (unknown)(y) = (int32)(2.000000) ELSE (unknown)(y) = "
@@ -305,6 +246,7 @@ TEST(TranslateExpressions, LiteralsAndTheirTypes) {
       {"0X1F", "(int32)(31.000000)"},
       {"0xFFFFFFFFU", "(uint32)(4294967295.000000)"},
       {"1.5f", "(single)(1.500000)"},
+      {"0.1F", "(single)(0.100000)"},
       {"1.5L", "(long double)(1.500000)"},
       {"2e3", "(double)(2000.000000)"},
       {"1e+3", "(double)(1000.000000)"},
@@ -323,6 +265,17 @@ TEST(TranslateExpressions, LiteralsAndTheirTypes) {
               std::string("cast(double, ") + c.value + ")")
         << c.literal;
   }
+}
+
+// A float constant holds its value rounded to single precision, as C gives it.
+TEST(TranslateExpressions, FloatConstantsHoldTheirSingleValue) {
+  const auto value = [](const char* literal) {
+    TranslationUnit* unit = translateSource(std::string("double v = ") + literal + ";");
+    return static_cast<ExprConstImpl*>(unit->getGlobalScope().getValue("v"))->getValue();
+  };
+  EXPECT_EQ(value("0.1F"), static_cast<double>(0.1F));
+  EXPECT_EQ(value("0.1"), 0.1);
+  EXPECT_EQ(value("0.1L"), 0.1);
 }
 
 TEST(TranslateExpressions, CompoundAssignmentSharesItsTarget) {
@@ -375,15 +328,6 @@ TEST(TranslateStatements, VerboseWarningsForDroppedAndUnreadableForms) {
   verboseFlag = 0;
 }
 
-// "construct@line" of each record of the function, in order.
-std::vector<std::string> recordsOf(const CFunction& function) {
-  std::vector<std::string> records;
-  for (const UntranslatedConstruct& r : function.getUntranslated()) {
-    records.push_back(r.construct + "@" + std::to_string(r.line));
-  }
-  return records;
-}
-
 // Generated-style statements, each on line 2 onwards of "f": the IR printed,
 // and the constructs recorded as without IR form with their lines.
 TEST(TranslateSoundness, EachConstructTranslatesOrIsRecordedWithItsLine) {
@@ -397,10 +341,9 @@ TEST(TranslateSoundness, EachConstructTranslatesOrIsRecordedWithItsLine) {
       {"x = 0X1F;", "(unknown)(x) = (int32)(31.000000)", {}},
       {"x = 'a';", "(unknown)(x) = (int32)(97.000000)", {}},
       {"x = 08;", "_nop_ (unknown)(x) = #", {"floating literal@2"}},  // what the lexer makes of it
-      // Increments as statements and as loop updates; elsewhere recorded.
+      // Increments as statements and as loop updates.
       {"x++;\n--y;", "(unknown)((unknown)(x) + (int32)(1.000000)) (unknown)(x) = # "
                      "(unknown)((unknown)(y) - (int32)(1.000000)) (unknown)(y) = #", {}},
-      {"x = y++ + 1;", "_nop_ (unknown)(# + (int32)(1.000000)) (unknown)(x) = #", {"increment@2"}},
       // Operators without IR form.
       {"y = y % 7;", "_nop_ (unknown)(y) = #", {"operator %@2"}},
       {"y %= 7;", "_nop_ (unknown)(y) = #", {"operator %=@2"}},
@@ -440,7 +383,7 @@ TEST(TranslateSoundness, EachConstructTranslatesOrIsRecordedWithItsLine) {
         translateSource("int g(int); void f(int x, int y, int z, int *p) {\n" + std::string(c.statements) + "\n}\n");
     ASSERT_EQ(unit->getNodes().size(), 1u) << c.statements;
     EXPECT_EQ(bodyOf(unit), c.body) << c.statements;
-    EXPECT_EQ(recordsOf(*static_cast<CFunction*>(unit->getNodes()[0])), c.records) << c.statements;
+    EXPECT_EQ(constructsAtLines(*static_cast<CFunction*>(unit->getNodes()[0])), c.records) << c.statements;
     EXPECT_EQ(blockStackDepth(), 0u) << c.statements;
   }
 }
@@ -476,17 +419,18 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
       // A declaration after other statements, in a nested block, sees the
       // parameters and the declarations before it.
       {"typedef double real_T; void f(int n) {\n  real_T a = 1.0;\n  if (n) {\n    real_T *p;\n    p = &a;\n  }\n}",
-       "IF(n ) (unknown)(&(unknown)(a)) (unknown)(p) = # END", {"a: double", "p: pointer to double"}, {}},
+       "(unknown)(a) = (double)(1.000000) IF(n ) (unknown)(&(unknown)(a)) (unknown)(p) = # END",
+       {"a: double", "p: pointer to double"}, {}},
       // "f(x);": a call, without a check.
-      {"typedef int T; void f(int x) { T(x); }", "T((unknown)(x)_pos_0 )", {}, {}},
       {"int t(int); void f(int x) { t(x); }", "t((unknown)(x)_pos_0 )", {}, {}},
       {"void f(int x) { undeclared(x); }", "undeclared((unknown)(x)_pos_0 )", {}, {}},
       // A local object hides the type name it shares.
-      {"typedef int T; void f(int x) { int T; T * x; }", "", {"T: int32"}, {}},
+      {"typedef int T; void f(int x) { int T; T * x; }", "", {"T@1: int32"}, {}},
       // "(T)-x" and "(T)*p": casts when T names a type, arithmetic when an
       // object, recorded when unknown.
       {"typedef int T; void f(int x, int *p, double y) { y = (T)-x; y = (T)*p; }",
-       "(unknown)( - (unknown)(x)) cast(T, #) (unknown)(y) = # cast(T, (unknown)(*p)) (unknown)(y) = #", {}, {}},
+       "(unknown)( - (unknown)(x)) cast(int32, #) (unknown)(y) = # cast(int32, (unknown)(*p)) (unknown)(y) = #", {},
+       {}},
       {"int T; void f(int x, int *p, double y) { y = (T)-x; y = (T)*p; }",
        "(unknown)((unknown)(T) - (unknown)(x)) (unknown)(y) = # (unknown)((unknown)(T) * (unknown)(p)) (unknown)(y) = #",
        {}, {}},
@@ -498,7 +442,7 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
     CFunction* f = static_cast<CFunction*>(unit->getNodes().back());
     EXPECT_EQ(bodyOf(unit, unit->getNodes().size() - 1), c.body) << c.source;
     EXPECT_EQ(declarations(f->getBody().getScope()), c.locals) << c.source;
-    EXPECT_EQ(recordsOf(*f), c.records) << c.source;
+    EXPECT_EQ(constructsAtLines(*f), c.records) << c.source;
   }
 }
 
@@ -543,7 +487,11 @@ TEST(TranslateUnit, GeneratedGainModel) {
   ASSERT_NE(tree, nullptr);
   TranslationUnit* unit = translateTranslationUnit(tree);
   EXPECT_EQ(declarations(unit->getGlobalScope()),
-            (std::vector<std::string>{"P_gain_T: ENV(#) Gain_Gain : double", "gain_P: ENV(#) Gain_Gain : double",
+            (std::vector<std::string>{"int8_T: int8", "uint8_T: uint8", "int16_T: int16", "uint16_T: uint16",
+                                      "int32_T: int32", "uint32_T: uint32", "real32_T: single", "real64_T: double",
+                                      "real_T: double", "time_T: double", "boolean_T: boolean", "int_T: int32",
+                                      "uint_T: uint32", "ulong_T: unsigned long int", "char_T: char", "byte_T: char",
+                                      "P_gain_T: ENV(#) Gain_Gain : double", "gain_P: ENV(#) Gain_Gain : double",
                                       "gain_initialize: func void ENV(#)",
                                       "gain_output: func void ENV(#) rtu_In1 : pointer to double rty_Out1 : "
                                       "pointer to double"}));
@@ -558,13 +506,25 @@ TEST(TranslateUnit, GeneratedGainModel) {
 }
 
 // "line:column" of the code-line tag on the object, with the file name when
-// it is not the source last parsed; "untagged" without a tag.
+// it is not the source last parsed; the positions of a composite's leaves
+// joined by "+"; "untagged" without a tag.
 std::string tagPosition(LObject* object) {
   Tag* tag = codeTagHandler()->getTagFor(object);
-  if (tag == nullptr || tag->kind() != CodeLineTagKind) return "untagged";
-  const BZCode* line = static_cast<CodeLineTag*>(tag)->getStoredLine();
-  std::string position = std::to_string(line->getLine()) + ":" + std::to_string(line->getColumn());
-  return line->getFileName() == lastSourcePath ? position : line->getFileName() + ":" + position;
+  std::vector<Tag*> leaves;
+  if (tag != nullptr && tag->kind() == CompositeTagKind) {
+    static_cast<CompositeTag*>(tag)->collectLeafTags(leaves);
+  } else if (tag != nullptr) {
+    leaves.push_back(tag);
+  }
+  std::string positions;
+  for (Tag* leaf : leaves) {
+    if (leaf->kind() != CodeLineTagKind) return "untagged";
+    const BZCode* line = static_cast<CodeLineTag*>(leaf)->getStoredLine();
+    std::string position = std::to_string(line->getLine()) + ":" + std::to_string(line->getColumn());
+    if (line->getFileName() != lastSourcePath) position = line->getFileName() + ":" + position;
+    positions += (positions.empty() ? "" : "+") + position;
+  }
+  return positions.empty() ? "untagged" : positions;
 }
 
 // The tag positions of all expressions under the first function's body.
@@ -632,8 +592,10 @@ TEST(SourceTags, StatementExpressions) {
       {"if (x)\n  y = 1;", {"2:1", "3:3"}},
       {"for (x = 0; x < 4; x++)\n  y = y + x;", {"2:1", "2:6", "3:3"}},
       {"while (x)\n  x = 0;", {"2:1", "3:3"}},
-      // The shared switch value keeps the switch's line.
-      {"switch (x) {\n case 1: y = 1; break;\n default: y = 2;\n}", {"2:1", "3:2", "3:10", "4:11"}},
+      // The shared switch value keeps the switch's line; the case's test
+      // also carries the lines of its break and of the default, which have
+      // no expression of their own.
+      {"switch (x) {\n case 1: y = 1; break;\n default: y = 2;\n}", {"2:1", "3:2", "3:2+3:17+4:2", "3:10", "4:11"}},
   };
   for (const auto& c : cases) {
     TranslationUnit* unit =

@@ -1,7 +1,7 @@
 // Whole inspections of small packages (a model file, its code information
 // and a C file) and the verification rows they write: the interface checks,
-// the unused locals, code that feeds no output, and model outputs the code
-// lacks.
+// the unused locals, code that feeds no output, model outputs and functions
+// the code lacks, and start-up writes of what the model leaves zero.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,6 +170,45 @@ TEST_F(Package, CodeThatFeedsNoOutputIsUnexpected) {
   EXPECT_EQ(columns("CODE_SLICE", {"SLICE_OP", "FUNC", "STATUS"}), Strings{"NOT_AN_OUTPUT output UNEXPECTED"});
 }
 
+// A function writes only what it may: each write to an input, a parameter
+// argument or the data file's model data fails with a "FAIL" row on its
+// line (and on the line that set the pointer it went through), also through
+// a cast or a local pointer; other file-scope variables stay unexpected
+// code, as before.
+TEST_F(Package, EachWriteToWhatTheFunctionMayOnlyReadFailsOnItsLine) {
+  const std::string arguments =
+      R"({ "Name": "rtu_In1", "Bid": "m:1", "GraphicalID": "I1", "Type": "double", "PassByRef": true, "Dimensions": [1] },
+         { "Name": "rty_Out1", "Bid": "m:2", "GraphicalID": "O1", "Type": "double", "PassByRef": true, "Dimensions": [1] },)" +
+      std::string(kParameterU);
+  const struct {
+    const char* statements;  // from line 4 on
+    std::uint32_t failures;
+    Strings rows;  // "line STATUS" of each code status row
+  } cases[] = {
+      {"*(double *)rtu_In1 = 1.0;", 1, {"4 FAIL"}},
+      {"rtu_In1 = &g;", 1, {"4 FAIL"}},
+      {"u = 2.0;", 1, {"4 FAIL"}},
+      {"double *p;\n p = (double *)rtu_In1;\n p[0] = 2.0;", 1, {"5 FAIL", "6 FAIL"}},
+      {"m_P.k = 0.0;", 1, {"4 FAIL"}},
+      {"double *q;\n q = &m_P.k;\n *q = 0.0;", 1, {"5 FAIL", "6 FAIL"}},
+      {"g = 1.0;", 0, {"4 UNEXPECTED"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    folder_ = std::make_unique<testsupport::TempFolder>();
+    testsupport::writeText(folder_->file("m.json"), modelFile(arguments));
+    testsupport::writeText(folder_->file("m_code/m.h"), "typedef struct { double k; } P_m;\nextern P_m m_P;\n");
+    testsupport::writeText(folder_->file("m_code/m_data.c"), "#include \"m.h\"\nP_m m_P = { 2.0 };\n");
+    testsupport::writeText(folder_->file("m_code/m.c"),
+                           "#include \"m.h\"\ndouble g;\nvoid m_output(const double *rtu_In1, double *rty_Out1, double u) {\n " +
+                               std::string(c.statements) + "\n}\n");
+    EXPECT_EQ(run(folder_->file("m.json")), c.failures);
+    Strings lines;
+    for (const Row& row : rows("CODE_VERIFICATION_STATUS")) lines.push_back(lineOf(row.at("ID")) + " " + row.at("STATUS"));
+    EXPECT_EQ(lines, c.rows);
+  }
+}
+
 TEST_F(Package, AModelOutputTheCodeNeverWritesFailsToVerify) {
   folder_ = std::make_unique<testsupport::TempFolder>();
   std::filesystem::copy(DORVA_SOURCE_DIR "/examples/gain", folder_->path(), std::filesystem::copy_options::recursive);
@@ -182,6 +221,88 @@ TEST_F(Package, AModelOutputTheCodeNeverWritesFailsToVerify) {
   for (const Row& row : rows("MODEL_VERIFICATION_STATUS")) statuses.push_back(row.at("STATUS") + " " + row.at("FUNC"));
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), "FAILED_TO_VERIFY output"), statuses.end())
       << testing::PrintToString(statuses);
+}
+
+// The model leaves the zero initial value of a store to the zeroed states
+// structure; code that writes the store at start-up anyway is compared with
+// that zero: 0 passes, any other value fails the store's block and the line.
+TEST_F(Package, AStartUpWriteOfWhatTheModelZeroesIsComparedWithTheZero) {
+  const struct {
+    const char* value;
+    std::uint32_t failures;
+    const char* blockStatus;
+    const char* lineStatus;
+  } cases[] = {{"0.0", 0, "PASSED", "PASSED"}, {"data_store_write_P.DataStoreMemory_InitialValue", 0, "PASSED", "PASSED"},
+               {"3.0", 1, "FAILED_TO_VERIFY", "FAILED_TO_VERIFY"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    folder_ = std::make_unique<testsupport::TempFolder>();
+    std::filesystem::copy(DORVA_SOURCE_DIR "/examples/data_store_write", folder_->path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string codePath = folder_->file("data_store_write_code/data_store_write.c");
+    std::string code = testsupport::readText(codePath);
+    const std::string body = "void data_store_write_initialize(DW_data_store_write_T *localDW)\n{\n";
+    ASSERT_NE(code.find(body), std::string::npos);
+    code.insert(code.find(body) + body.size(), std::string("  localDW->DataStoreMemory = ") + c.value + ";\n");
+    testsupport::writeText(codePath, code);
+    const std::size_t line = std::count(code.begin(), code.begin() + code.find("localDW->DataStoreMemory = " +
+                                                                               std::string(c.value)), '\n') + 1;
+
+    EXPECT_EQ(run(folder_->file("data_store_write.json")), c.failures);
+    Strings initialize;
+    for (const Row& row : rows("MODEL_VERIFICATION_STATUS")) {
+      if (row.at("FUNC") == "initialize") initialize.push_back(row.at("STATUS"));
+    }
+    EXPECT_EQ(initialize, Strings{c.blockStatus});
+    Strings written;
+    for (const Row& row : rows("CODE_VERIFICATION_STATUS")) {
+      if (row.at("FUNC") == "initialize" && lineOf(row.at("ID")) == std::to_string(line)) {
+        written.push_back(row.at("STATUS"));
+      }
+    }
+    EXPECT_EQ(written, Strings{c.lineStatus});
+  }
+}
+
+// The code information names no update function and the code has none,
+// while the model's update writes a state that no other function writes:
+// the function is missing, and the block whose update it lacks fails. With
+// one step function for output and update, the update is the step's.
+TEST_F(Package, AModelUpdateWithoutItsFunctionFailsItsBlock) {
+  for (const bool stepFunction : {false, true}) {
+    SCOPED_TRACE(stepFunction ? "one step function" : "separate functions");
+    folder_ = std::make_unique<testsupport::TempFolder>();
+    std::filesystem::copy(DORVA_SOURCE_DIR "/examples/unit_delay", folder_->path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string modelPath = folder_->file("unit_delay.json");
+    std::string model = testsupport::readText(modelPath);
+    const std::string target = "\"IsOVTTarget\": true";
+    ASSERT_NE(model.find(target), std::string::npos);
+    if (!stepFunction) model.replace(model.find(target), target.size(), "\"IsOVTTarget\": false");
+    testsupport::writeText(modelPath, model);
+    if (!stepFunction) {
+      const std::string codePath = folder_->file("unit_delay_code/unit_delay.c");
+      std::string code = testsupport::readText(codePath);
+      const std::string update = "  localDW->UnitDelay_DSTATE = *rtu_In1;\n";
+      ASSERT_NE(code.find(update), std::string::npos);
+      testsupport::writeText(codePath, code.erase(code.find(update), update.size()));
+    }
+
+    const std::uint32_t failures = run(modelPath);
+    if (stepFunction) {
+      EXPECT_EQ(failures, 0u);
+      continue;
+    }
+    EXPECT_EQ(failures, 1u);
+    Strings interfaces = columns("INTERFACE_VERIFICATION_STATUS", {"FUNC", "STATUS", "REASON"});
+    EXPECT_NE(std::find(interfaces.begin(), interfaces.end(), "update FAIL UNDEFINED"), interfaces.end())
+        << testing::PrintToString(interfaces);
+    Strings failing;
+    for (const Row& row : rows("MODEL_VERIFICATION_STATUS")) {
+      if (row.at("STATUS") != "PASSED") failing.push_back(row.at("FUNC") + " " + row.at("STATUS"));
+    }
+    EXPECT_EQ(failing, Strings{"update FAILED_TO_VERIFY"});
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(ThrowMessage, RaisesAHostUserExceptionWithTheCatalogText) {
     DVIR::collectExceptionMessages(envelope, messages);
     EXPECT_EQ(messages, std::vector<std::string>{e.GetMessageTxt()});
   }
-  EXPECT_THROW(DVIR::throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_SWITCH()), zb::except::IUserException);
+  EXPECT_THROW(DVIR::throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_SWITCH("model.c:12")), zb::except::IUserException);
 }
 
 TEST(ThrowMessage, IsNoStandardException) {

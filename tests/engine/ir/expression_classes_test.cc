@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
@@ -194,14 +196,14 @@ TEST_F(Typing, MemoInfersANodeOnceUnlessItMakesTypes) {
     inferOperandType(sum, &scope);
     inferOperandType(range, &scope);
     TObject* firstRangeType = range->getType();
-    scope.redeclare("y", builtIn(BuiltIn::Int8));
+    scope.redeclare("y", builtIn(BuiltIn::Double));
     inferOperandType(sum, &scope);
     EXPECT_EQ(sum->getType(), builtIn(BuiltIn::Int32));
     inferOperandType(range, &scope);
     EXPECT_NE(range->getType(), firstRangeType);
   }
   inferOperandType(sum, &scope);
-  EXPECT_EQ(sum->getType(), builtIn(BuiltIn::Int16));
+  EXPECT_EQ(sum->getType(), builtIn(BuiltIn::Double));
 }
 
 TEST_F(Typing, ResultTypesPerClass) {
@@ -217,7 +219,9 @@ TEST_F(Typing, ResultTypesPerClass) {
   arrowOnScalar->setType(builtIn(UInt16));
   const Case cases[] = {
       {"x + y", makeAdd(v("x"), v("y")), int32},
-      {"x + u", makeAdd(v("x"), v("u")), builtIn(Int16)},
+      {"x + u (both promoted)", makeAdd(v("x"), v("u")), int32},
+      {"x * 2.0", makeMul(v("x"), k(2, Double)), builtIn(Double)},
+      {"y >> 2U has the shifted operand's type", makeShiftRight(v("y"), k(2, UInt32)), int32},
       {"x < y", makeLess(v("x"), v("y")), builtIn(Boolean)},
       {"x == y", makeEqual(v("x"), v("y")), builtIn(Boolean)},
       {"x AND y", makeLogicalAnd(v("x"), v("y")), builtIn(Boolean)},
@@ -366,6 +370,42 @@ TEST(ExpressionCopies, ClonesShareOperandsAndCopyTypes) {
   auto* writtenCopy = static_cast<ExprFuncVarImpl*>(written->clone());
   EXPECT_EQ(writtenCopy->getCall(), call);
   EXPECT_EQ(writtenCopy->getPosition(), 2u);
+}
+
+// A part of what a call writes (an element, a member) keeps the steps that
+// select it, whatever later replaces its operand: two parts of one call at
+// one position are alike only when they are the same part.
+TEST(ExpressionCopies, TheValueACallWritesKeepsThePartItIs) {
+  ExpressionImpl* y = makeVar("y");
+  auto part = [&](ExpressionImpl* whole, ExpressionImpl* operand) {
+    ExprFuncVarImpl* value = makeFuncVar(operand, 1, nullptr);
+    value->recordElementOf(whole);
+    return value;
+  };
+  ExprFuncVarImpl* second = part(y, makeSubscript(y, makeIndex(2, 1, 1)));
+  EXPECT_EQ(second->getElement(), "[2]");
+  ExpressionImpl* s = makeVar("s");
+  EXPECT_EQ(part(s, makeSubscript(makeDot(s, "b"), makeIndex(1, 1, 1)))->getElement(), ".b[1]");
+  EXPECT_EQ(part(makeVar("w"), makeSubscript(y, makeIndex(0, 1, 1)))->getElement(), "y[0]")
+      << "a part that is not over the whole gives its whole path";
+
+  auto* copy = static_cast<ExprFuncVarImpl*>(second->clone());
+  EXPECT_EQ(copy->getElement(), "[2]");
+  copy->setOperand(0, makeFuncCall("f", {}));
+  EXPECT_TRUE(copy->sameAttributes(second));
+  EXPECT_FALSE(copy->sameAttributes(part(y, makeSubscript(y, makeIndex(0, 1, 1)))));
+  EXPECT_FALSE(copy->sameAttributes(makeFuncVar(makeFuncCall("f", {}), 1, nullptr)));
+  std::ostringstream printed;
+  second->print(printed);
+  EXPECT_NE(printed.str().find(").pos_1[2]"), std::string::npos) << printed.str();
+}
+
+TEST(ExpressionCopies, ACopyOfACallKeepsTheControlsItRunsUnder) {
+  ExprFuncImpl* call = makeFuncCall("f", {makeVar("u")});
+  ExpressionImpl* control = makeCtrl(makeVar("c"), Branch::True);
+  call->setControls({control});
+  EXPECT_EQ(static_cast<ExprFuncImpl*>(call->clone())->getControls(), std::vector<ExpressionImpl*>{control});
+  EXPECT_TRUE(makeFuncCall("f", {})->getControls().empty());
 }
 
 TEST(ExpressionCopies, SameAttributesPerClass) {

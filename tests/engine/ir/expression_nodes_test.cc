@@ -14,6 +14,8 @@
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/init_comp.h"
 #include "engine/ir/ir_error.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/location_forms.h"
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/math_mode.h"
 #include "engine/ir/translation_unit.h"
@@ -187,6 +189,46 @@ TEST(LValuePaths, PathsAndRootVariables) {
   EXPECT_EQ(identifierPathOf(makeConst(0.1, int32)), "0.10000000000000001");
   ExpressionImpl* sum = makeAdd(makeVar("a"), makeVar("b"));
   EXPECT_EQ(identifierPathOf(makeSubscript(makeVar("x"), sum)), "x[" + printed(sum) + "]");
+}
+
+// One location written several ways has one form: the access path of the
+// form each way gives, or "=" where the node is in the form already.
+TEST(LocationForms, EachWayOfNamingALocationHasOneForm) {
+  TObject* real = builtIn(BuiltIn::Double);
+  const auto typed = [](const char* name, TObject* type) {
+    ExpressionImpl* variable = makeVar(name);
+    variable->setType(type);
+    return variable;
+  };
+  TObject* pointer = makePointerType(real);
+  TObject* array = makeArrayTypeOfSize(real, 3);
+  const struct {
+    const char* what;
+    std::function<ExpressionImpl*()> make;
+    const char* form;
+  } cases[] = {
+      {"&*p", [&] { return makeAddressOf(makeDeref(typed("p", pointer))); }, "p"},
+      {"*&x", [&] { return makeDeref(makeAddressOf(makeDot(typed("s", real), "f"))); }, "s.f"},
+      {"p[0] of a pointer", [&] { return makeSubscript(typed("p", pointer), makeConst(0, real)); }, "*p"},
+      {"a[0] of an array", [&] { return makeSubscript(typed("a", array), makeConst(0, real)); }, "="},
+      {"p[1] of a pointer", [&] { return makeSubscript(typed("p", pointer), makeConst(1, real)); }, "="},
+      {"p[i] of a pointer", [&] { return makeSubscript(typed("p", pointer), makeVar("i")); }, "="},
+      {"(&x)[0]", [&] { return makeSubscript(makeAddressOf(typed("x", real)), makeConst(0, real)); }, "x"},
+      {"*a of an array", [&] { return makeDeref(typed("a", array)); }, "a[0]"},
+      {"*p", [&] { return makeDeref(typed("p", pointer)); }, "="},
+      {"*q, q of no known type", [&] { return makeDeref(makeVar("q")); }, "="},
+      {"&x", [&] { return makeAddressOf(typed("x", real)); }, "="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpressionImpl* node = c.make();
+    ExpressionImpl* form = locationNormalForm(node);
+    if (std::string(c.form) == "=") {
+      EXPECT_EQ(form, node);
+    } else {
+      EXPECT_EQ(identifierPathOf(form), c.form);
+    }
+  }
 }
 
 TEST(LValuePaths, StepsRunFromTheRootOutward) {

@@ -154,8 +154,33 @@ const OutputCase kArithmeticCases[] = {
      R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false)", "y0 = cast<int32>(floor(u0))\n"},
     {"ConversionFloorsSingleThroughACast", "DataTypeConversion", R"("single")", R"("int16")",
      R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false)", "y0 = cast<int16>(cast<single>(floor(u0)))\n"},
-    {"ConversionNearestCastsOnly", "DataTypeConversion", R"("double")", R"("int32")",
-     R"(, "RndMeth": "Nearest", "SaturateOnIntegerOverflow": false)", "y0 = cast<int32>(u0)\n"},
+    // Rounding modes the lowering has no form for: where the block rounds a
+    // value to an integer, its output is the unsupported form (a nop);
+    // elsewhere the mode changes nothing and the block keeps its statements.
+    {"ConversionNearestIntoSignedIsNotSupported", "DataTypeConversion", R"("double")", R"("int32")",
+     R"(, "RndMeth": "Nearest", "SaturateOnIntegerOverflow": false)", "y0 = nop\n"},
+    {"ConversionCeilingIntoUnsignedIsNotSupported", "DataTypeConversion", R"("single")", R"("uint8")",
+     R"(, "RndMeth": "Ceiling", "SaturateOnIntegerOverflow": true)", "y0 = nop\n"},
+    {"ConversionRoundBetweenIntegersCasts", "DataTypeConversion", R"("int16")", R"("int8")",
+     R"(, "RndMeth": "Round", "SaturateOnIntegerOverflow": false)", "y0 = cast<int8>(u0)\n"},
+    {"ConversionConvergentIntoSingleCasts", "DataTypeConversion", R"("double")", R"("single")",
+     R"(, "RndMeth": "Convergent", "SaturateOnIntegerOverflow": false)", "y0 = cast<single>(u0)\n"},
+    {"ConversionZeroTruncates", "DataTypeConversion", R"("double")", R"("int16")",
+     R"(, "RndMeth": "Zero", "SaturateOnIntegerOverflow": false)", "y0 = cast<int16>(u0)\n"},
+    {"ConversionOfAnUnknownModeFloors", "DataTypeConversion", R"("double")", R"("int16")",
+     R"(, "RndMeth": "nearest", "SaturateOnIntegerOverflow": false)", "y0 = cast<int16>(u0)\n"},
+    {"ProductIntegerQuotientNearestIsNotSupported", "Product", R"("int16", "int16")", R"("int16")",
+     R"(, "Inputs": "*/", "RndMeth": "Nearest", "SaturateOnIntegerOverflow": false)", "y0 = nop\n"},
+    {"ProductUnsignedReciprocalCeilingIsNotSupported", "Product", R"("uint8")", R"("uint8")",
+     R"(, "Inputs": "/", "RndMeth": "Ceiling", "SaturateOnIntegerOverflow": true)", "y0 = nop\n"},
+    {"ProductOfDoublesIntoIntegerRoundIsNotSupported", "Product", R"("double", "double")", R"("int16")",
+     R"(, "Inputs": "**", "RndMeth": "Round", "SaturateOnIntegerOverflow": false)", "y0 = nop\n"},
+    {"ProductIntegerTimesConvergentKeepsItsForm", "Product", R"("int16", "int16")", R"("int16")",
+     R"(, "Inputs": "**", "RndMeth": "Convergent", "SaturateOnIntegerOverflow": false)", "y0 = (u0 * u1)\n"},
+    {"ProductFloatingQuotientNearestKeepsItsForm", "Product", R"("double", "double")", R"("double")",
+     R"(, "Inputs": "*/", "RndMeth": "Nearest", "SaturateOnIntegerOverflow": false)", "y0 = (u0 / u1)\n"},
+    {"ProductIntegerQuotientZeroKeepsItsForm", "Product", R"("int16", "int16")", R"("int16")",
+     R"(, "Inputs": "*/", "RndMeth": "Zero", "SaturateOnIntegerOverflow": false)", "y0 = (u0 / u1)\n"},
     {"ConversionIntoUnsignedDoesNotFloor", "DataTypeConversion", R"("double")", R"("uint8")",
      R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false)", "y0 = cast<uint8>(u0)\n"},
     {"ConversionIntoBooleanCompares", "DataTypeConversion", R"("double")", R"("boolean")",
@@ -166,6 +191,32 @@ const OutputCase kArithmeticCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Arithmetic, BlockOutput, testing::ValuesIn(kArithmeticCases),
                          [](const testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
+
+// One vector input: the minimum or maximum of its elements, never the
+// vector itself; a chain longer than the code reader could parse is not
+// supported and fails the block.
+TEST_F(BlockClasses, MinMaxOfOneVectorInputReducesItsElements) {
+  const struct {
+    const char* width;
+    const char* function;
+    const char* statements;
+    const char* reason;
+  } cases[] = {
+      {"3", "min", "y0 = bz_min(bz_min(u0[0:1:1], u0[1:1:1]), u0[2:1:1])\n", ""},
+      {"2", "max", "y0 = bz_max(u0[0:1:1], u0[1:1:1])\n", ""},
+      {"5001", "min", "y0 = nop\n", "a minimum over 5001 elements of one input is not supported (at most 5000)"},
+  };
+  for (const auto& c : cases) {
+    load(R"("1": )" + withProperties(Block{"m:1", "MinMax", "B", R"("double")", R"("double")", c.width, "1"},
+                                     std::string(R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false, )") +
+                                         R"("Function": ")" + c.function + "\"")
+                          .json(),
+         "1");
+    EXPECT_EQ(output(block(0)), c.statements) << c.width;
+    const auto& forms = block(0)->getUnsupportedForms();
+    EXPECT_EQ(forms.empty() ? "" : forms[0].reason, c.reason) << c.width;
+  }
+}
 
 TEST_F(BlockClasses, SaturatingInt32AbsGoesThroughADeclaredTemporary) {
   load(R"("1": )" + withProperties(Block{"m:1", "Abs", "B", R"("int32")", R"("int32")"},
@@ -226,7 +277,7 @@ TEST_F(BlockClasses, MathModesMarkTheWholeBodyInputAssignmentsIncluded) {
       {"Gain", R"("int16")", R"(, "Gain": "2", "SaturateOnIntegerOverflow": true)", -1, 1},
       {"Product", R"("int16", "int16")", R"(, "Inputs": "**", "RndMeth": "Zero", "SaturateOnIntegerOverflow": true)", 6, 1},
       {"Product", R"("int16", "int16")", R"(, "Inputs": "x", "RndMeth": "Nearest", "SaturateOnIntegerOverflow": false)", 3, 0},
-      {"DataTypeConversion", R"("double")", R"(, "RndMeth": "Nearest", "SaturateOnIntegerOverflow": true)", 3, 1},
+      {"DataTypeConversion", R"("double")", R"(, "RndMeth": "Zero", "SaturateOnIntegerOverflow": true)", 6, 1},
       {"MinMax", R"("int16", "int16")", R"(, "RndMeth": "Ceiling", "SaturateOnIntegerOverflow": false, "Function": "min")", 0, 0},
       {"Sum", R"("int16", "int16")", R"(, "Inputs": "x", "SaturateOnIntegerOverflow": true)", -1, 1},
   };

@@ -19,6 +19,7 @@
 #include "engine/model/bz_port.h"
 #include "engine/model/bz_model_interface.h"
 #include "engine/model/interface_registry.h"
+#include "engine/verify/sub_model.h"
 #include "host/include/host_exceptions.h"
 #include "host/src/model_host.h"
 #include "tests/engine/model/block_fixtures.h"
@@ -42,6 +43,19 @@ TEST(BZModel, TheModelScopeIsACopyOfTheCodesGlobalScope) {
   EXPECT_EQ(own->lookup("real_T"), DVIR::builtInTypeFor(1));
   code->declare("later", DVIR::builtInTypeFor(2));
   EXPECT_FALSE(own->contains("later"));
+}
+
+// The model calls a function as its block's interface says: the code's
+// declaration of it is left out of the model's scope.
+TEST(BZModel, TheModelScopeKeepsNoFunctionTheCodeDeclares) {
+  DVIR::SymbolTable* code = DVIR::makeSymbolTable();
+  code->declare("scale", DVIR::makeFunctionType(DVIR::builtInTypeFor(DVIR::BuiltIn::Int32)));
+  code->declare("real_T", DVIR::builtInTypeFor(DVIR::BuiltIn::Double));
+  DVIR::BZModel model("m", "code/", "code/", "generic", false);
+  model.attachSymbolTable(code);
+  EXPECT_EQ(model.getSymbolTable()->lookup("scale"), nullptr);
+  EXPECT_EQ(model.getSymbolTable()->lookup("real_T"), DVIR::builtInTypeFor(DVIR::BuiltIn::Double));
+  EXPECT_NE(code->lookup("scale"), nullptr);
 }
 
 // The gain example installed in the host, with its code information written
@@ -214,6 +228,48 @@ TEST_F(GainModel, ModelServicesForTheBlocks) {
   std::size_t outs = 0;
   for (const auto& declaration : scope->getDeclarations()) outs += declaration.first == "rty_Out1";
   EXPECT_EQ(outs, 1u);
+}
+
+// A root inport is bound in every function that is built with an interface
+// of its own carrying the inport: a separate update function reads its input
+// through its own argument. With one step function the update is built with
+// the output interface, which binds the inport already.
+TEST(BZModel, AnInportIsBoundInEachSeparateFunctionThatCarriesIt) {
+  const struct {
+    const char* name;
+    bool separateUpdate;
+  } cases[] = {{"separate_update", true}, {"unit_delay", false}};
+  for (const auto& item : cases) {
+    DVIR::resetInterfaceRegistry();
+    const std::string name = item.name;
+    standin::loadModel(DORVA_SOURCE_DIR "/examples/" + name + "/" + name + ".json");
+    testsupport::TempFolder folder;
+    DVIR::BZModel model(name, folder.path().string() + "/", folder.path().string() + "/", "generic", false);
+    // The states structure of the generated header, which the arguments name.
+    DVIR::SymbolTable* globals = DVIR::makeSymbolTable();
+    globals->declare("DW_" + name + "_T", DVIR::makeAggregateType("DW_" + name + "_T"));
+    model.attachSymbolTable(globals);
+    ASSERT_TRUE(model.buildModel()) << name;
+    EXPECT_EQ(model.bindingInterface(DVIR::CodeInfoUpdate),
+              item.separateUpdate ? model.getUpdateInterface() : model.getOutputInterface())
+        << name;
+    DVIR::BZBlock* inport = model.getBlocks().front();
+    ASSERT_TRUE(inport->isInport()) << name;
+    EXPECT_EQ(inport->hasUpdateFunction(), item.separateUpdate) << name;
+    EXPECT_FALSE(inport->hasStartFunction() || inport->hasInitFunction()) << name;
+    if (item.separateUpdate) {
+      ASSERT_FALSE(model.getUpdateBody().statements().empty());
+      EXPECT_EQ(model.getUpdateBody().statements().front(), inport->getUpdateBody());
+      const DVIR::StatementList& binding = inport->getUpdateBody()->statements();
+      ASSERT_EQ(binding.size(), 1u);
+      const auto* statement = static_cast<const DVIR::StatExprImpl*>(binding.front());
+      const DVIR::ExpressionImpl* value = statement->getExpression()->getOperand(1);
+      ASSERT_EQ(value->getKind(), DVIR::Kind::Deref);
+      EXPECT_EQ(static_cast<const DVIR::ExprVarImpl*>(value->getOperand(0))->getName(), "rtu_In1");
+    }
+    standin::uninstallModel();
+  }
+  DVIR::resetInterfaceRegistry();
 }
 
 // Model "m" with one root inport block and one sorted block.

@@ -48,6 +48,12 @@ const OutputCase kMathCases[] = {
     {"LogicNxorOfBooleans", "Logic", R"("boolean", "boolean")", R"("boolean")", OPERATOR("NXOR"),
      "y0 = !(u0 ^ u1)\n"},
     {"LogicNand", "Logic", R"("boolean", "boolean")", R"("boolean")", OPERATOR("NAND"), "y0 = !(u0 AND u1)\n"},
+    // Each input at its own port's type: a boolean first input does not make
+    // the others boolean, nor a numeric first input the others numeric.
+    {"LogicXorTestsEachInputAtItsOwnType", "Logic", R"("boolean", "int8")", R"("boolean")", OPERATOR("XOR"),
+     "y0 = (u0 ^ (u1 != 0:int8))\n"},
+    {"LogicNxorOfMixedTypes", "Logic", R"("int8", "boolean", "double")", R"("boolean")", OPERATOR("NXOR"),
+     "y0 = !(((u0 != 0:int8) ^ u1) ^ (u2 != 0:double))\n"},
     {"LogicNotOfANumber", "Logic", R"("double")", R"("boolean")", OPERATOR("NOT"), "y0 = !(u0 != 0:double)\n"},
     {"LogicAndOfOneInput", "Logic", R"("boolean")", R"("boolean")", OPERATOR("AND"), ""},
     {"LogicUnknownOperatorPassesTheFirstInput", "Logic", R"("boolean", "boolean")", R"("boolean")",

@@ -60,6 +60,12 @@ inline std::string render(const DVIR::ExpressionImpl* node, const Names& names) 
     case Kind::Arrow: return operand(0) + "->" + static_cast<const ExprMemberAccessImpl*>(node)->getFieldName();
     case Kind::Dot: return operand(0) + "." + static_cast<const ExprMemberAccessImpl*>(node)->getFieldName();
     case Kind::Deref: return "*" + operand(0);
+    case Kind::Subscript: return operand(0) + "[" + operand(1) + "]";
+    case Kind::Index: {
+      const auto* index = static_cast<const ExprIndexImpl*>(node);
+      return std::to_string(index->getStart()) + ":" + std::to_string(index->getCount()) + ":" +
+             std::to_string(index->getStride());
+    }
     case Kind::Abs: return "abs(" + operand(0) + ")";
     case Kind::Negate:
     case Kind::Not: return nodeKindName(kind) + operand(0);

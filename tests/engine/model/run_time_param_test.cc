@@ -102,6 +102,9 @@ TEST_F(BlockClasses, StateMembersBecomeWorkVariablesOnTheDworkArgument) {
   const std::vector<ExpressionImpl*> two = model_->stateFieldExpressions("m/B", output);
   ASSERT_EQ(two.size(), 2u);
   EXPECT_EQ(two[0]->getOperand(0), two[1]->getOperand(0)) << "one shared rtDW variable";
+  // Another block's accesses have their own variable node, so that one
+  // block's origin does not reach the others' slices.
+  EXPECT_NE(model_->stateFieldExpressions("m/A", output).front()->getOperand(0), two[0]->getOperand(0));
   EXPECT_EQ(renderedir::render(two[1], {}), "rtDW->B_y");
 
   EXPECT_EQ(renderedir::render(model_->dworkExpression("m/A", output), {}), "rtDW->A_state");

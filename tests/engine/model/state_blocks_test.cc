@@ -22,9 +22,11 @@ using blockfixtures::Block;
 // Block A feeds the tested block's inport 0.
 const char* const kFedByA = R"(, "sources": [ [ { "block": "m/A", "port": 0, "start": 0, "width": 1 } ] ])";
 
-// The states structure DW_m (members UD_state double, DSM_store int16[3])
-// reached through the output function's argument rtDW; block A feeds every
-// tested block's inport 0.
+// The states structure DW_m (members UD_state double, DSM_store int16[3],
+// Bus_state of the structure Bus) reached through the output function's
+// argument rtDW; block A feeds every tested block's inport 0. Bus holds
+// pos (double), limits (double[2]) and inner (the structure Inner with
+// count, int16), declared through typedef names as the code declares them.
 class StateBlocks : public BlockClasses {
  protected:
   void loadStates(const std::string& blocks, const std::string& sorted) {
@@ -32,15 +34,25 @@ class StateBlocks : public BlockClasses {
          R"(, { "Name": "rtDW", "Bid": "m:0", "GraphicalID": "D", "Type": "DW_m", "PassByRef": true,
                 "Dimensions": [] })",
          [](SymbolTable* scope) {
+           TObject* real = makeNamedType("real_T", builtInTypeFor(BuiltIn::Double));
+           AggregateType* inner = makeAggregateType("Inner");
+           inner->getMembers().declare("count", builtInTypeFor(BuiltIn::Int16));
+           AggregateType* bus = makeAggregateType("Bus");
+           bus->getMembers().declare("pos", real);
+           bus->getMembers().declare("limits", makeArrayTypeOfSize(real, 2));
+           bus->getMembers().declare("inner", makeNamedType("Inner", inner));
+           scope->declare("Bus", bus);
            AggregateType* states = makeAggregateType("DW_m");
            states->getMembers().declare("UD_state", builtInTypeFor(BuiltIn::Double));
            states->getMembers().declare("DSM_store", makeArrayTypeOfSize(builtInTypeFor(BuiltIn::Int16), 3));
+           states->getMembers().declare("Bus_state", bus);
            scope->declare("DW_m", states);
          });
     ASSERT_TRUE(model_->buildInterfaces());
     model_->declareInterfaceTables(model_->getOutputInterface());
     model_->getStatesTable()["m/UD"] = {"UD_state"};
     model_->getStatesTable()["m/DSM"] = {"DSM_store"};
+    model_->getStatesTable()["m/BusState"] = {"Bus_state"};
     for (BZBlock* each : model_->getBlocks()) each->resolveActualSources();
   }
 
@@ -81,6 +93,48 @@ TEST_F(StateBlocks, UnitDelayReadsWritesAndInitialisesItsStateMember) {
   EXPECT_EQ(emitted(ud, &BZBlock::buildOutput), "y0 = rtDW->UD_state\n") << "no input assignment";
   EXPECT_EQ(emitted(ud, &BZBlock::buildUpdate), "<RangedVar> = <RangedVar>\nrtDW->UD_state = u0\n");
   EXPECT_EQ(emitted(ud, &BZBlock::buildInit), "rtDW->UD_state = 4:double\n");
+}
+
+// One number sets every scalar member of a structure at the member's type,
+// nested structures and array members included, as the host does; a text
+// that cannot (several numbers, none) or a vector of structures fails the
+// block with its reason, and the state takes a nop.
+TEST_F(StateBlocks, AStructureInitialValueSetsEveryMemberOrFailsTheBlock) {
+  const char* const kSet =
+      "rtDW->Bus_state.pos = 5:double\n"
+      "rtDW->Bus_state.limits = 5:double\n"
+      "rtDW->Bus_state.inner.count = 5:int16\n";
+  const struct {
+    const char* type;
+    const char* width;
+    const char* property;  // the initial value
+    const char* statements;
+    const char* reason;  // "" when the block keeps no unsupported form
+  } cases[] = {
+      {"UnitDelay", "1", R"(, "X0": "5")", kSet, ""},
+      {"DataStoreMemory", "", R"(, "InitialValue": "5")", kSet, ""},
+      {"UnitDelay", "1", R"(, "X0": "[1 2]")", "rtDW->Bus_state = nop\n",
+       R"(initial value "X0": "[1 2]" gives 2 numbers for the member pos of the structure Bus; only one number )"
+       "sets every member"},
+      {"DataStoreMemory", "", R"(, "InitialValue": "k")", "rtDW->Bus_state = nop\n",
+       R"(initial value "InitialValue": "k" gives 0 numbers for the member pos of the structure Bus; only one )"
+       "number sets every member"},
+      {"UnitDelay", "2", R"(, "X0": "5")", "rtDW->Bus_state = nop\n",
+       R"(initial value "X0": a vector of structures Bus is not supported)"},
+  };
+  for (const auto& c : cases) {
+    const bool delay = std::string(c.type) == "UnitDelay";
+    Block state = withProperties(Block{"m:2", c.type, "BusState", delay ? R"("Bus")" : "", delay ? R"("Bus")" : "",
+                                       delay ? c.width : "", delay ? c.width : ""},
+                                 c.property);
+    if (delay) state.extra = kFedByA;
+    loadStates(R"("2": )" + state.json(), "2");
+    BZBlock* tested = block(1);
+    const std::string statements = emitted(tested, delay ? &BZBlock::buildInit : &BZBlock::buildStart);
+    EXPECT_EQ(statements, c.statements) << c.type << c.property;
+    const std::string reason = tested->getUnsupportedForms().empty() ? "" : tested->getUnsupportedForms()[0].reason;
+    EXPECT_EQ(reason, c.reason) << c.type << c.property;
+  }
 }
 
 TEST_F(StateBlocks, DataStoresShareTheStoreOfTheirMemoryBlock) {

@@ -47,6 +47,10 @@ class CodeBody {
   DVIR::ExpressionImpl* outer(const std::string& name, DVIR::BuildInKind kind = DVIR::BuiltIn::Double) {
     return declaredOutside(name, DVIR::builtInTypeFor(kind));
   }
+  // A pointer to double that the body does not declare.
+  DVIR::ExpressionImpl* outerPointer(const std::string& name) {
+    return declaredOutside(name, DVIR::makePointerType(DVIR::builtInTypeFor(DVIR::BuiltIn::Double)));
+  }
   // An element of an array of 16 doubles that the body does not declare.
   DVIR::ExpressionImpl* element(const std::string& array, DVIR::ExpressionImpl* index) {
     return DVIR::makeSubscript(

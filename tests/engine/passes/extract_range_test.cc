@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/inspect/bz_code.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_segment.h"
+#include "engine/ir/factory.h"
 #include "engine/passes/extract_range.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_propagation.h"
 #include "engine/tags/tag_stages.h"
 #include "pass_fixtures.h"
 
@@ -101,6 +106,44 @@ TEST(ExtractRange, TagsWhatItMakesUnderItsStage) {
   EXPECT_EQ(tag->getStage(), transformStageId("ExtractRange"));
   EXPECT_TRUE(handler.hasTagFor(result.expression->getOperand(1)));
   EXPECT_NE(makeExtractRange(&handler), nullptr);
+}
+
+// The lines that the leaf tags of the object's tag name.
+std::set<int> taggedLines(TagHandler& handler, LObject* object) {
+  std::set<int> lines;
+  Tag* tag = handler.getTagFor(object);
+  std::vector<Tag*> leaves;
+  if (tag != nullptr && tag->kind() == CompositeTagKind) {
+    static_cast<CompositeTag*>(tag)->collectLeafTags(leaves);
+  } else if (tag != nullptr) {
+    leaves.push_back(tag);
+  }
+  for (Tag* leaf : leaves) {
+    if (leaf->kind() == CodeLineTagKind) lines.insert(static_cast<CodeLineTag*>(leaf)->getSourceLine()->getLine());
+  }
+  return lines;
+}
+
+TEST(ExtractRange, AWindowOfASegmentListKeepsTheOriginsOfItsOwnPieces) {
+  // Lines 1 and 2 write the two pieces; line 3 made the list. A window in
+  // the first piece names lines 1 and 3, not line 2.
+  CodeTagHandler handler;
+  Factory* factory = Factory::instance();
+  ExprSegOpndImpl* first = makeSegOpnd(element("a", 0, 4), 0, 4);
+  ExprSegOpndImpl* second = makeSegOpnd(element("b", 0, 4), 0, 4);
+  handler.tagAllExpressions(first, factory->createBZCode(1, 1, "gen.c"));
+  handler.tagAllExpressions(second, factory->createBZCode(2, 1, "gen.c"));
+  ExprSegImpl* list = segmentsOf({first, second});
+  handler.tagObject(list, factory->createBZCode(3, 1, "gen.c"));
+  copyTagsFromMany(list, &handler, "ExpandSegExpr", first, second);
+  ASSERT_EQ(taggedLines(handler, list), (std::set<int>{1, 2, 3}));
+
+  ExtractRange extractor(&handler);
+  ExtractRange::Result window = extractor.extract(list, 1, 2);
+  ASSERT_TRUE(window.ok);
+  EXPECT_EQ(taggedLines(handler, window.expression), (std::set<int>{1, 3}));
+  // The whole list keeps every origin.
+  EXPECT_EQ(taggedLines(handler, extractor.extract(list, 0, 8).expression), (std::set<int>{1, 2, 3}));
 }
 
 }  // namespace

@@ -52,6 +52,13 @@ TEST(NormZeroAssign, DropsTheSlicesOfZeroAssignmentsAndKeepsTheOrderOfTheRest) {
   Slicer* slicer = slicerOf(values());
   makeNormZeroAssign(1, slicer, nullptr)->run();
   EXPECT_EQ(names(slicer), "v3 v4 v5 v6 v7");
+  // The dropped slices stay with the slicer, apart, for code that writes
+  // those zeros itself.
+  std::string dropped;
+  for (const Slice* slice : slicer->zeroSlices()) dropped += (dropped.empty() ? "" : " ") + slice->getName();
+  EXPECT_EQ(dropped, "v0 v1 v2");
+  EXPECT_EQ(slicer->zeroSlicesForVariable("v1").count("v1"), 1u);
+  EXPECT_TRUE(slicer->slicesForVariable("v1").empty());
 }
 
 TEST(NormZeroAssign, TheFlagDecidesWhetherAnythingIsRemovedAndHowThePassPrints) {

@@ -10,6 +10,7 @@
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/expr_ssa.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
@@ -49,7 +50,7 @@ class ListedInterface : public BZInterface {
 };
 
 // f(input u, output pointer, output pointer), g(output array of 4),
-// k(input u); the function declares u, k (double), x (int32), p (pointer
+// k(input u), m(output array of 1, output array of 4); the function declares u, k (double), x (int32), p (pointer
 // to double) and arr (array of 4 doubles).
 class OutputArguments : public testing::Test {
  protected:
@@ -62,6 +63,8 @@ class OutputArguments : public testing::Test {
               {"y2", pointer, ArgumentRole::Output}}));
     interfaces_.emplace_back(new ListedInterface("g", {{"y", array, ArgumentRole::Output}}));
     interfaces_.emplace_back(new ListedInterface("k", {{"u", doubleType(), ArgumentRole::Input}}));
+    interfaces_.emplace_back(new ListedInterface(
+        "m", {{"y1", makeArrayTypeOfSize(doubleType(), 1), ArgumentRole::Output}, {"y4", array, ArgumentRole::Output}}));
     for (const char* name : {"u", "k", "y"}) scope_->declare(name, doubleType());
     scope_->declare("x", builtInTypeFor(BuiltIn::Int32));
     scope_->declare("p", pointer);
@@ -110,6 +113,13 @@ TEST_F(OutputArguments, CallsWithOutputArgumentsBecomeAssignments) {
        },
        "{{FV(arr,0) = g(arr); arr = FV(arr,0); y = ((f64)g(arr) + 1:f64);}}"},
       {"an array passes itself", [] { return g(v("arr")); }, "{{FV(arr,0) = g(arr); arr = FV(arr,0);}}"},
+      // A legacy function's output declared double y1[1] receives the
+      // output pointer itself.
+      {"a pointer for an array of one element passes its pointee", [] { return makeFuncCall("m", {v("p"), v("p")}); },
+       "{{FV(*p,0) = m(p, p); *p = FV(*p,0); FV(p,1) = m(p, p); p = FV(p,1);}}"},
+      {"what is reached through a pointer is written as it is",
+       [] { return makeFuncCall("m", {makeDeref(v("p")), v("arr")}); },
+       "{{FV(*p,0) = m(*p, arr); *p = FV(*p,0); FV(arr,1) = m(*p, arr); arr = FV(arr,1);}}"},
       {"the address of the first element passes the array",
        [] { return g(makeAddressOf(element("arr", makeConst(0, doubleType())))); },
        "{{FV(arr,0) = g(&arr[0:1:1]); arr = FV(arr,0);}}"},
@@ -152,6 +162,67 @@ TEST_F(OutputArguments, TheConditionOfAnIfBecomesTheCompoundOfItsWrites) {
   root->append(branch);
   makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
   EXPECT_EQ(Renderer()(branch->getCondition()), "{FV(arr,0) = g(arr); arr = FV(arr,0);}");
+}
+
+// The code reader places a call whose value an assignment uses before the
+// assignment and leaves a copy over the same argument nodes in its place:
+// one evaluation, expanded once. A call written twice in the source has
+// argument nodes of its own and stays two calls.
+TEST_F(OutputArguments, ACallPlacedBeforeTheAssignmentThatUsesItsValueIsOneCall) {
+  for (const bool copied : {true, false}) {
+    SCOPED_TRACE(copied ? "a copy" : "a second call");
+    ExpressionImpl* placed = f(makeAddressOf(v("x")), v("p"));
+    ExpressionImpl* used = copied ? placed->clone() : f(makeAddressOf(v("x")), v("p"));
+    StatCompImpl* root = makeStatComp();
+    root->append(makeStatExpr(placed));
+    root->append(makeStatExpr(makeAssign(v("y"), used)));
+    makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
+    const std::string writes = "FV(x,1) = f(u, &x, p); x = FV(x,1); FV(*p,2) = f(u, &x, p); *p = FV(*p,2);";
+    EXPECT_EQ(Renderer()(root), copied ? "{{} {" + writes + " y = f(u, &x, p);}}"
+                                       : "{{" + writes + "} {" + writes + " y = f(u, &x, p);}}");
+  }
+}
+
+// A call statement that writes nothing keeps its statement; under if
+// branches and in loop bodies it is marked with the controls it runs under,
+// innermost first.
+TEST_F(OutputArguments, ACallThatWritesNothingIsMarkedWithTheBranchesItRunsUnder) {
+  ExprFuncImpl* always = static_cast<ExprFuncImpl*>(makeFuncCall("k", {v("u")}));
+  ExprFuncImpl* inThen = static_cast<ExprFuncImpl*>(makeFuncCall("k", {v("u")}));
+  ExprFuncImpl* inElse = static_cast<ExprFuncImpl*>(makeFuncCall("k", {v("u")}));
+  ExprFuncImpl* inLoop = static_cast<ExprFuncImpl*>(makeFuncCall("k", {v("u")}));
+  ExpressionImpl* c = v("c");
+  ExpressionImpl* more = makeLess(v("i"), makeConst(2, builtInTypeFor(BuiltIn::Int32)));
+  StatCompImpl* root = makeStatComp();
+  root->append(makeStatExpr(always));
+  StatIfImpl* branch = Factory::instance()->createStatIfImpl(c);
+  StatCompImpl* then = makeStatComp();
+  then->append(makeStatExpr(inThen));
+  branch->setThen(then);
+  StatForImpl* loop = Factory::instance()->createStatForImpl();
+  loop->setCondition(more);
+  StatCompImpl* body = makeStatComp();
+  body->append(makeStatExpr(inLoop));
+  loop->setBody(body);
+  StatCompImpl* otherwise = makeStatComp();
+  otherwise->append(loop);
+  otherwise->append(makeStatExpr(inElse));
+  branch->setElse(otherwise);
+  root->append(branch);
+  makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
+
+  auto controls = [](const ExprFuncImpl* call) {
+    std::string text;
+    for (const ExpressionImpl* control : call->getControls()) {
+      text += (text.empty() ? "" : " ") + Renderer()(control->getOperand(0)) + ":" +
+              std::to_string(static_cast<const ExprCtrlImpl*>(control)->getBranchCode());
+    }
+    return text;
+  };
+  EXPECT_EQ(controls(always), "");
+  EXPECT_EQ(controls(inThen), "c:1");
+  EXPECT_EQ(controls(inElse), "c:2");
+  EXPECT_EQ(controls(inLoop), "(i < 2:i32):1 c:2");
 }
 
 TEST_F(OutputArguments, AnOutputWithoutAVariableStopsWithTheCalleeAndItsLine) {

@@ -146,9 +146,11 @@ class Renderer {
         return "_nop_";
       case Kind::Cond:
         return "(" + operand(0) + " ? " + operand(1) + " : " + operand(2) + ")";
-      case Kind::FuncVar:
-        return "FV(" + operand(0) + "," + std::to_string(static_cast<const ExprFuncVarImpl*>(node)->getPosition()) +
-               ")";
+      case Kind::FuncVar: {
+        const auto* written = static_cast<const ExprFuncVarImpl*>(node);
+        const std::string element = written->getElement().empty() ? "" : "," + written->getElement();
+        return "FV(" + operand(0) + "," + std::to_string(written->getPosition()) + element + ")";
+      }
       case Kind::RangedVar: {
         const auto* ranged = static_cast<const ExprRangedVarImpl*>(node);
         return operand(0) + "[" + std::to_string(ranged->getStart()) + "+" + std::to_string(ranged->getCount()) + "]";

@@ -89,6 +89,20 @@ TEST(PropSSAExpr, ACopyOfAnotherTypeIsCastToTheUsesType) {
   EXPECT_EQ(code.text(), "x1 = (a + b); y = ((i16)(a + b) * 2:i32);");
 }
 
+TEST(PropSSAExpr, AnAddressOfADereferencedCopyIsThePointer) {
+  // x1 = *p (line 7); q = &x1 (line 8): &*p and p name one location.
+  CodeBody code;
+  code.assign(code.local("x1", BuiltIn::Double), makeDeref(code.outerPointer("p")));
+  ExpressionImpl* use = code.assign(code.outerPointer("q"), makeAddressOf(code.local("x1", BuiltIn::Double)));
+  CodeTail tail(code.root(), CodeTail::Until::Propagation);
+  tail.handler().tagAllExpressions(code.root()->statements().front(), Factory::instance()->createBZCode(7, 1, "gen.c"));
+  tail.handler().tagAllExpressions(use, Factory::instance()->createBZCode(8, 1, "gen.c"));
+  tail.run();
+  EXPECT_EQ(code.text(), "x1 = *p; q = p;");
+  EXPECT_EQ(linesOf(tail.handler(), use->getOperand(1)), (std::vector<int>{7, 8}))
+      << "the pointer keeps the origins of the address and of the copy";
+}
+
 TEST(PropSSAExpr, AUseReachedByTwoDefinitionsKeepsItsPhi) {
   // if (c) x = a; else x = b; y = x * 2;
   CodeBody code;
@@ -164,6 +178,9 @@ TEST(PropSSAExpr, ElementUsesBecomeThePiecesThatLastWroteThem) {
        },
        [] { return range(0, 1); }, "y[0:2:1] = u; y[18446744073709551615:3:1] = v; z = seg[u@0+1];"},
       {"no write at all", [](CodeBody&) {}, [] { return range(0, 2); }, "z = y[0:2:1];"},
+      {"a value of another type is read as the elements hold it",
+       [](CodeBody& code) { code.assign(code.element("y", range(0, 2)), code.outer("n", BuiltIn::Int32)); },
+       [] { return range(1, 1); }, "y[0:2:1] = n; z = seg[(f64)n@1+1];"},
       {"a write at an unknown index is passed over",
        [](CodeBody& code) {
          code.assign(code.element("y", range(0, 2)), code.outer("u"));
@@ -203,7 +220,7 @@ TEST(PropType, ApplySetsTheTypesTheInferenceGivesAndNothingElse) {
   EXPECT_EQ(assignment->getOperand(1), sum);
   EXPECT_EQ(sum->getOperand(0), a);
   EXPECT_EQ(a->getType(), builtInTypeFor(BuiltIn::Int16)) << "from the table";
-  EXPECT_EQ(sum->getType(), builtInTypeFor(BuiltIn::Int16));
+  EXPECT_EQ(sum->getType(), builtInTypeFor(BuiltIn::Int32)) << "int16 + int16 computes in int32";
   EXPECT_EQ(assignment->getType(), builtInTypeFor(BuiltIn::Int32));
   ExpressionImpl* empty = nullptr;
   functor->apply(&empty, nullptr);

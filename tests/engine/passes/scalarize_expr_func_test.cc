@@ -79,7 +79,12 @@ class ScalarizeExprFuncTest : public testing::Test {
 TEST_F(ScalarizeExprFuncTest, KeepsTheReadOnlyArgumentsScalarisedByTheThreshold) {
   CallInterface f("f", {{ArgumentRole::Input, int32Array(4)}, {ArgumentRole::Output, makePointerType(int32Type())}});
   CallInterface g("g", {{ArgumentRole::Parameter, int32Type()}, {ArgumentRole::Output, int32Type()}});
-  CallInterface outputs("outputs", {{ArgumentRole::Output, int32Type()}, {ArgumentRole::DWork, int32Type()}});
+  CallInterface outputs("outputs", {{ArgumentRole::Output, int32Type()}});
+  // The state a call keeps between calls is read as well as written.
+  CallInterface state("state", {{ArgumentRole::Output, int32Type()},
+                                {ArgumentRole::DWork, makePointerType(int32Type())},
+                                {ArgumentRole::BlockIO, int32Type()}});
+  scope->declare("p", makePointerType(int32Type()));
   struct Case {
     std::string name;
     std::function<ExpressionImpl*()> call;
@@ -94,7 +99,13 @@ TEST_F(ScalarizeExprFuncTest, KeepsTheReadOnlyArgumentsScalarisedByTheThreshold)
       {"a negative threshold unrolls", [] { return makeFuncCall("f", {makeVar("u"), makeVar("y")}); }, -1,
        "f(u[0:1:1], u[1:1:1], u[2:1:1], u[3:1:1])"},
       {"a scalar is one argument", [] { return makeFuncCall("g", {makeVar("x"), makeVar("y")}); }, 5, "g(x)"},
-      {"outputs only", [] { return makeFuncCall("outputs", {makeVar("y"), makeVar("z")}); }, 5, "outputs()"},
+      {"outputs only", [] { return makeFuncCall("outputs", {makeVar("y")}); }, 5, "outputs()"},
+      {"a state passed by its address is what the address points at",
+       [] { return makeFuncCall("state", {makeVar("y"), makeAddressOf(makeVar("x")), makeVar("b")}); }, 5,
+       "state(x, b)"},
+      {"a pointer passed for a pointer parameter is its pointee",
+       [] { return makeFuncCall("state", {makeVar("y"), makeVar("p"), makeAddressOf(makeVar("b"))}); }, 5,
+       "state(*p, b)"},
       {"the address of the array", [] { return makeFuncCall("f", {makeAddressOf(makeVar("u")), makeVar("y")}); }, 4,
        "f(u[0:4:1])"},
       {"the address of element 0",

@@ -145,6 +145,13 @@ TEST(Scalarize, AssignmentsAreRolledOrUnrolledByTheThreshold) {
                                      v.structS()));
        },
        "{s.a = 7:i32; s.b[0:1:1] = 8:i32; s.b[1:1:1] = 9:i32;}"},
+      {"a constant takes the value its member's type holds", 5,
+       [](const Variables& v) {
+         return assign("s", initList({makeConst(7.9, builtInTypeFor(BuiltIn::Double)),
+                                      initList({intConst(300), intConst(9)}, makeArrayTypeOfSize(int32Type(), 2))},
+                                     v.structS()));
+       },
+       "{s.a = 7:i32; s.b[0:1:1] = 300:i32; s.b[1:1:1] = 9:i32;}"},
       {"a constant vector below the threshold becomes its constants", 5,
        [](const Variables&) {
          return assign("x", makeConstVector({1, 2, 3}, makeArrayTypeOfSize(int32Type(), 3)));
@@ -166,7 +173,15 @@ TEST(Scalarize, AssignmentsAreRolledOrUnrolledByTheThreshold) {
          ExpressionImpl* written = makeFuncVar(makeVar("y"), 1, makeFuncCall("f", {}));
          return assign("z", makeRangedVar(written, 0, 2));
        },
-       "{z[0:1:1] = FV(y[0:1:1],1); z[1:1:1] = FV(y[1:1:1],1);}"},
+       "{z[0:1:1] = FV(y[0:1:1],1,[0]); z[1:1:1] = FV(y[1:1:1],1,[1]);}"},
+      // Each part of what a call writes keeps the element or member it is,
+      // so that the parts stay apart once the call replaces the operand.
+      {"the value a call writes into an array is taken element by element", 5,
+       [](const Variables&) { return assign("z", makeFuncVar(makeVar("z"), 1, makeFuncCall("f", {}))); },
+       "{z[0:1:1] = FV(z[0:1:1],1,[0]); z[1:1:1] = FV(z[1:1:1],1,[1]);}"},
+      {"the value a call writes into a structure is taken member by member", 5,
+       [](const Variables&) { return assign("t", makeFuncVar(makeVar("t"), 0, makeFuncCall("f", {}))); },
+       "{t.a = FV(t.a,0,.a); t.b[0:1:1] = FV(t.b[0:1:1],0,.b[0]); t.b[1:1:1] = FV(t.b[1:1:1],0,.b[1]);}"},
       {"a ranged scalar is its base", 5,
        [](const Variables&) { return assign("a", makeRangedVar(makeVar("b"), 0, 1)); }, "{a = b;}"},
       {"an index triple operand is kept when its sibling expands", 5,

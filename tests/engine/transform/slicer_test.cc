@@ -252,6 +252,33 @@ TEST_F(Slicing, ACallSliceCarriesTheCallsTagOnNodesAndCells) {
   EXPECT_EQ(handler.getTag(keyForSlot(root->getOperandSlot(0))), handler.getTagFor(root->getOperand(0)));
 }
 
+// A call that runs only under branches is the phi operand of the call and
+// its innermost control, within that of the next one out; the new nodes
+// carry their control's tag.
+TEST_F(Slicing, ACallUnderBranchesIsTheValueOfItsControls) {
+  ExprFuncImpl* call = makeFuncCall("log", {makeVar("u")});
+  ExpressionImpl* inner = makeCtrl(makeVar("c"), Branch::False);
+  ExpressionImpl* outer = makeCtrl(makeVar("d"), Branch::True);
+  Tag* innerTag = lineTag(inner, 3);
+  handler.setTag(keyForObject(inner), innerTag);
+  call->setControls({inner, outer});
+  emit(call);
+  slice();
+
+  ASSERT_EQ(slicer->callSlices().size(), 1u);
+  EXPECT_EQ(slicer->callSlices().front()->getName(), "log");
+  ExpressionImpl* value = slicer->callSlices().front()->getRoot()->getOperand(1);
+  ASSERT_EQ(value->getKind(), Kind::PhiOpnd);
+  EXPECT_EQ(value->getOperand(1), outer);
+  ExpressionImpl* within = value->getOperand(0);
+  ASSERT_EQ(within->getKind(), Kind::PhiOpnd);
+  EXPECT_EQ(within->getOperand(0), call);
+  EXPECT_EQ(within->getOperand(1), inner);
+  auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(within));
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->getParents(), std::vector<Tag*>{innerTag});
+}
+
 TEST_F(Slicing, SlicesForAVariableAreTheLastWriteOfEachPath) {
   ExpressionImpl* first = makeAssign(makeVar("y"), makeVar("a"));
   ExpressionImpl* element = makeAssign(makeSubscript(makeVar("y"), constant(1)), makeVar("b"));

@@ -16,6 +16,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_ssa.h"
+#include "engine/ir/tree_walks.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/verify/linked_def.h"
 #include "engine/verify/verifier.h"
@@ -99,6 +100,81 @@ TEST_F(Verification, EqualSlicesPassAndTraceTheBlocksToTheLine) {
   EXPECT_EQ(sliceRows("CODE_SLICE", names), Strings{"y line 7 output PASSED"});
   EXPECT_EQ(verifyfixtures::rowsOf("BLOCK_DESC").size(), 3u);
   EXPECT_EQ(verifyfixtures::rowsOf("CODE_DESC").size(), 1u);
+}
+
+// y = u * 2 on both sides, the product's tag a composite of the origins
+// that computed it and of those that carried the value on. A block and a
+// line are traced through the product only by the same part: what made it,
+// what stored it, or where it came from first.
+TEST_F(Verification, LinkedNodesTraceTheirBlocksAndLinesPartByPart) {
+  BZCode* line9 = Factory::instance()->createBZCode(9, 3, "gain.c");
+  // An assignment the value went through, as the origin of a tag: into a
+  // plain variable (a copy) or into a member (a store).
+  const auto carrier = [](bool store) {
+    ExpressionImpl* target = store ? static_cast<ExpressionImpl*>(makeDot(makeVar("s"), "m")) : makeVar("w");
+    return makeAssign(target, makeVar("v"));
+  };
+  // y = u * 2, or *y = u * 2 when the root stores through a pointer.
+  const auto product = [](ExpressionImpl*& node, bool store) {
+    node = makeMul(makeVar("u"), makeConst(2, builtInTypeFor(BuiltIn::Double)));
+    ExpressionImpl* target = makeVar("y");
+    return makeAssign(store ? makeDeref(target) : target, node);
+  };
+  const struct {
+    const char* label;
+    bool modelStore;  // Out1's carrier of the model's product stores
+    bool codeRoot9;   // both roots store through a pointer, the code's on line 9
+    Strings modelTrace;
+  } cases[] = {
+      // Out1 and line 9 only carried the value: neither is traced to the
+      // computation of the other side.
+      {"copies", false, false, {"block Gain -> line 7"}},
+      // Out1 stores the value; the code computes and stores it in one
+      // statement, line 9, which is also the code's root.
+      {"stores", true, true, {"block Gain -> line 7", "block Gain -> line 9", "block Out1 -> line 9"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResultTableStore::instance().clear();
+    declareStandardResultTables();
+    ReportData::instance()->reset();
+    ExpressionImpl* modelProduct = nullptr;
+    ExpressionImpl* modelRoot = product(modelProduct, c.codeRoot9);
+    std::vector<LObject*> modelTarget = {modelRoot, modelProduct->getOperand(1)};
+    collectNodesIf(modelRoot->getOperand(0), modelTarget, [](const LObject*) { return true; });
+    for (LObject* node : modelTarget) tagBlock(node, "Gain");
+    tagBlock(modelProduct->getOperand(0), "In1");
+    ExpressionImpl* modelCarrier = carrier(c.modelStore);
+    tagBlock(modelProduct, "Gain");
+    tagBlock(modelCarrier, "Out1");
+    modelTagHandler()->setCompositeTag(
+        keyForObject(modelProduct), 0,
+        {modelTagHandler()->getTagFor(modelProduct), modelTagHandler()->getTagFor(modelCarrier)});
+
+    ExpressionImpl* codeProduct = nullptr;
+    ExpressionImpl* codeRoot = product(codeProduct, c.codeRoot9);
+    std::vector<LObject*> codeTarget = {codeRoot};
+    collectNodesIf(codeRoot->getOperand(0), codeTarget, [](const LObject*) { return true; });
+    for (LObject* node : codeTarget) tagLine(node, c.codeRoot9 ? line9 : line7);
+    for (LObject* node : {codeProduct, codeProduct->getOperand(0), codeProduct->getOperand(1)}) tagLine(node, line7);
+    if (!c.codeRoot9) {
+      ExpressionImpl* codeCarrier = carrier(false);
+      tagLine(codeCarrier, line9);
+      codeTagHandler()->setCompositeTag(
+          keyForObject(codeProduct), 0,
+          {codeTagHandler()->getTagFor(codeProduct), codeTagHandler()->getTagFor(codeCarrier)});
+    }
+    Verifier verifier(verifyfixtures::sliceOf(modelRoot, "y", modelTagHandler()),
+                      verifyfixtures::sliceOf(codeRoot, "y", codeTagHandler()), true, "output");
+    EXPECT_TRUE(verifier.verify());
+    report();
+    const auto names = this->names();
+    Strings modelTrace = traceRows("MODEL_TRACEABILITY", names);
+    std::sort(modelTrace.begin(), modelTrace.end());
+    EXPECT_EQ(modelTrace, c.modelTrace);
+    Strings codeTrace = traceRows("CODE_TRACEABILITY", names);
+    EXPECT_EQ(codeTrace.size(), c.modelTrace.size()) << "both directions pair alike";
+  }
 }
 
 TEST_F(Verification, ALinkedPairOfIncompatibleTypesFailsButStillTraces) {

@@ -1,0 +1,22 @@
+/*
+ * div_s16s32_floor.c
+ *
+ * Helper function of the generated code.
+ */
+
+#include <math.h>
+#include "div_s16s32_floor.h"
+
+int16_T div_s16s32_floor(int32_T numerator, int32_T denominator)
+{
+  if (denominator == 0) {
+    return (int16_T)(numerator >= 0 ? 32767 : -32768);
+  }
+
+  int32_T quotient = numerator / denominator;
+  int32_T remainder = numerator % denominator;
+  if ((remainder != 0) && ((remainder < 0) != (denominator < 0))) {
+    quotient = quotient - 1;
+  }
+  return (int16_T)quotient;
+}

@@ -1,0 +1,41 @@
+/*
+ * refmodel_state.c
+ *
+ * Code generated for model "refmodel_state".
+ */
+
+#include "refmodel_state.h"
+
+/* Model step function */
+void refmodel_state_step(const real_T rtu_In1[3], real_T rty_Out1[3], real_T rty_Out2[3],
+  B_refmodel_state_T *localB, DW_refmodel_state_T *localDW)
+{
+  /* ModelReference: '<Root>/Filter1' */
+  filter_output(localB->Filter1, &(localDW->Filter1_InstanceData.rtdw));
+
+  /* ModelReference: '<Root>/Filter2' */
+  filter_output(rty_Out2, &(localDW->Filter2_InstanceData.rtdw));
+
+  /* Outport: '<Root>/Out1' */
+  rty_Out1[0] = localB->Filter1[0];
+  rty_Out1[1] = localB->Filter1[1];
+  rty_Out1[2] = localB->Filter1[2];
+
+  /* Update for ModelReference: '<Root>/Filter1' incorporates:
+   *  Inport: '<Root>/In1'
+   */
+  filter_update(rtu_In1, &(localDW->Filter1_InstanceData.rtdw));
+
+  /* Update for ModelReference: '<Root>/Filter2' */
+  filter_update(localB->Filter1, &(localDW->Filter2_InstanceData.rtdw));
+}
+
+/* Model initialize function */
+void refmodel_state_initialize(DW_refmodel_state_T *localDW)
+{
+  /* Model Initialize function for ModelReference Block: '<Root>/Filter1' */
+  filter_initialize(&(localDW->Filter1_InstanceData.rtdw));
+
+  /* Model Initialize function for ModelReference Block: '<Root>/Filter2' */
+  filter_initialize(&(localDW->Filter2_InstanceData.rtdw));
+}

@@ -1,0 +1,29 @@
+/*
+ * refmodel_state.h
+ *
+ * Code generated for model "refmodel_state".
+ */
+
+#ifndef REFMODEL_STATE_H
+#define REFMODEL_STATE_H
+
+#include "ktxtypes.h"
+#include "filter.h"
+
+/* Block signals (auto storage) */
+typedef struct {
+  real_T Filter1[3];                   /* '<Root>/Filter1' */
+} B_refmodel_state_T;
+
+/* Block states (auto storage) for system '<Root>' */
+typedef struct {
+  MdlrefDW_filter_T Filter1_InstanceData;/* '<Root>/Filter1' */
+  MdlrefDW_filter_T Filter2_InstanceData;/* '<Root>/Filter2' */
+} DW_refmodel_state_T;
+
+/* Model entry point functions */
+extern void refmodel_state_initialize(DW_refmodel_state_T *localDW);
+extern void refmodel_state_step(const real_T rtu_In1[3], real_T rty_Out1[3], real_T rty_Out2[3],
+  B_refmodel_state_T *localB, DW_refmodel_state_T *localDW);
+
+#endif                                 /* REFMODEL_STATE_H */
