@@ -289,6 +289,15 @@ m.signal(total)
 m.outport("Out1", total.out())
 m.connect(delay, 0, total.out())
 
+m = package("pointer_vector_state", "Sixteen-element block signal and state reached through local pointers "
+            "to their first elements, indexed in loops", step=True)
+u = m.inport("In1", "double", 16)
+delay = m.unit_delay("Unit Delay", text="0", width=16)
+total = m.sum("Sum", u, delay.out())
+m.signal(total)
+m.outport("Out1", total.out())
+m.connect(delay, 0, total.out())
+
 # ---------------------------------------------------------------- locals and block scopes
 
 m = package("local_scopes", "Locals initialised in their declarations, in the body and in nested blocks, "
@@ -307,6 +316,15 @@ m = package("separate_update", "Output and update in separate functions; the upd
             "its own argument", update=True)
 u = m.inport("In1")
 delay = m.unit_delay("Unit Delay", u, "0.5")
+total = m.sum("Sum", u, delay.out())
+m.outport("Out1", total.out())
+
+m = package("separate_signal", "Separate output and update functions; the update reads a signal that the output "
+            "function kept in the block signals structure", update=True)
+u = m.inport("In1")
+gain = m.gain("Gain", u, "2")
+m.signal(gain)
+delay = m.unit_delay("Unit Delay", gain.out(), "0.5")
 total = m.sum("Sum", u, delay.out())
 m.outport("Out1", total.out())
 

@@ -6,6 +6,7 @@
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/utilities.h"
 
@@ -37,7 +38,7 @@ void ExprVarImpl::inferType(SymbolTable* scope) {
     return;
   }
   const std::uint64_t generation = SymbolTable::declarationsGeneration();
-  if (scope != typedIn_ || generation != typedAt_) {
+  if (!speedShortcutsOn || scope != typedIn_ || generation != typedAt_) {
     const SymbolTable::Declaration* declared = scope->findDeclaration(name_);
     typeFound_ = declared != nullptr ? static_cast<TObject*>(declared->second) : unknownType();
     typedIn_ = scope;

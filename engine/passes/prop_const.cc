@@ -205,6 +205,7 @@ std::int32_t PropConst::internPath(const std::string& path) {
 }
 
 std::int32_t PropConst::targetPathId(const ExpressionImpl* target) {
+  if (!speedShortcutsOn) return internPath(identifierPathOf(target));
   const auto known = targetIds_.find(target);
   return known != targetIds_.end() ? known->second : internPath(identifierPathOf(target));
 }
@@ -359,7 +360,7 @@ void PropConst::forgetOverlapping(const StorageRef& written, std::int32_t writte
       writeState(id, states).def.state = DefStatus::NotConst;
     }
   };
-  if (!written.isKnown()) {
+  if (!written.isKnown() || !speedShortcutsOn) {
     for (std::size_t id = 0; id < states.size(); ++id) forgetIfReached(static_cast<std::int32_t>(id));
     return;
   }

@@ -121,6 +121,24 @@ class Package:
     def code_file(self, root):
         return os.path.join(root, self.code_folder, self.name + ".c")
 
+    def copy_to(self, target, mutant=None):
+        """Copies the package to target, with the replacements of the mutant (its own and those it
+        lists under "also") made when one is given."""
+        shutil.rmtree(target, ignore_errors=True)
+        shutil.copytree(self.folder, target)
+        if mutant is None:
+            return
+        for change in [mutant] + mutant.get("also", []):
+            path = os.path.join(target, change["file"])
+            with open(path, encoding="utf-8") as source:
+                text = source.read()
+            count = text.count(change["replace"])
+            if count != 1:
+                raise Failure("mutant %s: the text to replace occurs %d times in %s" % (mutant["name"], count,
+                                                                                       change["file"]))
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text.replace(change["replace"], change["with"]))
+
 
 class Checker:
     def __init__(self, arguments):
@@ -134,8 +152,7 @@ class Checker:
     # Running.
     def copy_package(self, label):
         target = os.path.join(self.work, label)
-        shutil.rmtree(target, ignore_errors=True)
-        shutil.copytree(self.package.folder, target)
+        self.package.copy_to(target)
         return target
 
     def compile(self, root, strict):
@@ -298,17 +315,8 @@ class Checker:
 
     def apply(self, mutant):
         """A copy of the package with the mutant applied; answers its root and the lines it names."""
-        root = self.copy_package("mutant_" + mutant["name"])
-        for change in [mutant] + mutant.get("also", []):
-            path = os.path.join(root, change["file"])
-            with open(path, encoding="utf-8") as source:
-                text = source.read()
-            count = text.count(change["replace"])
-            if count != 1:
-                raise Failure("mutant %s: the text to replace occurs %d times in %s" % (mutant["name"], count,
-                                                                                       change["file"]))
-            with open(path, "w", encoding="utf-8") as out:
-                out.write(text.replace(change["replace"], change["with"]))
+        root = os.path.join(self.work, "mutant_" + mutant["name"])
+        self.package.copy_to(root, mutant)
         if mutant["block"] not in self.package.bids:
             raise Failure("mutant %s names the block %r, which the model lacks" % (mutant["name"], mutant["block"]))
         code_path = self.package.code_file(root)

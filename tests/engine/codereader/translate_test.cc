@@ -13,6 +13,7 @@
 #include <boost/lexical_cast.hpp>
 #include <boost/regex.hpp>
 
+#include "engine/codereader/checked_readings.h"
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_report.h"
@@ -121,7 +122,8 @@ TEST(TranslateDeclarations, Initialisers) {
       {"int v[2][2] = {{1, 2}, {3, 4}};",
        "InitComp(InitComp(1.000000)InitComp(2.000000))InitComp(InitComp(3.000000)InitComp(4.000000))"},
       {"int w; int *v = &w;", "(unknown)(&(unknown)(w))"},
-      {"struct S { int a; } v = { .a = 1 };", "InitComp(unknown obj)"},
+      // An element without IR form leaves the variable without a value.
+      {"struct S { int a; } v = { .a = 1 };", "unknown obj"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(globalValue(c.source), c.value) << c.source;
@@ -435,6 +437,13 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
        "(unknown)((unknown)(T) - (unknown)(x)) (unknown)(y) = # (unknown)((unknown)(T) * (unknown)(p)) (unknown)(y) = #",
        {}, {}},
       {"void f(int x, double y) {\n y = (U)-x; }", "_nop_ (unknown)(y) = #", {}, {"ambiguous expression@2"}},
+      // The context grows from question to question: a block's and a
+      // function's locals end with them.
+      {"typedef int T;\nvoid f(int x, double y) {\n int T;\n y = (T)-x;\n}\nvoid g(int x, double y) {\n y = (T)-x;\n}",
+       "(unknown)( - (unknown)(x)) cast(int32, #) (unknown)(y) = #", {}, {}},
+      {"typedef int T;\nvoid f(int x, double y) {\n {\n int T;\n y = (T)-x;\n }\n y = (T)-x;\n}",
+       "(unknown)((unknown)(T@#) - (unknown)(x)) (unknown)(y) = # (unknown)( - (unknown)(x)) cast(int32, #) (unknown)(y) = #",
+       {"T@4: int32"}, {}},
   };
   for (const auto& c : cases) {
     TranslationUnit* unit = translateSource(c.source);
@@ -446,12 +455,36 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
   }
 }
 
+// The questions of one translation share a context that grows with it; a
+// statement whose rejected reading declared a name before it failed leaves
+// no trace for the next question: "p" stays undeclared.
+TEST(CheckedReadings, ARejectedReadingThatDeclaredANameLeavesNoTrace) {
+  norba::TranslationUnit* tree =
+      parseSource("typedef int A; typedef int B;\nvoid f(void) {\n A *p, q = B;\n p * p;\n}\n");
+  ASSERT_NE(tree, nullptr);
+  norba::TopForm* form = nullptr;
+  for (norba::OwnerTailListIter<norba::TopForm> it(tree->topForms); !it.isDone(); it.adv()) form = it.data();
+  ASSERT_TRUE(form != nullptr && form->isTF_func());
+  norba::Function* function = form->asTF_func()->f;
+  std::vector<norba::Statement*> statements;
+  for (norba::OwnerTailListIter<norba::Statement> it(function->body->asS_compound()->stmts); !it.isDone(); it.adv()) {
+    statements.push_back(it.data());
+  }
+  ASSERT_EQ(statements.size(), 2u);
+  CheckContextScope checking(tree);
+  enterCheckedForm(form, function);
+  CheckedBlock body;
+  EXPECT_NE(typeCheckedStatement(statements[0]).failure, "");
+  EXPECT_EQ(typeCheckedStatement(statements[1]).failure, "there is no variable called `p'");
+}
+
+// An enumerator's use is a variable of the name "<name>@<line>" (block_scopes.h).
 TEST(TranslateDeclarations, EnumeratorsTakeTheValuesCGivesThem) {
   TranslationUnit* unit = translateSource("enum E { A, B, C = 5, D, E2 = C + 2, F } e;");
   EXPECT_EQ(declarations(unit->getGlobalScope()),
             std::vector<std::string>{"e: E { A : 0.000000 B : 1.000000 C : 5.000000 D : 6.000000 "
-                                     "E2 : (unknown)((unknown)(C) + (int32)(2.000000)) "
-                                     "F : (unknown)((unknown)(C) + (int32)(2.000000)) (unknown)(# + (int32)(1.000000)) }"});
+                                     "E2 : (unknown)((unknown)(C@#) + (int32)(2.000000)) "
+                                     "F : (unknown)((unknown)(C@#) + (int32)(2.000000)) (unknown)(# + (int32)(1.000000)) }"});
 }
 
 TEST(UntranslatedReport, EachRecordIsOneFailureRow) {
