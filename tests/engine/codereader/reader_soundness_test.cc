@@ -62,6 +62,8 @@ TEST(ReaderRule, StatementsAndNestedExpressions) {
       // Translated as they stand.
       {"*y = 2.0 * *u;", "(unknown)((double)(2.000000) * (unknown)(*u)) (unknown)(*y) = #", {}},
       {"x = g(i) + 1;", "g((unknown)(i)_pos_0 ) (unknown)(# + (int32)(1.000000)) (unknown)(x) = #", {}},
+      // The type checker writes a subscript as *(a + i): it stays an element.
+      {"*y = (real_T)(u[1]);", "cast(double, (unknown)(u[(#:#:#)])) (unknown)(*y) = #", {}},
       // Split: each effect whose value is used becomes a statement where C
       // sequences it, and the expression reads what it wrote.
       {"x = (*y = 3.0) + 1.0;",
