@@ -389,8 +389,8 @@ class Model:
         return block
 
     def bus(self, name, members):
-        """A bus type: members as (type name, member name)."""
-        self.bus_types.append((name, members))
+        """A bus type: members as (type name, member name) or (type name, member name, element count)."""
+        self.bus_types.append((name, [member if len(member) == 3 else member + (1,) for member in members]))
         return name
 
     def signal(self, block, index=0):
@@ -549,7 +549,9 @@ class Model:
         sets a structure from one number."""
         for bus, members in self.bus_types:
             if bus == type_name:
-                return "{ " + ", ".join(self.initializer(t, value) for t, _ in members) + " }"
+                return "{ " + ", ".join(self.initializer(t, value) if n == 1 else
+                                        "{ " + ", ".join([self.initializer(t, value)] * n) + " }"
+                                        for t, _, n in members) + " }"
         return c_number(value, type_name)
 
     def types_file(self):
@@ -559,7 +561,7 @@ class Model:
         for type_name, members in self.bus_types:
             lines.extend(["", "#ifndef DEFINED_TYPEDEF_FOR_%s_" % type_name,
                           "#define DEFINED_TYPEDEF_FOR_%s_" % type_name, "", "typedef struct {"])
-            lines.extend("  %s %s;" % (c_type(t), n) for t, n in members)
+            lines.extend("  %s %s%s;" % (c_type(t), m, "[%d]" % n if n > 1 else "") for t, m, n in members)
             lines.extend(["} %s;" % type_name, "", "#endif"])
         lines.extend(["", comment_column("#endif") + "/* %s */" % guard, ""])
         return "\n".join(lines)

@@ -274,6 +274,18 @@ delay = m.unit_delay("Unit Delay", u, "5")
 m.outport("Out1", delay.out())
 m.outport("Out2", m.constant("Constant", "7", frame).out())
 
+m = package("bus_vector_member", "A bus with a three-element member: built from a vector and a scalar, its vector "
+            "selected and scaled, and delayed by a Unit Delay whose initial value 5 sets every element", step=True)
+samples = m.bus("Samples", [("double", "v", 3), ("double", "s")])
+v, s = m.inport("In1", "double", 3), m.inport("In2")
+packed = m.add("BusCreator", "Bus Creator", [v, s], [(samples, 1)], Inputs="2", InputSignalNames=["v", "s"])
+picked = m.add("BusSelector", "Bus Selector", [packed.out()], [("double", 3)], InputSignals=["v", "s"],
+               OutputSignals="v")
+delay = m.unit_delay("Unit Delay", packed.out(), "5")
+m.outport("Out1", packed.out())
+m.outport("Out2", delay.out())
+m.outport("Out3", m.gain("Gain", picked.out(), "2").out())
+
 # ---------------------------------------------------------------- locations reached through pointers
 
 m = package("pointer_output", "Outputs written through a local pointer and as the first element of "
@@ -301,6 +313,15 @@ total = m.sum("Sum", u, delay.out())
 m.signal(total)
 m.outport("Out1", total.out())
 m.connect(delay, 0, total.out())
+
+m = package("inline_initial_values", "Negative initial values written inline in the initialize function: an int8 "
+            "and a double Unit Delay and a Data Store Memory", step=True, inline_parameters=True)
+small, wide, stored = m.inport("In1", "int8"), m.inport("In2"), m.inport("In3")
+m.outport("Out1", m.unit_delay("Small Delay", small, "-3").out())
+m.outport("Out2", m.unit_delay("Wide Delay", wide, "-2.5").out())
+memory = m.data_store_memory("Store", "-1.5")
+m.outport("Out3", m.data_store_read("Read", memory).out())
+m.data_store_write("Write", memory, stored)
 
 # ---------------------------------------------------------------- locals and block scopes
 

@@ -1,5 +1,6 @@
 #include "engine/codereader/local_initialisers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -220,6 +221,56 @@ void assignLocalInitialiser(const std::string& name, TObject* type, norba::Initi
   } catch (const Abandoned&) {
     // Recorded; the local's other parts stay unset.
   }
+}
+
+namespace {
+
+// Whether a file-scope initialiser sets each nested aggregate from braces of
+// its own and no list holds more values than its object has parts.
+bool bracesFollow(norba::Initializer* init, TObject* type, bool nested) {
+  type = resolvedType(type);
+  if (init->isIN_expr()) {
+    if (!nested || !isAggregateOrArray(type)) return true;
+    ConstructLocation at(init->loc);
+    recordUntranslated("initialiser without the braces of a nested aggregate", "");
+    return false;
+  }
+  if (!init->isIN_compound()) return true;
+  std::vector<TObject*> parts;
+  bool bounded = true;
+  if (type != nullptr && type->isArray()) {
+    const auto& array = *static_cast<ArrayType*>(type);
+    const std::int64_t count = elementCount(array);
+    bounded = count >= 0;
+    const std::size_t listed = InitialiserList(*init->asIN_compound()).size();
+    parts.assign(bounded ? std::min<std::size_t>(static_cast<std::size_t>(count), listed + 1) : listed,
+                 array.getElementType());
+  } else if (type != nullptr && type->isAggregate()) {
+    const auto& aggregate = *static_cast<AggregateType*>(type);
+    const std::size_t members = aggregate.getMembers().getDeclarations().size();
+    for (std::size_t i = 0; i < members && (i == 0 || !aggregate.isUnion()); ++i) {
+      parts.push_back(aggregate.getMemberType(i));
+    }
+  } else {
+    parts.push_back(type);
+  }
+  std::size_t at = 0;
+  for (norba::OwnerTailListIter<norba::Initializer> it(init->asIN_compound()->inits); !it.isDone(); it.adv(), ++at) {
+    if (at == parts.size()) {
+      ConstructLocation here(it.data()->loc);
+      recordUntranslated("initialiser of more values than its object holds", "");
+      return false;
+    }
+    if (!bracesFollow(it.data(), parts[at], true)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool bracesFollowType(norba::Initializer* init, TObject* type) {
+  // A list of zeros sets every part to zero however its braces stand.
+  return init == nullptr || isAllZero(init) || bracesFollow(init, type, false);
 }
 
 }  // namespace DVIR

@@ -29,6 +29,14 @@ class TObject;
 void assignLocalInitialiser(const std::string& name, TObject* type, norba::Initializer* init,
                             norba::SourceLocation location);
 
+// Whether a file-scope initialiser's braces follow the declared `type`: a
+// nested aggregate or array set from braces of its own, no list longer than
+// the object it sets, or every value zero. A list that leaves its braces out would have C fill
+// the nested parts from the values that follow, which the value read from
+// it does not do, so the form is recorded (untranslated_recorder.h) and the
+// answer is false.
+bool bracesFollowType(norba::Initializer* init, TObject* type);
+
 }  // namespace DVIR
 
 #endif  // DORVA_ENGINE_CODEREADER_LOCAL_INITIALISERS_H

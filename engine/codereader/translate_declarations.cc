@@ -72,7 +72,7 @@ void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* t
   // file-scope one gives the variable's value.
   if (table == currentDeclarationScope && inBlock()) {
     assignLocalInitialiser(name, type, init, declarator->loc);
-  } else if (ExpressionImpl* value = translateInitializer(init); isWholeValue(value)) {
+  } else if (ExpressionImpl* value = translateInitializer(init); isWholeValue(value) && bracesFollowType(init, type)) {
     table->setValue(name, value);
   }
 }

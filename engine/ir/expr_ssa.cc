@@ -213,6 +213,12 @@ bool ExprCtrlImpl::sameAttributes(const ExpressionImpl* other) const {
   return static_cast<const ExprCtrlImpl*>(other)->branchCode_ == branchCode_;
 }
 
+bool ExprCtrlImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
+  if (ExpressionImpl::isEquivalent(other, table)) return true;
+  table.addComparison(this, other, false);
+  return false;
+}
+
 // -- Creation
 
 ExprPhiImpl* Factory::createExprPhiImpl() { return create<ExprPhiImpl>(); }

@@ -73,6 +73,11 @@ class ExprCtrlImpl : public ExpressionImpl {
   ExpressionImpl* clone() const override;
   // Equal branch codes.
   bool sameAttributes(const ExpressionImpl* other) const override;
+  // The conditions compared; when they differ the control itself is
+  // recorded unlinked too: the branch it stands for is taken on another
+  // test, which is a fault of the block that made the test even where the
+  // test is a bare value (a boolean switch control) with no node of its own.
+  bool isEquivalent(ExpressionImpl* other, LinkTable& table) override;
 
  private:
   std::int32_t branchCode_;

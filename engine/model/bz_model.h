@@ -296,6 +296,12 @@ class BZModel : public Object {
   // a state (or a pointer to one): the model slices of what it may write
   // there are recorded as not verified, so that their blocks fail with it.
   void failWrittenThrough(const Slice& codeCall, const Slicer& modelSlicer, const std::string& kind);
+  // A code assignment of an output or a state that pairs with no model
+  // slice (a write of some elements over what a loop wrote before): the
+  // model slices of the elements it may write were compared with another
+  // write or not at all, so they are recorded as not verified and their
+  // blocks fail with it.
+  void failOverwritten(const Slice& unexpected, const std::map<std::string, Slice*>& model, const std::string& kind);
 
   // Keeps the code information once read for the rest of the inspection.
   CodeInfoMemo codeInfoMemo_;

@@ -1,6 +1,7 @@
 // The per-function verification entries of BZModel (bz_model.h): for each
 // generated function kind, its existence on both sides, its signature, and
 // the slice-by-slice comparison of everything its body writes or calls.
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
@@ -291,6 +292,60 @@ bool BZModel::updateReadsBlockSignals() const {
          bindingInterface(CodeInfoUpdate) == updateInterface_ && !updateInterface_->blockIO().getDeclarations().empty();
 }
 
+namespace {
+
+// The target of an assignment slice; null for any other root.
+const ExpressionImpl* assignedTarget(const Slice& slice) {
+  const ExpressionImpl* root = slice.getRoot();
+  return root != nullptr && root->getKind() == Kind::Assign ? root->getOperand(0) : nullptr;
+}
+
+// An access path with its dereferences dropped and arrows written as dots:
+// *y, y[k] and y->m all reach into what y points to.
+std::string storagePath(std::string path) {
+  path.erase(std::remove(path.begin(), path.end(), '*'), path.end());
+  for (std::size_t at = path.find("->"); at != std::string::npos; at = path.find("->", at)) path.replace(at, 2, ".");
+  return path;
+}
+
+// Whether one access path lies within the other: equal, or the longer one
+// continues the shorter with a member or an element.
+bool pathsNest(const std::string& a, const std::string& b) {
+  const std::string first = storagePath(a);
+  const std::string second = storagePath(b);
+  const std::string& shorter = first.size() <= second.size() ? first : second;
+  const std::string& longer = first.size() <= second.size() ? second : first;
+  if (longer.compare(0, shorter.size(), shorter) != 0) return false;
+  return longer.size() == shorter.size() || longer[shorter.size()] == '.' || longer[shorter.size()] == '[';
+}
+
+// Whether two assignments of one variable may write a common element: not
+// when both write constant element ranges of one array that do not meet,
+// nor when neither access path lies within the other.
+bool writesMeet(const Slice& a, const Slice& b) {
+  const ExpressionImpl* first = assignedTarget(a);
+  const ExpressionImpl* second = assignedTarget(b);
+  if (first == nullptr || second == nullptr) return false;
+  if (first->getKind() == Kind::Subscript && second->getKind() == Kind::Subscript &&
+      identifierPathOf(first->getOperand(0)) == identifierPathOf(second->getOperand(0))) {
+    const IndexRange one = constantIndexRange(first->getOperand(1));
+    const IndexRange other = constantIndexRange(second->getOperand(1));
+    if (one.valid && other.valid) {
+      return one.start < other.start + other.count && other.start < one.start + one.count;
+    }
+    return true;
+  }
+  return pathsNest(identifierPathOf(first), identifierPathOf(second));
+}
+
+}  // namespace
+
+void BZModel::failOverwritten(const Slice& unexpected, const SliceMap& model, const std::string& kind) {
+  for (const auto& entry : model) {
+    if (writesMeet(unexpected, *entry.second)) recordUnlinkedSlice(entry.second, true, kind);
+  }
+}
+
 std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer* modelSlicer, Slicer* codeSlicer,
                                   bool ordered, const std::string& kind) {
   if (verboseFlag) std::cout << "=== Verify body ===" << std::endl;
@@ -331,6 +386,7 @@ std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer*
       if (verboseFlag) std::cout << path << std::endl << "error: unexpected variable define found " << std::endl;
       recordUnlinkedSlice(slice, false, kind);
       ++failures;
+      failOverwritten(*slice, model, kind);
     }
   }
   failures += matchFunctions(modelSlicer, codeSlicer, ordered, kind);

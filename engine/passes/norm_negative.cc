@@ -20,6 +20,10 @@ void NormNegative::apply(ExpressionImpl** slot, TagHandler* handler) {
   ExpressionImpl* magnitude = makeConst(-value, type);
   copyTags(magnitude, handler, stage, constant);
   ExpressionImpl* negation = makeNegate(magnitude);
+  // Typed as the constant: the initialize, start and init pipelines run no
+  // type propagation after this pass, and an untyped negation would match
+  // no typed one of the other side.
+  negation->setType(type);
   copyTags(negation, handler, stage, constant);
   ExpressionImpl* typed = makeCast(negation, type);
   copyTags(typed, handler, stage, constant);

@@ -206,7 +206,9 @@ bool PropSSAExpr::collectPieces(LObject* block, const std::string& array, std::u
       ExpressionImpl* written = writes[i];
       std::uint64_t first = 0;
       std::uint64_t length = 0;
-      if (!elementRange(written->getOperand(1), first, length)) continue;
+      // A write whose elements are not known (a computed index) may have
+      // written the requested ones: what they hold is not known either.
+      if (!elementRange(written->getOperand(1), first, length)) return false;
       const std::uint64_t end = first + length - 1;
       if (end < start || last < first) continue;
       ExpressionImpl* value = definitions_.at(written).value;

@@ -106,7 +106,8 @@ class NormLShift : public RewriteFunctor {
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
-// Stage "NormNegative": a constant -v of type T becomes (T)(-(v)).
+// Stage "NormNegative": a constant -v of type T becomes (T)(-(v)), the minus
+// typed T as well.
 class NormNegative : public RewriteFunctor {
  public:
   static constexpr NodeKind kRewrittenKind = Kind::Const;

@@ -214,9 +214,9 @@ class Simulator:
             kind = block["properties"]["BlockType"]
             if kind == "DataStoreMemory":
                 member = self.states.get(block["ktxName"])
-                width = member[1] if member else 1
+                width, type_name = (member[1], member[2]) if member else (1, "double")
                 states[block["ktxName"]] = self.expand(self.parameter(block, self.prop(block, "InitialValue")),
-                                                       width, "double")
+                                                       width, type_name)
         return states
 
     def reset(self, states):

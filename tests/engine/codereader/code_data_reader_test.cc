@@ -86,6 +86,43 @@ TEST_F(CodeDataReaderTest, GivesNoValueTheCodeCannotRelyOn) {
   EXPECT_EQ(codeDataUnit(), nullptr);
 }
 
+// C fills a nested aggregate whose braces are left out from the values that
+// follow, and a list longer than its object is no value of it; the value
+// read by position would be another, so such a list gives none and is
+// recorded. A list of zeros is zero however its braces stand.
+TEST_F(CodeDataReaderTest, BracesThatDoNotFollowTheTypeGiveNoValue) {
+  struct Case {
+    const char* initialiser;
+    bool hasValue;
+    const char* construct;
+  };
+  const Case cases[] = {
+      {"{ 2.0, { 3.0, 4.0 } }", true, nullptr},
+      {"{ 2.0, 3.0, 4.0 }", false, "initialiser without the braces of a nested aggregate"},
+      {"{ 2.0, 3.0 }", false, "initialiser without the braces of a nested aggregate"},
+      {"{ 2.0, { 3.0, 4.0, 5.0 } }", false, "initialiser of more values than its object holds"},
+      {"{ 2.0, { 3.0 }, 1.0 }", false, "initialiser of more values than its object holds"},
+      {"{ 0.0, 0 }", true, nullptr},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    const std::string name = "b" + std::to_string(++file) + "_data";
+    testsupport::writeText(codeFolder + name + ".c",
+                           std::string("#include \"m.h\"\nP_m_T m_P = ") + c.initialiser + ";\n");
+    SymbolTable* globals = readCodeDataFile(dataFile(name));
+    ASSERT_NE(globals, nullptr) << c.initialiser;
+    EXPECT_EQ(globals->hasValue("m_P"), c.hasValue) << c.initialiser;
+    ASSERT_NE(codeDataUnit(), nullptr);
+    const auto& records = codeDataUnit()->getUntranslated();
+    ASSERT_EQ(records.size(), c.construct == nullptr ? 0u : 1u) << c.initialiser;
+    if (c.construct != nullptr) {
+      EXPECT_EQ(records[0].construct, c.construct) << c.initialiser;
+      EXPECT_EQ(records[0].line, 2) << c.initialiser;
+    }
+  }
+  forgetCodeDataUnit();
+}
+
 TEST_F(CodeDataReaderTest, AnAbsentFileGivesNothing) {
   EXPECT_EQ(readCodeDataFile(dataFile("absent_data")), nullptr);
 }

@@ -183,4 +183,20 @@ TEST(Equivalence, PhiOperandsNeedControlsOnBothSidesOrNeither) {
   EXPECT_TRUE(table.getCompared().empty());
 }
 
+// A control whose condition differs fails as well as the condition, so the
+// block that made a test of a bare value (a boolean switch control) fails.
+TEST(Equivalence, AControlOnAnotherConditionFailsItself) {
+  ExprCtrlImpl* model = makeCtrl(v("b"), 1);
+  ExprCtrlImpl* code = makeCtrl(makeNot(v("b")), 1);
+  LinkTable table;
+  EXPECT_FALSE(model->matchLinked(code, table));
+  EXPECT_EQ(table.getUnlinked().count(model), 1u);
+  EXPECT_EQ(table.getLinked().count(model), 1u);
+
+  ExprCtrlImpl* same = makeCtrl(v("b"), 1);
+  LinkTable matching;
+  EXPECT_TRUE(model->matchLinked(same, matching));
+  EXPECT_TRUE(matching.getUnlinked().empty());
+}
+
 }  // namespace

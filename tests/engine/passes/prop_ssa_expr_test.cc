@@ -171,22 +171,35 @@ TEST(PropSSAExpr, ElementUsesBecomeThePiecesThatLastWroteThem) {
          code.assign(code.element("y", range(0, 2)), code.outer("u"));
        },
        [] { return range(1, 2); }, "y[2:2:1] = w; y[0:2:1] = u; z = seg[u@1+1, w@0+1];"},
-      {"a write whose range passes the last index is passed over",
+      {"a write whose range passes the last index leaves the read",
        [](CodeBody& code) {
          code.assign(code.element("y", range(0, 2)), code.outer("u"));
          code.assign(code.element("y", range(~0ULL, 3)), code.outer("v"));
        },
-       [] { return range(0, 1); }, "y[0:2:1] = u; y[18446744073709551615:3:1] = v; z = seg[u@0+1];"},
+       [] { return range(0, 1); }, "y[0:2:1] = u; y[18446744073709551615:3:1] = v; z = y[0:1:1];"},
       {"no write at all", [](CodeBody&) {}, [] { return range(0, 2); }, "z = y[0:2:1];"},
       {"a value of another type is read as the elements hold it",
        [](CodeBody& code) { code.assign(code.element("y", range(0, 2)), code.outer("n", BuiltIn::Int32)); },
        [] { return range(1, 1); }, "y[0:2:1] = n; z = seg[(f64)n@1+1];"},
-      {"a write at an unknown index is passed over",
+      {"a write at an unknown index may have written the element: the read stays",
        [](CodeBody& code) {
          code.assign(code.element("y", range(0, 2)), code.outer("u"));
          code.assign(code.element("y", code.outer("k", BuiltIn::Int32)), code.outer("v"));
        },
-       [] { return CodeBody::constant(1); }, "y[0:2:1] = u; y[k] = v; z = seg[u@1+1];"},
+       [] { return CodeBody::constant(1); }, "y[0:2:1] = u; y[k] = v; z = y[1:1:1];"},
+      {"a write at an unknown index before the last write of the element is overwritten",
+       [](CodeBody& code) {
+         code.assign(code.element("y", code.outer("k", BuiltIn::Int32)), code.outer("v"));
+         code.assign(code.element("y", range(0, 2)), code.outer("u"));
+       },
+       [] { return CodeBody::constant(1); }, "y[k] = v; y[0:2:1] = u; z = seg[u@1+1];"},
+      {"a write at an unknown index between two pieces leaves a nop for the rest",
+       [](CodeBody& code) {
+         code.assign(code.element("y", range(0, 2)), code.outer("u"));
+         code.assign(code.element("y", code.outer("k", BuiltIn::Int32)), code.outer("v"));
+         code.assign(code.element("y", range(0, 1)), code.outer("w"));
+       },
+       [] { return range(0, 2); }, "y[0:2:1] = u; y[k] = v; y[0:1:1] = w; z = seg[w@0+1, _nop_@0+1];"},
       {"a write in the dominating block",
        [](CodeBody& code) {
          code.assign(code.element("y", range(0, 4)), code.outer("u"));

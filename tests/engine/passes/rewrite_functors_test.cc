@@ -339,7 +339,9 @@ TEST_F(RewriteTags, NegativeTagsAllThreeNodesFromTheConstant) {
   EXPECT_EQ(tagOf(cast), compositeOf("NormNegative", {constTag}));
   EXPECT_EQ(tagOf(cast->getOperand(0)), compositeOf("NormNegative", {constTag}));
   EXPECT_EQ(tagOf(cast->getOperand(0)->getOperand(0)), compositeOf("NormNegative", {constTag}));
-  EXPECT_EQ(typesText(cast->getOperand(0)), "unknown");
+  // The minus has the constant's type, for the pipelines that propagate no
+  // types after the rewrite.
+  EXPECT_EQ(typesText(cast->getOperand(0)), "int16");
 }
 
 TEST_F(RewriteTags, GraphTagsTheCloneFromOperandThenCast) {
