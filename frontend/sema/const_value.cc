@@ -82,12 +82,12 @@ void ConstValue::setBool(bool flag) {
 
 void ConstValue::setError(const FeString& message) {
   type = ST_ERROR;
-  payload.message = new FeString(message);
+  payload.ui = 0;
+  this->message = std::make_shared<const FeString>(message);
 }
 
 void ConstValue::setDependent() {
   type = ST_DEPENDENT;
-  payload.message = nullptr;
   payload.ui = 0;
 }
 
@@ -123,7 +123,7 @@ FeString ConstValue::asString() const {
       sb.appendDouble(payload.f);
       break;
     case K_ERROR:
-      sb << "error: " << (payload.message ? payload.message->c_str() : "");
+      sb << "error: " << (message ? message->c_str() : "");
       break;
     case K_DEPENDENT:
       sb << "dependent";

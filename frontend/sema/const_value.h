@@ -11,6 +11,7 @@
 #define NORBA_FRONTEND_SEMA_CONST_VALUE_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "frontend/ast/cc_flags.h"
@@ -33,7 +34,7 @@ class ConstValue {
   static Kind classifyType(SimpleTypeId type);
 
   // An error value without a message.
-  ConstValue() : type(ST_ERROR) { payload.message = nullptr; }
+  ConstValue() : type(ST_ERROR) { payload.ui = 0; }
 
   Kind kind() const { return classifyType(type); }
   bool isSigned() const { return kind() == K_SIGNED; }
@@ -48,15 +49,17 @@ class ConstValue {
   void setUnsigned(SimpleTypeId t, std::uint32_t value);
   void setFloat(SimpleTypeId t, float value);
   void setBool(bool flag);
-  // The value keeps a new heap copy of `message`, which it never frees: the
-  // caller that consumes an error value deletes errorMessage().
+  // The value keeps a copy of `message`, shared by its copies and freed with
+  // the last of them, so that an error value dropped on the way (the right
+  // operand of an operator whose left one failed) takes its message along.
   void setError(const FeString& message);
   void setDependent();
 
   std::int32_t getIntegralValue() const;
   float getFloatValue() const { return payload.f; }
-  // Null unless the value is an error made by setError.
-  FeString* errorMessage() const { return isError() ? payload.message : nullptr; }
+  // Null unless the value is an error made by setError; lives as long as the
+  // value or a copy of it.
+  const FeString* errorMessage() const { return isError() ? message.get() : nullptr; }
   // A float equal to 0.0; any other kind with a zero payload, so a dependent
   // value is zero and an error value is not.
   bool isZero() const;
@@ -83,8 +86,8 @@ class ConstValue {
     std::int32_t si;
     std::uint32_t ui;
     float f;
-    FeString* message;
   } payload;
+  std::shared_ptr<const FeString> message;
 };
 
 // The variable that counts as dependent when the evaluation meets it (the

@@ -232,7 +232,7 @@ void D_array::tcheck(Env& env, DeclaratorTcheck& dt) {
     ConstEvalContext context(env.dependentVar);
     const ConstValue value = size->constEval(context);
     if (value.isError()) {
-      FeString* message = value.errorMessage();
+      const FeString* message = value.errorMessage();
       const bool inFunction = dt.context == DC_S_DECL ||
                               (dt.context == DC_MR_DECL && env.innermostScopeOfKind(SK_FUNCTION));
       if (inFunction && env.lang.variableLengthArrays) {
@@ -240,7 +240,6 @@ void D_array::tcheck(Env& env, DeclaratorTcheck& dt) {
       } else {
         env.error(loc, message ? *message : FeString("failed to evaluate"));
       }
-      delete message;
     } else if (value.isDependent()) {
       count = 1;
     } else if (value.isIntegral()) {

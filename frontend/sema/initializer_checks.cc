@@ -70,7 +70,6 @@ void fillAggregate(Env& env, Type* type, InitializerCursor& cursor) {
 bool subscriptValue(Env& env, const Expression* index, int& value) {
   ConstEvalContext context(env.dependentVar);
   const ConstValue result = index->constEval(context);
-  delete result.errorMessage();
   if (!result.isIntegral()) return false;
   value = result.getIntegralValue();
   return true;

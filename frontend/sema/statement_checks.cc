@@ -48,9 +48,8 @@ bool constEvalInt(Env& env, const Expression* expr, int& value, bool& dependent)
   ConstEvalContext context(env.dependentVar);
   const ConstValue result = expr->constEval(context);
   if (result.isError()) {
-    FeString* message = result.errorMessage();
+    const FeString* message = result.errorMessage();
     env.error(message ? *message : FeString("failed to evaluate"), EF_NONE);
-    delete message;
     return false;
   }
   if (result.isDependent()) {

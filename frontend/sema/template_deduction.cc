@@ -154,11 +154,10 @@ void templateArgFromExpr(Env& env, STemplateArgument& out, Expression* expressio
       } else if (value.isIntegral()) {
         out.assignInt(value.getIntegralValue());
       } else if (value.isError()) {
-        FeString* message = value.errorMessage();
+        const FeString* message = value.errorMessage();
         env.error("cannot evaluate `" + text + "' as a template integer argument: " +
                       (message ? *message : FeString()),
                   EF_NONE);
-        delete message;
       } else {
         env.error("cannot use float type as template argument", EF_NONE);
       }

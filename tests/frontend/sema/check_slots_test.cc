@@ -3,7 +3,6 @@
 // gives the base's error value, or a node's own value.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "frontend/ast/syntax_tree.h"
@@ -59,7 +58,7 @@ TEST(CheckSlots, ConstantEvaluationHooks) {
   E_boolLit literal(false);
   ConstValue base = literal.extConstEval(ctx);
   ASSERT_TRUE(base.isError());
-  std::unique_ptr<FeString> message(base.errorMessage());
+  const FeString* message = base.errorMessage();
   EXPECT_STREQ(message->c_str(), "E_boolLit is not constEval'able");
   EXPECT_EQ(base.asString(), FeString("error: E_boolLit is not constEval'able"));
 

@@ -3,7 +3,6 @@
 // clamped), the error values and their precedence over dependent ones.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "checked_source.h"
@@ -23,7 +22,6 @@ std::string folded(const std::string& globals, const std::string& expression) {
   if (!s->isS_expr()) return "<no expression>";
   ConstEvalContext context(source.env->dependentVar);
   const ConstValue value = s->asS_exprC()->expr->expr->constEval(context);
-  std::unique_ptr<FeString> message(value.errorMessage());
   return value.asString().c_str();
 }
 
@@ -81,14 +79,19 @@ TEST(ConstEval, ErrorsAndDependentValuesKeepTheLeftOperand) {
   number.setSigned(ST_INT, 1);
   number.applyBinary(BIN_PLUS, error);
   EXPECT_EQ(number.errorMessage(), error.errorMessage());
-  delete error.errorMessage();
+  // Errors on both sides: the left's message stays, the right's goes with
+  // its value (the sanitizer build reports it otherwise).
+  ConstValue right;
+  right.setError("right");
+  value = error;
+  value.applyBinary(BIN_PLUS, right);
+  EXPECT_EQ(value.asString(), FeString("error: left"));
 
   ConstValue assignment;
   assignment.setSigned(ST_INT, 1);
   ConstValue two;
   two.setSigned(ST_INT, 2);
   assignment.applyBinary(BIN_ASSIGN, two);
-  std::unique_ptr<FeString> message(assignment.errorMessage());
   EXPECT_EQ(assignment.asString(), FeString("error: cannot const-eval binary operator `='"));
 
   // A dependent left operand of && counts as zero.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 
@@ -91,6 +93,45 @@ TEST(NorbaParseTcheck, InvalidProgramsAreReportedNotFatal) {
     const ToolRun run = runParse(c.flags, c.source);
     EXPECT_EQ(run.status, 1) << c.flags << ": " << c.source;
     EXPECT_EQ(run.output, c.output) << c.flags << ": " << c.source;
+  }
+}
+
+// Inputs on which the type checker's fuzz targets found a fault, kept in
+// tests/fixtures/tcheck_findings (and seeding the targets): each ends with its
+// messages and status 1, and the sanitizer build reports nothing. A ".c" file
+// is checked as C, any other as C++; every file there has its case.
+TEST(NorbaParseTcheck, FuzzFindingsEndWithTheirMessages) {
+  struct Case {
+    const char* file;
+    std::string output;
+  };
+  const Case cases[] = {
+      // The comparison's operands both fail to fold: the right one's message
+      // went nowhere.
+      {"array_size_failing_on_both_sides.c",
+       "t.c:1:5: error: there is no variable called `x'\n"
+       "t.c:1:5: error: there is no variable called `y'\n"
+       "t.c:1:5: error: failed to tcheck\n"},
+      {"template_argument_failing_on_both_sides.cc",
+       "t.c:2:1: error: there is no variable called `x'\n"
+       "t.c:2:1: error: there is no variable called `y'\n"
+       "t.c:2:1: error: cannot evaluate ` ( (x)< (y))' as a template integer argument: failed to "
+       "tcheck\n"
+       "t.c:2:1: error: there is no type called `A<STA_NONE>'\n"},
+  };
+  const std::filesystem::path folder = std::string(DORVA_TEST_FIXTURES) + "/tcheck_findings";
+  std::set<std::string> listed;
+  for (const Case& c : cases) {
+    listed.insert(c.file);
+    const std::string file = c.file;
+    const bool isC = file.size() > 2 && file.compare(file.size() - 2, 2, ".c") == 0;
+    const ToolRun run =
+        runParse(isC ? "c_lang,tcheck" : "tcheck", testsupport::readText((folder / file).string()));
+    EXPECT_EQ(run.status, 1) << file << ": " << run.output;
+    EXPECT_EQ(run.output, c.output) << file;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_EQ(listed.count(entry.path().filename().string()), 1u) << entry.path() << " has no case";
   }
 }
 
