@@ -8,6 +8,7 @@
 #include "engine/codereader/untranslated_recorder.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/lvalue_paths.h"
 
 namespace DVIR {
@@ -15,11 +16,17 @@ namespace {
 
 // The member a union object was first used through, by the object's root
 // variable and the union type.
-std::map<std::pair<std::string, const AggregateType*>, std::string> unionMembers;
+struct UnionMembers : InspectionContext::Part {
+  std::map<std::pair<std::string, const AggregateType*>, std::string> first;
+};
+
+std::map<std::pair<std::string, const AggregateType*>, std::string>& unionMembers() {
+  return inspectionContext().part<UnionMembers>().first;
+}
 
 }  // namespace
 
-void resetMemberAccesses() { unionMembers.clear(); }
+void resetMemberAccesses() { unionMembers().clear(); }
 
 void noteMemberAccess(ExpressionImpl* access, const norba::Expression* source) {
   if (!translatingFunction()) return;
@@ -31,7 +38,7 @@ void noteMemberAccess(ExpressionImpl* access, const norba::Expression* source) {
     return;
   }
   if (!aggregate->isUnion()) return;
-  const auto first = unionMembers.emplace(std::make_pair(rootVariableName(access), aggregate), field).first;
+  const auto first = unionMembers().emplace(std::make_pair(rootVariableName(access), aggregate), field).first;
   if (first->second != field) recordUntranslated("union read or written through a second member", sourceText(source));
 }
 
