@@ -127,7 +127,8 @@ def c_number(value, type_name):
             text += ".0"
         return text + ("F" if type_name == "single" else "")
     if type_name == "boolean":
-        return "true" if value else "false"
+        # boolean_T is an unsigned char: the code holds 1 or 0.
+        return "1U" if value else "0U"
     return str(int(value))
 
 

@@ -84,6 +84,14 @@ std::string bindName(const std::string& name, bool isType, bool hasLinkage, int 
   return irName;
 }
 
+std::string bindEnumerator(const std::string& name, int line) {
+  if (name.empty()) return name;
+  Scopes& held = scopes();
+  const std::string irName = held.body != nullptr ? freshName(name, line) : name + "@" + std::to_string(line);
+  held.stack.back()[name] = ScopedName{irName, false, nullptr};
+  return irName;
+}
+
 void bindBlockTypedef(const std::string& name, TObject* type) {
   if (!name.empty()) scopes().stack.back()[name] = ScopedName{name, true, type};
 }

@@ -62,11 +62,17 @@ bool inBlock();
 // the name is in sight or the function has a local of that name already.
 std::string bindName(const std::string& name, bool isType, bool hasLinkage, int line);
 
+// Binds an enumerator in the innermost scope, where it hides the names in
+// sight of its spelling. Its IR name "<name>@<line>" is that of no
+// declaration: a use of it is a variable that nothing gives a value (the
+// Parts declare no enumerator), never an object of the same spelling.
+std::string bindEnumerator(const std::string& name, int line);
+
 // Binds a typedef name of a block to the type it names (not owned).
 void bindBlockTypedef(const std::string& name, TObject* type);
 
 // What the innermost scope that binds the name binds it to; null when no
-// scope in sight does (an undeclared name, an enumerator).
+// scope in sight does (an undeclared name).
 const ScopedName* findName(const std::string& name);
 
 // The IR name of a name as written at this point: its binding's, else the

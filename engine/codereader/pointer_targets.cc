@@ -466,7 +466,16 @@ bool PointerResolver::keepsPointedToType(const ExpressionImpl* cast) const {
 ExpressionImpl* PointerResolver::normalForm(ExpressionImpl* access) {
   ExpressionImpl* operand = access->getOperand(0);
   ExpressionImpl* form = locationNormalForm(access, operand == nullptr ? nullptr : typeOf(operand));
-  if (form != access && rewriting_) copyTagsIfUntagged(form, codeTagHandler(), kStage, access);
+  if (form == access || !rewriting_) return form;
+  // "(&e[0])[i]" becomes a new "e[i]", which stands for the address as well:
+  // its tags name the line that set the pointer.
+  const bool indexesAddress = operand != nullptr && operand->getKind() == Kind::AddressOf &&
+                              access->getKind() == Kind::Subscript && form != operand->getOperand(0);
+  if (indexesAddress) {
+    copyTagsFromMany(form, codeTagHandler(), kStage, access, operand);
+  } else {
+    copyTagsIfUntagged(form, codeTagHandler(), kStage, access);
+  }
   return form;
 }
 

@@ -153,6 +153,45 @@ void translateWhile(norba::S_while& statement) {
   throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_SWITCH(currentLocationText()));
 }
 
+// Whether a case or default label lies in the statement or in one it holds,
+// a nested switch's own labels aside; every reading of an ambiguous
+// statement counts.
+bool holdsSwitchLabel(norba::Statement* statement) {
+  for (norba::Statement* reading = statement; reading != nullptr; reading = reading->ambiguity) {
+    switch (reading->kind()) {
+      case norba::Statement::S_CASE:
+      case norba::Statement::S_DEFAULT:
+      case norba::Statement::S_RANGECASE:
+        return true;
+      case norba::Statement::S_LABEL:
+        if (holdsSwitchLabel(reading->asS_label()->s)) return true;
+        break;
+      case norba::Statement::S_COMPOUND:
+        for (norba::OwnerTailListIter<norba::Statement> it(reading->asS_compound()->stmts); !it.isDone(); it.adv()) {
+          if (holdsSwitchLabel(it.data())) return true;
+        }
+        break;
+      case norba::Statement::S_IF:
+        if (holdsSwitchLabel(reading->asS_if()->thenBranch) || holdsSwitchLabel(reading->asS_if()->elseBranch)) {
+          return true;
+        }
+        break;
+      case norba::Statement::S_WHILE:
+        if (holdsSwitchLabel(reading->asS_while()->body)) return true;
+        break;
+      case norba::Statement::S_DOWHILE:
+        if (holdsSwitchLabel(reading->asS_doWhile()->body)) return true;
+        break;
+      case norba::Statement::S_FOR:
+        if (holdsSwitchLabel(reading->asS_for()->body)) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 // A switch becomes "if (v == c1) .. else if (v == c2 || v == c3) .. else ..":
 // labels written one under another share their code, each label's code is
 // closed by a break before the next label, and default comes last. Other
@@ -224,9 +263,13 @@ class SwitchTranslator {
   }
 
   // Code under an open label; code before the first label or after a break
-  // is never run.
+  // is never run, unless a label inside it is jumped to.
   void translateCode(norba::Statement* statement) {
-    if (openLabels_ == 1) translateStatement(statement);
+    if (openLabels_ == 1) {
+      translateStatement(statement);
+    } else if (holdsSwitchLabel(statement)) {
+      unsupportedSwitch();
+    }
   }
 
   void openLabel(norba::Statement* label) {

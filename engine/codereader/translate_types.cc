@@ -4,10 +4,12 @@
 #include <unordered_map>
 
 #include "engine/codereader/block_scopes.h"
+#include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_recorder.h"
+#include "engine/inspect/bz_code.h"
 #include "engine/inspect/errors.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
@@ -131,6 +133,7 @@ EnumType* translateEnumSpecifier(norba::TS_enumSpec* specifier) {
     value = e->expr != nullptr ? translateExpression(e->expr) : nextEnumeratorValue(value);
     const std::string name = e->name == nullptr ? "" : e->name;
     enumeration->addEnumerator(name, value);
+    bindEnumerator(name, makeSourceTag(e->loc)->getLine());
   }
   return enumeration;
 }

@@ -1,10 +1,14 @@
 #include "engine/codereader/translate_unit.h"
 
+#include <string>
+
 #include "engine/codereader/access_types.h"
 #include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
 #include "engine/codereader/member_accesses.h"
 #include "engine/codereader/pointer_targets.h"
+#include "engine/codereader/source_forms.h"
+#include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_statements.h"
 #include "engine/codereader/translate_types.h"
@@ -99,6 +103,10 @@ TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   resetBlockScopes();
   forgetReadOnlyParameters();
   recordUntranslatedInto(unit, nullptr);
+  for (const SourceFinding& finding : takeSourceFindings()) {
+    recordUntranslatedAt(finding.construct, finding.text,
+                         sourceTagFromText(finding.file + ":" + std::to_string(finding.line) + ":1"));
+  }
   if (root == nullptr) return unit;
   for (norba::OwnerTailListIter<norba::TopForm> it(root->topForms); !it.isDone(); it.adv()) {
     norba::TopForm* form = it.data();

@@ -136,6 +136,7 @@ std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
   failures += model.verifyStart(code->findFunction(model.getStartFunctionName()), "start");
   failures += model.verifyInit(code->findFunction(model.getInitFunctionName()), "init");
   failures += reportUntranslatedConstructs(*code);
+  if (const TranslationUnit* data = codeDataUnit()) failures += reportUntranslatedConstructs(*data);
   failures += reportUnsupportedForms(model);
   Profiler verificationEngine("VERIFICATION_ENGINE");
 

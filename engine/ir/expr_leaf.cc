@@ -79,7 +79,8 @@ void ExprConstImpl::inferType(SymbolTable*) { keepSetType(*this); }
 ExpressionImpl* ExprConstImpl::clone() const { return withTypesCopied(makeConst(value_, getType())); }
 
 bool ExprConstImpl::sameAttributes(const ExpressionImpl* other) const {
-  return nearlyEqualForType(value_, static_cast<const ExprConstImpl*>(other)->value_, getType());
+  return nearlyEqualForType(value_, static_cast<const ExprConstImpl*>(other)->value_,
+                            constantComparisonType(getType(), other->getType()));
 }
 
 // -- ExprConstVectorImpl
@@ -111,7 +112,8 @@ ExpressionImpl* ExprConstVectorImpl::clone() const {
 bool ExprConstVectorImpl::sameAttributes(const ExpressionImpl* other) const {
   const auto& theirs = static_cast<const ExprConstVectorImpl*>(other)->values_;
   if (theirs.size() != values_.size()) return false;
-  TObject* element = innermostElementType(getType());
+  const TObject* element = constantComparisonType(innermostElementType(getType()),
+                                                  innermostElementType(other->getType()));
   for (std::size_t i = 0; i < values_.size(); ++i) {
     if (!nearlyEqualForType(values_[i], theirs[i], element)) return false;
   }

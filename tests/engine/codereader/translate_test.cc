@@ -122,7 +122,8 @@ TEST(TranslateDeclarations, Initialisers) {
       {"int v[2][2] = {{1, 2}, {3, 4}};",
        "InitComp(InitComp(1.000000)InitComp(2.000000))InitComp(InitComp(3.000000)InitComp(4.000000))"},
       {"int w; int *v = &w;", "(unknown)(&(unknown)(w))"},
-      {"struct S { int a; } v = { .a = 1 };", "InitComp(unknown obj)"},
+      // An element without IR form leaves the variable without a value.
+      {"struct S { int a; } v = { .a = 1 };", "unknown obj"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(globalValue(c.source), c.value) << c.source;
@@ -477,12 +478,13 @@ TEST(CheckedReadings, ARejectedReadingThatDeclaredANameLeavesNoTrace) {
   EXPECT_EQ(typeCheckedStatement(statements[1]).failure, "there is no variable called `p'");
 }
 
+// An enumerator's use is a variable of the name "<name>@<line>" (block_scopes.h).
 TEST(TranslateDeclarations, EnumeratorsTakeTheValuesCGivesThem) {
   TranslationUnit* unit = translateSource("enum E { A, B, C = 5, D, E2 = C + 2, F } e;");
   EXPECT_EQ(declarations(unit->getGlobalScope()),
             std::vector<std::string>{"e: E { A : 0.000000 B : 1.000000 C : 5.000000 D : 6.000000 "
-                                     "E2 : (unknown)((unknown)(C) + (int32)(2.000000)) "
-                                     "F : (unknown)((unknown)(C) + (int32)(2.000000)) (unknown)(# + (int32)(1.000000)) }"});
+                                     "E2 : (unknown)((unknown)(C@#) + (int32)(2.000000)) "
+                                     "F : (unknown)((unknown)(C@#) + (int32)(2.000000)) (unknown)(# + (int32)(1.000000)) }"});
 }
 
 TEST(UntranslatedReport, EachRecordIsOneFailureRow) {

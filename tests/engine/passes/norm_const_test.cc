@@ -103,6 +103,27 @@ TEST(NormConst, PutsTheRecordedValuesInFrontLastFoundFirst) {
       << "a new node of a handled name gets its own assignment";
 }
 
+// A local, a nested block's local and a parameter of a global's name hide
+// the global: their values are the function's, not the data file's.
+TEST(NormConst, LeavesTheNamesTheFunctionDeclaresItselfAlone) {
+  DataGlobals globals;
+  SymbolTable* file = makeSymbolTable();
+  SymbolTable* parameters = makeSymbolTable();
+  parameters->setParent(file);
+  parameters->declare("Offset", doubleType());
+  Function f;
+  f.body->getScope().setParent(parameters);
+  f.body->getScope().declare("Gain", doubleType());
+  f.assign(makeVar("y"), makeBinary(makeVar("Gain"), makeVar("Offset"), Kind::Add));
+  StatCompImpl* block = makeStatComp();
+  block->getScope().declare("P", globals.structType);
+  block->append(makeStatExpr(makeAssign(makeVar("w"), makeVar("P"))));
+  f.body->append(block);
+  f.assign(makeVar("z"), makeVar("Unset"));
+  makeNormConst(f.body, globals.table, nullptr, nullptr)->run();
+  EXPECT_EQ(f.body->statements().size(), 3u) << f.text();
+}
+
 TEST(NormConst, AssignsANameUsedManyTimesOnceForItsFirstNode) {
   DataGlobals globals;
   Function f;
