@@ -332,6 +332,17 @@ delay = m.unit_delay("Unit Delay", gain.out(), "0.5")
 total = m.sum("Sum", u, delay.out())
 m.outport("Out1", total.out())
 
+m = package("library_calls", "Sixteen-element vectors zeroed and copied by the C library: the initialize "
+            "function zeroes the block signals and the states with memset, the step copies the output and the "
+            "state update with memcpy", step=True, initialize_signals=True)
+u = m.inport("In1", "double", 16)
+delay = m.unit_delay("Unit Delay", text="0", width=16)
+scaled = m.gain("Gain", u, "2")
+m.signal(scaled)
+total = m.sum("Sum", scaled.out(), delay.out())
+m.outport("Out1", total.out())
+m.connect(delay, 0, total.out())
+
 m = package("split_loops", "A sixteen-element output assembled from two eight-element gains, written by two "
             "loops over elements 0 to 7 and 8 to 15")
 low, high = m.inport("In1", "double", 8), m.inport("In2", "double", 8)

@@ -84,11 +84,16 @@ std::string bindName(const std::string& name, bool isType, bool hasLinkage, int 
   return irName;
 }
 
-std::string bindEnumerator(const std::string& name, int line) {
+std::string bindEnumerator(const std::string& name, int line, const std::int64_t* value) {
   if (name.empty()) return name;
   Scopes& held = scopes();
   const std::string irName = held.body != nullptr ? freshName(name, line) : name + "@" + std::to_string(line);
-  held.stack.back()[name] = ScopedName{irName, false, nullptr};
+  ScopedName bound{irName, false, nullptr};
+  if (value != nullptr) {
+    bound.hasValue = true;
+    bound.value = *value;
+  }
+  held.stack.back()[name] = bound;
   return irName;
 }
 

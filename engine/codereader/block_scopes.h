@@ -15,6 +15,7 @@
 #ifndef DORVA_ENGINE_CODEREADER_BLOCK_SCOPES_H
 #define DORVA_ENGINE_CODEREADER_BLOCK_SCOPES_H
 
+#include <cstdint>
 #include <string>
 
 namespace DVIR {
@@ -27,6 +28,9 @@ struct ScopedName {
   std::string irName;     // the name of its IR declaration and variables
   bool isType = false;    // a typedef name
   TObject* type = nullptr;  // what a typedef of a block names (factory-owned); null otherwise
+  // An enumerator whose value the translation could compute: that int.
+  bool hasValue = false;
+  std::int64_t value = 0;
 };
 
 // Starts the scopes of a new unit: file scope only.
@@ -63,10 +67,11 @@ bool inBlock();
 std::string bindName(const std::string& name, bool isType, bool hasLinkage, int line);
 
 // Binds an enumerator in the innermost scope, where it hides the names in
-// sight of its spelling. Its IR name "<name>@<line>" is that of no
-// declaration: a use of it is a variable that nothing gives a value (the
-// Parts declare no enumerator), never an object of the same spelling.
-std::string bindEnumerator(const std::string& name, int line);
+// sight of its spelling, with its value when known (`value` non-null). Its
+// IR name "<name>@<line>" is that of no declaration: a use of an enumerator
+// without a known value is a variable that nothing gives a value, never an
+// object of the same spelling.
+std::string bindEnumerator(const std::string& name, int line, const std::int64_t* value);
 
 // Binds a typedef name of a block to the type it names (not owned).
 void bindBlockTypedef(const std::string& name, TObject* type);

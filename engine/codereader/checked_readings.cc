@@ -20,6 +20,15 @@
 namespace DVIR {
 namespace {
 
+// The types, variables, classes and scopes of every check. The checked
+// statements keep pointing at them, and an environment made again checks the
+// same declarations again, meeting what the earlier checks left in the tree;
+// so they stay for the rest of the process, reachable from here.
+norba::TypeFactory& checkTypes() {
+  static auto* const types = new norba::ArenaTypeFactory;
+  return *types;
+}
+
 bool isContextForm(const norba::TopForm* form) {
   return form->isTF_decl() || form->isTF_func() || form->isTF_linkage() || form->isTF_one_linkage();
 }
@@ -39,11 +48,11 @@ std::string firstError(const norba::Env& env) {
 }
 
 // The environment of the questions, over the C rules with implicit int (the
-// options' initial settings) and a type factory of its own.
+// options' initial settings) and the checks' common type factory.
 struct CheckEnvironment {
   explicit CheckEnvironment(norba::TranslationUnit* unit) : env(norba::globalStringTable(), lang, types, unit) {}
 
-  norba::BasicTypeFactory types;
+  norba::TypeFactory& types = checkTypes();
   norba::LanguageOptions lang;
   norba::Env env;
 };

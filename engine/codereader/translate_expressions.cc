@@ -245,6 +245,11 @@ ExpressionImpl* translateSettled(norba::Expression* expression) {
     case E::E_VARIABLE: {
       const std::string name = nameText(expression->asE_variable()->name);
       if (name.empty()) return untranslatedExpression("qualified name", expression);
+      // An enumeration constant is an int of its value.
+      const ScopedName* bound = findName(name);
+      if (bound != nullptr && bound->hasValue) {
+        return makeConst(static_cast<double>(bound->value), builtInTypeFor(BuiltIn::Int32));
+      }
       return makeVar(irNameOf(name));
     }
     case E::E_BINARY:

@@ -174,6 +174,7 @@ bool BZModel::buildFunctions() {
     }
     modelTagHandler()->tagBlockFunctions(block);
   }
+  zeroAtStartUp();
   if (ovtTarget) outputBody_.append(&updateBody_);
   if (!notTopModel_) {
     initializeBody_.append(&startBody_);

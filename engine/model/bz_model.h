@@ -200,7 +200,9 @@ class BZModel : public Object {
   // The names of the interface's output and work-variable arguments; for
   // the output function of a model whose update function of its own reads
   // the block signals structure, its block I/O arguments too: what the
-  // output function leaves there is what the update computes with.
+  // output function leaves there is what the update computes with. The
+  // initialize function's block I/O arguments too: what it leaves there is
+  // the start-up state.
   std::vector<std::string> collectArgumentNames(const BZInterface* interface) const;
   // Per argument name, each model slice against the code slice of the same
   // access path; then the calls (matchFunctions). One failure per mismatch
@@ -263,6 +265,17 @@ class BZModel : public Object {
   // Whether the update is a function of its own whose interface has a block
   // I/O argument.
   bool updateReadsBlockSignals() const;
+  // Whether the initialize function is given the block signals structure,
+  // which it finds zeroed at start-up like the states.
+  bool initializeTakesBlockSignals() const;
+  // The initialize function runs once on zeroed memory: every block signal
+  // member it is given holds zero before its statements run. When it is
+  // given the block signals, each block's members are set to zero ahead of
+  // the initialize body (every scalar of them), tagged with the block, so
+  // that code that zeroes them there (a memset of the structure, an explicit
+  // zero) compares with that zero and code that writes them another value
+  // does not (start_up_zeros.cc).
+  void zeroAtStartUp();
   // A kind that the code information lacks while the model's body of it
   // leaves slices to compare: one failure with the "UNDEFINED" row, and the
   // slices recorded as not found. 0 when the body leaves nothing.

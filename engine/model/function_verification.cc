@@ -269,7 +269,8 @@ std::uint32_t BZModel::verifyInterface(BZInterface* interface, CFunction* code, 
 std::vector<std::string> BZModel::collectArgumentNames(const BZInterface* interface) const {
   std::vector<std::string> names;
   if (interface == nullptr) return names;
-  const bool blockSignals = interface == outputInterface_ && updateReadsBlockSignals();
+  const bool blockSignals = (interface == outputInterface_ && updateReadsBlockSignals()) ||
+                            (interface == initializeInterface_ && initializeTakesBlockSignals());
   for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
     if (interface->isOutputArgument(i) || interface->isDWorkArgument(i) ||
         (blockSignals && interface->isBlockIOArgument(i))) {
@@ -277,6 +278,12 @@ std::vector<std::string> BZModel::collectArgumentNames(const BZInterface* interf
     }
   }
   return names;
+}
+
+bool BZModel::initializeTakesBlockSignals() const {
+  return initializeInterface_ != nullptr && initializeInterface_->isDefined() &&
+         bindingInterface(CodeInfoRegistration) == initializeInterface_ &&
+         !initializeInterface_->blockIO().getDeclarations().empty();
 }
 
 bool BZModel::updateReadsBlockSignals() const {

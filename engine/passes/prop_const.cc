@@ -322,6 +322,12 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
     if (mode_ == PropagateAndFold) replaceInSlot(slot, foldExpression(expression));
     return;
   }
+  // An element of an array that was set to one number as a whole (a
+  // `memset` to 0 read as `X = 0`) is that number.
+  if (expression->getKind() == Kind::Subscript && isConstantExpr(expression->getOperand(0))) {
+    replaceInSlot(slot, expression->getOperand(0)->clone());
+    return;
+  }
   if (readsFindNoConstants()) return;
   const Held* found = readState(pathIdOf(identifierPathOf(expression)), states);
   if (found == nullptr || found->def.state != DefStatus::Const) return;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Inspects one example package and each of its mutants through the `dorva` runner both ways:
-with the speed shortcuts, and without them (the environment variable DORVA_NO_SHORTCUTS set;
+"""Inspects one example package and each of its variants and mutants through the `dorva` runner
+both ways: with the speed shortcuts, and without them (the environment variable DORVA_NO_SHORTCUTS set;
 engine/ir/speed_shortcuts.h lists them), each way once plainly and once with --verbose. The two
 ways must give the same result:
   - the same exit status and the same printed output;
@@ -184,14 +184,16 @@ def main():
     except Failure as failure:
         print("FAILED: " + str(failure))
         return 1
-    for label, mutant in [("package", None)] + [("mutant_" + m["name"], m) for m in package.mutants]:
+    changed = [("variant_" + v["name"], v) for v in package.variants] + [("mutant_" + m["name"], m)
+                                                                         for m in package.mutants]
+    for label, mutant in [("package", None)] + changed:
         try:
             check(runner, package, work, label, mutant)
         except Failure as failure:
             problems.append(str(failure))
     for problem in problems:
         print("FAILED: " + problem)
-    print("%s: %d mutants, %s" % (package.name, len(package.mutants),
+    print("%s: %d variants and mutants, %s" % (package.name, len(changed),
                                   "%d differ" % len(problems) if problems else "the same result both ways"))
     return 1 if problems else 0
 

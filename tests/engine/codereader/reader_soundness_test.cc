@@ -176,9 +176,9 @@ TEST(ReaderRule, EachBlockHasItsScope) {
       // "T *p = q;" with T a typedef name declares p; it is no product.
       {"{ typedef int T; T *p = &i; *p = 1; }", "(unknown)(&(unknown)(i)) (unknown)(p) = # (unknown)(i) = (int32)(1.000000)",
        {"p: pointer to int32"}},
-      // An enumerator hides a local of its spelling; its use is no object.
+      // An enumerator hides a local of its spelling; its use is its int.
       {"real_T K = 2.0;\n{\n enum { K = 3 };\n *y = K;\n}",
-       "(unknown)(K) = (double)(2.000000) (unknown)(*y) = (unknown)(K@#)", {"K: double"}},
+       "(unknown)(K) = (double)(2.000000) (unknown)(*y) = (int32)(3.000000)", {"K: double"}},
       // A block's typedef of a struct names the struct.
       {"{ typedef struct { real_T a; } L; L v; v.a = 1.0; *y = v.a; }",
        "(unknown)(v.a) = (double)(1.000000) (unknown)(*y) = (unknown)(v.a)", {"v: ENV(#) a : double"}},

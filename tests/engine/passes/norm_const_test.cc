@@ -306,6 +306,21 @@ TEST_F(ScalarizeConstTest, TheDataFileTakesTheFunctionsDeclarations) {
   EXPECT_EQ(f.valueOf(0)->getType(), codeType);
 }
 
+TEST_F(ScalarizeConstTest, TheConstantsOfTheFunctionsOwnFileHoldWithOrWithoutADataFile) {
+  SymbolTable* constants = makeSymbolTable();
+  constants->declare("k", doubleType());
+  constants->setValue("k", makeConst(3, doubleType()));
+  const std::pair<const char*, const char*> cases[] = {{"", "Gain = 2:f64; k = 3:f64; y = (k + Gain);"},
+                                                        {"TempDir", "k = 3:f64; y = (k + Gain);"}};
+  for (const auto& [leftOut, expected] : cases) {
+    resetCodeDataGlobals();
+    Function f;
+    f.assign(makeVar("y"), makeAdd(makeVar("k"), makeVar("Gain")));
+    makeScalarizeConst(f.body, f.scope, configuration(leftOut), nullptr, constants)->run();
+    EXPECT_EQ(f.text(), expected) << leftOut;
+  }
+}
+
 TEST_F(ScalarizeConstTest, WithoutAReaderNothingIsRead) {
   setCodeDataFileReader(nullptr);
   Function f;
