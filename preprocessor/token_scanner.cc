@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "preprocessor/diagnostics.h"
 #include "preprocessor/encoding.h"
@@ -586,17 +587,20 @@ int readExpandedToken(int c, bool diagnose) {
     int type = scan_token(c, &out, workBuffer + kWorkBufferSize - 1);
     MacroDefinition* def = (type == kTokenName && fromFile) ? lookupMacroCall() : nullptr;
     if (def == nullptr) return type;
+    // Expanding __FILE__ may install its definition anew and free this one.
+    const std::string name = def->name;
     bool pragmaSeen = false;
     char* end = expandMacro(def, expansion, expansion + kOutputLineSize - 1, run.sourceLine, 0, &pragmaSeen);
     *end = '\0';
+    def = lookupMacro(name.c_str());
     if (pragmaSeen) reportError("_Pragma operator found in directive line");
-    if (diagnose && warnClass(kWarnMost)) checkExpandedOperatorNames(def->name, expansion);
-    pushText(expansion, def->name);
+    if (diagnose && warnClass(kWarnMost)) checkExpandedOperatorNames(name.c_str(), expansion);
+    pushText(expansion, name.c_str());
     c = skipBlanks();
     const bool empty = expansion[std::strspn(expansion, " \t")] == '\0';
     if (empty && run.macroCallLine != -1 && warnClass(kWarnMost)) {
-      reportWarning("Macro \"%s\" is expanded to 0 token", def->name);
-      if (!options.noSourceLine) printMacroDefinition("    macro", def, false, true, ERR);
+      reportWarning("Macro \"%s\" is expanded to 0 token", name.c_str());
+      if (!options.noSourceLine && def != nullptr) printMacroDefinition("    macro", def, false, true, ERR);
     }
   }
 }

@@ -9,20 +9,29 @@
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/symbol_table.h"
 
 namespace DVIR {
 namespace {
 
-std::map<const FunctionType*, std::vector<bool>> readOnlyParameters;
+// Which parameters of each function type met point to const.
+struct ReadOnlyParameters : InspectionContext::Part {
+  std::map<const FunctionType*, std::vector<bool>> byFunction;
+};
+
+std::map<const FunctionType*, std::vector<bool>>& readOnlyParameters() {
+  return inspectionContext().part<ReadOnlyParameters>().byFunction;
+}
 
 // Typedef chains are short; the bound only guards against a name that
 // names itself through others.
 constexpr int kNameSteps = 32;
 
 TObject* declaredType(const std::string& name) {
-  if (currentDeclarationScope == nullptr) return nullptr;
-  return dynamic_cast<TObject*>(currentDeclarationScope->lookup(name));
+  SymbolTable* scope = currentDeclarationScope();
+  if (scope == nullptr) return nullptr;
+  return dynamic_cast<TObject*>(scope->lookup(name));
 }
 
 // The element of an array or the pointee of a pointer; null for others.
@@ -116,10 +125,10 @@ bool mayBeAddress(ExpressionImpl* expression) {
 }
 
 void noteReadOnlyParameters(const FunctionType* function, std::vector<bool> readOnly) {
-  readOnlyParameters[function] = std::move(readOnly);
+  readOnlyParameters()[function] = std::move(readOnly);
 }
 
-void forgetReadOnlyParameters() { readOnlyParameters.clear(); }
+void forgetReadOnlyParameters() { readOnlyParameters().clear(); }
 
 std::vector<ExpressionImpl*> writableArguments(ExpressionImpl* call) {
   std::vector<ExpressionImpl*> writable;
@@ -128,8 +137,9 @@ std::vector<ExpressionImpl*> writableArguments(ExpressionImpl* call) {
   const std::string callee = call->getKind() == Kind::Func ? static_cast<ExprFuncImpl*>(call)->getCalleeName()
                                                            : static_cast<ExprBZFuncImpl*>(call)->getName();
   if (auto* declared = dynamic_cast<FunctionType*>(declaredType(callee))) {
-    const auto found = readOnlyParameters.find(declared);
-    if (found != readOnlyParameters.end()) readOnly = &found->second;
+    const auto& byFunction = readOnlyParameters();
+    const auto found = byFunction.find(declared);
+    if (found != byFunction.end()) readOnly = &found->second;
   }
   for (std::size_t i = 0; i < call->getOperandCount(); ++i) {
     const bool pointsToConst = readOnly != nullptr && i < readOnly->size() && (*readOnly)[i];

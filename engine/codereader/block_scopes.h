@@ -9,8 +9,9 @@
 // themselves. A typedef of a block is no IR declaration: its scope keeps the
 // type it names.
 //
-// The state is process-wide, like the rest of the translation's state
-// (translate_unit.h): two translations must not overlap.
+// The state belongs to the inspection (engine/ir/inspection_context.h), like
+// the rest of the translation's state (translate_unit.h): two translations
+// of one inspection must not overlap.
 #ifndef DORVA_ENGINE_CODEREADER_BLOCK_SCOPES_H
 #define DORVA_ENGINE_CODEREADER_BLOCK_SCOPES_H
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ir/inspection_context.h"
 #include "frontend/ast/syntax_tree.h"
 #include "frontend/base/exceptions.h"
 #include "frontend/base/string_intern_table.h"
@@ -284,11 +285,17 @@ class CheckContext {
   std::string functionFailure_;
 };
 
-std::unique_ptr<CheckContext> activeContext;
+// The context of the translation in progress, kept by the inspection.
+struct ActiveCheckContext : InspectionContext::Part {
+  std::unique_ptr<CheckContext> context;
+};
+
+std::unique_ptr<CheckContext>& activeContext() { return inspectionContext().part<ActiveCheckContext>().context; }
 
 CheckContext& context() {
-  if (activeContext == nullptr) activeContext = std::make_unique<CheckContext>(nullptr);
-  return *activeContext;
+  std::unique_ptr<CheckContext>& active = activeContext();
+  if (active == nullptr) active = std::make_unique<CheckContext>(nullptr);
+  return *active;
 }
 
 // Runs the question in the prepared environment; answers its failure, if any.
@@ -311,10 +318,10 @@ CheckedReading<Node> ask(Node* question, Ask asking) {
 }  // namespace
 
 CheckContextScope::CheckContextScope(norba::TranslationUnit* root) {
-  activeContext = std::make_unique<CheckContext>(root);
+  activeContext() = std::make_unique<CheckContext>(root);
 }
 
-CheckContextScope::~CheckContextScope() { activeContext.reset(); }
+CheckContextScope::~CheckContextScope() { activeContext().reset(); }
 
 void enterCheckedForm(norba::TopForm* form, norba::Function* function) { context().enterForm(form, function); }
 

@@ -6,6 +6,7 @@
 #include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/translate_unit.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/translation_unit.h"
 #include "engine/passes/scalarize_const.h"
@@ -15,7 +16,11 @@
 namespace DVIR {
 namespace {
 
-const TranslationUnit* lastDataUnit = nullptr;
+struct LastDataUnit : InspectionContext::Part {
+  const TranslationUnit* unit = nullptr;
+};
+
+const TranslationUnit*& lastDataUnit() { return inspectionContext().part<LastDataUnit>().unit; }
 
 // The names the file defines with internal linkage ("static"): another file
 // cannot reach them, so a name of the model's code never means one of them.
@@ -55,13 +60,13 @@ SymbolTable* readCodeDataFile(const CodeDataFile& file) {
   }
   TranslationUnit* unit = translateTranslationUnit(syntaxTreeRoot());
   if (unit == nullptr) return nullptr;
-  lastDataUnit = unit;
+  lastDataUnit() = unit;
   return externalScope(*unit, internalNames(syntaxTreeRoot()));
 }
 
-const TranslationUnit* codeDataUnit() { return lastDataUnit; }
+const TranslationUnit* codeDataUnit() { return lastDataUnit(); }
 
-void forgetCodeDataUnit() { lastDataUnit = nullptr; }
+void forgetCodeDataUnit() { lastDataUnit() = nullptr; }
 
 void installCodeDataFileReader() { setCodeDataFileReader(readCodeDataFile); }
 

@@ -18,9 +18,10 @@ struct CodeDataFile;
 // "static" are left out: the model's code cannot reach those objects.
 SymbolTable* readCodeDataFile(const CodeDataFile& file);
 
-// The translation of the file that readCodeDataFile read last, with the
-// constructs it could not translate (untranslated_report.h); null before a
-// read and after forgetCodeDataUnit (at the start of an inspection).
+// The translation of the file that readCodeDataFile read last in the
+// inspection (engine/ir/inspection_context.h), with the constructs it could
+// not translate (untranslated_report.h); null before a read and after
+// forgetCodeDataUnit.
 const TranslationUnit* codeDataUnit();
 void forgetCodeDataUnit();
 

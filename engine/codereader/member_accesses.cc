@@ -9,6 +9,7 @@
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/lvalue_paths.h"
 
 namespace DVIR {
@@ -20,7 +21,13 @@ namespace {
 const char* const kThroughPointer = "*";
 
 // The member each object of a union type was first used through.
-std::map<const AggregateType*, std::map<std::string, std::string>> unionMembers;
+using UnionMemberMap = std::map<const AggregateType*, std::map<std::string, std::string>>;
+
+struct UnionMembers : InspectionContext::Part {
+  UnionMemberMap first;
+};
+
+UnionMemberMap& unionMembers() { return inspectionContext().part<UnionMembers>().first; }
 
 // Whether the access reaches its object through a pointer: an arrow, a
 // dereference, or an element of a pointer on the way to the root variable.
@@ -49,7 +56,7 @@ bool reachedThroughPointer(ExpressionImpl* access) {
 // Whether the object, or an object either use may have reached through a
 // pointer, was first used through another member of the union type.
 bool usedThroughAnotherMember(const AggregateType* aggregate, const std::string& object, const std::string& field) {
-  for (const auto& [used, member] : unionMembers[aggregate]) {
+  for (const auto& [used, member] : unionMembers()[aggregate]) {
     const bool sameObject = used == object || used == kThroughPointer || object == kThroughPointer;
     if (sameObject && member != field) return true;
   }
@@ -58,7 +65,7 @@ bool usedThroughAnotherMember(const AggregateType* aggregate, const std::string&
 
 }  // namespace
 
-void resetMemberAccesses() { unionMembers.clear(); }
+void resetMemberAccesses() { unionMembers().clear(); }
 
 void noteMemberAccess(ExpressionImpl* access, const norba::Expression* source) {
   if (!translatingFunction()) return;
@@ -74,7 +81,7 @@ void noteMemberAccess(ExpressionImpl* access, const norba::Expression* source) {
   if (usedThroughAnotherMember(aggregate, object, field)) {
     recordUntranslated("union read or written through a second member", sourceText(source));
   }
-  unionMembers[aggregate].emplace(object, field);
+  unionMembers()[aggregate].emplace(object, field);
 }
 
 }  // namespace DVIR

@@ -22,6 +22,7 @@
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
@@ -33,7 +34,12 @@ namespace {
 // The assignments one call may become, as for a local's initialiser.
 constexpr std::size_t kMaxAssignments = 65536;
 
-std::set<std::string> definedFunctions;
+// The functions the unit in translation defines, kept by the inspection.
+struct DefinedFunctions : InspectionContext::Part {
+  std::set<std::string> names;
+};
+
+std::set<std::string>& definedFunctions() { return inspectionContext().part<DefinedFunctions>().names; }
 
 enum class MemoryFunction { None, Set, Copy };
 
@@ -58,12 +64,12 @@ MemoryFunction memoryFunctionOf(norba::E_funCall& call) {
   norba::Expression* callee = call.func == nullptr ? nullptr : call.func->skipGroups();
   if (callee == nullptr || callee->ambiguity != nullptr || !callee->isE_variable()) return MemoryFunction::None;
   const std::string name = nameText(callee->asE_variable()->name);
-  if ((name != "memset" && name != "memcpy") || definedFunctions.count(name) != 0) return MemoryFunction::None;
+  if ((name != "memset" && name != "memcpy") || definedFunctions().count(name) != 0) return MemoryFunction::None;
   // A name in sight that is not a function (a local, an object) is called
   // as what it is.
   if (irNameOf(name) != name) return MemoryFunction::None;
-  if (currentDeclarationScope != nullptr) {
-    auto* declared = dynamic_cast<TObject*>(currentDeclarationScope->lookup(name));
+  if (SymbolTable* scope = currentDeclarationScope()) {
+    auto* declared = dynamic_cast<TObject*>(scope->lookup(name));
     if (declared != nullptr && !declared->isFunction()) return MemoryFunction::None;
   }
   return name == "memset" ? MemoryFunction::Set : MemoryFunction::Copy;
@@ -463,14 +469,15 @@ const char* readCall(MemoryFunction function, const std::vector<norba::Expressio
 }  // namespace
 
 void noteDefinedFunctions(norba::TranslationUnit* root) {
-  definedFunctions.clear();
+  std::set<std::string>& defined = definedFunctions();
+  defined.clear();
   if (root == nullptr) return;
   for (norba::OwnerTailListIter<norba::TopForm> it(root->topForms); !it.isDone(); it.adv()) {
     norba::TopForm* form = it.data();
     if (!form->isTF_func()) continue;
     norba::Declarator* declarator = form->asTF_func()->f->nameAndParams;
     if (declarator != nullptr && declarator->decl != nullptr) {
-      definedFunctions.insert(nameText(declarator->decl->getDeclaredName()));
+      defined.insert(nameText(declarator->decl->getDeclaredName()));
     }
   }
 }

@@ -6,10 +6,17 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/ir/inspection_context.h"
+
 namespace DVIR {
 namespace {
 
-std::vector<SourceFinding> pending;
+// The findings noted and not yet taken, kept by the inspection.
+struct PendingFindings : InspectionContext::Part {
+  std::vector<SourceFinding> findings;
+};
+
+std::vector<SourceFinding>& pendingFindings() { return inspectionContext().part<PendingFindings>().findings; }
 
 // The attribute words that run a function without a call, let another
 // definition take this one's place, or give a name to another object.
@@ -227,6 +234,7 @@ std::vector<SourceFinding> runningFormsIn(const std::string& text, const std::st
 
 void noteSourceFindings(const std::string& source, const quop::IncludedFileList& files,
                         const std::string& preprocessed) {
+  std::vector<SourceFinding>& pending = pendingFindings();
   pending.clear();
   std::vector<std::string> read{source};
   read.insert(read.end(), files.begin(), files.end());
@@ -242,6 +250,6 @@ void noteSourceFindings(const std::string& source, const quop::IncludedFileList&
   for (SourceFinding& finding : runningFormsIn(text, source)) pending.push_back(std::move(finding));
 }
 
-std::vector<SourceFinding> takeSourceFindings() { return std::exchange(pending, {}); }
+std::vector<SourceFinding> takeSourceFindings() { return std::exchange(pendingFindings(), {}); }
 
 }  // namespace DVIR

@@ -21,8 +21,9 @@
 // untranslated construct of file scope at its file and line, so that code
 // holding one never passes.
 //
-// The pending findings are process-wide, like the rest of the translation's
-// state: two parses must not overlap.
+// The pending findings belong to the inspection
+// (engine/ir/inspection_context.h), like the rest of the translation's
+// state: two parses of one inspection must not overlap.
 #ifndef DORVA_ENGINE_CODEREADER_SOURCE_FORMS_H
 #define DORVA_ENGINE_CODEREADER_SOURCE_FORMS_H
 

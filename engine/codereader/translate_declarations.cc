@@ -35,7 +35,7 @@ bool renamesTagToItself(const TObject* type, const std::string& name, unsigned f
 // their names, parameters and members do not.
 std::string boundName(const std::string& name, const norba::D_name& declarator, const TObject* type,
                       const SymbolTable* table, unsigned flags) {
-  if (table != currentDeclarationScope) return name;
+  if (table != currentDeclarationScope()) return name;
   const bool hasLinkage = (flags & norba::DF_EXTERN) != 0 || type->isFunction();
   return bindName(name, (flags & norba::DF_TYPEDEF) != 0, hasLinkage, makeSourceTag(declarator.loc)->getLine());
 }
@@ -61,7 +61,7 @@ void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* t
                  unsigned flags) {
   const std::string written = nameText(declarator->name);
   if (renamesTagToItself(type, written, flags)) return;
-  if ((flags & norba::DF_TYPEDEF) != 0 && table == currentDeclarationScope && inBlock()) {
+  if ((flags & norba::DF_TYPEDEF) != 0 && table == currentDeclarationScope() && inBlock()) {
     bindBlockTypedef(written, type);
     return;
   }
@@ -70,7 +70,7 @@ void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* t
   if (init == nullptr || init->isIN_ctor()) return;
   // A local's initialiser runs each time its declaration is reached; a
   // file-scope one gives the variable's value.
-  if (table == currentDeclarationScope && inBlock()) {
+  if (table == currentDeclarationScope() && inBlock()) {
     assignLocalInitialiser(name, type, init, declarator->loc);
   } else if (ExpressionImpl* value = translateInitializer(init); isWholeValue(value) && bracesFollowType(init, type)) {
     table->setValue(name, value);
@@ -98,7 +98,7 @@ bool pointsToConst(const norba::ASTTypeId& param) {
 // functions have no form for; a constant one is the same at every call.
 void recordStaticLocal(const norba::Declaration& declaration, const norba::Declarator& declarator,
                        const SymbolTable* table) {
-  if (table != currentDeclarationScope || !inBlock() || (declaration.dflags & norba::DF_STATIC) == 0) return;
+  if (table != currentDeclarationScope() || !inBlock() || (declaration.dflags & norba::DF_STATIC) == 0) return;
   if (declaration.spec != nullptr && (declaration.spec->cv & norba::CV_CONST) != 0) return;
   if (declarator.decl == nullptr || declarator.decl->innermostIsFunctionDeclarator()) return;
   ConstructLocation at(declarator.decl->loc);

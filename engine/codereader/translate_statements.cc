@@ -22,6 +22,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/verbose.h"
@@ -47,7 +48,11 @@ class TranslatedBlock {
 
 // The bare return that ends the body being translated: it returns where the
 // body ends anyway, so it needs no IR form. Null when the body ends otherwise.
-const norba::Statement* endingReturn = nullptr;
+struct EndingReturn : InspectionContext::Part {
+  const norba::Statement* statement = nullptr;
+};
+
+const norba::Statement*& endingReturn() { return inspectionContext().part<EndingReturn>().statement; }
 
 // The expression of a condition's expression reading; null for an absent
 // condition and for one written as a declaration.
@@ -438,7 +443,7 @@ norba::Expression* discardedOperand(norba::Expression* expression) {
 }
 
 void translateReturn(norba::S_return& statement) {
-  if (&statement == endingReturn) return;
+  if (&statement == endingReturn()) return;
   norba::Expression* value = statement.expr == nullptr ? nullptr : statement.expr->expr;
   recordUntranslated("return", sourceText(value));
 }
@@ -503,7 +508,7 @@ void translateStatementForm(norba::Statement& statement) {
       break;
     }
     case norba::Statement::S_DECL:
-      translateDeclaration(statement.asS_decl()->decl, currentDeclarationScope);
+      translateDeclaration(statement.asS_decl()->decl, currentDeclarationScope());
       noteCheckedLocalDeclaration(statement.asS_decl()->decl);
       break;
     case norba::Statement::S_EXPR: {
@@ -560,9 +565,9 @@ void translateFunctionBody(norba::Statement* body) {
   }
   const bool bareReturn = last != nullptr && last->ambiguity == nullptr && last->isS_return() &&
                           last->asS_returnC()->expr == nullptr;
-  endingReturn = bareReturn ? last : nullptr;
+  endingReturn() = bareReturn ? last : nullptr;
   translateStatement(body);
-  endingReturn = nullptr;
+  endingReturn() = nullptr;
 }
 
 }  // namespace DVIR

@@ -113,8 +113,8 @@ bool enumeratorInt(const ExpressionImpl* value, std::int64_t& result) {
 // cast, a declaration); other names stay names until CFunction resolves
 // them.
 TObject* namedType(const std::string& name) {
-  if (currentDeclarationScope != nullptr) {
-    auto* declared = dynamic_cast<TObject*>(currentDeclarationScope->lookup(name));
+  if (SymbolTable* scope = currentDeclarationScope()) {
+    auto* declared = dynamic_cast<TObject*>(scope->lookup(name));
     if (declared != nullptr && declared->isBuildIn()) return declared;
   }
   return makeNamedType(name, nullptr);

@@ -16,6 +16,7 @@
 #include "engine/codereader/untranslated_recorder.h"
 #include "engine/ir/block_stack.h"
 #include "engine/ir/cfunction.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/translation_unit.h"
@@ -23,12 +24,14 @@
 
 namespace DVIR {
 
-SymbolTable* currentDeclarationScope = nullptr;
-
 namespace {
 
-// After a failed body, closes what the body left open, so that the process-wide
-// stacks do not lead the next translation into this unit.
+struct DeclarationScope : InspectionContext::Part {
+  SymbolTable* table = nullptr;
+};
+
+// After a failed body, closes what the body left open, so that the
+// inspection's stacks do not lead the next translation into this unit.
 void closeOpenStatements(std::size_t depth) {
   while (blockStackDepth() > depth) {
     if (dynamic_cast<StatIfImpl*>(blockStackTop()) != nullptr) {
@@ -58,7 +61,7 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   unit.append(function);
   FunctionRecording recording(unit, function);
   // The return and parameter types name what file scope declares.
-  currentDeclarationScope = &unit.getGlobalScope();
+  setCurrentDeclarationScope(&unit.getGlobalScope());
   TObject* returnType = translateTypeSpecifier(definition.retspec);
   norba::Declarator* nameAndParams = definition.nameAndParams;
   translateDeclarator(nameAndParams->decl, nameAndParams->init, returnType, &function->getScope(), 0);
@@ -73,7 +76,7 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
     body.setParent(&unit.getGlobalScope());
   }
   function->resolveTypes();
-  currentDeclarationScope = &body;
+  setCurrentDeclarationScope(&body);
   resetMemberAccesses();
   const std::size_t depth = blockStackDepth();
   blockStackPush(&function->getBody());
@@ -119,6 +122,10 @@ void noteFileConstants(const norba::Declaration& declaration, TranslationUnit& u
 
 }  // namespace
 
+SymbolTable* currentDeclarationScope() { return inspectionContext().part<DeclarationScope>().table; }
+
+void setCurrentDeclarationScope(SymbolTable* scope) { inspectionContext().part<DeclarationScope>().table = scope; }
+
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   TranslationUnit* unit = makeTranslationUnit();
   CheckContextScope checking(root);
@@ -136,8 +143,8 @@ TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
     enterCheckedForm(form, form->isTF_func() ? form->asTF_func()->f : nullptr);
     if (form->isTF_decl()) {
       ConstructLocation at(form->loc);
-      currentDeclarationScope = &unit->getGlobalScope();
-      translateDeclaration(form->asTF_decl()->decl, currentDeclarationScope);
+      setCurrentDeclarationScope(&unit->getGlobalScope());
+      translateDeclaration(form->asTF_decl()->decl, &unit->getGlobalScope());
       noteFileConstants(*form->asTF_decl()->decl, *unit);
     } else if (form->isTF_func()) {
       translateFunction(*form->asTF_func()->f, *unit);

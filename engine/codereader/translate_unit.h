@@ -4,8 +4,9 @@
 // translate_declarations.h, types in translate_types.h, statements in
 // translate_statements.h and expressions in translate_expressions.h.
 //
-// The translation uses process-wide state (currentDeclarationScope, the block
-// stack of engine/ir/block_stack.h): two translations must not overlap.
+// The translation keeps its state in the inspection's context
+// (engine/ir/inspection_context.h: currentDeclarationScope, the block stack
+// of engine/ir/block_stack.h): two translations must not overlap.
 #ifndef DORVA_ENGINE_CODEREADER_TRANSLATE_UNIT_H
 #define DORVA_ENGINE_CODEREADER_TRANSLATE_UNIT_H
 
@@ -23,8 +24,10 @@ class TranslationUnit;
 
 // The table that receives the declarations met as statements: the global
 // table before each file-scope declaration, the body's table before each
-// function body. Not reset when a translation ends; not owned.
-extern SymbolTable* currentDeclarationScope;
+// function body. Not reset when a translation ends; null before the first
+// of the inspection; not owned.
+SymbolTable* currentDeclarationScope();
+void setCurrentDeclarationScope(SymbolTable* scope);
 
 // A new factory-owned code root for the syntax tree. Forms other than
 // declarations and function definitions (templates, linkage blocks, asm,

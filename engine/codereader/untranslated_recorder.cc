@@ -7,6 +7,7 @@
 #include "engine/inspect/bz_code.h"
 #include "engine/ir/cfunction.h"
 #include "engine/ir/expr_leaf.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/translation_unit.h"
 #include "engine/ir/verbose.h"
 #include "frontend/ast/syntax_tree.h"
@@ -15,9 +16,14 @@
 namespace DVIR {
 namespace {
 
-TranslationUnit* recordingUnit = nullptr;
-CFunction* recordingFunction = nullptr;
-norba::SourceLocation currentLocation = norba::LOC_UNKNOWN;
+// Where records go, and the location they carry.
+struct RecordingTarget : InspectionContext::Part {
+  TranslationUnit* unit = nullptr;
+  CFunction* function = nullptr;
+  norba::SourceLocation location = norba::LOC_UNKNOWN;
+};
+
+RecordingTarget& target() { return inspectionContext().part<RecordingTarget>(); }
 
 // The front end's print of the expression; empty when the print needs what
 // only type checking gives (the types of casts and sizeof).
@@ -37,22 +43,22 @@ std::string printedText(const norba::Expression& source) {
 }  // namespace
 
 void recordUntranslatedInto(TranslationUnit* unit, CFunction* function) {
-  recordingUnit = unit;
-  recordingFunction = function;
+  target().unit = unit;
+  target().function = function;
 }
 
-bool translatingFunction() { return recordingFunction != nullptr; }
+bool translatingFunction() { return target().function != nullptr; }
 
-ConstructLocation::ConstructLocation(norba::SourceLocation location) : previous_(currentLocation) {
-  currentLocation = location;
+ConstructLocation::ConstructLocation(norba::SourceLocation location) : previous_(target().location) {
+  target().location = location;
 }
 
-ConstructLocation::~ConstructLocation() { currentLocation = previous_; }
+ConstructLocation::~ConstructLocation() { target().location = previous_; }
 
-norba::SourceLocation currentConstructLocation() { return currentLocation; }
+norba::SourceLocation currentConstructLocation() { return target().location; }
 
 std::string currentLocationText() {
-  const BZCode* where = makeSourceTag(currentLocation);
+  const BZCode* where = makeSourceTag(target().location);
   return where->getFileName() + ":" + std::to_string(where->getLine());
 }
 
@@ -65,16 +71,17 @@ void recordUntranslated(const std::string& construct, const std::string& text) {
 }
 
 void recordUntranslatedAt(const std::string& construct, const std::string& text, const BZCode* line) {
-  const BZCode* where = line != nullptr ? line : makeSourceTag(currentLocation);
+  const RecordingTarget& into = target();
+  const BZCode* where = line != nullptr ? line : makeSourceTag(into.location);
   UntranslatedConstruct record{construct, text, where->getFileName(), where->getLine(), where};
   if (verboseFlag) {
-    const std::string holder = recordingFunction != nullptr ? recordingFunction->getName() : "file scope";
+    const std::string holder = into.function != nullptr ? into.function->getName() : "file scope";
     std::cout << "warning: " << describeUntranslated(holder, record) << std::endl;
   }
-  if (recordingFunction != nullptr) {
-    recordingFunction->addUntranslated(std::move(record));
-  } else if (recordingUnit != nullptr) {
-    recordingUnit->addUntranslated(std::move(record));
+  if (into.function != nullptr) {
+    into.function->addUntranslated(std::move(record));
+  } else if (into.unit != nullptr) {
+    into.unit->addUntranslated(std::move(record));
   }
 }
 

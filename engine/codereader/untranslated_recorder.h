@@ -4,8 +4,9 @@
 // location of the statement or declaration being translated. The report of
 // the records as inspection failures is untranslated_report.h.
 //
-// The state is process-wide, like the rest of the translation's state
-// (translate_unit.h): two translations must not overlap.
+// The state belongs to the inspection (engine/ir/inspection_context.h), like
+// the rest of the translation's state (translate_unit.h): two translations
+// of one inspection must not overlap.
 #ifndef DORVA_ENGINE_CODEREADER_UNTRANSLATED_RECORDER_H
 #define DORVA_ENGINE_CODEREADER_UNTRANSLATED_RECORDER_H
 

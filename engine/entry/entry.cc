@@ -10,22 +10,20 @@
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_report.h"
-#include "engine/inspect/bz_code.h"
 #include "engine/inspect/configuration_access.h"
-#include "engine/inspect/dump_files.h"
 #include "engine/inspect/errors.h"
 #include "engine/inspect/host_evaluator.h"
 #include "engine/inspect/model_configuration.h"
 #include "engine/inspect/profiler.h"
 #include "engine/inspect/report_data.h"
 #include "engine/inspect/result_tables.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/ir_error.h"
 #include "engine/ir/translation_unit.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/model/interface_registry.h"
 #include "engine/model/unsupported_forms.h"
-#include "engine/passes/scalarize_const.h"
 #include "engine/tags/tag_handler.h"
 #include "frontend/base/exceptions.h"
 #include "host/include/bzsv.h"
@@ -68,7 +66,9 @@ InspectionOptions readOptions(const qzArray* configuration) {
 }
 
 // Each inspection starts from a clean state: nothing of an earlier inspection
-// in the same load reaches this one's result file.
+// in the same load reaches this one's result file. The working state of the
+// reading, the building and the passes lives in the inspection's context;
+// these are the services that last for the load.
 void resetInspectionState() {
   ResultTableStore::instance().clear();
   if (ReportData* report = ReportData::instance()) report->reset();
@@ -76,10 +76,6 @@ void resetInspectionState() {
   quop::resetTypesHeaderRewrite();
   resetTagHandlers();
   releaseSyntaxTrees();
-  resetDumpStems();
-  resetCodeDataGlobals();
-  forgetCodeDataUnit();
-  resetMissingCodeLocation();
 }
 
 // Lets go of the syntax trees when the inspection ends, however it ends: the
@@ -182,6 +178,8 @@ void recordFailure(const zb::except::IUserException& exception, const Inspection
 
 std::uint32_t inspect(qzArray* arguments) {
   const InspectionOptions options = readOptions(arguments);
+  // Dropped when the inspection ends, after the syntax trees.
+  const InspectionContext context;
   resetInspectionState();
   declareStandardResultTables();
   verboseFlag = options.verbose ? 1 : 0;

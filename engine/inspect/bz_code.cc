@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/ir/factory.h"
+#include "engine/ir/inspection_context.h"
 
 namespace DVIR {
 
@@ -20,15 +21,20 @@ BZCode* makeMissingCodeLocation() { return Factory::instance()->createBZCode(-1,
 
 namespace {
 
-BZCode* inspectionPlaceholder = nullptr;
+struct MissingCodeLocation : InspectionContext::Part {
+  BZCode* placeholder = nullptr;
+};
+
+BZCode*& inspectionPlaceholder() { return inspectionContext().part<MissingCodeLocation>().placeholder; }
 
 }  // namespace
 
 BZCode* missingCodeLocation() {
-  if (inspectionPlaceholder == nullptr) inspectionPlaceholder = makeMissingCodeLocation();
-  return inspectionPlaceholder;
+  BZCode*& placeholder = inspectionPlaceholder();
+  if (placeholder == nullptr) placeholder = makeMissingCodeLocation();
+  return placeholder;
 }
 
-void resetMissingCodeLocation() { inspectionPlaceholder = nullptr; }
+void resetMissingCodeLocation() { inspectionPlaceholder() = nullptr; }
 
 }  // namespace DVIR

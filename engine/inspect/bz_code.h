@@ -40,7 +40,7 @@ BZCode* makeMissingCodeLocation();
 // Null only when the factory cannot make it.
 BZCode* missingCodeLocation();
 
-// Forgets the placeholder (the start of an inspection).
+// Forgets the placeholder of the current context (inspection_context.h).
 void resetMissingCodeLocation();
 
 }  // namespace DVIR

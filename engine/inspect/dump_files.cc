@@ -2,16 +2,19 @@
 
 #include <set>
 
+#include "engine/ir/inspection_context.h"
+
 namespace DVIR {
 
 namespace {
 
 constexpr std::size_t kMaxStemBytes = 200;
 
-std::set<std::string>& reservedStems() {
-  static std::set<std::string> stems;
-  return stems;
-}
+struct ReservedStems : InspectionContext::Part {
+  std::set<std::string> stems;
+};
+
+std::set<std::string>& reservedStems() { return inspectionContext().part<ReservedStems>().stems; }
 
 bool isPlain(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

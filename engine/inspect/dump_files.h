@@ -2,7 +2,8 @@
 // current directory (the transform driver's step dumps, the verifier's graphs
 // of compared slices). The names are built from driver, pass and slice names,
 // and so from model and code text: they are made safe before use, and a
-// name is handed out once per inspection, so no dump overwrites another.
+// name is handed out once per inspection (inspection_context.h), so no dump
+// overwrites another.
 #ifndef DORVA_ENGINE_INSPECT_DUMP_FILES_H
 #define DORVA_ENGINE_INSPECT_DUMP_FILES_H
 
@@ -20,7 +21,7 @@ std::string safeFileStem(const std::string& text);
 // The caller appends its extensions (".txt", ".dot").
 std::string reserveDumpStem(const std::string& text);
 
-// Forgets the stems given so far (the start of an inspection).
+// Forgets the stems given so far in the current context.
 void resetDumpStems();
 
 }  // namespace DVIR

@@ -5,21 +5,21 @@
 #include <stdexcept>
 
 #include "engine/ir/factory.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/statements.h"
 
 namespace DVIR {
 
 namespace {
 
-std::deque<StatementImpl*>& blockStack() {
-  static std::deque<StatementImpl*> stack;
-  return stack;
-}
+struct BuildingStacks : InspectionContext::Part {
+  std::deque<StatementImpl*> blocks;
+  std::deque<StatementImpl*> branches;
+};
 
-std::deque<StatementImpl*>& branchStack() {
-  static std::deque<StatementImpl*> stack;
-  return stack;
-}
+std::deque<StatementImpl*>& blockStack() { return inspectionContext().part<BuildingStacks>().blocks; }
+
+std::deque<StatementImpl*>& branchStack() { return inspectionContext().part<BuildingStacks>().branches; }
 
 void popIfAny(std::deque<StatementImpl*>& stack) {
   if (!stack.empty()) stack.pop_back();

@@ -1,9 +1,10 @@
-// The process-wide statement-building stacks. Builders (model blocks, the
-// code translator, lowering passes, the expression handle) append to the
-// statement on top of the block stack and open and close if, else and loop
+// The statement-building stacks of the inspection (inspection_context.h).
+// Builders (model blocks, the code translator, lowering passes, the
+// expression handle) append to the statement on top of the block stack and open and close if, else and loop
 // statements here, so that straight-line builder code yields nested
 // statements. The branch stack holds the current branch of each open if
-// statement. Entries are not owned; the stacks live for the whole load.
+// statement. Entries are not owned; the stacks live as long as the
+// inspection's context.
 #ifndef DORVA_ENGINE_IR_BLOCK_STACK_H
 #define DORVA_ENGINE_IR_BLOCK_STACK_H
 

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/ir/inspection_context.h"
+
 namespace DVIR {
 
 namespace {
@@ -39,14 +41,15 @@ const HelperFunction helperFunctions[] = {
     {"bz_saturate", BuiltIn::Unknown}, {"bz_switch", BuiltIn::Unknown},
 };
 
-std::map<std::string, BuildInKind>& helperResultKinds() {
-  static std::map<std::string, BuildInKind> kinds = [] {
-    std::map<std::string, BuildInKind> table;
-    for (const HelperFunction& row : helperFunctions) table.emplace(row.name, row.resultKind);
-    return table;
-  }();
-  return kinds;
-}
+// The table of the inspection: the rows above and the names it added.
+struct HelperTable : InspectionContext::Part {
+  HelperTable() {
+    for (const HelperFunction& row : helperFunctions) kinds.emplace(row.name, row.resultKind);
+  }
+  std::map<std::string, BuildInKind> kinds;
+};
+
+std::map<std::string, BuildInKind>& helperResultKinds() { return inspectionContext().part<HelperTable>().kinds; }
 
 }  // namespace
 

@@ -16,7 +16,8 @@ namespace DVIR {
 bool isKnownModelFunction(std::string name);
 
 // The result kind the table holds for the name. A name not in the table is
-// added with kind 0 ("long double"), which it yields from then on.
+// added with kind 0 ("long double"), which it yields from then on, until the
+// inspection ends (inspection_context.h).
 BuildInKind helperResultKind(const std::string& name);
 
 // The shared built-in type of that kind.

@@ -9,6 +9,7 @@
 
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/object_id_table.h"
 #include "engine/ir/tree_walks.h"
 
@@ -25,10 +26,11 @@ struct ModeCell {
   std::int32_t rounding = kAbsent;
 };
 
-ObjectIdTable<ModeCell>& modeCells() {
-  static ObjectIdTable<ModeCell> cells;
-  return cells;
-}
+struct ModeCells : InspectionContext::Part {
+  ObjectIdTable<ModeCell> cells;
+};
+
+ObjectIdTable<ModeCell>& modeCells() { return inspectionContext().part<ModeCells>().cells; }
 
 const ModeCell* cellOf(const ExpressionImpl* node) { return node == nullptr ? nullptr : modeCells().find(node); }
 

@@ -1,8 +1,8 @@
 // Math mode of expression nodes: a saturation flag and a rounding-mode code
-// per node, kept outside the nodes in two process-wide tables that the model
-// reader writes and folding and lowering read; and the two ways of bringing
-// a folded value into an integer type's range (saturation, wrap-around).
-// The tables live for the whole load and are never cleared.
+// per node, kept outside the nodes in tables that the model reader writes
+// and folding and lowering read; and the two ways of bringing a folded value
+// into an integer type's range (saturation, wrap-around). The tables belong
+// to the inspection (inspection_context.h) and end with it.
 #ifndef DORVA_ENGINE_IR_MATH_MODE_H
 #define DORVA_ENGINE_IR_MATH_MODE_H
 

@@ -6,6 +6,7 @@
 
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/type.h"
 #include "engine/ir/verbose.h"
 
@@ -47,23 +48,28 @@ std::size_t hashName(const std::string& name) {
   return static_cast<std::size_t>(hash);
 }
 
-std::uint64_t generation = 0;
+// The count of changes to declarations and parents, kept by the inspection.
+struct DeclarationChanges : InspectionContext::Part {
+  std::uint64_t count = 0;
+};
+
+std::uint64_t& generation() { return inspectionContext().part<DeclarationChanges>().count; }
 
 }  // namespace
 
-SymbolTable::SymbolTable() { ++generation; }
+SymbolTable::SymbolTable() { ++generation(); }
 
-SymbolTable::~SymbolTable() { ++generation; }
+SymbolTable::~SymbolTable() { ++generation(); }
 
-std::uint64_t SymbolTable::declarationsGeneration() { return generation; }
+std::uint64_t SymbolTable::declarationsGeneration() { return generation(); }
 
 void SymbolTable::setParent(SymbolTable* parent) {
-  ++generation;
+  ++generation();
   parent_ = parent;
 }
 
 void SymbolTable::declare(const std::string& name, Object* object) {
-  ++generation;
+  ++generation();
   if ((namedCount_ + 1) * 4 > nameSlots_.size() * 3) growNameSlots();
   const std::size_t hash = hashName(name);
   NameSlot& slot = const_cast<NameSlot&>(slotFor(name, hash));
@@ -119,7 +125,7 @@ void SymbolTable::redeclare(const std::string& name, Object* object) {
   const std::size_t hash = hashName(name);
   for (SymbolTable* table = this; table != nullptr; table = table->parent_) {
     if (const Declaration* found = table->findOwnDeclaration(name, hash)) {
-      ++generation;
+      ++generation();
       const_cast<Declaration*>(found)->second = object;
       return;
     }
@@ -128,7 +134,7 @@ void SymbolTable::redeclare(const std::string& name, Object* object) {
 
 void SymbolTable::setDeclaredObject(std::size_t index, Object* object) {
   declarations_.at(index).second = object;
-  ++generation;
+  ++generation();
 }
 
 void SymbolTable::setValue(const std::string& name, ExpressionImpl* value) {
@@ -170,7 +176,7 @@ ExprVarImpl* SymbolTable::newTemporary() {
 
 void SymbolTable::assign(const SymbolTable& other) {
   if (&other == this) return;
-  ++generation;
+  ++generation();
   declarations_ = other.declarations_;
   nameSlots_ = other.nameSlots_;
   namedCount_ = other.namedCount_;

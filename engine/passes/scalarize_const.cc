@@ -5,6 +5,7 @@
 
 #include "engine/inspect/model_configuration.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/passes/norm_const.h"
@@ -18,10 +19,11 @@ CodeDataFileReader& installedReader() {
   return reader;
 }
 
-SymbolTable*& dataGlobals() {
-  static SymbolTable* globals = nullptr;
-  return globals;
-}
+struct CodeDataGlobals : InspectionContext::Part {
+  SymbolTable* globals = nullptr;
+};
+
+SymbolTable*& dataGlobals() { return inspectionContext().part<CodeDataGlobals>().globals; }
 
 // Tested in this order; all four must be present.
 const char* const kDataFileOptions[] = {"CodeDataFileName", "CodeHeaderPath", "CCodePath", "TempDir"};

@@ -38,11 +38,11 @@ using CodeDataFileReader = std::function<SymbolTable*(const CodeDataFile& file)>
 // Installs the reader (an empty one means the file is never read).
 void setCodeDataFileReader(CodeDataFileReader reader);
 
-// -- The process-wide scope of the data file
-// The data file's global scope once a run has read it; null before.
+// -- The inspection's scope of the data file (inspection_context.h)
+// The data file's global scope once a run of the inspection has read it;
+// null before.
 SymbolTable* codeDataGlobals();
-// Forgets it, so that the next run reads the file again; the entry calls it
-// at the start of each inspection.
+// Forgets it, so that the next run reads the file again.
 void resetCodeDataGlobals();
 
 class ScalarizeConst : public Transform {

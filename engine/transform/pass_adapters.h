@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/ir/factory.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
@@ -237,19 +238,16 @@ bool applyNotingChanges(P* functor, const std::vector<ExpressionImpl**>& slots, 
   return changed;
 }
 
-// The distinct slot list of the last graph adapter step of this thread, and
-// whether it still holds for the step after it.
-struct KeptGraphSlots {
+// The distinct slot list of the last graph adapter step of the inspection,
+// and whether it still holds for the step after it.
+struct KeptGraphSlots : InspectionContext::Part {
   const IRGraph* graph = nullptr;
   std::uint64_t step = 0;
   bool valid = false;
   std::vector<ExpressionImpl**> slots;
 };
 
-inline KeptGraphSlots& keptGraphSlots() {
-  thread_local KeptGraphSlots kept;
-  return kept;
-}
+inline KeptGraphSlots& keptGraphSlots() { return inspectionContext().part<KeptGraphSlots>(); }
 
 // Moves the kept list into `slots` when the step before this one left it
 // for the same graph; false (and `slots` untouched) otherwise, and always

@@ -7,6 +7,7 @@
 #include "engine/inspect/dump_files.h"
 #include "engine/inspect/errors.h"
 #include "engine/inspect/profiler.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/verbose.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/transform/slicer.h"
@@ -27,22 +28,26 @@ void TransformDriver::push(Transform* pass) { passes_.push_back(pass); }
 
 namespace {
 
-thread_local std::uint64_t stepSerial = 0;
+struct StepSerial : InspectionContext::Part {
+  std::uint64_t count = 0;
+};
+
+std::uint64_t& stepSerial() { return inspectionContext().part<StepSerial>().count; }
 
 }  // namespace
 
-std::uint64_t driverStepSerial() { return stepSerial; }
+std::uint64_t driverStepSerial() { return stepSerial(); }
 
 void TransformDriver::run() {
   // What ran before this call is not the previous step of its first pass.
-  ++stepSerial;
+  ++stepSerial();
   while (cursor_ < passes_.size()) {
     Transform* pass = passes_[cursor_];
     if (pass == nullptr) {
       throwMessage(Dorva::dorva::ERROR_INTERNAL("no pass at step " + std::to_string(cursor_) +
                                                 " of the driver " + name_));
     }
-    ++stepSerial;
+    ++stepSerial();
     pass->run();
     if (verboseFlag && root_ != nullptr) dumpStep(cursor_, pass);
     ++cursor_;

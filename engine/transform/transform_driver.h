@@ -78,7 +78,7 @@ class TransformDriver : public Object {
   TagHandler* handler_;
 };
 
-// The number of passes the drivers of this thread have started, counting
+// The number of passes the drivers of the inspection have started, counting
 // each call of run once more: two passes one driver runs back to back have
 // consecutive numbers, and nothing else does. A pass run outside a driver
 // sees the number of the last pass started.

@@ -8,10 +8,11 @@
 #include <iostream>
 #include <stdexcept>
 
-#include <pthread.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "host/runner/inspection_stack.h"
 
 namespace runner {
 
@@ -68,38 +69,6 @@ class SignalHandling {
   struct sigaction earlier_[kCount];
 };
 
-// The stack the inspection runs on. Code nested as deeply as the parser
-// accepts is translated by recursive walks; the sanitizer build's frames need
-// far more than a process's usual 8 MiB for that. Only what is used is backed
-// by memory.
-constexpr std::size_t kInspectionStackBytes = std::size_t{1} << 30;
-
-struct StackedBody {
-  const std::function<int()>* body;
-  int status;
-};
-
-void* runStackedBody(void* argument) {
-  auto* stacked = static_cast<StackedBody*>(argument);
-  stacked->status = (*stacked->body)();
-  return nullptr;
-}
-
-// Runs body on a thread with kInspectionStackBytes of stack, or on this one
-// when no such thread can be made.
-int runOnLargeStack(const std::function<int()>& body) {
-  StackedBody stacked{&body, 0};
-  pthread_attr_t attributes;
-  pthread_t thread;
-  const bool made = pthread_attr_init(&attributes) == 0 &&
-                    pthread_attr_setstacksize(&attributes, kInspectionStackBytes) == 0 &&
-                    pthread_create(&thread, &attributes, runStackedBody, &stacked) == 0;
-  pthread_attr_destroy(&attributes);
-  if (!made) return body();
-  pthread_join(thread, nullptr);
-  return stacked.status;
-}
-
 }  // namespace
 
 int runInChildProcess(const std::function<int()>& body) {
@@ -119,7 +88,7 @@ int runInChildProcess(const std::function<int()>& body) {
     // The child starts with the signal handling of a plain process.
     for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
     sigprocmask(SIG_SETMASK, &earlierMask, nullptr);
-    const int status = runOnLargeStack(body);
+    const int status = runOnInspectionStack(body);
     std::cout.flush();
     std::cerr.flush();
 #ifdef DORVA_FULL_TEARDOWN

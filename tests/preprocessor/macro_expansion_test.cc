@@ -233,6 +233,16 @@ TEST_F(MacroExpansion, LineAndFileFollowTheInput) {
   EXPECT_EQ(tokensOf(out), tokensOf("1 \"" + path + "\" \"" + folder() + "/h.h\" 1 5 \"" + path + "\"")) << diagnostics();
 }
 
+// A directive's __FILE__ that names another file than the last expansion
+// did installs the macro anew, freeing the definition the directive's
+// reading held (found by code_fuzz: "#include __FILE__").
+TEST_F(MacroExpansion, FileInADirectiveNamesTheFileThatHoldsIt) {
+  writeFile("h.h", "#ifndef AGAIN\n#define AGAIN\n#include __FILE__\n#else\nagain\n#endif\n");
+  const std::string out = preprocess("__FILE__\n#include \"h.h\"\n__FILE__\n");
+  EXPECT_EQ(tokensOf(out), tokensOf("\"" + path + "\" again \"" + path + "\"")) << diagnostics();
+  EXPECT_EQ(quop::run.errorCount, 0);
+}
+
 TEST_F(MacroExpansion, PragmaOperatorsBecomePragmaLines) {
   const std::string out = preprocess("#define P(x) _Pragma(#x)\na _Pragma(\"pack(2)\") b P(omp parallel)\n",
                                      {"-V", "199901L"});
