@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <iostream>
 #include <set>
@@ -312,7 +313,9 @@ class Factory {
   Factory() = default;
   friend struct FactoryCloser;
 
-  std::vector<Object*> objects_;
+  // In blocks that never move: a list of millions of objects grows without
+  // copying itself into one twice its size.
+  std::deque<Object*> objects_;
 };
 
 // Static holder that destroys the factory at unload.
