@@ -1,6 +1,5 @@
 #include "engine/codereader/code_data_reader.h"
 
-#include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/parse_driver.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/ir/translation_unit.h"
@@ -12,7 +11,7 @@ SymbolTable* readCodeDataFile(const CodeDataFile& file) {
   if (!parseSourceFile(file.folder, file.baseName, file.headerFolders, withSeparator(file.tempFolder))) {
     return nullptr;
   }
-  TranslationUnit* unit = translateTranslationUnit(syntaxTreeRoot());
+  TranslationUnit* unit = translateParsedTree();
   return unit == nullptr ? nullptr : &unit->getGlobalScope();
 }
 

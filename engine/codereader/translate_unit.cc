@@ -3,6 +3,7 @@
 #include "engine/codereader/access_types.h"
 #include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
+#include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/member_accesses.h"
 #include "engine/codereader/pointer_targets.h"
 #include "engine/codereader/translate_declarations.h"
@@ -104,6 +105,12 @@ TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
       translateFunction(*form->asTF_func()->f, *unit);
     }
   }
+  return unit;
+}
+
+TranslationUnit* translateParsedTree() {
+  TranslationUnit* unit = translateTranslationUnit(syntaxTreeRoot());
+  releaseSyntaxTrees();
   return unit;
 }
 
