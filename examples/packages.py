@@ -321,3 +321,87 @@ m = package("first_element", "A sixteen-element output whose element 0 is writte
 first, rest = m.inport("In1"), m.inport("In2", "double", 15)
 first_gain, rest_gain = m.gain("Gain", first, "2"), m.gain("Gain1", rest, "3")
 m.outport("Out1", [Segment(first_gain.out(), 0, 1), Segment(rest_gain.out(), 0, 15)])
+
+
+# ---------------------------------------------------------------- conversions, promotions and signedness
+
+m = package("conversion_chain", "Integer conversion chains without saturation: each narrowing wraps, and the "
+            "widening after it keeps the wrapped value")
+wide, small, short, first, second = (m.inport("In1", "int32"), m.inport("In2", "uint8"), m.inport("In3", "int16"),
+                                     m.inport("In4", "int16"), m.inport("In5", "int16"))
+
+
+
+def conversion(model, name, source, type_name):
+    """A Data Type Conversion without saturation, truncating."""
+    return model.add("DataTypeConversion", name, [source], [(type_name, 1)], RndMeth="Zero",
+                     SaturateOnIntegerOverflow=False, OutDataTypeStr=type_name)
+
+
+m.outport("Out1", conversion(m, "Back to int32", conversion(m, "Wrap int8", wide, "int8").out(), "int32").out())
+m.outport("Out2", conversion(m, "Widen int16", conversion(m, "Reinterpret int8", small, "int8").out(), "int16").out())
+m.outport("Out3", conversion(m, "To double", conversion(m, "Narrow int8", short, "int8").out(), "double").out())
+total = m.sum("Sum", first, second)
+m.outport("Out4", conversion(m, "Sum to int32", total.out(), "int32").out())
+difference = m.sum("Difference", first, second, "|+-")
+tripled = m.gain("Triple", conversion(m, "Difference to int32", difference.out(), "int32").out(), "3")
+m.outport("Out5", tripled.out())
+
+m = package("integer_promotion", "int8 and int16 arithmetic as C computes it: operands promoted to int, the "
+            "result narrowed where it is stored; saturating sums and wrapping sums and gains compared")
+a16, b16, a8, b8, c8, u8, u16 = (m.inport("In1", "int16"), m.inport("In2", "int16"), m.inport("In3", "int8"),
+                                 m.inport("In4", "int8"), m.inport("In5", "int8"), m.inport("In6", "uint8"),
+                                 m.inport("In7", "uint16"))
+limited = m.sum("Saturating Sum", a16, b16, saturate=True)
+limited_unsigned = m.sum("Saturating uint16 Sum", u16, u16, saturate=True)
+wrapped = m.sum("Wrapping Sum", a8, b8)
+above = m.add("RelationalOperator", "Above", [wrapped.out(), c8], [("boolean", 1)], Operator=">")
+scaled = m.gain("Gain int8", a8, "3")
+scaled_unsigned = m.gain("Gain uint8", u8, "5")
+at_most = m.add("RelationalOperator", "At Most", [scaled.out(), c8], [("boolean", 1)], Operator="<=")
+ordered = m.add("RelationalOperator", "Ordered", [scaled_unsigned.out(), b16], [("boolean", 1)], Operator="<")
+m.outport("Out1", limited.out())
+m.outport("Out2", above.out())
+m.outport("Out3", at_most.out())
+m.outport("Out4", ordered.out())
+m.outport("Out5", limited_unsigned.out())
+
+m = package("signed_compare", "A Relational Operator comparing an int32 with a uint32: the model compares the "
+            "values, which the code does in double; a uint16 against an int32 compares in int")
+signed, unsigned, half = m.inport("In1", "int32"), m.inport("In2", "uint32"), m.inport("In3", "uint16")
+less = m.add("RelationalOperator", "Less", [signed, unsigned], [("boolean", 1)], Operator="<")
+at_least = m.add("RelationalOperator", "At Least", [half, signed], [("boolean", 1)], Operator=">=")
+m.outport("Out1", less.out())
+m.outport("Out2", at_least.out())
+
+m = package("single_precision", "Conversions through single precision: a double rounded to single and back, "
+            "and a uint32 sum that must stay in integers")
+u, count = m.inport("In1"), m.inport("In2", "uint32")
+rounded = conversion(m, "To single", u, "single")
+m.outport("Out1", conversion(m, "Single to double", rounded.out(), "double").out())
+offset = m.constant("Offset", "31", "uint32")
+m.outport("Out2", m.sum("Add Offset", count, offset.out()).out())
+
+m = package("precision", "Two gains of 0.1, written inline, whose difference is exactly zero in double: a "
+            "gain computed in single or long double precision shows", inline_parameters=True)
+u = m.inport("In1")
+tenth, again = m.gain("Tenth", u, "0.1"), m.gain("Tenth Again", u, "0.1")
+m.outport("Out1", m.sum("Difference", tenth.out(), again.out(), "|+-").out())
+
+m = package("precision_data", "A double gain of 0.1 held in the parameter structure of the data file")
+u = m.inport("In1")
+m.outport("Out1", m.gain("Gain", u, "0.1").out())
+
+m = package("float_to_integer", "Doubles converted to integers without saturation: a uint8 and back to double, "
+            "an int32 compared with a double, an int8 Switch control; a Multiport Switch on a double index")
+u, v, a, b, c = m.inport("In1"), m.inport("In2"), m.inport("In3"), m.inport("In4"), m.inport("In5")
+truncated = conversion(m, "To uint8", u, "uint8")
+whole = conversion(m, "To int32", u, "int32")
+equal = m.add("RelationalOperator", "Equal", [whole.out(), v], [("boolean", 1)], Operator="==")
+control = conversion(m, "To int8", v, "int8")
+chosen = m.switch("Switch", a, control.out(), b, "u2 >= Threshold", "0")
+index = m.add("MultiPortSwitch", "Multiport Switch", [v, a, b, c], [("double", 1)], zeroidx=False)
+m.outport("Out1", conversion(m, "Back to double", truncated.out(), "double").out())
+m.outport("Out2", equal.out())
+m.outport("Out3", chosen.out())
+m.outport("Out4", index.out())

@@ -1,6 +1,7 @@
 #include "preprocessor/directives.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -224,6 +225,11 @@ long parseLineDirective() {
   }
   const NumberValue value = eval_num(number.c_str());
   if (value.sign == -1) return -1;
+  // Numbers are read in 64 bits, the line counter has 32 (the Standard modes check the range below).
+  if (!options.standard && value.value > INT32_MAX) {
+    reportError("Line number \"%s\" is out of range of [1,%ld]", number.c_str(), INT32_MAX - 1);
+    return -1;
+  }
   const long limit = options.translationLimits.lineNumber;
   if (options.standard && (value.value > limit || value.value <= 0)) {
     const char* format = "Line number \"%s\" is out of range of [1,%ld]";

@@ -56,9 +56,8 @@ int skipState = 0;
 
 const char* operatorName(int op) { return op >= 0 && op <= kOpNone ? kOperators[op].name : "(none)"; }
 
-// Normalised forms of 32-bit values: signed ones sign-extended, unsigned ones zero-extended.
-NumberValue signedValue(int64_t v) { return NumberValue{static_cast<long>(static_cast<int32_t>(v)), 1}; }
-NumberValue unsignedValue(uint64_t v) { return NumberValue{static_cast<long>(static_cast<uint32_t>(v)), 0}; }
+NumberValue signedValue(int64_t v) { return NumberValue{static_cast<long>(v), 1}; }
+NumberValue unsignedValue(uint64_t v) { return NumberValue{static_cast<long>(v), 0}; }
 
 // The text of a warning that a sub-expression which is not evaluated gets after its message.
 const char* skipSuffix(int skip) { return skip != 0 ? kNonEvaluatedSuffix : ""; }
@@ -80,8 +79,7 @@ bool reportByContext(bool errorWhenEvaluated, int skip, const char* format, cons
 }
 
 void traceValue(const NumberValue& v) {
-  printOut(DBG, "%s(%ssigned long) 0x%08lx", "", v.sign == 0 ? "un" : "",
-           static_cast<unsigned long>(static_cast<uint32_t>(v.value)));
+  printOut(DBG, "%s(%ssigned long) 0x%08lx", "", v.sign == 0 ? "un" : "", static_cast<unsigned long>(v.value));
 }
 
 void dumpStacks(const char* where) {
@@ -131,45 +129,49 @@ bool evalComparisonOrBitwise(int op, Operand a, Operand b, Result& r) {
   }
 }
 
-// Signed 32-bit arithmetic; `a` and `b` are the operands, `c` the third value of "?:".
-// False after an overflow error.
-bool eval_signed(int op, int32_t a, int32_t b, int32_t condition, int skip, NumberValue& result) {
-  const int64_t wa = a;
-  const int64_t wb = b;
+// "<<" and ">>" as the compiler computes them for any count: a negative count shifts the
+// other way, and a count of 64 or more leaves 0, or -1 for a negative value shifted right.
+template <class Value>
+Value shifted(int op, Value a, int64_t count) {
+  bool left = op == kOpShl;
+  if (count < 0) {
+    left = !left;
+    count = count < -63 ? 64 : -count;
+  }
+  if (count >= 64) return left || a >= 0 ? 0 : static_cast<Value>(-1);
+  if (left) return static_cast<Value>(static_cast<uint64_t>(a) << count);
+  return a >> count;  // arithmetic for a negative signed value
+}
+
+// Signed 64-bit arithmetic; `a` and `b` are the operands, `shiftCount` the count of a shift,
+// `condition` the first value of "?:". False after an overflow error.
+bool eval_signed(int op, int64_t a, int64_t b, int64_t shiftCount, bool condition, int skip,
+                 NumberValue& result) {
   int64_t r = 0;
   bool overflow = false;
   switch (op) {
-    case kOpUnaryPlus: r = wa; break;
+    case kOpUnaryPlus: r = a; break;
     case kOpUnaryMinus:
-      overflow = a == INT32_MIN;
-      r = -wa;
+      overflow = a == INT64_MIN;
+      r = static_cast<int64_t>(0u - static_cast<uint64_t>(a));
       break;
     case kOpCompl: r = ~a; break;
     case kOpNot: r = !a; break;
-    case kOpMul:
-      r = wa * wb;
-      overflow = r != static_cast<int32_t>(r);
-      break;
+    case kOpMul: overflow = __builtin_mul_overflow(a, b, &r); break;
     case kOpDiv:
     case kOpMod:
       if ((a < 0 || b < 0) && !options.c99Specs) warnNotPortable(op, skip);
-      overflow = a == INT32_MIN && b == -1;
-      r = op == kOpDiv ? wa / wb : wa % wb;
+      overflow = a == INT64_MIN && b == -1;
+      if (!overflow) r = op == kOpDiv ? a / b : a % b;
       break;
-    case kOpAdd:
-      r = wa + wb;
-      overflow = r != static_cast<int32_t>(r);
-      break;
-    case kOpSub:
-      r = wa - wb;
-      overflow = r != static_cast<int32_t>(r);
-      break;
-    case kOpShl: r = static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)); break;
+    case kOpAdd: overflow = __builtin_add_overflow(a, b, &r); break;
+    case kOpSub: overflow = __builtin_sub_overflow(a, b, &r); break;
+    case kOpShl: r = shifted(op, a, shiftCount); break;
     case kOpShr:
       if (a < 0) warnNotPortable(op, skip);
-      r = a >> (b & 31);
+      r = shifted(op, a, shiftCount);
       break;
-    case kOpColon: r = condition ? wa : wb; break;
+    case kOpColon: r = condition ? a : b; break;
     default:
       if (!evalComparisonOrBitwise(op, a, b, r)) {
         reportFatal("Bug: Illegal operator \"%s\" in eval_signed()", operatorName(op));
@@ -179,7 +181,8 @@ bool eval_signed(int op, int32_t a, int32_t b, int32_t condition, int skip, Numb
   return !overflow || reportIfOverflow(op, false, skip);
 }
 
-bool eval_unsigned(int op, uint32_t a, uint32_t b, int32_t condition, int skip, NumberValue& result) {
+bool eval_unsigned(int op, uint64_t a, uint64_t b, int64_t shiftCount, bool condition, int skip,
+                   NumberValue& result) {
   uint64_t r = 0;
   bool wrapped = false;
   switch (op) {
@@ -190,22 +193,13 @@ bool eval_unsigned(int op, uint32_t a, uint32_t b, int32_t condition, int skip, 
       break;
     case kOpCompl: r = ~a; break;
     case kOpNot: r = !a; break;
-    case kOpMul:
-      r = static_cast<uint64_t>(a) * b;
-      wrapped = r > UINT32_MAX;
-      break;
+    case kOpMul: wrapped = __builtin_mul_overflow(a, b, &r); break;
     case kOpDiv: r = a / b; break;
     case kOpMod: r = a % b; break;
-    case kOpAdd:
-      r = static_cast<uint64_t>(a) + b;
-      wrapped = r > UINT32_MAX;
-      break;
-    case kOpSub:
-      wrapped = a < b;
-      r = static_cast<uint32_t>(a - b);
-      break;
-    case kOpShl: r = static_cast<uint32_t>(a << (b & 31)); break;
-    case kOpShr: r = a >> (b & 31); break;
+    case kOpAdd: wrapped = __builtin_add_overflow(a, b, &r); break;
+    case kOpSub: wrapped = __builtin_sub_overflow(a, b, &r); break;
+    case kOpShl:
+    case kOpShr: r = shifted(op, a, shiftCount); break;
     case kOpColon: r = condition ? a : b; break;
     default:
       if (!evalComparisonOrBitwise(op, a, b, r)) {
@@ -235,7 +229,7 @@ bool resultIsAlwaysSigned(int op) {
 void warnNegativeConverted(const NumberValue& v, int skip) {
   char text[160];
   std::snprintf(text, sizeof text, "Negative value \"%ld\" is converted to positive \"%lu\"%%s", v.value,
-                static_cast<unsigned long>(static_cast<uint32_t>(v.value)));
+                static_cast<unsigned long>(v.value));
   reportByContext(false, skip, text, skipSuffix(skip), 0, nullptr);
 }
 
@@ -247,7 +241,7 @@ bool applyOperator(int op, int skip) {
   const int operands = op == kOpColon ? 3 : binary ? 2 : 1;
   NumberValue v1 = valueStack[valueTop - (binary ? 1 : 0)];
   NumberValue v2 = binary ? valueStack[valueTop] : NumberValue{0, 1};
-  const int32_t condition = op == kOpColon ? static_cast<int32_t>(valueStack[valueTop - 2].value != 0) : 0;
+  const bool condition = op == kOpColon && valueStack[valueTop - 2].value != 0;
   if (debugOn(kDebugExpression)) {
     printOut(DBG, "%s op %s", binary ? "binary" : "unary", operatorName(op));
     putStringOut(", v1 = ", DBG);
@@ -264,7 +258,9 @@ bool applyOperator(int op, int skip) {
       *v = unsignedValue(static_cast<uint64_t>(v->value));
     }
   }
-  if ((op == kOpShl || op == kOpShr) && (v2.value < 0 || v2.value > 31)) {
+  // An unsigned count beyond the signed range counts as 64 or more.
+  const int64_t shiftCount = v2.sign == 0 && v2.value < 0 ? INT64_MAX : v2.value;
+  if ((op == kOpShl || op == kOpShr) && (shiftCount < 0 || shiftCount > 63)) {
     reportByContext(false, skip, "Illegal shift count %.0s\"%ld\"%s", nullptr, v2.value, skipSuffix(skip));
   }
   NumberValue result;
@@ -273,11 +269,9 @@ bool applyOperator(int op, int skip) {
     result = NumberValue{-1, 1};
   } else {
     const bool useUnsigned = options.standard && v1.sign == 0;
-    const bool ok = useUnsigned
-                        ? eval_unsigned(op, static_cast<uint32_t>(v1.value), static_cast<uint32_t>(v2.value),
-                                        condition, skip, result)
-                        : eval_signed(op, static_cast<int32_t>(v1.value), static_cast<int32_t>(v2.value),
-                                      condition, skip, result);
+    const bool ok = useUnsigned ? eval_unsigned(op, static_cast<uint64_t>(v1.value), static_cast<uint64_t>(v2.value),
+                                                shiftCount, condition, skip, result)
+                                : eval_signed(op, v1.value, v2.value, shiftCount, condition, skip, result);
     if (!ok) return false;
     if (resultIsAlwaysSigned(op)) {
       result.sign = 1;

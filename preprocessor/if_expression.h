@@ -1,6 +1,7 @@
 // The #if evaluator: an operator-precedence parser over a value stack and an operator stack
 // that reads the rest of a directive line with macros expanded (token_scanner.h) and evaluates
-// it in 32-bit arithmetic, each value carrying its signedness. Numbers are read by
+// it as C99 does, in 64-bit signed and unsigned arithmetic (intmax_t and uintmax_t), each value
+// carrying its signedness. Numbers are read by
 // number_value.h, character constants by char_constant.h. #if and #elif (directives.h) and the
 // old #assert (pragmas.h) call it.
 #ifndef DORVA_PREPROCESSOR_IF_EXPRESSION_H

@@ -1,5 +1,6 @@
 // Physical lines to logical lines: trigraphs, digraphs, carriage returns, backslash-newline
 // splices, and what the end of a file leaves open.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -28,6 +29,46 @@ int32_t firstPieceLine = 0;
 std::vector<Piece> laterPieces;
 
 const char* endWord(const InputFrame* f) { return f->parent != nullptr ? "file" : "input"; }
+
+// Reads one physical line into `p`: at most `room` - 1 bytes, up to and with its newline, and
+// terminates it. Answers the number of bytes read, NUL bytes included; 0 at the end of the file.
+size_t readPhysicalLine(char* p, int room, std::FILE* file) {
+  size_t length = 0;
+  const size_t limit = room > 0 ? static_cast<size_t>(room) - 1 : 0;
+  while (length < limit) {
+    const int c = getc_unlocked(file);
+    if (c == EOF) break;
+    p[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (room > 0) p[length] = '\0';
+  return length;
+}
+
+// NUL bytes of the physical line `p` (of `length` bytes), which starts at `p` - `lineStart`
+// bytes into its logical line. A compiler reads a NUL byte as white space, and keeps it inside
+// a string or character literal, which a line of text cannot carry: each becomes a space, with a
+// warning, and one that a quotation mark precedes on its logical line, so that it may lie within
+// a literal, is an error. Either way no text after it is lost.
+void replaceNulBytes(const char* lineStart, char* p, size_t length) {
+  long count = 0;
+  long quotedColumn = 0;
+  for (char* nul = static_cast<char*>(std::memchr(p, '\0', length)); nul != nullptr;
+       nul = static_cast<char*>(std::memchr(nul, '\0', length - static_cast<size_t>(nul - p)))) {
+    if (quotedColumn == 0 && (std::memchr(lineStart, '"', static_cast<size_t>(nul - lineStart)) != nullptr ||
+                              std::memchr(lineStart, '\'', static_cast<size_t>(nul - lineStart)) != nullptr)) {
+      quotedColumn = static_cast<long>(nul - p) + 1;
+    }
+    *nul = ' ';
+    ++count;
+  }
+  if (quotedColumn != 0) {
+    reportError("NUL byte at column %.0s%ld after a quotation mark, possibly within a literal", nullptr,
+                quotedColumn);
+  } else if (count > 0 && warnClass(kWarnMost)) {
+    reportWarning("Read %.0s%ld NUL byte(s) as white space", nullptr, count);
+  }
+}
 
 // What the end of a file leaves: a last line without newline, a pending splice, an open
 // #if section, macro call or #asm block, or an open comment.
@@ -148,8 +189,10 @@ char* readLogicalLine(bool inComment) {
   laterPieces.clear();
   for (;;) {
     int room = kLineBufferSize - static_cast<int>(p - buffer);
-    if (std::fgets(p, room, f->file) == nullptr) break;
+    const size_t read = readPhysicalLine(p, room, f->file);
+    if (read == 0) break;
     ++run.sourceLine;
+    if (std::memchr(p, '\0', read) != nullptr) replaceNulBytes(buffer, p, read);
     if (options.standard && run.sourceLine == options.translationLimits.lineNumber + 1 && warnClass(kWarnMost)) {
       reportWarning("Line number %.0s\"%ld\" got beyond range", nullptr, run.sourceLine);
     }
@@ -157,7 +200,7 @@ char* readLogicalLine(bool inComment) {
       printOut(DBG, "\n#line %ld (%s)", static_cast<long>(run.sourceLine), run.currentFullName);
       dumpString(nullptr, p);
     }
-    size_t length = std::strlen(p);
+    size_t length = read;
     size_t used = static_cast<size_t>(p - buffer) + length;
     bool hasNewline = length > 0 && p[length - 1] == '\n';
     if (used >= kLineBufferSize - 1 && !hasNewline) {

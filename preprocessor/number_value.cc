@@ -40,13 +40,13 @@ NumberValue eval_num(const char* text) {
   } else if (p[0] == '0') {
     base = 8;
   }
-  uint32_t value = 0;
+  uint64_t value = 0;
   bool overflow = false;
   int digits = 0;
   for (int d; (d = digitValue(static_cast<unsigned char>(*p), base)) >= 0; ++p, ++digits) {
-    uint32_t next = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
-    if (next / static_cast<uint32_t>(base) < value) overflow = true;
-    value = next;
+    const auto digit = static_cast<uint64_t>(d);
+    if (value > (UINT64_MAX - digit) / static_cast<uint64_t>(base)) overflow = true;
+    value = value * static_cast<uint64_t>(base) + digit;
   }
   if (base == 16 && digits == 0) return notAnInteger(text);
   bool unsignedSuffix = false;
@@ -69,9 +69,10 @@ NumberValue eval_num(const char* text) {
     if (warnClass(kWarnQuiet)) reportWarning("Constant \"%s\"%.0ld%s is out of range", text, 0, kNonEvaluatedSuffix);
   }
   NumberValue result;
-  const bool unsignedValue = options.standard && (unsignedSuffix || (value & 0x80000000u) != 0);
+  // A value beyond the signed range is unsigned, as C99 makes a constant that only uintmax_t holds.
+  const bool unsignedValue = options.standard && (unsignedSuffix || value > static_cast<uint64_t>(INT64_MAX));
   result.sign = unsignedValue ? 0 : 1;
-  result.value = unsignedValue ? static_cast<long>(value) : static_cast<long>(static_cast<int32_t>(value));
+  result.value = static_cast<long>(value);
   return result;
 }
 

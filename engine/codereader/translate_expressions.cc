@@ -15,6 +15,7 @@
 #include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_recorder.h"
 #include "engine/ir/builtin_type.h"
+#include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
@@ -139,7 +140,8 @@ ExpressionImpl* translateFloatLiteral(norba::E_floatLit& literal) {
   const char last = text.back();
   if (last == 'F' || last == 'f') kind = BuiltIn::Single;
   if (last == 'L' || last == 'l') kind = BuiltIn::LongDouble;
-  return makeConst(value, builtInTypeFor(kind));
+  // A float constant holds its value rounded to single precision.
+  return makeConst(convertedValue(value, builtInTypeFor(kind)), builtInTypeFor(kind));
 }
 
 // A character constant is an int in C.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/math_mode.h"
 
@@ -76,6 +77,13 @@ std::uint64_t truncatedIndex(double value) {
   }
   if (whole >= 18446744073709551616.0) return ~0ULL;
   return static_cast<std::uint64_t>(whole);
+}
+
+ExprConstImpl* storedConstant(const ExpressionImpl* value, TObject* target) {
+  if (value == nullptr || target == nullptr || !isConstantExpr(value)) return nullptr;
+  if (!(isIntegerType(target) || isFloatingType(target) || target->isBoolean())) return nullptr;
+  if (value->getType() == target || (value->getType() != nullptr && value->getType()->equals(target))) return nullptr;
+  return makeConst(convertedValue(constantValue(value), target), target);
 }
 
 }  // namespace DVIR

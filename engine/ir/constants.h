@@ -9,7 +9,9 @@
 
 namespace DVIR {
 
+class ExprConstImpl;
 class ExpressionImpl;
+class TObject;
 
 // True when the chain of first operands through unary minus and casts ends
 // at a constant. Unary plus, not and abs are not looked through.
@@ -40,6 +42,14 @@ bool holdsForEveryValue(const ExpressionImpl* node, const std::function<bool(dou
 // bits, a negative value giving the two's-complement pattern (-1 gives the
 // largest value); a NaN gives 0.
 std::uint64_t truncatedIndex(double value);
+
+// What an object of the built-in arithmetic type `target` holds once the
+// constant expression `value` of another type is stored into it: a new
+// constant of the target type with the value C's conversion gives (0.1 in a
+// single holds 0.1 rounded to single, 300 in an int8 holds 44). Null when
+// there is nothing to convert: the same type, a value that is no constant
+// expression, or a type that is not built-in.
+ExprConstImpl* storedConstant(const ExpressionImpl* value, TObject* target);
 
 }  // namespace DVIR
 

@@ -53,10 +53,38 @@ TObject* innermostElementType(TObject* type);
 // the "unknown" type.
 TObject* promotedType(TObject* type);
 
-// Type in which an operation on two operands is carried out; the "unknown"
-// type for mixed floating/integer, boolean and non-built-in operands. In the
-// integer cases the result is one of the two arguments.
+// Type in which an operation on two operands is carried out, by the usual
+// arithmetic conversions: the wider floating type; the floating type of a
+// floating and an integer operand; for two integers the promoted types
+// (int8 with int8 gives int32), then the higher rank, the unsigned one on a
+// tie of ranks. The "unknown" type for boolean and non-built-in operands.
 TObject* commonType(TObject* left, TObject* right);
+
+// Whether converting any value of `from` to `to` gives the same value: a
+// wider integer span, an integer type into a floating type whose mantissa
+// holds it (int16 into single, int32 into double, not int32 into single), a
+// wider floating type, and boolean into any arithmetic type. Nothing but
+// boolean itself converts into boolean without change; types that are not
+// built-in only into an equal type.
+bool keepsEveryValue(const TObject* from, const TObject* to);
+
+// The integers an integer type, boolean (0 and 1) or long int holds; false
+// for any other type.
+bool integerRangeOf(const TObject* type, double& low, double& high);
+
+// Whether converting any integer from low to high to `to` keeps it: the
+// range lies within an integer type's, or within what a floating type's
+// mantissa holds.
+bool keepsIntegers(double low, double high, const TObject* to);
+
+// Whether converting this one value to `to` keeps it: a whole number within
+// an integer type's range, 0 or 1 for boolean, a value single precision
+// holds exactly for single.
+bool keepsValue(double value, const TObject* to);
+
+// The value that C's conversion to `to` gives: integer types truncate and
+// wrap, boolean tests against zero, single rounds; others keep the value.
+double convertedValue(double value, const TObject* to);
 
 }  // namespace DVIR
 

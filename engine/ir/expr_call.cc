@@ -6,11 +6,13 @@
 
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constants.h"
+#include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/helper_functions.h"
 #include "engine/ir/lvalue_paths.h"
+#include "engine/ir/symbol_table.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/verbose.h"
 
@@ -82,6 +84,11 @@ bool foldLocally(const std::string& name, const std::vector<double>& values,
 
 }  // namespace
 
+const FunctionType* declaredFunction(const SymbolTable* scope, const std::string& name) {
+  if (scope == nullptr || name.empty()) return nullptr;
+  return dynamic_cast<const FunctionType*>(scope->lookup(name));
+}
+
 void setInterfaceResultLookup(InterfaceResultLookup lookup) {
   interfaceResultLookup() = std::move(lookup);
 }
@@ -115,6 +122,13 @@ void ExprFuncImpl::print(std::ostream& out) const {
 
 void ExprFuncImpl::inferType(SymbolTable* scope) {
   inferOperands(*this, scope);
+  // A function the scope declares returns the type of its declaration, as
+  // C converts the value its body returns (promoted, as a registered
+  // interface's result is).
+  if (const FunctionType* declared = declaredFunction(scope, getCalleeName())) {
+    setType(promotedType(declared->getReturnType()));
+    return;
+  }
   std::vector<TObject*> results;
   const InterfaceResultLookup& lookup = interfaceResultLookup();
   if (!lookup || !lookup(getCalleeName(), results)) {

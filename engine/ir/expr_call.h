@@ -22,6 +22,7 @@
 namespace DVIR {
 
 class ExprVarImpl;
+class FunctionType;
 
 using ArgumentList = std::vector<ExpressionImpl*>;
 
@@ -37,6 +38,10 @@ void setInterfaceResultLookup(InterfaceResultLookup lookup);
 // host yields none or the evaluation failed.
 using HelperCallEvaluator = std::function<std::vector<double>(const std::string& callText)>;
 void setHelperCallEvaluator(HelperCallEvaluator evaluator);
+
+// The function type the scope (or a parent) declares under the name; null
+// when the name is declared otherwise or not at all.
+const FunctionType* declaredFunction(const SymbolTable* scope, const std::string& name);
 
 // callee(arguments) of a C function.
 class ExprFuncImpl : public ExpressionImpl {
@@ -56,9 +61,10 @@ class ExprFuncImpl : public ExpressionImpl {
   void setControls(std::vector<ExpressionImpl*> controls) { controls_ = std::move(controls); }
 
   void print(std::ostream& out) const override;
-  // From the registered interface: one result declaration gives its
-  // promoted type, none "unknown", several leave the type; an unregistered
-  // name gives "unknown".
+  // A function the scope declares (the code's headers): its declared return
+  // type. Otherwise from the registered interface: one result declaration
+  // gives its promoted type, none "unknown", several leave the type; an
+  // unregistered name gives "unknown".
   void inferType(SymbolTable* scope) override;
   // A new call of the callee's name, with a new callee variable and the
   // same controls.

@@ -108,6 +108,9 @@ void ExprBinaryImpl::inferType(SymbolTable* scope) {
       (left != nullptr && left->isBoolean()) || (right != nullptr && right->isBoolean());
   if (isLogical() || isOrdering() || isEquality() || (isBitwise() && booleanOperand)) {
     setType(builtIn(BuiltIn::Boolean));
+  } else if (getKind() == Kind::ShiftLeft || getKind() == Kind::ShiftRight) {
+    // A shift has the promoted type of the shifted operand alone.
+    setType(promotedType(left));
   } else {
     setType(commonType(left, right));
   }
@@ -122,10 +125,15 @@ ExpressionImpl* ExprBinaryImpl::simplify() {
   const bool integerOperands = isIntegerType(left->getType()) && isIntegerType(right->getType());
   double result = 0;
   if (!foldBinary(getKind(), a, b, integerOperands, result)) return this;
+  TObject* resultType = left->getType();
   if (getKind() == Kind::Add || getKind() == Kind::Sub || getKind() == Kind::Mul) {
-    result = fitToType(result, getType(), isSaturationOn(this));
+    // The sum, difference or product has the operation's (promoted) type;
+    // a saturating one is clamped to its operands' type, where the block
+    // that saturates stores it.
+    if (isIntegerType(getType()) || isFloatingType(getType())) resultType = getType();
+    result = isSaturationOn(this) ? saturateToType(result, left->getType()) : fitToType(result, getType(), false);
   }
-  return makeConst(result, left->getType());
+  return makeConst(result, resultType);
 }
 
 ExpressionImpl* ExprBinaryImpl::clone() const {

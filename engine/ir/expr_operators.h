@@ -21,8 +21,9 @@ class ExprBinaryImpl : public ExpressionImpl {
   bool isLogical() const;      // AND OR
 
   void print(std::ostream& out) const override;
-  // commonType of the operands; boolean for comparisons and logical kinds,
-  // and for the bitwise kinds when an operand is boolean.
+  // commonType of the operands (the promoted left operand for a shift);
+  // boolean for comparisons and logical kinds, and for the bitwise kinds
+  // when an operand is boolean.
   void inferType(SymbolTable* scope) override;
   ExpressionImpl* simplify() override;
   ExpressionImpl* clone() const override;

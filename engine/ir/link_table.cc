@@ -1,12 +1,17 @@
 #include "engine/ir/link_table.h"
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
+#include "engine/ir/constants.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
+#include "engine/ir/expr_leaf.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/tree_walks.h"
+#include "engine/ir/utilities.h"
+#include "engine/ir/value_ranges.h"
 
 namespace DVIR {
 
@@ -99,11 +104,12 @@ void LinkTable::collectCodeNodes(NodeSet& nodes) const {
 }
 
 bool LinkTable::checkTypeLinks() {
+  ValueRanges ranges;
   for (const auto& entry : linked_) {
     for (LObject* code : entry.second) {
       const bool covered = isExpressionNode(entry.first) && isExpressionNode(code) &&
                            typesCovered(static_cast<const ExpressionImpl*>(entry.first),
-                                        static_cast<const ExpressionImpl*>(code));
+                                        static_cast<const ExpressionImpl*>(code), ranges);
       if (!covered) typeUnlinked_[entry.first].insert(code);
     }
   }
@@ -146,18 +152,93 @@ bool typesCompatible(const TObject* model, const TObject* code) {
   return false;
 }
 
-bool typesCovered(const ExpressionImpl* model, const ExpressionImpl* code) {
-  for (const TObject* codeType : code->getTypes()) {
-    bool compatible = false;
-    for (const TObject* modelType : model->getTypes()) {
-      if (typesCompatible(modelType, codeType)) {
-        compatible = true;
-        break;
-      }
+std::vector<const TObject*> valueChangingConversions(const ExpressionImpl* node, ValueRanges& ranges) {
+  std::vector<const TObject*> steps;
+  const ExpressionImpl::TypeList& types = node->getTypes();
+  if (types.empty()) return steps;
+  // A constant holds one value and an integer operation the values its
+  // operands give, so only a conversion that changes one of those counts;
+  // any other node holds every value of its type.
+  const bool constant = node->getKind() == Kind::Const;
+  double value = constant ? static_cast<const ExprConstImpl*>(node)->getValue() : 0;
+  ValueRange range = ranges.computed(node);
+  const TObject* holding = types.front();
+  // What the last step converted from.
+  const TObject* beforeLast = nullptr;
+  for (std::size_t i = 1; i < types.size(); ++i) {
+    const TObject* target = types[i];
+    const bool keeps = constant      ? keepsValue(value, target)
+                       : range.known ? keepsIntegers(range.low, range.high, target)
+                                     : keepsEveryValue(holding, target);
+    if (keeps) continue;
+    if (constant) value = convertedValue(value, target);
+    range.known = integerRangeOf(target, range.low, range.high);
+    // An integer wrapped into one type and then into a type no wider is
+    // wrapped into the second alone: (int8)(int16)x is (int8)x.
+    if (!steps.empty() && isIntegerType(beforeLast) && isIntegerType(steps.back()) && isIntegerType(target) &&
+        bitWidthOf(target) <= bitWidthOf(steps.back())) {
+      steps.back() = target;
+    } else {
+      beforeLast = holding;
+      steps.push_back(target);
     }
-    if (!compatible) return false;
+    holding = target;
   }
-  return true;
+  return steps;
+}
+
+namespace {
+
+// Whether the node computes its value in its type: an arithmetic operator,
+// whose result differs with the type it is carried out in.
+bool computesInItsType(const ExpressionImpl* node) {
+  switch (node->getKind()) {
+    case Kind::Add: case Kind::Sub: case Kind::Mul: case Kind::Div:
+    case Kind::ShiftLeft: case Kind::ShiftRight:
+    case Kind::BitAnd: case Kind::BitXor: case Kind::BitOr:
+    case Kind::UnaryPlus: case Kind::Negate: case Kind::Abs:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool sameTypes(const TObject* a, const TObject* b) {
+  return a == b || (a != nullptr && b != nullptr && a->equals(b));
+}
+
+// Whether the integer operation gives its exact result in its type (it
+// cannot wrap), so that the type it is carried out in does not matter.
+bool computesExactly(const ExpressionImpl* node, ValueRanges& ranges) {
+  const ValueRange result = ranges.exact(node);
+  return result.known && keepsIntegers(result.low, result.high, node->getType());
+}
+
+}  // namespace
+
+bool typesCovered(const ExpressionImpl* model, const ExpressionImpl* code) {
+  ValueRanges ranges;
+  return typesCovered(model, code, ranges);
+}
+
+bool typesCovered(const ExpressionImpl* model, const ExpressionImpl* code, ValueRanges& ranges) {
+  if (model->getTypes().empty() || code->getTypes().empty()) return code->getTypes().empty();
+  const TObject* modelType = model->getTypes().front();
+  const TObject* codeType = code->getTypes().front();
+  // An operation carried out in another type computes another value, unless
+  // neither side can leave the exact result (for one over constants alone
+  // the two values tell); a value may be held in a type that holds more.
+  if (!computesInItsType(model)) {
+    if (!typesCompatible(modelType, codeType)) return false;
+  } else if (isConstantExpr(model) && isConstantExpr(code)) {
+    if (!nearlyEqualForType(constantValue(model), constantValue(code), modelType)) return false;
+  } else if (!sameTypes(modelType, codeType) &&
+             !(computesExactly(model, ranges) && computesExactly(code, ranges))) {
+    return false;
+  }
+  const std::vector<const TObject*> modelSteps = valueChangingConversions(model, ranges);
+  const std::vector<const TObject*> codeSteps = valueChangingConversions(code, ranges);
+  return std::equal(modelSteps.begin(), modelSteps.end(), codeSteps.begin(), codeSteps.end(), sameTypes);
 }
 
 }  // namespace DVIR

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/ir/language_object.h"
 
@@ -25,6 +26,7 @@ class ExpressionImpl;
 class InterfaceDef;
 class TempDef;
 class TObject;
+class ValueRanges;
 
 class LinkTable : public Object {
  public:
@@ -98,8 +100,22 @@ class LinkTable : public Object {
 // code type for an integer model type; pointers by their pointees.
 bool typesCompatible(const TObject* model, const TObject* code);
 
-// Every type of the code node's type list is compatible with at least one
-// type of the model node's list.
+// The conversions a node's value goes through that can change it: of the
+// cast targets folded into its type list (entries 1 on, cast collapsing),
+// those that do not keep every value the node can hold at that point (for
+// a constant its one value, for an integer operation the values its
+// operands give, value_ranges.h). A widening that keeps every value drops
+// out; an integer narrowing followed by one no wider counts as the second.
+std::vector<const TObject*> valueChangingConversions(const ExpressionImpl* node, ValueRanges& ranges);
+
+// Whether the code node's types may stand for the model node's: its type
+// (entry 0) is compatible; where the node is an arithmetic operation, equal
+// (one carried out in another type computes another value) unless neither
+// side's result can leave its exact value; and both nodes go through the
+// same value-changing conversions in the same order. An empty code list is
+// covered; an empty model list covers only an empty code list. The ranges
+// are those of one check, kept across its pairs.
+bool typesCovered(const ExpressionImpl* model, const ExpressionImpl* code, ValueRanges& ranges);
 bool typesCovered(const ExpressionImpl* model, const ExpressionImpl* code);
 
 }  // namespace DVIR

@@ -64,7 +64,15 @@ BZModel::BZModel(std::string name, std::string codeFolder, std::string codeInfoF
 
 void BZModel::attachSymbolTable(SymbolTable* codeGlobals) {
   symbolTable_ = makeSymbolTable();
-  if (symbolTable_ != nullptr && codeGlobals != nullptr) symbolTable_->assign(*codeGlobals);
+  if (symbolTable_ == nullptr || codeGlobals == nullptr) return;
+  symbolTable_->assign(*codeGlobals);
+  // The model calls a function as its block's interface describes it; what
+  // the code's headers declare of the function is the code's to be checked
+  // against that, so the model's table keeps no function declaration.
+  const std::vector<SymbolTable::Declaration>& declarations = symbolTable_->getDeclarations();
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    if (dynamic_cast<const FunctionType*>(declarations[i].second) != nullptr) symbolTable_->setDeclaredObject(i, nullptr);
+  }
 }
 
 bool BZModel::buildModel() {

@@ -4,10 +4,13 @@
 
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constants.h"
+#include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_call.h"
+#include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/symbol_table.h"
 #include "engine/tags/tag_propagation.h"
 
 namespace DVIR {
@@ -39,10 +42,73 @@ void dropCast(ExpressionImpl** cell, TagHandler* handler) {
   *cell = copy;
 }
 
+// Whether the low bits of the node's value depend only on the low bits of
+// its operands: integer +, -, *, &, |, ^ and unary - and +.
+bool keepsLowBits(const ExpressionImpl* node) {
+  switch (node->getKind()) {
+    case Kind::Add: case Kind::Sub: case Kind::Mul:
+    case Kind::BitAnd: case Kind::BitOr: case Kind::BitXor:
+    case Kind::Negate: case Kind::UnaryPlus:
+      return isIntegerType(node->getType());
+    default:
+      return false;
+  }
+}
+
+// A cast between integer types at least `width` bits wide: its value has
+// the low `width` bits of its operand's.
+bool keepsBits(const ExpressionImpl* node, int width) {
+  return node->getKind() == Kind::Cast && node->getOperand(0) != nullptr && isIntegerType(node->getType()) &&
+         isIntegerType(node->getOperand(0)->getType()) && bitWidthOf(node->getType()) >= width;
+}
+
+// Whether a walk of narrowedOperation would change anything below the node.
+bool hasCastsBelowNarrowing(const ExpressionImpl* node, int width) {
+  if (!keepsLowBits(node)) return false;
+  for (const ExpressionImpl* operand : node->getOperands()) {
+    if (operand != nullptr && (keepsBits(operand, width) || hasCastsBelowNarrowing(operand, width))) return true;
+  }
+  return false;
+}
+
+// The node's type from its operands, as C types it.
+void retype(ExpressionImpl* node) {
+  if (node->isBinary()) {
+    node->setType(commonType(node->getOperand(0)->getType(), node->getOperand(1)->getType()));
+  } else {
+    node->setType(promotedType(node->getOperand(0)->getType()));
+  }
+}
+
+// Under a use that keeps only the low `width` bits of a value (a store into,
+// or a cast to, an integer type that wide), an operation whose low bits
+// depend only on its operands' low bits gives the same bits whatever integer
+// type it is carried out in: the integer casts of its operands to types at
+// least that wide go, so that code that widens before it narrows
+// ((uint8)((uint32)a + b)) and code that does not ((uint8)(a + b)) meet.
+// Operations are copied before they change, as another use may share them.
+void narrowedOperation(ExpressionImpl** cell, int width, TagHandler* handler) {
+  if (*cell == nullptr || !hasCastsBelowNarrowing(*cell, width)) return;
+  ExpressionImpl* original = *cell;
+  ExpressionImpl* copy = original->clone();
+  if (copy == nullptr) return;
+  copyMathMode(original, copy);
+  copyTags(copy, handler, kStage, original);
+  *cell = copy;
+  for (std::size_t i = 0; i < copy->getOperandCount(); ++i) {
+    ExpressionImpl** operand = copy->getOperandSlot(i);
+    while (*operand != nullptr && keepsBits(*operand, width)) dropCast(operand, handler);
+    narrowedOperation(operand, width, handler);
+  }
+  retype(copy);
+}
+
 // Under an assignment to a target of type `target`: the casts in front of
 // the value that the target's own conversion makes redundant (the same type,
-// or a wider type of the target's signedness). Segment lists are entered
-// piece by piece.
+// a wider type of the target's signedness, or for an integer target any
+// integer type at least as wide, as the store keeps only the low bits), and
+// below them what narrowedOperation drops. Segment lists are entered piece
+// by piece.
 void dropCastsBeforeTarget(ExpressionImpl** cell, TObject* target, TagHandler* handler) {
   while (*cell != nullptr && (*cell)->getKind() == Kind::SegOpnd) cell = (*cell)->getOperandSlot(0);
   if (*cell == nullptr) return;
@@ -52,39 +118,89 @@ void dropCastsBeforeTarget(ExpressionImpl** cell, TObject* target, TagHandler* h
     }
     return;
   }
+  const int width = isIntegerType(target) ? bitWidthOf(target) : 0;
   while (*cell != nullptr && (*cell)->getKind() == Kind::Cast && (*cell)->getOperand(0) != nullptr) {
     TObject* source = (*cell)->getType();
-    if (source != target && !(sameSignedness(source, target) && isLowerRank(target, source))) return;
+    if (source != target && !(sameSignedness(source, target) && isLowerRank(target, source)) &&
+        !(width > 0 && keepsBits(*cell, width))) {
+      return;
+    }
     dropCast(cell, handler);
   }
+  if (width > 0) narrowedOperation(cell, width, handler);
 }
 
-// Whether the cast cannot change its operand's value, tried in order: the
-// same type; single to double; a whole constant in the integer target's
-// range; an integer widened within its signedness or from unsigned into
-// signed; a boolean source; 0 or 1 into boolean.
-bool isValuePreservingCast(const ExpressionImpl* cast) {
+// Whether a cast to `target` keeps the operand's value: for a constant the
+// one value, otherwise every value of its type.
+bool keepsOperandValue(const ExpressionImpl* operand, const TObject* target) {
+  if (isConstantExpr(operand)) return keepsValue(constantValue(operand), target);
+  return keepsEveryValue(operand->getType(), target);
+}
+
+// Whether an integer operand widened to `target` takes part in an operation
+// as it would without the cast: both promote to the same type (int8 and
+// int16 both compute as int32; uint16 widened to uint32 does not).
+bool computesAlike(TObject* source, TObject* target) { return promotedType(source) == promotedType(target); }
+
+// What the cast rule does with a cast.
+enum class CastRule { Keep, Drop, ToConstant };
+
+// Whether the cast can go because it changes neither its operand's value
+// nor the type an operation over it computes in, tried in order: the same
+// type; a whole constant in the integer target's range (which becomes a
+// constant of the target type where the types compute differently); an
+// integer widened within its signedness or from unsigned into signed that
+// computes alike; a boolean source; 0 or 1 into boolean. A widening into a
+// type that computes differently (single into double, uint16 into uint32)
+// stays: the operation above it computes in the wider type.
+CastRule castRuleFor(const ExpressionImpl* cast) {
   const ExpressionImpl* operand = cast->getOperand(0);
   TObject* source = operand->getType();
   TObject* target = cast->getType();
-  if (source == target) return true;
-  if (source != nullptr && target != nullptr && source->isSingle() && target->isDouble()) return true;
+  if (source == target) return CastRule::Drop;
   const bool constant = isConstantExpr(operand);
   if (constant && isIntegerType(target)) {
     // A fraction would be cut off by the cast, so its cast stays.
     const double value = constantValue(operand);
-    return std::trunc(value) == value && minValueOf(target) <= value && value <= maxValueOf(target);
+    if (std::trunc(value) != value || value < minValueOf(target) || maxValueOf(target) < value) {
+      return CastRule::Keep;
+    }
+    return isIntegerType(source) && computesAlike(source, target) ? CastRule::Drop : CastRule::ToConstant;
   }
   if (isIntegerType(source) && isIntegerType(target)) {
-    return isLowerRank(source, target) &&
-           (sameSignedness(source, target) || isUnsignedIntegerType(source));
+    return isLowerRank(source, target) && (sameSignedness(source, target) || isUnsignedIntegerType(source)) &&
+                   computesAlike(source, target)
+               ? CastRule::Drop
+               : CastRule::Keep;
   }
-  if (source != nullptr && source->isBoolean()) return true;
+  if (source != nullptr && source->isBoolean()) return CastRule::Drop;
   if (target != nullptr && target->isBoolean() && constant) {
     const double value = constantValue(operand);
-    return value == 0 || value == 1;
+    return value == 0 || value == 1 ? CastRule::Drop : CastRule::Keep;
   }
-  return false;
+  return CastRule::Keep;
+}
+
+// The cast of a constant becomes a constant of the cast's type and value.
+void castToConstant(ExpressionImpl** cell, TagHandler* handler) {
+  ExpressionImpl* cast = *cell;
+  ExpressionImpl* constant = makeConst(convertedValue(constantValue(cast->getOperand(0)), cast->getType()),
+                                       cast->getType());
+  copyTagsFromMany(constant, handler, kStage, cast->getOperand(0), cast);
+  *cell = constant;
+}
+
+// The conversion C applies to an operand that meets the other in `common`,
+// written out where it can change the operand's value (a signed operand
+// meeting an unsigned one, an int32 meeting a single); conversions that keep
+// every value stay implicit.
+void convertOperand(ExpressionImpl** cell, TObject* common, TagHandler* handler) {
+  ExpressionImpl* operand = *cell;
+  if (operand == nullptr || !(isIntegerType(common) || isFloatingType(common))) return;
+  if (keepsOperandValue(operand, common)) return;
+  ExpressionImpl* conversion = makeCast(operand, common);
+  copyTags(conversion, handler, kStage, operand);
+  *cell = conversion;
 }
 
 // The call's arguments cast to exactly the call's result type lose the cast.
@@ -117,12 +233,7 @@ void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
       dropCastsBeforeTarget(node->getOperandSlot(1), node->getOperand(0)->getType(), handler);
     }
   } else if (node->isBinary()) {
-    auto* binary = static_cast<ExprBinaryImpl*>(node);
-    if (binary->isEquality() || binary->isOrdering() || binary->isLogical()) {
-      node->setType(builtInTypeFor(BuiltIn::Boolean));
-    } else if (node->getOperand(0) != nullptr && node->getOperand(1) != nullptr) {
-      node->setType(commonType(node->getOperand(0)->getType(), node->getOperand(1)->getType()));
-    }
+    typeBinary(static_cast<ExprBinaryImpl*>(node), handler);
   } else if (node->isUnary()) {
     if (node->getKind() == Kind::Not) {
       node->setType(builtInTypeFor(BuiltIn::Boolean));
@@ -130,13 +241,66 @@ void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
       node->setType(promotedType(node->getOperand(0)->getType()));
     }
   } else if (node->getKind() == Kind::Cast) {
-    if (node->getOperand(0) != nullptr && isValuePreservingCast(node)) dropCast(slot, handler);
+    if (node->getOperand(0) != nullptr) {
+      const CastRule rule = castRuleFor(node);
+      if (rule == CastRule::Drop) dropCast(slot, handler);
+      if (rule == CastRule::ToConstant) castToConstant(slot, handler);
+      if (rule == CastRule::Keep && isIntegerType(node->getType())) {
+        narrowedOperation(node->getOperandSlot(0), bitWidthOf(node->getType()), handler);
+      }
+    }
   } else if (node->getKind() == Kind::BZFunc) {
     dropCastsToResultType(static_cast<ExprBZFuncImpl*>(node), handler);
+  } else if (node->getKind() == Kind::Func) {
+    convertArguments(static_cast<ExprFuncImpl*>(node), handler);
   }
   if (inRun_) done_.set(node, 1);
 }
 
-NormType* makeNormType(SymbolTable* table) { return Factory::instance()->create<NormType>(table); }
+void NormType::typeBinary(ExprBinaryImpl* node, TagHandler* handler) {
+  ExpressionImpl* left = node->getOperand(0);
+  ExpressionImpl* right = node->getOperand(1);
+  if (node->isLogical()) {
+    node->setType(builtInTypeFor(BuiltIn::Boolean));
+    return;
+  }
+  if (left == nullptr || right == nullptr) {
+    if (node->isEquality() || node->isOrdering()) node->setType(builtInTypeFor(BuiltIn::Boolean));
+    return;
+  }
+  if (node->getKind() == Kind::ShiftLeft || node->getKind() == Kind::ShiftRight) {
+    // A shift has the promoted type of the shifted operand.
+    node->setType(promotedType(left->getType()));
+    return;
+  }
+  TObject* common = commonType(left->getType(), right->getType());
+  if (node->isEquality() || node->isOrdering()) {
+    // C compares in the common type; the model compares values.
+    if (comparisons_ == ComparisonRule::AsC) {
+      convertOperand(node->getOperandSlot(0), common, handler);
+      convertOperand(node->getOperandSlot(1), common, handler);
+    }
+    node->setType(builtInTypeFor(BuiltIn::Boolean));
+    return;
+  }
+  convertOperand(node->getOperandSlot(0), common, handler);
+  convertOperand(node->getOperandSlot(1), common, handler);
+  node->setType(common);
+}
+
+void NormType::convertArguments(ExprFuncImpl* call, TagHandler* handler) {
+  const FunctionType* function = declaredFunction(table_, call->getCalleeName());
+  // Arguments that scalarisation spread over elements no longer stand at
+  // their parameters' positions.
+  if (function == nullptr || function->getParameterCount() != call->getOperandCount()) return;
+  for (std::size_t i = 0; i < call->getOperandCount(); ++i) {
+    TObject* parameter = function->getParameterType(i);
+    if (parameter != nullptr && parameter->isBuildIn()) convertOperand(call->getOperandSlot(i), parameter, handler);
+  }
+}
+
+NormType* makeNormType(SymbolTable* table, ComparisonRule comparisons) {
+  return Factory::instance()->create<NormType>(table, comparisons);
+}
 
 }  // namespace DVIR

@@ -1,8 +1,11 @@
-// Type normalisation: one functor that gives every operator node the result
-// type of one fixed set of conversion rules (commonType and promotedType of
-// engine/ir/conversion_rank.h, boolean for comparisons and logic) and
-// removes the casts that cannot change a value, so that model and code carry
-// the same types whether or not the generator wrote the casts. Run through a
+// Type normalisation: one functor that gives every operator node the type C
+// computes it in (commonType and promotedType of engine/ir/conversion_rank.h,
+// boolean for comparisons and logic), writes out the implicit conversions
+// that can change an operand's value (a signed operand meeting an unsigned
+// one, an argument converted to the parameter type a called function
+// declares), and removes the casts that change neither a value nor the type
+// an operation computes in, so that model and code carry the same types and
+// conversions whether or not the generator wrote the casts. Run through a
 // GraphIterator (engine/transform/pass_adapters.h); the one-node rewrites are
 // in rewrite_functors.h.
 #ifndef DORVA_ENGINE_PASSES_NORM_TYPE_H
@@ -17,20 +20,25 @@
 
 namespace DVIR {
 
+class ExprBinaryImpl;
+class ExprFuncImpl;
 class SymbolTable;
+
+// How comparisons convert their operands: as C does (the code), or not at
+// all, since a model block compares the values themselves.
+enum class ComparisonRule { AsC, ByValue };
 
 // Stage "NormType": each removed cast's tags pass to the operand that takes
 // its place. Only entry 0 of a type list is ever set.
 class NormType : public RewriteFunctor {
  public:
-  // The table is kept, not owned; the rules read only the nodes' types.
-  explicit NormType(SymbolTable* table) : table_(table) {}
+  // The table is kept, not owned; the rules read the nodes' types and the
+  // functions the table declares.
+  NormType(SymbolTable* table, ComparisonRule comparisons) : table_(table), comparisons_(comparisons) {}
 
   // Every rule gives the same result when repeated, so the graph adapter
   // hands each shared slot over once.
   static constexpr bool kOncePerSlot = true;
-  // It writes a slot or cell only to drop a cast there.
-  static constexpr NodeKind kReplacedKind = Kind::Cast;
 
   // Normalises the subtree in the slot bottom-up, then the node itself.
   void apply(ExpressionImpl** slot, TagHandler* handler);
@@ -49,15 +57,21 @@ class NormType : public RewriteFunctor {
  private:
   // Whether the node was normalised in this run and is not entered again.
   bool isDone(const ExpressionImpl* node) const;
+  // The operation's type, with its operands' conversions written out.
+  void typeBinary(ExprBinaryImpl* node, TagHandler* handler);
+  // The arguments of a call of a function the table declares, converted to
+  // the declared parameter types (one argument per parameter).
+  void convertArguments(ExprFuncImpl* call, TagHandler* handler);
 
   SymbolTable* table_;
+  ComparisonRule comparisons_;
   bool inRun_ = false;
   // 1 for a node normalised in this run.
   ObjectIdTable<unsigned char> done_;
 };
 
 // A new factory-owned functor (null when creation fails).
-NormType* makeNormType(SymbolTable* table);
+NormType* makeNormType(SymbolTable* table, ComparisonRule comparisons);
 
 }  // namespace DVIR
 

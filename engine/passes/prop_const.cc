@@ -325,7 +325,10 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
   const Held* found = readState(pathIdOf(identifierPathOf(expression)), states);
   if (found == nullptr || found->def.state != DefStatus::Const) return;
   const DefState reaching = found->def;
-  ExpressionImpl* copy = reaching.constant->clone();
+  // The use reads what its object holds: the constant converted to the
+  // object's type, as the store converted it.
+  ExpressionImpl* copy = storedConstant(reaching.constant, expression->getType());
+  if (copy == nullptr) copy = reaching.constant->clone();
   copyTagsFromMany(copy, getTagHandler(), getName(), reaching.constant, reaching.definition->getOperand(0),
                    reaching.definition);
   replaceInSlot(slot, copy);

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <limits>
 
+#include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
@@ -25,6 +26,11 @@ namespace {
 
 // A text already, so that each tagging call does not build one.
 const std::string kStage = "PropSSAExpr";
+
+// A scalar type whose values convert by C's arithmetic conversions.
+bool isArithmetic(const TObject* type) {
+  return isIntegerType(type) || isFloatingType(type) || (type != nullptr && type->isBoolean());
+}
 
 // Elements [start, start + count) that a subscript index selects: a
 // constant one element (its value checked, constant_index.h), a triple of
@@ -225,6 +231,14 @@ bool PropSSAExpr::collectPieces(LObject* block, const std::string& array, std::u
 
 void PropSSAExpr::appendPiece(ExpressionImpl* source, std::uint64_t start, std::uint64_t count,
                               ExpressionImpl* written, Pieces& pieces) {
+  // The elements hold the value as the store converted it to their type,
+  // as a scalar's use reads it (substituteScalar).
+  TObject* element = written->getType();
+  if (isArithmetic(element) && isArithmetic(source->getType()) && element != source->getType()) {
+    ExpressionImpl* conversion = makeCast(source, element);
+    copyTagsFromMany(conversion, getTagHandler(), kStage, written, source);
+    source = conversion;
+  }
   ExprSegOpndImpl* piece = makeSegOpnd(source, start, count);
   copyTagsFromMany(piece, getTagHandler(), kStage, written, source, *definitions_.at(written).statementCell);
   pieces.push_back(piece);

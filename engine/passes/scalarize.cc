@@ -241,6 +241,12 @@ void Scalarize::flattenStructInit(ExpressionImpl* expression, ExpressionList& ou
   for (std::size_t i = 0; i < expression->getOperandCount(); ++i) {
     ExpressionImpl* element = expression->getOperand(i);
     if (element == nullptr) continue;
+    // A constant initialises its member with the value the member's type
+    // holds (0.1F in a double member, 300 in an int8 one).
+    if (ExprConstImpl* stored = storedConstant(element, aggregate->getMemberType(i))) {
+      tagFrom(stored, element);
+      element = stored;
+    }
     element->setType(aggregate->getMemberType(i));
     flattenStructInit(element, out);
   }

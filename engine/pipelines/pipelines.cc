@@ -115,6 +115,8 @@ struct PipelineInputs {
   ModelConfiguration* configuration;
   // Whether the model's zero assignments are dropped after slicing.
   bool dropZeroAssignments;
+  // The code compares as C does, the model compares values.
+  ComparisonRule comparisons;
 };
 
 // Creates the pass of each step and pushes it into the driver at once, so
@@ -228,7 +230,7 @@ Transform* PipelineBuilder::make(Step step) {
     case Step::NormConstIndexOverGraph:
       return overGraph("NormConstIndex", makeNormConstIndex());
     case Step::NormType:
-      return overGraph("NormType", makeNormType(table));
+      return overGraph("NormType", makeNormType(table, inputs_.comparisons));
     case Step::NormGraph:
       return overGraph("NormGraph", makeNormGraph());
     case Step::TagAllContainer:
@@ -246,13 +248,16 @@ void pushCodeSteps(TransformDriver& driver, CFunction* code, ModelConfiguration*
                    StepList steps) {
   if (code == nullptr) return;
   StatCompImpl& body = code->getBody();
-  const PipelineInputs inputs{&body, &body.getScope(), &code->getUnit()->getGlobalScope(), configuration, false};
+  const PipelineInputs inputs{&body, &body.getScope(), &code->getUnit()->getGlobalScope(), configuration, false,
+                              ComparisonRule::AsC};
   PipelineBuilder(driver, inputs).pushAll(steps);
 }
 
 void pushModelSteps(TransformDriver& driver, StatCompImpl* root, SymbolTable* table,
                     ModelConfiguration* configuration, StepList steps, bool dropZeroAssignments) {
-  PipelineBuilder(driver, PipelineInputs{root, table, nullptr, configuration, dropZeroAssignments}).pushAll(steps);
+  PipelineBuilder(driver, PipelineInputs{root, table, nullptr, configuration, dropZeroAssignments,
+                                         ComparisonRule::ByValue})
+      .pushAll(steps);
 }
 
 }  // namespace

@@ -542,8 +542,14 @@ std::unique_ptr<qzArray> readGeneralForm(const Json& value, const PlainObjects& 
     case qzINT32_CLASS: {
       const Json& data = dataArray(value, count, field);
       for (std::size_t i = 0; i < count; ++i) {
-        const bool fits = data[i].is_number_integer() && data[i].get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                          data[i].get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        // An unsigned number is read as unsigned, so that one beyond the
+        // signed range is not taken for the negative number of its bits.
+        const Json& element = data[i];
+        const bool fits =
+            element.is_number_unsigned()
+                ? element.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                : element.is_number_integer() && element.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                      element.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
         if (!fits) fail(field + ".data[" + std::to_string(i) + "]", "expected a 32-bit integer");
         array->ints.push_back(static_cast<std::int32_t>(data[i].get<std::int64_t>()));
       }

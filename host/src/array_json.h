@@ -18,7 +18,7 @@ namespace standin {
 using Json = nlohmann::ordered_json;
 
 // A value that does not encode an array, or a document refused as a whole
-// (json_document.h); names the field that is wrong, when there is one.
+// (checked_json.h, model_document.h); names the field that is wrong, when there is one.
 class HOST_API FormatError : public std::runtime_error {
  public:
   FormatError(const std::string& field, const std::string& problem);

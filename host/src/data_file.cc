@@ -10,7 +10,7 @@
 
 #include "host/include/tvf.h"
 #include "host/src/array_json.h"
-#include "host/src/json_document.h"
+#include "host/src/checked_json.h"
 
 // A variable stored for writing: its value's text, or, for an array that has
 // no text of its own (standin::appendArrayText), its JSON value.

@@ -8,17 +8,21 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "host/src/json_document.h"
+#include "host/src/model_document.h"
 
 namespace standin {
 
 namespace {
 
 namespace fs = std::filesystem;
+using JsonArray = simdjson::dom::array;
+using JsonObject = simdjson::dom::object;
+using JsonType = simdjson::dom::element_type;
 
 // The most ports one side of a block may have, and the most elements one
 // signal or one argument may have: the host keeps element counts in 32 bits.
@@ -64,65 +68,107 @@ class Place {
 
 [[noreturn]] void fail(const Place& place, const std::string& problem) { throw FieldProblem{place.text(), problem}; }
 
-const JsonNode& objectAt(const JsonNode& value, const Place& place) {
-  if (!value.isObject()) fail(place, "expected an object");
-  return value;
+bool isObject(JsonValue value) { return value.type() == JsonType::OBJECT; }
+bool isArray(JsonValue value) { return value.type() == JsonType::ARRAY; }
+bool isText(JsonValue value) { return value.type() == JsonType::STRING; }
+bool isBoolean(JsonValue value) { return value.type() == JsonType::BOOL; }
+bool isNull(JsonValue value) { return value.type() == JsonType::NULL_VALUE; }
+bool isFloat(JsonValue value) { return value.type() == JsonType::DOUBLE; }
+bool isNumber(JsonValue value) {
+  const JsonType type = value.type();
+  return type == JsonType::INT64 || type == JsonType::UINT64 || type == JsonType::DOUBLE;
 }
 
-const JsonNode& arrayAt(const JsonNode& value, const Place& place) {
-  if (!value.isArray()) fail(place, "expected an array");
-  return value;
+// The value, known to be of the kind asked for.
+JsonObject asObject(JsonValue value) { return value.get_object().value_unsafe(); }
+JsonArray asArray(JsonValue value) { return value.get_array().value_unsafe(); }
+std::string_view asText(JsonValue value) { return value.get_string().value_unsafe(); }
+bool asBoolean(JsonValue value) { return value.get_bool().value_unsafe(); }
+
+// The number as a double; 0 for a value that is none.
+double asNumber(JsonValue value) {
+  switch (value.type()) {
+    case JsonType::INT64: return static_cast<double>(value.get_int64().value_unsafe());
+    case JsonType::UINT64: return static_cast<double>(value.get_uint64().value_unsafe());
+    case JsonType::DOUBLE: return value.get_double().value_unsafe();
+    default: return 0;
+  }
 }
 
-std::string textAt(const JsonNode& value, const Place& place) {
-  if (!value.isText()) fail(place, "expected a text");
-  return std::string(value.text);
+// The member with the key; none when there is none or the value is no object.
+std::optional<JsonValue> memberOf(JsonValue value, std::string_view key) {
+  if (!isObject(value)) return std::nullopt;
+  for (const simdjson::dom::key_value_pair member : asObject(value)) {
+    if (member.key == key) return member.value;
+  }
+  return std::nullopt;
 }
 
-double numberAt(const JsonNode& value, const Place& place) {
-  if (!value.isNumber()) fail(place, "expected a number");
-  return value.number();
+JsonObject objectAt(JsonValue value, const Place& place) {
+  if (!isObject(value)) fail(place, "expected an object");
+  return asObject(value);
+}
+
+JsonArray arrayAt(JsonValue value, const Place& place) {
+  if (!isArray(value)) fail(place, "expected an array");
+  return asArray(value);
+}
+
+std::string textAt(JsonValue value, const Place& place) {
+  if (!isText(value)) fail(place, "expected a text");
+  return std::string(asText(value));
+}
+
+double numberAt(JsonValue value, const Place& place) {
+  if (!isNumber(value)) fail(place, "expected a number");
+  return asNumber(value);
 }
 
 // A whole number from lowest to highest (2 and 2.0 alike).
-double wholeNumberAt(const JsonNode& value, const Place& place, std::int64_t lowest, std::int64_t highest) {
-  const double number = value.isNumber() ? value.number() : std::nan("");
+double wholeNumberAt(JsonValue value, const Place& place, std::int64_t lowest, std::int64_t highest) {
+  const double number = isNumber(value) ? asNumber(value) : std::nan("");
   if (!(std::floor(number) == number && number >= static_cast<double>(lowest) && number <= static_cast<double>(highest))) {
     fail(place, "expected a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
   }
   return number;
 }
 
-bool isInt32(const JsonNode& value) {
-  return value.isInteger() && value.integer() >= std::numeric_limits<std::int32_t>::min() &&
-         value.integer() <= std::numeric_limits<std::int32_t>::max();
+// An integer (no fraction, no exponent) within 32 bits. One beyond the
+// signed 64-bit range is none, however its low bits read.
+bool isInt32(JsonValue value) {
+  if (value.type() != JsonType::INT64) return false;
+  const std::int64_t number = value.get_int64().value_unsafe();
+  return number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max();
 }
 
-std::int32_t int32At(const JsonNode& value, const Place& place) {
+// The value, known to satisfy isInt32.
+std::int32_t asInt32(JsonValue value) { return static_cast<std::int32_t>(value.get_int64().value_unsafe()); }
+
+std::int32_t int32At(JsonValue value, const Place& place) {
   if (!isInt32(value)) fail(place, "expected a 32-bit integer");
-  return static_cast<std::int32_t>(value.integer());
+  return asInt32(value);
 }
 
 // The members of an object that may have only the listed keys, found in one
 // pass; a key not listed is refused as an unknown field.
 class Members {
  public:
-  // The object and the place must outlive this; object is an object.
-  Members(const JsonNode& object, const Place& place, std::initializer_list<std::string_view> keys) : place_(place) {
+  // The document and the place must outlive this.
+  Members(JsonObject object, const Place& place, std::initializer_list<std::string_view> keys) : place_(place) {
     for (const std::string_view key : keys) keys_[count_++] = key;
-    for (const JsonNode& member : object) {
+    for (const simdjson::dom::key_value_pair member : object) {
       const std::size_t k = find(member.key);
       if (k == count_) fail(place.member(member.key), "unknown field");
-      values_[k] = &member;
+      values_[k] = member.value;
     }
   }
 
   // key must be listed.
-  const JsonNode* optional(const char* key) const { return values_[find(key)]; }
+  std::optional<JsonValue> optional(const char* key) const { return values_[find(key)]; }
 
-  const JsonNode& required(const char* key) const {
-    const JsonNode* value = optional(key);
-    if (value == nullptr) fail(place_.member(key), "missing");
+  JsonValue required(const char* key) const {
+    const std::optional<JsonValue> value = optional(key);
+    if (!value) fail(place_.member(key), "missing");
     return *value;
   }
 
@@ -141,13 +187,13 @@ class Members {
 
   const Place& place_;
   std::array<std::string_view, kMaxKeys> keys_{};
-  std::array<const JsonNode*, kMaxKeys> values_{};
+  std::array<std::optional<JsonValue>, kMaxKeys> values_{};
   std::size_t count_ = 0;
 };
 
 // The value read as a host array. The place is spelled out only when the
 // value is refused, by reading it again for the problem's field.
-std::shared_ptr<const qzArray> hostArrayAt(const JsonNode& node, const Place& place, const PlainObjects& plain = {}) {
+std::shared_ptr<const qzArray> hostArrayAt(JsonValue node, const Place& place, const PlainObjects& plain = {}) {
   const Json value = toJson(node);
   try {
     return std::shared_ptr<const qzArray>(arrayFromJson(value, plain, std::string()).release());
@@ -163,22 +209,41 @@ std::shared_ptr<const qzArray> hostArrayAt(const JsonNode& node, const Place& pl
 // The same value given twice: of the same kinds (an unsigned, a signed and a
 // floating number differ, and so do 0.0 and -0.0) and the same keys in the
 // same order, so that it reads the same.
-bool sameValue(const JsonNode& a, const JsonNode& b) {
-  if (a.kind != b.kind) return false;
-  switch (a.kind) {
-    case JsonNode::Kind::object:
-      return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const JsonNode& m, const JsonNode& n) {
-               return m.key == n.key && sameValue(m, n);
-             });
-    case JsonNode::Kind::array:
-      return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameValue);
-    case JsonNode::Kind::floatNumber:
-      return a.floatNumber == b.floatNumber && std::signbit(a.floatNumber) == std::signbit(b.floatNumber);
-    case JsonNode::Kind::unsignedNumber: return a.unsignedNumber == b.unsignedNumber;
-    case JsonNode::Kind::signedNumber: return a.signedNumber == b.signedNumber;
-    case JsonNode::Kind::boolean: return a.boolean == b.boolean;
-    case JsonNode::Kind::text: return a.text == b.text;
-    case JsonNode::Kind::null: return true;
+bool sameValue(JsonValue a, JsonValue b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case JsonType::OBJECT: {
+      const JsonObject x = asObject(a);
+      const JsonObject y = asObject(b);
+      if (x.size() != y.size()) return false;
+      auto m = x.begin();
+      auto n = y.begin();
+      for (; m != x.end() && n != y.end(); ++m, ++n) {
+        if (m.key() != n.key() || !sameValue(m.value(), n.value())) return false;
+      }
+      return m == x.end() && n == y.end();
+    }
+    case JsonType::ARRAY: {
+      const JsonArray x = asArray(a);
+      const JsonArray y = asArray(b);
+      if (x.size() != y.size()) return false;
+      auto m = x.begin();
+      auto n = y.begin();
+      for (; m != x.end() && n != y.end(); ++m, ++n) {
+        if (!sameValue(*m, *n)) return false;
+      }
+      return m == x.end() && n == y.end();
+    }
+    case JsonType::DOUBLE: {
+      const double x = a.get_double().value_unsafe();
+      const double y = b.get_double().value_unsafe();
+      return x == y && std::signbit(x) == std::signbit(y);
+    }
+    case JsonType::INT64: return a.get_int64().value_unsafe() == b.get_int64().value_unsafe();
+    case JsonType::UINT64: return a.get_uint64().value_unsafe() == b.get_uint64().value_unsafe();
+    case JsonType::BOOL: return asBoolean(a) == asBoolean(b);
+    case JsonType::STRING: return asText(a) == asText(b);
+    case JsonType::NULL_VALUE: return true;
   }
   return false;
 }
@@ -189,41 +254,44 @@ bool sameValue(const JsonNode& a, const JsonNode& b) {
 class PropertyArrays {
  public:
   // The document must outlive this.
-  std::shared_ptr<const qzArray> read(const JsonNode& value, const Place& place) {
+  std::shared_ptr<const qzArray> read(JsonValue value, const Place& place) {
     // The most recent first: alike values tend to follow each other.
     for (auto known = known_.rbegin(); known != known_.rend(); ++known) {
-      if (sameValue(*known->first, value)) return known->second;
+      if (sameValue(known->first, value)) return known->second;
     }
     std::shared_ptr<const qzArray> array = hostArrayAt(value, place);
     if (known_.size() == kKept) known_.erase(known_.begin());
-    known_.emplace_back(&value, array);
+    known_.emplace_back(value, array);
     return array;
   }
 
  private:
   static constexpr std::size_t kKept = 16;  // the most recent distinct values
 
-  std::vector<std::pair<const JsonNode*, std::shared_ptr<const qzArray>>> known_;
+  std::vector<std::pair<JsonValue, std::shared_ptr<const qzArray>>> known_;
 };
 
-std::vector<ComponentDescription> readComponents(const JsonNode& value, const Place& place, PropertyArrays& arrays);
+std::vector<ComponentDescription> readComponents(JsonValue value, const Place& place, PropertyArrays& arrays);
 
-bool allInt32(const JsonNode& value) {
-  return value.isArray() && value.size() != 0 && std::all_of(value.begin(), value.end(), isInt32);
+bool allInt32(JsonValue value) {
+  if (!isArray(value) || countOf(asArray(value)) == 0) return false;
+  for (const JsonValue element : asArray(value)) {
+    if (!isInt32(element)) return false;
+  }
+  return true;
 }
 
 // Fills the property, named already.
-void readTypedProperty(const JsonNode& value, const Place& place, PropertyArrays& arrays,
-                       PropertyDescription& property) {
-  const Members members(value, place, {"type", "value", "values"});
+void readTypedProperty(JsonValue value, const Place& place, PropertyArrays& arrays, PropertyDescription& property) {
+  const Members members(asObject(value), place, {"type", "value", "values"});
   const std::string type = textAt(members.required("type"), place.member("type"));
-  const JsonNode& held = members.required("value");
+  const JsonValue held = members.required("value");
   const Place heldPlace = place.member("value");
   if (type == "enum") {
     const Place valuesPlace = place.member("values");
-    const JsonNode& names = arrayAt(members.required("values"), valuesPlace);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      property.enumerators.push_back(textAt(names[i], valuesPlace.element(i)));
+    std::size_t i = 0;
+    for (const JsonValue name : arrayAt(members.required("values"), valuesPlace)) {
+      property.enumerators.push_back(textAt(name, valuesPlace.element(i++)));
     }
     const std::string chosen = textAt(held, heldPlace);
     const auto at = std::find(property.enumerators.begin(), property.enumerators.end(), chosen);
@@ -244,39 +312,43 @@ void readTypedProperty(const JsonNode& value, const Place& place, PropertyArrays
   }
 }
 
-
 // Fills the property, made empty.
-void readProperty(std::string_view name, const JsonNode& value, const Place& place, PropertyArrays& arrays,
+void readProperty(std::string_view name, JsonValue value, const Place& place, PropertyArrays& arrays,
                   PropertyDescription& property) {
   property.name.assign(name.data(), name.size());
   if (name == "Ports") {
-    if (!(allInt32(value) && value.size() >= 2)) fail(place, "expected the input and output port counts, e.g. [1, 1]");
-    for (std::size_t side = 0; side < 2; ++side) wholeNumberAt(value[side], place.element(side), 0, kMaxPortCount);
+    if (!(allInt32(value) && countOf(asArray(value)) >= 2)) {
+      fail(place, "expected the input and output port counts, e.g. [1, 1]");
+    }
+    std::size_t side = 0;
+    for (auto count = asArray(value).begin(); side < 2; ++count, ++side) {
+      wholeNumberAt(*count, place.element(side), 0, kMaxPortCount);
+    }
   }
   if (name == "Components") {
     property.kind = PN_KIND_OBJECT_LIST;
     property.components = readComponents(value, place, arrays);
-  } else if (value.isBoolean()) {
+  } else if (isBoolean(value)) {
     property.kind = PN_KIND_BOOLEAN;
-    property.boolean = value.boolean;
-  } else if (value.isNumber()) {
-    if (value.isFloat()) {
+    property.boolean = asBoolean(value);
+  } else if (isNumber(value)) {
+    if (isFloat(value)) {
       property.kind = PN_KIND_DOUBLE;
-      property.number = value.number();
+      property.number = asNumber(value);
     } else {
       property.kind = PN_KIND_INT32;
       property.ints = {int32At(value, place)};
     }
-  } else if (value.isText()) {
+  } else if (isText(value)) {
     property.kind = PN_KIND_STRING;
-    property.text.emplace(value.text);
-  } else if (value.isNull()) {
+    property.text.emplace(asText(value));
+  } else if (isNull(value)) {
     property.kind = PN_KIND_STRING;
   } else if (allInt32(value)) {
     property.kind = PN_KIND_INT32_VECTOR;
-    property.ints.reserve(value.size());
-    for (const JsonNode& element : value) property.ints.push_back(static_cast<std::int32_t>(element.integer()));
-  } else if (value.find("type") != nullptr) {
+    property.ints.reserve(countOf(asArray(value)));
+    for (const JsonValue element : asArray(value)) property.ints.push_back(asInt32(element));
+  } else if (memberOf(value, "type")) {
     readTypedProperty(value, place, arrays, property);
   } else {
     property.kind = PN_KIND_ARRAY;
@@ -284,24 +356,25 @@ void readProperty(std::string_view name, const JsonNode& value, const Place& pla
   }
 }
 
-std::vector<PropertyDescription> readProperties(const JsonNode& value, const Place& place, PropertyArrays& arrays) {
+std::vector<PropertyDescription> readProperties(JsonValue value, const Place& place, PropertyArrays& arrays) {
+  const JsonObject object = objectAt(value, place);
   std::vector<PropertyDescription> properties;
-  properties.reserve(objectAt(value, place).size());
-  for (auto item = value.begin(); item != value.end(); ++item) {
-    readProperty(item->key, *item, place.member(item->key), arrays, properties.emplace_back());
+  properties.reserve(countOf(object));
+  for (const simdjson::dom::key_value_pair item : object) {
+    readProperty(item.key, item.value, place.member(item.key), arrays, properties.emplace_back());
   }
   return properties;
 }
 
-std::vector<ComponentDescription> readComponents(const JsonNode& value, const Place& place, PropertyArrays& arrays) {
+std::vector<ComponentDescription> readComponents(JsonValue value, const Place& place, PropertyArrays& arrays) {
   std::vector<ComponentDescription> components;
-  for (std::size_t i = 0; i < arrayAt(value, place).size(); ++i) {
-    const Place at = place.element(i);
-    const JsonNode& component = objectAt(value[i], at);
-    const Members members(component, at, {"component", "properties"});
+  std::size_t i = 0;
+  for (const JsonValue component : arrayAt(value, place)) {
+    const Place at = place.element(i++);
+    const Members members(objectAt(component, at), at, {"component", "properties"});
     ComponentDescription described;
     described.name = textAt(members.required("component"), at.member("component"));
-    if (const JsonNode* properties = members.optional("properties")) {
+    if (const auto properties = members.optional("properties")) {
       described.properties = readProperties(*properties, at.member("properties"), arrays);
     }
     components.push_back(std::move(described));
@@ -309,17 +382,20 @@ std::vector<ComponentDescription> readComponents(const JsonNode& value, const Pl
   return components;
 }
 
-std::vector<std::vector<SourceSegment>> readSources(const JsonNode& value, const Place& place) {
+std::vector<std::vector<SourceSegment>> readSources(JsonValue value, const Place& place) {
+  const JsonArray ports = arrayAt(value, place);
   std::vector<std::vector<SourceSegment>> sources;
-  sources.reserve(arrayAt(value, place).size());
-  for (std::size_t port = 0; port < value.size(); ++port) {
-    const Place portPlace = place.element(port);
+  sources.reserve(countOf(ports));
+  std::size_t port = 0;
+  for (const JsonValue portValue : ports) {
+    const Place portPlace = place.element(port++);
+    const JsonArray portSegments = arrayAt(portValue, portPlace);
     std::vector<SourceSegment> segments;
-    segments.reserve(arrayAt(value[port], portPlace).size());
-    for (std::size_t s = 0; s < arrayAt(value[port], portPlace).size(); ++s) {
-      const Place at = portPlace.element(s);
-      const JsonNode& segment = objectAt(value[port][s], at);
-      const Members members(segment, at, {"block", "port", "start", "width"});
+    segments.reserve(countOf(portSegments));
+    std::size_t s = 0;
+    for (const JsonValue segment : portSegments) {
+      const Place at = portPlace.element(s++);
+      const Members members(objectAt(segment, at), at, {"block", "port", "start", "width"});
       segments.push_back(
           SourceSegment{textAt(members.required("block"), at.member("block")),
                         wholeNumberAt(members.required("port"), at.member("port"), 0, kMaxPortCount - 1),
@@ -331,37 +407,38 @@ std::vector<std::vector<SourceSegment>> readSources(const JsonNode& value, const
   return sources;
 }
 
-std::vector<std::vector<std::string>> readDestinations(const JsonNode& value, const Place& place) {
+std::vector<std::vector<std::string>> readDestinations(JsonValue value, const Place& place) {
+  const JsonArray ports = arrayAt(value, place);
   std::vector<std::vector<std::string>> destinations;
-  destinations.reserve(arrayAt(value, place).size());
-  for (std::size_t port = 0; port < value.size(); ++port) {
-    const Place portPlace = place.element(port);
+  destinations.reserve(countOf(ports));
+  std::size_t port = 0;
+  for (const JsonValue portValue : ports) {
+    const Place portPlace = place.element(port++);
+    const JsonArray portNames = arrayAt(portValue, portPlace);
     std::vector<std::string> names;
-    names.reserve(arrayAt(value[port], portPlace).size());
-    for (std::size_t d = 0; d < arrayAt(value[port], portPlace).size(); ++d) {
-      names.push_back(textAt(value[port][d], portPlace.element(d)));
-    }
+    names.reserve(countOf(portNames));
+    std::size_t d = 0;
+    for (const JsonValue name : portNames) names.push_back(textAt(name, portPlace.element(d++)));
     destinations.push_back(std::move(names));
   }
   return destinations;
 }
 
-std::vector<double> numbersAt(const JsonNode& value, const Place& place) {
+std::vector<double> numbersAt(JsonValue value, const Place& place) {
   std::vector<double> numbers;
-  for (std::size_t i = 0; i < arrayAt(value, place).size(); ++i) {
-    numbers.push_back(numberAt(value[i], place.element(i)));
-  }
+  std::size_t i = 0;
+  for (const JsonValue number : arrayAt(value, place)) numbers.push_back(numberAt(number, place.element(i++)));
   return numbers;
 }
 
-ParameterValue readParameterValue(const JsonNode& value, const Place& place) {
+ParameterValue readParameterValue(JsonValue value, const Place& place) {
   ParameterValue parameter;
-  if (value.isNumber()) {
-    parameter.real = {value.number()};
-  } else if (value.isArray()) {
+  if (isNumber(value)) {
+    parameter.real = {asNumber(value)};
+  } else if (isArray(value)) {
     parameter.real = numbersAt(value, place);
-  } else if (value.isObject()) {
-    const Members members(value, place, {"real", "imag"});
+  } else if (isObject(value)) {
+    const Members members(asObject(value), place, {"real", "imag"});
     parameter.real = numbersAt(members.required("real"), place.member("real"));
     parameter.imag = numbersAt(members.required("imag"), place.member("imag"));
     if (parameter.imag.size() != parameter.real.size()) fail(place.member("imag"), "expected as many numbers as real");
@@ -390,31 +467,32 @@ double handleFromKey(std::string_view key, const Place& place) {
   return handle;
 }
 
-// Fills the block, made empty.
-void readBlock(std::string_view key, const JsonNode& value, const Place& place, PropertyArrays& arrays,
-               BlockDescription& described) {
-  const JsonNode& block = objectAt(value, place);
-  const Members members(block, place,
+// Fills the block, made empty; answers its properties.
+JsonValue readBlock(std::string_view key, JsonValue value, const Place& place, PropertyArrays& arrays,
+                    BlockDescription& described) {
+  const Members members(objectAt(value, place), place,
                         {"bid", "ktxName", "dataStoreName", "properties", "sources", "destinations", "values"});
   described.handle = handleFromKey(key, place);
   described.bid = textAt(members.required("bid"), place.member("bid"));
-  if (const JsonNode* name = members.optional("ktxName")) described.ktxName = textAt(*name, place.member("ktxName"));
-  if (const JsonNode* name = members.optional("dataStoreName")) {
+  if (const auto name = members.optional("ktxName")) described.ktxName = textAt(*name, place.member("ktxName"));
+  if (const auto name = members.optional("dataStoreName")) {
     described.dataStoreName = textAt(*name, place.member("dataStoreName"));
   }
-  described.properties = readProperties(members.required("properties"), place.member("properties"), arrays);
-  if (const JsonNode* sources = members.optional("sources")) {
+  const JsonValue properties = members.required("properties");
+  described.properties = readProperties(properties, place.member("properties"), arrays);
+  if (const auto sources = members.optional("sources")) {
     described.sources = readSources(*sources, place.member("sources"));
   }
-  if (const JsonNode* destinations = members.optional("destinations")) {
+  if (const auto destinations = members.optional("destinations")) {
     described.destinations = readDestinations(*destinations, place.member("destinations"));
   }
-  if (const JsonNode* values = members.optional("values")) {
+  if (const auto values = members.optional("values")) {
     const Place valuesPlace = place.member("values");
-    for (auto item = objectAt(*values, valuesPlace).begin(); item != values->end(); ++item) {
-      described.values[std::string(item->key)] = readParameterValue((*item), valuesPlace.member(item->key));
+    for (const simdjson::dom::key_value_pair item : objectAt(*values, valuesPlace)) {
+      described.values[std::string(item.key)] = readParameterValue(item.value, valuesPlace.member(item.key));
     }
   }
+  return properties;
 }
 
 // What a block's properties say of its ports: the counts of "Ports" (-1 when
@@ -427,40 +505,42 @@ struct PortShape {
 
 // The per-port list of one side ("Inport" or "Outport") of a port property
 // written as a struct of rows, in the short or the general form, and whether
-// it is the general form's "data"; null when the property has another form,
+// it is the general form's "data"; none when the property has another form,
 // which the engine refuses when it reads it.
-const JsonNode* portList(const JsonNode& property, const char* side, bool& inData) {
-  if (!property.isObject() || property.find("class") != nullptr) return nullptr;
-  const JsonNode* found = property.find(side);
-  if (found == nullptr) return nullptr;
+std::optional<JsonArray> portList(JsonValue property, const char* side, bool& inData) {
+  if (!isObject(property) || memberOf(property, "class")) return std::nullopt;
+  const std::optional<JsonValue> found = memberOf(property, side);
+  if (!found) return std::nullopt;
   inData = false;
-  if (found->isArray()) return found;
-  const JsonNode* data = found->find("data");
-  if (data == nullptr || !data->isArray()) return nullptr;
+  if (isArray(*found)) return asArray(*found);
+  const std::optional<JsonValue> data = memberOf(*found, "data");
+  if (!data || !isArray(*data)) return std::nullopt;
   inData = true;
-  return data;
+  return asArray(*data);
 }
 
 // Checks that the port lists of the block's data types and widths have one
 // entry per port and that every width is an element count.
-PortShape readPortShape(const JsonNode& properties, const Place& place) {
+PortShape readPortShape(JsonObject properties, const Place& place) {
   PortShape shape;
   // The three properties looked at, found in one pass.
-  const JsonNode* ports = nullptr;
-  const JsonNode* portProperties[2] = {nullptr, nullptr};
+  std::optional<JsonValue> ports;
+  std::optional<JsonValue> portProperties[2];
   const char* const portPropertyNames[2] = {"CompiledPortDataTypes", "CompiledPortWidths"};
-  for (const JsonNode& property : properties) {
+  for (const simdjson::dom::key_value_pair property : properties) {
     if (property.key == "Ports") {
-      ports = &property;
+      ports = property.value;
     } else if (property.key == portPropertyNames[0]) {
-      portProperties[0] = &property;
+      portProperties[0] = property.value;
     } else if (property.key == portPropertyNames[1]) {
-      portProperties[1] = &property;
+      portProperties[1] = property.value;
     }
   }
-  if (ports != nullptr) {
-    shape.inports = (*ports)[0].integer();
-    shape.outports = (*ports)[1].integer();
+  if (ports) {
+    // Checked by readProperty: two counts at least.
+    auto count = asArray(*ports).begin();
+    shape.inports = asInt32(*count);
+    shape.outports = asInt32(*++count);
   }
   struct Side {
     const char* field;  // of the port properties
@@ -469,31 +549,31 @@ PortShape readPortShape(const JsonNode& properties, const Place& place) {
   };
   const Side sides[] = {{"Inport", shape.inports, "inport"}, {"Outport", shape.outports, "outport"}};
   for (std::size_t p = 0; p < 2; ++p) {
-    const JsonNode* property = portProperties[p];
-    if (property == nullptr) continue;
+    if (!portProperties[p]) continue;
     const char* name = portPropertyNames[p];
     const bool widths = p == 1;
     const Place propertyPlace = place.member(name);
     for (const Side& side : sides) {
       bool inData = false;
-      const JsonNode* list = portList(*property, side.field, inData);
-      if (list == nullptr) continue;
+      const std::optional<JsonArray> list = portList(*portProperties[p], side.field, inData);
+      if (!list) continue;
       const Place sidePlace = propertyPlace.member(side.field);
       const Place dataPlace = sidePlace.member("data");
       const Place& listPlace = inData ? dataPlace : sidePlace;
-      if (side.count >= 0 && static_cast<std::int64_t>(list->size()) != side.count) {
+      if (side.count >= 0 && static_cast<std::int64_t>(countOf(*list)) != side.count) {
         fail(listPlace, "expected " + std::to_string(side.count) + " entries, one per " + side.port + " (\"Ports\")");
       }
-      for (std::size_t i = 0; widths && i < list->size(); ++i) {
+      if (!widths) continue;
+      std::size_t i = 0;
+      for (const JsonValue entry : *list) {
         // A width of 0 or 1 is a scalar of one element.
-        const double width = wholeNumberAt((*list)[i], listPlace.element(i), 0, kMaxElementCount);
+        const double width = wholeNumberAt(entry, listPlace.element(i++), 0, kMaxElementCount);
         if (&side == &sides[1]) shape.outportWidths.push_back(std::max(width, 1.0));
       }
     }
   }
   return shape;
 }
-
 // Checks that a block lists no more inports' sources and outports'
 // destinations than it has, and that each source segment names an outport
 // of its source block and lies within that outport's width, as far as the
@@ -532,45 +612,49 @@ void checkConnections(const BlockDescription& block, const PortShape& shape, con
 }
 
 // Checks every "Dimensions" of the code information: whole numbers whose
+
+// Checks every "Dimensions" of the code information: whole numbers whose
 // product is an element count.
-void checkDimensions(const JsonNode& value, const Place& place) {
-  if (value.isArray()) {
-    for (std::size_t i = 0; i < value.size(); ++i) checkDimensions(value[i], place.element(i));
+void checkDimensions(JsonValue value, const Place& place) {
+  if (isArray(value)) {
+    std::size_t i = 0;
+    for (const JsonValue element : asArray(value)) checkDimensions(element, place.element(i++));
     return;
   }
-  if (!value.isObject()) return;
-  for (auto item = value.begin(); item != value.end(); ++item) {
-    const Place at = place.member(item->key);
-    if (item->key != "Dimensions") {
-      checkDimensions((*item), at);
+  if (!isObject(value)) return;
+  for (const simdjson::dom::key_value_pair item : asObject(value)) {
+    const Place at = place.member(item.key);
+    if (item.key != "Dimensions") {
+      checkDimensions(item.value, at);
       continue;
     }
-    const JsonNode& dimensions = (*item);
-    if (!dimensions.isArray() && !dimensions.isNumber()) fail(at, "expected an array of dimensions");
+    const JsonValue dimensions = item.value;
     double product = 1;
-    for (std::size_t i = 0; i < (dimensions.isArray() ? dimensions.size() : 1); ++i) {
-      const JsonNode& dimension = dimensions.isArray() ? dimensions[i] : dimensions;
-      if (dimensions.isArray()) {
-        product *= wholeNumberAt(dimension, at.element(i), 0, kMaxElementCount);
-      } else {
-        product *= wholeNumberAt(dimension, at, 0, kMaxElementCount);
+    if (isNumber(dimensions)) {
+      product = wholeNumberAt(dimensions, at, 0, kMaxElementCount);
+    } else if (isArray(dimensions)) {
+      std::size_t i = 0;
+      for (const JsonValue dimension : asArray(dimensions)) {
+        product *= wholeNumberAt(dimension, at.element(i++), 0, kMaxElementCount);
+        if (product > static_cast<double>(kMaxElementCount)) {
+          fail(at, "the dimensions give more than " + std::to_string(kMaxElementCount) + " elements");
+        }
       }
-      if (product > static_cast<double>(kMaxElementCount)) {
-        fail(at, "the dimensions give more than " + std::to_string(kMaxElementCount) + " elements");
-      }
+    } else {
+      fail(at, "expected an array of dimensions");
     }
   }
 }
 
-std::map<std::string, std::string> readTexts(const JsonNode& value, const Place& place) {
+std::map<std::string, std::string> readTexts(JsonValue value, const Place& place) {
   std::map<std::string, std::string> texts;
-  for (auto item = objectAt(value, place).begin(); item != value.end(); ++item) {
-    texts[std::string(item->key)] = textAt((*item), place.member(item->key));
+  for (const simdjson::dom::key_value_pair item : objectAt(value, place)) {
+    texts[std::string(item.key)] = textAt(item.value, place.member(item.key));
   }
   return texts;
 }
 
-std::vector<double> readHandles(const JsonNode& value, const Place& place, const ModelDescription& model) {
+std::vector<double> readHandles(JsonValue value, const Place& place, const ModelDescription& model) {
   std::vector<double> handles = numbersAt(value, place);
   for (std::size_t i = 0; i < handles.size(); ++i) {
     if (model.findBlock(handles[i]) == nullptr) fail(place.element(i), "no block has this handle");
@@ -583,7 +667,7 @@ std::string resolvePath(const fs::path& folder, const std::string& path) {
   return (given.is_absolute() ? given : folder / given).lexically_normal().string();
 }
 
-ModelDescription readModel(const JsonNode& document, const std::string& path) {
+ModelDescription readModel(JsonValue document, const std::string& path) {
   const Place root;
   const Members members(objectAt(document, root), root,
                         {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
@@ -597,73 +681,76 @@ ModelDescription readModel(const JsonNode& document, const std::string& path) {
   }
   model.codeFolder = resolvePath(folder, textAt(members.required("codeFolder"), root.member("codeFolder")));
   model.headerFolder = model.codeFolder;
-  if (const JsonNode* header = members.optional("headerFolder")) {
+  if (const auto header = members.optional("headerFolder")) {
     model.headerFolder = resolvePath(folder, textAt(*header, root.member("headerFolder")));
   }
-  if (const JsonNode* target = members.optional("targetName")) {
+  if (const auto target = members.optional("targetName")) {
     model.targetName = textAt(*target, root.member("targetName"));
   }
-  if (const JsonNode* top = members.optional("topModel")) {
-    if (!top->isBoolean()) fail(root.member("topModel"), "expected true or false");
-    model.topModel = top->boolean;
+  if (const auto top = members.optional("topModel")) {
+    if (!isBoolean(*top)) fail(root.member("topModel"), "expected true or false");
+    model.topModel = asBoolean(*top);
   }
   PropertyArrays arrays;
-  if (const JsonNode* set = members.optional("configSet")) {
+  if (const auto set = members.optional("configSet")) {
     model.configSet = readComponents(*set, root.member("configSet"), arrays);
   }
-  if (const JsonNode* blocks = members.optional("blocks")) {
+  if (const auto blocks = members.optional("blocks")) {
     const Place blocksPlace = root.member("blocks");
+    const JsonObject blockObject = objectAt(*blocks, blocksPlace);
+    const std::size_t count = countOf(blockObject);
     std::vector<PortShape> shapes;
     std::unordered_map<std::string, std::size_t> shapeByName;
     std::unordered_set<double> handles;
-    shapeByName.reserve(blocks->size());
-    handles.reserve(blocks->size());
-    model.blocks.reserve(objectAt(*blocks, blocksPlace).size());
-    shapes.reserve(blocks->size());
-    for (auto item = blocks->begin(); item != blocks->end(); ++item) {
-      const Place place = blocksPlace.member(item->key);
+    shapeByName.reserve(count);
+    handles.reserve(count);
+    model.blocks.reserve(count);
+    shapes.reserve(count);
+    for (const simdjson::dom::key_value_pair item : blockObject) {
+      const Place place = blocksPlace.member(item.key);
       BlockDescription& block = model.blocks.emplace_back();
-      readBlock(item->key, *item, place, arrays, block);
+      const JsonValue properties = readBlock(item.key, item.value, place, arrays, block);
       if (!handles.insert(block.handle).second) fail(place, "a second block with this handle");
-      const Place propertiesPlace = place.member("properties");
-      shapes.push_back(readPortShape(*item->find("properties"), propertiesPlace));
+      shapes.push_back(readPortShape(asObject(properties), place.member("properties")));
       if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
     }
     std::size_t b = 0;
-    for (auto item = blocks->begin(); item != blocks->end(); ++item, ++b) {
-      checkConnections(model.blocks[b], shapes[b], blocksPlace.member(item->key), shapes, shapeByName);
+    for (const simdjson::dom::key_value_pair item : blockObject) {
+      checkConnections(model.blocks[b], shapes[b], blocksPlace.member(item.key), shapes, shapeByName);
+      ++b;
     }
   }
   model.indexBlocks();
-  if (const JsonNode* list = members.optional("rootInports")) {
+  if (const auto list = members.optional("rootInports")) {
     model.rootInports = readHandles(*list, root.member("rootInports"), model);
   }
-  if (const JsonNode* list = members.optional("sortedBlocks")) {
+  if (const auto list = members.optional("sortedBlocks")) {
     model.sortedBlocks = readHandles(*list, root.member("sortedBlocks"), model);
   }
-  if (const JsonNode* prototypes = members.optional("legacyPrototypes")) {
+  if (const auto prototypes = members.optional("legacyPrototypes")) {
     model.legacyPrototypes = readTexts(*prototypes, root.member("legacyPrototypes"));
   }
-  if (const JsonNode* info = members.optional("codeInfo")) {
+  if (const auto info = members.optional("codeInfo")) {
     const PlainObjects objects{qzOBJECT_CLASS, "CodeInfo"};
     const Place infoPlace = root.member("codeInfo");
-    for (auto item = objectAt(*info, infoPlace).begin(); item != info->end(); ++item) {
-      const Place at = infoPlace.member(item->key);
-      checkDimensions(objectAt((*item), at), at);
-      model.codeInfo[std::string(item->key)] = hostArrayAt((*item), at, objects);
+    for (const simdjson::dom::key_value_pair item : objectAt(*info, infoPlace)) {
+      const Place at = infoPlace.member(item.key);
+      objectAt(item.value, at);
+      checkDimensions(item.value, at);
+      model.codeInfo[std::string(item.key)] = hostArrayAt(item.value, at, objects);
     }
   }
-  if (const JsonNode* referenced = members.optional("referencedModels")) {
+  if (const auto referenced = members.optional("referencedModels")) {
     const Place referencedPlace = root.member("referencedModels");
-    for (auto item = objectAt(*referenced, referencedPlace).begin(); item != referenced->end(); ++item) {
-      const Place at = referencedPlace.member(item->key);
-      if (!isModelName(std::string(item->key))) fail(at, "expected a model name");
-      const Members folderMembers(objectAt((*item), at), at, {"codeFolder"});
+    for (const simdjson::dom::key_value_pair item : objectAt(*referenced, referencedPlace)) {
+      const Place at = referencedPlace.member(item.key);
+      if (!isModelName(std::string(item.key))) fail(at, "expected a model name");
+      const Members folderMembers(objectAt(item.value, at), at, {"codeFolder"});
       const std::string codeFolder = textAt(folderMembers.required("codeFolder"), at.member("codeFolder"));
-      model.referencedCodeFolders[std::string(item->key)] = resolvePath(folder, codeFolder);
+      model.referencedCodeFolders[std::string(item.key)] = resolvePath(folder, codeFolder);
     }
   }
-  if (const JsonNode* failing = members.optional("failCalls")) {
+  if (const auto failing = members.optional("failCalls")) {
     model.failCalls = readTexts(*failing, root.member("failCalls"));
   }
   return model;
@@ -719,16 +806,17 @@ ModelDescription readModelFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ModelFileError(path + ": cannot open the model file");
   std::string text;
+  // Read with room behind it, so that the parser reads the text where it lies.
   const auto size = fs::file_size(path, error);
-  if (!error) text.reserve(static_cast<std::size_t>(size));
+  if (!error) text.reserve(static_cast<std::size_t>(size) + ModelDocument::kPadding);
   std::array<char, 1 << 16> chunk;
   do {
     in.read(chunk.data(), chunk.size());
     text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
   } while (in);
-  std::unique_ptr<const JsonTree> document;
+  std::unique_ptr<const ModelDocument> document;
   try {
-    document = std::make_unique<const JsonTree>(text);
+    document = std::make_unique<const ModelDocument>(text);
   } catch (const FormatError& e) {
     throw ModelFileError(path + ": " + e.what());
   }

@@ -14,6 +14,7 @@ import math
 from fractions import Fraction
 import random
 import re
+import struct
 
 INTEGER_RANGES = {"int32": (-2 ** 31, 2 ** 31 - 1), "uint32": (0, 2 ** 32 - 1), "int16": (-2 ** 15, 2 ** 15 - 1),
                   "uint16": (0, 2 ** 16 - 1), "int8": (-128, 127), "uint8": (0, 255)}
@@ -27,8 +28,18 @@ class Unsupported(Exception):
     """The model uses something the simulator does not know; the comparison is skipped."""
 
 
+def single(value):
+    """The value rounded to single precision; beyond its range an infinity."""
+    try:
+        return struct.unpack("f", struct.pack("f", value))[0]
+    except OverflowError:
+        return math.copysign(math.inf, value)
+
+
 def fit(value, type_name, saturate):
     """A value in the range of type_name: clamped when saturating, else wrapped."""
+    if type_name == "single":
+        return single(value)
     if type_name in FLOATING:
         return float(value)
     if type_name == "boolean":

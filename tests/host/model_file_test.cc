@@ -80,7 +80,7 @@ TEST(ModelFile, AlikePropertyValuesReadAsWritten) {
 // Each bad document must be refused with a message naming the file and the field.
 TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
   const struct {
-    const char* document;
+    std::string document;
     const char* expected;
   } cases[] = {
       {"{ \"model\": ", "not a JSON document"},
@@ -166,10 +166,20 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
            "A": {"class": "int32", "dims": [1, 1], "data": [1]},
            "B": {"class": "int32", "dims": [1, 1], "data": [1.0]}}}}})",
        "field 'blocks.1.properties.B.data[0]': expected a 32-bit integer"},
-      // The document's shape: keys given twice, nesting without end.
+      // A number beyond the signed 64-bit range is no 32-bit integer, whatever its low bits.
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"P": 18446744073709551615}}}})",
+       "field 'blocks.1.properties.P': expected a 32-bit integer"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"W":
+           {"class": "int32", "dims": [1, 1], "data": [18446744073709551615]}}}}})",
+       "field 'blocks.1.properties.W.data[0]': expected a 32-bit integer"},
+      // The document's shape: keys given twice, nesting without end, NUL bytes, whole numbers beyond 64 bits.
       {R"({"model": "m", "codeFolder": "c", "model": "n"})", "field 'model': the key is given twice"},
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "bid": "c", "properties": {}}}})",
        "field 'blocks.1.bid': the key is given twice"},
+      {std::string(R"({"model": "m", "codeFolder": "c"})") + std::string(1, '\0') + "trailing",
+       "not a JSON document (a NUL byte at line 1, column 34)"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"P": [1e2, 100000000000000000000]}}}})",
+       "field 'blocks.1.properties.P[1]': a whole number beyond 64 bits"},
   };
   testsupport::TempFolder folder;
   const std::string path = folder.file("bad.json");

@@ -1,7 +1,8 @@
 // Malformed and hostile input through the `dorva` runner, run as a user runs
-// it: every case ends within a time limit with exit status 2 and a message
-// that names the file and the field or line, leaves nothing in the temporary
-// folder and never leaves a result file half written.
+// it: every case ends within a time limit with exit status 2 (0 for input
+// that is read on with a warning) and a message that names the file and the
+// field or line, leaves nothing in the temporary folder and never leaves a
+// result file half written.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -66,6 +67,7 @@ struct BadInput {
   const char* name;
   std::function<void(Package&)> prepare;
   const char* expected;  // besides the file, the messages hold this
+  int status = 2;        // 0 for input read on with a warning
 };
 
 void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
@@ -103,6 +105,8 @@ const BadInput kBadInputs[] = {
     {"TruncatedJson", [](Package& p) { p.modelText = p.model.dump().substr(0, 200); }, "not a JSON document"},
     {"EmptyFile", [](Package& p) { p.modelText = " "; }, "not a JSON document"},
     {"BinaryBytes", [](Package& p) { p.modelText = std::string("\xff\xfe\x00\x01garbage", 11); }, "not a JSON document"},
+    {"NulByteAfterTheDocument", [](Package& p) { p.modelText = p.model.dump() + std::string(1, '\0') + "{}"; },
+     "not a JSON document (a NUL byte at line 1, column"},
     {"DocumentIsAnArray", [](Package& p) { p.modelText = "[1, 2]"; }, "field '(document)': expected an object"},
     {"RepeatedKey", [](Package& p) { p.modelText = withRepeatedKey(p.model, "model"); },
      "field 'model': the key is given twice"},
@@ -211,6 +215,16 @@ const BadInput kBadInputs[] = {
      },
      "the code nests too deeply"},
     {"SyntaxError", [](Package& p) { codeProblem(p, "*rty_Out1 = 2.0 * ;"); }, "Parse error"},
+    // NUL bytes: read as white space with a warning, an error where they may lie within a literal.
+    {"NulByteInALiteral",
+     [](Package& p) { codeProblem(p, "*rty_Out1 = 2.0 * *rtu_In1; (void)\"a" + std::string(1, '\0') + "b\";"); },
+     "error: NUL byte at column"},
+    {"NulByteInACommentNearTheTop",
+     [](Package& p) {
+       codeProblem(p, "*rty_Out1 = 2.0 * *rtu_In1;");
+       p.code.replace(p.code.find(" * gain.c"), 2, std::string(" *") + std::string(1, '\0'));
+     },
+     ":2: warning: Read 1 NUL byte(s) as white space", 0},
 };
 
 struct RunOutcome {
@@ -271,7 +285,7 @@ std::string regexEscaped(const std::string& text) {
 
 class RunnerBadInput : public testing::TestWithParam<BadInput> {};
 
-TEST_P(RunnerBadInput, StopsWithExitTwoNamingTheFileAndLeavesNothingBehind) {
+TEST_P(RunnerBadInput, EndsWithItsStatusNamingTheFileAndLeavesNothingBehind) {
   const BadInput& input = GetParam();
   testsupport::TempFolder folder;
   Package package(folder);
@@ -284,7 +298,7 @@ TEST_P(RunnerBadInput, StopsWithExitTwoNamingTheFileAndLeavesNothingBehind) {
 
   const RunOutcome outcome = runRunner(package, folder);
   ASSERT_TRUE(outcome.finished) << "the runner did not finish in time";
-  EXPECT_EQ(outcome.status, 2) << outcome.output.substr(0, 2000);
+  EXPECT_EQ(outcome.status, input.status) << outcome.output.substr(0, 2000);
   EXPECT_NE(outcome.output.find(package.namedFile), std::string::npos) << outcome.output.substr(0, 2000);
   EXPECT_NE(outcome.output.find(input.expected), std::string::npos) << outcome.output.substr(0, 2000);
   if (package.namesLine) {

@@ -132,6 +132,7 @@ struct LineCase {
   const char* directive;
   const char* output;      // the whole output for the directive followed by the line "x"
   const char* diagnostic;  // or ""
+  const char* mode = "-@std";
 };
 
 TEST_F(Directives, LineDirectiveSetsTheNextLineAndFileName) {
@@ -146,11 +147,13 @@ TEST_F(Directives, LineDirectiveSetsTheNextLineAndFileName) {
       {"not_a_file_name", "#line 5 x", "x\n", "error: Not a file name \"x\""},
       {"excess_token", "#line 5 \"a.c\" b", "x\n", "error: Excessive token sequence \"b\""},
       {"no_argument", "#line", "x\n", "error: No argument"},
+      {"beyond_the_line_counter_kr", "#line 4294967296", "x\n",
+       "error: Line number \"4294967296\" is out of range of [1,2147483646]", "-@kr"},
   };
   for (const LineCase& c : cases) {
     useMemoryBuffers(true);
     const std::string path = writeFile("line.c", std::string(c.directive) + "\nx\n");
-    runEntry({path});
+    runEntry({c.mode, path});
     std::string expected = "#line 1 \"" + path + "\"\n" + c.output;
     for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, path);
     if (std::string(c.output) == "x\n") expected = "#line 1 \"" + path + "\"\n\nx\n";

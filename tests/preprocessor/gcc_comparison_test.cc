@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,60 @@ TEST(GccComparison, RescanCasesGiveTheStandardsResults) {
   }
 }
 
+// #if in C99's widest types, intmax_t and uintmax_t, with the usual conversions between them:
+// each condition takes the branch given here, and gcc takes the same one.
+struct IfBranch {
+  const char* condition;
+  bool holds;
+};
+
+const IfBranch kWidestTypeBranches[] = {
+    {"~0u == 4294967295", false},
+    {"~0u == 18446744073709551615u", true},
+    {"0xFFFFFFFF + 1 == 0", false},
+    {"(0 - 1u) == 4294967295", false},
+    {"(1 << 31) < 0", false},
+    {"0xFFFFFFFFFFFFFFFF", true},
+    {"(1 << 30) * 2 == 2147483648", true},
+    {"2147483648 > -1", true},
+    {"-2147483648 < 0", true},
+    {"-1 < 0u", false},
+    {"0xFFFFFFFFFFFFFFFFU + 1 == 0", true},
+    {"18446744073709551615 == -1", true},
+    {"9223372036854775808 > 0", true},
+    {"-9223372036854775808 < 0", false},
+    {"-9223372036854775807 - 1 < 0", true},
+    {"(0x8000000000000000 >> 63) == 1", true},
+    {"(-1 >> 63) == -1", true},
+    {"(1 << 63) < 0", true},
+    {"(1 << 64) == 0", true},
+    {"(-1 >> 64) == -1", true},
+    {"(4 >> -1) == 8", true},
+    {"(1 << -1) == 0", true},
+    {"0x100000000 * 0x7FFFFFFF == 0x7FFFFFFF00000000", true},
+    {"-0x8000000000000000 == 0x8000000000000000", true},
+};
+
+TEST(GccComparison, IfTakesTheCompilersBranchInTheWidestTypes) {
+  const fs::path folder = testsupport::makeUniqueFolder("quop_tests-gcc_if");
+  std::string source;
+  std::string expected;
+  for (size_t i = 0; i < std::size(kWidestTypeBranches); ++i) {
+    const std::string n = std::to_string(i);
+    source += std::string("#if ") + kWidestTypeBranches[i].condition + "\nyes" + n + "\n#else\nno" + n + "\n#endif\n";
+    expected += (kWidestTypeBranches[i].holds ? " yes" : " no") + n;
+  }
+  const std::string path = (folder / "if.c").string();
+  std::ofstream(path) << source;
+  const CommandResult mine = ours(path);
+  EXPECT_EQ(mine.status, 0);
+  EXPECT_EQ(joinTokens(cTokens(mine.output)), joinTokens(cTokens(expected)));
+  if (haveGcc()) {
+    EXPECT_EQ(joinTokens(cTokens(gccs(path).output)), joinTokens(cTokens(expected)));
+  }
+  fs::remove_all(folder);
+}
+
 // Where the preprocessor's rules require another result than gcc gives.
 struct Deviation {
   const char* name;
@@ -167,10 +222,6 @@ const Deviation kDeviations[] = {
      "the comma before an absent or empty variable argument is removed (gcc keeps it)"},
     {"__LINE__ in a call over several lines", "#define id(x) x\nid(__LINE__\n)\n", "3",
      "__LINE__ is the line read last, where the call ends (gcc: the line of the token)"},
-    {"values of #if are 32 bits", "#if 0xFFFFFFFF + 1\nnonzero\n#else\nzero\n#endif\n", "zero",
-     "#if arithmetic is 32-bit with a signedness per value (gcc computes in 64 bits)"},
-    {"a constant with its top bit set", "#if 2147483648 > -1\ngreater\n#else\nnot_greater\n#endif\n",
-     "not_greater", "a 32-bit constant with its top bit set is unsigned, so -1 converts to the largest value"},
     {"no long long suffix", "#if 1LL\nyes\n#endif\nafter\n", "after",
      "a number in #if takes one U and one L suffix at most: 1LL is an error and the group is false"},
     {"character constants", "#if '\\377' < 0\nnegative\n#else\npositive\n#endif\n", "positive",

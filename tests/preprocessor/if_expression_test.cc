@@ -1,5 +1,6 @@
 // #if expressions: values, signedness, precedence and grouping, non-evaluated branches,
 // character constants, "defined", "sizeof" of the pre-Standard modes, and every diagnostic.
+#include <cstdint>
 #include <string>
 
 #include "harness.h"
@@ -54,21 +55,26 @@ const IfCase kIfCases[] = {
     {"conditional_groups_right", "1 ? 2 : 0 ? 3 : 4", 2, 0, ""},
     {"conditional_chain", "0 ? 1 : 0 ? 3 : 4", 4, 0, ""},
     {"conditional_in_middle", "1 ? 0 ? 5 : 6 : 7", 6, 0, ""},
-    // Signedness and the 32-bit rules.
-    {"signed_overflow", "0x7FFFFFFF + 1", 0, 1, "error: Result of \"+\" is out of range"},
-    {"unsigned_wraps_with_warning", "0xFFFFFFFFU + 1", 0, 0, "warning: Result of \"+\" is out of range"},
+    // Signedness and the 64-bit rules (gcc_comparison_test.cc holds the cases whose branch
+    // the compiler decides the other way in 32 bits).
+    {"signed_overflow", "0x7FFFFFFFFFFFFFFF + 1", 0, 1, "error: Result of \"+\" is out of range"},
+    {"signed_product_overflow", "4294967296 * 4294967296", 0, 1, "error: Result of \"*\" is out of range"},
+    {"unsigned_wraps_with_warning", "0xFFFFFFFFFFFFFFFFU + 1", 0, 0, "warning: Result of \"+\" is out of range"},
     {"negative_converted", "-1 < 0u", 0, 0,
-     "warning: Negative value \"-1\" is converted to positive \"4294967295\"\n"},
+     "warning: Negative value \"-1\" is converted to positive \"18446744073709551615\"\n"},
     {"signed_comparison", "-1 < 0", 1, 0, ""},
-    {"top_bit_makes_unsigned", "2147483648 > 0 && -2147483647 - 1 < 0", 1, 0, ""},
-    {"unsigned_complement", "~0u", 4294967295L, 0, ""},
-    {"unsigned_negation_wraps", "-0x80000000", 2147483648L, 0, "Result of \"unary -\" is out of range"},
-    {"most_negative_divided", "(-2147483647 - 1) / -1", 0, 1, "error: Result of \"/\" is out of range"},
+    {"top_bit_makes_unsigned", "9223372036854775808 > 0 && -9223372036854775807 - 1 < 0", 1, 0, ""},
+    {"beyond_32_bits", "0xFFFFFFFF + 1 == 4294967296 && (1 << 30) * 2 == 2147483648", 1, 0, ""},
+    {"unsigned_complement_has_64_bits", "~0u", -1, 0, ""},
+    {"unsigned_negation_wraps", "-0x8000000000000000", INT64_MIN, 0, "Result of \"unary -\" is out of range"},
+    {"most_negative_divided", "(-9223372036854775807 - 1) / -1", 0, 1, "error: Result of \"/\" is out of range"},
     {"negative_division", "-7 / 2", -3, 0, "warning: \"/\" of negative number isn't portable"},
     {"negative_remainder", "-7 % 3", -1, 0, "warning: \"%\" of negative number isn't portable"},
     {"arithmetic_right_shift", "-16 >> 2", -4, 0, "warning: \">>\" of negative number isn't portable"},
-    {"logical_right_shift", "0x80000000 >> 31", 1, 0, ""},
-    {"shift_count_modulo_32", "1 << 33", 2, 0, "warning: Illegal shift count \"33\"\n"},
+    {"logical_right_shift", "0x8000000000000000 >> 63", 1, 0, ""},
+    {"shift_beyond_32", "1 << 33", 8589934592L, 0, ""},
+    {"shift_count_beyond_63", "(1 << 64) + (-8 >> 70)", -1, 0, "warning: Illegal shift count \"64\"\n"},
+    {"negative_shift_count_shifts_back", "4 >> -1", 8, 0, "warning: Illegal shift count \"-1\"\n"},
     {"shift_result_follows_left", "(1 << 2u) - 5 < 0", 1, 0, ""},
     // Division by zero and sub-expressions that are not evaluated.
     {"division_by_zero", "1 / 0", 0, 1, "error: Division by zero\n"},
@@ -78,15 +84,16 @@ const IfCase kIfCases[] = {
     {"untaken_branch", "1 ? 5 : 1 / 0", 5, 0, "Division by zero (in non-evaluated sub-expression)"},
     {"nested_untaken_branch", "0 ? (1 ? 1 / 0 : 2) : 3", 3, 0,
      "Division by zero (in non-evaluated sub-expression)"},
-    {"skipped_overflow", "0 && 0x7FFFFFFF + 1", 0, 0, "Result of \"+\" is out of range (in non-evaluated"},
-    {"skipped_constant_out_of_range", "0 && 4294967296", 0, 0,
-     "Constant \"4294967296\" (in non-evaluated sub-expression) is out of range"},
+    {"skipped_overflow", "0 && 0x7FFFFFFFFFFFFFFF + 1", 0, 0, "Result of \"+\" is out of range (in non-evaluated"},
+    {"skipped_constant_out_of_range", "0 && 18446744073709551616", 0, 0,
+     "Constant \"18446744073709551616\" (in non-evaluated sub-expression) is out of range"},
     // Numbers.
     {"octal_and_hex", "010 + 0x10 + 10UL + 3lu", 37, 0, ""},
     {"bad_octal_digit", "08", 0, 1, "error: Not an integer \"08\""},
     {"hex_without_digits", "0x", 0, 1, "error: Not an integer \"0x\""},
     {"floating_number", "1.5", 0, 1, "error: Not an integer \"1.5\""},
-    {"constant_out_of_range", "4294967296", 0, 1, "error: Constant \"4294967296\" is out of range"},
+    {"constant_out_of_range", "18446744073709551616", 0, 1, "error: Constant \"18446744073709551616\" is out of range"},
+    {"largest_constant", "18446744073709551615 == -1", 1, 0, "Negative value \"-1\" is converted"},
     // Names.
     {"defined_forms", "defined X + defined(X) + defined Y", 2, 0, ""},
     {"defined_without_name", "defined", 0, 1, "error: Bad defined syntax: "},
@@ -119,7 +126,7 @@ const IfCase kIfCases[] = {
     {"assignment", "X = 1", 0, 1, "error: Can't use the operator \"=\""},
     {"other_character", "1 @ 2", 0, 1, "error: Can't use the character 0x40"},
     // Other modes and languages.
-    {"kr_values_are_signed", "0xFFFFFFFF > 0", 0, 0, "", kModeKR},
+    {"kr_values_are_signed", "0xFFFFFFFFFFFFFFFF > 0", 0, 0, "", kModeKR},
     {"kr_sizeof", "sizeof(int) + sizeof(char *) + sizeof(short int) + sizeof(int (*)())", 22, 0, "", kModeKR},
     {"kr_sizeof_long_double", "sizeof(long double) + sizeof(unsigned long)", 12, 0, "", kModeKR},
     {"kr_sizeof_unknown_type", "sizeof(foo)", 0, 1, "error: sizeof: Unknown type \"foo\"", kModeKR},
@@ -127,7 +134,7 @@ const IfCase kIfCases[] = {
      kModeKR},
     {"kr_sizeof_without_type", "sizeof()", 0, 1, "error: sizeof: No type specified", kModeKR},
     {"kr_sizeof_without_parens", "sizeof int", 0, 1, "error: sizeof: Syntax error", kModeKR},
-    {"kr_overflow_is_an_error", "0x7FFFFFFF + 1", 0, 1, "error: Result of \"+\" is out of range", kModeKR},
+    {"kr_overflow_is_an_error", "0x7FFFFFFFFFFFFFFF + 1", 0, 1, "error: Result of \"+\" is out of range", kModeKR},
     {"cplus_truth_values", "true && !false", 1, 0, "", kModeStandard, true},
     {"cplus_operator_names", "1 and not 0 or 0", 1, 0, "", kModeStandard, true},
     {"cplus_assignment_name", "1 and_eq 0", 0, 1, "error: Can't use the operator \"and_eq\"", kModeStandard, true},

@@ -63,6 +63,41 @@ const LineCase kLineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, LogicalLines, ::testing::ValuesIn(kLineCases),
                          [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.label; });
 
+struct NulCase {
+  const char* label;
+  std::string source;
+  const char* cleaned;
+  const char* diagnostic;  // a text the diagnostics must hold
+};
+
+class NulBytes : public PreprocessorTest, public ::testing::WithParamInterface<NulCase> {};
+
+// A NUL byte is read as white space and never ends a line early; one that may lie within a
+// literal (a quotation mark comes before it on its logical line) is an error. Either way the
+// diagnostic names the file and the physical line.
+TEST_P(NulBytes, AreReadAsSpacesWithoutLosingText) {
+  const NulCase& c = GetParam();
+  openSource(c.source);
+  EXPECT_EQ(readAll(), c.cleaned);
+  EXPECT_NE(diagnostics().find(c.diagnostic), std::string::npos) << diagnostics();
+  EXPECT_EQ(diagnostics().find("End of input"), std::string::npos) << diagnostics();
+}
+
+using namespace std::string_literals;
+const NulCase kNulCases[] = {
+    {"in_a_comment", "int a; /* x \0 y */ int b;\nint c;\n"s, "int a; int b;\nint c;\n",
+     "src.c:1: warning: Read 1 NUL byte(s) as white space"},
+    {"between_tokens", "a\n\nb\0\0c\n"s, "a\n\nb c\n", "src.c:3: warning: Read 2 NUL byte(s) as white space"},
+    {"in_a_comment_across_lines", "/* a\n\0 */ b\n"s, " b\n", "src.c:2: warning: Read 1 NUL byte(s) as white space"},
+    {"in_a_literal", "s = \"a\0b\";\nt;\n"s, "s = \"a b\";\nt;\n",
+     "src.c:1: error: NUL byte at column 7 after a quotation mark, possibly within a literal"},
+    {"in_a_spliced_literal", "c = '\\\n\0';\n"s, "c = ' ';\n",
+     "src.c:2: error: NUL byte at column 1 after a quotation mark"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, NulBytes, ::testing::ValuesIn(kNulCases),
+                         [](const ::testing::TestParamInfo<NulCase>& info) { return info.param.label; });
+
 TEST_F(PreprocessorTest, CrLfIsConvertedWithOneWarningPerProcess) {
   openSource("a\r\nb\r\n");
   EXPECT_EQ(readAll(), "a\nb\n");

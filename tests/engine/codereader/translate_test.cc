@@ -246,6 +246,7 @@ TEST(TranslateExpressions, LiteralsAndTheirTypes) {
       {"0X1F", "(int32)(31.000000)"},
       {"0xFFFFFFFFU", "(uint32)(4294967295.000000)"},
       {"1.5f", "(single)(1.500000)"},
+      {"0.1F", "(single)(0.100000)"},
       {"1.5L", "(long double)(1.500000)"},
       {"2e3", "(double)(2000.000000)"},
       {"1e+3", "(double)(1000.000000)"},
@@ -264,6 +265,17 @@ TEST(TranslateExpressions, LiteralsAndTheirTypes) {
               std::string("cast(double, ") + c.value + ")")
         << c.literal;
   }
+}
+
+// A float constant holds its value rounded to single precision, as C gives it.
+TEST(TranslateExpressions, FloatConstantsHoldTheirSingleValue) {
+  const auto value = [](const char* literal) {
+    TranslationUnit* unit = translateSource(std::string("double v = ") + literal + ";");
+    return static_cast<ExprConstImpl*>(unit->getGlobalScope().getValue("v"))->getValue();
+  };
+  EXPECT_EQ(value("0.1F"), static_cast<double>(0.1F));
+  EXPECT_EQ(value("0.1"), 0.1);
+  EXPECT_EQ(value("0.1L"), 0.1);
 }
 
 TEST(TranslateExpressions, CompoundAssignmentSharesItsTarget) {

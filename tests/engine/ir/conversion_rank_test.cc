@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
 #include "ir_fixtures.h"
@@ -17,15 +19,18 @@ struct CommonCase {
 
 TEST(ConversionRanks, CommonTypeOverTheBuiltInKinds) {
   using namespace BuiltIn;
+  // Integer operands are promoted first: two narrow operands meet as int32.
   const CommonCase cases[] = {
-      {Int16, Int32, Int32},      {Int32, Int16, Int32},    {UInt16, UInt8, UInt16},
+      {Int16, Int32, Int32},      {Int32, Int16, Int32},    {UInt16, UInt8, Int32},
       {Int32, UInt16, Int32},     {UInt16, Int32, Int32},   {Int16, UInt32, UInt32},
-      {Int32, UInt32, UInt32},    {UInt32, Int32, UInt32},  {Char, UInt8, UInt8},
-      {Int8, Char, Int8},         {Char, Int8, Char},       {UInt8, UChar, UInt8},
-      {UChar, UInt8, UChar},      {Single, Double, Double}, {Single, Single, Single},
-      {Double, LongDouble, LongDouble}, {Double, Int32, Unknown}, {Int32, Double, Unknown},
+      {Int32, UInt32, UInt32},    {UInt32, Int32, UInt32},  {Char, UInt8, Int32},
+      {Int8, Int8, Int32},        {Int16, Int16, Int32},    {UInt8, UChar, Int32},
+      {UInt16, UInt32, UInt32},   {Single, Double, Double}, {Single, Single, Single},
+      {Double, LongDouble, LongDouble}, {Double, Int32, Double}, {Int32, Double, Double},
+      {Single, UInt32, Single},   {Int8, LongDouble, LongDouble},
       {Boolean, Boolean, Unknown}, {Boolean, Int32, Unknown}, {LongInt, Int32, Unknown},
       {SChar, Int8, Unknown},     {Void, Void, Unknown},    {Unknown, Int32, Unknown},
+      {Boolean, Double, Unknown},
   };
   for (const CommonCase& c : cases) {
     SCOPED_TRACE(builtInKindName(c.left) + " with " + builtInKindName(c.right));
@@ -106,6 +111,51 @@ TEST(ConversionRanks, WidthComparisonsAndInnermostElement) {
   TObject* int16 = builtIn(BuiltIn::Int16);
   EXPECT_EQ(innermostElementType(makeArrayTypeOfSize(makeArrayTypeOfSize(int16, 2), 3)), int16);
   EXPECT_EQ(innermostElementType(int16), int16);
+}
+
+}  // namespace
+
+namespace {
+
+struct KeepsCase {
+  DVIR::BuildInKind from;
+  DVIR::BuildInKind to;
+  bool keeps;
+};
+
+TEST(ConversionRanks, WhichConversionsKeepEveryValue) {
+  using namespace DVIR::BuiltIn;
+  const KeepsCase cases[] = {
+      {Int8, Int16, true},    {Int16, Int8, false},     {UInt8, Int16, true},    {UInt16, Int16, false},
+      {Int8, UInt32, false},  {UInt32, Int32, false},   {Int32, LongInt, true},  {UInt32, LongInt, true},
+      {Int16, Single, true},  {UInt16, Single, true},   {Int32, Single, false},  {UInt32, Double, true},
+      {LongInt, Double, false}, {Single, Double, true}, {Double, Single, false}, {Double, LongDouble, true},
+      {LongDouble, Double, false}, {Double, Int32, false}, {Boolean, Int8, true}, {Boolean, Single, true},
+      {Int8, Boolean, false}, {Char, Int8, true},       {Void, Void, true},      {Unknown, Int32, false},
+  };
+  for (const KeepsCase& c : cases) {
+    SCOPED_TRACE(DVIR::builtInKindName(c.from) + " to " + DVIR::builtInKindName(c.to));
+    EXPECT_EQ(DVIR::keepsEveryValue(builtIn(c.from), builtIn(c.to)), c.keeps);
+  }
+  EXPECT_FALSE(DVIR::keepsEveryValue(DVIR::makePointerType(builtIn(Int32)), builtIn(Int32)));
+}
+
+TEST(ConversionRanks, OneValueConvertedAsCDoes) {
+  using namespace DVIR::BuiltIn;
+  EXPECT_TRUE(DVIR::keepsValue(200, builtIn(UInt8)));
+  EXPECT_FALSE(DVIR::keepsValue(200, builtIn(Int8)));
+  EXPECT_FALSE(DVIR::keepsValue(2.5, builtIn(Int32)));
+  EXPECT_TRUE(DVIR::keepsValue(2.5, builtIn(Single)));
+  EXPECT_FALSE(DVIR::keepsValue(0.1, builtIn(Single)));
+  EXPECT_TRUE(DVIR::keepsValue(0.1, builtIn(Double)));
+  EXPECT_FALSE(DVIR::keepsValue(2, builtIn(Boolean)));
+  EXPECT_EQ(DVIR::convertedValue(300, builtIn(Int8)), 44);
+  EXPECT_EQ(DVIR::convertedValue(-1, builtIn(UInt8)), 255);
+  EXPECT_EQ(DVIR::convertedValue(-2.7, builtIn(Int16)), -2);
+  EXPECT_EQ(DVIR::convertedValue(0.1, builtIn(Single)), static_cast<double>(0.1F));
+  EXPECT_EQ(DVIR::convertedValue(1e300, builtIn(Single)), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(DVIR::convertedValue(7, builtIn(Boolean)), 1);
+  EXPECT_EQ(DVIR::convertedValue(0.1, builtIn(LongDouble)), 0.1);
 }
 
 }  // namespace

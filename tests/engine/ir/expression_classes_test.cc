@@ -196,14 +196,14 @@ TEST_F(Typing, MemoInfersANodeOnceUnlessItMakesTypes) {
     inferOperandType(sum, &scope);
     inferOperandType(range, &scope);
     TObject* firstRangeType = range->getType();
-    scope.redeclare("y", builtIn(BuiltIn::Int8));
+    scope.redeclare("y", builtIn(BuiltIn::Double));
     inferOperandType(sum, &scope);
     EXPECT_EQ(sum->getType(), builtIn(BuiltIn::Int32));
     inferOperandType(range, &scope);
     EXPECT_NE(range->getType(), firstRangeType);
   }
   inferOperandType(sum, &scope);
-  EXPECT_EQ(sum->getType(), builtIn(BuiltIn::Int16));
+  EXPECT_EQ(sum->getType(), builtIn(BuiltIn::Double));
 }
 
 TEST_F(Typing, ResultTypesPerClass) {
@@ -219,7 +219,9 @@ TEST_F(Typing, ResultTypesPerClass) {
   arrowOnScalar->setType(builtIn(UInt16));
   const Case cases[] = {
       {"x + y", makeAdd(v("x"), v("y")), int32},
-      {"x + u", makeAdd(v("x"), v("u")), builtIn(Int16)},
+      {"x + u (both promoted)", makeAdd(v("x"), v("u")), int32},
+      {"x * 2.0", makeMul(v("x"), k(2, Double)), builtIn(Double)},
+      {"y >> 2U has the shifted operand's type", makeShiftRight(v("y"), k(2, UInt32)), int32},
       {"x < y", makeLess(v("x"), v("y")), builtIn(Boolean)},
       {"x == y", makeEqual(v("x"), v("y")), builtIn(Boolean)},
       {"x AND y", makeLogicalAnd(v("x"), v("y")), builtIn(Boolean)},

@@ -101,10 +101,21 @@ TEST(Folding, ArithmeticIsFittedToTheNodeType) {
   ExprBinaryImpl* untyped = makeAdd(k(100, BuiltIn::Int8), k(100, BuiltIn::Int8));
   EXPECT_EQ(fold(untyped).value, 200);
 
-  ExprBinaryImpl* unsignedWrap = makeSub(k(1, BuiltIn::UInt8), k(2, BuiltIn::UInt8));
+  // uint8 operands are promoted: the difference is an int32 -1, as in C.
+  ExprBinaryImpl* promoted = makeSub(k(1, BuiltIn::UInt8), k(2, BuiltIn::UInt8));
+  promoted->inferType(nullptr);
+  EXPECT_EQ(promoted->getType(), builtIn(BuiltIn::Int32));
+  EXPECT_EQ(fold(promoted).value, -1);
+  EXPECT_EQ(fold(promoted).type, builtIn(BuiltIn::Int32));
+  ExprBinaryImpl* unsignedWrap = makeSub(k(1, BuiltIn::UInt32), k(2, BuiltIn::UInt32));
   unsignedWrap->inferType(nullptr);
-  EXPECT_EQ(unsignedWrap->getType(), builtIn(BuiltIn::UInt8));
-  EXPECT_EQ(fold(unsignedWrap).value, 255);
+  EXPECT_EQ(fold(unsignedWrap).value, 4294967295.0);
+
+  // A saturating sum is clamped to its operands' type.
+  ExprBinaryImpl* saturating = makeAdd(k(100, BuiltIn::Int8), k(100, BuiltIn::Int8));
+  saturating->inferType(nullptr);
+  setSaturation(saturating, 1);
+  EXPECT_EQ(fold(saturating).value, 127);
 }
 
 TEST(Folding, ComparisonsKeepTheLeftOperandType) {

@@ -6,6 +6,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/link_table.h"
+#include "engine/ir/value_ranges.h"
 #include "ir_fixtures.h"
 
 namespace {
@@ -147,11 +148,119 @@ TEST(LinkTables, TypeCheckRecordsLinkedPairsWhoseTypesAreNotCovered) {
   EXPECT_EQ(table.getTypeUnlinked().at(modelWide), (LinkTable::NodeSet{codeNarrow}));
   EXPECT_EQ(table.getTypeUnlinked().at(modelNarrow), (LinkTable::NodeSet{statement}));
 
-  // Several types: each code type needs a compatible model type.
-  codeWide->getTypes().push_back(builtIn(BuiltIn::UInt8));
-  EXPECT_FALSE(typesCovered(modelNarrow, codeWide));
-  modelNarrow->getTypes().push_back(builtIn(BuiltIn::UInt8));
-  EXPECT_TRUE(typesCovered(modelNarrow, codeWide));
+}
+
+// Casts folded into a type list: a link holds where both sides go through
+// the same conversions that can change a value; widenings drop out.
+struct ConversionChainCase {
+  const char* what;
+  std::vector<BuildInKind> model;
+  std::vector<BuildInKind> code;
+  bool covered;
+};
+
+ExprVarImpl* typedVariable(const std::vector<BuildInKind>& kinds) {
+  ExprVarImpl* node = makeVar("x");
+  node->getTypes().clear();
+  for (BuildInKind kind : kinds) node->getTypes().push_back(builtIn(kind));
+  return node;
+}
+
+TEST(LinkTables, ConversionsThatCanChangeAValueMustAgree) {
+  using namespace BuiltIn;
+  const ConversionChainCase cases[] = {
+      {"a narrowing missing from the code", {Int32, Int8, Int32}, {Int32}, false},
+      {"the same narrowing", {Int32, Int8, Int32}, {Int32, Int8}, true},
+      {"narrowings compose: (int8)(int16)x is (int8)x", {Int32, Int16, Int8}, {Int32, Int8}, true},
+      {"but not after a float: (int8)(int16)d is no (int8)d", {Double, Int16, Int8}, {Double, Int8}, false},
+      {"a narrowing to another type", {Int32, Int8}, {Int32, UInt8}, false},
+      {"uint8 into int8 and on to int16", {UInt8, Int8, Int16}, {UInt8}, false},
+      {"a float truncated", {Double, UInt8, Double}, {Double}, false},
+      {"double rounded to single", {Double, Single, Double}, {Double}, false},
+      {"rounded to single on both sides", {Double, Single, Double}, {Double, Single}, true},
+      {"uint32 through single and back", {UInt32}, {UInt32, Single, UInt32}, false},
+      {"int16 through single and back keeps its value", {Int16}, {Int16, Single, Int16}, true},
+      {"a widening on one side only", {Int16}, {Int16, Int32}, true},
+      {"single widened to double", {Single, Double}, {Single}, true},
+      {"signedness changed", {Int32}, {Int32, UInt32}, false},
+      {"a boolean widened", {Boolean, Double}, {Boolean}, true},
+      {"into boolean", {Int32, Boolean}, {Int32}, false},
+  };
+  for (const ConversionChainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(typesCovered(typedVariable(c.model), typedVariable(c.code)), c.covered);
+  }
+}
+
+// A constant holds one value: only a conversion that changes it counts.
+TEST(LinkTables, AConstantCountsOnlyTheConversionsThatChangeItsValue) {
+  ExprConstImpl* model = makeConst(200, builtIn(BuiltIn::Int32));
+  ExprConstImpl* inRange = makeConst(200, builtIn(BuiltIn::Int32));
+  inRange->getTypes().push_back(builtIn(BuiltIn::UInt8));
+  ExprConstImpl* wrapped = makeConst(200, builtIn(BuiltIn::Int32));
+  wrapped->getTypes().push_back(builtIn(BuiltIn::Int8));
+  ExprConstImpl* tenth = makeConst(0.1, builtIn(BuiltIn::Double));
+  tenth->getTypes().push_back(builtIn(BuiltIn::Single));
+  EXPECT_TRUE(typesCovered(model, inRange));
+  EXPECT_FALSE(typesCovered(model, wrapped));
+  EXPECT_FALSE(typesCovered(makeConst(0.1, builtIn(BuiltIn::Double)), tenth));
+  ValueRanges ranges;
+  EXPECT_TRUE(valueChangingConversions(inRange, ranges).empty());
+  ASSERT_EQ(valueChangingConversions(tenth, ranges).size(), 1u);
+}
+
+// An operation computes in its type: the code may hold a value in a wider
+// type, but not carry out the operation in another one.
+TEST(LinkTables, OperationsMustComputeInTheModelsType) {
+  ExprBinaryImpl* modelSum = makeAdd(makeVar("a"), makeVar("b"));
+  modelSum->setType(builtIn(BuiltIn::Int32));
+  ExprBinaryImpl* wideSum = makeAdd(makeVar("a"), makeVar("b"));
+  wideSum->setType(builtIn(BuiltIn::Double));
+  ExprBinaryImpl* sameSum = makeAdd(makeVar("a"), makeVar("b"));
+  sameSum->setType(builtIn(BuiltIn::Int32));
+  EXPECT_FALSE(typesCovered(modelSum, wideSum));
+  EXPECT_TRUE(typesCovered(modelSum, sameSum));
+  ExprUnaryImpl* modelLimit = makeNegate(makeConst(32768, builtIn(BuiltIn::Int32)));
+  modelLimit->setType(builtIn(BuiltIn::Int32));
+  ExprUnaryImpl* codeLimit = makeNegate(makeConst(32768, builtIn(BuiltIn::Double)));
+  codeLimit->setType(builtIn(BuiltIn::Double));
+  EXPECT_TRUE(typesCovered(modelLimit, codeLimit)) << "over constants the values tell";
+  ExpressionImpl* variable = makeVar("v");
+  variable->setType(builtIn(BuiltIn::Int16));
+  ExpressionImpl* wider = makeVar("v");
+  wider->setType(builtIn(BuiltIn::Int32));
+  EXPECT_TRUE(typesCovered(variable, wider));
+}
+
+ExpressionImpl* typedNode(ExpressionImpl* node, const std::vector<BuildInKind>& kinds) {
+  node->getTypes().clear();
+  for (BuildInKind kind : kinds) node->getTypes().push_back(builtIn(kind));
+  return node;
+}
+
+// An integer operation that cannot leave its exact result computes the same
+// values in any type that holds them: the sum of two uint16 values, in int32
+// or in uint32, and so does its conversion to uint32.
+TEST(LinkTables, AnExactIntegerOperationMayComputeInAnotherType) {
+  using namespace BuiltIn;
+  auto u16 = [] { return typedNode(makeVar("a"), {UInt16}); };
+  ExpressionImpl* modelSum = typedNode(makeAdd(u16(), u16()), {Int32, UInt32});
+  ExpressionImpl* codeSum = typedNode(makeAdd(typedNode(makeVar("a"), {UInt16, UInt32}), u16()), {UInt32});
+  EXPECT_TRUE(typesCovered(modelSum, codeSum));
+  // Two int32 values can overflow: the type matters.
+  ExpressionImpl* wideModel = typedNode(makeAdd(typedNode(makeVar("a"), {Int32}), u16()), {Int32});
+  ExpressionImpl* wideCode = typedNode(makeAdd(typedNode(makeVar("a"), {Int32, UInt32}), u16()), {UInt32});
+  EXPECT_FALSE(typesCovered(wideModel, wideCode));
+  // A product of two int16 values fits int32 but not int16.
+  ExpressionImpl* product = typedNode(makeMul(typedNode(makeVar("a"), {Int16}), typedNode(makeVar("b"), {Int16})),
+                                      {Int32, Int16});
+  ValueRanges ranges;
+  EXPECT_EQ(valueChangingConversions(product, ranges).size(), 1u);
+  EXPECT_DOUBLE_EQ(ranges.exact(product).high, 1073741824.0);
+  ExpressionImpl* byteSum = typedNode(makeAdd(typedNode(makeVar("a"), {UInt8}), typedNode(makeConst(1, builtIn(Int32)), {Int32})),
+                                      {Int32, Int16});
+  EXPECT_TRUE(valueChangingConversions(byteSum, ranges).empty()) << "0 .. 256 fits int16";
+  EXPECT_DOUBLE_EQ(ranges.converted(byteSum).high, 256.0);
 }
 
 TEST(LinkTables, ReportsRepeatTheBannerPerKey) {

@@ -45,6 +45,19 @@ TEST(BZModel, TheModelScopeIsACopyOfTheCodesGlobalScope) {
   EXPECT_FALSE(own->contains("later"));
 }
 
+// The model calls a function as its block's interface says: the code's
+// declaration of it is left out of the model's scope.
+TEST(BZModel, TheModelScopeKeepsNoFunctionTheCodeDeclares) {
+  DVIR::SymbolTable* code = DVIR::makeSymbolTable();
+  code->declare("scale", DVIR::makeFunctionType(DVIR::builtInTypeFor(DVIR::BuiltIn::Int32)));
+  code->declare("real_T", DVIR::builtInTypeFor(DVIR::BuiltIn::Double));
+  DVIR::BZModel model("m", "code/", "code/", "generic", false);
+  model.attachSymbolTable(code);
+  EXPECT_EQ(model.getSymbolTable()->lookup("scale"), nullptr);
+  EXPECT_EQ(model.getSymbolTable()->lookup("real_T"), DVIR::builtInTypeFor(DVIR::BuiltIn::Double));
+  EXPECT_NE(code->lookup("scale"), nullptr);
+}
+
 // The gain example installed in the host, with its code information written
 // into a temporary folder.
 class GainModel : public testing::Test {

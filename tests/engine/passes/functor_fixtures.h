@@ -94,8 +94,11 @@ inline std::string render(const ExpressionImpl* node) {
     case Kind::PhiOpnd:
       return operand(0) + " if " + operand(1);
     case Kind::Phi:
+    case Kind::Func:
     case Kind::BZFunc: {
-      std::string text = kind == Kind::Phi ? "phi" : static_cast<const ExprBZFuncImpl*>(node)->getName();
+      std::string text = kind == Kind::Phi    ? "phi"
+                         : kind == Kind::Func ? static_cast<const ExprFuncImpl*>(node)->getCalleeName()
+                                              : static_cast<const ExprBZFuncImpl*>(node)->getName();
       text += "(";
       for (std::size_t i = 0; i < node->getOperandCount(); ++i) text += (i ? ", " : "") + operand(i);
       return text + ")";

@@ -153,6 +153,41 @@ TEST(PropConst, PropagatesAndFoldsAlongStraightLines) {
   });
 }
 
+// A read sees what its object holds: the constant the store converted to the
+// object's type (0.1 in a single, 300 in an int8).
+TEST(PropConst, AReadSeesTheConstantInItsObjectsType) {
+  const auto typedRead = [](Program& p, const char* name, BuildInKind kind) {
+    ExprVarImpl* read = p.var(name, kind);
+    read->setType(builtInTypeFor(kind));
+    return read;
+  };
+  expectCases({
+      {"a double constant in a single", PropConst::PropagateOnly,
+       [&](Program& p) {
+         p.set(p.var("k", BuiltIn::Single), p.k(0.5, BuiltIn::Double));
+         p.set(p.var("y", BuiltIn::Double), typedRead(p, "k", BuiltIn::Single));
+       },
+       "k = 0.5:f64; y = 0.5:f32;"},
+      {"an int32 constant in an int8", PropConst::PropagateOnly,
+       [&](Program& p) {
+         p.set(p.var("n", BuiltIn::Int8), p.k(300));
+         p.set(p.var("y"), typedRead(p, "n", BuiltIn::Int8));
+       },
+       "n = 300:i32; y = 44:i8;"},
+      {"an untyped read keeps the constant", PropConst::PropagateOnly,
+       [](Program& p) {
+         p.set(p.var("n", BuiltIn::Int8), p.k(300));
+         p.set(p.var("y"), p.var("n", BuiltIn::Int8));
+       },
+       "n = 300:i32; y = 300:i32;"},
+  });
+  Program program;
+  program.set(program.var("k", BuiltIn::Single), Program::k(0.1, BuiltIn::Double));
+  ExprAssignImpl* read = program.set(program.var("y", BuiltIn::Double), typedRead(program, "k", BuiltIn::Single));
+  program.propagated(PropConst::PropagateOnly);
+  EXPECT_EQ(static_cast<ExprConstImpl*>(read->getOperand(1))->getValue(), static_cast<double>(0.1F));
+}
+
 TEST(PropConst, JoinsKeepOnlyWhatEveryPathAgreesOn) {
   expectCases({
       {"different constants on the two branches", PropConst::PropagateAndFold,

@@ -178,6 +178,9 @@ TEST(PropSSAExpr, ElementUsesBecomeThePiecesThatLastWroteThem) {
        },
        [] { return range(0, 1); }, "y[0:2:1] = u; y[18446744073709551615:3:1] = v; z = seg[u@0+1];"},
       {"no write at all", [](CodeBody&) {}, [] { return range(0, 2); }, "z = y[0:2:1];"},
+      {"a value of another type is read as the elements hold it",
+       [](CodeBody& code) { code.assign(code.element("y", range(0, 2)), code.outer("n", BuiltIn::Int32)); },
+       [] { return range(1, 1); }, "y[0:2:1] = n; z = seg[(f64)n@1+1];"},
       {"a write at an unknown index is passed over",
        [](CodeBody& code) {
          code.assign(code.element("y", range(0, 2)), code.outer("u"));
@@ -217,7 +220,7 @@ TEST(PropType, ApplySetsTheTypesTheInferenceGivesAndNothingElse) {
   EXPECT_EQ(assignment->getOperand(1), sum);
   EXPECT_EQ(sum->getOperand(0), a);
   EXPECT_EQ(a->getType(), builtInTypeFor(BuiltIn::Int16)) << "from the table";
-  EXPECT_EQ(sum->getType(), builtInTypeFor(BuiltIn::Int16));
+  EXPECT_EQ(sum->getType(), builtInTypeFor(BuiltIn::Int32)) << "int16 + int16 computes in int32";
   EXPECT_EQ(assignment->getType(), builtInTypeFor(BuiltIn::Int32));
   ExpressionImpl* empty = nullptr;
   functor->apply(&empty, nullptr);

@@ -145,6 +145,13 @@ TEST(Scalarize, AssignmentsAreRolledOrUnrolledByTheThreshold) {
                                      v.structS()));
        },
        "{s.a = 7:i32; s.b[0:1:1] = 8:i32; s.b[1:1:1] = 9:i32;}"},
+      {"a constant takes the value its member's type holds", 5,
+       [](const Variables& v) {
+         return assign("s", initList({makeConst(7.9, builtInTypeFor(BuiltIn::Double)),
+                                      initList({intConst(300), intConst(9)}, makeArrayTypeOfSize(int32Type(), 2))},
+                                     v.structS()));
+       },
+       "{s.a = 7:i32; s.b[0:1:1] = 300:i32; s.b[1:1:1] = 9:i32;}"},
       {"a constant vector below the threshold becomes its constants", 5,
        [](const Variables&) {
          return assign("x", makeConstVector({1, 2, 3}, makeArrayTypeOfSize(int32Type(), 3)));

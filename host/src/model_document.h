@@ -1,0 +1,54 @@
+// The model file's JSON document, parsed by simdjson with the nesting limit
+// of checked_json.h; what simdjson leaves to us (a key given twice) is
+// checked on its document, and every refusal is spelled out as the data
+// files' checking parser spells it. The model reader (model_file.h) reads
+// the fields from it.
+#ifndef DORVA_HOST_SRC_MODEL_DOCUMENT_H
+#define DORVA_HOST_SRC_MODEL_DOCUMENT_H
+
+#include <cstddef>
+#include <string>
+
+#include <simdjson.h>
+
+#include "host/include/host_api.h"
+#include "host/src/array_json.h"
+
+namespace standin {
+
+using JsonValue = simdjson::dom::element;
+
+class HOST_API ModelDocument {
+ public:
+  // Parses the text (a leading byte order mark aside). The text need not
+  // outlive the document; it is copied only when its capacity leaves no
+  // room for simdjson's padding behind it. Raises FormatError for the first
+  // problem, naming the field where there is one.
+  explicit ModelDocument(const std::string& text);
+  ModelDocument(const ModelDocument&) = delete;
+  ModelDocument& operator=(const ModelDocument&) = delete;
+
+  // Valid, with every value and text in it, as long as the document.
+  JsonValue root() const { return root_; }
+
+  // The room to reserve behind a text read for this document, so that it
+  // is parsed where it lies.
+  static constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
+
+ private:
+  simdjson::dom::parser parser_;
+  JsonValue root_;
+};
+
+// The elements of an array or the members of an object (simdjson's own
+// count stops at 2^24 - 1).
+HOST_API std::size_t countOf(simdjson::dom::array array);
+HOST_API std::size_t countOf(simdjson::dom::object object);
+
+// The library's value for the document's value, with numbers of the kinds
+// its parser gives: whole numbers from 0 up unsigned, negative ones signed.
+HOST_API Json toJson(JsonValue value);
+
+}  // namespace standin
+
+#endif  // DORVA_HOST_SRC_MODEL_DOCUMENT_H
