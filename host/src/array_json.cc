@@ -683,6 +683,53 @@ bool appendArrayText(const qzArray& array, unsigned indent, std::string& text) {
   return false;
 }
 
+namespace {
+
+// Appends the text of an element of a cell array, `indent` levels deep, as
+// ArrayText::member writes it; false when it cannot be written as JSON.
+bool appendElementText(const qzArray* element, unsigned indent, std::string& text) {
+  std::unique_ptr<qzArray> empty;
+  if (element == nullptr) {
+    empty.reset(qzCreateDoubleMatrix_730(0, 0, qzREAL));
+    element = empty.get();
+  }
+  if (appendArrayText(*element, indent, text)) return true;
+  try {
+    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(text), ' ',
+                                                  nlohmann::detail::error_handler_t::strict);
+    serializer.dump(arrayToJson(*element), true, false, 1, indent);
+  } catch (const Json::exception&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeCellArrayText(std::size_t count, const std::function<std::unique_ptr<qzArray>(std::size_t)>& cell,
+                        unsigned indent, std::ostream& out) {
+  const std::string member = '\n' + std::string(indent + 1, ' ');
+  const std::string element = '\n' + std::string(indent + 2, ' ');
+  std::string text = '{' + member + "\"class\": \"cell\"," + member + "\"dims\": [" + element + "1," + element +
+                     std::to_string(count) + member + "]," + member + "\"data\": ";
+  if (count == 0) {
+    text += "[]";
+  } else {
+    text += '[';
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i != 0) text += ',';
+      text += element;
+      if (!appendElementText(cell(i).get(), indent + 2, text)) return false;
+      out << text;
+      text.clear();
+    }
+    text += member + ']';
+  }
+  text += '\n' + std::string(indent, ' ') + '}';
+  out << text;
+  return true;
+}
+
 std::unique_ptr<qzArray> arrayFromJson(const Json& value, const PlainObjects& plain, const std::string& field) {
   if (value.is_string()) {
     const std::string text = value.get<std::string>();
