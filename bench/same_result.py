@@ -30,9 +30,10 @@ sys.path.insert(0, HERE)
 from gain_chain import write_chain  # noqa: E402
 
 # Columns that hold object identifiers; other columns may name one inside a
-# text ("17_temp", "{id_17}").
+# text: a temporary ("17_temp"), an identity suffix ("{id_17}"), the
+# identifier that heads a printed statement ("17 := ...").
 ID_COLUMNS = {"ID", "ID1", "ID2"}
-EMBEDDED_ID = re.compile(r"(?<![0-9])([0-9]+)(?=_temp)|(?<=id_)([0-9]+)")
+EMBEDDED_ID = re.compile(r"(?<![0-9])[0-9]+(?=_temp)|(?<=id_)[0-9]+|^[0-9]+(?= :=)", re.MULTILINE)
 RUN_SECONDS = 900
 
 

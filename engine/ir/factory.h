@@ -73,7 +73,6 @@ class TranslationUnit;
 // -- Inspection driver and results
 class BZCode;
 class BZRecordDesc;
-class BZRecord;
 class Option;
 class ModelConfiguration;
 class ReportData;
@@ -230,7 +229,6 @@ class Factory {
 
   // -- Inspection driver and results
   BZRecordDesc* createBZRecordDesc(std::vector<std::string> columns);
-  BZRecord* createBZRecord(std::vector<std::string> values, BZRecordDesc* descriptor);
   Option* createOption(int type, boost::any value);
   ModelConfiguration* createModelConfiguration(std::string modelName);
   ReportData* createReportData();
