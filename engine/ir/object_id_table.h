@@ -1,13 +1,15 @@
-// A value per IR object, in a vector indexed by the object's identifier:
-// identifiers are dense, so indexing beats hashing the objects. An object
-// whose value was never set reads as the table's absent value; setting one
-// sizes the table to every identifier given out so far, so that it grows
-// seldom.
+// A value per IR object, indexed by the object's identifier: identifiers are
+// dense, so indexing beats hashing the objects. The values live in pages of
+// consecutive identifiers, each made on the first write into its range, so
+// that a table written for few objects, or for the objects of one phase,
+// costs only the pages those objects fall in, and growing never copies. An
+// object whose value was never set reads as the table's absent value.
 #ifndef DORVA_ENGINE_IR_OBJECT_ID_TABLE_H
 #define DORVA_ENGINE_IR_OBJECT_ID_TABLE_H
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/ir/object.h"
@@ -21,32 +23,47 @@ class ObjectIdTable {
 
   // The object's value, or the absent value.
   Value get(const Object* object) const {
-    const std::uint64_t id = object->id();
-    return id < values_.size() ? values_[id] : absent_;
+    const Value* cell = find(object);
+    return cell != nullptr ? *cell : absent_;
   }
   // The object's cell, or null when the table has none for it yet.
   const Value* find(const Object* object) const {
     const std::uint64_t id = object->id();
-    return id < values_.size() ? &values_[id] : nullptr;
+    const std::uint64_t page = id >> kPageBits;
+    if (page >= pages_.size() || pages_[page] == nullptr) return nullptr;
+    return &pages_[page][id & kPageMask];
   }
-  // The object's cell, made (holding the absent value) when missing. Valid
-  // until the next cell is made.
+  // The object's cell, made (holding the absent value) when missing. Cells
+  // never move: valid while the table is not cleared.
   Value& at(const Object* object) {
     const std::uint64_t id = object->id();
-    if (id >= values_.size()) values_.resize(std::max(id, objectIdCounter) + 1, absent_);
-    return values_[id];
+    const std::uint64_t page = id >> kPageBits;
+    if (page >= pages_.size()) pages_.resize(page + 1);
+    if (pages_[page] == nullptr) {
+      pages_[page].reset(new Value[kPageSize]);
+      for (std::size_t i = 0; i < kPageSize; ++i) pages_[page][i] = absent_;
+    }
+    return pages_[page][id & kPageMask];
   }
   void set(const Object* object, Value value) { at(object) = value; }
-  void clear() { values_.clear(); }
+  void clear() { pages_.clear(); }
 
-  // Calls visit(id, value) for every cell, in identifier order.
+  // Calls visit(id, value) for every cell of the pages made, in identifier
+  // order (cells never set hold the absent value).
   template <class Visit>
   void forEach(Visit visit) const {
-    for (std::uint64_t id = 0; id < values_.size(); ++id) visit(id, values_[id]);
+    for (std::uint64_t page = 0; page < pages_.size(); ++page) {
+      if (pages_[page] == nullptr) continue;
+      for (std::uint64_t i = 0; i < kPageSize; ++i) visit(page << kPageBits | i, pages_[page][i]);
+    }
   }
 
  private:
-  std::vector<Value> values_;
+  static constexpr unsigned kPageBits = 12;
+  static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
+  static constexpr std::uint64_t kPageMask = kPageSize - 1;
+
+  std::vector<std::unique_ptr<Value[]>> pages_;
   Value absent_;
 };
 
