@@ -47,7 +47,7 @@ void expectRoundTrip(const qzArray& array) {
   EXPECT_EQ(standin::arrayToJson(*back).dump(), standin::arrayToJson(array).dump());
   EXPECT_EQ(back->classID, array.classID);
   EXPECT_EQ(back->dims, array.dims);
-  EXPECT_EQ(back->className, array.className);
+  EXPECT_EQ(back->className(), array.className());
   EXPECT_EQ(back->complex, array.complex);
 }
 
