@@ -103,12 +103,13 @@ bool plainWord(const char* at) {
 // an object or array one per line, one more space of indent per level, "{}"
 // and "[]" when empty.
 
-// Collects small pieces in a buffer and appends them to the text in blocks
-// (at the latest when it goes), so that a piece costs no call into the
-// string.
+// Collects small pieces in a buffer and appends them to the text, or writes
+// them to the stream, in blocks (at the latest when it goes), so that a piece
+// costs no call into the string or the stream.
 class TextSink {
  public:
-  explicit TextSink(std::string& text) : text_(text) {}
+  explicit TextSink(std::string& text) : text_(&text) {}
+  explicit TextSink(std::ostream& stream) : stream_(&stream) {}
   TextSink(const TextSink&) = delete;
   TextSink& operator=(const TextSink&) = delete;
   ~TextSink() { flush(); }
@@ -124,7 +125,7 @@ class TextSink {
     if (length > kSize - used_) {
       flush();
       if (length > kSize) {
-        text_.append(piece, length);
+        put(piece, length);
         return *this;
       }
     }
@@ -154,11 +155,19 @@ class TextSink {
   static constexpr std::size_t kSize = 4096;
 
   void flush() {
-    text_.append(buffer_, used_);
+    put(buffer_, used_);
     used_ = 0;
   }
+  void put(const char* bytes, std::size_t length) {
+    if (text_ != nullptr) {
+      text_->append(bytes, length);
+    } else {
+      stream_->write(bytes, static_cast<std::streamsize>(length));
+    }
+  }
 
-  std::string& text_;
+  std::string* text_ = nullptr;
+  std::ostream* stream_ = nullptr;
   char buffer_[kSize];
   std::size_t used_ = 0;
 };
@@ -166,6 +175,7 @@ class TextSink {
 class ArrayText {
  public:
   explicit ArrayText(std::string& out) : out_(out) {}
+  explicit ArrayText(std::ostream& out) : out_(out) {}
 
   bool value(const qzArray& array, unsigned indent) {
     const bool scalar = isScalarShape(array.dims);
@@ -685,15 +695,20 @@ bool appendArrayText(const qzArray& array, unsigned indent, std::string& text) {
 
 namespace {
 
-// Appends the text of an element of a cell array, `indent` levels deep, as
-// ArrayText::member writes it; false when it cannot be written as JSON.
-bool appendElementText(const qzArray* element, unsigned indent, std::string& text) {
+// Writes the text of an element of a cell array, `indent` levels deep, as
+// ArrayText::member writes it, straight to the stream. An element that has no
+// text of its own is written again from where it began through its JSON
+// value; false when that fails too (a text that is no UTF-8).
+bool writeElementText(const qzArray* element, unsigned indent, std::ostream& out) {
   std::unique_ptr<qzArray> empty;
   if (element == nullptr) {
     empty.reset(qzCreateDoubleMatrix_730(0, 0, qzREAL));
     element = empty.get();
   }
-  if (appendArrayText(*element, indent, text)) return true;
+  const std::streampos start = out.tellp();
+  if (ArrayText(out).value(*element, indent)) return true;
+  out.seekp(start);
+  std::string text;
   try {
     nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(text), ' ',
                                                   nlohmann::detail::error_handler_t::strict);
@@ -701,6 +716,7 @@ bool appendElementText(const qzArray* element, unsigned indent, std::string& tex
   } catch (const Json::exception&) {
     return false;
   }
+  out << text;
   return true;
 }
 
@@ -719,9 +735,9 @@ bool writeCellArrayText(std::size_t count, const std::function<std::unique_ptr<q
     for (std::size_t i = 0; i < count; ++i) {
       if (i != 0) text += ',';
       text += element;
-      if (!appendElementText(cell(i).get(), indent + 2, text)) return false;
       out << text;
       text.clear();
+      if (!writeElementText(cell(i).get(), indent + 2, out)) return false;
     }
     text += member + ']';
   }

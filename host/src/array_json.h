@@ -46,8 +46,11 @@ HOST_API bool appendArrayText(const qzArray& array, unsigned indent, std::string
 // array nested `indent` levels deep whose element i is the array cell(i)
 // answers (null for an empty element), one element at a time: each element
 // is made, written and destroyed before the next, so that neither the array
-// nor its text is ever held whole. Gives false when an element cannot be
-// written as JSON (a text that is no UTF-8); out then holds a part.
+// nor its text is ever held whole. An element that has no text of its own is
+// written again over its first attempt: the text ends at out's position when
+// this returns, and anything beyond it is to be cut off. Gives false when an
+// element cannot be written as JSON (a text that is no UTF-8); out then
+// holds a part.
 HOST_API bool writeCellArrayText(std::size_t count, const std::function<std::unique_ptr<qzArray>(std::size_t)>& cell,
                                  unsigned indent, std::ostream& out);
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -166,8 +167,10 @@ int tvfPutCellVariable(TVFile* file, const char* name, std::size_t count,
   const auto cell = [makeCell, context](std::size_t index) { return std::unique_ptr<qzArray>(makeCell(index, context)); };
   // A text that is no UTF-8 fails the file at its close, as tvfPutVariable's does.
   if (out && !standin::writeCellArrayText(count, cell, 1, out)) file->failed = true;
+  const std::streampos end = out.tellp();
   out.close();
-  if (!out) {
+  std::error_code error;
+  if (!out || end < 0 || (std::filesystem::resize_file(variable.textFile, static_cast<std::uintmax_t>(end), error), error)) {
     file->failed = true;
     return 1;
   }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "host/include/tvf.h"
 #include "host/src/array_json.h"
@@ -272,8 +273,8 @@ qzArray* copyOfElement(std::size_t index, void* whole) {
 }
 
 TEST(DataFile, ACellVariableMadeElementByElementIsWrittenAsTheWholeArray) {
-  // Texts, an empty element, a struct array of texts, a number, nested cells,
-  // a text written through the JSON value (an escape of its own), no element.
+  // Texts, an empty element, a struct array of texts, a number, nested cells
+  // and texts written through the JSON value; then no element.
   auto mixed = hold(qzCreateCellMatrix(1, 6));
   qzSetCell_730(mixed.get(), 0, qzCreateString("PROFILER"));
   const char* fields[] = {"ID", "BID"};
@@ -286,7 +287,9 @@ TEST(DataFile, ACellVariableMadeElementByElementIsWrittenAsTheWholeArray) {
   qzArray* nested = qzCreateCellMatrix(1, 1);
   qzSetCell_730(nested, 0, qzCreateString("caf\xc3\xa9"));
   qzSetCell_730(mixed.get(), 4, nested);
-  qzSetCell_730(mixed.get(), 5, qzCreateString(""));
+  // A long text whose one byte outside ASCII comes last: much of it is
+  // written before the writer learns that it goes through the JSON value.
+  qzSetCell_730(mixed.get(), 5, qzCreateString((std::string(10000, 'x') + "\xc3\xa9").c_str()));
   for (qzArray* whole : {mixed.get(), hold(qzCreateCellMatrix(1, 0)).release()}) {
     testsupport::TempFolder folder;
     const std::string byWhole = folder.file("whole.tvf");
