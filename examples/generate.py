@@ -127,7 +127,8 @@ def c_number(value, type_name):
             text += ".0"
         return text + ("F" if type_name == "single" else "")
     if type_name == "boolean":
-        return "true" if value else "false"
+        # boolean_T is an unsigned char: the code holds 1 or 0.
+        return "1U" if value else "0U"
     return str(int(value))
 
 
@@ -255,9 +256,10 @@ class Model:
     code generator made of them."""
 
     def __init__(self, name, title, step=False, update=False, roll_threshold=5, block_reduction=True,
-                 inline_parameters=False):
+                 inline_parameters=False, initialize_signals=False):
         """step: output and update in one step function (IsOVTTarget true); update: in separate
-        output and update functions (IsOVTTarget false)."""
+        output and update functions (IsOVTTarget false); initialize_signals: the initialize function
+        takes the block signals as well as the states."""
         assert not (step and update), "a model has one step function or separate output and update"
         self.name = name
         self.title = title
@@ -266,6 +268,7 @@ class Model:
         self.roll_threshold = roll_threshold
         self.block_reduction = block_reduction
         self.inline_parameters = inline_parameters
+        self.initialize_signals = initialize_signals
         self.inports = []
         self.outports = []
         self.blocks = []
@@ -429,9 +432,12 @@ class Model:
         return [a for a in self.output_arguments() if not a.role.startswith("O")]
 
     def initialize_arguments(self):
-        if not self.states:
-            return []
-        return [Argument("localDW", "%s:DW" % self.name, "D1", "DW_%s_T" % self.name, [1, 1])]
+        arguments = []
+        if self.initialize_signals and self.signals:
+            arguments.append(Argument("localB", "%s:B" % self.name, "B1", "B_%s_T" % self.name, [1, 1]))
+        if self.states:
+            arguments.append(Argument("localDW", "%s:DW" % self.name, "D1", "DW_%s_T" % self.name, [1, 1]))
+        return arguments
 
     @property
     def output_function(self):

@@ -75,11 +75,13 @@ a, b = m.inport("In1"), m.inport("In2")
 compare = m.add("RelationalOperator", "Relational Operator", [a, b], [("boolean", 1)], Operator="<=")
 m.outport("Out1", compare.out())
 
-m = package("constant", "Constants: a scalar and a short vector")
+m = package("constant", "Constants: a scalar, a short vector and a boolean")
 scalar = m.constant("Constant", "3.5")
 vector = m.constant("Constant1", "[1 -2 4]")
+flag = m.constant("Constant2", "1", "boolean")
 m.outport("Out1", scalar.out())
 m.outport("Out2", vector.out())
+m.outport("Out3", flag.out())
 
 m = package("sum", "Sum of two inputs with the signs |+-")
 a, b = m.inport("In1"), m.inport("In2")
@@ -263,12 +265,14 @@ largest = m.add("MinMax", "Max", [v], [("int16", 1)], Function="max", RndMeth="F
 m.outport("Out1", smallest.out())
 m.outport("Out2", largest.out())
 
-m = package("unit_delay_bus", "Unit Delay of a nested bus whose initial value 5 sets every member", step=True)
+m = package("unit_delay_bus", "Unit Delay of a nested bus whose initial value 5 sets every member; a Constant of "
+            "the bus whose value 7 sets every member", step=True)
 telemetry = m.bus("Telemetry", [("double", "pos"), ("double", "vel")])
 frame = m.bus("Frame", [(telemetry, "meas"), ("int16", "count")])
 u = m.inport("In1", frame)
 delay = m.unit_delay("Unit Delay", u, "5")
 m.outport("Out1", delay.out())
+m.outport("Out2", m.constant("Constant", "7", frame).out())
 
 # ---------------------------------------------------------------- locations reached through pointers
 
@@ -284,6 +288,15 @@ m = package("pointer_state", "A block signal and a state written and read throug
             "their members", step=True)
 u = m.inport("In1")
 delay = m.unit_delay("Unit Delay", text="0")
+total = m.sum("Sum", u, delay.out())
+m.signal(total)
+m.outport("Out1", total.out())
+m.connect(delay, 0, total.out())
+
+m = package("pointer_vector_state", "Sixteen-element block signal and state reached through local pointers "
+            "to their first elements, indexed in loops", step=True)
+u = m.inport("In1", "double", 16)
+delay = m.unit_delay("Unit Delay", text="0", width=16)
 total = m.sum("Sum", u, delay.out())
 m.signal(total)
 m.outport("Out1", total.out())
@@ -309,6 +322,26 @@ u = m.inport("In1")
 delay = m.unit_delay("Unit Delay", u, "0.5")
 total = m.sum("Sum", u, delay.out())
 m.outport("Out1", total.out())
+
+m = package("separate_signal", "Separate output and update functions; the update reads a signal that the output "
+            "function kept in the block signals structure", update=True)
+u = m.inport("In1")
+gain = m.gain("Gain", u, "2")
+m.signal(gain)
+delay = m.unit_delay("Unit Delay", gain.out(), "0.5")
+total = m.sum("Sum", u, delay.out())
+m.outport("Out1", total.out())
+
+m = package("library_calls", "Sixteen-element vectors zeroed and copied by the C library: the initialize "
+            "function zeroes the block signals and the states with memset, the step copies the output and the "
+            "state update with memcpy", step=True, initialize_signals=True)
+u = m.inport("In1", "double", 16)
+delay = m.unit_delay("Unit Delay", text="0", width=16)
+scaled = m.gain("Gain", u, "2")
+m.signal(scaled)
+total = m.sum("Sum", scaled.out(), delay.out())
+m.outport("Out1", total.out())
+m.connect(delay, 0, total.out())
 
 m = package("split_loops", "A sixteen-element output assembled from two eight-element gains, written by two "
             "loops over elements 0 to 7 and 8 to 15")
@@ -375,12 +408,13 @@ m.outport("Out1", less.out())
 m.outport("Out2", at_least.out())
 
 m = package("single_precision", "Conversions through single precision: a double rounded to single and back, "
-            "and a uint32 sum that must stay in integers")
+            "a uint32 sum that must stay in integers, and a single gain of 0.1 held in single precision")
 u, count = m.inport("In1"), m.inport("In2", "uint32")
 rounded = conversion(m, "To single", u, "single")
 m.outport("Out1", conversion(m, "Single to double", rounded.out(), "double").out())
 offset = m.constant("Offset", "31", "uint32")
 m.outport("Out2", m.sum("Add Offset", count, offset.out()).out())
+m.outport("Out3", m.gain("Tenth", m.inport("In3", "single"), "0.1").out())
 
 m = package("precision", "Two gains of 0.1, written inline, whose difference is exactly zero in double: a "
             "gain computed in single or long double precision shows", inline_parameters=True)
@@ -392,8 +426,9 @@ m = package("precision_data", "A double gain of 0.1 held in the parameter struct
 u = m.inport("In1")
 m.outport("Out1", m.gain("Gain", u, "0.1").out())
 
-m = package("float_to_integer", "Doubles converted to integers without saturation: a uint8 and back to double, "
-            "an int32 compared with a double, an int8 Switch control; a Multiport Switch on a double index")
+m = package("float_to_integer", "Doubles converted to integers: without saturation a uint8 and back to double, "
+            "an int32 compared with a double, an int8 Switch control, a uint8 rounded to floor (-0.5 wraps to "
+            "255); a Multiport Switch on a double index; a saturating uint32")
 u, v, a, b, c = m.inport("In1"), m.inport("In2"), m.inport("In3"), m.inport("In4"), m.inport("In5")
 truncated = conversion(m, "To uint8", u, "uint8")
 whole = conversion(m, "To int32", u, "int32")
@@ -405,3 +440,36 @@ m.outport("Out1", conversion(m, "Back to double", truncated.out(), "double").out
 m.outport("Out2", equal.out())
 m.outport("Out3", chosen.out())
 m.outport("Out4", index.out())
+m.outport("Out5", m.add("DataTypeConversion", "Floor to uint8", [u], [("uint8", 1)], RndMeth="Floor",
+                        SaturateOnIntegerOverflow=False, OutDataTypeStr="uint8").out())
+m.outport("Out6", m.add("DataTypeConversion", "To uint32", [u], [("uint32", 1)], RndMeth="Floor",
+                        SaturateOnIntegerOverflow=True, OutDataTypeStr="uint32").out())
+
+# ---------------------------------------------------------------- blocks computing in their output type
+
+m = package("output_types", "Blocks whose inputs have other types than their output compute in the output type: "
+            "narrow inputs are widened before the operation, int32 sums into a double are summed in double")
+a8, b16, au8, bu8, a32, k = (m.inport("In1", "int8"), m.inport("In2", "int16"), m.inport("In3", "uint8"),
+                             m.inport("In4", "uint8"), m.inport("In5", "int32"), m.inport("In6"))
+m.outport("Out1", m.sum("Sum", a8, b16, out_type="int16").out())
+m.outport("Out2", m.sum("Saturating Sum", a8, b16, saturate=True, out_type="int16").out())
+m.outport("Out3", m.gain("Gain", a8, "100", out_type="int16").out())
+m.outport("Out4", m.sum("Unsigned Sum", au8, bu8, out_type="uint16").out())
+m.outport("Out5", m.add("Product", "Product", [a8, a8], [("int16", 1)], Inputs="**", RndMeth="Zero",
+                        SaturateOnIntegerOverflow=False).out())
+m.outport("Out6", m.add("MinMax", "Max", [a8, b16], [("int16", 1)], Function="max", RndMeth="Floor",
+                        SaturateOnIntegerOverflow=False).out())
+m.outport("Out7", m.sum("Sum in double", a32, a32, out_type="double").out())
+chosen = m.add("Switch", "Switch", [a8, k, b16], [("int16", 1)], values={"0": [0]}, Threshold="0",
+               Criteria="u2 >= Threshold")
+m.parameter(chosen, "Threshold", "double", "0")
+m.outport("Out8", chosen.out())
+m.outport("Out9", m.add("Math", "Square", [a8], [("int16", 1)], Operator="square", RndMeth="Floor",
+                        SaturateOnIntegerOverflow=False).out())
+
+m = package("output_types_unsupported", "Outputs whose value depends on where a conversion stands: doubles summed "
+            "or scaled into an int16, a saturating int16 sum into an int8; each fails with a row saying so")
+d1, d2, s1, s2 = m.inport("In1"), m.inport("In2"), m.inport("In3", "int16"), m.inport("In4", "int16")
+m.outport("Out1", m.sum("Sum", d1, d2, out_type="int16").out())
+m.outport("Out2", m.gain("Gain", d1, "2.5", out_type="int16").out())
+m.outport("Out3", m.sum("Saturating Sum", s1, s2, saturate=True, out_type="int8").out())

@@ -122,7 +122,8 @@ char* replace(MacroDefinition* def, char* out, char* outEnd, MacroDefinition* en
 // outEnd); returns the end written, or null after an error.
 char* rescan(MacroDefinition* def, const char* text, char* out, char* outEnd);
 // True for an object-like macro whose replacement is a list of names that the expansion
-// copies unchanged (see prescanPlainNames and rescanPlainNames).
+// copies unchanged (see prescanPlainNames and rescanPlainNames); false for every macro when
+// the speed shortcuts are off (speed_shortcuts.h).
 bool isPlainObjectMacro(const MacroDefinition* def);
 // The prescan of such a macro: its replacement appended to `out` as prescan would give it.
 void prescanPlainNames(MacroDefinition* def, std::string& out);

@@ -237,6 +237,14 @@ std::FILE* openHeader(const char* path) {
   return file;
 }
 
+// Whether the path names the code generator's types header itself: its last
+// component is "ktxtypes.h". A header whose name only contains that text
+// ("my_ktxtypes.h") is another file and is read as it is.
+bool isTypesHeader(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return std::strcmp(slash == nullptr ? path : slash + 1, "ktxtypes.h") == 0;
+}
+
 }  // namespace
 
 bool openIncludeCandidate(const char* dirEntry, const char* sourceDir, const char* name, bool quoted,
@@ -253,7 +261,7 @@ bool openIncludeCandidate(const char* dirEntry, const char* sourceDir, const cha
   }
   recordIncludedFile(fullPath, list);
   const char* openPath = fullPath;
-  if (std::strstr(fullPath, "ktxtypes.h") != nullptr) {
+  if (isTypesHeader(fullPath)) {
     openPath = rewriteTypesHeader(fullPath);
     std::free(fullPath);
     fullPath = nullptr;

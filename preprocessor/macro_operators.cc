@@ -15,6 +15,7 @@
 #include "preprocessor/macro_table.h"
 #include "preprocessor/output_streams.h"
 #include "preprocessor/run_state.h"
+#include "preprocessor/speed_shortcuts.h"
 #include "preprocessor/token_scanner.h"
 
 namespace quop {
@@ -266,7 +267,9 @@ bool isPlainObjectMacro(const MacroDefinition* def) {
   // the rescan of such a text changes a byte of it or reports anything, unless a name in it
   // is a macro.
   constexpr size_t kPlainLengthMax = 255;
-  if (def->parameterCount != kMacroObject || options.debugSwitches != 0 || isPreStandard()) return false;
+  if (!speedShortcutsOn || def->parameterCount != kMacroObject || options.debugSwitches != 0 || isPreStandard()) {
+    return false;
+  }
   bool atTokenStart = true;
   size_t length = 0;
   for (const char* p = def->replacement; *p != '\0'; ++p, ++length) {

@@ -70,6 +70,18 @@ std::string bindName(const std::string& name, bool isType, bool hasLinkage, int 
   return irName;
 }
 
+std::string bindEnumerator(const std::string& name, int line, const std::int64_t* value) {
+  if (name.empty()) return name;
+  const std::string irName = scopes.body != nullptr ? freshName(name, line) : name + "@" + std::to_string(line);
+  ScopedName bound{irName, false, nullptr};
+  if (value != nullptr) {
+    bound.hasValue = true;
+    bound.value = *value;
+  }
+  scopes.stack.back()[name] = bound;
+  return irName;
+}
+
 void bindBlockTypedef(const std::string& name, TObject* type) {
   if (!name.empty()) scopes.stack.back()[name] = ScopedName{name, true, type};
 }

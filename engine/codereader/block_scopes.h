@@ -14,6 +14,7 @@
 #ifndef DORVA_ENGINE_CODEREADER_BLOCK_SCOPES_H
 #define DORVA_ENGINE_CODEREADER_BLOCK_SCOPES_H
 
+#include <cstdint>
 #include <string>
 
 namespace DVIR {
@@ -26,6 +27,9 @@ struct ScopedName {
   std::string irName;     // the name of its IR declaration and variables
   bool isType = false;    // a typedef name
   TObject* type = nullptr;  // what a typedef of a block names (factory-owned); null otherwise
+  // An enumerator whose value the translation could compute: that int.
+  bool hasValue = false;
+  std::int64_t value = 0;
 };
 
 // Starts the scopes of a new unit: file scope only.
@@ -61,11 +65,18 @@ bool inBlock();
 // the name is in sight or the function has a local of that name already.
 std::string bindName(const std::string& name, bool isType, bool hasLinkage, int line);
 
+// Binds an enumerator in the innermost scope, where it hides the names in
+// sight of its spelling, with its value when known (`value` non-null). Its
+// IR name "<name>@<line>" is that of no declaration: a use of an enumerator
+// without a known value is a variable that nothing gives a value, never an
+// object of the same spelling.
+std::string bindEnumerator(const std::string& name, int line, const std::int64_t* value);
+
 // Binds a typedef name of a block to the type it names (not owned).
 void bindBlockTypedef(const std::string& name, TObject* type);
 
 // What the innermost scope that binds the name binds it to; null when no
-// scope in sight does (an undeclared name, an enumerator).
+// scope in sight does (an undeclared name).
 const ScopedName* findName(const std::string& name);
 
 // The IR name of a name as written at this point: its binding's, else the

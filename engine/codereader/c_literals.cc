@@ -6,6 +6,8 @@
 
 #include <boost/regex.hpp>
 
+#include "engine/ir/speed_shortcuts.h"
+
 namespace DVIR {
 namespace {
 
@@ -77,7 +79,7 @@ bool readCFloatingLiteral(const std::string& text, double& value) {
   std::string number;
   bool hexadecimal = false;
   std::size_t length = 0;
-  if (isPlainDecimal(text, length)) {
+  if (speedShortcutsOn && isPlainDecimal(text, length)) {
     number.assign(text, 0, length);
   } else {
     boost::smatch parts;

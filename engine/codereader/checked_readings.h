@@ -1,11 +1,19 @@
 // The reading that type checking keeps, for statements and expressions that
 // the grammar reads two ways ("T *p;", "(T)-x"). Each question is checked in
-// a fresh type-check environment (frontend/sema/env.h) that knows the unit's
-// forms before the one being translated, the function being translated with
-// its parameters, and the declarations in sight that its body has made so
-// far, each block's in a scope of its own; nothing
-// carries from one question to the next. The translator (translate_unit.h,
+// a type-check environment (frontend/sema/env.h) that knows the unit's forms
+// before the one being translated, the function being translated with its
+// parameters, and the declarations in sight that its body has made so far,
+// each block's in a scope of its own; what one question declares does not
+// carry to the next. The translator (translate_unit.h,
 // translate_statements.h) keeps this context up to date as it goes.
+//
+// The environment is made once per translation, at the first question, and
+// grows with the translation: each form, parameter list and declaration is
+// checked into it once, and a block's scope closes with the block, so a unit
+// of n questions costs a check of its forms and not n of them. A question
+// whose check leaves the environment otherwise than the declaration it keeps
+// would (a rejected reading that declared a name, say) has the environment
+// made again from the start at the next question.
 #ifndef DORVA_ENGINE_CODEREADER_CHECKED_READINGS_H
 #define DORVA_ENGINE_CODEREADER_CHECKED_READINGS_H
 
@@ -25,8 +33,17 @@ class TranslationUnit;
 
 namespace DVIR {
 
-// Starts the context of a translation of `root` (not owned; null for none).
-void beginCheckContext(norba::TranslationUnit* root);
+// The context of one translation of `root` (not owned; null for none), from
+// construction to destruction; the environment is released at the end.
+// Translations must not overlap.
+class CheckContextScope {
+ public:
+  explicit CheckContextScope(norba::TranslationUnit* root);
+  ~CheckContextScope();
+  CheckContextScope(const CheckContextScope&) = delete;
+  CheckContextScope& operator=(const CheckContextScope&) = delete;
+};
+
 // The form being translated: the forms before it are the context. For a
 // function definition, `function` is its definition (else null), and the
 // body's declarations start empty.

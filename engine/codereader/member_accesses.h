@@ -4,8 +4,9 @@
 // member and read through another is not what the IR would read. Each such
 // access of a function body is recorded as untranslated
 // (untranslated_recorder.h): every access to a bit-field member, and every
-// access to a union through a member other than the first one the function
-// used for that union object.
+// access to a union through a member other than one the function used for
+// that union object before; an object reached through a pointer may be any
+// object of its union type.
 #ifndef DORVA_ENGINE_CODEREADER_MEMBER_ACCESSES_H
 #define DORVA_ENGINE_CODEREADER_MEMBER_ACCESSES_H
 

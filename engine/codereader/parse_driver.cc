@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/codereader/preprocessor_run.h"
+#include "engine/codereader/source_forms.h"
 #include "engine/inspect/errors.h"
 #include "host/include/message_ids.h"
 
@@ -50,6 +51,7 @@ bool parseSourceFile(const std::string& codeFolder, const std::string& baseName,
   const std::string output = preprocessedPath(tempFolder, baseName);
   const PreprocessorOutcome preprocessed = runPreprocessor(path, output, includeList, parsedFiles);
   if (preprocessed.status != 0) throwMessage(Dorva::dorva::ERROR_QUOP(preprocessorFailureText(source, preprocessed)));
+  noteSourceFindings(source, parsedFiles, output);
   if (parseWithFrontEnd(output) == 0) throwMessage(Dorva::dorva::ERROR_NORBA(source));
   return true;
 }

@@ -202,6 +202,10 @@ class PointerResolver {
   bool rewriting_ = false;
   // The line of the statement being walked; null when unknown.
   const BZCode* line_ = nullptr;
+  // The arguments of each call rewritten so far, as written -> as
+  // rewritten. A placed call and the copy the code reader leaves of it share
+  // the nodes as written (nested_effects.h); no two other calls do.
+  std::map<std::vector<ExpressionImpl*>, std::vector<ExpressionImpl*>> evaluatedArguments_;
 };
 
 PointerResolver::PointerResolver(CFunction& function) : function_(function) {
@@ -431,13 +435,20 @@ ExpressionImpl* PointerResolver::assignment(ExpressionImpl* node, Facts& facts) 
 }
 
 Resolved PointerResolver::call(ExpressionImpl* node, Facts& facts) {
+  const std::vector<ExpressionImpl*> written(node->getOperands().begin(), node->getOperands().end());
+  // The copy of a placed call stands for the value of that one evaluation
+  // (nested_effects.h): it reads the arguments as the call evaluated them,
+  // in the same nodes, so that the two stay one call.
+  const auto placed = rewriting_ ? evaluatedArguments_.find(written) : evaluatedArguments_.end();
+  if (placed != evaluatedArguments_.end()) return {rebuilt(node, placed->second)};
   std::vector<ExpressionImpl*> arguments;
-  for (ExpressionImpl* argument : node->getOperands()) {
+  for (ExpressionImpl* argument : written) {
     const Resolved resolved = value(argument, facts);
     if (resolved.unknown) record(kUnknownArgument, resolved.pointer);
     arguments.push_back(resolved.node);
   }
   forgetAtCall(facts);
+  if (rewriting_ && !written.empty()) evaluatedArguments_.emplace(written, arguments);
   return {rebuilt(node, arguments)};
 }
 
@@ -466,7 +477,16 @@ bool PointerResolver::keepsPointedToType(const ExpressionImpl* cast) const {
 ExpressionImpl* PointerResolver::normalForm(ExpressionImpl* access) {
   ExpressionImpl* operand = access->getOperand(0);
   ExpressionImpl* form = locationNormalForm(access, operand == nullptr ? nullptr : typeOf(operand));
-  if (form != access && rewriting_) copyTagsIfUntagged(form, codeTagHandler(), kStage, access);
+  if (form == access || !rewriting_) return form;
+  // "(&e[0])[i]" becomes a new "e[i]", which stands for the address as well:
+  // its tags name the line that set the pointer.
+  const bool indexesAddress = operand != nullptr && operand->getKind() == Kind::AddressOf &&
+                              access->getKind() == Kind::Subscript && form != operand->getOperand(0);
+  if (indexesAddress) {
+    copyTagsFromMany(form, codeTagHandler(), kStage, access, operand);
+  } else {
+    copyTagsIfUntagged(form, codeTagHandler(), kStage, access);
+  }
   return form;
 }
 

@@ -1,7 +1,8 @@
 // Statements that the grammar reads two ways ("T *p;", "f(x);"). Quick rules
 // settle the common pairing of an expression statement that does something
-// with a declaration; any other statement is type-checked in a fresh
-// environment (checked_readings.h) and the reading kept is translated.
+// with a declaration; any other statement is type-checked in the context of
+// the declarations before it (checked_readings.h) and the reading kept is
+// translated.
 // Called by translateStatement (translate_statements.h).
 #ifndef DORVA_ENGINE_CODEREADER_TRANSLATE_AMBIGUOUS_H
 #define DORVA_ENGINE_CODEREADER_TRANSLATE_AMBIGUOUS_H

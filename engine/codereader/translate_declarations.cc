@@ -40,6 +40,18 @@ std::string boundName(const std::string& name, const norba::D_name& declarator, 
   return bindName(name, (flags & norba::DF_TYPEDEF) != 0, hasLinkage, makeSourceTag(declarator.loc)->getLine());
 }
 
+// Whether every element of a file-scope initialiser has its IR form: an
+// element the translation recorded instead (a designated one) leaves the
+// variable without a known value.
+bool isWholeValue(const ExpressionImpl* value) {
+  if (value == nullptr) return false;
+  if (dynamic_cast<const InitComp*>(value) == nullptr) return true;
+  for (const ExpressionImpl* element : value->getOperands()) {
+    if (!isWholeValue(element)) return false;
+  }
+  return true;
+}
+
 void declareVariable(const std::string& name, const norba::IDeclarator& declarator, TObject* type, SymbolTable* table) {
   table->declare(name, type);
   codeTagHandler()->tagObject(table->getVariable(name), makeSourceTag(declarator.loc));
@@ -60,8 +72,8 @@ void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* t
   // file-scope one gives the variable's value.
   if (table == currentDeclarationScope && inBlock()) {
     assignLocalInitialiser(name, type, init, declarator->loc);
-  } else {
-    table->setValue(name, translateInitializer(init));
+  } else if (ExpressionImpl* value = translateInitializer(init); isWholeValue(value)) {
+    table->setValue(name, value);
   }
 }
 

@@ -207,6 +207,25 @@ ExpressionImpl* translateConditional(norba::E_cond& conditional) {
   return makeCond(condition, thenValue, elseValue);
 }
 
+bool typedAsPointerOrArray(const norba::Expression* expression) {
+  const norba::Type* type = expression == nullptr || expression->type == nullptr ? nullptr : expression->type->asRval();
+  return type != nullptr && (type->isPointerType() || type->isArrayType());
+}
+
+// "*(a + i)" is "a[i]" in C; the type checker writes every subscript so. The
+// element form is the one the passes read; an operand sum whose types the
+// checker did not give stays a dereference.
+ExpressionImpl* translateDeref(norba::E_deref& deref) {
+  norba::Expression* pointer = deref.ptr == nullptr ? nullptr : deref.ptr->skipGroups();
+  if (pointer != nullptr && pointer->ambiguity == nullptr && pointer->isE_binary() &&
+      pointer->asE_binary()->op == norba::BIN_PLUS) {
+    norba::E_binary& sum = *pointer->asE_binary();
+    if (typedAsPointerOrArray(sum.e1)) return makeSubscript(translateExpression(sum.e1), translateExpression(sum.e2));
+    if (typedAsPointerOrArray(sum.e2)) return makeSubscript(translateExpression(sum.e2), translateExpression(sum.e1));
+  }
+  return makeDeref(translateExpression(deref.ptr));
+}
+
 ExpressionImpl* translateMemberAccess(ExpressionImpl* access, const norba::Expression& source) {
   noteMemberAccess(access, &source);
   return access;
@@ -226,6 +245,11 @@ ExpressionImpl* translateSettled(norba::Expression* expression) {
     case E::E_VARIABLE: {
       const std::string name = nameText(expression->asE_variable()->name);
       if (name.empty()) return untranslatedExpression("qualified name", expression);
+      // An enumeration constant is an int of its value.
+      const ScopedName* bound = findName(name);
+      if (bound != nullptr && bound->hasValue) {
+        return makeConst(static_cast<double>(bound->value), builtInTypeFor(BuiltIn::Int32));
+      }
       return makeVar(irNameOf(name));
     }
     case E::E_BINARY:
@@ -241,7 +265,7 @@ ExpressionImpl* translateSettled(norba::Expression* expression) {
     case E::E_ADDROF:
       return makeAddressOf(translateExpression(expression->asE_addrOf()->expr));
     case E::E_DEREF:
-      return makeDeref(translateExpression(expression->asE_deref()->ptr));
+      return translateDeref(*expression->asE_deref());
     case E::E_FIELDACC: {
       norba::E_fieldAcc* access = expression->asE_fieldAcc();
       return translateMemberAccess(makeDot(translateExpression(access->obj), nameText(access->fieldName)),

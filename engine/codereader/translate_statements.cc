@@ -1,11 +1,15 @@
 #include "engine/codereader/translate_statements.h"
 
+#include <cstdint>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "engine/codereader/access_types.h"
 #include "engine/codereader/block_scopes.h"
+#include "engine/codereader/c_literals.h"
 #include "engine/codereader/checked_readings.h"
+#include "engine/codereader/memory_calls.h"
 #include "engine/codereader/nested_effects.h"
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_ambiguous.h"
@@ -131,7 +135,89 @@ void translateFor(norba::S_for& statement) {
   popForStatement();
 }
 
+// Whether a reading of the statement declares the name.
+bool declaresName(norba::Statement* statement, const std::string& name) {
+  for (norba::Statement* reading = statement; reading != nullptr; reading = reading->ambiguity) {
+    if (!reading->isS_decl() || reading->asS_decl()->decl == nullptr) continue;
+    for (norba::Declarator* d = reading->asS_decl()->decl->decllist; d != nullptr; d = d->next) {
+      if (d->decl != nullptr && nameText(d->decl->getDeclaredName()) == name) return true;
+    }
+  }
+  return false;
+}
+
+// The variable a statement steps by one: "i++;", "--i;", "i += 1;",
+// "i -= 1;"; empty for any other statement.
+std::string steppedVariable(norba::Statement* statement) {
+  if (statement == nullptr || statement->ambiguity != nullptr || !statement->isS_expr()) return "";
+  norba::FullExpression* full = statement->asS_expr()->expr;
+  norba::Expression* expression = full == nullptr || full->expr == nullptr ? nullptr : full->expr->skipGroups();
+  if (expression == nullptr || expression->ambiguity != nullptr) return "";
+  norba::Expression* target = nullptr;
+  if (expression->isE_effect()) {
+    target = expression->asE_effect()->expr;
+  } else if (expression->isE_assign() && (expression->asE_assign()->op == norba::BIN_PLUS ||
+                                          expression->asE_assign()->op == norba::BIN_MINUS)) {
+    norba::Expression* by = expression->asE_assign()->src->skipGroups();
+    std::uint64_t one = 0;
+    if (by->ambiguity != nullptr || !by->isE_intLit() || by->asE_intLit()->text == nullptr ||
+        !readCIntegerLiteral(by->asE_intLit()->text, one) || one != 1) {
+      return "";
+    }
+    target = expression->asE_assign()->target;
+  }
+  target = target == nullptr ? nullptr : target->skipGroups();
+  if (target == nullptr || target->ambiguity != nullptr || !target->isE_variable()) return "";
+  return nameText(target->asE_variable()->name);
+}
+
+// The statement that ends a while loop's body by stepping a variable the
+// body does not declare itself; null for any other body.
+norba::Statement* endingStep(norba::Statement* body) {
+  if (body == nullptr || body->ambiguity != nullptr || !body->isS_compound()) return nullptr;
+  std::vector<norba::Statement*> statements;
+  for (norba::OwnerTailListIter<norba::Statement> it(body->asS_compound()->stmts); !it.isDone(); it.adv()) {
+    statements.push_back(it.data());
+  }
+  if (statements.empty()) return nullptr;
+  const std::string name = steppedVariable(statements.back());
+  if (name.empty()) return nullptr;
+  for (norba::Statement* statement : statements) {
+    if (declaresName(statement, name)) return nullptr;
+  }
+  return statements.back();
+}
+
+// "while (c) { ...; i++; }" is the loop "for (; c; i++) { ... }": the two run
+// the same, as a continue (which would skip the step of the while loop) has
+// no IR form in either. The step keeps its own line.
+void translateSteppedWhile(norba::S_while& statement, norba::Statement* step) {
+  ExpressionImpl* condition = nullptr;
+  ExpressionImpl* update = nullptr;
+  {
+    NestedEffects effects(NestedEffects::Placement::Nowhere);
+    condition = translateCondition(statement.cond);
+    ConstructLocation at(step->loc);
+    update = translateUpdate(step->asS_expr()->expr);
+  }
+  tagExpressionsAt(condition, statement.loc);
+  tagExpressionsAt(update, step->loc);
+  pushForStatementWithInit(makeStatComp(), condition, update);
+  {
+    TranslatedBlock block;
+    for (norba::OwnerTailListIter<norba::Statement> it(statement.body->asS_compound()->stmts); !it.isDone();
+         it.adv()) {
+      if (it.data() != step) translateStatement(it.data());
+    }
+  }
+  popForStatement();
+}
+
 void translateWhile(norba::S_while& statement) {
+  if (norba::Statement* step = endingStep(statement.body)) {
+    translateSteppedWhile(statement, step);
+    return;
+  }
   ExpressionImpl* condition = nullptr;
   {
     NestedEffects effects(NestedEffects::Placement::Nowhere);
@@ -146,6 +232,45 @@ void translateWhile(norba::S_while& statement) {
 // Stops the translation, naming the switch statement's part being translated.
 [[noreturn]] void unsupportedSwitch() {
   throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_SWITCH(currentLocationText()));
+}
+
+// Whether a case or default label lies in the statement or in one it holds,
+// a nested switch's own labels aside; every reading of an ambiguous
+// statement counts.
+bool holdsSwitchLabel(norba::Statement* statement) {
+  for (norba::Statement* reading = statement; reading != nullptr; reading = reading->ambiguity) {
+    switch (reading->kind()) {
+      case norba::Statement::S_CASE:
+      case norba::Statement::S_DEFAULT:
+      case norba::Statement::S_RANGECASE:
+        return true;
+      case norba::Statement::S_LABEL:
+        if (holdsSwitchLabel(reading->asS_label()->s)) return true;
+        break;
+      case norba::Statement::S_COMPOUND:
+        for (norba::OwnerTailListIter<norba::Statement> it(reading->asS_compound()->stmts); !it.isDone(); it.adv()) {
+          if (holdsSwitchLabel(it.data())) return true;
+        }
+        break;
+      case norba::Statement::S_IF:
+        if (holdsSwitchLabel(reading->asS_if()->thenBranch) || holdsSwitchLabel(reading->asS_if()->elseBranch)) {
+          return true;
+        }
+        break;
+      case norba::Statement::S_WHILE:
+        if (holdsSwitchLabel(reading->asS_while()->body)) return true;
+        break;
+      case norba::Statement::S_DOWHILE:
+        if (holdsSwitchLabel(reading->asS_doWhile()->body)) return true;
+        break;
+      case norba::Statement::S_FOR:
+        if (holdsSwitchLabel(reading->asS_for()->body)) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
 }
 
 // A switch becomes "if (v == c1) .. else if (v == c2 || v == c3) .. else ..":
@@ -219,9 +344,13 @@ class SwitchTranslator {
   }
 
   // Code under an open label; code before the first label or after a break
-  // is never run.
+  // is never run, unless a label inside it is jumped to.
   void translateCode(norba::Statement* statement) {
-    if (openLabels_ == 1) translateStatement(statement);
+    if (openLabels_ == 1) {
+      translateStatement(statement);
+    } else if (holdsSwitchLabel(statement)) {
+      unsupportedSwitch();
+    }
   }
 
   void openLabel(norba::Statement* label) {
@@ -345,6 +474,7 @@ void emitExpressionStatement(norba::Expression* expression, norba::SourceLocatio
       return;
     }
   }
+  if (translateMemoryCall(settled, location)) return;
   NestedEffects effects(NestedEffects::Placement::AroundStatement);
   ExpressionImpl* node = translateEffectExpression(expression);
   recordUnsequenced(effects, node, settled);

@@ -1,13 +1,17 @@
 #include "engine/codereader/translate_types.h"
 
+#include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <unordered_map>
 
 #include "engine/codereader/block_scopes.h"
+#include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_expressions.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_recorder.h"
+#include "engine/inspect/bz_code.h"
 #include "engine/inspect/errors.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
@@ -57,6 +61,52 @@ ExpressionImpl* nextEnumeratorValue(ExpressionImpl* previous) {
     return makeConst(static_cast<ExprConstImpl*>(previous)->getValue() + 1, builtInTypeFor(BuiltIn::Int32));
   }
   return makeAdd(previous->clone(), makeConst(1, builtInTypeFor(BuiltIn::Int32)));
+}
+
+// The int an enumerator's value expression stands for: whole constants
+// (earlier enumerators are constants by now) joined by unary minus, casts
+// to integer types, +, -, *, << and the bitwise operators; false for anything
+// else and for a value beyond int, which C does not allow.
+bool enumeratorInt(const ExpressionImpl* value, std::int64_t& result) {
+  if (value == nullptr) return false;
+  std::int64_t left = 0;
+  std::int64_t right = 0;
+  constexpr std::int64_t kIntMax = 2147483647;
+  const auto fits = [&result, kIntMax](std::int64_t computed) {
+    result = computed;
+    return computed >= -kIntMax - 1 && computed <= kIntMax;
+  };
+  switch (value->getKind()) {
+    case Kind::Const: {
+      const double number = static_cast<const ExprConstImpl*>(value)->getValue();
+      if (!(number >= -kIntMax - 1.0 && number <= static_cast<double>(kIntMax)) || number != std::floor(number)) {
+        return false;
+      }
+      return fits(static_cast<std::int64_t>(number));
+    }
+    case Kind::Negate:
+      return enumeratorInt(value->getOperand(0), left) && fits(-left);
+    case Kind::UnaryPlus:
+      return enumeratorInt(value->getOperand(0), result);
+    case Kind::Cast:
+      return value->getType() != nullptr && (value->getType()->isInt32() || value->getType()->isUInt32()) &&
+             enumeratorInt(value->getOperand(0), result) && (value->getType()->isInt32() || result >= 0);
+    default:
+      break;
+  }
+  if (!value->isBinary() || !enumeratorInt(value->getOperand(0), left) || !enumeratorInt(value->getOperand(1), right)) {
+    return false;
+  }
+  switch (value->getKind()) {
+    case Kind::Add: return fits(left + right);
+    case Kind::Sub: return fits(left - right);
+    case Kind::Mul: return fits(left * right);
+    case Kind::ShiftLeft: return left >= 0 && right >= 0 && right < 31 && fits(left << right);
+    case Kind::BitOr: return fits(left | right);
+    case Kind::BitAnd: return fits(left & right);
+    case Kind::BitXor: return fits(left ^ right);
+    default: return false;
+  }
 }
 
 // A typedef name of a built-in type is that type wherever it is written (a
@@ -129,8 +179,12 @@ EnumType* translateEnumSpecifier(norba::TS_enumSpec* specifier) {
   for (norba::Enumerator* e = specifier->elts; e != nullptr; e = e->next) {
     ConstructLocation at(e->loc);
     value = e->expr != nullptr ? translateExpression(e->expr) : nextEnumeratorValue(value);
+    std::int64_t number = 0;
+    const bool known = enumeratorInt(value, number);
+    if (known) value = makeConst(static_cast<double>(number), builtInTypeFor(BuiltIn::Int32));
     const std::string name = e->name == nullptr ? "" : e->name;
     enumeration->addEnumerator(name, value);
+    bindEnumerator(name, makeSourceTag(e->loc)->getLine(), known ? &number : nullptr);
   }
   return enumeration;
 }

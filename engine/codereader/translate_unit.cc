@@ -1,11 +1,16 @@
 #include "engine/codereader/translate_unit.h"
 
+#include <string>
+
 #include "engine/codereader/access_types.h"
 #include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
 #include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/member_accesses.h"
+#include "engine/codereader/memory_calls.h"
 #include "engine/codereader/pointer_targets.h"
+#include "engine/codereader/source_forms.h"
+#include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_declarations.h"
 #include "engine/codereader/translate_statements.h"
 #include "engine/codereader/translate_types.h"
@@ -85,14 +90,47 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   resolvePointerTargets(*function);
 }
 
+// Whether the declarator declares the object itself, or an array of such
+// objects: no pointer (whose target may change) and no function.
+bool declaresObjectItself(norba::IDeclarator* declarator) {
+  while (declarator != nullptr && (declarator->isD_array() || declarator->isD_grouping())) {
+    declarator = declarator->isD_array() ? declarator->asD_array()->base : declarator->asD_grouping()->base;
+  }
+  return declarator != nullptr && declarator->isD_name();
+}
+
+// The objects of a file-scope declaration written const (not volatile) that
+// received a value: their values hold in every function of the file.
+void noteFileConstants(const norba::Declaration& declaration, TranslationUnit& unit) {
+  const norba::TypeSpecifier* spec = declaration.spec;
+  if (spec == nullptr || (spec->cv & norba::CV_CONST) == 0 || (spec->cv & norba::CV_VOLATILE) != 0 ||
+      (declaration.dflags & norba::DF_TYPEDEF) != 0) {
+    return;
+  }
+  SymbolTable& globals = unit.getGlobalScope();
+  SymbolTable& constants = unit.getConstantScope();
+  for (norba::Declarator* d = declaration.decllist; d != nullptr; d = d->next) {
+    if (d->decl == nullptr || !declaresObjectItself(d->decl)) continue;
+    const std::string name = nameText(d->decl->getDeclaredName());
+    if (name.empty() || !globals.hasValue(name) || constants.contains(name)) continue;
+    constants.declare(name, globals.lookup(name));
+    constants.setValue(name, globals.getValue(name));
+  }
+}
+
 }  // namespace
 
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   TranslationUnit* unit = makeTranslationUnit();
-  beginCheckContext(root);
+  CheckContextScope checking(root);
   resetBlockScopes();
   forgetReadOnlyParameters();
+  noteDefinedFunctions(root);
   recordUntranslatedInto(unit, nullptr);
+  for (const SourceFinding& finding : takeSourceFindings()) {
+    recordUntranslatedAt(finding.construct, finding.text,
+                         sourceTagFromText(finding.file + ":" + std::to_string(finding.line) + ":1"));
+  }
   if (root == nullptr) return unit;
   for (norba::OwnerTailListIter<norba::TopForm> it(root->topForms); !it.isDone(); it.adv()) {
     norba::TopForm* form = it.data();
@@ -101,6 +139,7 @@ TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
       ConstructLocation at(form->loc);
       currentDeclarationScope = &unit->getGlobalScope();
       translateDeclaration(form->asTF_decl()->decl, currentDeclarationScope);
+      noteFileConstants(*form->asTF_decl()->decl, *unit);
     } else if (form->isTF_func()) {
       translateFunction(*form->asTF_func()->f, *unit);
     }

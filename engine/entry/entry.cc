@@ -78,6 +78,7 @@ void resetInspectionState() {
   releaseSyntaxTrees();
   resetDumpStems();
   resetCodeDataGlobals();
+  forgetCodeDataUnit();
   resetMissingCodeLocation();
 }
 
@@ -139,6 +140,7 @@ std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
   failures += model.verifyStart(code->findFunction(model.getStartFunctionName()), "start");
   failures += model.verifyInit(code->findFunction(model.getInitFunctionName()), "init");
   failures += reportUntranslatedConstructs(*code);
+  if (const TranslationUnit* data = codeDataUnit()) failures += reportUntranslatedConstructs(*data);
   failures += reportUnsupportedForms(model);
   Profiler verificationEngine("VERIFICATION_ENGINE");
 

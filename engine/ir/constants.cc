@@ -83,6 +83,9 @@ ExprConstImpl* storedConstant(const ExpressionImpl* value, TObject* target) {
   if (value == nullptr || target == nullptr || !isConstantExpr(value)) return nullptr;
   if (!(isIntegerType(target) || isFloatingType(target) || target->isBoolean())) return nullptr;
   if (value->getType() == target || (value->getType() != nullptr && value->getType()->equals(target))) return nullptr;
+  // The compiled code's boolean type holds other values than 0 and 1 as
+  // they are (an unsigned char), so only those two convert alike.
+  if (target->isBoolean() && constantValue(value) != 0 && constantValue(value) != 1) return nullptr;
   return makeConst(convertedValue(constantValue(value), target), target);
 }
 

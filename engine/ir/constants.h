@@ -48,7 +48,9 @@ std::uint64_t truncatedIndex(double value);
 // constant of the target type with the value C's conversion gives (0.1 in a
 // single holds 0.1 rounded to single, 300 in an int8 holds 44). Null when
 // there is nothing to convert: the same type, a value that is no constant
-// expression, or a type that is not built-in.
+// expression, or a type that is not built-in, or a value other than 0 and 1
+// stored into boolean (the generated code's boolean type is an unsigned char
+// that keeps it).
 ExprConstImpl* storedConstant(const ExpressionImpl* value, TObject* target);
 
 }  // namespace DVIR

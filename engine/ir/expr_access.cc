@@ -6,6 +6,7 @@
 #include "engine/ir/constants.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/symbol_table.h"
 
 namespace DVIR {
@@ -145,7 +146,7 @@ void ExprDotImpl::inferType(SymbolTable* scope) {
     return;
   }
   const std::uint64_t generation = SymbolTable::declarationsGeneration();
-  if (aggregate != memberOf_ || generation != memberAt_) {
+  if (!speedShortcutsOn || aggregate != memberOf_ || generation != memberAt_) {
     memberType_ = static_cast<AggregateType*>(aggregate)->findMemberType(field());
     memberOf_ = aggregate;
     memberAt_ = generation;

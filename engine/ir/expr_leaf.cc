@@ -6,6 +6,7 @@
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/utilities.h"
 
@@ -37,7 +38,7 @@ void ExprVarImpl::inferType(SymbolTable* scope) {
     return;
   }
   const std::uint64_t generation = SymbolTable::declarationsGeneration();
-  if (scope != typedIn_ || generation != typedAt_) {
+  if (!speedShortcutsOn || scope != typedIn_ || generation != typedAt_) {
     const SymbolTable::Declaration* declared = scope->findDeclaration(name_);
     typeFound_ = declared != nullptr ? static_cast<TObject*>(declared->second) : unknownType();
     typedIn_ = scope;
@@ -78,7 +79,8 @@ void ExprConstImpl::inferType(SymbolTable*) { keepSetType(*this); }
 ExpressionImpl* ExprConstImpl::clone() const { return withTypesCopied(makeConst(value_, getType())); }
 
 bool ExprConstImpl::sameAttributes(const ExpressionImpl* other) const {
-  return nearlyEqualForType(value_, static_cast<const ExprConstImpl*>(other)->value_, getType());
+  return nearlyEqualForType(value_, static_cast<const ExprConstImpl*>(other)->value_,
+                            constantComparisonType(getType(), other->getType()));
 }
 
 // -- ExprConstVectorImpl
@@ -110,7 +112,8 @@ ExpressionImpl* ExprConstVectorImpl::clone() const {
 bool ExprConstVectorImpl::sameAttributes(const ExpressionImpl* other) const {
   const auto& theirs = static_cast<const ExprConstVectorImpl*>(other)->values_;
   if (theirs.size() != values_.size()) return false;
-  TObject* element = innermostElementType(getType());
+  const TObject* element = constantComparisonType(innermostElementType(getType()),
+                                                  innermostElementType(other->getType()));
   for (std::size_t i = 0; i < values_.size(); ++i) {
     if (!nearlyEqualForType(values_[i], theirs[i], element)) return false;
   }

@@ -6,6 +6,7 @@
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/link_table.h"
 #include "engine/ir/math_mode.h"
+#include "engine/ir/speed_shortcuts.h"
 
 namespace DVIR {
 
@@ -39,7 +40,7 @@ InferenceMemo::~InferenceMemo() { openMemo = outer_; }
 
 void inferOperandType(ExpressionImpl* node, SymbolTable* scope) {
   InferenceMemo* memo = openMemo;
-  if (memo == nullptr) {
+  if (memo == nullptr || !speedShortcutsOn) {
     node->inferType(scope);
     return;
   }

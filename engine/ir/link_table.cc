@@ -231,7 +231,9 @@ bool typesCovered(const ExpressionImpl* model, const ExpressionImpl* code, Value
   if (!computesInItsType(model)) {
     if (!typesCompatible(modelType, codeType)) return false;
   } else if (isConstantExpr(model) && isConstantExpr(code)) {
-    if (!nearlyEqualForType(constantValue(model), constantValue(code), modelType)) return false;
+    if (!nearlyEqualForType(constantValue(model), constantValue(code), constantComparisonType(modelType, codeType))) {
+      return false;
+    }
   } else if (!sameTypes(modelType, codeType) &&
              !(computesExactly(model, ranges) && computesExactly(code, ranges))) {
     return false;

@@ -15,6 +15,16 @@ bool isFirstElement(const ExpressionImpl* index) {
   return range.valid && range.start == 0 && range.count == 1;
 }
 
+// The array or pointer e of "&e[0]"; null for any other node.
+ExpressionImpl* addressedFirstElement(ExpressionImpl* node) {
+  if (node->getKind() != Kind::AddressOf) return nullptr;
+  ExpressionImpl* element = node->getOperand(0);
+  if (element == nullptr || element->getKind() != Kind::Subscript || !isFirstElement(element->getOperand(1))) {
+    return nullptr;
+  }
+  return element->getOperand(0);
+}
+
 }  // namespace
 
 ExpressionImpl* locationNormalForm(ExpressionImpl* node, const TObject* operandType) {
@@ -31,6 +41,7 @@ ExpressionImpl* locationNormalForm(ExpressionImpl* node, const TObject* operandT
       }
       return node;
     case Kind::Subscript:
+      if (ExpressionImpl* first = addressedFirstElement(operand)) return makeSubscript(first, node->getOperand(1));
       if (!isFirstElement(node->getOperand(1))) return node;
       if (operand->getKind() == Kind::AddressOf) return operand->getOperand(0);
       if (operandType != nullptr && operandType->isPointer()) return makeDeref(operand);

@@ -1,6 +1,6 @@
 // The one form of the accesses that C writes in several ways for one
-// location: &*e is e, *&e and (&e)[0] are e, e[0] of a pointer e is *e and
-// *a of an array a is a[0]. Both sides use it: the code reader on the
+// location: &*e is e, *&e and (&e)[0] are e, (&e[0])[i] is e[i], e[0] of a
+// pointer e is *e and *a of an array a is a[0]. Both sides use it: the code reader on the
 // accesses it resolves (engine/codereader/pointer_targets.h), and the SSA
 // expression propagation (engine/passes/prop_ssa_expr.h), whose
 // substitution puts a model's dereferenced argument under an address-of.

@@ -26,6 +26,11 @@ class TranslationUnit : public LObject {
   virtual void prepend(LObject* node) { nodes_.insert(nodes_.begin(), node); }
   const std::vector<LObject*>& getNodes() const { return nodes_; }
   SymbolTable& getGlobalScope() { return globalScope_; }
+  // The objects the file defines constant (`static const real_T k = 2.0;`)
+  // with their values: no function can change them, so their values hold
+  // in every function. The code reader declares them here beside the global
+  // scope.
+  SymbolTable& getConstantScope() { return constantScope_; }
 
   // The first function node of the name (exact); other nodes are skipped.
   // Null when none has it.
@@ -45,6 +50,7 @@ class TranslationUnit : public LObject {
   std::vector<LObject*> nodes_;
   UntranslatedConstructs untranslated_;
   SymbolTable globalScope_;
+  SymbolTable constantScope_;
 };
 
 // A new factory-owned, empty code root.

@@ -71,6 +71,11 @@ bool nearlyEqualForType(double a, double b, const TObject* type) {
   return std::fabs(a) * tolerance >= std::fabs(a - b);
 }
 
+const TObject* constantComparisonType(const TObject* model, const TObject* code) {
+  if (model != nullptr && model->isSingle() && code != nullptr && code->isDouble()) return code;
+  return model;
+}
+
 bool isPowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 std::string intToString(int value) { return boost::lexical_cast<std::string>(value); }

@@ -31,6 +31,12 @@ void printColumns(const std::vector<std::string>& texts, std::ostream& out, int 
 // and 0 for every other type; relative to a only, and false with a NaN.
 bool nearlyEqualForType(double a, double b, const TObject* type);
 
+// The type whose tolerance compares a model constant with a code constant:
+// the model's, except that a double on the code side holds a double value
+// and so compares with a single one as doubles do (4.294967E+9 is no
+// single 4294967296).
+const TObject* constantComparisonType(const TObject* model, const TObject* code);
+
 // 1, 2, 4, ...; 0 is not a power of two.
 bool isPowerOfTwo(std::uint32_t value);
 

@@ -57,12 +57,16 @@ bool BZGain::readParameters() {
 }
 
 void BZGain::buildOutput() {
-  buildInputAssignments();
-  const TObject* type = getInportBaseType(0);
+  TObject* type = getInportBaseType(0);
   if (type != nullptr && type->isBoolean()) {
+    buildInputAssignments();
     outportExpression(0) = paramExpression(0) && inportExpression(0);
   } else {
-    outportExpression(0) = paramExpression(0) * inportExpression(0);
+    ExpressionImpl* gain = operandAtOutputType(paramExpression(0).getNode(), type, OperandUse::Arithmetic, saturate_);
+    if (gain == nullptr) return;
+    ExpressionImpl* input = operandAtOutputType(getInportVariable(0), type, OperandUse::Arithmetic, saturate_);
+    buildInputAssignments();
+    outportExpression(0) = Expression(gain) * Expression(input);
   }
   if (saturate_) setSaturationBelow(blockStackTop(), 1);
 }
@@ -75,17 +79,31 @@ bool BZSum::readParameters() {
 }
 
 void BZSum::buildOutput() {
-  if (getInports().size() != 2) return;
+  const std::size_t count = getInports().size();
+  if (count != 2) {
+    // Only a sum of two inputs has a statement.
+    recordUnsupportedForm(count == 1 ? std::string("a sum of the elements of one input is not supported")
+                                     : "a sum of " + std::to_string(count) + " inputs is not supported");
+    buildUnsupportedOutput();
+    return;
+  }
+  ExpressionImpl* variable = getInportVariable(0);
+  ExpressionImpl* first = operandAtOutputType(variable, getInportBaseType(0), OperandUse::Arithmetic, saturate_);
+  if (first == nullptr) return;
+  ExpressionImpl* second =
+      operandAtOutputType(getInportVariable(1), getInportBaseType(1), OperandUse::Arithmetic, saturate_);
+  if (second == nullptr) return;
   buildInputAssignments();
   const Operators signs = operatorsOf(inputs_, "\\|*([+-])\\|*([+-]).*", "+", nullptr);
   if (signs.known) {
     Expression y0 = outportExpression(0);
-    const Expression u0 = inportExpression(0);
-    const Expression u1 = inportExpression(1);
+    const Expression u0(first);
+    const Expression u1(second);
     if (signs.first == "+") {
       y0 = signs.second == "+" ? u0 + u1 : u0 - u1;
     } else {
-      y0 = signs.second == "+" ? u1 - u0 : (constant(0, getInportBaseType(0)) - u0) - u1;
+      TObject* zeroType = first != variable ? getOutportBaseType(0) : getInportBaseType(0);
+      y0 = signs.second == "+" ? u1 - u0 : (constant(0, zeroType) - u0) - u1;
     }
   }
   if (saturate_) setSaturationBelow(blockStackTop(), 1);
@@ -100,24 +118,41 @@ bool BZProduct::readParameters() {
 }
 
 void BZProduct::buildOutput() {
-  buildInputAssignments();
   if (getInports().size() >= 3) {
     if (verboseFlag) std::cout << "warning, too many inputs for product block " << getInports().size() << "\n";
+    recordUnsupportedForm("a product of " + std::to_string(getInports().size()) + " inputs is not supported");
+    buildUnsupportedOutput();
+    return;
+  }
+  if (getInports().size() == 1 && inputs_ == "*") {
+    recordUnsupportedForm("a product of the elements of one input is not supported");
+    buildUnsupportedOutput();
     return;
   }
   const Operators operators = operatorsOf(inputs_, "\\|*([\\*/])\\|*([\\*/]).*", "*", "/");
+  const OperandUse use = operators.first == "/" || operators.second == "/" ? OperandUse::Division
+                                                                           : OperandUse::Arithmetic;
+  ExpressionImpl* variable = getInportVariable(0);
+  ExpressionImpl* first = operandAtOutputType(variable, getInportBaseType(0), use, saturate_);
+  if (first == nullptr) return;
+  ExpressionImpl* second = getInports().size() < 2 ? static_cast<ExpressionImpl*>(makeNop())
+                                                   : operandAtOutputType(getInportVariable(1), getInportBaseType(1),
+                                                                         use, saturate_);
+  if (second == nullptr) return;
+  buildInputAssignments();
   if (!operators.known && verboseFlag) std::cout << "warning: to support input string in Product block!" << inputs_ << "\n";
   if (operators.known) {
     Expression y0 = outportExpression(0);
-    const Expression u0 = inportExpression(0);
-    const Expression u1 = inportExpression(1);
+    const Expression u0(first);
+    const Expression u1(second);
+    const Expression one = constant(1, first != variable ? getOutportBaseType(0) : getInportBaseType(0));
     const bool multiplies = operators.second == "*";
     if (operators.first == "*") {
       y0 = multiplies ? u0 * u1 : u0 / u1;
     } else if (operators.second.empty()) {
-      y0 = constant(1, getInportBaseType(0)) / u0;
+      y0 = one / u0;
     } else {
-      y0 = multiplies ? u1 / u0 : (constant(1, getInportBaseType(0)) / u0) / u1;
+      y0 = multiplies ? u1 / u0 : (one / u0) / u1;
     }
   }
   applyBodyRoundingMode(roundingMethod_, saturate_);
@@ -183,14 +218,20 @@ void BZMinMax::buildOutput() {
     buildUnsupportedOutput();
     return;
   }
-  buildInputAssignments();
   std::vector<ExpressionImpl*> operands;
   for (std::int32_t k = 0; k < static_cast<std::int32_t>(width); ++k) {
-    operands.push_back(inportExpression(0)[k].getNode());
+    operands.push_back(operandAtOutputType(inportExpression(0)[k].getNode(), getInportBaseType(0), OperandUse::Choice,
+                                           saturate_));
+    if (operands.back() == nullptr) return;
   }
   if (width == 0) {
-    for (std::size_t i = 0; i < getInports().size(); ++i) operands.push_back(getInportVariable(i));
+    for (std::size_t i = 0; i < getInports().size(); ++i) {
+      operands.push_back(
+          operandAtOutputType(getInportVariable(i), getInportBaseType(i), OperandUse::Choice, saturate_));
+      if (operands.back() == nullptr) return;
+    }
   }
+  buildInputAssignments();
   ExpressionImpl* accumulated = operands.empty() ? static_cast<ExpressionImpl*>(makeNop()) : operands.front();
   for (std::size_t i = 1; i < operands.size(); ++i) accumulated = makeBZFuncCall(name, {accumulated, operands[i]});
   outportExpression(0) = Expression(accumulated);
@@ -227,8 +268,11 @@ void BZDataTypeConversion::buildOutput() {
   TObject* in = getInportBaseType(0);
   TObject* out = getOutportBaseType(0);
   const Expression u0 = inportExpression(0);
-  // Handles are bound once: assigning to one would emit a statement.
-  const bool floors = isFloating(in) && isSignedIntegerType(out) && roundingMethod_ == "Floor";
+  // Handles are bound once: assigning to one would emit a statement. Floor
+  // rounds into an unsigned type too where the conversion wraps (-0.5 gives
+  // 255 in uint8); with saturation the truncated value is the same.
+  const bool floors = isFloating(in) && roundingMethod_ == "Floor" &&
+                      (isSignedIntegerType(out) || (isUnsignedIntegerType(out) && !saturate_));
   const Expression value =
       !floors ? u0 : in->isDouble() ? Expression("floor", u0) : cast(in, Expression("floor", u0));
   Expression y0 = outportExpression(0);

@@ -228,7 +228,7 @@ std::size_t BZBlock::buildInputAssignments() {
     if (found == connectivity.end()) continue;
     std::uint64_t offset = 0;
     for (const BZSourceSegment& segment : found->second) {
-      ExpressionImpl* source = makeRangedVar(makeVar(segment.source->getVariableName()), segment.start, segment.width);
+      ExpressionImpl* source = makeRangedVar(model_->sourceSignal(segment.source), segment.start, segment.width);
       ExpressionImpl* destination = makeRangedVar(makeVar(inport->getVariableName()), offset, segment.width);
       StatExprImpl* assignment = makeStatExpr(makeAssign(destination, source));
       blockStackTop()->append(assignment);

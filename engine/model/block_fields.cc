@@ -8,8 +8,11 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
+#include "engine/model/bz_block.h"
 #include "engine/model/bz_interface.h"
 #include "engine/model/bz_model.h"
+#include "engine/model/bz_model_interface.h"
+#include "engine/model/bz_port.h"
 
 namespace DVIR {
 
@@ -52,6 +55,15 @@ ExpressionImpl* BZModel::dworkExpression(const std::string& blockPath, const BZI
   if (states.size() == 1) return states.front();
   if (states.size() >= 2 && verboseFlag) std::cout << "TO DO: to support multi dwork for " << blockPath << "\n";
   return makeNop();
+}
+
+ExpressionImpl* BZModel::sourceSignal(const BZPort* outport) {
+  if (functionBeingBuilt_ == "update") {
+    const BZBlock* block = outport->getBlock();
+    const std::vector<ExpressionImpl*> members = signalFieldExpressions(block->getKtxName(), updateInterface_);
+    if (!members.empty() && members.size() == block->getOutports().size()) return members[outport->getIndex()];
+  }
+  return makeVar(outport->getVariableName());
 }
 
 }  // namespace DVIR

@@ -185,6 +185,20 @@ void BZBlock::buildUnsupportedOutput() {
   for (std::size_t i = 0; i < outports_.size(); ++i) outportExpression(i) = Expression(makeNop());
 }
 
+ExpressionImpl* BZBlock::operandAtOutputType(ExpressionImpl* operand, TObject* type, OperandUse use, bool saturate) {
+  TObject* output = getOutportBaseType(0);
+  switch (operandConversion(type, output, use, saturate)) {
+    case OperandConversion::None:
+      return operand;
+    case OperandConversion::ToOutput:
+      return makeCast(operand, output);
+    default:
+      recordUnsupportedForm(unsupportedConversionReason(type, output));
+      buildUnsupportedOutput();
+      return nullptr;
+  }
+}
+
 void BZBlock::printPath(std::ostream& out) const { out << parent_ << "/" << name_ << std::endl; }
 
 bool isHiddenBlock(const BZBlock* block) {

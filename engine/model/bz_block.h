@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/ir/object.h"
+#include "engine/model/operand_conversion.h"
 
 class PNInterface;
 struct qzArray_tag;
@@ -159,6 +160,14 @@ class BZBlock : public Object {
   // assignments, then outport i := nop for every outport in order, so that
   // nothing downstream verifies against a guess.
   void buildUnsupportedOutput();
+
+  // -- Operands of another type than the output (operand_conversion.h).
+  // The operand node, of type `type`, as the block computes with it: cast to
+  // outport 0's base type where operandConversion says so, else the node
+  // itself; null where the block's form is not supported, after recording
+  // why and building the unsupported output (the caller builds nothing
+  // more).
+  ExpressionImpl* operandAtOutputType(ExpressionImpl* operand, TObject* type, OperandUse use, bool saturate);
 
   // -- Accessors.
   std::string getBid() const { return bid_; }

@@ -11,6 +11,7 @@
 #include "engine/ir/block_stack.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/block_creation.h"
@@ -173,6 +174,7 @@ bool BZModel::buildFunctions() {
     }
     modelTagHandler()->tagBlockFunctions(block);
   }
+  zeroAtStartUp();
   if (ovtTarget) outputBody_.append(&updateBody_);
   if (!notTopModel_) {
     initializeBody_.append(&startBody_);
@@ -208,7 +210,7 @@ bool BZModel::isKnownTypeName(const std::string& typeName) const {
 }
 
 TObject* BZModel::typeForName(const std::string& typeName) const {
-  if (lastBuiltInType_ != nullptr && typeName == lastBuiltInName_) return lastBuiltInType_;
+  if (speedShortcutsOn && lastBuiltInType_ != nullptr && typeName == lastBuiltInName_) return lastBuiltInType_;
   if (isBuiltInTypeName(typeName)) {
     lastBuiltInName_ = typeName;
     lastBuiltInType_ = builtInTypeNamed(typeName);

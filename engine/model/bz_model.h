@@ -142,6 +142,12 @@ class BZModel : public Object {
   // none or several (several print a "TO DO: " line with the verbose
   // switch).
   ExpressionImpl* dworkExpression(const std::string& blockPath, const BZInterface* interface);
+  // The value that an input reads from a source outport (not owned) in the
+  // function being built: a new variable of the port's variable, except in
+  // an update function of its own, which reads a signal that the output
+  // function computed back from the block signals structure: the source
+  // block's member for the port, when the structure holds one per outport.
+  ExpressionImpl* sourceSignal(const BZPort* outport);
 
   // -- Services for the blocks.
   // A built-in type name or one the symbol table (or a parent) declares.
@@ -191,7 +197,12 @@ class BZModel : public Object {
   // The names of the interface's input and parameter arguments, which its
   // function may only read (engine/verify/read_only_writes.h).
   std::set<std::string> readOnlyArgumentNames(const BZInterface* interface) const;
-  // The names of the interface's output and work-variable arguments.
+  // The names of the interface's output and work-variable arguments; for
+  // the output function of a model whose update function of its own reads
+  // the block signals structure, its block I/O arguments too: what the
+  // output function leaves there is what the update computes with. The
+  // initialize function's block I/O arguments too: what it leaves there is
+  // the start-up state.
   std::vector<std::string> collectArgumentNames(const BZInterface* interface) const;
   // Per argument name, each model slice against the code slice of the same
   // access path; then the calls (matchFunctions). One failure per mismatch
@@ -204,6 +215,12 @@ class BZModel : public Object {
   // (in order, or each over the whole code list), compares each pair and
   // counts the mismatches and the calls left without a partner.
   std::uint32_t matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, bool ordered, const std::string& kind);
+  // The position of the code call that partners the model call among those
+  // before `cursor` that are not matched yet: of the calls of its name, the
+  // last that compares equal, else the last; the list's size when none has
+  // its name.
+  static std::size_t findPartner(Slice& model, const std::vector<Slice*>& codeCalls, std::size_t cursor,
+                                 const std::set<const Slice*>& matched);
   // With the verbose switch: the code function into "<name>_cg.txt".
   void dumpCodeFunction(const CFunction* code) const;
 
@@ -245,6 +262,20 @@ class BZModel : public Object {
   // within output on a target with one step function, start and init within
   // initialize in the top model.
   bool runsWithinAnotherFunction(const TransformDriver& modelDriver) const;
+  // Whether the update is a function of its own whose interface has a block
+  // I/O argument.
+  bool updateReadsBlockSignals() const;
+  // Whether the initialize function is given the block signals structure,
+  // which it finds zeroed at start-up like the states.
+  bool initializeTakesBlockSignals() const;
+  // The initialize function runs once on zeroed memory: every block signal
+  // member it is given holds zero before its statements run. When it is
+  // given the block signals, each block's members are set to zero ahead of
+  // the initialize body (every scalar of them), tagged with the block, so
+  // that code that zeroes them there (a memset of the structure, an explicit
+  // zero) compares with that zero and code that writes them another value
+  // does not (start_up_zeros.cc).
+  void zeroAtStartUp();
   // A kind that the code information lacks while the model's body of it
   // leaves slices to compare: one failure with the "UNDEFINED" row, and the
   // slices recorded as not found. 0 when the body leaves nothing.
@@ -261,6 +292,10 @@ class BZModel : public Object {
   void declareArguments(const BZInterface* interface);
   // The record of a slice without a partner in the report data.
   void recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind);
+  // A code call the model does not make, given the address of an output or
+  // a state (or a pointer to one): the model slices of what it may write
+  // there are recorded as not verified, so that their blocks fail with it.
+  void failWrittenThrough(const Slice& codeCall, const Slicer& modelSlicer, const std::string& kind);
 
   // Keeps the code information once read for the rest of the inspection.
   CodeInfoMemo codeInfoMemo_;

@@ -135,7 +135,10 @@ void BZModelReference::buildOutput() {
   buildInterfaceCall(outputInterface_);
 }
 
-void BZModelReference::buildUpdate() { buildInterfaceCall(updateInterface_); }
+void BZModelReference::buildUpdate() {
+  buildInputAssignments();
+  buildInterfaceCall(updateInterface_);
+}
 void BZModelReference::buildInit() { buildInterfaceCall(initInterface_); }
 void BZModelReference::buildRegistration() { buildInterfaceCall(initializeInterface_); }
 void BZModelReference::buildStart() { buildInterfaceCall(startInterface_); }

@@ -35,8 +35,10 @@ class BZModelReference : public BZBlock {
 
   // The input assignments, then the call of the output function.
   void buildOutput() override;
-  // The call of the update, init, initialize and start function.
+  // The same for the update function, so that an update function of its
+  // own calls it with its inputs too.
   void buildUpdate() override;
+  // The call of the init, initialize and start function.
   void buildInit() override;
   void buildRegistration() override;
   void buildStart() override;

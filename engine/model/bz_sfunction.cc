@@ -139,6 +139,13 @@ bool BZSFunction::readParameters() {
 }
 
 void BZSFunction::buildOutput() {
+  if (isLegacyFunction() && hcwsInterface_ != nullptr && hcwsInterface_->getDWorkCount() > 1) {
+    // The work variables would be nops, which nothing in the code matches.
+    recordUnsupportedForm("the legacy function '" + hcwsInterface_->getName() + "' takes " +
+                          std::to_string(hcwsInterface_->getDWorkCount()) + " work variables; one is supported");
+    buildUnsupportedOutput();
+    return;
+  }
   buildInputAssignments();
   if (!isLegacyFunction() || hcwsInterface_ == nullptr) return;
   ArgumentList arguments;

@@ -24,7 +24,9 @@ class BZSFunction : public BZBlock {
   // it with the argument of each prototype argument (p: params, u: inport
   // variable, w: dworks, y: outport variable, the address where the argument
   // is by reference), the call assigned to the result's outport when the
-  // prototype has a result.
+  // prototype has a result. A legacy function of several work variables
+  // is recorded as a form the model side cannot represent, and the block
+  // builds the unsupported output.
   void buildOutput() override;
   bool isSFunction() const override { return true; }
   // Also "MaskType"; for a legacy function "FunctionName", the prototype

@@ -16,6 +16,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/link_table.h"
+#include "engine/ir/lvalue_paths.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_interface.h"
@@ -268,10 +269,26 @@ std::uint32_t BZModel::verifyInterface(BZInterface* interface, CFunction* code, 
 std::vector<std::string> BZModel::collectArgumentNames(const BZInterface* interface) const {
   std::vector<std::string> names;
   if (interface == nullptr) return names;
+  const bool blockSignals = (interface == outputInterface_ && updateReadsBlockSignals()) ||
+                            (interface == initializeInterface_ && initializeTakesBlockSignals());
   for (std::size_t i = 0; i < interface->getArgumentCount(); ++i) {
-    if (interface->isOutputArgument(i) || interface->isDWorkArgument(i)) names.push_back(interface->getArgumentName(i));
+    if (interface->isOutputArgument(i) || interface->isDWorkArgument(i) ||
+        (blockSignals && interface->isBlockIOArgument(i))) {
+      names.push_back(interface->getArgumentName(i));
+    }
   }
   return names;
+}
+
+bool BZModel::initializeTakesBlockSignals() const {
+  return initializeInterface_ != nullptr && initializeInterface_->isDefined() &&
+         bindingInterface(CodeInfoRegistration) == initializeInterface_ &&
+         !initializeInterface_->blockIO().getDeclarations().empty();
+}
+
+bool BZModel::updateReadsBlockSignals() const {
+  return updateInterface_ != nullptr && updateInterface_->isDefined() &&
+         bindingInterface(CodeInfoUpdate) == updateInterface_ && !updateInterface_->blockIO().getDeclarations().empty();
 }
 
 std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer* modelSlicer, Slicer* codeSlicer,
@@ -333,13 +350,13 @@ std::uint32_t BZModel::matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, b
     if (!ordered) cursor = codeCalls.size();
     Slice* model = modelCalls[m];
     if (verboseFlag) std::cout << model->getName() << " : " << std::endl;
-    Slice* partner = nullptr;
-    while (cursor > 0 && partner == nullptr) {
-      Slice* candidate = codeCalls[--cursor];
-      if (matched.count(candidate) == 0 && candidate->getName() == model->getName()) partner = candidate;
+    const std::size_t partnerAt = findPartner(*model, codeCalls, cursor, matched);
+    if (partnerAt == codeCalls.size()) {
+      cursor = 0;
+      break;
     }
-    if (partner == nullptr) break;
-    ++cursor;  // just after the partner: the next ordered search starts there
+    Slice* partner = codeCalls[partnerAt];
+    cursor = partnerAt + 1;  // just after the partner: the next ordered search starts there
     matched.insert(model);
     matched.insert(partner);
     if (!compareSlices(model, partner, kind)) ++failures;
@@ -355,8 +372,74 @@ std::uint32_t BZModel::matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, b
     if (verboseFlag) std::cout << code->getName() << " --> " << "error: unexpected func found " << std::endl;
     recordUnlinkedSlice(code, false, kind);
     ++failures;
+    // A function the model calls, called once more: the blocks that call
+    // it fail with it.
+    for (Slice* model : modelCalls) {
+      if (matched.count(model) != 0 && model->getName() == code->getName()) recordUnlinkedSlice(model, true, kind);
+    }
+    failWrittenThrough(*code, *modelSlicer, kind);
   }
   return failures;
+}
+
+namespace {
+
+// The call that a call slice evaluates, under the controls it runs under.
+const ExpressionImpl* calleeCall(const Slice& slice) {
+  const ExpressionImpl* value = slice.getRoot() != nullptr ? slice.getRoot()->getOperand(1) : nullptr;
+  while (value != nullptr && value->getKind() == Kind::PhiOpnd) value = value->getOperand(0);
+  return value != nullptr && value->getKind() == Kind::Func ? value : nullptr;
+}
+
+// The access paths that a call argument lets the callee write below: the
+// location whose address it is, or what a pointer or array points to.
+std::vector<std::string> pathsReachedThrough(const ExpressionImpl* argument) {
+  while (argument != nullptr && argument->getKind() == Kind::Cast) argument = argument->getOperand(0);
+  if (argument == nullptr || rootVariableName(argument).empty()) return {};
+  if (argument->getKind() == Kind::AddressOf) return {identifierPathOf(argument->getOperand(0))};
+  const std::string path = identifierPathOf(argument);
+  return {"*" + path, path};
+}
+
+bool isWithin(const std::string& path, const std::string& prefix) {
+  return path.compare(0, prefix.size(), prefix) == 0 &&
+         (path.size() == prefix.size() || path[prefix.size()] == '.' || path[prefix.size()] == '[');
+}
+
+}  // namespace
+
+void BZModel::failWrittenThrough(const Slice& codeCall, const Slicer& modelSlicer, const std::string& kind) {
+  const ExpressionImpl* call = calleeCall(codeCall);
+  if (call == nullptr) return;
+  std::vector<std::string> prefixes;
+  for (std::size_t i = 0; i < call->getOperandCount(); ++i) {
+    for (const std::string& path : pathsReachedThrough(call->getOperand(i))) prefixes.push_back(path);
+  }
+  for (Slice* model : modelSlicer.assignmentSlices()) {
+    const ExpressionImpl* target = model->getRoot() != nullptr ? model->getRoot()->getOperand(0) : nullptr;
+    if (target == nullptr || !isLValueKind(target)) continue;
+    const std::string path = identifierPathOf(target);
+    for (const std::string& prefix : prefixes) {
+      if (!isWithin(path, prefix)) continue;
+      recordUnlinkedSlice(model, true, kind);
+      break;
+    }
+  }
+}
+
+// Several calls of one function (instances of one referenced model) may
+// stand in another order; the one that compares equal is the partner.
+std::size_t BZModel::findPartner(Slice& model, const SliceList& codeCalls, std::size_t cursor,
+                                 const std::set<const Slice*>& matched) {
+  std::size_t first = codeCalls.size();
+  for (std::size_t at = cursor; at-- > 0;) {
+    Slice* candidate = codeCalls[at];
+    if (matched.count(candidate) != 0 || candidate->getName() != model.getName()) continue;
+    if (first == codeCalls.size()) first = at;
+    Verifier trial(&model, candidate, true, "");
+    if (trial.compare(model.getRoot(), candidate->getRoot())) return at;
+  }
+  return first;
 }
 
 // The failure is counted by the caller.

@@ -8,6 +8,7 @@
 
 #include <boost/regex.hpp>
 
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/model/bz_model.h"
 
 namespace DVIR {
@@ -52,7 +53,7 @@ bool BZModel::readHeaderTable(const char* startExpression, HeaderTable& table) c
   std::error_code unknownSize;
   const std::uintmax_t size = std::filesystem::file_size(path, unknownSize);
   std::istringstream text(wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size)));
-  if (skipToMatchingLine(startExpression, text, kStartText)) parseStructMembers(text, table);
+  if (skipToMatchingLine(startExpression, text, speedShortcutsOn ? kStartText : nullptr)) parseStructMembers(text, table);
   return true;
 }
 

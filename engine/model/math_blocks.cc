@@ -70,18 +70,30 @@ bool BZMath::readParameters() {
 }
 
 void BZMath::buildOutput() {
+  TObject* in = getInportBaseType(0);
+  TObject* out = getOutportBaseType(0);
+  // The arithmetic operators compute in the output type; the functions of a
+  // floating input give a floating value that no form rounds into an
+  // integer output.
+  const bool arithmetic = operator_ == "magnitude^2" || operator_ == "square" || operator_ == "reciprocal";
+  ExpressionImpl* variable = getInportVariable(0);
+  ExpressionImpl* first = variable;
+  if (arithmetic || (isFloatingType(in) && isIntegerType(out))) {
+    first = operandAtOutputType(variable, in, operator_ == "reciprocal" ? OperandUse::Division
+                                                                       : OperandUse::Arithmetic, saturate_);
+    if (first == nullptr) return;
+  }
   buildInputAssignments();
-  if (!buildOperation(getInportBaseType(0), getOutportBaseType(0)) && verboseFlag) {
+  if (!buildOperation(first != variable ? out : in, out, Expression(first)) && verboseFlag) {
     std::cout << "warning: unsupported math function detected " << operator_ << "\n";
   }
   applyBodyRoundingMode(roundingMethod_, saturate_);
 }
 
-bool BZMath::buildOperation(TObject* in, TObject* out) {
+bool BZMath::buildOperation(TObject* in, TObject* out, const Expression& u0) {
   const std::string& op = operator_;
   if (op == "conj") return true;
   Expression y0 = outportExpression(0);
-  const Expression u0 = inportExpression(0);
   if (op == "exp" || op == "log" || op == "log10") {
     y0 = asOutput(out, Expression(op, u0));
   } else if (op == "10^u") {
@@ -131,12 +143,15 @@ bool BZLogic::readParameters() {
 }
 
 void BZLogic::buildOutput() {
-  buildInputAssignments();
   const std::size_t count = getInports().size();
   if (operator_ != "NOT" && count == 1) {
     if (verboseFlag) std::cout << "TODO: unsupported logic operation\n";
+    // The operation over the elements of one input has no statement.
+    recordUnsupportedForm("a logical " + operator_ + " of one input is not supported");
+    buildUnsupportedOutput();
     return;
   }
+  buildInputAssignments();
   if (count == 0) return;
   // Each input is tested at its own port's type (a boolean input and an
   // int8 input of one block do not share a type); one zero per type.

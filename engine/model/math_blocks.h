@@ -26,8 +26,9 @@ class BZMath : public BZBlock {
   const std::string& getRoundingMethod() const { return roundingMethod_; }
 
  private:
-  // The statement of the operator; false for an operator without one.
-  bool buildOperation(TObject* in, TObject* out);
+  // The statement of the operator on the first input u0, computed in type
+  // `in`; false for an operator without one.
+  bool buildOperation(TObject* in, TObject* out, const Expression& u0);
 
   bool saturate_ = false;
   std::string operator_;

@@ -49,7 +49,13 @@ void RunTimeParam::askHost(const std::string& text, const std::string& typeName)
   } else if (qzIsComplex(result.get())) {
     std::cout << "warning: unable to resolve complex data string " << text << "\n";
   } else {
-    for (std::size_t i = 0; i < count; ++i) values_.push_back(arrayNumber(result.get(), i));
+    // A single-precision parameter holds the value single precision gives it,
+    // as the generated parameter data does.
+    const bool single = type_->isSingle();
+    for (std::size_t i = 0; i < count; ++i) {
+      const double value = arrayNumber(result.get(), i);
+      values_.push_back(single ? convertedValue(value, type_) : value);
+    }
   }
 }
 
@@ -121,6 +127,28 @@ void StructParam::assignEveryMember(const Expression& target) const {
     Expression access(node);
     access = Expression(member.value);
   }
+}
+
+void assignParameterValue(BZBlock& block, const std::string& what, const std::string& text, TObject* type,
+                          Expression target, const Expression& value) {
+  AggregateType* structure = structureTypeOf(innermostElementType(type));
+  if (structure == nullptr) {
+    target = value;
+    return;
+  }
+  std::string failure;
+  if (structureTypeOf(type) == nullptr) {
+    failure = "a vector of structures " + structure->getName() + " is not supported";
+  } else {
+    const StructParam members(text, structure, &block);
+    failure = members.getFailure();
+    if (failure.empty()) {
+      members.assignEveryMember(target);
+      return;
+    }
+  }
+  block.recordUnsupportedForm(what + ": " + failure);
+  target = Expression(makeNop());
 }
 
 }  // namespace DVIR

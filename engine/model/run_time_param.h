@@ -2,8 +2,9 @@
 // numbers as the constant expression that a block keeps in its params
 // (bz_block.h) and uses in its statements. The block classes
 // (arithmetic_blocks.h, routing_blocks.h) make one on the stack while they
-// read a parameter and keep only its expression. A state's initial value of
-// a structure type is evaluated member by member (StructParam).
+// read a parameter and keep only its expression. A parameter of a structure
+// type (a state's initial value, a constant bus) is evaluated member by
+// member (StructParam).
 #ifndef DORVA_ENGINE_MODEL_RUN_TIME_PARAM_H
 #define DORVA_ENGINE_MODEL_RUN_TIME_PARAM_H
 
@@ -91,6 +92,15 @@ class StructParam {
   std::vector<Member> members_;
   std::string failure_;
 };
+
+// target := the value of a parameter for a target of type `type`: `value`
+// itself for any type but a structure; a structure takes the text member by
+// member (StructParam). Where the text cannot set it (no single number for
+// a member, or a vector of structures), the block records the unsupported
+// form "<what>: <why>" and target := nop. The statements go to the
+// block-stack top.
+void assignParameterValue(BZBlock& block, const std::string& what, const std::string& text, TObject* type,
+                          Expression target, const Expression& value);
 
 }  // namespace DVIR
 

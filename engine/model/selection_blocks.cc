@@ -1,5 +1,7 @@
 #include "engine/model/selection_blocks.h"
 
+#include <vector>
+
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
@@ -33,6 +35,10 @@ bool BZSwitch::readParameters() {
 }
 
 void BZSwitch::buildOutput() {
+  ExpressionImpl* first = operandAtOutputType(inportNode(*this, 0), getInportBaseType(0), OperandUse::Choice, false);
+  if (first == nullptr) return;
+  ExpressionImpl* third = operandAtOutputType(inportNode(*this, 2), getInportBaseType(2), OperandUse::Choice, false);
+  if (third == nullptr) return;
   buildInputAssignments();
   ExpressionImpl* control = inportNode(*this, 1);
   ExpressionImpl* condition = control;
@@ -43,7 +49,7 @@ void BZSwitch::buildOutput() {
   } else if (criteria_ == "u2 ~= 0") {
     condition = makeNotEqual(control, makeConst(0, getInportBaseType(1)));
   }
-  outportExpression(0) = modelSwitch(Expression(condition), inportExpression(0), inportExpression(2));
+  outportExpression(0) = modelSwitch(Expression(condition), Expression(first), Expression(third));
 }
 
 bool BZMultiPortSwitch::readParameters() {
@@ -55,17 +61,22 @@ bool BZMultiPortSwitch::readParameters() {
 // Nested from the last data input outwards, so that the first data input
 // is tested first.
 void BZMultiPortSwitch::buildOutput() {
-  buildInputAssignments();
   const std::size_t count = getInports().size();
+  std::vector<ExpressionImpl*> data(count, nullptr);
+  for (std::size_t n = 1; n < count; ++n) {
+    data[n] = operandAtOutputType(getInportVariable(n), getInportBaseType(n), OperandUse::Choice, false);
+    if (data[n] == nullptr) return;
+  }
+  buildInputAssignments();
   if (count < 2) return;
   TObject* int32 = builtInTypeFor(BuiltIn::Int32);
   const Expression u0 = inportExpression(0);
   const Expression control = isFloatingType(getInportBaseType(0)) ? cast(int32, u0) : u0;
   const int offset = zeroBased_ ? 1 : 0;
   // Nodes, not handles, accumulate: assigning to a handle appends a statement.
-  ExpressionImpl* selected = getInportVariable(count - 1);
+  ExpressionImpl* selected = data[count - 1];
   for (std::size_t n = count - 2; n >= 1; --n) {
-    selected = modelSwitch(control == constant(static_cast<double>(n) - offset, int32), inportExpression(n),
+    selected = modelSwitch(control == constant(static_cast<double>(n) - offset, int32), Expression(data[n]),
                            Expression(selected))
                    .getNode();
   }
@@ -81,7 +92,7 @@ bool BZConstant::readParameters() {
 
 void BZConstant::buildOutput() {
   buildInputAssignments();
-  outportExpression(0) = paramExpression(0);
+  assignParameterValue(*this, "value \"Value\"", value_, getOutportType(0), outportExpression(0), paramExpression(0));
 }
 
 BZSwitch* Factory::createBZSwitch(BZModel* model) { return create<BZSwitch>(model); }

@@ -23,32 +23,6 @@ ExpressionImpl* bindDataStore(BZBlock& block, BZInterface* interface) {
   return block.getModel()->dworkExpression(memory != nullptr ? memory->getKtxName() : std::string(), interface);
 }
 
-// target := the initial value of a state of the type. A structure takes the
-// text member by member (StructParam); where it cannot (the text gives no
-// single number for a member, or the state is a vector of structures), the
-// block fails with a row naming the parameter and target := nop.
-void assignInitialValue(BZBlock& block, const std::string& parameter, const std::string& text, TObject* stateType,
-                        Expression target, const Expression& value) {
-  AggregateType* structure = structureTypeOf(innermostElementType(stateType));
-  if (structure == nullptr) {
-    target = value;
-    return;
-  }
-  std::string failure;
-  if (structureTypeOf(stateType) == nullptr) {
-    failure = "a vector of structures " + structure->getName() + " is not supported";
-  } else {
-    const StructParam initial(text, structure, &block);
-    failure = initial.getFailure();
-    if (failure.empty()) {
-      initial.assignEveryMember(target);
-      return;
-    }
-  }
-  block.recordUnsupportedForm("initial value \"" + parameter + "\": " + failure);
-  target = Expression(makeNop());
-}
-
 }  // namespace
 
 bool BZUnitDelay::readParameters() {
@@ -72,7 +46,8 @@ void BZUnitDelay::buildUpdate() {
 }
 
 void BZUnitDelay::buildInit() {
-  assignInitialValue(*this, "X0", initialValue_, getOutportType(0), dworkExpression(0), paramExpression(0));
+  assignParameterValue(*this, "initial value \"X0\"", initialValue_, getOutportType(0), dworkExpression(0),
+                       paramExpression(0));
 }
 
 bool BZDataStoreMemory::readParameters() {
@@ -95,7 +70,8 @@ void BZDataStoreMemory::bindVariables(BZInterface* interface) {
 
 void BZDataStoreMemory::buildStart() {
   TObject* storeType = getDWork(0) != nullptr ? getDWork(0)->getType() : nullptr;
-  assignInitialValue(*this, "InitialValue", initialValue_, storeType, dworkExpression(0), paramExpression(0));
+  assignParameterValue(*this, "initial value \"InitialValue\"", initialValue_, storeType, dworkExpression(0),
+                       paramExpression(0));
 }
 
 

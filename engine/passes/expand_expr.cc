@@ -5,6 +5,7 @@
 
 #include "engine/ir/expr_segment.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/tags/tag_propagation.h"
 
 namespace DVIR {
@@ -15,6 +16,7 @@ void SubtreeContents::remember(const ExpressionImpl* node, std::uint8_t flags) {
 
 std::uint8_t SubtreeContents::flagsOf(const ExpressionImpl* expression) {
   if (expression == nullptr) return 0;
+  if (!speedShortcutsOn) return kSegment | kCall;
   const std::uint8_t known = knownFlags(expression);
   if (known != kUnknown) return known;
   // Own flags of a node: a call holds a call and hides what lies in it from

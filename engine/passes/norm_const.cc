@@ -32,6 +32,27 @@ ExpressionImpl* copyTree(ExpressionImpl* node, TagHandler* handler, const std::s
   return copy;
 }
 
+// The names the function declares itself: the locals of the root's
+// statements and the scopes that enclose the root below the outermost one
+// (its parameters). Such a name hides any global of that name, so a global's
+// value is not theirs.
+std::set<std::string> ownNames(StatementImpl* root) {
+  std::set<std::string> names;
+  std::vector<LObject*> statements;
+  collectNodesIf(root, statements, [](const LObject* node) { return node->isStatement(); });
+  statements.push_back(root);
+  for (LObject* node : statements) {
+    for (const SymbolTable::Declaration& declaration : static_cast<StatementImpl*>(node)->getScope().getDeclarations()) {
+      names.insert(declaration.first);
+    }
+  }
+  for (const SymbolTable* scope = root->getScope().getParent(); scope != nullptr && scope->getParent() != nullptr;
+       scope = scope->getParent()) {
+    for (const SymbolTable::Declaration& declaration : scope->getDeclarations()) names.insert(declaration.first);
+  }
+  return names;
+}
+
 }  // namespace
 
 NormConst::NormConst(StatementImpl* root, SymbolTable* globals, ModelConfiguration* configuration,
@@ -51,11 +72,12 @@ void NormConst::run() {
   // is the one every use sees, and a copy per further use of a large
   // structure would only add statements that are overwritten unread.
   std::set<std::string> assigned;
+  const std::set<std::string> own = ownNames(root_);
   for (LObject* node : variables) {
     auto* variable = static_cast<ExprVarImpl*>(node);
     if (!handled_.insert(variable).second) continue;
     const std::string name = variable->getName();
-    if (!globals_->hasValue(name)) continue;
+    if (!globals_->hasValue(name) || own.count(name) != 0) continue;
     if (!assigned.insert(name).second) continue;
 
     ExpressionImpl* recorded = globals_->getValue(name);

@@ -30,7 +30,8 @@ class NormConst : public Transform {
   void print(std::ostream& out) const override;
   // For every variable node under the root not handled by an earlier run, in
   // pre-order: when the global scope (or a parent) records a value for its
-  // name, prepends "variable = value" to the root, once per name in a run
+  // name and the function does not declare that name itself (a local or a
+  // parameter of the name hides the global), prepends "variable = value" to the root, once per name in a run
   // (for the name's first node). The value is a copy of the recorded one,
   // typed with the name's declared type, so that what a later pass rewrites
   // in one function never reaches another. The last variable found stands

@@ -1,9 +1,11 @@
 #include "engine/passes/norm_loop_index.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <set>
 
+#include "engine/ir/builtin_type.h"
 #include "engine/ir/checked_convert.h"
 #include "engine/ir/constants.h"
 #include "engine/ir/conversion_rank.h"
@@ -100,6 +102,65 @@ bool NormLoopIndex::findCountedLoop(const Loop& record, CountedLoop& loop) const
   return false;
 }
 
+namespace {
+
+// The relation "v op bound" read with the variable on the left: the kind
+// of a comparison written with it on the right, mirrored.
+NodeKind mirrored(NodeKind relation) {
+  switch (relation) {
+    case Kind::Less: return Kind::Greater;
+    case Kind::LessEqual: return Kind::GreaterEqual;
+    case Kind::Greater: return Kind::Less;
+    case Kind::GreaterEqual: return Kind::LessEqual;
+    default: return relation;
+  }
+}
+
+// The values a loop's variable takes, lowest first, and the one it leaves
+// with.
+struct InductionRange {
+  std::int64_t lowest = 0;
+  std::uint64_t count = 0;
+  std::int64_t exit = 0;
+};
+
+// The values "for (v = start; v op bound; v += step)" runs through, for a
+// step of +1 or -1 and a loop that ends without running past its bound;
+// false for any other loop (one that would run until its variable wraps).
+bool rangeOf(std::int64_t start, NodeKind relation, std::int64_t bound, std::int64_t step, InductionRange& range) {
+  const bool up = step == 1;
+  // The first value that fails the test, in the direction of the step.
+  std::int64_t stop = 0;
+  switch (relation) {
+    case Kind::Less: stop = bound; break;
+    case Kind::LessEqual: stop = bound + 1; break;
+    case Kind::Greater: stop = bound; break;
+    case Kind::GreaterEqual: stop = bound - 1; break;
+    case Kind::NotEqual: stop = bound; break;
+    default: return false;
+  }
+  const bool towardsStop = up ? (relation == Kind::Less || relation == Kind::LessEqual)
+                              : (relation == Kind::Greater || relation == Kind::GreaterEqual);
+  if (relation == Kind::NotEqual) {
+    // Runs until it meets the bound, which must lie ahead of it.
+    if (up ? start > bound : start < bound) return false;
+  } else if (!towardsStop) {
+    return false;
+  }
+  if (up) {
+    range.lowest = start;
+    range.count = stop > start ? static_cast<std::uint64_t>(stop - start) : 0;
+    range.exit = range.count == 0 ? start : stop;
+  } else {
+    range.lowest = stop + 1;
+    range.count = start > stop ? static_cast<std::uint64_t>(start - stop) : 0;
+    range.exit = range.count == 0 ? start : stop;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool NormLoopIndex::deriveCountedLoop(ExprPhiImpl* phi, CountedLoop& loop) const {
   if (phi->getOperandCount() != 2) return false;
   for (ExpressionImpl* operand : phi->getOperands()) {
@@ -112,48 +173,62 @@ bool NormLoopIndex::deriveCountedLoop(ExprPhiImpl* phi, CountedLoop& loop) const
   ExprPhiOpndImpl* back = entry == first ? second : first;
   if (!isConstantExpr(resolve(entry->getValue()))) return false;
 
-  // The back operand: taken while "v < bound" holds, bringing v + 1.
+  // The back operand: taken while "v op bound" holds, bringing v + 1 or v - 1.
   ExpressionImpl* control = back->getControl();
   if (control == nullptr || control->getKind() != Kind::Ctrl ||
       static_cast<ExprCtrlImpl*>(control)->getBranchCode() != Branch::True) {
     return false;
   }
   ExpressionImpl* condition = resolve(static_cast<ExprCtrlImpl*>(control)->getCondition());
-  if (condition == nullptr) return false;
+  if (condition == nullptr || !condition->isBinary()) return false;
   ExpressionImpl* bound = nullptr;
-  if (condition->getKind() == Kind::Less && resolve(condition->getOperand(0)) == phi) {
+  NodeKind relation = condition->getKind();
+  if (resolve(condition->getOperand(0)) == phi) {
     bound = resolve(condition->getOperand(1));
-  } else if (condition->getKind() == Kind::Greater && resolve(condition->getOperand(1)) == phi) {
+  } else if (resolve(condition->getOperand(1)) == phi) {
     bound = resolve(condition->getOperand(0));
+    relation = mirrored(relation);
   }
   if (!isConstantExpr(bound)) return false;
   ExpressionImpl* next = resolve(back->getValue());
-  if (next == nullptr || next->getKind() != Kind::Add) return false;
+  if (next == nullptr || (next->getKind() != Kind::Add && next->getKind() != Kind::Sub)) return false;
   ExpressionImpl* step = nullptr;
-  if (isConstantExpr(resolve(next->getOperand(0))) && resolve(next->getOperand(1)) == phi) {
+  if (next->getKind() == Kind::Add && isConstantExpr(resolve(next->getOperand(0))) &&
+      resolve(next->getOperand(1)) == phi) {
     step = resolve(next->getOperand(0));
   } else if (isConstantExpr(resolve(next->getOperand(1))) && resolve(next->getOperand(0)) == phi) {
     step = resolve(next->getOperand(1));
   }
-  // Exactly 1: a step of 1.5 would not visit every element.
-  if (step == nullptr || constantValue(step) != 1.0) return false;
+  if (step == nullptr) return false;
+  // Exactly one either way: a step of 1.5 or 2 would not visit every element.
+  const double stepValue = next->getKind() == Kind::Sub ? -constantValue(step) : constantValue(step);
+  if (stepValue != 1.0 && stepValue != -1.0) return false;
 
   std::int64_t start = 0;
   std::int64_t end = 0;
   if (!wholeValue(resolve(entry->getValue()), "loop start", start) || !wholeValue(bound, "loop bound", end)) {
     return false;
   }
-  if (start < 0 || end < 0) return false;
-  // The variable must hold every value it takes, the bound included, or
-  // the loop would wrap instead of ending.
+  // Far from the ends of 64 bits, so that the range below cannot overflow.
+  constexpr std::int64_t kLimit = std::int64_t{1} << 62;
+  if (start < -kLimit || start > kLimit || end < -kLimit || end > kLimit) return false;
+  InductionRange range;
+  if (!rangeOf(start, relation, end, stepValue > 0 ? 1 : -1, range) || range.lowest < 0) return false;
+  // Compared in an unsigned type (or one not known), a value below 0 is a
+  // large one: the test reads as written only while no value is negative.
+  TObject* computing = commonType(condition->getOperand(0)->getType(), condition->getOperand(1)->getType());
+  if (!isSignedIntegerType(computing) && !isFloatingType(computing) && (end < 0 || range.exit < 0)) return false;
+  // The variable must hold every value it takes, the one it leaves with
+  // included, or the loop would wrap instead of ending.
   const TObject* type = loop.variable->getType();
-  if (isIntegerType(type) && (static_cast<double>(start) > maxValueOf(type) ||
-                              (end > start && static_cast<double>(end) > maxValueOf(type)))) {
-    return false;
+  if (isIntegerType(type)) {
+    const double highest = static_cast<double>(std::max(start, range.exit));
+    const double lowest = static_cast<double>(std::min(start, range.exit));
+    if (highest > maxValueOf(type) || lowest < minValueOf(type)) return false;
   }
   loop.phi = phi;
-  loop.start = start;
-  loop.count = end > start ? static_cast<std::uint64_t>(end - start) : 0;
+  loop.start = range.lowest;
+  loop.count = range.count;
   return true;
 }
 
@@ -179,7 +254,13 @@ ExprIndexImpl* NormLoopIndex::tripleFor(ExpressionImpl* subscript, const Counted
   std::int64_t start = 0;
   if (__builtin_add_overflow(loop.start, offset, &start) || start < 0) return nullptr;
   ExprIndexImpl* triple = makeIndex(static_cast<std::uint64_t>(start), loop.count, 1);
-  triple->setType(induction->getType());
+  // The triple names elements: whatever integer type the variable has, the
+  // same elements are those of an int index (as the model's are typed)
+  // wherever every one of them is an int.
+  const double last = static_cast<double>(start) + static_cast<double>(loop.count) - 1;
+  if (!isIntegerType(induction->getType()) || last > maxValueOf(builtInTypeFor(BuiltIn::Int32))) {
+    triple->setType(induction->getType());
+  }
   return triple;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/tags/tag_propagation.h"
 
@@ -218,7 +219,7 @@ void dropCastsToResultType(ExprBZFuncImpl* call, TagHandler* handler) {
 }  // namespace
 
 bool NormType::isDone(const ExpressionImpl* node) const {
-  return inRun_ && node->getKind() != Kind::Cast && done_.get(node) != 0;
+  return speedShortcutsOn && inRun_ && node->getKind() != Kind::Cast && done_.get(node) != 0;
 }
 
 void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {

@@ -165,6 +165,8 @@ void NormalizeExprFuncToAssign::run() {
       writes->append(makeStatExpr(expression));
     } else if (expression->getKind() == Kind::Func) {
       expandCall(expression, writes);
+      // A call that writes nothing stays the statement it is.
+      if (writes->statements().size() == 1) continue;
     }
     if (!writes->statements().empty()) *cell = writes;
   }
@@ -220,6 +222,9 @@ void NormalizeExprFuncToAssign::expandCall(ExpressionImpl* call, StatCompImpl* w
   const BZInterface* interface = getRegisteredInterface(name);
   const std::size_t count = call->getOperandCount();
   if (interface == nullptr || interface->getArgumentCount() != count) return;
+  // The evaluation itself comes first, as a statement of its own: each call
+  // is compared as a call, also where nothing reads what it writes.
+  writes->append(makeStatExpr(call));
   for (std::size_t i = 0; i < count; ++i) {
     if (isRegisteredArgumentReadOnly(name, i)) continue;
     ExpressionImpl* receiver = receiverOf(call, i);

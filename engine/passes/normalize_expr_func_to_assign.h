@@ -34,8 +34,9 @@ class NormalizeExprFuncToAssign : public Transform {
   void print(std::ostream& out) const override;
   // Every statement that holds a call (through assignments, operators and
   // casts) is visited in pre-order: an assignment becomes a compound of the
-  // writes of the calls on its right-hand side followed by itself; a call
-  // statement becomes the compound of its writes when it has any. A call
+  // expansions of the calls on its right-hand side followed by itself; a
+  // call statement becomes its expansion when the call writes something. A
+  // call
   // statement that the code reader placed before the assignment using its
   // value, which holds a copy of the call over the same argument nodes, is
   // one evaluation with that copy: it goes, and the copy is expanded. A call
@@ -46,9 +47,11 @@ class NormalizeExprFuncToAssign : public Transform {
   // the call comes from, for an output argument that names no variable.
   void run() override;
 
-  // Appends the write pair of every output argument of the call to the
-  // compound; nothing unless the callee's registered interface has as many
-  // arguments as the call.
+  // Appends the expansion of the call to the compound: the call as a
+  // statement of its own, so that it is sliced and compared as a call
+  // wherever its values go, then the write pair of every output argument;
+  // nothing unless the callee's registered interface has as many arguments
+  // as the call.
   void expandCall(ExpressionImpl* call, StatCompImpl* writes);
 
  private:

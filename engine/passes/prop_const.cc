@@ -205,6 +205,7 @@ std::int32_t PropConst::internPath(const std::string& path) {
 }
 
 std::int32_t PropConst::targetPathId(const ExpressionImpl* target) {
+  if (!speedShortcutsOn) return internPath(identifierPathOf(target));
   const auto known = targetIds_.find(target);
   return known != targetIds_.end() ? known->second : internPath(identifierPathOf(target));
 }
@@ -321,6 +322,12 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
     if (mode_ == PropagateAndFold) replaceInSlot(slot, foldExpression(expression));
     return;
   }
+  // An element of an array that was set to one number as a whole (a
+  // `memset` to 0 read as `X = 0`) is that number.
+  if (expression->getKind() == Kind::Subscript && isConstantExpr(expression->getOperand(0))) {
+    replaceInSlot(slot, expression->getOperand(0)->clone());
+    return;
+  }
   if (readsFindNoConstants()) return;
   const Held* found = readState(pathIdOf(identifierPathOf(expression)), states);
   if (found == nullptr || found->def.state != DefStatus::Const) return;
@@ -359,7 +366,7 @@ void PropConst::forgetOverlapping(const StorageRef& written, std::int32_t writte
       writeState(id, states).def.state = DefStatus::NotConst;
     }
   };
-  if (!written.isKnown()) {
+  if (!written.isKnown() || !speedShortcutsOn) {
     for (std::size_t id = 0; id < states.size(); ++id) forgetIfReached(static_cast<std::int32_t>(id));
     return;
   }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/ir/language_object.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/passes/const_analyzer.h"
 #include "engine/passes/storage_ref.h"
 #include "engine/transform/transform.h"
@@ -140,7 +141,7 @@ class PropConst : public Transform {
   void ensureIndexed(const States& states);
   // True when the index is built and no entry has been "const" since: a
   // write then has nothing to forget.
-  bool knownFreeOfConstants() const { return index_.built && index_.offered == 0; }
+  bool knownFreeOfConstants() const { return speedShortcutsOn && index_.built && index_.offered == 0; }
   // The same since before the current statement, whose reads see the states
   // as they were before it: a read then has nothing to be replaced by.
   bool readsFindNoConstants() const { return knownFreeOfConstants() && index_.builtAt != stamp_; }

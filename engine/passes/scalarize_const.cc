@@ -35,12 +35,20 @@ SymbolTable* codeDataGlobals() { return dataGlobals(); }
 void resetCodeDataGlobals() { dataGlobals() = nullptr; }
 
 ScalarizeConst::ScalarizeConst(StatementImpl* root, SymbolTable* table, ModelConfiguration* configuration,
-                               TagHandler* handler)
-    : Transform("ScalarizeConst", handler), root_(root), table_(table), configuration_(configuration) {}
+                               TagHandler* handler, SymbolTable* fileConstants)
+    : Transform("ScalarizeConst", handler),
+      root_(root),
+      table_(table),
+      configuration_(configuration),
+      fileConstants_(fileConstants) {}
 
 void ScalarizeConst::print(std::ostream& out) const { printObject(out, root_); }
 
 void ScalarizeConst::run() {
+  if (fileConstants_ != nullptr && !fileConstants_->getDeclarations().empty()) {
+    NormConst constants(root_, fileConstants_, configuration_, getTagHandler());
+    constants.run();
+  }
   if (configuration_ == nullptr) return;
   for (const char* option : kDataFileOptions) {
     if (!configuration_->hasOption(option)) return;
@@ -69,8 +77,8 @@ void ScalarizeConst::adoptDeclarations(SymbolTable* globals) {
 }
 
 ScalarizeConst* makeScalarizeConst(StatementImpl* root, SymbolTable* table, ModelConfiguration* configuration,
-                                   TagHandler* handler) {
-  return Factory::instance()->create<ScalarizeConst>(root, table, configuration, handler);
+                                   TagHandler* handler, SymbolTable* fileConstants) {
+  return Factory::instance()->create<ScalarizeConst>(root, table, configuration, handler, fileConstants);
 }
 
 }  // namespace DVIR

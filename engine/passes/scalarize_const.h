@@ -48,15 +48,21 @@ void resetCodeDataGlobals();
 class ScalarizeConst : public Transform {
  public:
   // A pass named "ScalarizeConst" over the function body `root` whose scope
-  // is `table`. None of the pointers is owned; all outlive the pass.
-  ScalarizeConst(StatementImpl* root, SymbolTable* table, ModelConfiguration* configuration, TagHandler* handler);
+  // is `table`; `fileConstants`, when given, holds the objects that the
+  // function's own file defines constant with their values (the code
+  // reader's TranslationUnit::getConstantScope). None of the pointers is
+  // owned; all outlive the pass.
+  ScalarizeConst(StatementImpl* root, SymbolTable* table, ModelConfiguration* configuration, TagHandler* handler,
+                 SymbolTable* fileConstants = nullptr);
 
   // Prints the root.
   void print(std::ostream& out) const override;
-  // Nothing unless the configuration holds the four options. Reads the data
-  // file when no run has yet (a file that cannot be opened leaves the run a
-  // no-op and is tried again by the next), then runs a NormConst over the
-  // root with the data file's scope.
+  // Runs a NormConst over the root with the file's constants, which hold in
+  // every function. Then nothing more unless the configuration holds the
+  // four options: reads the data file when no run has yet (a file that
+  // cannot be opened leaves the rest of the run a no-op and is tried again
+  // by the next), then runs a NormConst over the root with the data file's
+  // scope.
   void run() override;
 
   // Each declaration of the data file's scope whose name the pass's table
@@ -68,11 +74,12 @@ class ScalarizeConst : public Transform {
   StatementImpl* root_;
   SymbolTable* table_;
   ModelConfiguration* configuration_;
+  SymbolTable* fileConstants_;
 };
 
 // A new factory-owned pass (null when creation fails).
 ScalarizeConst* makeScalarizeConst(StatementImpl* root, SymbolTable* table, ModelConfiguration* configuration,
-                                   TagHandler* handler);
+                                   TagHandler* handler, SymbolTable* fileConstants = nullptr);
 
 }  // namespace DVIR
 

@@ -109,9 +109,11 @@ const StepList kModelInitSteps = {
 struct PipelineInputs {
   StatCompImpl* root;
   SymbolTable* table;
-  // The global scope of the code function's translation unit; null on the
-  // model side, whose lists hold no step that reads it.
+  // The global scope of the code function's translation unit, and the
+  // constants its file defines; null on the model side, whose lists hold no
+  // step that reads them.
   SymbolTable* globals;
+  SymbolTable* fileConstants;
   ModelConfiguration* configuration;
   // Whether the model's zero assignments are dropped after slicing.
   bool dropZeroAssignments;
@@ -174,7 +176,7 @@ Transform* PipelineBuilder::make(Step step) {
   LoopSet* loops = &driver_.getLoops();
   switch (step) {
     case Step::ScalarizeConst:
-      return makeScalarizeConst(root, table, inputs_.configuration, handler_);
+      return makeScalarizeConst(root, table, inputs_.configuration, handler_, inputs_.fileConstants);
     case Step::NormConst:
       return makeNormConst(root, inputs_.globals, inputs_.configuration, handler_);
     case Step::NormalizeExprFuncToAssign:
@@ -248,14 +250,15 @@ void pushCodeSteps(TransformDriver& driver, CFunction* code, ModelConfiguration*
                    StepList steps) {
   if (code == nullptr) return;
   StatCompImpl& body = code->getBody();
-  const PipelineInputs inputs{&body, &body.getScope(), &code->getUnit()->getGlobalScope(), configuration, false,
-                              ComparisonRule::AsC};
+  TranslationUnit* unit = code->getUnit();
+  const PipelineInputs inputs{&body, &body.getScope(), &unit->getGlobalScope(), &unit->getConstantScope(),
+                              configuration, false, ComparisonRule::AsC};
   PipelineBuilder(driver, inputs).pushAll(steps);
 }
 
 void pushModelSteps(TransformDriver& driver, StatCompImpl* root, SymbolTable* table,
                     ModelConfiguration* configuration, StepList steps, bool dropZeroAssignments) {
-  PipelineBuilder(driver, PipelineInputs{root, table, nullptr, configuration, dropZeroAssignments,
+  PipelineBuilder(driver, PipelineInputs{root, table, nullptr, nullptr, configuration, dropZeroAssignments,
                                          ComparisonRule::ByValue})
       .pushAll(steps);
 }

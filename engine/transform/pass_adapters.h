@@ -18,6 +18,9 @@
 // for the next step of the same driver when that is a graph adapter over the
 // same graph wanting the same list (or TagAllContainer): the walk would find
 // the same slots again.
+// The traits, the narrowing and the kept list are speed shortcuts
+// (engine/ir/speed_shortcuts.h): with them off, every adapter hands every
+// slot that holds a node to its functor, once per path, and keeps no list.
 #ifndef DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 #define DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 
@@ -30,6 +33,7 @@
 
 #include "engine/ir/factory.h"
 #include "engine/ir/language_object.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/transform/ir_graph.h"
@@ -90,11 +94,13 @@ struct NarrowsKind<P, std::void_t<decltype(P::rewrites(static_cast<const Express
     : std::true_type {};
 
 // Whether the functor is handed the slot: any slot, or only one holding a
-// node it rewrites.
+// node it rewrites (any that holds a node, with the shortcuts off).
 template <class P>
 bool handsOver(ExpressionImpl* const* slot) {
   if constexpr (RewritesOneKind<P>::value) {
-    if (*slot == nullptr || (*slot)->getKind() != P::kRewrittenKind) return false;
+    if (*slot == nullptr) return false;
+    if (!speedShortcutsOn) return true;
+    if ((*slot)->getKind() != P::kRewrittenKind) return false;
     if constexpr (NarrowsKind<P>::value) return P::rewrites(*slot);
     return true;
   } else {
@@ -246,18 +252,19 @@ inline KeptGraphSlots& keptGraphSlots() {
 }
 
 // Moves the kept list into `slots` when the step before this one left it
-// for the same graph; false (and `slots` untouched) otherwise. The kept
-// list is no longer valid afterwards.
+// for the same graph; false (and `slots` untouched) otherwise, and always
+// with the shortcuts off. The kept list is no longer valid afterwards.
 inline bool takeKeptGraphSlots(const IRGraph& graph, std::vector<ExpressionImpl**>& slots) {
   KeptGraphSlots& kept = keptGraphSlots();
-  const bool reuse = kept.valid && kept.graph == &graph && kept.step + 1 == driverStepSerial();
+  const bool reuse = speedShortcutsOn && kept.valid && kept.graph == &graph && kept.step + 1 == driverStepSerial();
   kept.valid = false;
   if (reuse) slots = std::move(kept.slots);
   return reuse;
 }
 
 // The distinct expression slots of the graph's blocks in topological order:
-// the kept list if there is one, else a walk's.
+// the kept list if there is one, else a walk's; with the shortcuts off, a
+// slot once per path.
 inline std::vector<ExpressionImpl**> distinctGraphSlots(const IRGraph& graph) {
   // The compound a walk lists the blocks in takes identifiers; made here
   // too, it keeps every later object's identifier as it was.
@@ -266,7 +273,7 @@ inline std::vector<ExpressionImpl**> distinctGraphSlots(const IRGraph& graph) {
   if (takeKeptGraphSlots(graph, slots)) return slots;
   // It only lists the blocks; they stay untouched.
   visitTopological(blocks, graph);
-  return distinctExpressionSlotsUnder(&blocks);
+  return speedShortcutsOn ? distinctExpressionSlotsUnder(&blocks) : expressionSlotsUnder(&blocks);
 }
 
 // Keeps the list for the next step.
@@ -357,6 +364,14 @@ class GraphIterator : public Transform {
 
   void print(std::ostream& out) const override { printObject(out, graph_); }
   void run() override {
+    if (!speedShortcutsOn) {
+      // The plain walk: every slot once per path, each handed over.
+      adapters::keptGraphSlots().valid = false;
+      StatCompImpl blocks;
+      visitTopological(blocks, *graph_);
+      adapters::applyToSlots(functor_, adapters::expressionSlotsUnder(&blocks), getTagHandler());
+      return;
+    }
     // Expressions propagated into several uses share their nodes; a chain of
     // n such uses reaches a slot up to n times, which an idempotent functor
     // need not see more than once.

@@ -12,6 +12,7 @@
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/lvalue_paths.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/tags/tag_propagation.h"
@@ -102,7 +103,7 @@ void SSA::run() {
 }
 
 ExprVarImpl* SSA::ssaKey(const ExpressionImpl* lvalue) {
-  if (isVariableOrMemberPath(lvalue)) {
+  if (speedShortcutsOn && isVariableOrMemberPath(lvalue)) {
     const auto known = targetKeys_.find(lvalue);
     if (known != targetKeys_.end()) return known->second;
   }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/inspect/configuration_access.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "host/include/kyt.h"
 #include "host/include/tvf.h"
 
@@ -52,7 +53,7 @@ SubModel::~SubModel() = default;
 
 std::string SubModel::loadCodeInfo(const std::string& folder) {
   const std::string path = folder + modelName_ + "_DORVAcodeInfo.tvf";
-  CodeInfoMemo* memo = CodeInfoMemo::current();
+  CodeInfoMemo* memo = speedShortcutsOn ? CodeInfoMemo::current() : nullptr;
   if (memo != nullptr) {
     if (std::shared_ptr<const qzArray> kept = memo->find(path)) {
       codeInfo_ = std::move(kept);

@@ -11,6 +11,7 @@
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/language_object.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/verbose.h"
@@ -72,7 +73,7 @@ void TagInfo::collect(LObject* root, TagHandler* handler, Entered& entered) cons
   // A slot met again holds the same node under the same key, which is
   // entered already; only the verbose report of untagged nodes repeats per
   // path, so only it needs the full walk.
-  if (verboseFlag) {
+  if (verboseFlag || !speedShortcutsOn) {
     collectAllExprSlots(root, slots);
   } else {
     collectAllDistinctExprSlots(root, slots);

@@ -39,6 +39,9 @@ void failUntranslatedFunction(const CFunction& code, const Slicer& modelSlicer, 
   if (code.getUntranslated().empty()) return;
   for (const std::string& name : names) {
     for (const auto& [path, slice] : modelSlicer.slicesForVariable(name)) failModelSlice(slice, kind);
+    // The zeros the model leaves at start-up are verified against what the
+    // code writes there as well.
+    for (const auto& [path, slice] : modelSlicer.zeroSlicesForVariable(name)) failModelSlice(slice, kind);
   }
   for (Slice* slice : modelSlicer.callSlices()) failModelSlice(slice, kind);
   for (const UntranslatedConstruct& construct : code.getUntranslated()) failConstructLine(construct, kind);

@@ -18,8 +18,8 @@ class CFunction;
 class Slicer;
 
 // For a code function with untranslated constructs: the model slices of the
-// named output and work variables, and the model's call slices, fail to
-// verify; each construct's line is unexpected in the function kind `kind`.
+// named output and work variables (the start-up zeros left out of them
+// included), and the model's call slices, fail to verify; each construct's line is unexpected in the function kind `kind`.
 // Nothing happens for a function without such constructs. Neither argument
 // is owned.
 void failUntranslatedFunction(const CFunction& code, const Slicer& modelSlicer, const std::vector<std::string>& names,

@@ -8,6 +8,7 @@
 #include "frontend/actions/declaration_action_support.h"
 #include "frontend/actions/declarator_rules.h"
 #include "frontend/actions/rhs_values.h"
+#include "frontend/base/speed_shortcuts.h"
 
 namespace norba {
 namespace declaration_actions {
@@ -52,7 +53,7 @@ const TypeSpecifierForm typeSpecifierForms[] = {
 
 const TypeSpecifierForm* typeSpecifierForm(int production) {
   // The forms hold two runs of productions; most productions asked about are in neither.
-  if (production < 219 || production > 285 || (production > 228 && production < 278)) {
+  if (speedShortcutsOn && (production < 219 || production > 285 || (production > 228 && production < 278))) {
     return nullptr;
   }
   for (const TypeSpecifierForm& form : typeSpecifierForms) {

@@ -10,7 +10,7 @@
 
 namespace norba {
 
-// Deletes one node without what it owns (node classes have forgetChildren).
+// Deletes one node without the nodes it owns (node classes have forgetChildren).
 using NodeReleaser = void (*)(void* node);
 
 template <class Node>

@@ -21,9 +21,7 @@ class TraceSystemList {
   TraceSystemList() = default;
   TraceSystemList(const TraceSystemList&) = delete;
   TraceSystemList& operator=(const TraceSystemList&) = delete;
-  ~TraceSystemList() {
-    while (names.isNotEmpty()) delete static_cast<FeString*>(names.removeFirst());
-  }
+  ~TraceSystemList() { removeAll(); }
 
   void add(const char* name) { names.prepend(new FeString(name)); }
 
@@ -36,6 +34,10 @@ class TraceSystemList {
   }
 
   void removeAt(int index) { delete static_cast<FeString*>(names.removeAt(index)); }
+
+  void removeAll() {
+    while (names.isNotEmpty()) delete static_cast<FeString*>(names.removeFirst());
+  }
 
  private:
   PtrList names;
@@ -125,12 +127,15 @@ void addTraceSystems(const char* list) {
   }
 }
 
+void addTraceSystemsFromEnvironment() {
+  if (traceEnvRead) return;
+  traceEnvRead = true;
+  const char* fromEnv = std::getenv("TRACE");
+  if (fromEnv) addTraceSystems(fromEnv);
+}
+
 bool processTraceOption(int& argc, char**& argv) {
-  if (!traceEnvRead) {
-    traceEnvRead = true;
-    const char* fromEnv = std::getenv("TRACE");
-    if (fromEnv) addTraceSystems(fromEnv);
-  }
+  addTraceSystemsFromEnvironment();
   if (argc > 2 && std::strcmp(argv[1], "-tr") == 0) {
     addTraceSystems(argv[2]);
     argc -= 2;
@@ -138,6 +143,11 @@ bool processTraceOption(int& argc, char**& argv) {
     return true;
   }
   return false;
+}
+
+void removeAllTraceSystems() {
+  traceSystems().removeAll();
+  for (int& count : enabledByFirstByte) count = 0;
 }
 
 }  // namespace norba

@@ -29,10 +29,16 @@ std::ostream& progressStream(int level = 1);
 // traced).
 void addTraceSystems(const char* list);
 
+// Adds the names of the environment variable "TRACE" (as addTraceSystems)
+// the first time it is asked in the load; later calls do nothing.
+void addTraceSystemsFromEnvironment();
 // Reads "TRACE" once per load; then, when more than two arguments remain and
 // the second is "-tr", adds the third's names, drops the two from the vector
 // (argc down by 2, argv up by 2) and returns true.
 bool processTraceOption(int& argc, char**& argv);
+
+// Empties the list: nothing is traced any more.
+void removeAllTraceSystems();
 
 }  // namespace norba
 

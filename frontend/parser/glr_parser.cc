@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/base/speed_shortcuts.h"
 #include "frontend/base/trace.h"
 // For the few operations of the inner loops that the compiler would otherwise call.
 #define GLR_INLINE __attribute__((always_inline)) inline
@@ -326,11 +327,11 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
   reduce = actions->reductionFunction();
   mayReject.assign(tables->getNumNonterms(), 0);
   for (int nonterm = 0; nonterm < tables->getNumNonterms(); nonterm++) {
-    mayReject[nonterm] = actions->mayRejectValue(nonterm) ? 1 : 0;
+    mayReject[nonterm] = !speedShortcutsOn || actions->mayRejectValue(nonterm) ? 1 : 0;
   }
   passesFirst.assign(tables->getNumProds(), 0);
   for (int production = 0; production < tables->getNumProds(); production++) {
-    passesFirst[production] = actions->passesFirstValue(production) ? 1 : 0;
+    passesFirst[production] = speedShortcutsOn && actions->passesFirstValue(production) ? 1 : 0;
   }
   bool dumpGSS = isTracing("dumpGSS");
   tokenColumn = 0;
@@ -361,7 +362,8 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
         xassert(parser->referenceCount == 1);
         ActionEntry action = actionOf(parser->state, token);
         if (tables->isAmbigAction(action)) {
-          action = soleViableAlternative(parser, action, token);
+          // Without the shortcut every ambiguous action goes to the split.
+          action = speedShortcutsOn ? soleViableAlternative(parser, action, token) : 0;
         }
         if (ParseTables::isReduceAction(action)) {
           int production = ParseTables::decodeReduce(action);
@@ -370,7 +372,7 @@ bool GlrParser::tokenLoop(SemanticValue& result) {
             break;
           }
           detReduce++;
-          const bool accepted = rhsLen == 1 ? unitReduce(parser, production, token)
+          const bool accepted = rhsLen == 1 && speedShortcutsOn ? unitReduce(parser, production, token)
                                             : deterministicReduce(parser, production, token);
           if (!accepted) {
             reportParseError(parser->state);

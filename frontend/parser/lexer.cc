@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/base/exceptions.h"
+#include "frontend/base/speed_shortcuts.h"
 
 namespace norba {
 namespace {
@@ -453,7 +454,7 @@ int Lexer::scanWord() {
   const char* end = cur + 1;
   while (isWordChar(*end)) end++;
   const int length = static_cast<int>(end - cur);
-  if (!mayBeInWordTable(cur, length)) return yieldTokenWithText(TOK_NAME, length);
+  if (speedShortcutsOn && !mayBeInWordTable(cur, length)) return yieldTokenWithText(TOK_NAME, length);
   const WordTable& words = wordTable();
   const auto found = words.find(std::string_view(cur, static_cast<size_t>(length)));
   if (found == words.end()) return yieldTokenWithText(TOK_NAME, length);

@@ -7,8 +7,9 @@
 // compared with their expectations, an object of class type is called
 // through its operator(), and a class object is made by the constructor
 // that overload resolution chooses. A called function template becomes the
-// instance for its explicit and deduced arguments; calls that need an
-// instance's body or default arguments raise XUnimp until those are built.
+// instance for its explicit and deduced arguments. A method called through a
+// pointer to member (.* and ->*) takes the object selected from as its
+// receiver.
 #include "frontend/sema/call_checks.h"
 
 #include <ostream>
@@ -34,10 +35,6 @@ namespace norba {
 namespace {
 
 constexpr const char* kAssertSource = "cc_tcheck";
-
-[[noreturn]] void notBuilt(const char* what, int line = __builtin_LINE()) {
-  throwUnimplemented(what, kAssertSource, line);
-}
 
 FeString typeText(const Type* t) { return FeString("`") + t->toString() + "'"; }
 
@@ -175,11 +172,25 @@ bool selectCalledFunction(E_funCall* call, Env& env, FoundVariableSet& candidate
   return true;
 }
 
+// The object a method is called on: the object of a member access, the
+// left operand of a callee written with .*, or what the left operand of ->*
+// points at.
+Type* receiverOfCallee(Env& env, Expression* callee) {
+  if (callee->isE_fieldAcc()) return callee->asE_fieldAcc()->obj->type;
+  const E_binary* selection = callee->isE_binary() ? callee->asE_binaryC() : nullptr;
+  if (selection && selection->op == BIN_DOT_STAR) return selection->e1->type;
+  if (selection && selection->op == BIN_ARROW_STAR) {
+    Type* receiverType = selection->e1->type->asRval();
+    xassert(receiverType->isPointerType());
+    return env.makeReferenceType(receiverType->asPointerType()->atType);
+  }
+  xfailure("got to implicit receiver code; should not be possible!");
+}
+
 // The receiver of a method call converts to the method's receiver
 // parameter.
 void checkReceiver(Env& env, E_funCall* call, FunctionType* ft) {
-  if (!call->func->isE_fieldAcc()) notBuilt("the receiver of an implicit member call");
-  Type* receiver = call->func->asE_fieldAcc()->obj->type;
+  Type* receiver = receiverOfCallee(env, call->func);
   if (ft->hasFlag(FF_DTOR)) {
     Type* object = receiver->asRval();
     object = env.makeCVAtomicType(object->asCVAtomicType()->atomic, CV_NONE);

@@ -38,6 +38,20 @@ class RestoreFlag {
   bool saved;
 };
 
+// Lists the class among those being defined while it lives.
+class DefinitionInProgress {
+ public:
+  DefinitionInProgress(Env& env, const CompoundType* ct) : classes(env.classesBeingDefined) {
+    classes.push_back(ct);
+  }
+  DefinitionInProgress(const DefinitionInProgress&) = delete;
+  DefinitionInProgress& operator=(const DefinitionInProgress&) = delete;
+  ~DefinitionInProgress() { classes.pop_back(); }
+
+ private:
+  std::vector<const CompoundType*>& classes;
+};
+
 void checkBaseClass(Env& env, CompoundType* ct, BaseClassSpec* base) {
   tcheckPQName(env, base->name, nullptr, LF_NO_DENOTED_SCOPE);
   Variable* baseVar = env.lookupPQ(base->name, LF_ONLY_TYPES);
@@ -59,7 +73,13 @@ void checkBaseClass(Env& env, CompoundType* ct, BaseClassSpec* base) {
     return;
   }
   CompoundType* baseClass = baseType->asCompoundTypeC();
-  if (!env.requireCompleteType("use as base class", baseType)) return;
+  if (!env.requireCompleteBase(baseClass)) return;
+  // Only a class defined a second time can meet a base that derives from it.
+  if (baseClass->hasBaseClass(ct)) {
+    env.error(quoted(base->name) + " derives from " + quotedName(ct->name) +
+              ", so it cannot be a base class of it");
+    return;
+  }
   AccessKeyword access = base->access;
   if (access == AK_UNSPECIFIED) {
     access = ct->keyword == CompoundType::K_CLASS ? AK_PRIVATE : AK_PUBLIC;
@@ -194,6 +214,7 @@ void TS_classSpec::tcheckIntoCompound(Env& env, DeclFlagSet, CompoundType* ct) {
   }
   xassert(env.disambiguationNestingLevel == 0);
 
+  const DefinitionInProgress inProgress(env, ct);
   env.pushExistingScope(ct);
   for (BaseClassSpec* base = bases; base; base = base->next) checkBaseClass(env, ct, base);
   if (isTracing("printHierarchies")) printHierarchy(ct);

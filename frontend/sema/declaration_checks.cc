@@ -352,9 +352,10 @@ void finishFuncSyntax(Env& env, DeclaratorTcheck& dt, bool reportCv) {
   env.finishParameters(dt.type->asFunctionType());
 }
 
-void addReceiver(Env& env, DeclaratorTcheck& dt, CompoundType* ct, SourceLocation loc) {
+void addReceiver(Env& env, DeclaratorTcheck& dt, NamedAtomicType* receiverClass,
+                 SourceLocation loc) {
   const CvQualifiers cv = dt.funcSyntax ? dt.funcSyntax->cv : CV_NONE;
-  Variable* receiver = env.makeReceiverVariable(loc, ct, cv, dt.funcSyntax);
+  Variable* receiver = env.makeReceiverVariable(loc, receiverClass, cv, dt.funcSyntax);
   FunctionType* ft = dt.type->asFunctionType();
   if (!dt.funcSyntax) {
     // The type came from a typedef, which keeps its own: the method gets a

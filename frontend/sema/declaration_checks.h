@@ -79,9 +79,11 @@ class TemplateModeGuard {
 // with `reportCv`, reports cv qualifiers written after its parameters.
 void finishFuncSyntax(Env& env, DeclaratorTcheck& dt, bool reportCv);
 
-// Makes the function type in `dt` a method of `ct`, with a receiver that
-// takes the open function declarator's cv.
-void addReceiver(Env& env, DeclaratorTcheck& dt, CompoundType* ct, SourceLocation loc);
+// Makes the function type in `dt` a method of `receiverClass` (a class, or a
+// dependent type in a pointer to member), with a receiver that takes the
+// open function declarator's cv.
+void addReceiver(Env& env, DeclaratorTcheck& dt, NamedAtomicType* receiverClass,
+                 SourceLocation loc);
 
 // Declares the name of a declarator whose type is complete (or, without a
 // name, makes a variable entered nowhere); `inGrouping` says that the name

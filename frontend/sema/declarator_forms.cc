@@ -300,13 +300,7 @@ void D_ptrToMember::tcheck(Env& env, DeclaratorTcheck& dt) {
               " does not refer to a class nor is a type variable");
     return;
   }
-  if (dt.type->isFunctionType()) {
-    if (!found->type->isCompoundType()) {
-      throwUnimplemented("a member function pointer into a template parameter", kAssertSource,
-                         __LINE__);
-    }
-    addReceiver(env, dt, found->type->asCompoundTypeC(), loc);
-  }
+  if (dt.type->isFunctionType()) addReceiver(env, dt, inClass, loc);
   dt.type = env.typeFactory.syntaxPointerToMemberType(loc, inClass, cv, dt.type, this);
   base->tcheck(env, dt);
 }
@@ -315,13 +309,15 @@ void D_ptrToMember::tcheck(Env& env, DeclaratorTcheck& dt) {
 
 ASTTypeId* ASTTypeId::tcheck(Env& env, TypeIdTcheck& tc) {
   xassert(!tc.newSizeExpr || tc.context == DC_E_NEW);
+  // A compound literal's nameless class keeps its members: named, it is no
+  // anonymous member whose names would go to the enclosing scope.
   if (tc.context == DC_E_COMPOUNDLIT && spec->isTS_classSpec()) {
     TS_classSpec* cs = spec->asTS_classSpec();
-    if (!cs->name && cs->keyword == TI_UNION) {
-      const StringRef name = env.makeAnonymousName(TI_UNION);
+    if (!cs->name) {
+      const StringRef name = env.makeAnonymousName(cs->keyword);
       cs->name = new PQ_name(LOC_UNKNOWN, name);
-      traceStream("gnu") << "substituted name " << name << " in anon union at "
-                         << locationText(cs->loc) << std::endl;
+      traceStream("gnu") << "substituted name " << name << " in anon " << typeIntrName(cs->keyword)
+                         << " at " << locationText(cs->loc) << std::endl;
     }
   }
   Type* specType = spec->tcheck(env, DF_NONE);

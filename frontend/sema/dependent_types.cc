@@ -88,7 +88,8 @@ Type* makeSelfPseudoInstantiation(TypeFactory& typeFactory, CompoundType* classT
   xassert(tinfo);
   const bool fromPrimary = tinfo->isPrimary();
   if (!fromPrimary) xassert(tinfo->isPartialSpec());
-  auto* pi = new PseudoInstantiation(tinfo->getPrimaryC()->var->type->asCompoundTypeC());
+  auto* pi = typeFactory.keep(
+      new PseudoInstantiation(tinfo->getPrimaryC()->var->type->asCompoundTypeC()));
 
   if (!fromPrimary) {
     copyArgumentList(pi->args, tinfo->arguments);

@@ -95,8 +95,9 @@ Env::Env(StringInternTable& stringTable, LanguageOptions& lang, TypeFactory& typ
       strictInTemplates(!isTracing("permissive")) {
   for (StringRef& name : operatorNames) name = nullptr;
 
-  Scope* global = new Scope(SK_GLOBAL, 0, LOC_UNKNOWN);
-  madeScopes.prepend(global);
+  // The global and namespace scopes outlive the environment: the variables
+  // of the run point at them, so they belong to the type factory.
+  Scope* global = typeFactory.keep(new Scope(SK_GLOBAL, 0, LOC_UNKNOWN));
   scopes.prepend(global);
 
   globalScopeVariable = newVariable(LOC_INIT, str("<globalScope>"), nullptr, DF_NAMESPACE);
@@ -159,7 +160,6 @@ Env::~Env() {
     const bool keptElsewhere = s->curCompound || s->namespaceVar || s->isGlobalScope();
     if (!keptElsewhere) delete s;
   }
-  // madeScopes frees the global and namespace scopes made here.
 }
 
 // ---------------------------------------------------------------- extension points
@@ -208,8 +208,7 @@ Scope* Env::makeNamespace(SourceLocation loc, StringRef name) {
   Variable* v = newVariable(loc, name, nullptr, DF_NAMESPACE);
   if (name) enterVariable(v);
 
-  Scope* s = new Scope(SK_NAMESPACE, 0, loc);
-  madeScopes.prepend(s);
+  Scope* s = typeFactory.keep(new Scope(SK_NAMESPACE, 0, loc));
   s->namespaceVar = v;
   v->scope = s;
   attachToEnclosingScope(s);
@@ -274,15 +273,16 @@ Type* Env::receiverType() {
   return receiver ? receiver->type : nullptr;
 }
 
-Variable* Env::makeReceiverVariable(SourceLocation loc, CompoundType* ct, CvQualifiers cv,
-                                    D_func* syntax) {
+Variable* Env::makeReceiverVariable(SourceLocation loc, NamedAtomicType* receiverClass,
+                                    CvQualifiers cv, D_func* syntax) {
+  CompoundType* ct = receiverClass->isCompoundType() ? receiverClass->asCompoundType() : nullptr;
   Type* type;
-  if (ct->isTemplate()) {
+  if (ct && ct->isTemplate()) {
     Type* selfType = ct->selfType;
     xassert(selfType);
     type = makeReferenceType(typeFactory.applyCVToType(loc, cv, selfType, nullptr));
   } else {
-    type = typeFactory.makeTypeOf_receiver(loc, ct, cv, syntax);
+    type = typeFactory.makeTypeOf_receiver(loc, receiverClass, cv, syntax);
   }
   return newVariable(loc, receiverName, type, DF_PARAMETER);
 }

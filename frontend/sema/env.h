@@ -92,10 +92,9 @@ class Env : public ErrorList {
       TranslationUnit* translationUnit);
   Env(const Env&) = delete;
   Env& operator=(const Env&) = delete;
-  // Pops the scope stack, deleting the scopes opened with openScope, and
-  // frees the global and namespace scopes this environment made (the
-  // variables of the run keep pointing at them, so they must not be used
-  // afterwards).
+  // Pops the scope stack, deleting the scopes opened with openScope. Class,
+  // namespace and global scopes stay: the variables of the run point at
+  // them, and they belong to the type factory.
   ~Env() override;
 
   // ---- Extension points for analyses derived from Env
@@ -124,7 +123,7 @@ class Env : public ErrorList {
   // A variadic function returning int, whose calls are test hooks.
   Variable* declareTestHook(const char* name);
   // A namespace scope (null name: anonymous) whose variable is entered into
-  // the accepting scope when named. The environment keeps the scope.
+  // the accepting scope when named. The type factory keeps the scope.
   Scope* makeNamespace(SourceLocation loc, StringRef name);
 
   // -- Types, through the type factory
@@ -157,9 +156,11 @@ class Env : public ErrorList {
   // -- Receivers and special member types
   // The type of "__receiver" on the scope stack, or null.
   Type* receiverType();
-  // The implicit object parameter "__receiver" of a method of `ct`.
-  Variable* makeReceiverVariable(SourceLocation loc, CompoundType* ct, CvQualifiers cv,
-                                 D_func* syntax);
+  // The implicit object parameter "__receiver" of a method of
+  // `receiverClass`: a class, or a template parameter or other dependent
+  // type in a pointer to member function.
+  Variable* makeReceiverVariable(SourceLocation loc, NamedAtomicType* receiverClass,
+                                 CvQualifiers cv, D_func* syntax);
   // A function type returning void flagged as destructor; with a class, its
   // receiver is the first parameter.
   FunctionType* makeDestructorType(SourceLocation loc, CompoundType* ct);
@@ -302,10 +303,21 @@ class Env : public ErrorList {
   // (null when none).
   Scope* scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* args, bool& dependent,
                           bool& denotesTemplate, LookupFlagSet flags);
+  // The scope that `qualVar`, found for the named `qualifier`, denotes with
+  // the qualifier's checked arguments, made complete. A class's own name
+  // with arguments stands for its template, to which `qualVar` then turns.
+  // Null after a reported error, or with `dependent` set when the scope
+  // depends on a template parameter.
+  Scope* scopeOfNamedQualifier(Variable*& qualVar, const PQ_qualifier* qualifier, bool& dependent,
+                               LookupFlagSet flags);
   // Reports "attempt to <action> incomplete ..." and answers false when the
   // class (type) stays incomplete.
   bool requireCompleteClass(const char* action, CompoundType* ct);
   bool requireCompleteType(const char* action, Type* t);
+  // requireCompleteClass for "use as base class", which also holds a class
+  // incomplete while its definition is being checked (it cannot be a base
+  // of itself or of a class made meanwhile).
+  bool requireCompleteBase(CompoundType* ct);
 
   // -- Template arguments in lookup
   // The found variable with the final name's template arguments applied.
@@ -395,6 +407,8 @@ class Env : public ErrorList {
   ErrorList* setAsideErrors;
   GrowableStack<SourceLocation> instantiationLocations;  // innermost last
   int classInstantiationDepth = 0;  // nested class declaration instantiations
+  // The classes whose definitions are being checked, innermost last.
+  std::vector<const CompoundType*> classesBeingDefined;
   // By the template's member; an instance's use of the member checks the
   // initialiser for the instance's arguments (template_body_instantiation.h).
   std::unordered_map<const Variable*, StaticMemberDefinition> staticMemberDefinitions;
@@ -445,9 +459,6 @@ class Env : public ErrorList {
   FeString collectLookupResults;
 
  private:
-  // The global and namespace scopes made here, freed by the destructor.
-  OwningPtrList<Scope> madeScopes;
-
   StringRef str(const char* text) { return stringTable.add(text); }
   void traceScope(const char* action, const Scope* s, const char* purpose = nullptr);
   Scope* innermostAcceptingScope();
@@ -471,9 +482,13 @@ class Env : public ErrorList {
                                 Scope* scope, CompoundType* enclosingClass);
   bool typesMayDiffer(Variable* prior, Type* type, DeclFlagSet dflags, Scope* scope);
   Variable* mergeRedeclaration(SourceLocation loc, Variable* prior, Type* type, DeclFlagSet dflags);
+  // "prior declaration of `<name>' ... refers to a different entity ...".
+  void reportDifferentEntity(Variable* prior, Type* type);
   // While a disambiguating error is pending in an ambiguity resolution,
   // traces that `what` is not added and answers true.
   bool addingBlocked(const char* what, StringRef name);
+  // Reports "attempt to <action> incomplete class ..." and answers false.
+  bool incompleteClass(const char* action, const CompoundType* ct);
 };
 
 // Sets aside the environment's diagnostics while an ambiguity is resolved,

@@ -230,7 +230,7 @@ Variable* Env::declareUsingAlias(SourceLocation loc, Variable* target) {
       return nullptr;
     }
     if (type->isFunctionType()) {
-      overloadSet = prior->getOrCreateOverloadSet();
+      overloadSet = prior->getOrCreateOverloadSet(typeFactory);
       prior = nullptr;
     }
   }

@@ -58,7 +58,7 @@ void Env::addVariableWithOload(Variable* prior, Variable* v) {
     if (!enterVariable(v)) xfailure("collision in addVariableWithOload");
     return;
   }
-  OverloadSet* set = prior->getOrCreateOverloadSet();
+  OverloadSet* set = prior->getOrCreateOverloadSet(typeFactory);
   set->addMember(v);
   v->overloadSet = set;
   acceptingScope(v->flags)->registerVariable(v);
@@ -99,7 +99,7 @@ OverloadSet* Env::overloadSetForDeclaration(Variable*& prior, Type* type) {
   }
   traceStream("ovl") << "overloaded " << quotedName(prior->name) << ": " << typeText(prior->type)
                      << " and " << typeText(type) << std::endl;
-  OverloadSet* set = prior->getOrCreateOverloadSet();
+  OverloadSet* set = prior->getOrCreateOverloadSet(typeFactory);
   prior = nullptr;
   return set;
 }
@@ -260,6 +260,12 @@ Env::Redeclaration Env::redeclarationOf(SourceLocation loc, Variable* prior, Typ
     return Redeclaration::CONFLICT;
   }
 
+  // A namespace has no type to compare: whatever else the name declares is
+  // another entity.
+  if (prior->hasFlag(DF_NAMESPACE)) {
+    reportDifferentEntity(prior, type);
+    return Redeclaration::CONFLICT;
+  }
   if (!declarationTypesEquivalent(prior->type, type, BaseType::EF_EXACT) &&
       !typesMayDiffer(prior, type, dflags, scope)) {
     return Redeclaration::CONFLICT;
@@ -269,11 +275,15 @@ Env::Redeclaration Env::redeclarationOf(SourceLocation loc, Variable* prior, Typ
   if ((!target->scope && !scope->isPermanentScope()) || target->scope == scope) {
     return Redeclaration::SAME_ENTITY;
   }
+  reportDifferentEntity(prior, type);
+  return Redeclaration::CONFLICT;
+}
+
+void Env::reportDifferentEntity(Variable* prior, Type* type) {
   errorForType(type, FeString("prior declaration of ") + quotedName(prior->name) + " at " +
-                         priorLoc +
+                         locationText(prior->loc) +
                          " refers to a different entity, so it conflicts with the one being "
                          "declared here");
-  return Redeclaration::CONFLICT;
 }
 
 // Whether a redeclaration whose type differs from the prior's is still

@@ -3,6 +3,7 @@
 // behind a qualifier that depends on a template parameter, and the template
 // arguments written after a found name. The search inside one scope is the
 // Scope's own (scope.cc).
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -166,34 +167,13 @@ void Env::lookupPQ(FoundVariableSet& set, PQName* name, LookupFlagSet flags, Sco
     Scope* denoted = nullptr;
     if (qualifier->qualifier) {
       Variable* qualVar = lookupQualifierName(scope, qualifier->qualifier, flags);
-      bool ownScope = false;
-      if (qualVar && qualVar->hasFlag(DF_SELFNAME)) {
-        if (qualifier->sargs.isEmpty()) {
-          denoted = qualVar->type->asCompoundTypeC();
-          ownScope = true;
-        } else if (qualVar->type->isPseudoInstantiation()) {
-          PseudoInstantiation* pi = qualVar->type->asPseudoInstantiationC();
-          if (sameArguments(pi->args, qualifier->sargs)) {
-            denoted = pi->primary;
-            ownScope = true;
-          } else {
-            qualVar = pi->primary->typedefVar->templateInfo()->getPrimaryC()->var;
-          }
-        } else if (TemplateInfo* ti = qualVar->type->asCompoundTypeC()->templateInfo()) {
-          qualVar = ti->getPrimaryC()->var;
-        }
+      bool dependent = false;
+      denoted = scopeOfNamedQualifier(qualVar, qualifier, dependent, flags);
+      if (dependent) {
+        lookupDependentQualifier(set, qualifier, qualVar, flags);
+        return;
       }
-      if (!ownScope) {
-        bool dependent = false;
-        bool denotesTemplate = false;
-        denoted = scopeOfQualifier(qualVar, &qualifier->sargs, dependent, denotesTemplate, flags);
-        if (dependent) {
-          lookupDependentQualifier(set, qualifier, qualVar, flags);
-          return;
-        }
-        if (!denoted) return;
-        if (denoted->isClassScope()) requireCompleteClass("use as qualifier", denoted->curCompound);
-      }
+      if (!denoted) return;
     } else {
       denoted = globalScopeOnStack();
     }
@@ -300,7 +280,7 @@ void Env::lookupDependentQualifier(FoundVariableSet& set, PQ_qualifier* qual, Va
   }
 
   checkTemplateKeyword(qual->rest);
-  DependentQType* dqt = new DependentQType(first);
+  DependentQType* dqt = typeFactory.keep(new DependentQType(first));
   dqt->rest = qual->rest;
   dqt->name = finalName->getName();
   dqt->typedefVar = newVariable(finalName->loc, dqt->name, makeCVAtomicType(dqt, CV_NONE),
@@ -400,6 +380,26 @@ Variable* Env::lookupQualifierVariable(Scope* scope, const PQ_qualifier* qualifi
   return nullptr;
 }
 
+Scope* Env::scopeOfNamedQualifier(Variable*& qualVar, const PQ_qualifier* qualifier,
+                                  bool& dependent, LookupFlagSet flags) {
+  if (qualVar && qualVar->hasFlag(DF_SELFNAME)) {
+    if (qualifier->sargs.isEmpty()) return qualVar->type->asCompoundTypeC();
+    if (qualVar->type->isPseudoInstantiation()) {
+      PseudoInstantiation* pi = qualVar->type->asPseudoInstantiationC();
+      if (sameArguments(pi->args, qualifier->sargs)) return pi->primary;
+      qualVar = pi->primary->typedefVar->templateInfo()->getPrimaryC()->var;
+    } else if (TemplateInfo* ti = qualVar->type->asCompoundTypeC()->templateInfo()) {
+      qualVar = ti->getPrimaryC()->var;
+    }
+  }
+  bool denotesTemplate = false;
+  Scope* denoted = scopeOfQualifier(qualVar, &qualifier->sargs, dependent, denotesTemplate, flags);
+  if (denoted && denoted->isClassScope()) {
+    requireCompleteClass("use as qualifier", denoted->curCompound);
+  }
+  return denoted;
+}
+
 Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* args, bool& dependent,
                              bool& denotesTemplate, LookupFlagSet flags) {
   if (!qualVar) return nullptr;
@@ -460,7 +460,17 @@ Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* arg
 
 bool Env::requireCompleteClass(const char* action, CompoundType* ct) {
   if (ct->forward && ct->isInstantiation()) makeClassBody(*this, ct);
-  if (!ct->forward) return true;
+  return ct->forward ? incompleteClass(action, ct) : true;
+}
+
+bool Env::requireCompleteBase(CompoundType* ct) {
+  const char* const action = "use as base class";
+  const bool beingDefined = std::find(classesBeingDefined.begin(), classesBeingDefined.end(),
+                                      ct) != classesBeingDefined.end();
+  return beingDefined ? incompleteClass(action, ct) : requireCompleteClass(action, ct);
+}
+
+bool Env::incompleteClass(const char* action, const CompoundType* ct) {
   error(FeString("attempt to ") + action + " incomplete class " + quotedName(ct->name));
   return false;
 }
@@ -554,7 +564,7 @@ void Env::checkTemplateKeyword(const PQName* name) {
 PseudoInstantiation* Env::makePseudoInstantiation(CompoundType* ct,
                                                   const STemplateArgumentList& args) {
   traceStream("pseudo") << "creating " << ct->name << templateArgsToString(args) << std::endl;
-  PseudoInstantiation* pi = new PseudoInstantiation(ct);
+  PseudoInstantiation* pi = typeFactory.keep(new PseudoInstantiation(ct));
   copyArgumentList(pi->args, args);
   pi->typedefVar = newVariable(currentLocation(), ct->name, makeCVAtomicType(pi, CV_NONE),
                                DF_TYPEDEF | DF_IMPLICIT);

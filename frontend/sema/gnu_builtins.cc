@@ -67,10 +67,21 @@ void Env::addGnuBuiltins() {
   enterVariable(vaList);
   Type* vaListType = vaList->type;
 
-  // The binary128 floating type that the C library headers name when gcc
-  // preprocesses them; the widest floating type here stands for it.
-  enterVariable(newVariable(LOC_INIT, str("_Float128"), getSimpleType(ST_LONG_DOUBLE),
-                            DF_TYPEDEF | DF_GLOBAL | DF_BUILTIN));
+  // The interchange and extended floating types that the C library headers
+  // name when gcc preprocesses them (with _GNU_SOURCE all of them): each is
+  // the floating type of its format, the widest one standing for binary128.
+  const struct {
+    const char* name;
+    SimpleTypeId type;
+  } floatingTypes[] = {{"_Float32", ST_FLOAT},
+                       {"_Float64", ST_DOUBLE},
+                       {"_Float32x", ST_DOUBLE},
+                       {"_Float64x", ST_LONG_DOUBLE},
+                       {"_Float128", ST_LONG_DOUBLE}};
+  for (const auto& floating : floatingTypes) {
+    enterVariable(newVariable(LOC_INIT, str(floating.name), getSimpleType(floating.type),
+                              DF_TYPEDEF | DF_GLOBAL | DF_BUILTIN));
+  }
 
   declareFunction(voidType, "__builtin_stdarg_start", {{vaListType, "__list"}}, FF_VARARGS);
   declareFunction(voidType, "__builtin_va_start", {{vaListType, "__list"}}, FF_VARARGS);

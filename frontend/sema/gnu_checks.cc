@@ -9,6 +9,7 @@
 #include "frontend/sema/declaration_checks.h"
 #include "frontend/sema/env.h"
 #include "frontend/sema/statement_checks.h"
+#include "frontend/sema/template_body_instantiation.h"
 #include "frontend/sema/ugto_filter.h"
 
 namespace norba {
@@ -87,6 +88,9 @@ Type* E_alignofType::itcheck(Env& env, Expression*&) {
 
 Type* E_statement::itcheck(Env& env, Expression*&) {
   if (!tchecked) {
+    // Checked as an instantiation is: its diagnostics never decide an
+    // ambiguity that the statement expression stands in.
+    InstantiationContext context(env, env.currentLocation());
     Statement* checked = s->tcheck(env);
     xassertAt(checked->isS_compound(), "cc_tcheck");
     s = checked->asS_compound();

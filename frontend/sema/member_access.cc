@@ -85,16 +85,26 @@ bool isClassTypedef(const Variable* v) {
 
 bool hasDependentType(const Variable* v) { return v && v->type && v->type->isGeneralDependent(); }
 
+// The scope that `v`, a class typedef or a namespace, names; for a
+// `qualifier` with template arguments, the class template applied to them.
+// Null after a reported error or, with `dependent` set, when the scope
+// depends on a template parameter.
+Scope* scopeNamed(Env& env, Variable* v, const PQ_qualifier* qualifier, bool& dependent) {
+  if (!v || !qualifier || !qualifier->templArgs) return v ? denotedScope(v) : nullptr;
+  return env.scopeOfNamedQualifier(v, qualifier, dependent, LF_NONE);
+}
+
 // A name written before "::" or after "~" in a member name, looked up in
 // the current scope (with `currentFlags`) and in the object's class `ct`
 // (with `classFlags`): it must name a class there (or, with
 // `namespacesToo`, a namespace in the current scope), and one class or
-// namespace when found in both. `chosen` receives it. Returns null to go
-// on, or the type that ends the check: the dependent type, or the error
-// type after a report.
+// namespace when found in both; a `qualifier` with template arguments
+// applies them to the class template it names. `chosen` receives the
+// scope. Returns null to go on, or the type that ends the check: the
+// dependent type, or the error type after a report.
 Type* lookupInBothPlaces(Env& env, E_fieldAcc* access, CompoundType* ct, StringRef name,
                          LookupFlagSet currentFlags, LookupFlagSet classFlags,
-                         bool namespacesToo, Variable*& chosen) {
+                         bool namespacesToo, const PQ_qualifier* qualifier, Scope*& chosen) {
   Variable* current = env.findVariable(name, currentFlags);
   Variable* inClass = ct->lookupVariable(name, env, classFlags);
   if (hasDependentType(current) || hasDependentType(inClass)) return env.dependentType();
@@ -118,14 +128,23 @@ Type* lookupInBothPlaces(Env& env, E_fieldAcc* access, CompoundType* ct, StringR
                          quotedName(name),
                      EF_NONE);
   }
-  if (current && inClass && denotedScope(current) != denotedScope(inClass)) {
+  // Arguments are applied once per class named: a failure is reported once.
+  bool dependent = false;
+  Scope* currentScope = scopeNamed(env, current, qualifier, dependent);
+  if (dependent) return env.dependentType();
+  if (current && !currentScope) return env.errorType();
+  const bool sameName = current && inClass && denotedScope(current) == denotedScope(inClass);
+  Scope* classScope = sameName ? currentScope : scopeNamed(env, inClass, qualifier, dependent);
+  if (dependent) return env.dependentType();
+  if (inClass && !classScope) return env.errorType();
+  if (current && inClass && currentScope != classScope) {
     return env.error(FeString("in ") + accessText + ", " + name +
                          " was found in the current scope as " + describeVariable(current) +
                          ", and also in the class of " + objectText + " as " +
                          describeVariable(inClass) + ", but they must be the same",
                      EF_NONE);
   }
-  chosen = current ? current : inClass;
+  chosen = current ? currentScope : classScope;
   return nullptr;
 }
 
@@ -141,26 +160,22 @@ Type* lookupMemberName(Env& env, E_fieldAcc* access, CompoundType* ct, LookupFla
       env.lookupPQ(candidates, name, flags);
       return nullptr;
     }
-    if (qualifier->templArgs) {
-      throwUnimplemented("a qualifier with template arguments after . or ->", kAssertSource,
-                         __LINE__);
-    }
     const LookupFlagSet scopeFlags = LF_SELFNAME | LF_TYPES_NAMESPACES;
-    Variable* scopeVar = nullptr;
+    Scope* scope = nullptr;
     if (Type* stop = lookupInBothPlaces(env, access, ct, qualifier->qualifier, scopeFlags,
-                                        scopeFlags, true, scopeVar)) {
+                                        scopeFlags, true, qualifier, scope)) {
       return stop;
     }
-    env.lookupPQ(candidates, qualifier->rest, flags, denotedScope(scopeVar));
+    env.lookupPQ(candidates, qualifier->rest, flags, scope);
     return nullptr;
   }
   if (text && text[0] == '~') {
-    Variable* classVar = nullptr;
+    Scope* classScope = nullptr;
     if (Type* stop = lookupInBothPlaces(env, access, ct, env.stringTable.add(text + 1), flags,
-                                        flags, false, classVar)) {
+                                        flags, false, nullptr, classScope)) {
       return stop;
     }
-    CompoundType* named = classVar->type->asCompoundTypeC();
+    CompoundType* named = classScope->curCompound;
     const StringRef destructor = env.stringTable.add((FeString("~") + named->name).c_str());
     Variable* found = named->lookupVariable(candidates, destructor, env, flags);
     if (found && candidates.isEmpty()) candidates.add(found);

@@ -44,6 +44,53 @@ bool convertsToBool(Env& env, Type* t) {
          r->isPointerToMemberType() || r->isArrayType() || r->isFunctionType();
 }
 
+// The member that `left` .* `right` (->* when `arrow`) selects; `l` is the
+// left operand's type decayed. The member is an lvalue for ->* and for an
+// lvalue object.
+Type* pointerToMemberResult(Env& env, Expression* left, Type* l, Type* right, bool arrow) {
+  if (arrow) {
+    if (!l->isPointerType()) {
+      return env.error(FeString("left side of ->* must be a pointer, not ") + typeText(l),
+                       EF_NONE);
+    }
+    l = l->asPointerType()->atType;
+  }
+  if (l->isGeneralDependent()) return env.dependentType();
+  if (!l->isCompoundType()) {
+    return env.error(arrow ? "left side of ->* must be a pointer to a class"
+                           : "left side of .* must be a class or reference to a class",
+                     EF_NONE);
+  }
+  if (!right->isPointerToMemberType()) {
+    return env.error("right side of .* or ->* must be a pointer-to-member", EF_NONE);
+  }
+  const PointerToMemberType* ptm = right->asPointerToMemberTypeC();
+  // A member of a template parameter's class is known for an instance only.
+  if (ptm->inClassNAT->isTypeVariable() || ptm->inClassNAT->isPseudoInstantiation() ||
+      ptm->inClassNAT->isDependentQType()) {
+    return env.dependentType();
+  }
+  const CompoundType* object = l->asCompoundTypeC();
+  const int subobjects =
+      ptm->inClassNAT->isCompoundType() ? object->countBaseSubobjects(ptm->inClass()) : 0;
+  const FeString sides = FeString("the left side of .* or ->* has type ") +
+                         quotedName(object->name) + ", but this ";
+  if (subobjects == 0) {
+    return env.error(sides + "is not equal to or derived from " +
+                         quotedName(ptm->inClassNAT->name) +
+                         ", the class whose members the right side can point at",
+                     EF_NONE);
+  }
+  if (subobjects > 1) {
+    return env.error(sides + "is derived from " + quotedName(ptm->inClassNAT->name) +
+                         " ambiguously (in more than one way)",
+                     EF_NONE);
+  }
+  Type* member = ptm->atType;
+  xassert(!member->isReference());
+  return arrow || left->type->isReference() ? env.makeReferenceType(member) : member;
+}
+
 }  // namespace
 
 Type* operandType(Env& env, Type* t) { return env.decayedType(t); }
@@ -156,7 +203,7 @@ Type* E_binary::itcheck(Env& env, Expression*& replacement) {
       return e2->type;
     case BIN_DOT_STAR:
     case BIN_ARROW_STAR:
-      throwUnimplemented("pointer-to-member operators", kAssertSource, __LINE__);
+      return pointerToMemberResult(env, e1, l, r, op == BIN_ARROW_STAR);
     default:
       xfailure("illegal op code");
   }

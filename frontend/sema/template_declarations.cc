@@ -89,7 +89,7 @@ void TP_type::tcheck(Env& env, int&) {
     TypeIdTcheck tc(DF_NONE, DC_TP_TYPE);
     defaultType = tcheckTypeId(env, defaultType, tc);
   }
-  TypeVariable* typeVariable = new TypeVariable(name);
+  TypeVariable* typeVariable = env.typeFactory.keep(new TypeVariable(name));
   Variable* v = env.newVariable(loc, name, env.makeCVAtomicType(typeVariable, CV_NONE),
                                 DF_TYPEDEF | DF_TEMPL_PARAM);
   typeVariable->typedefVar = v;

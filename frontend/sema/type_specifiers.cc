@@ -148,7 +148,7 @@ Type* TS_elaborated::itcheck(Env& env, DeclFlagSet dflags) {
     return env.error(quoted(name) + " is not an enum");
   }
   if (env.lang.forwardEnums && !name->isPQ_qualifier()) {
-    EnumType* et = new EnumType(name->getName());
+    EnumType* et = env.typeFactory.keep(new EnumType(name->getName()));
     namedType = et;
     return env.makeEnum(loc, et);
   }
@@ -170,7 +170,7 @@ Type* TS_enumSpec::itcheck(Env& env, DeclFlagSet) {
     }
   }
   if (!et) {
-    et = new EnumType(name);
+    et = env.typeFactory.keep(new EnumType(name));
     type = env.makeEnum(loc, et);
   }
   for (Enumerator* e = elts; e; e = e->next) e->tcheck(env, et, type);

@@ -9,6 +9,7 @@
 #include "frontend/sema/template_info.h"
 #include "frontend/types/compound_type.h"
 #include "frontend/types/enum_type.h"
+#include "frontend/types/type_factory.h"
 #include "frontend/types/type_printing.h"
 
 namespace norba {
@@ -113,6 +114,8 @@ bool Variable::isSameTemplateParam(const Variable* other) const {
          other->isTemplateParam() && other->getParameterizedEntity() == entity;
 }
 
+Variable::~Variable() { delete templInfo; }
+
 TemplateInfo* Variable::templateInfo() const {
   if (!isTemplateParam() && aliasOrEntity) {
     return followUsingAliases(aliasOrEntity)->templInfo;
@@ -203,11 +206,11 @@ bool SomeTypeVarNotInTemplParams_Pred::operator()(const Type* t) {
   return false;
 }
 
-OverloadSet* Variable::getOrCreateOverloadSet() {
+OverloadSet* Variable::getOrCreateOverloadSet(TypeFactory& types) {
   xassert(type);
   if (!type->isFunctionType()) xfailure("type->isFunctionType()");
   if (!overloadSet) {
-    overloadSet = new OverloadSet;
+    overloadSet = types.keep(new OverloadSet);
     overloadSet->addMember(this);
   }
   return overloadSet;

@@ -24,6 +24,7 @@ class FunctionType;
 class OverloadSet;
 class Scope;
 class TemplateInfo;
+class TypeFactory;
 
 class Variable {
  public:
@@ -31,8 +32,9 @@ class Variable {
   Variable(SourceLocation loc, StringRef name, Type* type, DeclFlagSet flags);
   Variable(const Variable&) = delete;
   Variable& operator=(const Variable&) = delete;
-  // Releases nothing that the variable points to.
-  virtual ~Variable() = default;
+  // Deletes the variable's own template information (a class has taken
+  // that of its typedef variable first); releases nothing else it points to.
+  virtual ~Variable();
 
   virtual void setFlags(DeclFlagSet f) { flags = f; }
   // Text written right after the name in the C form; empty here.
@@ -71,7 +73,8 @@ class Variable {
   // The information of the alias target for an alias, else the own.
   TemplateInfo* templateInfo() const;
   TemplateInfo* ownTemplateInfo() const { return templInfo; }
-  // Stores it (null allowed) and points it back at this variable.
+  // Stores it (null allowed; the variable owns it from now on) and points it
+  // back at this variable.
   void attachTemplateInfo(TemplateInfo* info);
   bool isTemplate(bool considerInherited = true) const;
   bool isTemplateFunction(bool considerInherited = true) const;
@@ -90,7 +93,9 @@ class Variable {
   int enumeratorValue() const;
 
   // -- Overload sets.
-  OverloadSet* getOrCreateOverloadSet();
+  // The variable's set; a new one holds the variable alone and is kept by
+  // `types` (type_factory.h), like the variables it groups.
+  OverloadSet* getOrCreateOverloadSet(TypeFactory& types);
   // The members of the overload set, or this variable alone.
   void overloadList(PtrList& out);
   int overloadCount() const;

@@ -103,6 +103,8 @@ void SimpleType::traverse(TypeVisitor& vis) { vis.visitAtomicType(this); }
 
 NamedAtomicType::NamedAtomicType(StringRef n) : name(n), typedefVar(nullptr), access(AK_PUBLIC) {}
 
-NamedAtomicType::~NamedAtomicType() { delete typedefVar; }
+NamedAtomicType::~NamedAtomicType() {
+  if (ownsTypedefVar) delete typedefVar;
+}
 
 }  // namespace norba

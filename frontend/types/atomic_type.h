@@ -128,7 +128,7 @@ class NamedAtomicType : public AtomicType {
  public:
   // `name` is interned, null for an anonymous type.
   explicit NamedAtomicType(StringRef name);
-  // Deletes typedefVar.
+  // Deletes typedefVar unless ownsTypedefVar was cleared.
   ~NamedAtomicType() override;
 
   bool isNamedAtomicType() const override { return true; }
@@ -138,6 +138,8 @@ class NamedAtomicType : public AtomicType {
   // semantic analysis sets it.
   Variable* typedefVar;
   AccessKeyword access;
+  // Cleared by an owning type factory, which destroys its variables itself.
+  bool ownsTypedefVar = true;
 };
 
 }  // namespace norba

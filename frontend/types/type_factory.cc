@@ -20,6 +20,10 @@ CompoundType* TypeFactory::makeCompoundType(CompoundType::Keyword keyword, Strin
   return new CompoundType(keyword, name);
 }
 
+void TypeFactory::keepAtomicType(AtomicType*) {}
+
+void TypeFactory::keepObject(void*, void (*)(void*)) {}
+
 CVAtomicType* TypeFactory::getSimpleType(SimpleTypeId st, CvQualifiers cv) {
   xassert((unsigned)st < (unsigned)NUM_SIMPLE_TYPES);
   return makeCVAtomicType(const_cast<SimpleType*>(&SimpleType::fixedSimpleTypes[st]), cv);
@@ -170,7 +174,12 @@ Variable* BasicTypeFactory::makeVariable(SourceLocation loc, StringRef name, Typ
 // -- ArenaTypeFactory
 
 ArenaTypeFactory::~ArenaTypeFactory() {
-  // A null entry is an object whose constructor threw.
+  // The kept objects and the atomic types go first, newest first, while the
+  // variables and types they refer to still stand (a class takes its typedef
+  // variable's template information with it). A null entry is an object
+  // whose constructor threw.
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->destroy(it->object);
+  for (auto it = atomics_.rbegin(); it != atomics_.rend(); ++it) delete *it;
   for (auto it = variables_.rbegin(); it != variables_.rend(); ++it) {
     if (*it != nullptr) (*it)->~Variable();
   }
@@ -193,6 +202,20 @@ void* ArenaTypeFactory::allocate(std::size_t size) {
   void* place = next_;
   next_ += size;
   return place;
+}
+
+void ArenaTypeFactory::keepAtomicType(AtomicType* atomic) {
+  // The typedef variable is one of the factory's variables, destroyed with them.
+  if (atomic->isNamedAtomicType()) static_cast<NamedAtomicType*>(atomic)->ownsTypedefVar = false;
+  atomics_.push_back(atomic);
+}
+
+void ArenaTypeFactory::keepObject(void* object, void (*destroy)(void*)) {
+  objects_.push_back(KeptObject{object, destroy});
+}
+
+CompoundType* ArenaTypeFactory::makeCompoundType(CompoundType::Keyword keyword, StringRef name) {
+  return keep(BasicTypeFactory::makeCompoundType(keyword, name));
 }
 
 template <class T, class... Args>

@@ -8,6 +8,7 @@
 #define NORBA_FRONTEND_TYPES_TYPE_FACTORY_H
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ extern const CVAtomicType fixedCVAtomicTypes[NUM_SIMPLE_TYPES];
 // variable it returns belongs to the caller, and dropping the factory leaves
 // them in place. Locations, syntax nodes and the environment pointer are
 // passed so that a factory may record them; these implementations ignore them.
+// The type checker hands the factory what it makes itself and types or
+// variables point at (keep), so that an owning factory (ArenaTypeFactory)
+// frees everything of a check at once.
 class TypeFactory {
  public:
   TypeFactory() = default;
@@ -87,6 +91,25 @@ class TypeFactory {
   CVAtomicType* getSimpleType(SimpleTypeId id, CvQualifiers cv = CV_NONE);
   // An array of at's element type with the new size.
   ArrayType* setArraySize(SourceLocation loc, ArrayType* at, int size);
+
+  // Gives `object`, which the type checker made itself, the lifetime of what
+  // the factory makes: an atomic type (enum, type variable,
+  // pseudo-instantiation, dependent qualified type), an overload set or a
+  // scope. This factory keeps no record, so the object stays the caller's;
+  // an owning factory deletes it when it dies. Returns `object`.
+  template <class T>
+  T* keep(T* object) {
+    if constexpr (std::is_base_of<AtomicType, T>::value) {
+      keepAtomicType(object);
+    } else {
+      keepObject(object, [](void* kept) { delete static_cast<T*>(kept); });
+    }
+    return object;
+  }
+
+ protected:
+  virtual void keepAtomicType(AtomicType* atomic);
+  virtual void keepObject(void* object, void (*destroy)(void*));
 };
 
 class BasicTypeFactory : public TypeFactory {
@@ -103,13 +126,18 @@ class BasicTypeFactory : public TypeFactory {
                          Env* env) override;
 };
 
-// As BasicTypeFactory, but the types and variables it makes live in blocks that the
-// factory owns and destroys, with everything in them, when it dies: nothing it made may be
-// used after that. Class types are made on the heap as by every factory.
+// As BasicTypeFactory, but the factory owns everything it makes and keeps: the types and
+// variables live in blocks that it destroys, with everything in them, when it dies; the
+// classes and the kept objects are deleted then too. Nothing it made or kept may be used
+// after that.
 class ArenaTypeFactory : public BasicTypeFactory {
  public:
   ArenaTypeFactory() = default;
+  ArenaTypeFactory(const ArenaTypeFactory&) = delete;
+  ArenaTypeFactory& operator=(const ArenaTypeFactory&) = delete;
   ~ArenaTypeFactory() override;
+
+  CompoundType* makeCompoundType(CompoundType::Keyword keyword, StringRef name) override;
 
   CVAtomicType* makeCVAtomicType(AtomicType* atomic, CvQualifiers cv) override;
   PointerType* makePointerType(CvQualifiers cv, Type* atType) override;
@@ -121,7 +149,16 @@ class ArenaTypeFactory : public BasicTypeFactory {
   Variable* makeVariable(SourceLocation loc, StringRef name, Type* type, DeclFlagSet flags,
                          Env* env) override;
 
+ protected:
+  void keepAtomicType(AtomicType* atomic) override;
+  void keepObject(void* object, void (*destroy)(void*)) override;
+
  private:
+  struct KeptObject {
+    void* object;
+    void (*destroy)(void*);
+  };
+
   void* allocate(std::size_t size);
   template <class T, class... Args>
   T* makeType(Args&&... args);
@@ -129,9 +166,11 @@ class ArenaTypeFactory : public BasicTypeFactory {
   std::vector<char*> blocks_;
   char* next_ = nullptr;
   char* end_ = nullptr;
-  // Everything made, in order, for the destructor.
+  // Everything made and kept, in order, for the destructor.
   std::vector<Type*> types_;
   std::vector<Variable*> variables_;
+  std::vector<AtomicType*> atomics_;
+  std::vector<KeptObject> objects_;
 };
 
 }  // namespace norba

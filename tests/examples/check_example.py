@@ -16,6 +16,11 @@ failing status. A package whose mutants.json lists "unsupported" forms
 1 with an "UNSUPPORTED_MODEL_FORM" row per listed block giving its reason,
 and no block but those may fail.
 
+For every variant of the package's mutants.json (a correct rewrite of the
+code, in the same form as a mutant): it applies, compiles without warnings and
+computes what the model says; with --verification it must verify as the
+package does (exit 0, no failing row).
+
 For every mutant of the package's mutants.json (one replacement in one file of
 a copy of the package, and the further ones it lists under "also"): the replaced text occurs once, the snippets it names
 occur once in the mutated <model>.c, and the mutated code still compiles.
@@ -115,11 +120,31 @@ class Package:
         mutants_path = os.path.join(self.folder, "mutants.json")
         listed = load_json(mutants_path) if os.path.exists(mutants_path) else {}
         self.mutants = listed.get("mutants", [])
+        # Correct rewrites of the code, each written like a mutant without block and lines.
+        self.variants = listed.get("variants", [])
         # Blocks the model side cannot represent: {"block": name, "reason": text of the row}.
         self.unsupported = listed.get("unsupported", [])
 
     def code_file(self, root):
         return os.path.join(root, self.code_folder, self.name + ".c")
+
+    def copy_to(self, target, mutant=None):
+        """Copies the package to target, with the replacements of the mutant (its own and those it
+        lists under "also") made when one is given."""
+        shutil.rmtree(target, ignore_errors=True)
+        shutil.copytree(self.folder, target)
+        if mutant is None:
+            return
+        for change in [mutant] + mutant.get("also", []):
+            path = os.path.join(target, change["file"])
+            with open(path, encoding="utf-8") as source:
+                text = source.read()
+            count = text.count(change["replace"])
+            if count != 1:
+                raise Failure("%s: the text to replace occurs %d times in %s" % (mutant["name"], count,
+                                                                                       change["file"]))
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text.replace(change["replace"], change["with"]))
 
 
 class Checker:
@@ -134,8 +159,7 @@ class Checker:
     # Running.
     def copy_package(self, label):
         target = os.path.join(self.work, label)
-        shutil.rmtree(target, ignore_errors=True)
-        shutil.copytree(self.package.folder, target)
+        self.package.copy_to(target)
         return target
 
     def compile(self, root, strict):
@@ -273,11 +297,33 @@ class Checker:
             if self.package.unsupported:
                 self.check_unsupported(first)
                 return
-            failing = [(t, row) for t in ("MODEL_VERIFICATION_STATUS", "CODE_VERIFICATION_STATUS",
-                                          "INTERFACE_VERIFICATION_STATUS", "TEMP_VAR")
-                       for row in first.get(t, []) if row["STATUS"] not in ("PASSED", "UPSTREAM")]
-            if failing:
-                raise Failure("the result file holds failing rows: %s" % failing[:5])
+            self.check_no_failing_rows(first, "the result file")
+
+    @staticmethod
+    def check_no_failing_rows(tables, label):
+        failing = [(t, row) for t in ("MODEL_VERIFICATION_STATUS", "CODE_VERIFICATION_STATUS",
+                                      "INTERFACE_VERIFICATION_STATUS", "TEMP_VAR")
+                   for row in tables.get(t, []) if row["STATUS"] not in ("PASSED", "UPSTREAM")]
+        if failing:
+            raise Failure("%s holds failing rows: %s" % (label, failing[:5]))
+
+    def check_variant(self, variant):
+        """A correct rewrite of the code: it computes what the model says and verifies as the package does."""
+        label = "variant_" + variant["name"]
+        root = os.path.join(self.work, label)
+        self.package.copy_to(root, variant)
+        outcome = self.behaviour(root, label, strict=True)
+        if outcome is not None and not simulate.same(*outcome):
+            raise Failure("variant %s does not compute what the model says: %s"
+                          % (variant["name"], first_difference(*outcome)))
+        if not self.verification:
+            return
+        status, tables, output = self.inspect(root, label)
+        where = "variant %s (%s)" % (variant["name"], variant["form"])
+        if status != 0:
+            raise Failure("%s: the inspection exits %d, expected 0\n%s" % (where, status, output))
+        self.check_resolvable(tables, label)
+        self.check_no_failing_rows(tables, where)
 
     def check_unsupported(self, tables):
         """Each listed block fails with its row saying why; no other block fails."""
@@ -298,17 +344,8 @@ class Checker:
 
     def apply(self, mutant):
         """A copy of the package with the mutant applied; answers its root and the lines it names."""
-        root = self.copy_package("mutant_" + mutant["name"])
-        for change in [mutant] + mutant.get("also", []):
-            path = os.path.join(root, change["file"])
-            with open(path, encoding="utf-8") as source:
-                text = source.read()
-            count = text.count(change["replace"])
-            if count != 1:
-                raise Failure("mutant %s: the text to replace occurs %d times in %s" % (mutant["name"], count,
-                                                                                       change["file"]))
-            with open(path, "w", encoding="utf-8") as out:
-                out.write(text.replace(change["replace"], change["with"]))
+        root = os.path.join(self.work, "mutant_" + mutant["name"])
+        self.package.copy_to(root, mutant)
         if mutant["block"] not in self.package.bids:
             raise Failure("mutant %s names the block %r, which the model lacks" % (mutant["name"], mutant["block"]))
         code_path = self.package.code_file(root)
@@ -347,6 +384,7 @@ class Checker:
     def run(self):
         problems = []
         for check, label in [(self.check_clean, "package")] + [
+                ((lambda v=v: self.check_variant(v)), "variant " + v["name"]) for v in self.package.variants] + [
                 ((lambda m=m: self.check_mutant(m)), "mutant " + m["name"]) for m in self.package.mutants]:
             try:
                 check()
@@ -354,7 +392,8 @@ class Checker:
                 problems.append(str(failure))
         for problem in problems:
             print("FAILED: " + problem)
-        print("%s: %d mutants, %s" % (self.package.name, len(self.package.mutants),
+        print("%s: %d variants, %d mutants, %s" % (self.package.name, len(self.package.variants),
+                                                   len(self.package.mutants),
                                       "%d problems" % len(problems) if problems else "all checks passed"))
         return 1 if problems else 0
 

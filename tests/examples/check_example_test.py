@@ -98,6 +98,13 @@ class CheckerTest(unittest.TestCase):
                 with self.assertRaisesRegex(check_example.Failure, message):
                     self.checker(mark).check_mutant(self.mutant(**fields))
 
+    def test_a_variant_passes_only_when_it_verifies(self):
+        variant = {"name": "commuted", "form": "commuted sum", "file": "sum_code/sum.c",
+                   "replace": "*rty_Out1 = *rtu_In1 - *rtu_In2;", "with": "*rty_Out1 = -*rtu_In2 + *rtu_In1;"}
+        self.checker("not in the code").check_variant(variant)
+        with self.assertRaisesRegex(check_example.Failure, "variant commuted .*exits 1, expected 0"):
+            self.checker("-*rtu_In2 + *rtu_In1").check_variant(variant)
+
     def test_a_package_that_counts_failures_is_judged_only_with_verification(self):
         failing = "*rty_Out1 = *rtu_In1 - *rtu_In2;"
         self.checker(failing, mutants=False).check_clean()

@@ -293,10 +293,16 @@ class Simulator:
 
     def out(self, block, value):
         type_name = self.port_type(block, "Outport", 0)
+        if type_name in INTEGER_RANGES and any(t in FLOATING for t in self.prop(block, "CompiledPortDataTypes")["Inport"]):
+            # Where the block rounds a floating value into an integer output is not modelled.
+            raise Unsupported("a floating input computed into an integer output")
         return elementwise(lambda v: fit(v, type_name, self.saturating(block)), value)
 
     def block_Gain(self, block, ins):
         gain = self.parameter(block, self.prop(block, "Gain"))
+        if self.port_type(block, "Inport", 0) == "single":
+            # The gain is a parameter of the input's type.
+            gain = elementwise(single, gain)
         if self.port_type(block, "Inport", 0) == "boolean":
             return [elementwise(lambda p, u: 1 if (p != 0 and u != 0) else 0, gain, ins[0])]
         return [self.out(block, elementwise(lambda p, u: p * u, gain, ins[0]))]
@@ -350,8 +356,10 @@ class Simulator:
     def block_DataTypeConversion(self, block, ins):
         source, target = self.port_type(block, "Inport", 0), self.port_type(block, "Outport", 0)
         mode = self.prop(block, "RndMeth")
-        # Floor rounds into the signed types only; the other modes into every integer type.
-        rounds = source in FLOATING and target in INTEGER_RANGES and (mode != "Floor" or target.startswith("int"))
+        # Floor rounds into the signed types, and into the unsigned ones where the conversion wraps
+        # (with saturation the truncated value is the same); the other modes into every integer type.
+        rounds = source in FLOATING and target in INTEGER_RANGES and (
+            mode != "Floor" or target.startswith("int") or not self.saturating(block))
 
         def convert(u):
             e = round_by_mode(u, mode) if rounds and not math.isnan(u) and not math.isinf(u) else u
@@ -367,6 +375,8 @@ class Simulator:
 
     def block_Math(self, block, ins):
         operator, target = self.prop(block, "Operator"), self.port_type(block, "Outport", 0)
+        if operator in ("square", "magnitude^2") and target in INTEGER_RANGES and not isinstance(ins[0], list):
+            return [self.out(block, ins[0] * ins[0])]
         if target != "double":
             raise Unsupported("Math on " + target)
         a = ins[0]
@@ -440,7 +450,9 @@ class Simulator:
         return [copy.deepcopy(ins[-1])]
 
     def block_Constant(self, block, ins):
-        return [self.parameter(block, self.prop(block, "Value"))]
+        value = self.parameter(block, self.prop(block, "Value"))
+        type_name = self.port_type(block, "Outport", 0)
+        return [self.expand(value, 1, type_name) if type_name in self.structures else value]
 
     def block_SignalConversion(self, block, ins):
         if self.prop(block, "ConversionOutput") != "Signal copy":
@@ -690,6 +702,9 @@ def test_inputs(simulator, seed):
                 value = value[0] if width == 1 else value
             else:
                 value = random_member(generator, type_name, width, simulator.structures, interesting)
+            if type_name == "single":
+                # The code receives the value single precision holds.
+                value = elementwise(single, value)
             values[block["properties"]["Name"]] = value
         steps.append(values)
     return steps

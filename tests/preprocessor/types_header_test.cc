@@ -139,5 +139,15 @@ TEST_F(TypesHeader, NamesDifferingInLetterCaseAreNotRewritten) {
   EXPECT_EQ(rewrittenHeader, nullptr);
 }
 
+// A header whose name only contains the types header's is another file: its own lines are read.
+TEST_F(TypesHeader, ANameThatOnlyHoldsTheTypesHeadersNameIsReadAsItIs) {
+  std::filesystem::create_directories(folder() + "/inc");
+  writeFile("inc/ktxtypes.h", "typedef int int_T;\n");
+  writeFile("inc/my_ktxtypes.h", "#define GAIN 2.5\n");
+  const std::string source = writeFile("m.c", "#include \"ktxtypes.h\"\n#include \"my_ktxtypes.h\"\ndouble g = GAIN;\n");
+  ASSERT_EQ(runEntry({source, "-I", folder() + "/inc"}), 0) << diagnostics();
+  EXPECT_NE(output().find("double g =  2.5 ;"), std::string::npos) << output();
+}
+
 }  // namespace
 }  // namespace quop_test

@@ -4,12 +4,13 @@
  * Code generated for model "float_to_integer".
  */
 
+#include <math.h>
 #include "float_to_integer.h"
 
 /* Model output function */
 void float_to_integer_output(const real_T *rtu_In1, const real_T *rtu_In2, const real_T *rtu_In3,
   const real_T *rtu_In4, const real_T *rtu_In5, real_T *rty_Out1, boolean_T *rty_Out2, real_T *rty_Out3,
-  real_T *rty_Out4)
+  real_T *rty_Out4, uint8_T *rty_Out5, uint32_T *rty_Out6)
 {
   /* Outport: '<Root>/Out1' incorporates:
    *  DataTypeConversion: '<Root>/Back to double'
@@ -66,6 +67,26 @@ void float_to_integer_output(const real_T *rtu_In1, const real_T *rtu_In2, const
   }
 
   /* End of MultiPortSwitch: '<Root>/Multiport Switch' */
+
+  /* Outport: '<Root>/Out5' incorporates:
+   *  DataTypeConversion: '<Root>/Floor to uint8'
+   *  Inport: '<Root>/In1'
+   */
+  *rty_Out5 = (uint8_T)floor(*rtu_In1);
+
+  /* DataTypeConversion: '<Root>/To uint32' incorporates:
+   *  Inport: '<Root>/In1'
+   *  Outport: '<Root>/Out6'
+   */
+  if (*rtu_In1 < 4.294967296E+9F) {
+    if (*rtu_In1 >= 0.0) {
+      *rty_Out6 = (uint32_T)*rtu_In1;
+    } else {
+      *rty_Out6 = 0U;
+    }
+  } else {
+    *rty_Out6 = 4294967295U;
+  }
 }
 
 /* Model initialize function */

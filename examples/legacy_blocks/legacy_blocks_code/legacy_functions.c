@@ -15,6 +15,8 @@ double accumulate(double u1, double work1[1])
 
 void spread(double u1, double y1[2])
 {
+  /* Traces each call, as logit does: calling it is an effect of its own. */
+  printf("spread %.17g\n", u1);
   y1[0] = u1;
   y1[1] = 2.0 * u1;
 }

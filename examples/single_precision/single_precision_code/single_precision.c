@@ -7,7 +7,8 @@
 #include "single_precision.h"
 
 /* Model output function */
-void single_precision_output(const real_T *rtu_In1, const uint32_T *rtu_In2, real_T *rty_Out1, uint32_T *rty_Out2)
+void single_precision_output(const real_T *rtu_In1, const uint32_T *rtu_In2, const real32_T *rtu_In3,
+  real_T *rty_Out1, uint32_T *rty_Out2, real32_T *rty_Out3)
 {
   /* Outport: '<Root>/Out1' incorporates:
    *  DataTypeConversion: '<Root>/Single to double'
@@ -22,6 +23,12 @@ void single_precision_output(const real_T *rtu_In1, const uint32_T *rtu_In2, rea
    *  Sum: '<Root>/Add Offset'
    */
   *rty_Out2 = *rtu_In2 + single_precision_P.Offset_Value;
+
+  /* Outport: '<Root>/Out3' incorporates:
+   *  Gain: '<Root>/Tenth'
+   *  Inport: '<Root>/In3'
+   */
+  *rty_Out3 = single_precision_P.Tenth_Gain * *rtu_In3;
 }
 
 /* Model initialize function */

@@ -8,7 +8,10 @@
 
 /* Block parameters (default storage) */
 P_single_precision_T single_precision_P = {
-  31                                   /* Expression: 31
+  31,                                  /* Expression: 31
                                         * Referenced by: '<Root>/Offset'
+                                        */
+  0.1F                                 /* Expression: 0.1
+                                        * Referenced by: '<Root>/Tenth'
                                         */
 };

@@ -160,6 +160,10 @@ const NodeClass* Catalogue::find(const std::string& name) const {
   return nullptr;
 }
 
+bool Catalogue::holdsNodes(const Field& field) const {
+  return field.refersToNode() && find(field.type) != nullptr;
+}
+
 const NodeClass& Catalogue::familyOf(const NodeClass& leaf) const { return classes[leaf.family]; }
 
 const NodeClass& Catalogue::visitClass(const NodeClass& node) const {

@@ -107,6 +107,9 @@ struct Catalogue {
   std::vector<NodeClass> classes;  // in description order
 
   const NodeClass* find(const std::string& name) const;
+  // The field holds nodes of the catalogue (an annotation list may hold
+  // objects of a forward class instead).
+  bool holdsNodes(const Field& field) const;
   const NodeClass& familyOf(const NodeClass& leaf) const;
   // The class whose visit a node of `node` uses: itself or its family.
   const NodeClass& visitClass(const NodeClass& node) const;

@@ -21,12 +21,16 @@ std::vector<std::string> parameterTexts(const std::vector<const Field*>& paramet
   return texts;
 }
 
-// An owned field of nodes, which forgetChildren lets go of.
-bool isForgotten(const Field& field) { return field.isOwnedNode() && field.refersToNode(); }
+// An owned field of nodes, which forgetChildren lets go of: the registry
+// releases those nodes one by one. Objects that are no nodes (the checked
+// template arguments) go with their node.
+bool isForgotten(const Catalogue& catalogue, const Field& field) {
+  return field.isOwnedNode() && catalogue.holdsNodes(field);
+}
 
-bool hasForgottenFields(const NodeClass& node) {
+bool hasForgottenFields(const Catalogue& catalogue, const NodeClass& node) {
   for (const Field& field : node.fields) {
-    if (isForgotten(field)) return true;
+    if (isForgotten(catalogue, field)) return true;
   }
   return false;
 }
@@ -204,7 +208,7 @@ class HeaderWriter {
     out << "class " << node.name << " : public " << family.name << " {\n public:\n";
     writeConstructor(node, catalogue.parameters(node));
     if (node.hasOwnedFields()) out << "  ~" << node.name << "() override;\n";
-    if (hasForgottenFields(node)) out << "  void forgetChildren() override;\n";
+    if (hasForgottenFields(catalogue, node)) out << "  void forgetChildren() override;\n";
     out << "\n  Kind kind() const override { return " << node.kindEnumerator() << "; }\n";
     out << "  " << node.name << "* deepCopy() const override;\n";
     out << "  void dumpTree(std::ostream& out, int indent, const char* name) const override;\n";
@@ -337,7 +341,7 @@ class SourceWriter {
       any = true;
     }
     for (const Field& field : node.fields) {
-      if (!isForgotten(field)) continue;
+      if (!isForgotten(catalogue, field)) continue;
       any = true;
       const bool list = field.kind == FieldKind::OwningList || field.kind == FieldKind::AnnotationList;
       out << "\n  " << field.name << (list ? ".removeAll();" : " = nullptr;");
@@ -425,7 +429,7 @@ class SourceWriter {
     if (!leaf) {
       writeAllocation(node);
       writeForget(node, nullptr);
-    } else if (hasForgottenFields(node)) {
+    } else if (hasForgottenFields(catalogue, node)) {
       writeForget(node, family);
     }
     if (!node.copyByHand) writeCopy(node, family);

@@ -14,6 +14,7 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
+#include "engine/ir/translation_unit.h"
 #include "engine/passes/scalarize_const.h"
 #include "host/include/host_exceptions.h"
 #include "tests/support/temp_files.h"
@@ -61,6 +62,28 @@ TEST_F(CodeDataReaderTest, GivesTheGlobalScopeWithTheDefinitionsValues) {
   ASSERT_TRUE(globals->hasValue("gain"));
   ASSERT_EQ(globals->getValue("gain")->getKind(), Kind::Const);
   EXPECT_EQ(static_cast<ExprConstImpl*>(globals->getValue("gain"))->getValue(), 1.5);
+}
+
+// Only what the model's code can reach has a value: a static definition is
+// another object than the one its name means there, and an initialiser with
+// an element left untranslated gives none; the record stays with the file's
+// translation for the report.
+TEST_F(CodeDataReaderTest, GivesNoValueTheCodeCannotRelyOn) {
+  testsupport::writeText(codeFolder + "s_data.c",
+                         "#include \"m.h\"\nstatic real_T hidden = 3.0;\nreal_T gain = 1.5;\n"
+                         "P_m_T m_P = { 2.0, { [1] = 4.0 } };\n");
+  SymbolTable* globals = readCodeDataFile(dataFile("s_data"));
+  ASSERT_NE(globals, nullptr);
+  EXPECT_TRUE(globals->contains("hidden"));
+  EXPECT_FALSE(globals->hasValue("hidden"));
+  EXPECT_TRUE(globals->hasValue("gain"));
+  EXPECT_FALSE(globals->hasValue("m_P"));
+  ASSERT_NE(codeDataUnit(), nullptr);
+  ASSERT_EQ(codeDataUnit()->getUntranslated().size(), 1u);
+  EXPECT_EQ(codeDataUnit()->getUntranslated()[0].construct, "designated initialiser");
+  EXPECT_EQ(codeDataUnit()->getUntranslated()[0].line, 4);
+  forgetCodeDataUnit();
+  EXPECT_EQ(codeDataUnit(), nullptr);
 }
 
 TEST_F(CodeDataReaderTest, AnAbsentFileGivesNothing) {

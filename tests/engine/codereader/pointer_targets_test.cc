@@ -193,5 +193,27 @@ TEST(PointerTargets, ATargetNamesTheLinesThatSetItAndThatUseIt) {
   EXPECT_EQ(linesOf(write), std::vector<int>{7});
 }
 
+// The code reader places a call that may write through an argument before the
+// statement that uses its value and leaves a copy of it there: one evaluation,
+// whose arguments both must read as the same rewritten nodes.
+TEST(PointerTargets, APlacedCallAndItsCopyShareTheirRewrittenArguments) {
+  TranslationUnit* unit = translateSource(std::string(kPrelude) +
+                                          "real_T g(real_T a, real_T *w);\n"
+                                          "void f(const real_T *u, real_T *y, real_T w[3], DW *dw) {\n"
+                                          "  real_T *p;\n  p = &dw->X;\n  *y = g(u[0], p);\n}\n");
+  CFunction& function = *static_cast<CFunction*>(unit->getNodes().back());
+  std::vector<LObject*> calls;
+  collectNodesIf(&function.getBody(), calls, [](const LObject* node) { return node->getKind() == Kind::Func; });
+  ASSERT_EQ(calls.size(), 2u);
+  const auto* placed = static_cast<const ExpressionImpl*>(calls[0]);
+  const auto* copy = static_cast<const ExpressionImpl*>(calls[1]);
+  ASSERT_EQ(placed->getOperandCount(), 2u);
+  EXPECT_NE(placed, copy);
+  EXPECT_EQ(shortForm(placed->getOperand(0)), "*u");
+  EXPECT_EQ(shortForm(placed->getOperand(1)), "&dw->X");
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(placed->getOperand(i), copy->getOperand(i)) << "argument " << i;
+  EXPECT_TRUE(function.getUntranslated().empty());
+}
+
 }  // namespace
 }  // namespace DVIR

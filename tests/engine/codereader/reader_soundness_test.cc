@@ -62,6 +62,8 @@ TEST(ReaderRule, StatementsAndNestedExpressions) {
       // Translated as they stand.
       {"*y = 2.0 * *u;", "(unknown)((double)(2.000000) * (unknown)(*u)) (unknown)(*y) = #", {}},
       {"x = g(i) + 1;", "g((unknown)(i)_pos_0 ) (unknown)(# + (int32)(1.000000)) (unknown)(x) = #", {}},
+      // The type checker writes a subscript as *(a + i): it stays an element.
+      {"*y = (real_T)(u[1]);", "cast(double, (unknown)(u[(#:#:#)])) (unknown)(*y) = #", {}},
       // Split: each effect whose value is used becomes a statement where C
       // sequences it, and the expression reads what it wrote.
       {"x = (*y = 3.0) + 1.0;",
@@ -174,6 +176,9 @@ TEST(ReaderRule, EachBlockHasItsScope) {
       // "T *p = q;" with T a typedef name declares p; it is no product.
       {"{ typedef int T; T *p = &i; *p = 1; }", "(unknown)(&(unknown)(i)) (unknown)(p) = # (unknown)(i) = (int32)(1.000000)",
        {"p: pointer to int32"}},
+      // An enumerator hides a local of its spelling; its use is its int.
+      {"real_T K = 2.0;\n{\n enum { K = 3 };\n *y = K;\n}",
+       "(unknown)(K) = (double)(2.000000) (unknown)(*y) = (int32)(3.000000)", {"K: double"}},
       // A block's typedef of a struct names the struct.
       {"{ typedef struct { real_T a; } L; L v; v.a = 1.0; *y = v.a; }",
        "(unknown)(v.a) = (double)(1.000000) (unknown)(*y) = (unknown)(v.a)", {"v: ENV(#) a : double"}},
@@ -192,6 +197,9 @@ TEST(ReaderRule, UnionsAndBitFieldsAreRecordedWhereTheirStorageMatters) {
       {"union { real_T d; unsigned int n[2]; } b;\nb.d = *u;\nb.n[1] = 0U;\n*y = b.d;",
        "(unknown)(b.d) = (unknown)(*u) (unknown)(b.n[(#:#:#)]) = (uint32)(0.000000) (unknown)(*y) = (unknown)(b.d)",
        {"union read or written through a second member@4"}},
+      // An object reached through a pointer may be any object of its union type.
+      {"union { real_T d; unsigned int n[2]; } b, *pb;\npb = &b;\nb.d = *u;\npb->n[1] = 0U;\n*y = b.d;", nullptr,
+       {"union read or written through a second member@5", "union read or written through a second member@6"}},
       // One member throughout is the member-wise value.
       {"union { real_T d; int n; } c;\nc.d = *u;\n*y = c.d;", "(unknown)(c.d) = (unknown)(*u) (unknown)(*y) = (unknown)(c.d)",
        {}},
@@ -216,6 +224,11 @@ TEST(ReaderRule, StopsNameTheFileAndLine) {
       {"void f(int x, int y) {\n switch (x) {\n default: y = 2;\n }\n}\n", ":3"},
       {"void f(int x, int y) {\n switch (x) {\n case 1: y = 1;\n case 2: y = 2; break;\n }\n}\n", ":4"},
       {"struct S {\n int a;\n int get() { return a; }\n};\n", ":3"},
+      // A label inside code that no label reaches is jumped to all the same.
+      {"void f(int x, int y) {\n switch (x) {\n if (0) {\n case 3: y = 0;\n }\n case 1: y = 1; break;\n }\n}\n",
+       ":3"},
+      {"void f(int x, int y) {\n switch (x) {\n case 1: y = 1; break;\n while (0) { default: y = 2; }\n }\n}\n",
+       ":4"},
   };
   for (const auto& c : cases) {
     try {

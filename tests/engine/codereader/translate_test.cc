@@ -13,6 +13,7 @@
 #include <boost/lexical_cast.hpp>
 #include <boost/regex.hpp>
 
+#include "engine/codereader/checked_readings.h"
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_unit.h"
 #include "engine/codereader/untranslated_report.h"
@@ -121,7 +122,8 @@ TEST(TranslateDeclarations, Initialisers) {
       {"int v[2][2] = {{1, 2}, {3, 4}};",
        "InitComp(InitComp(1.000000)InitComp(2.000000))InitComp(InitComp(3.000000)InitComp(4.000000))"},
       {"int w; int *v = &w;", "(unknown)(&(unknown)(w))"},
-      {"struct S { int a; } v = { .a = 1 };", "InitComp(unknown obj)"},
+      // An element without IR form leaves the variable without a value.
+      {"struct S { int a; } v = { .a = 1 };", "unknown obj"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(globalValue(c.source), c.value) << c.source;
@@ -155,6 +157,20 @@ TEST(TranslateStatements, EachStatementKind) {
        "(unknown)((unknown)(y) + (unknown)(x)) (unknown)(y) = # END"},
       {"for (;;) y = 1;", "FOR(1.000000 ;1.000000 ) (unknown)(y) = (int32)(1.000000) END"},
       {"while (x) x = x - 1;", "FOR(x ;) (unknown)((unknown)(x) - (int32)(1.000000)) (unknown)(x) = # END"},
+      // A while loop whose body steps its counter last is the for loop it is.
+      {"while (x < 4) { y = y + x; x++; }",
+       "FOR( (unknown)((unknown)(x) < (int32)(4.000000)) ; (unknown)((unknown)(x) + (int32)(1.000000)) "
+       "(unknown)(x) = # ) (unknown)((unknown)(y) + (unknown)(x)) (unknown)(y) = # END"},
+      {"while (x > 0) { y = x; x -= 1; }",
+       "FOR( (unknown)((unknown)(x) > (int32)(0.000000)) ; (unknown)((unknown)(x) - (int32)(1.000000)) "
+       "(unknown)(x) = # ) (unknown)(y) = (unknown)(x) END"},
+      // A counter the body declares itself, or a step of 2, leaves it a while loop.
+      {"while (x < 4) { int x = 0; x++; }",
+       "FOR( (unknown)((unknown)(x) < (int32)(4.000000)) ;) (unknown)(x@#) = (int32)(0.000000) "
+       "(unknown)((unknown)(x@#) + (int32)(1.000000)) (unknown)(x@#) = # END"},
+      {"while (x < 4) { y = x; x += 2; }",
+       "FOR( (unknown)((unknown)(x) < (int32)(4.000000)) ;) (unknown)(y) = (unknown)(x) "
+       "(unknown)((unknown)(x) + (int32)(2.000000)) (unknown)(x) = # END"},
       {"switch (x) { case 1: y = 1; break; case 2: y = 2; break; default: y = 0; }",
        "IF( (unknown)((unknown)(x) == (int32)(1.000000)) ) (unknown)(y) = (int32)(1.000000) ELSE IF( "
        "(unknown)((unknown)(x) == (int32)(2.000000)) ) (unknown)(y) = (int32)(2.000000) ELSE (unknown)(y) = "
@@ -435,6 +451,13 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
        "(unknown)((unknown)(T) - (unknown)(x)) (unknown)(y) = # (unknown)((unknown)(T) * (unknown)(p)) (unknown)(y) = #",
        {}, {}},
       {"void f(int x, double y) {\n y = (U)-x; }", "_nop_ (unknown)(y) = #", {}, {"ambiguous expression@2"}},
+      // The context grows from question to question: a block's and a
+      // function's locals end with them.
+      {"typedef int T;\nvoid f(int x, double y) {\n int T;\n y = (T)-x;\n}\nvoid g(int x, double y) {\n y = (T)-x;\n}",
+       "(unknown)( - (unknown)(x)) cast(int32, #) (unknown)(y) = #", {}, {}},
+      {"typedef int T;\nvoid f(int x, double y) {\n {\n int T;\n y = (T)-x;\n }\n y = (T)-x;\n}",
+       "(unknown)((unknown)(T@#) - (unknown)(x)) (unknown)(y) = # (unknown)( - (unknown)(x)) cast(int32, #) (unknown)(y) = #",
+       {"T@4: int32"}, {}},
   };
   for (const auto& c : cases) {
     TranslationUnit* unit = translateSource(c.source);
@@ -446,12 +469,51 @@ TEST(TranslateAmbiguous, ReadingsFollowTheDeclaredNames) {
   }
 }
 
+// The questions of one translation share a context that grows with it; a
+// statement whose rejected reading declared a name before it failed leaves
+// no trace for the next question: "p" stays undeclared.
+TEST(CheckedReadings, ARejectedReadingThatDeclaredANameLeavesNoTrace) {
+  norba::TranslationUnit* tree =
+      parseSource("typedef int A; typedef int B;\nvoid f(void) {\n A *p, q = B;\n p * p;\n}\n");
+  ASSERT_NE(tree, nullptr);
+  norba::TopForm* form = nullptr;
+  for (norba::OwnerTailListIter<norba::TopForm> it(tree->topForms); !it.isDone(); it.adv()) form = it.data();
+  ASSERT_TRUE(form != nullptr && form->isTF_func());
+  norba::Function* function = form->asTF_func()->f;
+  std::vector<norba::Statement*> statements;
+  for (norba::OwnerTailListIter<norba::Statement> it(function->body->asS_compound()->stmts); !it.isDone(); it.adv()) {
+    statements.push_back(it.data());
+  }
+  ASSERT_EQ(statements.size(), 2u);
+  CheckContextScope checking(tree);
+  enterCheckedForm(form, function);
+  CheckedBlock body;
+  EXPECT_NE(typeCheckedStatement(statements[0]).failure, "");
+  EXPECT_EQ(typeCheckedStatement(statements[1]).failure, "there is no variable called `p'");
+}
+
+// An enumerator's use is a variable of the name "<name>@<line>" (block_scopes.h).
 TEST(TranslateDeclarations, EnumeratorsTakeTheValuesCGivesThem) {
-  TranslationUnit* unit = translateSource("enum E { A, B, C = 5, D, E2 = C + 2, F } e;");
-  EXPECT_EQ(declarations(unit->getGlobalScope()),
-            std::vector<std::string>{"e: E { A : 0.000000 B : 1.000000 C : 5.000000 D : 6.000000 "
-                                     "E2 : (unknown)((unknown)(C) + (int32)(2.000000)) "
-                                     "F : (unknown)((unknown)(C) + (int32)(2.000000)) (unknown)(# + (int32)(1.000000)) }"});
+  TranslationUnit* unit = translateSource(
+      "enum E { A, B, C = 5, D, E2 = C + 2, F, G = (int)(1 << 4) | -A, H = 2147483647, I, J = 1.5 } e;\n"
+      "int f(void) { return 0; }\nvoid g(int *y) { *y = E2 + F; }\n");
+  EXPECT_EQ(declarations(unit->getGlobalScope()).front(),
+            "e: E { A : 0.000000 B : 1.000000 C : 5.000000 D : 6.000000 E2 : 7.000000 F : 8.000000 G : 16.000000 "
+            "H : 2147483647.000000 I : 2147483648.000000 J : 1.500000 }");
+  // The use of an enumerator of known value is that int; others stay names of no object.
+  EXPECT_EQ(bodyOf(unit, 1), "(unknown)((int32)(7.000000) + (int32)(8.000000)) (unknown)(*y) = #");
+  TranslationUnit* beyond = translateSource("enum { I = 2147483647, J }; void g(int *y) { *y = J; }\n");
+  EXPECT_EQ(bodyOf(beyond), "(unknown)(*y) = (unknown)(J@#)");
+}
+
+TEST(TranslateDeclarations, FileScopeConstantsAreTheObjectsWrittenConstWithAValue) {
+  TranslationUnit* unit = translateSource(
+      "static const double k = 2.0;\nconst double t[2] = { 1.0, 2.0 };\nextern const double d;\n"
+      "static const double *p = &k;\nstatic double m = 1.0;\nvolatile const double v = 3.0;\n"
+      "typedef const int C;\nconst double (g)[1] = { 4.0 };\n");
+  EXPECT_EQ(declarations(unit->getConstantScope()),
+            (std::vector<std::string>{"k: double", "t: array of 2.000000double", "g: array of 1.000000double"}));
+  EXPECT_EQ(printed(unit->getConstantScope().getValue("k")), "2.000000");
 }
 
 TEST(UntranslatedReport, EachRecordIsOneFailureRow) {

@@ -411,6 +411,7 @@ TEST(ExpressionCopies, ACopyOfACallKeepsTheControlsItRunsUnder) {
 TEST(ExpressionCopies, SameAttributesPerClass) {
   TObject* dbl = builtIn(BuiltIn::Double);
   TObject* int32 = builtIn(BuiltIn::Int32);
+  TObject* sgl = builtIn(BuiltIn::Single);
   struct Case {
     const char* what;
     ExpressionImpl* left;
@@ -422,6 +423,9 @@ TEST(ExpressionCopies, SameAttributesPerClass) {
       {"variables of two names", makeVar("a"), makeVar("b"), false},
       {"doubles within tolerance", makeConst(0.1 + 0.2, dbl), makeConst(0.3, dbl), true},
       {"integers differing", makeConst(1, int32), makeConst(1.0000001, int32), false},
+      {"singles within their tolerance", makeConst(4294967296.0, sgl), makeConst(4294967040.0, sgl), true},
+      {"a double beside a single compares as doubles", makeConst(4294967296.0, sgl),
+       makeConst(4294967000.0, dbl), false},
       {"vectors alike", makeConstVector({1, 2}, makeArrayTypeOfSize(dbl, 2)),
        makeConstVector({1, 2}, makeArrayTypeOfSize(dbl, 2)), true},
       {"vectors of other lengths", makeConstVector({1, 2}, dbl), makeConstVector({1}, dbl), false},

@@ -198,6 +198,31 @@ TEST(ConstantTests, ConstantsZerosAndVectors) {
   EXPECT_FALSE(isZeroValue(makeVar("a")));
 }
 
+TEST(ConstantTests, StoredConstantsTakeTheValueTheirObjectHolds) {
+  const struct {
+    double value;
+    BuildInKind from, to;
+    double stored;  // NaN: nothing to convert
+  } cases[] = {
+      {300, BuiltIn::Int32, BuiltIn::Int8, 44},
+      {0.1, BuiltIn::Double, BuiltIn::Single, static_cast<double>(0.1F)},
+      {1, BuiltIn::UInt32, BuiltIn::Boolean, 1},
+      // The generated code's boolean type keeps any other value as it is.
+      {2, BuiltIn::UInt32, BuiltIn::Boolean, nan},
+      {5, BuiltIn::Int32, BuiltIn::Int32, nan},
+  };
+  for (const auto& c : cases) {
+    ExprConstImpl* stored = storedConstant(k(c.value, c.from), builtIn(c.to));
+    if (std::isnan(c.stored)) {
+      EXPECT_EQ(stored, nullptr) << c.value;
+    } else {
+      ASSERT_NE(stored, nullptr) << c.value;
+      EXPECT_EQ(stored->getValue(), c.stored);
+      EXPECT_EQ(stored->getType(), builtIn(c.to));
+    }
+  }
+}
+
 // A recording stand-in for the host evaluator.
 class HelperCalls : public testing::Test {
  protected:

@@ -144,7 +144,9 @@ TEST_F(ModelReferenceBlocks, EachFunctionOfTheReferencedModelIsCalled) {
   verboseFlag = 1;
   testing::internal::CaptureStdout();
   EXPECT_EQ(emitted(ref, output, &BZBlock::buildUpdate),
-            "child_update(&rtDW->Ref_InstanceData.rtdw, &nop.rtb, nop)\n");
+            "<RangedVar> = <RangedVar>\n"
+            "child_update(&rtDW->Ref_InstanceData.rtdw, &nop.rtb, nop)\n")
+      << "the update, too, takes its inputs from their sources";
   EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("warning: unknown interface arg at pos : 2 of ", 0), 0u);
   verboseFlag = 0;
 

@@ -48,6 +48,12 @@ TEST_F(RunTimeParams, ValuesBecomeAConstantOrAConstantVectorOfTheType) {
   EXPECT_EQ(dimension->getType(), builtInTypeFor(BuiltIn::UInt32));
 }
 
+TEST_F(RunTimeParams, ASingleParameterHoldsTheValueSinglePrecisionGivesIt) {
+  ExpressionImpl* tenth = evaluateParameter("0.1", builtInTypeFor(BuiltIn::Single), block(0));
+  ASSERT_EQ(tenth->getKind(), Kind::Const);
+  EXPECT_EQ(static_cast<ExprConstImpl*>(tenth)->getValue(), static_cast<double>(0.1F));
+}
+
 TEST_F(RunTimeParams, AStructureTypeGivesBooleanZeroWithoutAskingTheHost) {
   RunTimeParam structure("anything at all", makeAggregateType("S"), block(0));
   EXPECT_EQ(structure.getValues(), (std::vector<double>{0}));

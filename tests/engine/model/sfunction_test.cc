@@ -120,9 +120,14 @@ TEST_F(SFunctionBlocks, WorkVariablesBindTheBlocksStateMemberOrNops) {
   ASSERT_EQ(sfunction()->getDWorkCount(), 1u);
   EXPECT_EQ(output(sfunction()), "f(u0, rtDW->S_state, y0)\n");
 
-  loadLegacy("void f(double w1, double w2)", "", "", "", rtDW, prepare);
+  // Two work variables would be nops, which nothing in the code matches:
+  // the block fails as a form the model side cannot represent, with no call.
+  loadLegacy("void f(double u1, double w1, double w2, double y1)", R"("double")", R"("double")", "", rtDW, prepare);
   ASSERT_EQ(sfunction()->getDWorkCount(), 2u);
-  EXPECT_EQ(output(sfunction()), "f(nop, nop)\n");
+  EXPECT_EQ(output(sfunction()), "y0 = nop\n");
+  ASSERT_EQ(sfunction()->getUnsupportedForms().size(), 1u);
+  EXPECT_EQ(sfunction()->getUnsupportedForms()[0].reason,
+            "the legacy function 'f' takes 2 work variables; one is supported");
 }
 
 TEST_F(SFunctionBlocks, BlocksOfOneFunctionShareItsInterface) {

@@ -137,6 +137,13 @@ TEST_F(StateBlocks, AStructureInitialValueSetsEveryMemberOrFailsTheBlock) {
   }
 }
 
+TEST_F(StateBlocks, ABusConstantSetsEveryMemberFromItsValue) {
+  loadStates(R"("2": )" + withProperties(Block{"m:2", "Constant", "Const", "", R"("Bus")"}, R"(, "Value": "5")").json(),
+             "2");
+  EXPECT_EQ(emitted(block(1), &BZBlock::buildOutput),
+            "y0.pos = 5:double\ny0.limits = 5:double\ny0.inner.count = 5:int16\n");
+}
+
 TEST_F(StateBlocks, DataStoresShareTheStoreOfTheirMemoryBlock) {
   loadDataStores();
   BZBlock* dsm = block(1);
@@ -223,6 +230,7 @@ TEST_F(BlockClasses, MultiPortSwitchNestsItsDataInputsByControlValue) {
        "y0 = bz_switch((u0 == 0:int32), u1, bz_switch((u0 == 1:int32), u2, u3))\n"},
       {R"("double", "double", "double")", false, "y0 = bz_switch((cast<int32>(u0) == 1:int32), u1, u2)\n"},
       {R"("int32", "double")", false, "y0 = u1\n"},
+      {R"("int32", "int8", "single")", false, "y0 = bz_switch((u0 == 1:int32), cast<double>(u1), u2)\n"},
   };
   for (const auto& item : cases) {
     load(R"("1": )" + withProperties(Block{"m:1", "MultiPortSwitch", "MPS", item.inTypes, R"("double")"},

@@ -69,12 +69,13 @@ class CodeBody {
   // for (i = start; i <relation> bound; i = i + step), i a local int32
   // unless declared otherwise before; ">" writes "bound > i".
   void openLoop(const std::string& i, double start, double bound, DVIR::NodeKind relation = DVIR::Kind::Less,
-                double step = 1) {
+                double step = 1, DVIR::BuildInKind boundType = DVIR::BuiltIn::Int32) {
     DVIR::StatCompImpl* init = DVIR::makeStatComp();
     init->append(DVIR::makeStatExpr(DVIR::makeAssign(induction(i), constant(start))));
+    DVIR::ExpressionImpl* limit = constant(bound, boundType);
     DVIR::ExpressionImpl* condition = relation == DVIR::Kind::Greater
-                                          ? DVIR::makeGreater(constant(bound), induction(i))
-                                          : DVIR::makeBinary(induction(i), constant(bound), relation);
+                                          ? DVIR::makeGreater(limit, induction(i))
+                                          : DVIR::makeBinary(induction(i), limit, relation);
     DVIR::pushForStatementWithInit(init, condition,
                                    DVIR::makeAssign(induction(i), DVIR::makeAdd(induction(i), constant(step))));
   }

@@ -103,6 +103,27 @@ TEST(NormConst, PutsTheRecordedValuesInFrontLastFoundFirst) {
       << "a new node of a handled name gets its own assignment";
 }
 
+// A local, a nested block's local and a parameter of a global's name hide
+// the global: their values are the function's, not the data file's.
+TEST(NormConst, LeavesTheNamesTheFunctionDeclaresItselfAlone) {
+  DataGlobals globals;
+  SymbolTable* file = makeSymbolTable();
+  SymbolTable* parameters = makeSymbolTable();
+  parameters->setParent(file);
+  parameters->declare("Offset", doubleType());
+  Function f;
+  f.body->getScope().setParent(parameters);
+  f.body->getScope().declare("Gain", doubleType());
+  f.assign(makeVar("y"), makeBinary(makeVar("Gain"), makeVar("Offset"), Kind::Add));
+  StatCompImpl* block = makeStatComp();
+  block->getScope().declare("P", globals.structType);
+  block->append(makeStatExpr(makeAssign(makeVar("w"), makeVar("P"))));
+  f.body->append(block);
+  f.assign(makeVar("z"), makeVar("Unset"));
+  makeNormConst(f.body, globals.table, nullptr, nullptr)->run();
+  EXPECT_EQ(f.body->statements().size(), 3u) << f.text();
+}
+
 TEST(NormConst, AssignsANameUsedManyTimesOnceForItsFirstNode) {
   DataGlobals globals;
   Function f;
@@ -283,6 +304,21 @@ TEST_F(ScalarizeConstTest, TheDataFileTakesTheFunctionsDeclarations) {
   EXPECT_EQ(globals.table->lookup("P"), codeType);
   EXPECT_EQ(globals.table->lookup("Gain"), doubleType()) << "a name the function does not declare keeps its object";
   EXPECT_EQ(f.valueOf(0)->getType(), codeType);
+}
+
+TEST_F(ScalarizeConstTest, TheConstantsOfTheFunctionsOwnFileHoldWithOrWithoutADataFile) {
+  SymbolTable* constants = makeSymbolTable();
+  constants->declare("k", doubleType());
+  constants->setValue("k", makeConst(3, doubleType()));
+  const std::pair<const char*, const char*> cases[] = {{"", "Gain = 2:f64; k = 3:f64; y = (k + Gain);"},
+                                                        {"TempDir", "k = 3:f64; y = (k + Gain);"}};
+  for (const auto& [leftOut, expected] : cases) {
+    resetCodeDataGlobals();
+    Function f;
+    f.assign(makeVar("y"), makeAdd(makeVar("k"), makeVar("Gain")));
+    makeScalarizeConst(f.body, f.scope, configuration(leftOut), nullptr, constants)->run();
+    EXPECT_EQ(f.text(), expected) << leftOut;
+  }
 }
 
 TEST_F(ScalarizeConstTest, WithoutAReaderNothingIsRead) {

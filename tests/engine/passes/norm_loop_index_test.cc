@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/ir/block_stack.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/ir_error.h"
@@ -47,11 +48,27 @@ TEST(NormLoopIndex, ACountedLoopBecomesOneStatementOverItsRange) {
   EXPECT_TRUE(tail.driver().getLoops().empty()) << "the second SSA run finds no loop";
   ExpressionImpl* triple = read->getOperand(1);
   ASSERT_EQ(triple->getKind(), Kind::Index);
-  EXPECT_EQ(triple->getType(), builtInTypeFor(BuiltIn::Int32)) << "typed as the induction variable";
+  EXPECT_EQ(triple->getType(), builtInTypeFor(BuiltIn::Int32)) << "typed as an int index";
   EXPECT_EQ(functorfixtures::compositeText(tail.handler(), triple).rfind("NormLoopIndex:", 0), 0u);
   EXPECT_TRUE(hasParent(tail.handler(), triple, indexTag)) << "tagged from the index the subscript held";
   EXPECT_EQ(functorfixtures::compositeText(tail.handler(), read).rfind("NormLoopIndex:", 0), 0u)
       << "the subscript is tagged from its triple";
+}
+
+TEST(NormLoopIndex, TheTripleOfAnyIntegerVariableIsAnIntIndex) {
+  // for (i = 0U; i < 4U; i++) y[i] = u[i]; with i of uint32 and of uint8.
+  for (BuildInKind kind : {BuiltIn::UInt32, BuiltIn::UInt8, BuiltIn::Int16}) {
+    CodeBody code;
+    code.local("i", kind);
+    code.openLoop("i", 0, 4, Kind::Less, 1, kind);
+    ExpressionImpl* read = code.element("u", code.local("i"));
+    code.assign(code.element("y", code.local("i")), read);
+    code.closeLoop();
+    CodeTail tail(code.root());
+    tail.run();
+    ASSERT_EQ(read->getOperand(1)->getKind(), Kind::Index) << kind;
+    EXPECT_EQ(read->getOperand(1)->getType(), builtInTypeFor(BuiltIn::Int32)) << kind;
+  }
 }
 
 struct LoopCase {
@@ -63,9 +80,10 @@ struct LoopCase {
 // for (i = start; i < bound; i++) y[write] = u[read];
 std::function<void(CodeBody&)> copyLoop(double start, double bound, std::function<ExpressionImpl*(CodeBody&)> write,
                                         std::function<ExpressionImpl*(CodeBody&)> read,
-                                        NodeKind relation = Kind::Less, double step = 1) {
+                                        NodeKind relation = Kind::Less, double step = 1,
+                                        BuildInKind boundType = BuiltIn::Int32) {
   return [=](CodeBody& code) {
-    code.openLoop("i", start, bound, relation, step);
+    code.openLoop("i", start, bound, relation, step, boundType);
     code.assign(code.element("y", write(code)), code.element("u", read(code)));
     code.closeLoop();
   };
@@ -122,12 +140,30 @@ TEST(NormLoopIndex, LoopsGoOnlyWhenTheirBodyComputesTheSameOverTheRange) {
        "{y[0:200:1] = u[0:200:1];}"},
       {"condition and step held in compounds", partsInCompounds(copyLoop(0, 4, plainI, iPlus(1))),
        "{y[0:4:1] = u[1:4:1];}"},
+      {"i <= bound", copyLoop(0, 15, plainI, plainI, Kind::LessEqual), "{y[0:16:1] = u[0:16:1];}"},
+      {"i != bound", copyLoop(2, 16, plainI, iMinus(2), Kind::NotEqual), "{y[2:14:1] = u[0:14:1];}"},
+      {"counting down to i >= bound", copyLoop(15, 0, plainI, plainI, Kind::GreaterEqual, -1),
+       "{y[0:16:1] = u[0:16:1];}"},
+      {"counting down by subtracting 1 while bound < i",
+       [](CodeBody& code) {
+         code.openLoop("i", 16, 0, Kind::Less, 1);
+         auto* loop = static_cast<StatForImpl*>(blockStackTop());
+         loop->setCondition(makeLess(number(0), code.local("i")));
+         loop->setStep(makeAssign(code.local("i"), makeSub(code.local("i"), number(1))));
+         code.assign(code.element("y", iMinus(1)(code)), code.element("u", iMinus(1)(code)));
+         code.closeLoop();
+       },
+       "{y[0:16:1] = u[0:16:1];}"},
+      {"an unsigned variable counting up", [](CodeBody& code) {
+         code.local("i", BuiltIn::UInt32);
+         copyLoop(0, 16, plainI, plainI)(code);
+       },
+       "{y[0:16:1] = u[0:16:1];}"},
       // A loop that never runs: an empty compound.
       {"zero trips at the start", copyLoop(3, 3, plainI, plainI), "{}"},
       {"zero trips below the start", copyLoop(5, 2, plainI, plainI), "{}"},
       // Kept as they were, subscripts included.
       {"a step of 2", copyLoop(0, 16, plainI, plainI, Kind::Less, 2), "for (i < 16:i32) {y[i] = u[i];}"},
-      {"i <= bound", copyLoop(0, 15, plainI, plainI, Kind::LessEqual), "for (i <= 15:i32) {y[i] = u[i];}"},
       {"a fractional bound", [](CodeBody& code) { copyLoop(0, 3.5, plainI, plainI)(code); },
        "for (i < 3.5:i32) {y[i] = u[i];}"},
       {"an index that runs backwards",
@@ -141,6 +177,18 @@ TEST(NormLoopIndex, LoopsGoOnlyWhenTheirBodyComputesTheSameOverTheRange) {
          copyLoop(0, 300, plainI, plainI)(code);
        },
        "for (i < 300:i32) {y[i] = u[i];}"},
+      {"i != bound behind the start", copyLoop(5, 2, plainI, plainI, Kind::NotEqual),
+       "for (i != 2:i32) {y[i] = u[i];}"},
+      {"counting up while i >= bound", copyLoop(5, 2, plainI, plainI, Kind::GreaterEqual),
+       "for (i >= 2:i32) {y[i] = u[i];}"},
+      {"an unsigned variable counting down to 0, which it never leaves",
+       [](CodeBody& code) {
+         code.local("i", BuiltIn::UInt32);
+         copyLoop(15, 0, plainI, plainI, Kind::GreaterEqual, -1)(code);
+       },
+       "for (i >= 0:i32) {y[i] = u[i];}"},
+      {"a signed variable tested against an unsigned 0 counting down",
+       copyLoop(15, 0, plainI, plainI, Kind::GreaterEqual, -1, BuiltIn::UInt32), "for (i >= 0:u32) {y[i] = u[i];}"},
       {"an element read from the iteration before",
        [](CodeBody& code) {
          code.openLoop("i", 1, 16);

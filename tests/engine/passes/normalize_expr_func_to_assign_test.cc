@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,40 +105,40 @@ TEST_F(OutputArguments, CallsWithOutputArgumentsBecomeAssignments) {
   const std::vector<OutputCase> cases = {
       {"an address and a pointer inside an assignment",
        [] { return makeAssign(v("y"), f(makeAddressOf(v("x")), v("p"))); },
-       "{{FV(x,1) = f(u, &x, p); x = FV(x,1); FV(*p,2) = f(u, &x, p); *p = FV(*p,2); y = f(u, &x, p);}}"},
+       "{{f(u, &x, p); FV(x,1) = f(u, &x, p); x = FV(x,1); FV(*p,2) = f(u, &x, p); *p = FV(*p,2); y = f(u, &x, p);}}"},
       {"a call statement becomes its writes", [] { return f(makeAddressOf(v("x")), v("p")); },
-       "{{FV(x,1) = f(u, &x, p); x = FV(x,1); FV(*p,2) = f(u, &x, p); *p = FV(*p,2);}}"},
+       "{{f(u, &x, p); FV(x,1) = f(u, &x, p); x = FV(x,1); FV(*p,2) = f(u, &x, p); *p = FV(*p,2);}}"},
       {"a call under operators and casts is found",
        [] {
          return makeAssign(v("y"), makeAdd(makeCast(g(v("arr")), doubleType()), makeConst(1, doubleType())));
        },
-       "{{FV(arr,0) = g(arr); arr = FV(arr,0); y = ((f64)g(arr) + 1:f64);}}"},
-      {"an array passes itself", [] { return g(v("arr")); }, "{{FV(arr,0) = g(arr); arr = FV(arr,0);}}"},
+       "{{g(arr); FV(arr,0) = g(arr); arr = FV(arr,0); y = ((f64)g(arr) + 1:f64);}}"},
+      {"an array passes itself", [] { return g(v("arr")); }, "{{g(arr); FV(arr,0) = g(arr); arr = FV(arr,0);}}"},
       // A legacy function's output declared double y1[1] receives the
       // output pointer itself.
       {"a pointer for an array of one element passes its pointee", [] { return makeFuncCall("m", {v("p"), v("p")}); },
-       "{{FV(*p,0) = m(p, p); *p = FV(*p,0); FV(p,1) = m(p, p); p = FV(p,1);}}"},
+       "{{m(p, p); FV(*p,0) = m(p, p); *p = FV(*p,0); FV(p,1) = m(p, p); p = FV(p,1);}}"},
       {"what is reached through a pointer is written as it is",
        [] { return makeFuncCall("m", {makeDeref(v("p")), v("arr")}); },
-       "{{FV(*p,0) = m(*p, arr); *p = FV(*p,0); FV(arr,1) = m(*p, arr); arr = FV(arr,1);}}"},
+       "{{m(*p, arr); FV(*p,0) = m(*p, arr); *p = FV(*p,0); FV(arr,1) = m(*p, arr); arr = FV(arr,1);}}"},
       {"the address of the first element passes the array",
        [] { return g(makeAddressOf(element("arr", makeConst(0, doubleType())))); },
-       "{{FV(arr,0) = g(&arr[0:1:1]); arr = FV(arr,0);}}"},
+       "{{g(&arr[0:1:1]); FV(arr,0) = g(&arr[0:1:1]); arr = FV(arr,0);}}"},
       {"the address of another element passes that element",
        [] { return g(makeAddressOf(element("arr", makeConst(2, doubleType())))); },
-       "{{FV(arr[2:1:1],0) = g(&arr[2:1:1]); arr[2:1:1] = FV(arr[2:1:1],0);}}"},
+       "{{g(&arr[2:1:1]); FV(arr[2:1:1],0) = g(&arr[2:1:1]); arr[2:1:1] = FV(arr[2:1:1],0);}}"},
       {"an element at a variable index passes that element",
        [] { return g(makeAddressOf(element("arr", v("i")))); },
-       "{{FV(arr[i],0) = g(&arr[i]); arr[i] = FV(arr[i],0);}}"},
+       "{{g(&arr[i]); FV(arr[i],0) = g(&arr[i]); arr[i] = FV(arr[i],0);}}"},
       {"a variable the function does not declare is received by a nop", [] { return g(makeAddressOf(v("zz"))); },
-       "{{FV(_nop_,0) = g(&zz); _nop_ = FV(_nop_,0);}}"},
+       "{{g(&zz); FV(_nop_,0) = g(&zz); _nop_ = FV(_nop_,0);}}"},
       {"an unregistered call statement stays", [] { return makeFuncCall("h", {v("u")}); }, "{h(u);}"},
       {"an unregistered call in an assignment is wrapped alone",
        [] { return makeAssign(v("y"), makeFuncCall("h", {v("u")})); }, "{{y = h(u);}}"},
       {"a call with another argument count stays", [] { return makeFuncCall("f", {v("u")}); }, "{f(u);}"},
       {"a call of inputs only stays", [] { return makeFuncCall("k", {v("u")}); }, "{k(u);}"},
-      {"an assignment of a call of inputs only is wrapped alone",
-       [] { return makeAssign(v("y"), makeFuncCall("k", {v("u")})); }, "{{y = k(u);}}"},
+      {"an assignment of a call of inputs only is wrapped with the call",
+       [] { return makeAssign(v("y"), makeFuncCall("k", {v("u")})); }, "{{k(u); y = k(u);}}"},
       {"a call inside a subscript is not looked for", [] { return makeAssign(v("y"), element("arr", g(v("arr")))); },
        "{y = arr[g(arr)];}"},
   };
@@ -149,7 +150,7 @@ TEST_F(OutputArguments, AnOutputThatCannotBeWrittenIsAssignedAsWrittenWithAWarni
   testing::internal::CaptureStdout();
   const std::string text = normalised(f(v("x"), v("k")));
   const std::string output = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(text, "{{FV(x,1) = f(u, x, k); x = FV(x,1); FV(k,2) = f(u, x, k); k = FV(k,2);}}");
+  EXPECT_EQ(text, "{{f(u, x, k); FV(x,1) = f(u, x, k); x = FV(x,1); FV(k,2) = f(u, x, k); k = FV(k,2);}}");
   EXPECT_EQ(output,
             "warning: non-writable var at pos 1 of f detected\n"
             "warning: non-writable var at pos 2 of f detected\n");
@@ -161,7 +162,7 @@ TEST_F(OutputArguments, TheConditionOfAnIfBecomesTheCompoundOfItsWrites) {
   branch->setThen(makeStatComp());
   root->append(branch);
   makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
-  EXPECT_EQ(Renderer()(branch->getCondition()), "{FV(arr,0) = g(arr); arr = FV(arr,0);}");
+  EXPECT_EQ(Renderer()(branch->getCondition()), "{g(arr); FV(arr,0) = g(arr); arr = FV(arr,0);}");
 }
 
 // The code reader places a call whose value an assignment uses before the
@@ -177,7 +178,7 @@ TEST_F(OutputArguments, ACallPlacedBeforeTheAssignmentThatUsesItsValueIsOneCall)
     root->append(makeStatExpr(placed));
     root->append(makeStatExpr(makeAssign(v("y"), used)));
     makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
-    const std::string writes = "FV(x,1) = f(u, &x, p); x = FV(x,1); FV(*p,2) = f(u, &x, p); *p = FV(*p,2);";
+    const std::string writes = "f(u, &x, p); FV(x,1) = f(u, &x, p); x = FV(x,1); FV(*p,2) = f(u, &x, p); *p = FV(*p,2);";
     EXPECT_EQ(Renderer()(root), copied ? "{{} {" + writes + " y = f(u, &x, p);}}"
                                        : "{{" + writes + "} {" + writes + " y = f(u, &x, p);}}");
   }
@@ -254,15 +255,18 @@ TEST_F(OutputArguments, TheWritesAreTaggedFromTheCall) {
   StatCompImpl* root = makeStatComp();
   root->append(makeStatExpr(call));
   makeNormalizeExprFuncToAssign(root, scope_, &handler)->run();
-  const auto* writes = static_cast<StatCompImpl*>(root->statements().front());
-  ASSERT_EQ(writes->statements().size(), 2u);
+  const auto* expansion = static_cast<StatCompImpl*>(root->statements().front());
+  ASSERT_EQ(expansion->statements().size(), 3u);
+  EXPECT_EQ(static_cast<const StatExprImpl*>(expansion->statements().front())->getExpression(), call)
+      << "the call itself, with its own tags";
+  const std::vector<StatementImpl*> writes(std::next(expansion->statements().begin()), expansion->statements().end());
   const std::int32_t stage = transformStageId("NormalizeExprFuncToAssign");
-  for (const StatementImpl* statement : writes->statements()) {
+  for (const StatementImpl* statement : writes) {
     ExpressionImpl* assignment = static_cast<const StatExprImpl*>(statement)->getExpression();
     ASSERT_NE(handler.getTagFor(assignment), nullptr);
     EXPECT_EQ(handler.getTagFor(assignment)->getStage(), stage);
   }
-  ExpressionImpl* written = static_cast<const StatExprImpl*>(writes->statements().front())->getExpression()->getOperand(0);
+  ExpressionImpl* written = static_cast<const StatExprImpl*>(writes.front())->getExpression()->getOperand(0);
   EXPECT_EQ(handler.getTagFor(written)->getStage(), stage);
 }
 

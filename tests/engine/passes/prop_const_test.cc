@@ -149,6 +149,12 @@ TEST(PropConst, PropagatesAndFoldsAlongStraightLines) {
          p.set(p.var("y"), p.var("x"));
        },
        "x = [ 4 5 ][1:1:1]; y = [ 4 5 ][1:1:1];"},
+      {"an element of an array set to one number as a whole is that number", PropConst::PropagateOnly,
+       [](Program& p) {
+         p.set(p.array("a", 4), p.k(0));
+         p.set(p.var("y"), p.element(p.array("a", 4), 2));
+       },
+       "a = 0:i32; y = 0:i32;"},
       {"an empty body stays empty", PropConst::PropagateAndFold, [](Program&) {}, ""},
   });
 }

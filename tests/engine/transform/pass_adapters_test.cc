@@ -8,6 +8,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/tags/tag_handler.h"
@@ -241,6 +242,43 @@ TEST(GraphIterator, AFunctorOfOneKindIsHandedOnlyThatKind) {
   EXPECT_EQ(rewriter.seen, (std::vector<std::string>{"x", "a", "old"}));
   EXPECT_TRUE(shifts.seen.empty());
   EXPECT_EQ(after.seen, (std::vector<std::string>{"x", "a", "new", "k", "*", "+", "="}));
+}
+
+// Turns the engine's speed shortcuts off while it lives.
+class ShortcutsOff {
+ public:
+  ShortcutsOff() : was_(speedShortcutsOn) { speedShortcutsOn = false; }
+  ~ShortcutsOff() { speedShortcutsOn = was_; }
+  ShortcutsOff(const ShortcutsOff&) = delete;
+  ShortcutsOff& operator=(const ShortcutsOff&) = delete;
+
+ private:
+  bool was_;
+};
+
+// Without the shortcuts every functor is handed every slot once per path,
+// whatever it declares, and no step leaves its list to the next.
+TEST(GraphIterator, WithoutTheShortcutsEverySlotIsHandedOncePerPath) {
+  ShortcutsOff off;
+  TransformDriver driver("plain", codeTagHandler());
+  ExprBinaryImpl* shared = makeAdd(var("a"), var("b"));
+  StatCompImpl* first = block({makeAssign(var("x"), shared)});
+  StatCompImpl* second = block({makeAssign(var("y"), makeMul(shared, var("c")))});
+  driver.getGraph()->addEdge(first, second, DepType::Jump);
+  OnceRecorder once;
+  RevisitRecorder<kOutsideShared> outside;
+  ShiftRecorder shifts;
+  PlainRecorder after;
+  driver.push(makeGraphIterator("Once", driver.getGraph(), &once, nullptr));
+  driver.push(makeGraphIterator("Outside", driver.getGraph(), &outside, nullptr));
+  driver.push(makeGraphIterator("Shifts", driver.getGraph(), &shifts, nullptr));
+  driver.push(makeGraphIterator("After", driver.getGraph(), &after, nullptr));
+  driver.run();
+  const std::vector<std::string> everyPath{"x", "a", "b", "+", "=", "y", "a", "b", "+", "c", "*", "="};
+  for (const Recorder* recorder : {static_cast<Recorder*>(&once), static_cast<Recorder*>(&outside),
+                                   static_cast<Recorder*>(&shifts), static_cast<Recorder*>(&after)}) {
+    EXPECT_EQ(recorder->seen, everyPath);
+  }
 }
 
 TEST(GraphIterator, EmptyGraphVisitsNothing) {

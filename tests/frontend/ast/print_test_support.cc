@@ -48,9 +48,7 @@ Variable* PrintWorld::var(const char* name, Type* type, DeclFlagSet flags) {
 }
 
 TemplateInfo* PrintWorld::templateInfo(Variable* v) {
-  TemplateInfo* ti = new TemplateInfo(LOC_UNKNOWN, v);
-  infos.emplace_back(ti);
-  return ti;
+  return new TemplateInfo(LOC_UNKNOWN, v);
 }
 
 E_variable* PrintWorld::ref(Variable* v) {

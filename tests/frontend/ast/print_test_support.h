@@ -40,7 +40,7 @@ class PrintWorld {
   // Null name: a nameless variable.
   Variable* var(const char* name, Type* type, DeclFlagSet flags = DF_NONE);
   Variable* param(const char* name, Type* type) { return var(name, type, DF_PARAMETER); }
-  // New template information attached to `v`.
+  // New template information attached to (and owned by) `v`.
   TemplateInfo* templateInfo(Variable* v);
 
   // -- Checked nodes, owned by the caller
@@ -57,7 +57,6 @@ class PrintWorld {
   std::vector<std::unique_ptr<BaseType>> types;
   std::vector<std::unique_ptr<AtomicType>> atomics;
   std::vector<std::unique_ptr<Variable>> variables;
-  std::vector<std::unique_ptr<TemplateInfo>> infos;
 
   template <class T>
   T* keepType(T* t) {

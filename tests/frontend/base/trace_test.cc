@@ -29,6 +29,18 @@ TEST(TraceSystems, ListsAddAndRemoveNames) {
   traceRemoveSys("beta");
 }
 
+TEST(TraceSystems, RemovingAllLeavesNothingTraced) {
+  addTraceSystems("one,two,two,three");
+  removeAllTraceSystems();
+  for (const char* name : {"one", "two", "three"}) EXPECT_FALSE(isTracing(name)) << name;
+  EXPECT_EQ(failedCondition([] { traceRemoveSys("two"); }),
+            "traceRemoveSys: tried to remove system that isn't there");
+  addTraceSystem("two");
+  EXPECT_TRUE(isTracing("two"));
+  removeAllTraceSystems();
+  EXPECT_FALSE(isTracing("two"));
+}
+
 TEST(TraceSystems, ChannelsWriteOnlyWhenOpen) {
   testing::internal::CaptureStdout();
   traceStream("env") << "hidden" << std::endl;
@@ -83,8 +95,25 @@ void traceEnvironmentRemovingAnAbsentName() {
   std::exit(0);
 }
 
+// The environment alone, once per load: the argument processing after it
+// reads it no more.
+void traceEnvironmentAlone() {
+  setenv("TRACE", "gamma,delta", 1);
+  addTraceSystemsFromEnvironment();
+  const bool first = isTracing("gamma") && isTracing("delta");
+  traceRemoveSys("gamma");
+  addTraceSystemsFromEnvironment();
+  char prog[] = "prog";
+  char* args[] = {prog, nullptr};
+  int argc = 1;
+  char** argv = args;
+  processTraceOption(argc, argv);
+  std::exit(first && !isTracing("gamma") && isTracing("delta") ? 0 : 1);
+}
+
 TEST(TraceOption, EnvironmentAndArgumentsInAChildProcess) {
   EXPECT_EXIT(traceEnvironmentThenArguments(), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(traceEnvironmentAlone(), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(traceEnvironmentRemovingAnAbsentName(), testing::ExitedWithCode(0),
               "\\[Currently, `foo' is not being traced\\.\n\\]");
 }

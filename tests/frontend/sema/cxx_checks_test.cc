@@ -181,6 +181,47 @@ TEST(CxxChecks, CallsOfObjects) {
   });
 }
 
+// .* and ->* select a member of an object; a method selected so is called
+// with that object as its receiver.
+TEST(CxxChecks, PointerToMemberOperators) {
+  const char* const globals =
+      "struct S { int m; int f(int); int g(int) const; };\n"
+      "struct E : S { }; struct T { int m; };\n"
+      "struct B { int m; }; struct L : B { }; struct R : B { }; struct D : L, R { };\n"
+      "extern S s; extern S *p; extern E e; extern T t; extern D d; extern const S cs;\n"
+      "extern int x; extern int S::*pm; extern int (S::*pf)(int);\n"
+      "extern int (S::*pg)(int) const; extern int B::*bm; S make();\n";
+  const char* const noConversion =
+      "error: cannot convert argument type `struct S const &' to receiver parameter type "
+      "`struct S &'";
+  expectExpressions({
+      {"a member of an lvalue object", globals, "s.*pm", "int &", {}},
+      {"a member through a pointer", globals, "p->*pm", "int &", {}},
+      {"a member of a base class", globals, "e.*pm", "int &", {}},
+      {"a member of an rvalue object", globals, "make().*pm", "int", {}},
+      {"a method through an object", globals, "(s.*pf)(1)", "int", {}},
+      {"a method through a pointer", globals, "(p->*pf)(1)", "int", {}},
+      {"a const method of a const object", globals, "(cs.*pg)(1)", "int", {}},
+      {"a method whose receiver is less qualified", globals, "(cs.*pf)(1)", "int",
+       {noConversion}},
+      {"->* after a non-pointer", globals, "t->*pm", "<error>",
+       {"error: no viable candidate for function call; arguments:",
+        "error: left side of ->* must be a pointer, not `struct T'"}},
+      {".* after a non-class", globals, "x.*pm", "<error>",
+       {"error: left side of .* must be a class or reference to a class"}},
+      {"->* after a pointer to a non-class", globals, "(&x)->*pm", "<error>",
+       {"error: left side of ->* must be a pointer to a class"}},
+      {"a right side that points at no member", globals, "s.*p", "<error>",
+       {"error: right side of .* or ->* must be a pointer-to-member"}},
+      {"an unrelated class", globals, "t.*pm", "<error>",
+       {"error: the left side of .* or ->* has type `T', but this is not equal to or derived "
+        "from `S', the class whose members the right side can point at"}},
+      {"a base reached twice", globals, "d.*bm", "<error>",
+       {"error: the left side of .* or ->* has type `D', but this is derived from `B' "
+        "ambiguously (in more than one way)"}},
+  });
+}
+
 TEST(CxxChecks, MemberInitializers) {
   expectMessages({
       {"a scalar member", "struct S { int a; S() : a(1) {} };\n", {}},
@@ -377,6 +418,32 @@ TEST(CxxChecks, QualifiedAndDestructorMemberNames) {
        {"error: in . or -> expression, when LHS is non-class type, its type must be the same "
         "(modulo cv qualifiers) as the RHS; but the LHS type is `int' and the RHS type is "
         "`long int'"}},
+  });
+
+  // A qualifier with template arguments names the class template applied to
+  // them, whether the template is found in the current scope or by the
+  // class's own name in the object's base.
+  const std::string templates =
+      "template <class T> struct Base { int f(); };\n"
+      "struct N { int f(); }; namespace ns { int f(); }\n"
+      "struct D : Base<int>, N { }; D d; D *pd;\n";
+  const std::string sources[] = {
+      templates + "int a = d.Base<int>::f() + pd->Base<int>::f();\n",
+      templates + "template <class T> int g(T t) { return t.Base<int>::f(); }\nint b = g(d);\n",
+      templates + "int c = d.Base<char>::f();\n",
+      templates + "int e = d.N<int>::f();\n",
+      templates + "int h = d.ns<int>::f();\n",
+  };
+  expectUnits({
+      {"a base that is an instance, through . and ->", sources[0].c_str(), {}},
+      {"a dependent object", sources[1].c_str(), {}},
+      {"an instance that is no base", sources[2].c_str(),
+       {"error: field `f' is a member of struct Base, which is not a base class of struct D"}},
+      {"arguments for a class that is no template", sources[3].c_str(),
+       {"error: class `N' isn't a template"}},
+      {"arguments for a namespace", sources[4].c_str(),
+       {"error: namespace `ns' can't accept template args",
+        "error: field `f' is not a class member"}},
   });
 
   // The destructor of the object's own class is found by its class name.

@@ -68,6 +68,32 @@ TEST(DefinitionChecks, StructureDefinitions) {
   EXPECT_EQ(spec->ctype->syntax, spec);
 }
 
+// A class is incomplete as a base until its definition has been checked:
+// neither it nor a class made while its body is checked derives from it, and
+// no class becomes a base of itself.
+TEST(DefinitionChecks, AClassIsNoBaseOfItself) {
+  const std::string incompleteD = "error: attempt to use as base class incomplete class `D'";
+  expectMessages({{"a structure naming itself as its base", "struct D : D {};\n", {incompleteD}}},
+                 CheckedSource::C);
+  expectUnits({
+      {"a class naming itself as its base", "struct D : D {};\n", {incompleteD}},
+      {"a virtual base", "struct D : virtual D {};\n", {incompleteD}},
+      {"a nested class deriving from its enclosing class", "struct A { struct B : A {}; };\n",
+       {"error: attempt to use as base class incomplete class `A'"}},
+      {"an instance made while the class is defined",
+       "template <class T> struct X : T {};\nstruct D : X<D> {};\n",
+       {incompleteD + " (inst from t.c:2:15)"}},
+      {"an instance deriving from itself", "template <class T> struct D : D<int> {};\nD<int> d;\n",
+       {incompleteD + " (inst from t.c:1:36)"}},
+      {"a class defined again deriving from its derived class",
+       "struct A {};\nstruct B : A {};\nstruct A : B {};\n",
+       {"error: struct A has already been defined",
+        "error: `B' derives from `A', so it cannot be a base class of it"}},
+      {"a base reached twice is no cycle", "struct A {};\nstruct B : A {};\nstruct C : B, A {};\n",
+       {}},
+  });
+}
+
 TEST(DefinitionChecks, FunctionDefinitions) {
   expectMessages(
       {

@@ -186,7 +186,7 @@ TEST_F(ClassTemplateTest, SelfTypeOfThePrimaryNamesItsOwnParameters) {
   Type* self = makeSelfPseudoInstantiation(types, primary, CV_CONST);
   ASSERT_TRUE(self->isPseudoInstantiation());
   EXPECT_EQ(self->getCVFlags(), CV_CONST);
-  std::unique_ptr<PseudoInstantiation> pi(self->asPseudoInstantiationC());
+  PseudoInstantiation* pi = self->asPseudoInstantiationC();
   EXPECT_EQ(pi->primary, primary);
   EXPECT_STREQ(pi->toCString().c_str(), "C<T, N>");
   ASSERT_EQ(pi->args.count(), 2);
@@ -205,8 +205,8 @@ TEST_F(ClassTemplateTest, SelfTypeOfAPartialSpecialisationTakesItsArguments) {
   partialInfo->arguments.append(intArgument(3));
   info->addSpecialization(partial->typedefVar);
 
-  std::unique_ptr<PseudoInstantiation> pi(
-      makeSelfPseudoInstantiation(types, partial, CV_NONE)->asPseudoInstantiationC());
+  PseudoInstantiation* pi =
+      makeSelfPseudoInstantiation(types, partial, CV_NONE)->asPseudoInstantiationC();
   EXPECT_EQ(pi->primary, primary);
   EXPECT_STREQ(pi->toCString().c_str(), "C<T *, /*int*/ 3>");
   EXPECT_NE(pi->args.first(), partialInfo->arguments.first());

@@ -452,5 +452,32 @@ TEST_F(EnvTest, DestructionLeavesClassScopesOnTheStackAlone) {
   EXPECT_TRUE(outlives->addVariable(types.param("p", env.getSimpleType(ST_INT))));
 }
 
+// The variables of a run outlive its environment; so do the global and
+// namespace scopes they point at, which the type factory keeps.
+TEST_F(EnvTest, GlobalAndNamespaceScopesStayWithTheTypeFactory) {
+  Variable* inNamespace = nullptr;
+  Variable* atGlobalScope = nullptr;
+  {
+    LanguageOptions lang;
+    std::unique_ptr<Env> scoped = makeEnv(lang);
+    Type* intType = scoped->getSimpleType(ST_INT);
+    atGlobalScope = scoped->newVariable(LOC_UNKNOWN, intern("g"), intType, DF_NONE);
+    scoped->enterVariable(atGlobalScope);
+    Scope* ns = scoped->makeNamespace(LOC_UNKNOWN, intern("N"));
+    scoped->pushExistingScope(ns);
+    inNamespace = scoped->newVariable(LOC_UNKNOWN, intern("x"), intType, DF_NONE);
+    scoped->enterVariable(inNamespace);
+    scoped->popExistingScope(ns);
+  }
+  ASSERT_NE(inNamespace->scope, nullptr);
+  EXPECT_EQ(inNamespace->scope->lookupLocal(intern("x"), LF_NONE), inNamespace);
+  EXPECT_EQ(inNamespace->scope->namespaceVar->name, intern("N"));
+  ASSERT_NE(atGlobalScope->scope, nullptr);
+  EXPECT_TRUE(atGlobalScope->scope->isGlobalScope());
+  EXPECT_EQ(atGlobalScope->scope->lookupLocal(intern("g"), LF_NONE), atGlobalScope);
+  EXPECT_EQ(atGlobalScope->scope->lookupLocal(intern("N"), LF_NONE),
+            inNamespace->scope->namespaceVar);
+}
+
 }  // namespace
 }  // namespace norba

@@ -46,6 +46,61 @@ TEST(GnuChecks, TypesOfTheGnuForms) {
   }
 }
 
+// With the GNU builtins the floating types that the C library's headers
+// name under _GNU_SOURCE are those of their formats; a header's own typedef
+// of one agrees with it.
+TEST(GnuChecks, FloatingTypesOfTheLibraryHeadersAreBuiltIn) {
+  const struct {
+    const char* source;
+    const char* type;
+    Messages messages;
+  } cases[] = {
+      {"_Float32 v;", "float", {}},
+      {"_Float64 v;", "double", {}},
+      {"_Float32x v;", "double", {}},
+      {"_Float64x v;", "long double", {}},
+      {"_Float128 v;", "long double", {}},
+      {"typedef float _Float32; _Float32 v;", "float", {}},
+      {"extern _Float64 strtof64(const char *, char **); _Float64 v;", "double", {}},
+  };
+  for (const auto& c : cases) {
+    CheckedSource source(c.source);
+    source.lang.predeclareBuiltins = true;
+    source.env.reset(new Env(globalStringTable(), source.lang, source.types, source.unit.get()));
+    EXPECT_EQ(lastDeclaredType(source), c.type) << c.source;
+    EXPECT_EQ(source.messages(), c.messages) << c.source;
+  }
+  // Without the builtins they are unknown names.
+  CheckedSource plain("_Float32 v;");
+  plain.checkAll();
+  EXPECT_EQ(plain.messages(), Messages{"error: there is no type called `_Float32'"});
+}
+
+// Under the GNU C rules the members of a nameless structure inside another
+// belong to the enclosing one; a compound literal's nameless structure or
+// union keeps its own.
+TEST(GnuChecks, CompoundLiteralsOfNamelessClassesKeepTheirMembers) {
+  const struct {
+    const char* source;
+    const char* type;
+    Messages messages;
+  } cases[] = {
+      {"__typeof__((struct { int a; }){1}.a) v;", "int", {}},
+      {"__typeof__((struct { short a; long b; }){1, 2}.b) v;", "long int", {}},
+      {"__typeof__((union { int i; float f; }){1}.f) v;", "float", {}},
+      {"struct O { struct { int a; }; int c; } o; __typeof__(o.a) v;", "int", {}},
+      {"int x = (struct { int a; }){1}.a; __typeof__(a) v;", "<error>",
+       {"error: there is no variable called `a'"}},
+  };
+  for (const auto& c : cases) {
+    CheckedSource source(c.source);
+    source.lang.setGnuKandRC();
+    source.env.reset(new Env(globalStringTable(), source.lang, source.types, source.unit.get()));
+    EXPECT_EQ(lastDeclaredType(source), c.type) << c.source;
+    EXPECT_EQ(source.messages(), c.messages) << c.source;
+  }
+}
+
 TEST(GnuChecks, StatementFormsCheckTheirParts) {
   CheckedSource source(
       "void f(int n) {\n"
@@ -86,6 +141,27 @@ TEST(GnuChecks, ErrorsInsideGnuFormsAreReported) {
     CheckedSource source(c.source);
     source.checkAll();
     EXPECT_EQ(source.messages(), c.messages) << c.source;
+  }
+}
+
+// A statement expression is checked as an instantiation: its diagnostics
+// carry the place of the check and never reject the reading it stands in.
+// "(a)(...)" reads as a cast of a statement expression and as a call with
+// one; the two readings share the statement expression's body, which each
+// checks.
+TEST(GnuChecks, StatementExpressionsDoNotDecideAnAmbiguity) {
+  CheckedSource source(
+      "int a(int);\nint fn(void);\n"
+      "void g(void) { (a)(({ int b = 1; b; })); (a)(({ fn < 1; 1; })); }\n");
+  source.checkAll();
+  EXPECT_EQ(source.messages(),
+            Messages({"error: cannot apply '<' to a function (inst from t.c:3:44)",
+                      "error: cannot apply '<' to a function (inst from t.c:3:47)"}));
+  // Both statements are calls.
+  const Function* g = source.unit->topForms.last()->asTF_funcC()->f;
+  for (OwnerTailListIter<Statement> it(g->body->stmts); !it.isDone(); it.adv()) {
+    ASSERT_TRUE(it.data()->isS_expr());
+    EXPECT_TRUE(it.data()->asS_exprC()->expr->expr->isE_funCall());
   }
 }
 

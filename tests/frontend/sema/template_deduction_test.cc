@@ -68,11 +68,11 @@ class TemplateDeductionTest : public testing::Test {
     return e;
   }
   // A template (function type `type` or a class) with the parameters, in
-  // order; its information belongs to the test.
+  // order; the variable owns its information.
   Variable* templateOf(const char* name, Type* type, std::vector<Variable*> params) {
     Variable* v = variable(name, type, type->isFunctionType() ? DF_NONE : DF_TYPEDEF);
-    infos.emplace_back(new TemplateInfo(LOC_UNKNOWN, v));
-    for (Variable* p : params) infos.back()->params.append(p);
+    auto* info = new TemplateInfo(LOC_UNKNOWN, v);
+    for (Variable* p : params) info->params.append(p);
     return v;
   }
   int messageCount() const { return env.count(); }
@@ -93,7 +93,6 @@ class TemplateDeductionTest : public testing::Test {
   Type* doubleType;
   std::vector<std::unique_ptr<Variable>> variables;
   std::vector<std::unique_ptr<Expression>> expressions;
-  std::vector<std::unique_ptr<TemplateInfo>> infos;
 };
 
 TEST_F(TemplateDeductionTest, ArgumentsFromCheckedExpressions) {

@@ -42,10 +42,9 @@ class TemplateFamily : public testing::Test {
     primaryInfo->params.append(paramT.var);
     primaryInfo->params.append(&paramN);
   }
+  // Each variable takes its own information with it.
   ~TemplateFamily() override {
-    for (Variable* v : made) delete v->ownTemplateInfo();
     for (Variable* v : made) delete v;
-    delete primaryInfo;
   }
 
   // A new family member with its own information holding `args`.

@@ -148,7 +148,7 @@ TEST(TemplateInstantiation, SelfNamingDefaultStopsAtTheDepthLimit) {
   // Make U's default R<T*>: the parser cannot name R inside its own
   // parameter list.
   Variable* t = static_cast<Variable*>(info->params.nth(0));
-  auto* pi = new PseudoInstantiation(r->type->asCompoundTypeC());
+  auto* pi = env.typeFactory.keep(new PseudoInstantiation(r->type->asCompoundTypeC()));
   auto* arg = new STemplateArgument;
   arg->assignType(env.makePointerType(CV_NONE, t->type));
   pi->args.append(arg);
@@ -280,6 +280,43 @@ TEST(TemplateInstantiation, CalledTemplatesDeduceTheirArguments) {
 
 // Overloads mixing templates and plain functions; __testOverload names the
 // line of the chosen declaration.
+// A pointer to a member function of a template parameter: the method's
+// receiver is a T, which the call's arguments deduce.
+TEST(TemplateInstantiation, PointersToMemberFunctionsOfATemplateParameter) {
+  const std::string members =
+      "struct S { int g(int); int h(int) const; int m; };\nstruct U { int g(int); };\n"
+      "S s;\nU u;\n";
+  const std::string call =
+      members + "template <class T> int call(T &t, int (T::*f)(int)) { return (t.*f)(1); }\n";
+  const std::string sources[] = {
+      call + "int a = call(s, &S::g);\n",
+      members + "template <class T> int callc(const T &t, int (T::*f)(int) const) {\n"
+                "  return (t.*f)(2);\n}\nint b = callc(s, &S::h);\n",
+      members + "template <class T> int get(T *p, int T::*pm) { return p->*pm; }\n"
+                "int c = get(&s, &S::m);\n",
+      members + "template <class T> struct Holder {\n  int (T::*method)(int);\n"
+                "  int run(T &t) { return (t.*method)(3); }\n};\nHolder<S> held;\n"
+                "int d = held.run(s);\n",
+      call + "int e = call(s, &S::h);\n",
+      call + "int f = call(u, &S::g);\n",
+  };
+  const Messages noCandidate = {
+      "error: call site name lookup failed to yield any candidates; last candidate was removed "
+      "because: incompatible call site args"};
+  expectUnits({
+      {"a method of the deduced class", sources[0].c_str(), {}},
+      {"a const method", sources[1].c_str(), {}},
+      {"a data member through ->*", sources[2].c_str(), {}},
+      {"a member of a class template's parameter", sources[3].c_str(), {}},
+      {"a const method where a plain one is wanted", sources[4].c_str(), noCandidate},
+      {"a method of another class", sources[5].c_str(), noCandidate},
+      {"a parameter that is no class",
+       "template <class T> struct W { int (T::*pf)(int); };\nW<int> w;\n",
+       {"error: in ptr-to-member, `T' does not refer to a class nor is a type variable "
+        "(inst from t.c:2:8)"}},
+  });
+}
+
 TEST(TemplateInstantiation, OverloadsWithTemplates) {
   CheckedSource source(
       "template <class T> int f(T);\n"
@@ -371,11 +408,11 @@ TEST(TemplateInstantiation, DependentQualifiedTypesOfTheCurrentInstantiation) {
   Variable* t = static_cast<Variable*>(box->templateInfo()->params.nth(0));
 
   auto dependentMember = [&](const char* member, CompoundType* of) {
-    auto* pi = new PseudoInstantiation(of);
+    auto* pi = env.typeFactory.keep(new PseudoInstantiation(of));
     auto* arg = new STemplateArgument;
     arg->assignType(t->type);
     pi->args.append(arg);
-    auto* dqt = new DependentQType(pi);
+    auto* dqt = env.typeFactory.keep(new DependentQType(pi));
     dqt->rest = new PQ_name(env.currentLocation(), intern(member));
     return dqt;
   };

@@ -55,6 +55,28 @@ TEST(TopForms, NamespaceDefinitionsAndAliases) {
   });
 }
 
+// A namespace's variable has no type: a later declaration of its name is
+// another entity.
+TEST(TopForms, DeclarationNamedLikeANamespaceConflicts) {
+  const std::string conflict =
+      "error: prior declaration of `N' at t.c:1:1 refers to a different entity, so it "
+      "conflicts with the one being declared here";
+  expectUnits({
+      {"a variable", "namespace N { int a; }\nint N;\n", {conflict}},
+      {"a function declaration", "namespace N { int a; }\nvoid N();\n", {conflict}},
+      {"a function definition", "namespace N {}\nint N(int x) { return x; }\n", {conflict}},
+      {"an initialised array", "namespace N {}\nint N[2] = {1, 2};\n", {conflict}},
+      {"a function template", "namespace N {}\ntemplate <class T> void N(T);\n", {conflict}},
+      {"a typedef",
+       "namespace N {}\ntypedef int N;\n",
+       {"error: prior declaration of N, at t.c:1:1, was not a type, but this one is a type"}},
+      {"inside another namespace",
+       "namespace A { namespace N {}\nint N; }\n",
+       {"error: prior declaration of `N' at t.c:1:15 refers to a different entity, so it "
+        "conflicts with the one being declared here"}},
+  });
+}
+
 TEST(TopForms, NamespaceNamedLikeAVariableIsCheckedAsUnnamed) {
   CheckedSource source("int N;\nnamespace N { int a; }\nint b = a;\n", CheckedSource::CPLUSPLUS);
   source.checkUnit();

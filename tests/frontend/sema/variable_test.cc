@@ -175,11 +175,12 @@ TEST(Variable, Texts) {
 }
 
 TEST(Variable, OverloadSetsHoldTheNewestFirst) {
+  KeepingTypeFactory keeper;
   Variable first(LOC_UNKNOWN, intern("f"), funcType(), DF_NONE);
   Variable second(LOC_UNKNOWN, intern("f"), funcType(), DF_NONE);
   EXPECT_EQ(first.overloadCount(), 1);
-  OverloadSet* set = first.getOrCreateOverloadSet();
-  EXPECT_EQ(first.getOrCreateOverloadSet(), set);
+  OverloadSet* set = first.getOrCreateOverloadSet(keeper);
+  EXPECT_EQ(first.getOrCreateOverloadSet(keeper), set);
   set->addMember(&second);
   second.overloadSet = set;
   EXPECT_EQ(first.overloadCount(), 2);
@@ -189,13 +190,12 @@ TEST(Variable, OverloadSetsHoldTheNewestFirst) {
   EXPECT_EQ(members.nth(1), &first);
 
   Variable object(LOC_UNKNOWN, intern("x"), intType(), DF_NONE);
-  EXPECT_EQ(failed([] {
+  EXPECT_EQ(failedCondition([&keeper] {
               Variable o(LOC_UNKNOWN, intern("x"), intType(), DF_NONE);
-              o.getOrCreateOverloadSet();
+              o.getOrCreateOverloadSet(keeper);
             }),
             "type->isFunctionType()");
   EXPECT_THROW(set->addMember(&object), x_assert);
-  delete set;
 }
 
 TEST(FoundVariableSet, KeepsOneEntryPerEntityNewestFirstPastItsInlineRoom) {
@@ -253,7 +253,7 @@ TEST(OverloadSet, FindsTheMemberOfAFunctionTypeAndReceiverCv) {
   Variable takesInt(LOC_UNKNOWN, intern("f"), t.function(i, {i}), DF_NONE);
   Variable takesDouble(LOC_UNKNOWN, intern("f"), t.function(i, {d}), DF_NONE);
   Variable constMethod(LOC_UNKNOWN, intern("f"), t.method(c, i, {i}, CV_CONST), DF_NONE);
-  std::unique_ptr<OverloadSet> set(takesInt.getOrCreateOverloadSet());
+  OverloadSet* set = takesInt.getOrCreateOverloadSet(t);
   set->addMember(&takesDouble);
   set->addMember(&constMethod);
 
@@ -285,12 +285,12 @@ TEST(Variable, TypeVariablesOutsideTheTemplateParameters) {
   Variable f(LOC_UNKNOWN, intern("f"), t.function(T.type, {U.type}), DF_NONE);
   EXPECT_FALSE(f.hasTypeVarOutsideTemplateParams());  // no template information
 
-  TemplateInfo info(LOC_UNKNOWN, &f);
-  info.params.append(T.var);
+  auto* info = new TemplateInfo(LOC_UNKNOWN, &f);  // f's own
+  info->params.append(T.var);
   EXPECT_TRUE(f.hasTypeVarOutsideTemplateParams());
   auto* enclosing = new EnclosingParamList(nullptr);
   enclosing->params.append(U.var);
-  info.enclosingParamLists.append(enclosing);
+  info->enclosingParamLists.append(enclosing);
   EXPECT_FALSE(f.hasTypeVarOutsideTemplateParams());
 
   // A class instance is searched through its type arguments: Box<V>, Box<T>.
@@ -302,8 +302,7 @@ TEST(Variable, TypeVariablesOutsideTheTemplateParameters) {
     return t.typeOf(box);
   };
   Variable g(LOC_UNKNOWN, intern("g"), t.function(boxOf(V.type), {T.type}), DF_NONE);
-  TemplateInfo gInfo(LOC_UNKNOWN, &g);
-  gInfo.params.append(T.var);
+  (new TemplateInfo(LOC_UNKNOWN, &g))->params.append(T.var);
   EXPECT_TRUE(g.hasTypeVarOutsideTemplateParams());
   g.type = t.makePointerType(CV_NONE, boxOf(T.type));
   EXPECT_FALSE(g.hasTypeVarOutsideTemplateParams());

@@ -67,6 +67,33 @@ TEST(NorbaParseTcheck, ExitStatusFollowsEveryStage) {
             "t.c:1:1: warning: obsolete use of implicit int in declaration of main()\n");
 }
 
+// Short invalid programs that once ended the check by a signal: each is
+// reported and ends with status 1.
+TEST(NorbaParseTcheck, InvalidProgramsAreReportedNotFatal) {
+  const std::string namespaceClash =
+      "t.c:1:28: error: prior declaration of `N' at t.c:1:1 refers to a different entity, so it "
+      "conflicts with the one being declared here\n";
+  const std::string ownBase = "t.c:1:1: error: attempt to use as base class incomplete class `D'\n";
+  struct Case {
+    const char* flags;
+    const char* source;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"tcheck", "namespace N { int a; } int N;\n", namespaceClash},
+      {"tcheck", "namespace N { int a; } void N();\n",
+       "t.c:1:29: error: prior declaration of `N' at t.c:1:1 refers to a different entity, so "
+       "it conflicts with the one being declared here\n"},
+      {"tcheck", "struct D : D {};\n", ownBase},
+      {"c_lang,tcheck", "struct D : D {};\n", ownBase},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = runParse(c.flags, c.source);
+    EXPECT_EQ(run.status, 1) << c.flags << ": " << c.source;
+    EXPECT_EQ(run.output, c.output) << c.flags << ": " << c.source;
+  }
+}
+
 // Classes, overloads, operators and namespaces of C++03 together.
 const char* const kCplusplusProgram =
     "namespace geo {\n"

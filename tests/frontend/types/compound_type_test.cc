@@ -232,7 +232,7 @@ TEST(ConversionOperators, OwnOperatorHidesInheritedOneOfTheSameTarget) {
                                        DF_MEMBER, nullptr);
   Variable* ownToChar = tf.makeVariable(LOC_UNKNOWN, conv,
                                         tf.method(derived, tf.simple(ST_CHAR)), DF_MEMBER, nullptr);
-  std::unique_ptr<OverloadSet> overloads(ownToInt->getOrCreateOverloadSet());
+  OverloadSet* overloads = ownToInt->getOrCreateOverloadSet(tf);
   overloads->addMember(ownToChar);
   derived->addVariable(ownToInt);
   derived->collectConversionOperators(conv);

@@ -162,5 +162,41 @@ TEST(ArenaTypeFactory, DestroysEverythingItMadeWhenItDies) {
   EXPECT_EQ(BaseType::nodeCounts.live, liveBefore);
 }
 
+// What the type checker makes beside the factory: the basic factory leaves it
+// to the caller, the arena deletes it with its classes (whose typedef
+// variables are its own).
+TEST(ArenaTypeFactory, DeletesItsClassesAndWhatItKeeps) {
+  struct Counted {
+    explicit Counted(int& deleted) : deleted(deleted) {}
+    ~Counted() { deleted++; }
+    int& deleted;
+  };
+  int deleted = 0;
+  const int atomicsBefore = AtomicType::nodeCounts.live;
+  Counted* leftToCaller = nullptr;
+  {
+    BasicTypeFactory basic;
+    leftToCaller = basic.keep(new Counted(deleted));
+  }
+  EXPECT_EQ(deleted, 0);
+  delete leftToCaller;
+  deleted = 0;
+  {
+    ArenaTypeFactory tf;
+    CompoundType* ct = tf.makeCompoundType(CompoundType::K_STRUCT, intern("S"));
+    ct->typedefVar = tf.makeVariable(LOC_UNKNOWN, ct->name, tf.makeCVAtomicType(ct, CV_NONE),
+                                     DF_TYPEDEF, nullptr);
+    auto* et = tf.keep(new EnumType(intern("E")));
+    et->typedefVar = tf.makeVariable(LOC_UNKNOWN, et->name, tf.makeCVAtomicType(et, CV_NONE),
+                                     DF_TYPEDEF, nullptr);
+    et->addValue(intern("A"), 0, nullptr);
+    tf.keep(new Counted(deleted));
+    tf.keep(new Counted(deleted));
+    EXPECT_EQ(AtomicType::nodeCounts.live, atomicsBefore + 2);
+  }
+  EXPECT_EQ(deleted, 2);
+  EXPECT_EQ(AtomicType::nodeCounts.live, atomicsBefore);
+}
+
 }  // namespace
 }  // namespace norba

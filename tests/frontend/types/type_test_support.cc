@@ -21,13 +21,20 @@ KeepingTypeFactory::~KeepingTypeFactory() {
   for (auto& v : variables) {
     if (ownedByTypes.count(v.get())) static_cast<void>(v.release());
   }
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) it->second(it->first);
   variables.clear();
   types.clear();
   atomics.clear();
 }
 
+void KeepingTypeFactory::keepAtomicType(AtomicType* atomic) { hold(atomic); }
+
+void KeepingTypeFactory::keepObject(void* object, void (*destroy)(void*)) {
+  objects.emplace_back(object, destroy);
+}
+
 template <class T>
-T* KeepingTypeFactory::keep(T* made) {
+T* KeepingTypeFactory::hold(T* made) {
   if constexpr (std::is_base_of<BaseType, T>::value) {
     types.emplace_back(made);
   } else if constexpr (std::is_base_of<AtomicType, T>::value) {
@@ -39,38 +46,31 @@ T* KeepingTypeFactory::keep(T* made) {
 }
 
 CVAtomicType* KeepingTypeFactory::makeCVAtomicType(AtomicType* atomic, CvQualifiers cv) {
-  // The type checker makes enums itself and wraps each at once; those are
-  // kept from here on.
-  if (atomic->isEnumType()) {
-    bool kept = false;
-    for (const auto& a : atomics) kept = kept || a.get() == atomic;
-    if (!kept) keep(atomic->asEnumType());
-  }
-  return keep(BasicTypeFactory::makeCVAtomicType(atomic, cv));
+  return hold(BasicTypeFactory::makeCVAtomicType(atomic, cv));
 }
 PointerType* KeepingTypeFactory::makePointerType(CvQualifiers cv, Type* atType) {
-  return keep(BasicTypeFactory::makePointerType(cv, atType));
+  return hold(BasicTypeFactory::makePointerType(cv, atType));
 }
 ReferenceType* KeepingTypeFactory::makeReferenceType(Type* atType) {
-  return keep(BasicTypeFactory::makeReferenceType(atType));
+  return hold(BasicTypeFactory::makeReferenceType(atType));
 }
 FunctionType* KeepingTypeFactory::makeFunctionType(Type* retType) {
-  return keep(BasicTypeFactory::makeFunctionType(retType));
+  return hold(BasicTypeFactory::makeFunctionType(retType));
 }
 ArrayType* KeepingTypeFactory::makeArrayType(Type* eltType, int size) {
-  return keep(BasicTypeFactory::makeArrayType(eltType, size));
+  return hold(BasicTypeFactory::makeArrayType(eltType, size));
 }
 PointerToMemberType* KeepingTypeFactory::makePointerToMemberType(NamedAtomicType* inClassNAT,
                                                                  CvQualifiers cv, Type* atType) {
-  return keep(BasicTypeFactory::makePointerToMemberType(inClassNAT, cv, atType));
+  return hold(BasicTypeFactory::makePointerToMemberType(inClassNAT, cv, atType));
 }
 CompoundType* KeepingTypeFactory::makeCompoundType(CompoundType::Keyword keyword,
                                                    StringRef name) {
-  return keep(BasicTypeFactory::makeCompoundType(keyword, name));
+  return hold(BasicTypeFactory::makeCompoundType(keyword, name));
 }
 Variable* KeepingTypeFactory::makeVariable(SourceLocation loc, StringRef name, Type* type,
                                            DeclFlagSet flags, Env* env) {
-  return keep(BasicTypeFactory::makeVariable(loc, name, type, flags, env));
+  return hold(BasicTypeFactory::makeVariable(loc, name, type, flags, env));
 }
 
 CompoundType* KeepingTypeFactory::makeClass(const char* name, CompoundType::Keyword keyword) {
@@ -80,7 +80,7 @@ CompoundType* KeepingTypeFactory::makeClass(const char* name, CompoundType::Keyw
 }
 
 EnumType* KeepingTypeFactory::makeEnum(const char* name) {
-  return keep(new EnumType(name ? intern(name) : nullptr));
+  return hold(new EnumType(name ? intern(name) : nullptr));
 }
 
 Variable* KeepingTypeFactory::addMember(CompoundType* ct, const char* name, Type* type,

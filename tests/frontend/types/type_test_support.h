@@ -57,13 +57,19 @@ class KeepingTypeFactory : public BasicTypeFactory {
   void derive(CompoundType* derived, CompoundType* base, bool isVirtual = false,
               AccessKeyword access = AK_PUBLIC);
 
+ protected:
+  void keepAtomicType(AtomicType* atomic) override;
+  void keepObject(void* object, void (*destroy)(void*)) override;
+
  private:
   template <class T>
-  T* keep(T* made);
+  T* hold(T* made);
 
   std::vector<std::unique_ptr<BaseType>> types;
   std::vector<std::unique_ptr<AtomicType>> atomics;
   std::vector<std::unique_ptr<Variable>> variables;
+  // Kept by the type checker (TypeFactory::keep), with their deleters.
+  std::vector<std::pair<void*, void (*)(void*)>> objects;
 };
 
 }  // namespace norba

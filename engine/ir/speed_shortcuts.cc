@@ -1,0 +1,18 @@
+#include "engine/ir/speed_shortcuts.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace DVIR {
+namespace {
+
+bool shortcutsAllowed() {
+  const char* off = std::getenv("DORVA_NO_SHORTCUTS");
+  return off == nullptr || *off == '\0' || std::strcmp(off, "0") == 0;
+}
+
+}  // namespace
+
+bool speedShortcutsOn = shortcutsAllowed();
+
+}  // namespace DVIR

@@ -1,0 +1,18 @@
+#include "frontend/base/speed_shortcuts.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace norba {
+namespace {
+
+bool shortcutsAllowed() {
+  const char* off = std::getenv("DORVA_NO_SHORTCUTS");
+  return off == nullptr || *off == '\0' || std::strcmp(off, "0") == 0;
+}
+
+}  // namespace
+
+bool speedShortcutsOn = shortcutsAllowed();
+
+}  // namespace norba
