@@ -1,16 +1,26 @@
 #!/usr/bin/env python3
 """Times the whole inspection of a chain of N Gain blocks (bench/gain_chain.py)
-against compiling the same generated code with `gcc -O2 -c`, side by side, for
-each N given (default 1000 and 4000), and reports whether the inspection stays
-within the compile time and grows linearly with N.
+and takes its peak memory, side by side with compiling the same generated code
+with `gcc -O2 -c`, for each N given (default 1000, 4000, 16000 and 64000).
 
-  bench/time_gain_chain.py [--runner build/host/runner/dorva] [--repeat 3] [N ...]
+  bench/time_gain_chain.py [--runner build/host/runner/dorva] [--repeat 3]
+                           [--gcc-seconds 600] [N ...]
 
-Each time is the best of --repeat runs, in wall-clock seconds. Exit status 0
-when the inspection of every N succeeds and meets both bounds, 1 otherwise.
+Each time is the best of --repeat runs, in wall-clock seconds; the peak memory
+is the largest resident set of the command's processes (the inspection's
+process holds the stand-in host's model besides the inspection's own data;
+gcc's largest is its compiler proper), the least of the runs, in MB. gcc is
+left out for an N whose first compilation takes longer than --gcc-seconds.
+
+The bounds: from one N to the next four times as large, time and memory grow
+at most 4.2 times (and in proportion for other steps); at 4000 blocks the
+inspection takes at most 0.8 times gcc's time, and at 16000 blocks it needs no
+more memory than gcc. Exit status 0 when every inspection succeeds and every
+bound that the measured N allow holds, 1 otherwise.
 """
 
 import argparse
+import math
 import os
 import shutil
 import subprocess
@@ -23,68 +33,124 @@ sys.path.insert(0, HERE)
 
 from gain_chain import NAME, write_chain  # noqa: E402
 
-# A time that grows by more than this factor over the growth of N is not linear.
-LINEAR_SLACK = 1.5
+GROWTH_PER_FOUR_TIMES = 4.2
+TIME_RATIO_AT = (4000, 0.8)
+MEMORY_RATIO_AT = (16000, 1.0)
 
 
-def best_time(command, cwd, repeat):
-    """Best wall-clock time of `repeat` runs; answers (seconds, exit status, output of the last run)."""
-    best = None
-    for _ in range(repeat):
+class TooSlow(Exception):
+    pass
+
+
+def run_once(command, cwd, limit):
+    """Answers (wall-clock seconds, peak resident MB, exit status, output)."""
+    with tempfile.TemporaryFile() as output:
         start = time.perf_counter()
-        result = subprocess.run(command, cwd=cwd, capture_output=True, text=True)
+        process = subprocess.Popen(command, cwd=cwd, stdout=output, stderr=subprocess.STDOUT)
+        deadline = None if limit is None else start + limit
+        while True:
+            pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+            if pid != 0:
+                break
+            if deadline is not None and time.perf_counter() > deadline:
+                process.kill()
+                os.wait4(process.pid, 0)
+                raise TooSlow()
+            time.sleep(0.002)
         elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
-    return best, result.returncode, result.stdout + result.stderr
+        process.returncode = os.waitstatus_to_exitcode(status)
+        output.seek(0)
+        text = output.read().decode(errors="replace")
+    # ru_maxrss is in KB: the largest of the process and the children it waited for.
+    return elapsed, usage.ru_maxrss / 1024.0, process.returncode, text
 
 
-def measure(count, runner, compiler, repeat, scratch):
+def best_of(command, cwd, repeat, limit=None):
+    """Best time and least peak memory of `repeat` runs; the last run's status and output."""
+    times, peaks = [], []
+    for _ in range(repeat):
+        elapsed, peak, status, output = run_once(command, cwd, limit)
+        times.append(elapsed)
+        peaks.append(peak)
+        if status != 0:
+            break
+    return min(times), min(peaks), status, output
+
+
+def measure(count, arguments, scratch):
     folder = os.path.join(scratch, "n%d" % count)
     model_file = write_chain(count, folder)
     code = os.path.join(folder, NAME, NAME + "_code")
     run = os.path.join(folder, "run")
     os.makedirs(os.path.join(run, "tmp"))
-    inspect = [runner, model_file, "--result", os.path.join(run, "result.tvf"), "--temp-dir",
-               os.path.join(run, "tmp")]
-    inspection, status, output = best_time(inspect, run, repeat)
-    if status != 0:
-        raise SystemExit("the inspection of %d gains exits %d:\n%s" % (count, status, output))
-    compile_command = [compiler, "-O2", "-c", "-I", code, os.path.join(code, NAME + ".c"),
+    inspect = [os.path.abspath(arguments.runner), model_file, "--result", os.path.join(run, "result.tvf"),
+               "--temp-dir", os.path.join(run, "tmp")]
+    compile_command = [arguments.gcc, "-O2", "-c", "-I", code, os.path.join(code, NAME + ".c"),
                        os.path.join(code, NAME + "_data.c")]
-    compiling, status, output = best_time(compile_command, run, repeat)
+    inspection, memory, status, output = best_of(inspect, run, arguments.repeat)
     if status != 0:
-        raise SystemExit("gcc -O2 -c of %d gains fails:\n%s" % (count, output))
-    return inspection, compiling
+        raise SystemExit("the inspection of %d gains exits %d:\n%s" % (count, status, output[-4000:]))
+    try:
+        compiling, compiler_memory, status, output = best_of(compile_command, run, arguments.repeat,
+                                                             arguments.gcc_seconds)
+    except TooSlow:
+        return inspection, memory, None, None
+    if status != 0:
+        raise SystemExit("gcc -O2 -c of %d gains fails:\n%s" % (count, output[-4000:]))
+    return inspection, memory, compiling, compiler_memory
+
+
+def ratio(value, other):
+    return "%8.2f" % (value / other) if other else "%8s" % "-"
+
+
+def allowed_growth(n1, n2):
+    """The growth that 4.2 per four times the blocks allows from n1 to n2 blocks."""
+    return (n2 / n1) ** (math.log(GROWTH_PER_FOUR_TIMES) / math.log(4))
+
+
+def check_bounds(results):
+    good = True
+    for (n1, t1, m1, _, _), (n2, t2, m2, _, _) in zip(results, results[1:]):
+        limit = allowed_growth(n1, n2)
+        for what, growth in (("time", t2 / t1), ("memory", m2 / m1)):
+            verdict = "linear" if growth <= limit else "NOT linear"
+            print("N %d -> %d: %s x%.2f (at most x%.2f), %s" % (n1, n2, what, growth, limit, verdict))
+            good = good and growth <= limit
+    for (at, bound), what, index in ((TIME_RATIO_AT, "time", 1), (MEMORY_RATIO_AT, "memory", 2)):
+        row = next((r for r in results if r[0] == at and r[index + 2] is not None), None)
+        if row is None:
+            continue
+        value = row[index] / row[index + 2]
+        verdict = "met" if value <= bound else "NOT met"
+        print("N %d: %s %.2f times gcc's (at most %.2f), %s" % (at, what, value, bound, verdict))
+        good = good and value <= bound
+    return good
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("counts", nargs="*", type=int, default=[1000, 4000], help="chain lengths")
+    parser.add_argument("counts", nargs="*", type=int, default=[1000, 4000, 16000, 64000], help="chain lengths")
     parser.add_argument("--runner", default=os.path.join(HERE, "..", "build", "host", "runner", "dorva"))
     parser.add_argument("--gcc", default="gcc")
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--gcc-seconds", type=float, default=600.0,
+                        help="leave gcc out where one compilation takes longer")
     arguments = parser.parse_args()
     counts = sorted(set(arguments.counts))
     scratch = tempfile.mkdtemp(prefix="gain_chain_")
     try:
-        results = [(n,) + measure(n, os.path.abspath(arguments.runner), arguments.gcc, arguments.repeat, scratch)
-                   for n in counts]
+        results = [(n,) + measure(n, arguments, scratch) for n in counts]
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
-    print("%8s %14s %14s %8s" % ("gains", "inspection s", "gcc -O2 -c s", "ratio"))
-    for n, inspection, compiling in results:
-        print("%8d %14.3f %14.3f %8.2f" % (n, inspection, compiling, inspection / compiling))
-    good = True
-    for n, inspection, compiling in results:
-        if inspection > compiling:
-            print("N = %d: the inspection takes %.2f times as long as gcc -O2 -c" % (n, inspection / compiling))
-            good = False
-    for (n1, t1, _), (n2, t2, _) in zip(results, results[1:]):
-        growth, expected = t2 / t1, n2 / n1
-        verdict = "linear" if growth <= expected * LINEAR_SLACK else "NOT linear"
-        print("N %d -> %d (x%.1f): inspection time x%.2f, %s" % (n1, n2, expected, growth, verdict))
-        good = good and verdict == "linear"
+    print("%8s %14s %14s %8s %14s %14s %8s" % ("gains", "inspection s", "gcc -O2 -c s", "ratio", "inspection MB",
+                                               "gcc MB", "ratio"))
+    for n, inspection, memory, compiling, compiler_memory in results:
+        print("%8d %14.3f %14s %s %14.1f %14s %s" % (
+            n, inspection, "-" if compiling is None else "%.3f" % compiling, ratio(inspection, compiling), memory,
+            "-" if compiler_memory is None else "%.1f" % compiler_memory, ratio(memory, compiler_memory)))
+    good = check_bounds(results)
     print("bounds met" if good else "bounds NOT met")
     return 0 if good else 1
 

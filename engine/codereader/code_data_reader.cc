@@ -59,9 +59,12 @@ SymbolTable* readCodeDataFile(const CodeDataFile& file) {
     return nullptr;
   }
   TranslationUnit* unit = translateTranslationUnit(syntaxTreeRoot());
+  const std::set<std::string> internal = internalNames(syntaxTreeRoot());
+  // The code IR holds all it needs of the tree, which takes more memory.
+  releaseSyntaxTrees();
   if (unit == nullptr) return nullptr;
   lastDataUnit() = unit;
-  return externalScope(*unit, internalNames(syntaxTreeRoot()));
+  return externalScope(*unit, internal);
 }
 
 const TranslationUnit* codeDataUnit() { return lastDataUnit(); }

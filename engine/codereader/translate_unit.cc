@@ -5,6 +5,7 @@
 #include "engine/codereader/access_types.h"
 #include "engine/codereader/block_scopes.h"
 #include "engine/codereader/checked_readings.h"
+#include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/member_accesses.h"
 #include "engine/codereader/memory_calls.h"
 #include "engine/codereader/pointer_targets.h"
@@ -150,6 +151,12 @@ TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
       translateFunction(*form->asTF_func()->f, *unit);
     }
   }
+  return unit;
+}
+
+TranslationUnit* translateParsedTree() {
+  TranslationUnit* unit = translateTranslationUnit(syntaxTreeRoot());
+  releaseSyntaxTrees();
   return unit;
 }
 

@@ -36,6 +36,11 @@ void setCurrentDeclarationScope(SymbolTable* scope);
 // (engine/ir/untranslated_construct.h).
 TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root);
 
+// Translates the kept syntax tree (syntaxTreeRoot, front_end_parse.h), then
+// releases every syntax tree: the code IR holds all it needs of them, and a
+// tree of a large file takes more memory than its IR.
+TranslationUnit* translateParsedTree();
+
 // The identifier of a plain name; the empty text for null and for every
 // qualified, operator or template name.
 std::string nameText(const norba::PQName* name);

@@ -113,7 +113,7 @@ std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
                        withSeparator(options.tempFolder))) {
     throwMessage(Dorva::dorva::ERROR_NORBA(modelSourcePath(options.codeFolder, options.modelName)));
   }
-  TranslationUnit* code = translateTranslationUnit(syntaxTreeRoot());
+  TranslationUnit* code = translateParsedTree();
   if (code == nullptr) throwMessage(Dorva::dorva::ERROR_INTERNAL("no code root for " + options.modelName));
   Profiler parsingCode("PARSING_CODE");
 

@@ -1,5 +1,7 @@
 #include "engine/inspect/result_tables.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/inspect/errors.h"
@@ -13,8 +15,71 @@ BZRecordDesc* Factory::createBZRecordDesc(std::vector<std::string> columns) {
   return create<BZRecordDesc>(std::move(columns));
 }
 
-BZRecord* Factory::createBZRecord(std::vector<std::string> values, BZRecordDesc* descriptor) {
-  return create<BZRecord>(std::move(values), descriptor);
+void PackedRows::putBytes(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    if (lastUsed_ == kBlockBytes) {
+      blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
+      lastUsed_ = 0;
+    }
+    const std::size_t part = std::min(length, kBlockBytes - lastUsed_);
+    std::memcpy(blocks_.back().get() + lastUsed_, bytes, part);
+    lastUsed_ += part;
+    bytes += part;
+    length -= part;
+  }
+}
+
+// Seven bits a byte, the last byte below 128.
+void PackedRows::putNumber(std::size_t number) {
+  char bytes[10];
+  std::size_t length = 0;
+  for (; number >= 0x80; number >>= 7) bytes[length++] = static_cast<char>((number & 0x7F) | 0x80);
+  bytes[length++] = static_cast<char>(number);
+  putBytes(bytes, length);
+}
+
+void PackedRows::append(const std::vector<std::string>& values) {
+  putNumber(values.size());
+  for (const std::string& value : values) {
+    putNumber(value.size());
+    putBytes(value.data(), value.size());
+  }
+  ++count_;
+}
+
+void PackedRows::Reader::bytes(std::string& text, std::size_t length) {
+  text.clear();
+  while (length > 0) {
+    if (offset_ == kBlockBytes) {
+      ++block_;
+      offset_ = 0;
+    }
+    const std::size_t part = std::min(length, kBlockBytes - offset_);
+    text.append(rows_.blocks_[block_].get() + offset_, part);
+    offset_ += part;
+    length -= part;
+  }
+}
+
+std::size_t PackedRows::Reader::number() {
+  std::size_t number = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    if (offset_ == kBlockBytes) {
+      ++block_;
+      offset_ = 0;
+    }
+    const auto byte = static_cast<unsigned char>(rows_.blocks_[block_][offset_++]);
+    number |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) return number;
+  }
+}
+
+bool PackedRows::Reader::next(std::vector<std::string>& values) {
+  if (row_ == rows_.count_) return false;
+  ++row_;
+  values.resize(number());
+  for (std::string& value : values) bytes(value, number());
+  return true;
 }
 
 ResultTableStore& ResultTableStore::instance() {
@@ -27,7 +92,7 @@ void ResultTableStore::declare(const std::string& name, std::vector<std::string>
   if (descriptor != nullptr) declared_[name] = descriptor;
 }
 
-void ResultTableStore::append(const std::string& name, std::vector<std::string> values) {
+void ResultTableStore::append(const std::string& name, const std::vector<std::string>& values) {
   if (lastName_ == nullptr || *lastName_ != name) {
     const auto found = declared_.find(name);
     if (found == declared_.end()) throw std::invalid_argument("a row for the undeclared result table " + name);
@@ -42,10 +107,17 @@ void ResultTableStore::append(const std::string& name, std::vector<std::string> 
     throw std::invalid_argument("a row of " + std::to_string(values.size()) + " values for the result table " + name +
                                 " of " + std::to_string(descriptor->columns().size()) + " columns");
   }
-  BZRecord* row = Factory::instance()->createBZRecord(std::move(values), descriptor);
-  if (row == nullptr) return;
   if (lastRows_ == nullptr) lastRows_ = &rows_[name];
-  lastRows_->push_back(row);
+  lastRows_->append(values);
+}
+
+std::vector<std::vector<std::string>> ResultTableStore::rows(const std::string& name) const {
+  std::vector<std::vector<std::string>> all;
+  const auto table = rows_.find(name);
+  if (table == rows_.end()) return all;
+  PackedRows::Reader reader(table->second);
+  for (std::vector<std::string> values; reader.next(values);) all.push_back(values);
+  return all;
 }
 
 void ResultTableStore::clear() {
@@ -87,20 +159,21 @@ void declareStandardResultTables() {
 }
 
 void appendResultRow(const std::string& name, std::vector<std::string> values) {
-  ResultTableStore::instance().append(name, std::move(values));
+  ResultTableStore::instance().append(name, values);
 }
 
 namespace {
 
 // The rows of one table as a 1 x R structure array whose fields are the
 // columns of the table's current descriptor.
-qzArray* tableData(const BZRecordDesc& descriptor, const std::vector<BZRecord*>& rows) {
+qzArray* tableData(const BZRecordDesc& descriptor, const PackedRows& rows) {
   std::vector<const char*> fields;
   for (const std::string& column : descriptor.columns()) fields.push_back(column.c_str());
   const std::size_t dims[] = {1, rows.size()};
   qzArray* data = qzCreateStructArray_730(2, dims, static_cast<int>(fields.size()), fields.data());
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const auto& values = rows[r]->values();
+  PackedRows::Reader reader(rows);
+  std::vector<std::string> values;
+  for (std::size_t r = 0; reader.next(values); ++r) {
     for (std::size_t c = 0; c < fields.size() && c < values.size(); ++c) {
       qzSetField_730(data, r, fields[c], qzCreateString(values[c].c_str()));
     }
@@ -108,19 +181,22 @@ qzArray* tableData(const BZRecordDesc& descriptor, const std::vector<BZRecord*>&
   return data;
 }
 
-qzArray* tablesCell(const ResultTableStore& store) {
-  const std::size_t dims[] = {1, store.rows().size()};
-  qzArray* cell = qzCreateCellArray_730(2, dims);
-  std::size_t index = 0;
-  for (const auto& table : store.rows()) {
-    const char* fields[] = {"name", "data"};
-    const std::size_t one[] = {1, 1};
-    qzArray* entry = qzCreateStructArray_730(2, one, 2, fields);
-    qzSetField_730(entry, 0, "name", qzCreateString(table.first.c_str()));
-    qzSetField_730(entry, 0, "data", tableData(*store.declared().at(table.first), table.second));
-    qzSetCell_730(cell, index++, entry);
-  }
-  return cell;
+// The tables that have rows, in ascending order of their names, each made
+// when the writer asks for it.
+struct TableCells {
+  const ResultTableStore& store;
+  std::map<std::string, PackedRows>::const_iterator next;
+};
+
+qzArray* tableCell(std::size_t, void* context) {
+  auto& cells = *static_cast<TableCells*>(context);
+  const auto& table = *cells.next++;
+  const char* fields[] = {"name", "data"};
+  const std::size_t one[] = {1, 1};
+  qzArray* entry = qzCreateStructArray_730(2, one, 2, fields);
+  qzSetField_730(entry, 0, "name", qzCreateString(table.first.c_str()));
+  qzSetField_730(entry, 0, "data", tableData(*cells.store.declared().at(table.first), table.second));
+  return entry;
 }
 
 }  // namespace
@@ -132,14 +208,13 @@ int writeResultTables(std::string path, std::string variable) {
     kytPrintf("(Do you have write permission in this directory?)\n");
     return 1;
   }
-  qzArray* cell = tablesCell(ResultTableStore::instance());
-  if (tvfPutVariable(file, variable.c_str(), cell) != 0) {
+  const ResultTableStore& store = ResultTableStore::instance();
+  TableCells cells{store, store.tables().begin()};
+  if (tvfPutCellVariable(file, variable.c_str(), store.tables().size(), tableCell, &cells) != 0) {
     kytPrintf("%s :  Error using tvfPutVariable on line %d\n", "src2/bzrawdata", 223);
-    qzDestroyArray(cell);
     tvfClose(file);
     return 1;
   }
-  qzDestroyArray(cell);
   if (tvfClose(file) != 0) {
     kytPrintf("Error closing file %s\n", path.c_str());
     return 1;

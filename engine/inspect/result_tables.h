@@ -2,11 +2,13 @@
 // rows of text columns in a table declared by name. The store keeps the
 // declarations and rows of the inspection; writeResultTables exports the
 // tables that have rows into the host data file as one variable (the layout is
-// in docs/result-file.md). Descriptors and rows are factory-owned IR objects.
+// in docs/result-file.md). Descriptors are factory-owned IR objects; the
+// store keeps the rows.
 #ifndef DORVA_ENGINE_INSPECT_RESULT_TABLES_H
 #define DORVA_ENGINE_INSPECT_RESULT_TABLES_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,50 +29,82 @@ class BZRecordDesc : public Object {
   std::vector<std::string> columns_;
 };
 
-// One row: a text per column of the descriptor that was current when it was
-// made. The descriptor is factory-owned and outlives the row.
-class BZRecord : public Object {
+// The rows of one table, packed: per row its value count, then each value
+// as its length and its bytes, in blocks that never move. A table of many
+// short texts costs little more than the texts themselves.
+class PackedRows {
  public:
-  BZRecord(std::vector<std::string> values, BZRecordDesc* descriptor)
-      : values_(std::move(values)), descriptor_(descriptor) {}
-  const std::vector<std::string>& values() const { return values_; }
-  BZRecordDesc* descriptor() const { return descriptor_; }
-  void print(std::ostream&) const override {}
+  PackedRows() = default;
+  PackedRows(const PackedRows&) = delete;
+  PackedRows& operator=(const PackedRows&) = delete;
+  PackedRows(PackedRows&&) = default;
+  PackedRows& operator=(PackedRows&&) = default;
+
+  void append(const std::vector<std::string>& values);
+  std::size_t size() const { return count_; }
+
+  // Reads the rows in the order of appending, one at a time.
+  class Reader {
+   public:
+    explicit Reader(const PackedRows& rows) : rows_(rows) {}
+    // The next row's values into `values`; false after the last row.
+    bool next(std::vector<std::string>& values);
+
+   private:
+    std::size_t number();
+    void bytes(std::string& text, std::size_t length);
+
+    const PackedRows& rows_;
+    std::size_t row_ = 0;
+    std::size_t block_ = 0;
+    std::size_t offset_ = 0;
+  };
 
  private:
-  std::vector<std::string> values_;
-  BZRecordDesc* descriptor_;
+  static constexpr std::size_t kBlockBytes = 1 << 16;
+
+  void putNumber(std::size_t number);
+  void putBytes(const char* bytes, std::size_t length);
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t lastUsed_ = kBlockBytes;  // bytes used of the last block
+  std::size_t count_ = 0;
 };
 
 // The process-wide store: declared tables and rows, both by table name in
 // ascending byte order. A name is among the rows only once it has a row.
+// Rows are kept packed by the store rather than as one object each: a large
+// model's tables hold hundreds of thousands of rows.
 class ResultTableStore {
  public:
   static ResultTableStore& instance();
   ResultTableStore(const ResultTableStore&) = delete;
   ResultTableStore& operator=(const ResultTableStore&) = delete;
 
-  // Replaces the table's descriptor; earlier rows keep theirs.
+  // Replaces the table's descriptor; earlier rows keep their values.
   void declare(const std::string& name, std::vector<std::string> columns);
   // Raises std::invalid_argument for an undeclared table or a row whose
   // length differs from the column count.
-  void append(const std::string& name, std::vector<std::string> values);
-  // Forgets every declaration and row (the objects stay with the factory).
+  void append(const std::string& name, const std::vector<std::string>& values);
+  // Forgets every declaration and row (the descriptors stay with the factory).
   void clear();
 
   const std::map<std::string, BZRecordDesc*>& declared() const { return declared_; }
-  const std::map<std::string, std::vector<BZRecord*>>& rows() const { return rows_; }
+  const std::map<std::string, PackedRows>& tables() const { return rows_; }
+  // The table's rows in the order of appending, each a text per column;
+  // empty for a table without rows.
+  std::vector<std::vector<std::string>> rows(const std::string& name) const;
 
  private:
   ResultTableStore() = default;
 
   std::map<std::string, BZRecordDesc*> declared_;
-  std::map<std::string, std::vector<BZRecord*>> rows_;
+  std::map<std::string, PackedRows> rows_;
   // The table the last row went to: rows come in runs per table, and map
   // nodes stay put, so the next row of the run finds both without a search.
   const std::string* lastName_ = nullptr;
   BZRecordDesc** lastDescriptor_ = nullptr;
-  std::vector<BZRecord*>* lastRows_ = nullptr;
+  PackedRows* lastRows_ = nullptr;
 };
 
 void declareResultTable(const std::string& name, std::vector<std::string> columns);
@@ -91,8 +125,9 @@ void appendResultRow(const std::string& name, std::string first, Values&&... res
 }
 
 // Writes the tables that have rows as the variable into the host data file at
-// path. Gives 0 when the file was written and closed, 1 otherwise; failures
-// are printed on the host's console.
+// path, one table at a time (tvfPutCellVariable), so that the host arrays of
+// all tables are never held at once. Gives 0 when the file was written and
+// closed, 1 otherwise; failures are printed on the host's console.
 int writeResultTables(std::string path, std::string variable);
 
 // Declares the table with the columns "FAILURECODE", "DESCRIPTION", "COUNT".

@@ -15,6 +15,7 @@
 #include "engine/ir/language_object.h"
 #include "engine/ir/object_id_table.h"
 #include "engine/ir/operand_list.h"
+#include "engine/ir/type_list.h"
 
 namespace DVIR {
 
@@ -49,7 +50,7 @@ void inferOperandType(ExpressionImpl* node, SymbolTable* scope);
 
 class ExpressionImpl : public LObject {
  public:
-  using TypeList = std::vector<TObject*>;
+  using TypeList = DVIR::TypeList;
   // Appending keeps the addresses of existing operand cells valid, so slots
   // handed out by the tree walks survive growing lists; cells that leave the
   // list are retired (operand_list.h).

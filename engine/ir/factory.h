@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <iostream>
 #include <set>
@@ -72,7 +73,6 @@ class TranslationUnit;
 // -- Inspection driver and results
 class BZCode;
 class BZRecordDesc;
-class BZRecord;
 class Option;
 class ModelConfiguration;
 class ReportData;
@@ -127,14 +127,12 @@ class CodeLineTag;
 class CodeTagHandler;
 class CompositeTag;
 class ExprRef;
-class ExprRefValue;
 class BlockUnLinkedDef;
 class CodeUnLinkedDef;
 class InterfaceDef;
 class InterfaceTag;
 class KeyObject;
 class LObjectVal;
-class LObjectValue;
 class LinkTable;
 class LinkedDef;
 class ModelTagHandler;
@@ -229,7 +227,6 @@ class Factory {
 
   // -- Inspection driver and results
   BZRecordDesc* createBZRecordDesc(std::vector<std::string> columns);
-  BZRecord* createBZRecord(std::vector<std::string> values, BZRecordDesc* descriptor);
   Option* createOption(int type, boost::any value);
   ModelConfiguration* createModelConfiguration(std::string modelName);
   ReportData* createReportData();
@@ -282,8 +279,6 @@ class Factory {
   CompositeTag* createCompositeTag(std::vector<Tag*> parents, KeyObject* key, std::int32_t stage);
   CodeLineTag* createCodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage);
   InterfaceTag* createInterfaceTag(BZInterface* interface, KeyObject* key, std::int32_t stage);
-  ExprRefValue* createExprRefValue(LObject* value);
-  LObjectValue* createLObjectValue(LObject* value);
   ExprRef* createExprRef(ExpressionImpl** slot);
   LObjectVal* createLObjectVal(LObject* object);
   CodeTagHandler* createCodeTagHandler();
@@ -312,7 +307,9 @@ class Factory {
   Factory() = default;
   friend struct FactoryCloser;
 
-  std::vector<Object*> objects_;
+  // In blocks that never move: a list of millions of objects grows without
+  // copying itself into one twice its size.
+  std::deque<Object*> objects_;
 };
 
 // Static holder that destroys the factory at unload.

@@ -55,7 +55,18 @@ struct DeclarationChanges : InspectionContext::Part {
 
 std::uint64_t& generation() { return inspectionContext().part<DeclarationChanges>().count; }
 
+const std::vector<SymbolTable::Declaration> noDeclarations;
+
 }  // namespace
+
+SymbolTable::Contents& SymbolTable::contents() {
+  if (contents_ == nullptr) contents_ = std::make_unique<Contents>();
+  return *contents_;
+}
+
+const std::vector<SymbolTable::Declaration>& SymbolTable::getDeclarations() const {
+  return contents_ != nullptr ? contents_->declarations : noDeclarations;
+}
 
 SymbolTable::SymbolTable() { ++generation(); }
 
@@ -70,40 +81,42 @@ void SymbolTable::setParent(SymbolTable* parent) {
 
 void SymbolTable::declare(const std::string& name, Object* object) {
   ++generation();
-  if ((namedCount_ + 1) * 4 > nameSlots_.size() * 3) growNameSlots();
+  Contents& held = contents();
+  if ((held.namedCount + 1) * 4 > held.nameSlots.size() * 3) growNameSlots(held);
   const std::size_t hash = hashName(name);
   NameSlot& slot = const_cast<NameSlot&>(slotFor(name, hash));
-  declarations_.emplace_back(name, object);
+  held.declarations.emplace_back(name, object);
   if (slot.declaration != 0) return;
-  slot = NameSlot{hash, declarations_.size()};
-  ++namedCount_;
+  slot = NameSlot{hash, held.declarations.size()};
+  ++held.namedCount;
 }
 
 const SymbolTable::NameSlot& SymbolTable::slotFor(const std::string& name, std::size_t hash) const {
-  const std::size_t mask = nameSlots_.size() - 1;
+  const std::vector<NameSlot>& slots = contents_->nameSlots;
+  const std::size_t mask = slots.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const NameSlot& slot = nameSlots_[at];
+    const NameSlot& slot = slots[at];
     if (slot.declaration == 0) return slot;
-    if (slot.hash == hash && declarations_[slot.declaration - 1].first == name) return slot;
+    if (slot.hash == hash && contents_->declarations[slot.declaration - 1].first == name) return slot;
   }
 }
 
-void SymbolTable::growNameSlots() {
-  std::vector<NameSlot> old(nameSlots_.empty() ? 8 : nameSlots_.size() * 2, NameSlot{0, 0});
-  old.swap(nameSlots_);
-  const std::size_t mask = nameSlots_.size() - 1;
+void SymbolTable::growNameSlots(Contents& held) {
+  std::vector<NameSlot> old(held.nameSlots.empty() ? 8 : held.nameSlots.size() * 2, NameSlot{0, 0});
+  old.swap(held.nameSlots);
+  const std::size_t mask = held.nameSlots.size() - 1;
   for (const NameSlot& slot : old) {
     if (slot.declaration == 0) continue;
     std::size_t at = slot.hash & mask;
-    while (nameSlots_[at].declaration != 0) at = (at + 1) & mask;
-    nameSlots_[at] = slot;
+    while (held.nameSlots[at].declaration != 0) at = (at + 1) & mask;
+    held.nameSlots[at] = slot;
   }
 }
 
 const SymbolTable::Declaration* SymbolTable::findOwnDeclaration(const std::string& name, std::size_t hash) const {
-  if (namedCount_ == 0) return nullptr;
+  if (contents_ == nullptr || contents_->namedCount == 0) return nullptr;
   const NameSlot& slot = slotFor(name, hash);
-  return slot.declaration != 0 ? &declarations_[slot.declaration - 1] : nullptr;
+  return slot.declaration != 0 ? &contents_->declarations[slot.declaration - 1] : nullptr;
 }
 
 const SymbolTable::Declaration* SymbolTable::findDeclaration(const std::string& name) const {
@@ -133,60 +146,61 @@ void SymbolTable::redeclare(const std::string& name, Object* object) {
 }
 
 void SymbolTable::setDeclaredObject(std::size_t index, Object* object) {
-  declarations_.at(index).second = object;
+  contents().declarations.at(index).second = object;
   ++generation();
 }
 
 void SymbolTable::setValue(const std::string& name, ExpressionImpl* value) {
-  if (!values_.emplace(name, value).second && verboseFlag) {
+  if (!contents().values.emplace(name, value).second && verboseFlag) {
     std::cout << "warning : redeclaration define found " << name << std::endl;
   }
 }
 
 bool SymbolTable::hasValue(const std::string& name) const {
   for (const SymbolTable* table = this; table != nullptr; table = table->parent_) {
-    if (table->values_.count(name) != 0) return true;
+    if (table->contents_ != nullptr && table->contents_->values.count(name) != 0) return true;
   }
   return false;
 }
 
 ExpressionImpl* SymbolTable::getValue(const std::string& name) const {
   for (const SymbolTable* table = this; table != nullptr; table = table->parent_) {
-    auto found = table->values_.find(name);
-    if (found != table->values_.end()) return found->second;
+    if (table->contents_ == nullptr) continue;
+    auto found = table->contents_->values.find(name);
+    if (found != table->contents_->values.end()) return found->second;
   }
   return nullptr;
 }
 
 ExprVarImpl* SymbolTable::getVariable(const std::string& name) {
-  const auto entry = variables_.try_emplace(name, nullptr);
+  const auto entry = contents().variables.try_emplace(name, nullptr);
   if (entry.second) entry.first->second = makeVar(name);
   return entry.first->second;
 }
 
 void SymbolTable::setVariable(const std::string& name, ExprVarImpl* variable) {
-  variables_[name] = variable;
+  contents().variables[name] = variable;
 }
 
 ExprVarImpl* SymbolTable::newTemporary() {
   ExprVarImpl* temporary = Factory::instance()->createTemporaryVar();
-  if (temporary != nullptr) variables_[temporary->getName()] = temporary;
+  if (temporary != nullptr) contents().variables[temporary->getName()] = temporary;
   return temporary;
 }
 
 void SymbolTable::assign(const SymbolTable& other) {
   if (&other == this) return;
   ++generation();
-  declarations_ = other.declarations_;
-  nameSlots_ = other.nameSlots_;
-  namedCount_ = other.namedCount_;
-  values_ = other.values_;
-  variables_ = other.variables_;
+  if (other.contents_ == nullptr) {
+    contents_.reset();
+  } else {
+    contents() = *other.contents_;
+  }
 }
 
 bool SymbolTable::sameDeclarations(const SymbolTable& other) const {
-  if (declarations_.size() != other.declarations_.size()) return false;
-  for (const Declaration& declaration : declarations_) {
+  if (getDeclarations().size() != other.getDeclarations().size()) return false;
+  for (const Declaration& declaration : getDeclarations()) {
     if (!other.contains(declaration.first)) return false;
     const auto* mine = dynamic_cast<const TObject*>(declaration.second);
     const auto* theirs = dynamic_cast<const TObject*>(other.lookup(declaration.first));
@@ -197,11 +211,12 @@ bool SymbolTable::sameDeclarations(const SymbolTable& other) const {
 
 void SymbolTable::print(std::ostream& out) const {
   out << "ENV(" << id() << ")" << std::endl;
-  for (const Declaration& declaration : declarations_) {
+  if (contents_ == nullptr) return;
+  for (const Declaration& declaration : contents_->declarations) {
     out << declaration.first << " : ";
     printObject(out, declaration.second) << std::endl;
   }
-  for (const auto& value : values_) {
+  for (const auto& value : contents_->values) {
     out << value.first << " : ";
     printObject(out, value.second) << std::endl;
   }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -53,7 +54,7 @@ class SymbolTable : public Object {
   // Replaces the object of the first declaration here, else in the nearest
   // ancestor declaring the name; nothing when none does.
   void redeclare(const std::string& name, Object* object);
-  const std::vector<Declaration>& getDeclarations() const { return declarations_; }
+  const std::vector<Declaration>& getDeclarations() const;
   // Replaces the object of the declaration at the index (below the count).
   void setDeclaredObject(std::size_t index, Object* object);
 
@@ -96,16 +97,23 @@ class SymbolTable : public Object {
   const Declaration* findOwnDeclaration(const std::string& name, std::size_t hash) const;
   // The slot of the name's first declaration, or the free slot where it goes.
   const NameSlot& slotFor(const std::string& name, std::size_t hash) const;
-  void growNameSlots();
 
-  std::vector<Declaration> declarations_;
-  // The first declaration of each name by open addressing over the names'
-  // hashes (a power-of-two count, at most three quarters used), so that a
-  // lookup through the parents hashes its name once.
-  std::vector<NameSlot> nameSlots_;
-  std::size_t namedCount_ = 0;
-  std::map<std::string, ExpressionImpl*> values_;
-  std::unordered_map<std::string, ExprVarImpl*> variables_;
+  // What a table holds besides its parent, made on the first write: most
+  // tables (one per statement) never hold anything.
+  struct Contents {
+    std::vector<Declaration> declarations;
+    // The first declaration of each name by open addressing over the names'
+    // hashes (a power-of-two count, at most three quarters used), so that a
+    // lookup through the parents hashes its name once.
+    std::vector<NameSlot> nameSlots;
+    std::size_t namedCount = 0;
+    std::map<std::string, ExpressionImpl*> values;
+    std::unordered_map<std::string, ExprVarImpl*> variables;
+  };
+  Contents& contents();
+  static void growNameSlots(Contents& held);
+
+  std::unique_ptr<Contents> contents_;
   SymbolTable* parent_ = nullptr;
 };
 

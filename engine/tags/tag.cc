@@ -55,7 +55,8 @@ std::string tagKindName(std::int32_t kind) {
 
 // -- Tag
 
-Tag::Tag(std::int32_t stage, KeyObject* key) : stage_(stage), value_(nullptr) { value_ = makeTagValue(key); }
+Tag::Tag(std::int32_t stage, KeyObject* key)
+    : stage_(stage), hasValue_(givesTagValue(key)), value_(makeTagValue(key)) {}
 
 std::string Tag::stageName() const { return transformStageName(stage_); }
 

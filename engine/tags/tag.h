@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/ir/object.h"
+#include "engine/tags/tag_value.h"
 
 namespace DVIR {
 
@@ -24,7 +25,6 @@ class BZCode;
 class BZInterface;
 class BZSignal;
 class KeyObject;
-class ValueObject;
 
 enum TagKind : std::int32_t {
   NoTagKind = 0,         // "NOTAG": the abstract base
@@ -63,12 +63,11 @@ class Tag : public Object {
 
   std::int32_t getStage() const { return stage_; }
   std::string stageName() const;
-  // The value made at construction (factory-owned; null for a null key).
-  ValueObject* getValue() const { return value_; }
+  // The value made at construction, kept in the tag; null for a null key.
+  const ValueObject* getValue() const { return hasValue_ ? &value_ : nullptr; }
 
  protected:
-  // Takes the id, then makes the value from the key, so the value's id is
-  // the next one after the tag's.
+  // Takes the id, then makes the value from the key.
   Tag(std::int32_t stage, KeyObject* key);
 
   // Steps 1 to 4 of printDetail: node lines, "EXPR ID:", the stage.
@@ -76,7 +75,8 @@ class Tag : public Object {
 
  private:
   std::int32_t stage_;
-  ValueObject* value_;
+  bool hasValue_;
+  ValueObject value_;
 };
 
 class ModelTag : public Tag {

@@ -1,29 +1,25 @@
 #include "engine/tags/tag_value.h"
 
 #include "engine/ir/expression_impl.h"
-#include "engine/ir/factory.h"
 #include "engine/tags/tag_key.h"
 
 namespace DVIR {
 
 void ValueObject::print(std::ostream& out) const { printObject(out, value_); }
 
-ExprRefValue* Factory::createExprRefValue(LObject* value) { return create<ExprRefValue>(value); }
+bool givesTagValue(const KeyObject* key) {
+  return key != nullptr && (key->getKind() == ExprRefKind || key->getKind() == LObjectValKind);
+}
 
-LObjectValue* Factory::createLObjectValue(LObject* value) { return create<LObjectValue>(value); }
-
-ValueObject* makeTagValue(const KeyObject* key) {
-  if (key == nullptr) return nullptr;
-  switch (key->getKind()) {
-    case ExprRefKind: {
-      ExpressionImpl** slot = static_cast<const ExprRef*>(key)->getSlot();
-      return Factory::instance()->createExprRefValue(slot ? *slot : nullptr);
-    }
-    case LObjectValKind:
-      return Factory::instance()->createLObjectValue(static_cast<const LObjectVal*>(key)->getObject());
-    default:
-      return nullptr;
+ValueObject makeTagValue(const KeyObject* key) {
+  if (key != nullptr && key->getKind() == ExprRefKind) {
+    ExpressionImpl** slot = static_cast<const ExprRef*>(key)->getSlot();
+    return ValueObject(slot ? *slot : nullptr, ValueObject::Taken::FromSlot);
   }
+  if (key != nullptr && key->getKind() == LObjectValKind) {
+    return ValueObject(static_cast<const LObjectVal*>(key)->getObject(), ValueObject::Taken::FromObject);
+  }
+  return ValueObject();
 }
 
 }  // namespace DVIR

@@ -11,6 +11,7 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/utilities.h"
+#include "engine/ir/verbose.h"
 #include "engine/model/bz_block.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
@@ -226,6 +227,17 @@ void LinkedDef::computeStatus() {
   traceModelToCode();
   traceCodeToModel();
   traceEliminatedTagSources(elimTrace_, modelInfo_, codeInfo_, linked_, codeLinked_);
+  if (!verboseFlag) releaseWorkingData();
+}
+
+void LinkedDef::releaseWorkingData() {
+  for (NodeLinks* links : {&linked_, &unlinked_, &codeLinked_, &codeUnlinked_}) NodeLinks().swap(*links);
+  NodeSet().swap(untouched_);
+  modelInfo_.releaseNodeData();
+  codeInfo_.releaseNodeData();
+  blockStatus_.releaseNodeMaps();
+  codeStatus_.releaseNodeMaps();
+  signalStatus_ = SignalStatus();
 }
 
 void LinkedDef::traceModelToCode() {

@@ -45,7 +45,10 @@ class LinkedDef : public Object {
 
   // Filters both tag informations, fills the three status tables, the
   // block/line traceability of linked pairs and the trace of the eliminated
-  // sources. Runs once.
+  // sources. Runs once. Without the verbose switch, whose report prints them,
+  // the link maps, the node data of both tag informations and the node maps
+  // of the status tables are given back afterwards: only the statuses, the
+  // traces and the tag sources are read again.
   void computeStatus();
   // "MODEL_VERIFICATION_STATUS", "MODEL_TRACEABILITY",
   // "CODE_VERIFICATION_STATUS", "CODE_TRACEABILITY",
@@ -74,6 +77,7 @@ class LinkedDef : public Object {
   // The code lines each block is traced to through linked pairs of nodes,
   // the objects of both nodes paired by their part in them (TraceRoles,
   // status.h), and the reverse; unlinked pairs give no traceability.
+  void releaseWorkingData();
   void traceModelToCode();
   void traceCodeToModel();
   void printPassTable(std::ostream& out) const;

@@ -214,6 +214,14 @@ void Status<T>::prepare(const TagInfo& info) {
 }
 
 template <class T>
+void Status<T>::releaseNodeMaps() {
+  ObjectNodes().swap(objectNodes_);
+  NodeObjects().swap(nodeObjects_);
+  NodeObjects().swap(allNodeObjects_);
+  std::vector<std::pair<LObject*, TraceRoles<T>>>().swap(traceRoles_);
+}
+
+template <class T>
 typename Status<T>::ObjectNodes Status<T>::allObjectNodes() const {
   return groupByObject<T>(allNodeObjects_);
 }

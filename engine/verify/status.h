@@ -103,6 +103,9 @@ class Status {
   // The node's entry of traceRoles; null when it has none.
   const TraceRoles<T>* traceRolesOf(const LObject* node) const;
   const ObjectStatuses& statuses() const { return statuses_; }
+  // Gives back the node maps and trace roles, which only the computation of
+  // statuses and traceability reads; the statuses stay.
+  void releaseNodeMaps();
 
  private:
   ObjectNodes objectNodes_;

@@ -200,6 +200,14 @@ bool isEliminatedTagSource(const Tag* tag) {
 
 // -- Print
 
+void TagInfo::releaseNodeData() {
+  NodeTags().swap(nodeTags_);
+  NodeSources().swap(nodeSources_);
+  std::vector<SourceList>().swap(nodeFilteredOrder_);
+  filtered_.releaseValues();
+  eliminated_.releaseValues();
+}
+
 void TagInfo::print(std::ostream& out) const {
   printRow(out, {"Final IR Object\n", "composite tag sources\n", "composite tag values\n"});
   for (const auto& [node, tag] : nodeTags_) {

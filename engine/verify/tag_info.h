@@ -73,6 +73,7 @@ class IdSortedMap {
     return map;
   }
 
+  void swap(IdSortedMap& other) { entries_.swap(other.entries_); }
   // The key's id is above every id the map holds.
   void append(Key key, Value value) { entries_.emplace_back(key, std::move(value)); }
 
@@ -87,6 +88,10 @@ class IdSortedMap {
     return found != entries_.end() && found->first->id() == id ? found : entries_.end();
   }
   std::size_t count(const Object* key) const { return find(key) != end() ? 1 : 0; }
+  // Gives every value's memory back, keeping the keys (each value empty).
+  void releaseValues() {
+    for (value_type& entry : entries_) Value().swap(entry.second);
+  }
   // Raises std::out_of_range for a key the map lacks.
   const Value& at(const Object* key) const {
     const auto found = find(key);
@@ -137,6 +142,10 @@ class TagInfo : public Object {
   const SourceMap& filteredSources() const { return filtered_; }
   const SourceMap& eliminatedSources() const { return eliminated_; }
   bool skipsSignalTags() const { return skipSignalTags_; }
+  // Gives back what only the status computation reads: the node tags, the
+  // node sources and the nodes of each source. The sources stay, without
+  // their nodes.
+  void releaseNodeData();
 
   // Three tables in columns of 50: final node with its tag's origin and
   // value, then the filtered and the eliminated sources with their nodes.

@@ -64,7 +64,10 @@ class HOST_API qzDims {
 };
 
 // The stand-in's representation. Engine code reads and writes arrays through
-// the functions below only; the fields are for the host's own code.
+// the functions below only; the fields are for the host's own code. A char
+// array, the most common (a result table is one per cell), carries its
+// characters and its shape only: the data of the other classes is held apart,
+// made when first written.
 struct HOST_API qzArray_tag {
   qzArray_tag() = default;
   qzArray_tag(const qzArray_tag& other);  // deep copy
@@ -76,18 +79,43 @@ struct HOST_API qzArray_tag {
   std::size_t get_number_of_dimensions() const { return dims.size(); }
 
   qzClassID classID = qzUNKNOWN_CLASS;
+  bool complex = false;  // double: an imaginary part is held
   qzDims dims;
-  std::vector<double> real;           // double
-  std::vector<double> imag;           // double, when complex
-  bool complex = false;
-  std::vector<qzLogical> logicals;    // logical
-  std::vector<std::int32_t> ints;     // int32
-  std::string chars;                  // char, column-major
-  std::string className;              // object
-  std::vector<std::string> fieldNames;  // struct and object
+  std::string chars;  // char, column-major
+
+  // The data of the other classes; reading an array that holds none gives
+  // empty lists, writing makes them.
+  std::vector<double>& real() { return held().real; }  // double
+  const std::vector<double>& real() const { return view().real; }
+  std::vector<double>& imag() { return held().imag; }  // double, when complex
+  const std::vector<double>& imag() const { return view().imag; }
+  std::vector<qzLogical>& logicals() { return held().logicals; }  // logical
+  const std::vector<qzLogical>& logicals() const { return view().logicals; }
+  std::vector<std::int32_t>& ints() { return held().ints; }  // int32
+  const std::vector<std::int32_t>& ints() const { return view().ints; }
+  std::string& className() { return held().className; }  // object
+  const std::string& className() const { return view().className; }
+  std::vector<std::string>& fieldNames() { return held().fieldNames; }  // struct and object
+  const std::vector<std::string>& fieldNames() const { return view().fieldNames; }
   // cell: one per element; struct and object: element e, field f at
-  // e * fieldNames.size() + f. Null stands for an empty double array.
-  std::vector<std::unique_ptr<qzArray_tag>> members;
+  // e * fieldNames().size() + f. Null stands for an empty double array.
+  std::vector<std::unique_ptr<qzArray_tag>>& members() { return held().members; }
+  const std::vector<std::unique_ptr<qzArray_tag>>& members() const { return view().members; }
+
+ private:
+  struct Held {
+    std::vector<double> real;
+    std::vector<double> imag;
+    std::vector<qzLogical> logicals;
+    std::vector<std::int32_t> ints;
+    std::string className;
+    std::vector<std::string> fieldNames;
+    std::vector<std::unique_ptr<qzArray_tag>> members;
+  };
+  Held& held();
+  const Held& view() const;
+
+  std::unique_ptr<Held> held_;
 };
 typedef struct qzArray_tag qzArray;
 

@@ -24,6 +24,14 @@ HOST_API qzArray* tvfGetVariable(TVFile* file, const char* name);
 // Stores a copy of the array under the name; 0 on success, 1 otherwise.
 HOST_API int tvfPutVariable(TVFile* file, const char* name, const qzArray* array);
 
+// Stores under the name a 1 x count cell array whose element i is the array
+// makeCell(i, context) gives (the call takes it over; null stands for an
+// empty element), without holding the array or its text whole: each element
+// is written and destroyed before the next is made. The file holds the same
+// as after tvfPutVariable of the whole array. 0 on success, 1 otherwise.
+HOST_API int tvfPutCellVariable(TVFile* file, const char* name, std::size_t count,
+                                qzArray* (*makeCell)(std::size_t index, void* context), void* context);
+
 // Writes (mode "w") and releases the file; 0 on success, 1 otherwise. A file
 // on which tvfPutVariable failed is not written.
 HOST_API int tvfClose(TVFile* file);

@@ -60,16 +60,16 @@ bool isScalarShape(const qzDims& dims) { return dims.size() == 2 && dims[0] == 1
 
 bool isPlainStruct(const qzArray& array) {
   return array.classID == qzSTRUCT_CLASS && isScalarShape(array.dims) &&
-         std::find(array.fieldNames.begin(), array.fieldNames.end(), kClassKey) == array.fieldNames.end();
+         std::find(array.fieldNames().begin(), array.fieldNames().end(), kClassKey) == array.fieldNames().end();
 }
 
 Json fieldElements(const qzArray& array) {
   Json data = Json::array();
-  const std::size_t fields = array.fieldNames.size();
+  const std::size_t fields = array.fieldNames().size();
   for (std::size_t e = 0; e < product(array.dims); ++e) {
     Json element = Json::object();
     for (std::size_t f = 0; f < fields; ++f) {
-      element[array.fieldNames[f]] = memberToJson(array.members[e * fields + f]);
+      element[array.fieldNames()[f]] = memberToJson(array.members()[e * fields + f]);
     }
     data.push_back(std::move(element));
   }
@@ -103,12 +103,13 @@ bool plainWord(const char* at) {
 // an object or array one per line, one more space of indent per level, "{}"
 // and "[]" when empty.
 
-// Collects small pieces in a buffer and appends them to the text in blocks
-// (at the latest when it goes), so that a piece costs no call into the
-// string.
+// Collects small pieces in a buffer and appends them to the text, or writes
+// them to the stream, in blocks (at the latest when it goes), so that a piece
+// costs no call into the string or the stream.
 class TextSink {
  public:
-  explicit TextSink(std::string& text) : text_(text) {}
+  explicit TextSink(std::string& text) : text_(&text) {}
+  explicit TextSink(std::ostream& stream) : stream_(&stream) {}
   TextSink(const TextSink&) = delete;
   TextSink& operator=(const TextSink&) = delete;
   ~TextSink() { flush(); }
@@ -124,7 +125,7 @@ class TextSink {
     if (length > kSize - used_) {
       flush();
       if (length > kSize) {
-        text_.append(piece, length);
+        put(piece, length);
         return *this;
       }
     }
@@ -154,11 +155,19 @@ class TextSink {
   static constexpr std::size_t kSize = 4096;
 
   void flush() {
-    text_.append(buffer_, used_);
+    put(buffer_, used_);
     used_ = 0;
   }
+  void put(const char* bytes, std::size_t length) {
+    if (text_ != nullptr) {
+      text_->append(bytes, length);
+    } else {
+      stream_->write(bytes, static_cast<std::streamsize>(length));
+    }
+  }
 
-  std::string& text_;
+  std::string* text_ = nullptr;
+  std::ostream* stream_ = nullptr;
   char buffer_[kSize];
   std::size_t used_ = 0;
 };
@@ -166,17 +175,18 @@ class TextSink {
 class ArrayText {
  public:
   explicit ArrayText(std::string& out) : out_(out) {}
+  explicit ArrayText(std::ostream& out) : out_(out) {}
 
   bool value(const qzArray& array, unsigned indent) {
     const bool scalar = isScalarShape(array.dims);
     const bool row = array.dims.size() == 2 && array.dims[0] == 1;
     if (array.classID == qzCHAR_CLASS && row) return string(array.chars);
-    if (array.classID == qzDOUBLE_CLASS && scalar && !array.complex && std::isfinite(array.real[0])) {
-      number(array.real[0]);
+    if (array.classID == qzDOUBLE_CLASS && scalar && !array.complex && std::isfinite(array.real()[0])) {
+      number(array.real()[0]);
       return true;
     }
     if (array.classID == qzLOGICAL_CLASS && scalar) {
-      out_ += array.logicals[0] != 0 ? "true" : "false";
+      out_ += array.logicals()[0] != 0 ? "true" : "false";
       return true;
     }
     if (isPlainStruct(array)) return elements(array, indent, indent);
@@ -189,7 +199,7 @@ class ArrayText {
     out_ += '"';
     if (array.classID == qzOBJECT_CLASS) {
       key("className", inner, false);
-      if (!string(array.className)) return false;
+      if (!string(array.className())) return false;
     }
     key("dims", inner, false);
     list(array.dims.size(), inner, [&](std::size_t i) {
@@ -204,35 +214,35 @@ class ArrayText {
         break;
       case qzDOUBLE_CLASS:
         key("data", inner, false);
-        doubles(array.real, inner);
+        doubles(array.real(), inner);
         if (array.complex) {
           key("imag", inner, false);
-          doubles(array.imag, inner);
+          doubles(array.imag(), inner);
         }
         break;
       case qzLOGICAL_CLASS:
         key("data", inner, false);
-        list(array.logicals.size(), inner, [&](std::size_t i) {
-          out_ += array.logicals[i] != 0 ? "true" : "false";
+        list(array.logicals().size(), inner, [&](std::size_t i) {
+          out_ += array.logicals()[i] != 0 ? "true" : "false";
           return true;
         });
         break;
       case qzINT32_CLASS:
         key("data", inner, false);
-        list(array.ints.size(), inner, [&](std::size_t i) {
-          out_ += std::to_string(array.ints[i]);
+        list(array.ints().size(), inner, [&](std::size_t i) {
+          out_ += std::to_string(array.ints()[i]);
           return true;
         });
         break;
       case qzCELL_CLASS:
         key("data", inner, false);
-        written = list(array.members.size(), inner + 1, [&](std::size_t i) { return member(array.members[i], inner + 1); },
+        written = list(array.members().size(), inner + 1, [&](std::size_t i) { return member(array.members()[i], inner + 1); },
                        inner);
         break;
       case qzSTRUCT_CLASS:
       case qzOBJECT_CLASS:
         key("fields", inner, false);
-        written = list(array.fieldNames.size(), inner, [&](std::size_t i) { return string(array.fieldNames[i]); });
+        written = list(array.fieldNames().size(), inner, [&](std::size_t i) { return string(array.fieldNames()[i]); });
         key("data", inner, false);
         written = written && elements(array, inner + 1, inner);
         break;
@@ -385,7 +395,7 @@ class ArrayText {
   // any other as a list at `indent` with its items at itemIndent. Field
   // names that repeat would collapse into one key, so they are refused.
   bool elements(const qzArray& array, unsigned itemIndent, unsigned indent) {
-    const std::vector<std::string>& names = array.fieldNames;
+    const std::vector<std::string>& names = array.fieldNames();
     // Per field: the separator, the line break, the indent and the key,
     // written once for all elements.
     std::vector<std::string> prefixes;
@@ -410,7 +420,7 @@ class ArrayText {
       out_ += '{';
       for (std::size_t f = 0; f < names.size(); ++f) {
         out_ += prefixes[f];
-        const std::unique_ptr<qzArray_tag>& cell = array.members[e * names.size() + f];
+        const std::unique_ptr<qzArray_tag>& cell = array.members()[e * names.size() + f];
         // A text, the most common field value, is written straight away.
         const bool text = cell && cell->classID == qzCHAR_CLASS && cell->dims.size() == 2 && cell->dims[0] == 1;
         if (!(text ? string(cell->chars) : member(cell, itemIndent + 1))) return false;
@@ -488,16 +498,16 @@ std::vector<std::string> readFieldNames(const Json& object, const std::string& f
 // indexed: the elements' places are named field[e], else field itself (one element).
 void readFieldElements(qzArray& array, const std::vector<const Json*>& data, const PlainObjects& plain,
                        const std::string& field, bool indexed) {
-  const std::size_t fields = array.fieldNames.size();
-  array.members.resize(data.size() * fields);
+  const std::size_t fields = array.fieldNames().size();
+  array.members().resize(data.size() * fields);
   for (std::size_t e = 0; e < data.size(); ++e) {
     const std::string elementField = indexed ? field + "[" + std::to_string(e) + "]" : field;
     const Json& element = *data[e];
     if (!element.is_object()) fail(elementField, "expected an object of field values");
     for (auto item = element.begin(); item != element.end(); ++item) {
-      const auto at = std::find(array.fieldNames.begin(), array.fieldNames.end(), item.key());
-      if (at == array.fieldNames.end()) fail(elementField + "." + item.key(), "not among the declared fields");
-      array.members[e * fields + static_cast<std::size_t>(at - array.fieldNames.begin())] =
+      const auto at = std::find(array.fieldNames().begin(), array.fieldNames().end(), item.key());
+      if (at == array.fieldNames().end()) fail(elementField + "." + item.key(), "not among the declared fields");
+      array.members()[e * fields + static_cast<std::size_t>(at - array.fieldNames().begin())] =
           arrayFromJson(item.value(), plain, elementField + "." + item.key());
     }
   }
@@ -522,12 +532,12 @@ std::unique_ptr<qzArray> readGeneralForm(const Json& value, const PlainObjects& 
     }
     case qzDOUBLE_CLASS: {
       const Json& data = dataArray(value, count, field);
-      for (std::size_t i = 0; i < count; ++i) array->real.push_back(readDouble(data[i], field + ".data[" + std::to_string(i) + "]"));
+      for (std::size_t i = 0; i < count; ++i) array->real().push_back(readDouble(data[i], field + ".data[" + std::to_string(i) + "]"));
       if (value.contains("imag")) {
         const Json& imag = value["imag"];
-        if (!imag.is_array() || imag.size() != count) fail(field + ".imag", "expected " + std::to_string(count) + " numbers");
+        if (!imag.is_array() || imag.size() != count) fail(field + ".imag()", "expected " + std::to_string(count) + " numbers");
         array->complex = true;
-        for (std::size_t i = 0; i < count; ++i) array->imag.push_back(readDouble(imag[i], field + ".imag[" + std::to_string(i) + "]"));
+        for (std::size_t i = 0; i < count; ++i) array->imag().push_back(readDouble(imag[i], field + ".imag()[" + std::to_string(i) + "]"));
       }
       break;
     }
@@ -535,7 +545,7 @@ std::unique_ptr<qzArray> readGeneralForm(const Json& value, const PlainObjects& 
       const Json& data = dataArray(value, count, field);
       for (std::size_t i = 0; i < count; ++i) {
         if (!data[i].is_boolean()) fail(field + ".data[" + std::to_string(i) + "]", "expected true or false");
-        array->logicals.push_back(data[i].get<bool>() ? 1 : 0);
+        array->logicals().push_back(data[i].get<bool>() ? 1 : 0);
       }
       break;
     }
@@ -551,25 +561,25 @@ std::unique_ptr<qzArray> readGeneralForm(const Json& value, const PlainObjects& 
                 : element.is_number_integer() && element.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                       element.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
         if (!fits) fail(field + ".data[" + std::to_string(i) + "]", "expected a 32-bit integer");
-        array->ints.push_back(static_cast<std::int32_t>(data[i].get<std::int64_t>()));
+        array->ints().push_back(static_cast<std::int32_t>(data[i].get<std::int64_t>()));
       }
       break;
     }
     case qzCELL_CLASS: {
       const Json& data = dataArray(value, count, field);
       for (std::size_t i = 0; i < count; ++i) {
-        array->members.push_back(arrayFromJson(data[i], plain, field + ".data[" + std::to_string(i) + "]"));
+        array->members().push_back(arrayFromJson(data[i], plain, field + ".data[" + std::to_string(i) + "]"));
       }
       break;
     }
     case qzOBJECT_CLASS: {
       const Json& name = member(value, "className", field);
-      if (!name.is_string()) fail(field + ".className", "expected a text");
-      array->className = name.get<std::string>();
+      if (!name.is_string()) fail(field + ".className()", "expected a text");
+      array->className() = name.get<std::string>();
       [[fallthrough]];
     }
     case qzSTRUCT_CLASS: {
-      array->fieldNames = readFieldNames(value, field);
+      array->fieldNames() = readFieldNames(value, field);
       std::vector<const Json*> elements;
       for (const Json& element : dataArray(value, count, field)) elements.push_back(&element);
       readFieldElements(*array, elements, plain, field + ".data", true);
@@ -585,12 +595,12 @@ std::unique_ptr<qzArray> readPlainObjects(const std::vector<const Json*>& object
                                           const std::string& field, bool indexed) {
   auto array = std::make_unique<qzArray>();
   array->classID = plain.classID;
-  array->className = plain.className;
+  array->className() = plain.className;
   array->dims = {1, objects.size()};
   for (const Json* object : objects) {
     for (auto item = object->begin(); item != object->end(); ++item) {
-      if (std::find(array->fieldNames.begin(), array->fieldNames.end(), item.key()) == array->fieldNames.end()) {
-        array->fieldNames.push_back(item.key());
+      if (std::find(array->fieldNames().begin(), array->fieldNames().end(), item.key()) == array->fieldNames().end()) {
+        array->fieldNames().push_back(item.key());
       }
     }
   }
@@ -603,12 +613,12 @@ std::unique_ptr<qzArray> readJsonArray(const Json& value, const PlainObjects& pl
   const auto all = [&value](auto test) { return std::all_of(value.begin(), value.end(), test); };
   if (all([](const Json& v) { return v.is_number(); })) {
     std::unique_ptr<qzArray> array(qzCreateDoubleMatrix_730(1, value.size(), qzREAL));
-    for (std::size_t i = 0; i < value.size(); ++i) array->real[i] = value[i].get<double>();
+    for (std::size_t i = 0; i < value.size(); ++i) array->real()[i] = value[i].get<double>();
     return array;
   }
   if (all([](const Json& v) { return v.is_boolean(); })) {
     std::unique_ptr<qzArray> array(qzCreateLogicalMatrix(1, value.size()));
-    for (std::size_t i = 0; i < value.size(); ++i) array->logicals[i] = value[i].get<bool>() ? 1 : 0;
+    for (std::size_t i = 0; i < value.size(); ++i) array->logicals()[i] = value[i].get<bool>() ? 1 : 0;
     return array;
   }
   if (all([](const Json& v) { return v.is_object() && !v.contains(kClassKey); })) {
@@ -618,7 +628,7 @@ std::unique_ptr<qzArray> readJsonArray(const Json& value, const PlainObjects& pl
   }
   std::unique_ptr<qzArray> cell(qzCreateCellMatrix(1, value.size()));
   for (std::size_t i = 0; i < value.size(); ++i) {
-    cell->members[i] = arrayFromJson(value[i], plain, field + "[" + std::to_string(i) + "]");
+    cell->members()[i] = arrayFromJson(value[i], plain, field + "[" + std::to_string(i) + "]");
   }
   return cell;
 }
@@ -632,43 +642,43 @@ Json arrayToJson(const qzArray& array) {
   const bool scalar = isScalarShape(array.dims);
   const bool row = array.dims.size() == 2 && array.dims[0] == 1;
   if (array.classID == qzCHAR_CLASS && row) return array.chars;
-  if (array.classID == qzDOUBLE_CLASS && scalar && !array.complex && std::isfinite(array.real[0])) return array.real[0];
-  if (array.classID == qzLOGICAL_CLASS && scalar) return array.logicals[0] != 0;
+  if (array.classID == qzDOUBLE_CLASS && scalar && !array.complex && std::isfinite(array.real()[0])) return array.real()[0];
+  if (array.classID == qzLOGICAL_CLASS && scalar) return array.logicals()[0] != 0;
   if (isPlainStruct(array)) return fieldElements(array)[0];
 
   Json general = Json::object();
   general[kClassKey] = classWord(array.classID);
-  if (array.classID == qzOBJECT_CLASS) general["className"] = array.className;
+  if (array.classID == qzOBJECT_CLASS) general["className"] = array.className();
   general["dims"] = std::vector<std::size_t>(array.dims.begin(), array.dims.end());
   switch (array.classID) {
     case qzCHAR_CLASS: general["data"] = array.chars; break;
     case qzDOUBLE_CLASS: {
       Json data = Json::array();
-      for (double value : array.real) data.push_back(doubleToJson(value));
+      for (double value : array.real()) data.push_back(doubleToJson(value));
       general["data"] = std::move(data);
       if (array.complex) {
         Json imag = Json::array();
-        for (double value : array.imag) imag.push_back(doubleToJson(value));
+        for (double value : array.imag()) imag.push_back(doubleToJson(value));
         general["imag"] = std::move(imag);
       }
       break;
     }
     case qzLOGICAL_CLASS: {
       Json data = Json::array();
-      for (qzLogical value : array.logicals) data.push_back(value != 0);
+      for (qzLogical value : array.logicals()) data.push_back(value != 0);
       general["data"] = std::move(data);
       break;
     }
-    case qzINT32_CLASS: general["data"] = array.ints; break;
+    case qzINT32_CLASS: general["data"] = array.ints(); break;
     case qzCELL_CLASS: {
       Json data = Json::array();
-      for (const auto& member : array.members) data.push_back(memberToJson(member));
+      for (const auto& member : array.members()) data.push_back(memberToJson(member));
       general["data"] = std::move(data);
       break;
     }
     case qzSTRUCT_CLASS:
     case qzOBJECT_CLASS:
-      general["fields"] = array.fieldNames;
+      general["fields"] = array.fieldNames();
       general["data"] = fieldElements(array);
       break;
     case qzUNKNOWN_CLASS: break;
@@ -681,6 +691,59 @@ bool appendArrayText(const qzArray& array, unsigned indent, std::string& text) {
   if (ArrayText(text).value(array, indent)) return true;
   text.resize(before);
   return false;
+}
+
+namespace {
+
+// Writes the text of an element of a cell array, `indent` levels deep, as
+// ArrayText::member writes it, straight to the stream. An element that has no
+// text of its own is written again from where it began through its JSON
+// value; false when that fails too (a text that is no UTF-8).
+bool writeElementText(const qzArray* element, unsigned indent, std::ostream& out) {
+  std::unique_ptr<qzArray> empty;
+  if (element == nullptr) {
+    empty.reset(qzCreateDoubleMatrix_730(0, 0, qzREAL));
+    element = empty.get();
+  }
+  const std::streampos start = out.tellp();
+  if (ArrayText(out).value(*element, indent)) return true;
+  out.seekp(start);
+  std::string text;
+  try {
+    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(text), ' ',
+                                                  nlohmann::detail::error_handler_t::strict);
+    serializer.dump(arrayToJson(*element), true, false, 1, indent);
+  } catch (const Json::exception&) {
+    return false;
+  }
+  out << text;
+  return true;
+}
+
+}  // namespace
+
+bool writeCellArrayText(std::size_t count, const std::function<std::unique_ptr<qzArray>(std::size_t)>& cell,
+                        unsigned indent, std::ostream& out) {
+  const std::string member = '\n' + std::string(indent + 1, ' ');
+  const std::string element = '\n' + std::string(indent + 2, ' ');
+  std::string text = '{' + member + "\"class\": \"cell\"," + member + "\"dims\": [" + element + "1," + element +
+                     std::to_string(count) + member + "]," + member + "\"data\": ";
+  if (count == 0) {
+    text += "[]";
+  } else {
+    text += '[';
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i != 0) text += ',';
+      text += element;
+      out << text;
+      text.clear();
+      if (!writeElementText(cell(i).get(), indent + 2, out)) return false;
+    }
+    text += member + ']';
+  }
+  text += '\n' + std::string(indent, ' ') + '}';
+  out << text;
+  return true;
 }
 
 std::unique_ptr<qzArray> arrayFromJson(const Json& value, const PlainObjects& plain, const std::string& field) {

@@ -3,7 +3,9 @@
 #ifndef DORVA_HOST_SRC_ARRAY_JSON_H
 #define DORVA_HOST_SRC_ARRAY_JSON_H
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +41,18 @@ HOST_API Json arrayToJson(const qzArray& array);
 // text with bytes outside ASCII, a structure whose field names repeat): the
 // caller then encodes it with arrayToJson.
 HOST_API bool appendArrayText(const qzArray& array, unsigned indent, std::string& text);
+
+// Writes to out what arrayToJson(cell).dump(1) gives for a 1 x count cell
+// array nested `indent` levels deep whose element i is the array cell(i)
+// answers (null for an empty element), one element at a time: each element
+// is made, written and destroyed before the next, so that neither the array
+// nor its text is ever held whole. An element that has no text of its own is
+// written again over its first attempt: the text ends at out's position when
+// this returns, and anything beyond it is to be cut off. Gives false when an
+// element cannot be written as JSON (a text that is no UTF-8); out then
+// holds a part.
+HOST_API bool writeCellArrayText(std::size_t count, const std::function<std::unique_ptr<qzArray>(std::size_t)>& cell,
+                                 unsigned indent, std::ostream& out);
 
 // What a plain JSON object (one without a "class" key) becomes when read: a
 // 1 x 1 struct, or a 1 x 1 object of the given class.

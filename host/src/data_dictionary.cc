@@ -195,7 +195,7 @@ PNInterface* pnxtConvertFromTorvex(PNInterfaceType*, const qzArray* array) {
   if (!qzIsDouble(array) || qzGetNumberOfElements(array) != 1) {
     standin::raiseHostError("A data-dictionary object is expected as one numeric handle.");
   }
-  const double handle = array->real[0];
+  const double handle = array->real()[0];
   PNInterface* object = standin::findDataDictionaryObject(handle);
   if (object == nullptr) {
     standin::raiseHostError("No data-dictionary object has the handle " + std::to_string(handle) + ".");

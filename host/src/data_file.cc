@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -13,11 +14,13 @@
 #include "host/src/checked_json.h"
 
 // A variable stored for writing: its value's text, or, for an array that has
-// no text of its own (standin::appendArrayText), its JSON value.
+// no text of its own (standin::appendArrayText), its JSON value, or the file
+// its text was written to as it was made (tvfPutCellVariable).
 struct StoredVariable {
   std::string name;
   std::string text;
   std::unique_ptr<standin::Json> value;
+  std::string textFile;
 };
 
 struct TVFile {
@@ -25,6 +28,7 @@ struct TVFile {
   bool writing = false;
   bool failed = false;  // writing: a variable could not be stored, so nothing is written
   std::string temporaryPath;  // writing: where the content goes until close
+  std::vector<std::string> textFiles;  // writing: the variables' texts written apart, removed at close
   standin::Json variables = standin::Json::object();  // reading
   std::vector<StoredVariable> stored;                 // writing, in the order first stored
 };
@@ -64,7 +68,11 @@ void writeFileText(const TVFile& file, std::ostream& out) {
   out << '{';
   for (const StoredVariable& variable : file.stored) {
     out << (&variable == &file.stored.front() ? "\n " : ",\n ") << standin::Json(variable.name).dump() << ": ";
-    if (variable.value) {
+    if (!variable.textFile.empty()) {
+      std::ifstream text(variable.textFile, std::ios::binary);
+      out << text.rdbuf();
+      if (!text) throw std::ios_base::failure("cannot read back " + variable.textFile);
+    } else if (variable.value) {
       std::string text;
       nlohmann::detail::serializer<standin::Json> serializer(
           nlohmann::detail::output_adapter<char, std::string>(text), ' ', nlohmann::detail::error_handler_t::strict);
@@ -84,12 +92,25 @@ bool writeVariables(const TVFile& file) {
       writeFileText(file, out);
     } catch (const standin::Json::exception&) {
       return false;  // a text that is no UTF-8; the caller removes the temporary
+    } catch (const std::ios_base::failure&) {
+      return false;
     }
     out << '\n';
     out.close();
     if (!out) return false;
   }
   return std::rename(file.temporaryPath.c_str(), file.path.c_str()) == 0;
+}
+
+// A name stored again keeps its place and takes the new value.
+void store(TVFile& file, StoredVariable variable) {
+  for (StoredVariable& earlier : file.stored) {
+    if (earlier.name == variable.name) {
+      earlier = std::move(variable);
+      return;
+    }
+  }
+  file.stored.push_back(std::move(variable));
 }
 
 }  // namespace
@@ -125,18 +146,35 @@ int tvfPutVariable(TVFile* file, const char* name, const qzArray* array) {
     file->failed = true;
     return 1;
   }
-  StoredVariable variable{name, {}, nullptr};
+  StoredVariable variable{name, {}, nullptr, {}};
   if (!standin::appendArrayText(*array, 1, variable.text)) {
     variable.value = std::make_unique<standin::Json>(standin::arrayToJson(*array));
   }
-  // A name stored again keeps its place and takes the new value.
-  for (StoredVariable& earlier : file->stored) {
-    if (earlier.name == variable.name) {
-      earlier = std::move(variable);
-      return 0;
-    }
+  store(*file, std::move(variable));
+  return 0;
+}
+
+int tvfPutCellVariable(TVFile* file, const char* name, std::size_t count,
+                       qzArray* (*makeCell)(std::size_t index, void* context), void* context) {
+  if (file == nullptr || !file->writing) return 1;
+  if (name == nullptr || makeCell == nullptr) {
+    file->failed = true;
+    return 1;
   }
-  file->stored.push_back(std::move(variable));
+  StoredVariable variable{name, {}, nullptr, file->temporaryPath + "." + std::to_string(file->textFiles.size())};
+  file->textFiles.push_back(variable.textFile);
+  std::ofstream out(variable.textFile, std::ios::out | std::ios::trunc | std::ios::binary);
+  const auto cell = [makeCell, context](std::size_t index) { return std::unique_ptr<qzArray>(makeCell(index, context)); };
+  // A text that is no UTF-8 fails the file at its close, as tvfPutVariable's does.
+  if (out && !standin::writeCellArrayText(count, cell, 1, out)) file->failed = true;
+  const std::streampos end = out.tellp();
+  out.close();
+  std::error_code error;
+  if (!out || end < 0 || (std::filesystem::resize_file(variable.textFile, static_cast<std::uintmax_t>(end), error), error)) {
+    file->failed = true;
+    return 1;
+  }
+  store(*file, std::move(variable));
   return 0;
 }
 
@@ -144,7 +182,9 @@ int tvfClose(TVFile* file) {
   if (file == nullptr) return 1;
   std::unique_ptr<TVFile> owned(file);
   if (!owned->writing) return 0;
-  if (!owned->failed && writeVariables(*owned)) return 0;
+  const bool written = !owned->failed && writeVariables(*owned);
+  for (const std::string& textFile : owned->textFiles) std::remove(textFile.c_str());
+  if (written) return 0;
   std::remove(owned->temporaryPath.c_str());
   return 1;
 }

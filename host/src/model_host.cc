@@ -316,8 +316,12 @@ void installModel(std::shared_ptr<const ModelDescription> model) {
 }
 
 std::shared_ptr<const ModelDescription> loadModel(const std::string& path) {
-  auto model = std::make_shared<const ModelDescription>(readModelFile(path));
+  auto model = std::make_shared<ModelDescription>(readModelFile(path));
   installModel(model);
+  // The blocks' properties are answered from the data dictionary now; the
+  // description's copies are never read again, and a large model's take as
+  // much memory as the dictionary.
+  for (BlockDescription& block : model->blocks) std::vector<PropertyDescription>().swap(block.properties);
   return model;
 }
 

@@ -21,7 +21,8 @@ HOST_API const std::vector<std::string>& modelHostFunctionNames();
 // Replaces the installed model (if any) by this one.
 HOST_API void installModel(std::shared_ptr<const ModelDescription> model);
 
-// Reads the model file and installs it; raises ModelFileError.
+// Reads the model file and installs it; raises ModelFileError. The answer
+// holds no block properties: the data dictionary answers for them.
 HOST_API std::shared_ptr<const ModelDescription> loadModel(const std::string& path);
 
 // Removes the installed model's functions and objects.

@@ -17,8 +17,8 @@ std::size_t elementCount(const qzDims& dims) {
 // within the library use directly.
 int fieldNumber(const qzArray* array, const char* name) {
   // Field names are short: compared in place rather than by a library call.
-  for (std::size_t f = 0; f < array->fieldNames.size(); ++f) {
-    const char* known = array->fieldNames[f].c_str();
+  for (std::size_t f = 0; f < array->fieldNames().size(); ++f) {
+    const char* known = array->fieldNames()[f].c_str();
     const char* asked = name;
     while (*known != '\0' && *known == *asked) {
       ++known;
@@ -37,10 +37,10 @@ qzArray* makeArray(qzClassID classID, const qzDims& dims) {
   const std::size_t count = elementCount(array->dims);
   switch (classID) {
     case qzCHAR_CLASS: array->chars.assign(count, '\0'); break;
-    case qzDOUBLE_CLASS: array->real.assign(count, 0.0); break;
-    case qzLOGICAL_CLASS: array->logicals.assign(count, 0); break;
-    case qzINT32_CLASS: array->ints.assign(count, 0); break;
-    case qzCELL_CLASS: array->members.resize(count); break;
+    case qzDOUBLE_CLASS: array->real().assign(count, 0.0); break;
+    case qzLOGICAL_CLASS: array->logicals().assign(count, 0); break;
+    case qzINT32_CLASS: array->ints().assign(count, 0); break;
+    case qzCELL_CLASS: array->members().resize(count); break;
     default: break;
   }
   return array;
@@ -52,9 +52,9 @@ qzArray* makeFieldArray(qzClassID classID, std::size_t ndim, const std::size_t* 
   // The names first, the members once: adding field by field would widen
   // every element per name.
   for (int f = 0; f < nfields; ++f) {
-    if (names[f] != nullptr && fieldNumber(array, names[f]) < 0) array->fieldNames.emplace_back(names[f]);
+    if (names[f] != nullptr && fieldNumber(array, names[f]) < 0) array->fieldNames().emplace_back(names[f]);
   }
-  array->members.resize(elementCount(array->dims) * array->fieldNames.size());
+  array->members().resize(elementCount(array->dims) * array->fieldNames().size());
   return array;
 }
 
@@ -63,7 +63,7 @@ bool hasFields(const qzArray* array) {
 }
 
 std::size_t memberSlot(const qzArray* array, std::size_t index, int field) {
-  return index * array->fieldNames.size() + static_cast<std::size_t>(field);
+  return index * array->fieldNames().size() + static_cast<std::size_t>(field);
 }
 
 }  // namespace
@@ -103,20 +103,28 @@ bool qzDims::operator==(const qzDims& other) const {
 }
 
 qzArray_tag::qzArray_tag(const qzArray_tag& other)
-    : classID(other.classID),
-      dims(other.dims),
-      real(other.real),
-      imag(other.imag),
-      complex(other.complex),
-      logicals(other.logicals),
-      ints(other.ints),
-      chars(other.chars),
-      className(other.className),
-      fieldNames(other.fieldNames) {
-  members.reserve(other.members.size());
-  for (const auto& member : other.members) {
-    members.emplace_back(member ? new qzArray_tag(*member) : nullptr);
-  }
+    : classID(other.classID), complex(other.complex), dims(other.dims), chars(other.chars) {
+  if (other.held_ == nullptr) return;
+  const Held& from = *other.held_;
+  Held& to = held();
+  to.real = from.real;
+  to.imag = from.imag;
+  to.logicals = from.logicals;
+  to.ints = from.ints;
+  to.className = from.className;
+  to.fieldNames = from.fieldNames;
+  to.members.reserve(from.members.size());
+  for (const auto& member : from.members) to.members.emplace_back(member ? new qzArray_tag(*member) : nullptr);
+}
+
+qzArray_tag::Held& qzArray_tag::held() {
+  if (held_ == nullptr) held_ = std::make_unique<Held>();
+  return *held_;
+}
+
+const qzArray_tag::Held& qzArray_tag::view() const {
+  static const Held none;
+  return held_ != nullptr ? *held_ : none;
 }
 
 qzArray_tag::~qzArray_tag() = default;
@@ -137,14 +145,14 @@ qzArray* qzCreateDoubleMatrix_730(std::size_t m, std::size_t n, qzComplexity com
   qzArray* array = makeArray(qzDOUBLE_CLASS, {m, n});
   if (complexity == qzCOMPLEX) {
     array->complex = true;
-    array->imag.assign(m * n, 0.0);
+    array->imag().assign(m * n, 0.0);
   }
   return array;
 }
 
 qzArray* qzCreateDoubleScalar(double value) {
   qzArray* array = qzCreateDoubleMatrix_730(1, 1, qzREAL);
-  array->real[0] = value;
+  array->real()[0] = value;
   return array;
 }
 
@@ -152,7 +160,7 @@ qzArray* qzCreateLogicalMatrix(std::size_t m, std::size_t n) { return makeArray(
 
 qzArray* qzCreateLogicalScalar(bool value) {
   qzArray* array = qzCreateLogicalMatrix(1, 1);
-  array->logicals[0] = value ? 1 : 0;
+  array->logicals()[0] = value ? 1 : 0;
   return array;
 }
 
@@ -172,7 +180,7 @@ qzArray* qzCreateStructArray_730(std::size_t ndim, const std::size_t* dims, int 
 qzArray* qzCreateObjectArray(const char* className, std::size_t ndim, const std::size_t* dims,
                              int nfields, const char** propertyNames) {
   qzArray* array = makeFieldArray(qzOBJECT_CLASS, ndim, dims, nfields, propertyNames);
-  array->className = className != nullptr ? className : "";
+  array->className() = className != nullptr ? className : "";
   return array;
 }
 
@@ -203,7 +211,7 @@ const char* qzGetClassName(const qzArray* array) {
     case qzINT32_CLASS: return "int32";
     case qzCELL_CLASS: return "cell";
     case qzSTRUCT_CLASS: return "struct";
-    case qzOBJECT_CLASS: return array->className.c_str();
+    case qzOBJECT_CLASS: return array->className().c_str();
     case qzUNKNOWN_CLASS: break;
   }
   return "unknown";
@@ -219,18 +227,18 @@ bool qzIsObject(const qzArray* array) { return qzGetClassID(array) == qzOBJECT_C
 bool qzIsComplex(const qzArray* array) { return qzIsDouble(array) && array->complex; }
 bool qzIsEmpty(const qzArray* array) { return qzGetNumberOfElements(array) == 0; }
 
-double* qzGetPr(qzArray* array) { return qzIsDouble(array) ? array->real.data() : nullptr; }
-double* qzGetPi(qzArray* array) { return qzIsComplex(array) ? array->imag.data() : nullptr; }
-qzLogical* qzGetLogicals(qzArray* array) { return qzIsLogical(array) ? array->logicals.data() : nullptr; }
-std::int32_t* qzGetInt32s(qzArray* array) { return qzIsInt32(array) ? array->ints.data() : nullptr; }
+double* qzGetPr(qzArray* array) { return qzIsDouble(array) ? array->real().data() : nullptr; }
+double* qzGetPi(qzArray* array) { return qzIsComplex(array) ? array->imag().data() : nullptr; }
+qzLogical* qzGetLogicals(qzArray* array) { return qzIsLogical(array) ? array->logicals().data() : nullptr; }
+std::int32_t* qzGetInt32s(qzArray* array) { return qzIsInt32(array) ? array->ints().data() : nullptr; }
 char* qzGetChars(qzArray* array) { return qzIsChar(array) ? array->chars.data() : nullptr; }
 
 const void* qzGetData(const qzArray* array) {
   switch (qzGetClassID(array)) {
     case qzCHAR_CLASS: return array->chars.data();
-    case qzDOUBLE_CLASS: return array->real.data();
-    case qzLOGICAL_CLASS: return array->logicals.data();
-    case qzINT32_CLASS: return array->ints.data();
+    case qzDOUBLE_CLASS: return array->real().data();
+    case qzLOGICAL_CLASS: return array->logicals().data();
+    case qzINT32_CLASS: return array->ints().data();
     default: return nullptr;
   }
 }
@@ -260,25 +268,25 @@ std::string qzArrayToStdString(const qzArray* array) {
 }
 
 qzArray* qzGetCell_730(const qzArray* cell, std::size_t index) {
-  if (!qzIsCell(cell) || index >= cell->members.size()) return nullptr;
-  return cell->members[index].get();
+  if (!qzIsCell(cell) || index >= cell->members().size()) return nullptr;
+  return cell->members()[index].get();
 }
 
 void qzSetCell_730(qzArray* cell, std::size_t index, qzArray* value) {
-  if (!qzIsCell(cell) || index >= cell->members.size()) {
+  if (!qzIsCell(cell) || index >= cell->members().size()) {
     qzDestroyArray(value);
     return;
   }
-  cell->members[index].reset(value);
+  cell->members()[index].reset(value);
 }
 
 int qzGetNumberOfFields(const qzArray* array) {
-  return hasFields(array) ? static_cast<int>(array->fieldNames.size()) : 0;
+  return hasFields(array) ? static_cast<int>(array->fieldNames().size()) : 0;
 }
 
 const char* qzGetFieldNameByNumber(const qzArray* array, int number) {
   if (!hasFields(array) || number < 0 || number >= qzGetNumberOfFields(array)) return nullptr;
-  return array->fieldNames[static_cast<std::size_t>(number)].c_str();
+  return array->fieldNames()[static_cast<std::size_t>(number)].c_str();
 }
 
 int qzGetFieldNumber(const qzArray* array, const char* name) {
@@ -290,16 +298,16 @@ int qzAddField(qzArray* array, const char* name) {
   if (!hasFields(array) || name == nullptr) return -1;
   const int existing = fieldNumber(array, name);
   if (existing >= 0) return existing;
-  const std::size_t oldCount = array->fieldNames.size();
+  const std::size_t oldCount = array->fieldNames().size();
   const std::size_t elements = elementCount(array->dims);
   std::vector<std::unique_ptr<qzArray_tag>> widened(elements * (oldCount + 1));
   for (std::size_t e = 0; e < elements; ++e) {
     for (std::size_t f = 0; f < oldCount; ++f) {
-      widened[e * (oldCount + 1) + f] = std::move(array->members[e * oldCount + f]);
+      widened[e * (oldCount + 1) + f] = std::move(array->members()[e * oldCount + f]);
     }
   }
-  array->members = std::move(widened);
-  array->fieldNames.emplace_back(name);
+  array->members() = std::move(widened);
+  array->fieldNames().emplace_back(name);
   return static_cast<int>(oldCount);
 }
 
@@ -307,7 +315,7 @@ qzArray* qzGetField_730(const qzArray* array, std::size_t index, const char* fie
   if (!qzIsStruct(array) || index >= qzGetNumberOfElements(array)) return nullptr;
   const int number = qzGetFieldNumber(array, field);
   if (number < 0) return nullptr;
-  return array->members[memberSlot(array, index, number)].get();
+  return array->members()[memberSlot(array, index, number)].get();
 }
 
 void qzSetField_730(qzArray* array, std::size_t index, const char* field, qzArray* value) {
@@ -317,21 +325,21 @@ void qzSetField_730(qzArray* array, std::size_t index, const char* field, qzArra
   }
   int number = fieldNumber(array, field);
   if (number < 0) number = qzAddField(array, field);
-  array->members[memberSlot(array, index, number)].reset(value);
+  array->members()[memberSlot(array, index, number)].reset(value);
 }
 
 qzArray* qzGetProperty_730(const qzArray* array, std::size_t index, const char* name) {
   if (!qzIsObject(array) || index >= qzGetNumberOfElements(array)) return nullptr;
   const int number = qzGetFieldNumber(array, name);
   if (number < 0) return nullptr;
-  const qzArray* value = array->members[memberSlot(array, index, number)].get();
+  const qzArray* value = array->members()[memberSlot(array, index, number)].get();
   return value != nullptr ? new qzArray(*value) : qzCreateDoubleMatrix_730(0, 0, qzREAL);
 }
 
 void qzSetProperty_730(qzArray* array, std::size_t index, const char* name, const qzArray* value) {
   if (!qzIsObject(array) || index >= qzGetNumberOfElements(array) || name == nullptr) return;
   const int number = qzAddField(array, name);
-  array->members[memberSlot(array, index, number)].reset(qzCreateSharedDataCopy(value));
+  array->members()[memberSlot(array, index, number)].reset(qzCreateSharedDataCopy(value));
 }
 
 void* qzCalloc(std::size_t count, std::size_t size) { return std::calloc(count, size); }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "host/include/tvf.h"
 #include "host/src/array_json.h"
@@ -47,7 +48,7 @@ void expectRoundTrip(const qzArray& array) {
   EXPECT_EQ(standin::arrayToJson(*back).dump(), standin::arrayToJson(array).dump());
   EXPECT_EQ(back->classID, array.classID);
   EXPECT_EQ(back->dims, array.dims);
-  EXPECT_EQ(back->className, array.className);
+  EXPECT_EQ(back->className(), array.className());
   EXPECT_EQ(back->complex, array.complex);
 }
 
@@ -261,6 +262,62 @@ TEST(ArrayJson, PlainFormsReadAsTheirArrays) {
   EXPECT_TRUE(qzIsObject(objects.get()));
   EXPECT_EQ(qzGetNumberOfElements(objects.get()), 2u);
   EXPECT_EQ(qzGetNumberOfFields(objects.get()), 2);
+}
+
+
+// The elements of a cell array made one at a time: a copy of each element of
+// `whole` (null stays null).
+qzArray* copyOfElement(std::size_t index, void* whole) {
+  const qzArray* element = qzGetCell_730(static_cast<const qzArray*>(whole), index);
+  return element != nullptr ? qzCreateSharedDataCopy(element) : nullptr;
+}
+
+TEST(DataFile, ACellVariableMadeElementByElementIsWrittenAsTheWholeArray) {
+  // Texts, an empty element, a struct array of texts, a number, nested cells
+  // and texts written through the JSON value; then no element.
+  auto mixed = hold(qzCreateCellMatrix(1, 6));
+  qzSetCell_730(mixed.get(), 0, qzCreateString("PROFILER"));
+  const char* fields[] = {"ID", "BID"};
+  const std::size_t dims[] = {1, 2};
+  qzArray* rows = qzCreateStructArray_730(2, dims, 2, fields);
+  qzSetField_730(rows, 0, "ID", qzCreateString("3"));
+  qzSetField_730(rows, 1, "BID", qzCreateString("m:\"1\"\n"));
+  qzSetCell_730(mixed.get(), 2, rows);
+  qzSetCell_730(mixed.get(), 3, qzCreateDoubleScalar(2.5));
+  qzArray* nested = qzCreateCellMatrix(1, 1);
+  qzSetCell_730(nested, 0, qzCreateString("caf\xc3\xa9"));
+  qzSetCell_730(mixed.get(), 4, nested);
+  // A long text whose one byte outside ASCII comes last: much of it is
+  // written before the writer learns that it goes through the JSON value.
+  qzSetCell_730(mixed.get(), 5, qzCreateString((std::string(10000, 'x') + "\xc3\xa9").c_str()));
+  for (qzArray* whole : {mixed.get(), hold(qzCreateCellMatrix(1, 0)).release()}) {
+    testsupport::TempFolder folder;
+    const std::string byWhole = folder.file("whole.tvf");
+    const std::string byElement = folder.file("elements.tvf");
+    TVFile* file = tvfOpen(byWhole.c_str(), "w");
+    ASSERT_EQ(tvfPutVariable(file, "v", whole), 0);
+    ASSERT_EQ(tvfClose(file), 0);
+    file = tvfOpen(byElement.c_str(), "w");
+    ASSERT_EQ(tvfPutCellVariable(file, "v", qzGetNumberOfElements(whole), copyOfElement, whole), 0);
+    ASSERT_EQ(tvfClose(file), 0);
+    EXPECT_EQ(fileText(byElement), fileText(byWhole));
+    // Only the two files are left: the element texts written apart are gone.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+    if (whole != mixed.get()) qzDestroyArray(whole);
+  }
+}
+
+TEST(DataFile, ACellVariableWithATextThatIsNoUtf8FailsAtItsClose) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("out.tvf");
+  auto cells = hold(qzCreateCellMatrix(1, 2));
+  qzSetCell_730(cells.get(), 0, qzCreateString("fine"));
+  qzSetCell_730(cells.get(), 1, qzCreateString("caf\xe9"));
+  TVFile* file = tvfOpen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(tvfPutCellVariable(file, "v", 2, copyOfElement, cells.get()), 0);
+  EXPECT_EQ(tvfClose(file), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 }  // namespace

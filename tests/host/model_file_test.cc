@@ -72,9 +72,9 @@ TEST(ModelFile, AlikePropertyValuesReadAsWritten) {
       "2": {"bid": "b", "properties": {"W": [-0.0], "V": {"x": 1}}}}})");
   const standin::ModelDescription model = standin::readModelFile(path);
   ASSERT_EQ(model.blocks.size(), 2u);
-  EXPECT_FALSE(std::signbit(model.blocks[0].properties[0].array->real.at(0)));
-  EXPECT_TRUE(std::signbit(model.blocks[1].properties[0].array->real.at(0)));
-  EXPECT_EQ(model.blocks[1].properties[1].array->fieldNames, std::vector<std::string>{"x"});
+  EXPECT_FALSE(std::signbit(model.blocks[0].properties[0].array->real().at(0)));
+  EXPECT_TRUE(std::signbit(model.blocks[1].properties[0].array->real().at(0)));
+  EXPECT_EQ(model.blocks[1].properties[1].array->fieldNames(), std::vector<std::string>{"x"});
 }
 
 // Each bad document must be refused with a message naming the file and the field.

@@ -521,13 +521,12 @@ TEST(UntranslatedReport, EachRecordIsOneFailureRow) {
   TranslationUnit* unit = translateSource(
       "int a = 1 % 2;\nvoid f(int x) {\n  x = ~x;\n  do { } while (x);\n}\nvoid g(int x) { x = 1; }\n");
   EXPECT_EQ(reportUntranslatedConstructs(*unit), 3u);
-  const auto& rows = ResultTableStore::instance().rows();
-  ASSERT_EQ(rows.count("INSPECTION_FAILURES"), 1u);
+  const auto rows = ResultTableStore::instance().rows("INSPECTION_FAILURES");
   std::vector<std::string> descriptions;
-  for (const BZRecord* row : rows.at("INSPECTION_FAILURES")) {
-    EXPECT_EQ(row->values()[0], "UNTRANSLATED_CODE");
-    EXPECT_EQ(row->values()[2], "1");
-    descriptions.push_back(row->values()[1]);
+  for (const auto& values : rows) {
+    EXPECT_EQ(values[0], "UNTRANSLATED_CODE");
+    EXPECT_EQ(values[2], "1");
+    descriptions.push_back(values[1]);
   }
   const std::string file = lastSourcePath;
   EXPECT_EQ(descriptions, (std::vector<std::string>{"file scope: no IR form for operator % ' ( (1)% (2))' at " +
@@ -536,7 +535,7 @@ TEST(UntranslatedReport, EachRecordIsOneFailureRow) {
                                                     "f: no IR form for do-while at " + file + ":4"}));
   ResultTableStore::instance().clear();
   EXPECT_EQ(reportUntranslatedConstructs(*translateSource("void g(int x) { x = 1; }")), 0u);
-  EXPECT_EQ(ResultTableStore::instance().rows().count("INSPECTION_FAILURES"), 0u);
+  EXPECT_TRUE(ResultTableStore::instance().rows("INSPECTION_FAILURES").empty());
 }
 
 TEST(TranslateUnit, GeneratedGainModel) {

@@ -245,7 +245,7 @@ TEST_F(Entry, TheEightOptionsAreReadInTheirOrder) {
   values.resultFile = resultFile();
   values.tempFolder = folder_.path().string();
   Array configuration(standin::makeConfigurationObject(values), qzDestroyArray);
-  configuration->className = "RecordingConfiguration";
+  configuration->className() = "RecordingConfiguration";
   EXPECT_EQ(dorvaMain(configuration.get()), 0u);
   EXPECT_EQ(calls, order);
 }

@@ -44,12 +44,13 @@ TEST(Profiler, EachMarkAppendsItsRow) {
   DVIR::declareStandardResultTables();
   { DVIR::Profiler mark("END_OF_VERIFICAION"); }
   { DVIR::Profiler mark("NEXT"); }
-  const auto& rows = DVIR::ResultTableStore::instance().rows().at("PROFILER");
+  const auto rows = DVIR::ResultTableStore::instance().rows("PROFILER");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0]->values()[0], "END_OF_VERIFICAION");
-  // The first mark's row is the one object made between the two counts.
-  EXPECT_EQ(std::stoul(rows[1]->values()[2]), std::stoul(rows[0]->values()[2]) + 1);
-  EXPECT_LE(std::stoll(rows[0]->values()[1]), std::stoll(rows[1]->values()[1]));
+  EXPECT_EQ(rows[0][0], "END_OF_VERIFICAION");
+  // Rows are kept by the store, not as objects: no object is made between
+  // the two counts.
+  EXPECT_EQ(std::stoul(rows[1][2]), std::stoul(rows[0][2]));
+  EXPECT_LE(std::stoll(rows[0][1]), std::stoll(rows[1][1]));
   DVIR::ResultTableStore::instance().clear();
 }
 

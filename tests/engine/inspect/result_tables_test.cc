@@ -36,6 +36,24 @@ TEST_F(ResultTables, TablesWithRowsAreWrittenInNameOrderWithTheirTexts) {
   EXPECT_EQ(tables[2].columns, (std::vector<std::string>{"NAME", "TIME", "OBJECT"}));
 }
 
+TEST_F(ResultTables, RowsKeepEveryTextThroughThePacking) {
+  // Many rows, so that rows and numbers run across the store's blocks, and a
+  // value longer than a block.
+  DVIR::declareResultTable("T", {"A", "B"});
+  const std::string longText(200000, 'x');
+  std::vector<std::vector<std::string>> expected;
+  for (int i = 0; i < 30000; ++i) {
+    expected.push_back({std::to_string(i), i == 20000 ? longText : std::string(static_cast<std::size_t>(i % 300), 'a')});
+    DVIR::appendResultRow("T", expected.back());
+  }
+  EXPECT_EQ(DVIR::ResultTableStore::instance().rows("T"), expected);
+  const std::string path = folder_.file("r.tvf");
+  ASSERT_EQ(DVIR::writeResultTables(path, "verification_data"), 0);
+  const auto tables = testsupport::readResultTables(path);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].rows, expected);
+}
+
 TEST_F(ResultTables, NoRowsGiveAnEmptyCell) {
   DVIR::declareStandardResultTables();
   const std::string path = folder_.file("r.tvf");
@@ -60,7 +78,7 @@ TEST_F(ResultTables, RowsForUndeclaredTablesOrOfTheWrongLengthAreRefused) {
   DVIR::declareResultTable("T", {"A", "B"});
   EXPECT_THROW(DVIR::appendResultRow("U", "1"), std::invalid_argument);
   EXPECT_THROW(DVIR::appendResultRow("T", "1"), std::invalid_argument);
-  EXPECT_TRUE(DVIR::ResultTableStore::instance().rows().empty());
+  EXPECT_TRUE(DVIR::ResultTableStore::instance().tables().empty());
 }
 
 TEST_F(ResultTables, AnUnwritableFileIsReportedAndLeftAlone) {
@@ -78,11 +96,12 @@ TEST_F(ResultTables, ErrorMessagesBecomeRowsOuterFirst) {
   const auto cause = std::make_shared<Quillon::TException::TException>("id:cause", "the cause");
   const Quillon::TException::TException error("id:outer", "the outer message", {cause});
   DVIR::writeErrorMessages(error, "ERRORS");
-  const auto& rows = DVIR::ResultTableStore::instance().rows().at("ERRORS");
+  const auto rows = DVIR::ResultTableStore::instance().rows("ERRORS");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0]->values(), std::vector<std::string>{"the outer message"});
-  EXPECT_EQ(rows[1]->values(), std::vector<std::string>{"the cause"});
-  EXPECT_EQ(rows[0]->descriptor()->columns(), std::vector<std::string>{"ERROR_MESSAGE"});
+  EXPECT_EQ(rows[0], std::vector<std::string>{"the outer message"});
+  EXPECT_EQ(rows[1], std::vector<std::string>{"the cause"});
+  EXPECT_EQ(DVIR::ResultTableStore::instance().declared().at("ERRORS")->columns(),
+            std::vector<std::string>{"ERROR_MESSAGE"});
 }
 
 }  // namespace

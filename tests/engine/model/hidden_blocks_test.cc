@@ -61,12 +61,9 @@ class HiddenBlocks : public testing::Test {
 
   static Strings rows(const std::string& table) {
     Strings out;
-    const auto& all = DVIR::ResultTableStore::instance().rows();
-    const auto found = all.find(table);
-    if (found == all.end()) return out;
-    for (const DVIR::BZRecord* record : found->second) {
+    for (const auto& values : DVIR::ResultTableStore::instance().rows(table)) {
       std::string text;
-      for (std::size_t i = 1; i < record->values().size(); ++i) text += (i > 1 ? " " : "") + record->values()[i];
+      for (std::size_t i = 1; i < values.size(); ++i) text += (i > 1 ? " " : "") + values[i];
       out.push_back(text);
     }
     return out;

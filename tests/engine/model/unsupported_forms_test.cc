@@ -20,14 +20,7 @@ using blockfixtures::Block;
 
 using Rows = std::vector<std::vector<std::string>>;
 
-Rows rowsOf(const std::string& table) {
-  Rows out;
-  const auto& all = ResultTableStore::instance().rows();
-  const auto found = all.find(table);
-  if (found == all.end()) return out;
-  for (const BZRecord* record : found->second) out.push_back(record->values());
-  return out;
-}
+Rows rowsOf(const std::string& table) { return ResultTableStore::instance().rows(table); }
 
 // Block Src of an unknown type feeds a sink of an unknown type, a conversion
 // rounding to nearest and one truncating; Hold, a unit delay of the

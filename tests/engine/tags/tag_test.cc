@@ -48,13 +48,15 @@ TEST(TagValues, AreTakenFromTheKeyWhenTheTagIsMade) {
   Tag* objectTag = factory().createCodeLineTag(nullptr, keyForObject(holder), 0);
 
   holder->setOperand(0, makeVar("b"));
-  ASSERT_NE(dynamic_cast<ExprRefValue*>(slotTag->getValue()), nullptr);
+  ASSERT_NE(slotTag->getValue(), nullptr);
+  EXPECT_EQ(slotTag->getValue()->taken(), ValueObject::Taken::FromSlot);
   EXPECT_EQ(slotTag->getValue()->getValue(), first) << "the slot's expression when the tag was made";
   EXPECT_EQ(printed([&](std::ostream& o) { slotTag->printValue(o, 2); }),
             "  var " + std::to_string(first->id()) + "\n");
-  ASSERT_NE(dynamic_cast<LObjectValue*>(objectTag->getValue()), nullptr);
+  ASSERT_NE(objectTag->getValue(), nullptr);
+  EXPECT_EQ(objectTag->getValue()->taken(), ValueObject::Taken::FromObject);
   EXPECT_EQ(objectTag->getValue()->getValue(), holder);
-  EXPECT_EQ(objectTag->getValue()->id(), objectTag->id() + 1);
+  EXPECT_EQ(factory().createCodeLineTag(nullptr, nullptr, 0)->getValue(), nullptr);
 }
 
 TEST(CodeLineTags, WithoutALineShareTheInspectionsOnePlaceholder) {

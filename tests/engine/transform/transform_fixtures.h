@@ -107,10 +107,7 @@ class DumpingTest : public testing::Test {
   // The names of the "PROFILER" rows, in order.
   static std::vector<std::string> profilerRows() {
     std::vector<std::string> names;
-    const auto& rows = DVIR::ResultTableStore::instance().rows();
-    const auto found = rows.find("PROFILER");
-    if (found == rows.end()) return names;
-    for (const DVIR::BZRecord* row : found->second) names.push_back(row->values()[0]);
+    for (const auto& values : DVIR::ResultTableStore::instance().rows("PROFILER")) names.push_back(values[0]);
     return names;
   }
 

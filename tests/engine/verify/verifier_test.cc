@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "engine/inspect/dump_files.h"
+#include "engine/inspect/report_data.h"
+#include "engine/inspect/result_tables.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/tree_walks.h"
+#include "engine/ir/verbose.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/verify/linked_def.h"
 #include "engine/verify/verifier.h"
@@ -80,6 +83,38 @@ TEST_F(Verification, AGainOfThreeForTwoFailsTheGainBlockAndTheCodeLine) {
   EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
   EXPECT_EQ(sliceRows("MODEL_SLICE", names), Strings{"y block Gain output FAILED_TO_VERIFY"});
   EXPECT_EQ(sliceRows("CODE_SLICE", names), Strings{"y line 7 output FAILED_TO_VERIFY"});
+}
+
+TEST_F(Verification, RowsAreTheSameWhetherTheVerboseReportKeepsTheLinkDataOrNot) {
+  // Without the verbose switch a linked definition gives its link and node
+  // data back once its statuses are computed; the rows must not change.
+  std::vector<std::vector<Strings>> rows;
+  std::string verboseReport;
+  for (unsigned char verbose : {0, 1}) {
+    ResultTableStore::instance().clear();
+    declareStandardResultTables();
+    ReportData::instance()->reset();
+    verboseFlag = verbose;
+    testing::internal::CaptureStdout();
+    Verifier verifier(modelGain(2), codeGain(3, line7), true, "output");
+    EXPECT_FALSE(verifier.verify());
+    report();
+    std::ostringstream printed;
+    if (verbose != 0) ReportData::instance()->print(printed);
+    testing::internal::GetCapturedStdout();
+    verboseFlag = 0;
+    verboseReport = printed.str();
+    const auto names = this->names();
+    rows.push_back({statusRows("MODEL_VERIFICATION_STATUS", names), statusRows("CODE_VERIFICATION_STATUS", names),
+                    traceRows("MODEL_TRACEABILITY", names), traceRows("CODE_TRACEABILITY", names),
+                    traceRows("MODEL_ELIM_TRACEABILITY", names), traceRows("CODE_ELIM_TRACEABILITY", names),
+                    sliceRows("MODEL_SLICE", names), sliceRows("CODE_SLICE", names)});
+  }
+  EXPECT_EQ(rows[0], rows[1]);
+  EXPECT_FALSE(rows[0][0].empty());
+  // The verbose report still lists the linked pairs (a code partner is
+  // printed as its kind, two blanks and its id).
+  EXPECT_NE(verboseReport.find("var  "), std::string::npos) << verboseReport;
 }
 
 TEST_F(Verification, EqualSlicesPassAndTraceTheBlocksToTheLine) {

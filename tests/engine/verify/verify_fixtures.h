@@ -38,14 +38,10 @@ using Row = std::map<std::string, std::string>;
 // The rows of a table, column name -> text.
 inline std::vector<Row> rowsOf(const std::string& table) {
   std::vector<Row> rows;
-  const auto& all = DVIR::ResultTableStore::instance().rows();
-  const auto found = all.find(table);
-  if (found == all.end()) return rows;
-  for (const DVIR::BZRecord* record : found->second) {
+  const auto& store = DVIR::ResultTableStore::instance();
+  for (const auto& values : store.rows(table)) {
     Row row;
-    for (std::size_t i = 0; i < record->values().size(); ++i) {
-      row[record->descriptor()->columns()[i]] = record->values()[i];
-    }
+    for (std::size_t i = 0; i < values.size(); ++i) row[store.declared().at(table)->columns()[i]] = values[i];
     rows.push_back(row);
   }
   return rows;
