@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/inspect/report_data.h"
+#include "engine/blocks/bz_block.h"
+#include "engine/blocks/interface_registry.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/symbol_table.h"
-#include "engine/model/bz_block.h"
 #include "engine/model/bz_model.h"
-#include "engine/model/interface_registry.h"
+#include "engine/report/report_data.h"
 #include "host/include/host_exceptions.h"
-#include "tests/engine/model/block_fixtures.h"
+#include "tests/engine/blocks/block_fixtures.h"
 #include "tests/support/installed_model.h"
 
 namespace {

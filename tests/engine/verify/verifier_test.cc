@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/inspect/dump_files.h"
-#include "engine/inspect/report_data.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_access.h"
@@ -20,6 +19,7 @@
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/verbose.h"
+#include "engine/report/report_data.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/verify/linked_def.h"
 #include "engine/verify/verifier.h"
