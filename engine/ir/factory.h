@@ -4,7 +4,9 @@
 //
 // Each class has a named create operation (`createArrayType`) and a free
 // creation function (`makeArrayType`, declared beside the class) that
-// forwards to it. All of them follow the one rule of `create<T>`.
+// forwards to it. All of them follow the one rule of `create<T>`. A create
+// operation is defined beside its class, in that class's layer: this header
+// names the classes of the layers above only by declaration.
 #ifndef DORVA_ENGINE_IR_FACTORY_H
 #define DORVA_ENGINE_IR_FACTORY_H
 
