@@ -154,8 +154,9 @@ class BZBlock : public Object {
     std::string reason;    // what the model side cannot represent, for the failure row
   };
   // Records why the block's statements of the function being built
-  // (BZModel::functionBeingBuilt) cannot stand for what the block computes;
-  // the block then fails in that function with a row giving the reason.
+  // (ModelServices::functionBeingBuilt) cannot stand for what the block
+  // computes; the block then fails in that function with a row giving the
+  // reason.
   void recordUnsupportedForm(const std::string& reason);
   const std::vector<UnsupportedForm>& getUnsupportedForms() const { return unsupportedForms_; }
   // The output statements of a block whose form is not supported: the input
