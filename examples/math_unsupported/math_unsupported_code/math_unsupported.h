@@ -1,0 +1,16 @@
+/*
+ * math_unsupported.h
+ *
+ * Code generated for model "math_unsupported".
+ */
+
+#ifndef MATH_UNSUPPORTED_H
+#define MATH_UNSUPPORTED_H
+
+#include "ktxtypes.h"
+
+/* Model entry point functions */
+extern void math_unsupported_initialize(void);
+extern void math_unsupported_output(const real_T *rtu_In1, const real_T rtu_In2[3], const real_T rtu_In3[3], real_T *rty_Out1, real_T *rty_Out2, real_T *rty_Out3);
+
+#endif                                 /* MATH_UNSUPPORTED_H */
