@@ -3,6 +3,7 @@
 #include <boost/regex.hpp>
 #include <cstdint>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "engine/blocks/model_services.h"
@@ -139,7 +140,12 @@ void BZProduct::buildOutput() {
   const Operators operators = operatorsOf(inputs_, "\\|*([\\*/])\\|*([\\*/]).*", "*", "/");
   if (!operators.known) {
     if (verboseFlag) std::cout << "warning: to support input string in Product block!" << inputs_ << "\n";
-    recordUnsupportedForm("the operators \"" + inputs_ + "\" are not supported");
+  }
+  // One operator names one input: with a second inport the text does not say
+  // what to do with it.
+  if (!operators.known || (operators.second.empty() && getInports().size() != 1)) {
+    recordUnsupportedForm("the operators \"" + inputs_ + "\" are not supported for " +
+                          std::to_string(getInports().size()) + " inputs");
     buildUnsupportedOutput();
     return;
   }

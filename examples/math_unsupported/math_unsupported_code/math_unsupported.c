@@ -8,8 +8,8 @@
 #include "math_unsupported.h"
 
 /* Model output function */
-void math_unsupported_output(const real_T *rtu_In1, const real_T rtu_In2[3], const real_T rtu_In3[3], real_T
-  *rty_Out1, real_T *rty_Out2, real_T *rty_Out3)
+void math_unsupported_output(const real_T *rtu_In1, const real_T rtu_In2[3], const real_T rtu_In3[3], const
+  real_T *rtu_In4, real_T *rty_Out1, real_T *rty_Out2, real_T *rty_Out3, real_T *rty_Out4)
 {
   /* Outport: '<Root>/Out1' incorporates:
    *  Inport: '<Root>/In1'
@@ -29,6 +29,13 @@ void math_unsupported_output(const real_T *rtu_In1, const real_T rtu_In2[3], con
    *  Product: '<Root>/Dot Product'
    */
   *rty_Out3 = (rtu_In2[0] * rtu_In3[0] + rtu_In2[1] * rtu_In3[1]) + rtu_In2[2] * rtu_In3[2];
+
+  /* Outport: '<Root>/Out4' incorporates:
+   *  Inport: '<Root>/In1'
+   *  Inport: '<Root>/In4'
+   *  Product: '<Root>/Slash Product'
+   */
+  *rty_Out4 = 1.0 / *rtu_In1 / *rtu_In4;
 }
 
 /* Model initialize function */

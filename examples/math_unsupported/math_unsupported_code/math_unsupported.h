@@ -11,6 +11,6 @@
 
 /* Model entry point functions */
 extern void math_unsupported_initialize(void);
-extern void math_unsupported_output(const real_T *rtu_In1, const real_T rtu_In2[3], const real_T rtu_In3[3], real_T *rty_Out1, real_T *rty_Out2, real_T *rty_Out3);
+extern void math_unsupported_output(const real_T *rtu_In1, const real_T rtu_In2[3], const real_T rtu_In3[3], const real_T *rtu_In4, real_T *rty_Out1, real_T *rty_Out2, real_T *rty_Out3, real_T *rty_Out4);
 
 #endif                                 /* MATH_UNSUPPORTED_H */
