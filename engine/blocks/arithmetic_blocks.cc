@@ -59,7 +59,7 @@ bool BZGain::readParameters() {
 }
 
 void BZGain::buildOutput() {
-  if (!inputWidthsFitOutput()) return;
+  if (!operandWidthsFitOutput()) return;
   TObject* type = getInportBaseType(0);
   if (type != nullptr && type->isBoolean()) {
     buildInputAssignments();
@@ -90,7 +90,7 @@ void BZSum::buildOutput() {
     buildUnsupportedOutput();
     return;
   }
-  if (!inputWidthsFitOutput()) return;
+  if (!operandWidthsFitOutput()) return;
   const Operators signs = operatorsOf(inputs_, "\\|*([+-])\\|*([+-]).*", "+", nullptr);
   if (!signs.known) {
     recordUnsupportedForm("the signs \"" + inputs_ + "\" are not supported");
@@ -136,7 +136,7 @@ void BZProduct::buildOutput() {
     buildUnsupportedOutput();
     return;
   }
-  if (!inputWidthsFitOutput()) return;
+  if (!operandWidthsFitOutput()) return;
   const Operators operators = operatorsOf(inputs_, "\\|*([\\*/])\\|*([\\*/]).*", "*", "/");
   if (!operators.known) {
     if (verboseFlag) std::cout << "warning: to support input string in Product block!" << inputs_ << "\n";
@@ -181,7 +181,7 @@ bool BZAbs::readParameters() {
 }
 
 void BZAbs::buildOutput() {
-  if (!inputWidthsFitOutput()) return;
+  if (!operandWidthsFitOutput()) return;
   TObject* type = getInportBaseType(0);
   const bool saturatedWidth = type != nullptr && (type->isInt32() || type->isInt16() || type->isInt8());
   const bool modelled = isUnsignedIntegerType(type) || isFloating(type) ||
@@ -235,7 +235,7 @@ bool BZMinMax::readParameters() {
 
 void BZMinMax::buildOutput() {
   // One input is reduced over its elements; several are taken element-wise.
-  if (getInports().size() > 1 && !inputWidthsFitOutput()) return;
+  if (getInports().size() > 1 && !operandWidthsFitOutput()) return;
   const std::string name = function_ == "min" ? "bz_min" : "bz_max";
   // One vector input: the block reduces its elements.
   const TObject* only = getInports().size() == 1 ? getInportType(0) : nullptr;
@@ -282,7 +282,7 @@ bool BZSaturate::readParameters() {
 }
 
 void BZSaturate::buildOutput() {
-  if (!inputWidthsFitOutput()) return;
+  if (!operandWidthsFitOutput()) return;
   buildInputAssignments();
   ExpressionImpl* input = getInports().empty() ? static_cast<ExpressionImpl*>(makeNop()) : getInportVariable(0);
   outportExpression(0) = Expression(makeBZFuncCall("bz_saturate", {input, getParam(0), getParam(1)}));
@@ -296,7 +296,7 @@ bool BZDataTypeConversion::readParameters() {
 }
 
 void BZDataTypeConversion::buildOutput() {
-  if (!inputWidthsFitOutput()) return;
+  if (!operandWidthsFitOutput()) return;
   buildInputAssignments();
   TObject* in = getInportBaseType(0);
   TObject* out = getOutportBaseType(0);

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/blocks/bz_port.h"
 #include "engine/blocks/model_services.h"
@@ -199,12 +201,16 @@ std::uint64_t elementsOf(const TObject* type) {
 
 }  // namespace
 
-bool BZBlock::inputWidthsFitOutput() {
+bool BZBlock::operandWidthsFitOutput() {
   const std::uint64_t output = elementsOf(getOutportType(0));
-  for (std::size_t i = 0; i < inports_.size(); ++i) {
-    const std::uint64_t input = elementsOf(getInportType(i));
-    if (input == 1 || input == output) continue;
-    recordUnsupportedForm("an input of " + std::to_string(input) + " elements into an output of " +
+  std::vector<std::pair<const char*, std::uint64_t>> operands;
+  for (std::size_t i = 0; i < inports_.size(); ++i) operands.emplace_back("an input", elementsOf(getInportType(i)));
+  for (const ExpressionImpl* value : params_) {
+    if (value != nullptr) operands.emplace_back("a parameter", elementsOf(value->getType()));
+  }
+  for (const auto& [what, width] : operands) {
+    if (width == 1 || width == output) continue;
+    recordUnsupportedForm(std::string(what) + " of " + std::to_string(width) + " elements into an output of " +
                           std::to_string(output) + " elements is not supported");
     buildUnsupportedOutput();
     return false;

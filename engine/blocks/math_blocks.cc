@@ -90,7 +90,7 @@ void BZMath::buildOutput() {
     buildUnsupportedOutput();
     return;
   }
-  if (!inputWidthsFitOutput()) return;
+  if (!operandWidthsFitOutput()) return;
   TObject* in = getInportBaseType(0);
   TObject* out = getOutportBaseType(0);
   // The arithmetic operators compute in the output type; the functions of a
@@ -154,7 +154,7 @@ void BZTrigonometry::buildOutput() {
     buildUnsupportedOutput();
     return;
   }
-  if (!inputWidthsFitOutput()) return;
+  if (!operandWidthsFitOutput()) return;
   buildInputAssignments();
   ArgumentList arguments;
   for (std::size_t i = 0; i < getInports().size(); ++i) arguments.push_back(getInportVariable(i));
@@ -220,7 +220,7 @@ void BZRelationalOperator::buildOutput() {
     buildUnsupportedOutput();
     return;
   }
-  if (!inputWidthsFitOutput()) return;
+  if (!operandWidthsFitOutput()) return;
   buildInputAssignments();
   for (const auto& relation : kRelationalOperators) {
     if (operator_ != relation.name) continue;

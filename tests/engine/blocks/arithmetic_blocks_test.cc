@@ -280,6 +280,11 @@ TEST_F(BlockClasses, FormsWithoutAStatementGiveTheirReason) {
       {"RelationalOperator", R"("double", "double")", "1, 1", "1", R"(, "Operator": "isNaN")",
        "the relational operator \"isNaN\" is not supported"},
       {"Abs", R"("boolean")", "1", "1", kUnsaturated, "an absolute value of type boolean is not supported"},
+      {"Saturate", R"("double")", "1", "1", R"(, "UpperLimit": "[1 2 3]", "LowerLimit": "-1")",
+       "a parameter of 3 elements into an output of 1 elements is not supported"},
+      {"Saturate", R"("double")", "3", "3", R"(, "UpperLimit": "[1 2 3]", "LowerLimit": "-1")", ""},
+      {"Gain", R"("double")", "3", "3", R"(, "Gain": "[1 2 3 4 5 6 7 8 9]", "SaturateOnIntegerOverflow": false)",
+       "a parameter of 9 elements into an output of 3 elements is not supported"},
       {"MinMax", R"("double", "double")", "3, 2", "3", R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false, "Function": "min")",
        "an input of 2 elements into an output of 3 elements is not supported"},
   };
