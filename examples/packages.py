@@ -251,8 +251,8 @@ for helper in ("div_s16s32", "div_s16s32_floor", "div_nearest_s16", "div_ceiling
 
 m = package("math_unsupported", "Forms without a model statement: a Math \"sqrt\", a Product dividing 1 by a "
             "three-element input into a scalar and a Product of two three-element inputs into a scalar (a matrix "
-            "product), a Product whose \"Inputs\" text \"/\" names one of its two inputs, a Saturate of a scalar between three-element limits; each fails "
-            "with a row saying why")
+            "product), a Product whose \"Inputs\" text \"/\" names one of its two inputs, a Saturate of a scalar between three-element limits, a Switch and a Logic "
+            "AND of three-element inputs into a scalar; each fails with a row saying why")
 u, v, w = m.inport("In1"), m.inport("In2", "double", 3), m.inport("In3", "double", 3)
 root = m.add("Math", "Sqrt", [u], [("double", 1)], Operator="sqrt", RndMeth="Floor", SaturateOnIntegerOverflow=False)
 inverse = m.add("Product", "Inverse Product", [v], [("double", 1)], Inputs="/", RndMeth="Zero",
@@ -266,6 +266,10 @@ x = m.inport("In4")
 m.outport("Out4", m.add("Product", "Slash Product", [u, x], [("double", 1)], Inputs="/", RndMeth="Zero",
                         SaturateOnIntegerOverflow=False).out())
 m.outport("Out5", m.saturation("Wide Limits", u, "[1 2 3]", "[-1 -2 -3]").out())
+m.outport("Out6", m.valued("Switch", "Wide Switch", [v, x, w], [("double", 1)],
+                           [("Threshold", "Threshold", "0.5", "double")], Criteria="u2 >= Threshold").out())
+flags, marks = m.inport("In5", "boolean", 3), m.inport("In6", "boolean", 3)
+m.outport("Out7", m.add("Logic", "Wide And", [flags, marks], [("boolean", 1)], Operator="AND").out())
 
 m = package("logic_mixed_types", "Logical Operators on a boolean and an int8: each input is tested at its own type")
 flag, count = m.inport("In1", "boolean"), m.inport("In2", "int8")

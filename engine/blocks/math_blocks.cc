@@ -176,6 +176,7 @@ void BZLogic::buildOutput() {
     buildUnsupportedOutput();
     return;
   }
+  if (count > 1 && !operandWidthsFitOutput()) return;
   buildInputAssignments();
   if (count == 0) return;
   // Each input is tested at its own port's type (a boolean input and an

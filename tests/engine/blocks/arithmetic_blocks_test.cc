@@ -285,6 +285,11 @@ TEST_F(BlockClasses, FormsWithoutAStatementGiveTheirReason) {
       {"Saturate", R"("double")", "3", "3", R"(, "UpperLimit": "[1 2 3]", "LowerLimit": "-1")", ""},
       {"Gain", R"("double")", "3", "3", R"(, "Gain": "[1 2 3 4 5 6 7 8 9]", "SaturateOnIntegerOverflow": false)",
        "a parameter of 9 elements into an output of 3 elements is not supported"},
+      {"Logic", R"("boolean", "boolean")", "3, 3", "1", R"(, "Operator": "AND")",
+       "an input of 3 elements into an output of 1 elements is not supported"},
+      {"Switch", R"("double", "double", "double")", "3, 1, 3", "1", R"(, "Criteria": "u2 ~= 0", "Threshold": "0")",
+       "an input of 3 elements into an output of 1 elements is not supported"},
+      {"Switch", R"("double", "double", "double")", "3, 1, 3", "3", R"(, "Criteria": "u2 ~= 0", "Threshold": "0")", ""},
       {"MinMax", R"("double", "double")", "3, 2", "3", R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false, "Function": "min")",
        "an input of 2 elements into an output of 3 elements is not supported"},
   };
