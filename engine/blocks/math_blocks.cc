@@ -64,8 +64,8 @@ const struct {
 
 // The Math operators that have a statement ("conj" and any other text have
 // none).
-const char* const kMathOperators[] = {"exp",        "log",    "10^u", "log10", "magnitude^2", "square",
-                                      "pow",        "reciprocal", "hypot", "rem", "mod"};
+const char* const kMathOperators[] = {"exp", "log",        "10^u",  "log10", "magnitude^2", "square",
+                                      "pow", "reciprocal", "hypot", "rem",   "mod"};
 
 bool isModelledMathOperator(const std::string& text) {
   return std::find(std::begin(kMathOperators), std::end(kMathOperators), text) != std::end(kMathOperators);
