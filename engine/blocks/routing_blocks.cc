@@ -1,7 +1,9 @@
 #include "engine/blocks/routing_blocks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 #include "engine/blocks/bz_model_interface.h"
 #include "engine/blocks/field.h"
@@ -117,6 +119,16 @@ void BZBusCreator::buildOutput() {
   TObject* type = getOutportType(0);
   if (type == nullptr || !type->isAggregate()) return warnUnresolvedBusType(type);
   const auto* bus = static_cast<const AggregateType*>(type);
+  // A member is set by an input of its own width: a wider input would leave
+  // only its last element in the member, a narrower one repeat its last.
+  for (const auto& [input, element] : inputElements_) {
+    const std::uint64_t width = elementCount(getInportType(input));
+    const std::uint64_t member = elementCount(bus->getMemberType(element));
+    if (width == member) continue;
+    recordUnsupportedForm(widthMismatchReason("an input", width, "a bus member", member));
+    outportExpression(0) = Expression(makeNop());
+    return;
+  }
   const Expression y0 = outportExpression(0);
   for (std::size_t i = 0; i < getInports().size(); ++i) {
     const auto element = inputElements_.find(i);
@@ -136,9 +148,20 @@ void BZBusSelector::buildOutput() {
   TObject* type = getInportType(0);
   if (type == nullptr || !type->isAggregate()) return warnUnresolvedBusType(type);
   const std::size_t count = std::min(getOutports().size(), outputSignals_.size());
+  std::vector<Expression> selected;
   for (std::size_t i = 0; i < count; ++i) {
-    outportExpression(i) = Expression(inportExpression(0), type, inputBus_, outputSignals_[i]);
+    selected.emplace_back(inportExpression(0), type, inputBus_, outputSignals_[i]);
+    // An output of another width than the member it selects would see only
+    // the member's last element, or its one element repeated.
+    ExpressionImpl* node = selected.back().getNode();
+    const std::uint64_t member = node != nullptr ? elementCount(node->typeAfterInference(getModel()->getSymbolTable())) : 1;
+    const std::uint64_t width = elementCount(getOutportType(i));
+    if (node == nullptr || member == width) continue;
+    recordUnsupportedForm(widthMismatchReason("a bus member", member, "an output", width));
+    for (std::size_t k = 0; k < getOutports().size(); ++k) outportExpression(k) = Expression(makeNop());
+    return;
   }
+  for (std::size_t i = 0; i < count; ++i) outportExpression(i) = selected[i];
 }
 
 bool BZBusAssignment::readParameters() {
@@ -170,6 +193,14 @@ bool BZSignalConversion::readParameters() {
 }
 
 void BZSignalConversion::buildOutput() {
+  // A copy into a port of another width would keep one element of the input
+  // (the last) or repeat it: no rule of the block says which.
+  const std::uint64_t input = getInports().empty() ? 1 : elementCount(getInportType(0));
+  const std::uint64_t output = elementCount(getOutportType(0));
+  if (input != output) {
+    recordUnsupportedForm(widthMismatchReason("an input", input, "an output", output));
+    return buildUnsupportedOutput();
+  }
   buildInputAssignments();
   if (conversionOutput_ == "Signal copy") outportExpression(0) = inportExpression(0);
 }

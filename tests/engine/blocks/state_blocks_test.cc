@@ -58,11 +58,13 @@ class StateBlocks : public BlockClasses {
 
   // A memory block DSM (initial value 7), a reader R and a writer W of it, and
   // a reader Lost of a store no block holds: blocks 1 to 4 after A.
-  void loadDataStores() {
+  // R reads and W writes the store of three elements through ports of the
+  // widths given.
+  void loadDataStores(const char* readWidth = "3", const char* writeWidth = "3") {
     Block memory = withProperties(Block{"m:2", "DataStoreMemory", "DSM", "", ""}, R"(, "InitialValue": "7")");
-    Block read{"m:3", "DataStoreRead", "R", "", R"("int16")"};
+    Block read{"m:3", "DataStoreRead", "R", "", R"("int16")", "", readWidth};
     read.extra = R"(, "dataStoreName": "m/DSM")";
-    Block write{"m:4", "DataStoreWrite", "W", R"("double")", ""};
+    Block write{"m:4", "DataStoreWrite", "W", R"("double")", "", writeWidth};
     write.extra = std::string(kFedByA) + R"(, "dataStoreName": "m/DSM")";
     Block lost{"m:5", "DataStoreRead", "Lost", "", R"("int16")"};
     lost.extra = R"(, "dataStoreName": "m/Nowhere")";
