@@ -377,9 +377,11 @@ class Model:
         self.state(block, identifier(name), type_name, width)
         return block
 
-    def data_store_read(self, name, memory):
+    def data_store_read(self, name, memory, width=None):
+        """width: the output's, where it is not the store's."""
         member = [m for m in self.states if m.block is memory][0]
-        block = self.add("DataStoreRead", name, [], [(member.type_name, member.count)], DataStoreName=memory.name)
+        block = self.add("DataStoreRead", name, [], [(member.type_name, width or member.count)],
+                         DataStoreName=memory.name)
         block.data_store = memory
         return block
 

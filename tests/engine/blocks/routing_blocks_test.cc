@@ -97,6 +97,36 @@ TEST_F(BlockClasses, BusSelectorReadsOneMemberPathPerOutport) {
   EXPECT_EQ(output(block(0)), "y0 = u0.c\ny1 = u0.inner.y\n");
 }
 
+// A port that carries more or fewer elements than the member or output it
+// feeds would keep one element of it: the block fails with the widths.
+TEST_F(BlockClasses, RoutingOfAnotherWidthThanItsTargetFailsTheBlock) {
+  const struct {
+    Block block;
+    const char* properties;
+    const char* statements;
+    const char* reason;
+  } cases[] = {
+      {{"m:1", "BusCreator", "BC", R"("double", "double", "double")", R"("Bus")", "3, 1, 1"},
+       R"(, "InputSignalNames": ["a", "b", "c"], "Inputs": "a,b,c")", "y0 = nop\n",
+       "an input of 3 elements into a bus member of 1 elements is not supported"},
+      {{"m:1", "BusSelector", "BS", R"("Bus")", R"("double", "double")", "", "1, 3"},
+       R"(, "InputSignals": ["a", "b", "c", ["inner", ["x", "y"]]], "OutputSignals": "c, inner.y")",
+       "y0 = nop\ny1 = nop\n", "a bus member of 1 elements into an output of 3 elements is not supported"},
+      {{"m:1", "SignalConversion", "SC", R"("double")", R"("double")", "3", "1"},
+       R"(, "ConversionOutput": "Signal copy", "OutDataTypeStr": "Inherit")", "y0 = nop\n",
+       "an input of 3 elements into an output of 1 elements is not supported"},
+      {{"m:1", "SignalConversion", "SC", R"("double")", R"("double")", "1", "3"},
+       R"(, "ConversionOutput": "Signal copy", "OutDataTypeStr": "Inherit")", "y0 = nop\n",
+       "an input of 1 elements into an output of 3 elements is not supported"},
+  };
+  for (const auto& c : cases) {
+    load(R"("1": )" + withProperties(c.block, c.properties).json(), "1", "", declareBuses);
+    EXPECT_EQ(output(block(0)), c.statements) << c.block.type;
+    ASSERT_EQ(block(0)->getUnsupportedForms().size(), 1u) << c.block.type;
+    EXPECT_EQ(block(0)->getUnsupportedForms()[0].reason, c.reason) << c.block.type;
+  }
+}
+
 TEST_F(BlockClasses, BusAssignmentWritesIntoItsBusInputThenPassesItOn) {
   load(R"("1": )" +
            withProperties(Block{"m:1", "BusAssignment", "BA", R"("Bus", "double", "double")", R"("Bus")"},
