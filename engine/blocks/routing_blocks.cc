@@ -154,9 +154,10 @@ void BZBusSelector::buildOutput() {
     // An output of another width than the member it selects would see only
     // the member's last element, or its one element repeated.
     ExpressionImpl* node = selected.back().getNode();
-    const std::uint64_t member = node != nullptr ? elementCount(node->typeAfterInference(getModel()->getSymbolTable())) : 1;
+    if (node == nullptr) continue;
+    const std::uint64_t member = elementCount(node->typeAfterInference(getModel()->getSymbolTable()));
     const std::uint64_t width = elementCount(getOutportType(i));
-    if (node == nullptr || member == width) continue;
+    if (member == width) continue;
     recordUnsupportedForm(widthMismatchReason("a bus member", member, "an output", width));
     for (std::size_t k = 0; k < getOutports().size(); ++k) outportExpression(k) = Expression(makeNop());
     return;
