@@ -275,8 +275,9 @@ m = package("state_unsupported", "Values and ports of another width than what th
             "scalar state with a three-element initial value or input, a Constant of one element with a three-element "
             "value, a Data Store Memory of one element with a three-element initial value, a Data Store Read of one "
             "element from a three-element store, a Signal Copy of a three-element input into one element, a Bus "
-            "Creator of a three-element input into a scalar member and a Bus Selector of a three-element member into "
-            "one element; each fails with a row saying why", step=True)
+            "Creator of a three-element input into a scalar member, a Bus Selector of a three-element member into "
+            "one element, and root ports of one element whose code arguments hold three; each fails with a row "
+            "saying why", step=True)
 u, v = m.inport("In1"), m.inport("In2", "double", 3)
 m.outport("Out1", m.unit_delay("Wide Initial Delay", u, "[1 2 3]").out())
 m.outport("Out2", m.valued("Constant", "Wide Constant", [], [("double", 1)],
@@ -297,6 +298,8 @@ triple = m.bus("Triple", [("double", "v", 3), ("double", "s")])
 packed = m.add("BusCreator", "Triple Creator", [v, u], [(triple, 1)], Inputs="2", InputSignalNames=["v", "s"])
 m.outport("Out8", m.add("BusSelector", "Narrow Selector", [packed.out()], [("double", 1)], InputSignals=["v", "s"],
                         OutputSignals="v").out())
+m.outport("Out9", m.inport("In3", argument_width=3))
+m.outport("Out10", u, argument_width=3)
 
 m = package("logic_mixed_types", "Logical Operators on a boolean and an int8: each input is tested at its own type")
 flag, count = m.inport("In1", "boolean"), m.inport("In2", "int8")

@@ -38,6 +38,21 @@ ExpressionImpl* rootArgument(const BZBlock& block, BZInterface* interface) {
   return variable;
 }
 
+// Whether the argument of a root port holds as many elements as the port
+// (an inport's output, which reads the argument, or an outport's input,
+// which writes it); otherwise the block records the widths as its reason: the
+// port would see only the argument's last element, or fill every element of
+// it with its one.
+bool argumentFitsPort(BZBlock& block, ExpressionImpl* argument) {
+  const bool reads = block.isInport();
+  const std::uint64_t port = elementCount(reads ? block.getOutportType(0) : block.getInportType(0));
+  const std::uint64_t width = elementCount(argument->typeAfterInference(block.getModel()->getSymbolTable()));
+  if (width == port) return true;
+  block.recordUnsupportedForm(reads ? widthMismatchReason("an argument", width, "an output", port)
+                                    : widthMismatchReason("an input", port, "an argument", width));
+  return false;
+}
+
 // The text without the quote and angle-bracket characters that signal names
 // may be written with.
 std::string withoutQuotes(std::string text) {
@@ -81,16 +96,21 @@ bool BZInport::bindsInKind(int kind) const {
 }
 
 void BZInport::bindArgument(int kind) {
-  if (ExpressionImpl* argument = rootArgument(*this, getModel()->bindingInterface(kind))) {
-    outportExpression(0) = Expression(argument);
+  ExpressionImpl* argument = rootArgument(*this, getModel()->bindingInterface(kind));
+  if (argument == nullptr) return;
+  if (!argumentFitsPort(*this, argument)) {
+    outportExpression(0) = Expression(makeNop());
+    return;
   }
+  outportExpression(0) = Expression(argument);
 }
 
 void BZOutport::buildOutput() {
   buildInputAssignments();
-  if (ExpressionImpl* argument = rootArgument(*this, getModel()->getOutputInterface())) {
-    Expression{argument} = inportExpression(0);
-  }
+  ExpressionImpl* argument = rootArgument(*this, getModel()->getOutputInterface());
+  if (argument == nullptr) return;
+  if (!argumentFitsPort(*this, argument)) return;
+  Expression{argument} = inportExpression(0);
 }
 
 bool BZBusCreator::readParameters() {
@@ -122,6 +142,7 @@ void BZBusCreator::buildOutput() {
   // A member is set by an input of its own width: a wider input would leave
   // only its last element in the member, a narrower one repeat its last.
   for (const auto& [input, element] : inputElements_) {
+    if (input >= getInports().size()) continue;
     const std::uint64_t width = elementCount(getInportType(input));
     const std::uint64_t member = elementCount(bus->getMemberType(element));
     if (width == member) continue;

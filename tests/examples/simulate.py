@@ -609,6 +609,12 @@ class Driver:
         self.update = info["UpdateFunction"]["Prototype"] if info.get("UpdateFunction") else None
         self.inports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Inport"}
         self.outports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Outport"}
+        for argument in self.step_function["Arguments"]:
+            port = self.inports.get(argument["Bid"]) or self.outports.get(argument["Bid"])
+            if port is not None and argument["Dimensions"]:
+                side = "Outport" if port["properties"]["BlockType"] == "Inport" else "Inport"
+                require_width(int(argument["Dimensions"][0] * argument["Dimensions"][1]),
+                              simulator.port_width(port, side, 0), "an argument", port)
 
     def c_type(self, type_name):
         return C_TYPES.get(type_name, type_name)

@@ -7,9 +7,9 @@
 #include "state_unsupported.h"
 
 /* Model step function */
-void state_unsupported_step(const real_T *rtu_In1, const real_T rtu_In2[3], real_T *rty_Out1, real_T *rty_Out2,
-  real_T *rty_Out3, real_T *rty_Out4, real_T *rty_Out5, real_T *rty_Out6, Pair *rty_Out7, real_T *rty_Out8,
-  DW_state_unsupported_T *localDW)
+void state_unsupported_step(const real_T *rtu_In1, const real_T rtu_In2[3], const real_T rtu_In3[3], real_T
+  *rty_Out1, real_T *rty_Out2, real_T *rty_Out3, real_T *rty_Out4, real_T *rty_Out5, real_T *rty_Out6, Pair
+  *rty_Out7, real_T *rty_Out8, real_T *rty_Out9, real_T rty_Out10[3], DW_state_unsupported_T *localDW)
 {
   /* Outport: '<Root>/Out1' incorporates:
    *  UnitDelay: '<Root>/Wide Initial Delay'
@@ -55,6 +55,18 @@ void state_unsupported_step(const real_T *rtu_In1, const real_T rtu_In2[3], real
    *  Inport: '<Root>/In2'
    */
   *rty_Out8 = rtu_In2[0];
+
+  /* Outport: '<Root>/Out9' incorporates:
+   *  Inport: '<Root>/In3'
+   */
+  *rty_Out9 = rtu_In3[0];
+
+  /* Outport: '<Root>/Out10' incorporates:
+   *  Inport: '<Root>/In1'
+   */
+  rty_Out10[0] = *rtu_In1;
+  rty_Out10[1] = *rtu_In1;
+  rty_Out10[2] = *rtu_In1;
 
   /* Update for UnitDelay: '<Root>/Wide Initial Delay' incorporates:
    *  Inport: '<Root>/In1'

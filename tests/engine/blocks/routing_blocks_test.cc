@@ -37,6 +37,33 @@ TEST_F(BlockClasses, RootPortsReadAndWriteTheirOutputFunctionArguments) {
   }
 }
 
+// A root port of another width than its argument would read the argument's
+// last element or fill it with one: the port fails and binds nothing.
+TEST_F(BlockClasses, RootPortsOfAnotherWidthThanTheirArgumentFail) {
+  load(R"("1": )" + Block{"m:1", "Inport", "In", "", R"("double")", "", "3"}.json() + R"(,
+          "2": )" + Block{"m:2", "Outport", "Out", R"("double")", "", "3"}.json(),
+       "1, 2",
+       R"(, { "Name": "rtU_In", "Bid": "m:1", "GraphicalID": "I", "Type": "double", "PassByRef": true,
+             "Dimensions": [] },
+           { "Name": "rtY_Out", "Bid": "m:2", "GraphicalID": "O", "Type": "double", "PassByRef": true,
+             "Dimensions": [] })");
+  ASSERT_TRUE(model_->buildInterfaces());
+  model_->declareInterfaceTables(model_->getOutputInterface());
+  const struct {
+    std::size_t block;
+    const char* statements;
+    const char* reason;
+  } cases[] = {
+      {0, "y0 = nop\n", "an argument of 1 elements into an output of 3 elements is not supported"},
+      {1, "", "an input of 3 elements into an argument of 1 elements is not supported"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(output(block(c.block)), c.statements) << c.block;
+    ASSERT_EQ(block(c.block)->getUnsupportedForms().size(), 1u) << c.block;
+    EXPECT_EQ(block(c.block)->getUnsupportedForms()[0].reason, c.reason) << c.block;
+  }
+}
+
 // Bus type Bus with members a, b, c (double) and inner (a structure Inner
 // with x, y).
 void declareBuses(SymbolTable* scope) {
