@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/blocks/interface_registry.h"
 #include "engine/inspect/host_evaluator.h"
 #include "engine/model/bz_model.h"
-#include "engine/model/interface_registry.h"
 #include "frontend/base/exceptions.h"
 #include "fuzz/fuzz_input_file.h"
 #include "host/include/host_exceptions.h"

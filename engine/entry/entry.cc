@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "engine/blocks/interface_registry.h"
 #include "engine/codereader/code_data_reader.h"
 #include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/parse_driver.h"
@@ -15,15 +16,14 @@
 #include "engine/inspect/host_evaluator.h"
 #include "engine/inspect/model_configuration.h"
 #include "engine/inspect/profiler.h"
-#include "engine/inspect/report_data.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/inspection_context.h"
 #include "engine/ir/ir_error.h"
 #include "engine/ir/translation_unit.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
-#include "engine/model/interface_registry.h"
 #include "engine/model/unsupported_forms.h"
+#include "engine/report/report_data.h"
 #include "engine/tags/tag_handler.h"
 #include "frontend/base/exceptions.h"
 #include "host/include/bzsv.h"

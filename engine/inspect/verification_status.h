@@ -1,7 +1,7 @@
 // Verification statuses: the small codes that the verification's definitions
 // give to slices, model blocks and code lines, and the words the result rows
 // carry for them. The definitions themselves live in engine/verify; the
-// report data that turns them into rows is report_data.h.
+// report data that turns them into rows is engine/report/report_data.h.
 #ifndef DORVA_ENGINE_INSPECT_VERIFICATION_STATUS_H
 #define DORVA_ENGINE_INSPECT_VERIFICATION_STATUS_H
 

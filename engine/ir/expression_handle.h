@@ -42,7 +42,7 @@ class Expression : public Object {
   Expression(const std::string& name, const Expression& argument);
   Expression(const std::string& name, const Expression& first, const Expression& second);
   // The bus member that the dotted path names: each piece is found by name
-  // in the FIELD tree of the bus (engine/model/field.h) and selects the
+  // in the FIELD tree of the bus (engine/blocks/field.h) and selects the
   // member of the same position in the structure type, starting from base,
   // whose type is type. An empty path gives the base's node. Defined with
   // FIELD in the model reader; raises std::out_of_range for a position

@@ -4,7 +4,9 @@
 //
 // Each class has a named create operation (`createArrayType`) and a free
 // creation function (`makeArrayType`, declared beside the class) that
-// forwards to it. All of them follow the one rule of `create<T>`.
+// forwards to it. All of them follow the one rule of `create<T>`. A create
+// operation is defined beside its class, in that class's layer: this header
+// names the classes of the layers above only by declaration.
 #ifndef DORVA_ENGINE_IR_FACTORY_H
 #define DORVA_ENGINE_IR_FACTORY_H
 
@@ -78,7 +80,7 @@ class ModelConfiguration;
 class ReportData;
 
 // -- Model reader
-class BZModel;
+class ModelServices;
 class BZModelInterface;
 class BZHCWSInterface;
 class BZBlock;
@@ -239,33 +241,33 @@ class Factory {
   BZPort* createBZPort(const std::string& name, BZBlock* block, std::uint64_t index);
   BZSignal* createBZSignal(BZPort* source, BZPort* destination);
   FIELD* createFIELD();
-  BZUnsupport* createBZUnsupport(BZModel* model);
-  BZInport* createBZInport(BZModel* model);
-  BZOutport* createBZOutport(BZModel* model);
-  BZBusCreator* createBZBusCreator(BZModel* model);
-  BZBusSelector* createBZBusSelector(BZModel* model);
-  BZBusAssignment* createBZBusAssignment(BZModel* model);
-  BZSignalConversion* createBZSignalConversion(BZModel* model);
-  BZGain* createBZGain(BZModel* model);
-  BZSum* createBZSum(BZModel* model);
-  BZProduct* createBZProduct(BZModel* model);
-  BZAbs* createBZAbs(BZModel* model);
-  BZMinMax* createBZMinMax(BZModel* model);
-  BZSaturate* createBZSaturate(BZModel* model);
-  BZDataTypeConversion* createBZDataTypeConversion(BZModel* model);
-  BZUnitDelay* createBZUnitDelay(BZModel* model);
-  BZDataStoreMemory* createBZDataStoreMemory(BZModel* model);
-  BZDataStoreRead* createBZDataStoreRead(BZModel* model);
-  BZDataStoreWrite* createBZDataStoreWrite(BZModel* model);
-  BZSwitch* createBZSwitch(BZModel* model);
-  BZMultiPortSwitch* createBZMultiPortSwitch(BZModel* model);
-  BZConstant* createBZConstant(BZModel* model);
-  BZMath* createBZMath(BZModel* model);
-  BZTrigonometry* createBZTrigonometry(BZModel* model);
-  BZLogic* createBZLogic(BZModel* model);
-  BZRelationalOperator* createBZRelationalOperator(BZModel* model);
-  BZSFunction* createBZSFunction(BZModel* model);
-  BZModelReference* createBZModelReference(BZModel* model);
+  BZUnsupport* createBZUnsupport(ModelServices* model);
+  BZInport* createBZInport(ModelServices* model);
+  BZOutport* createBZOutport(ModelServices* model);
+  BZBusCreator* createBZBusCreator(ModelServices* model);
+  BZBusSelector* createBZBusSelector(ModelServices* model);
+  BZBusAssignment* createBZBusAssignment(ModelServices* model);
+  BZSignalConversion* createBZSignalConversion(ModelServices* model);
+  BZGain* createBZGain(ModelServices* model);
+  BZSum* createBZSum(ModelServices* model);
+  BZProduct* createBZProduct(ModelServices* model);
+  BZAbs* createBZAbs(ModelServices* model);
+  BZMinMax* createBZMinMax(ModelServices* model);
+  BZSaturate* createBZSaturate(ModelServices* model);
+  BZDataTypeConversion* createBZDataTypeConversion(ModelServices* model);
+  BZUnitDelay* createBZUnitDelay(ModelServices* model);
+  BZDataStoreMemory* createBZDataStoreMemory(ModelServices* model);
+  BZDataStoreRead* createBZDataStoreRead(ModelServices* model);
+  BZDataStoreWrite* createBZDataStoreWrite(ModelServices* model);
+  BZSwitch* createBZSwitch(ModelServices* model);
+  BZMultiPortSwitch* createBZMultiPortSwitch(ModelServices* model);
+  BZConstant* createBZConstant(ModelServices* model);
+  BZMath* createBZMath(ModelServices* model);
+  BZTrigonometry* createBZTrigonometry(ModelServices* model);
+  BZLogic* createBZLogic(ModelServices* model);
+  BZRelationalOperator* createBZRelationalOperator(ModelServices* model);
+  BZSFunction* createBZSFunction(ModelServices* model);
+  BZModelReference* createBZModelReference(ModelServices* model);
 
   // -- Transforms, graphs and analyses
   IRGraph* createIRGraph();

@@ -67,6 +67,23 @@ class ObjectIdTable {
   Value absent_;
 };
 
+// A set of objects kept as one bit per identifier: marking is an index.
+class ObjectMarks {
+ public:
+  // True when the object was not marked yet; it is marked now.
+  bool mark(const Object* object) {
+    unsigned char& bit = bits_.at(object);
+    if (bit != 0) return false;
+    bit = 1;
+    return true;
+  }
+  bool marked(const Object* object) const { return bits_.get(object) != 0; }
+  void clear() { bits_.clear(); }
+
+ private:
+  ObjectIdTable<unsigned char> bits_;
+};
+
 }  // namespace DVIR
 
 #endif  // DORVA_ENGINE_IR_OBJECT_ID_TABLE_H

@@ -4,15 +4,15 @@
 // argument, which the blocks bind as their fields and work variables.
 #include <iostream>
 
+#include "engine/blocks/bz_block.h"
+#include "engine/blocks/bz_interface.h"
+#include "engine/blocks/bz_model_interface.h"
+#include "engine/blocks/bz_port.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
-#include "engine/model/bz_block.h"
-#include "engine/model/bz_interface.h"
 #include "engine/model/bz_model.h"
-#include "engine/model/bz_model_interface.h"
-#include "engine/model/bz_port.h"
 
 namespace DVIR {
 

@@ -5,6 +5,11 @@
 #include <memory>
 #include <ostream>
 
+#include "engine/blocks/block_creation.h"
+#include "engine/blocks/bz_block.h"
+#include "engine/blocks/bz_model_interface.h"
+#include "engine/blocks/host_values.h"
+#include "engine/blocks/sub_model.h"
 #include "engine/inspect/errors.h"
 #include "engine/inspect/model_configuration.h"
 #include "engine/inspect/result_tables.h"
@@ -14,11 +19,6 @@
 #include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
-#include "engine/model/block_creation.h"
-#include "engine/model/bz_block.h"
-#include "engine/model/bz_model_interface.h"
-#include "engine/model/host_values.h"
-#include "engine/verify/sub_model.h"
 #include "engine/tags/tag_handler.h"
 #include "host/include/kyt.h"
 #include "host/include/pn.h"
@@ -47,13 +47,6 @@ class BodyOnStack {
 };
 
 }  // namespace
-
-std::string generatedFunctionName(int kind, const std::string& codeInfoFolder, const std::string& modelName) {
-  const auto info = std::make_unique<SubModel>(modelName);
-  const std::string error = info->loadCodeInfo(codeInfoFolder);
-  if (!error.empty()) throwMessage(Dorva::dorva::ERROR_CODE_INFO(error));
-  return info->hasFunction(kind) ? info->getFunctionName(kind) : std::string();
-}
 
 BZModel::BZModel(std::string name, std::string codeFolder, std::string codeInfoFolder, std::string targetName,
                  bool notTopModel)
@@ -244,6 +237,10 @@ BZModelInterface* BZModel::bindingInterface(int kind) const {
 std::string BZModel::identifierForBID(const std::string& bid, BZInterface* interface) const {
   const auto* model = dynamic_cast<const BZModelInterface*>(interface);
   return model != nullptr ? model->getRootIOIdentifier(bid) : std::string();
+}
+
+void BZModel::tagSignalExpressions(LObject* assignment, BZSignal* signal) {
+  modelTagHandler()->tagSignalExpressions(assignment, signal);
 }
 
 std::string BZModel::getOutputFunctionName() const {

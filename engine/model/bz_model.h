@@ -2,8 +2,10 @@
 // inspected, and the per-function verification entries that compare it with
 // the generated code. The entry (engine/entry/entry.h) holds it for one
 // inspection. Its neighbours: the function interfaces
-// (bz_model_interface.h), the blocks (bz_block.h, made by block_creation.h)
-// and the signal and state tables of the generated header (header_tables.cc).
+// (engine/blocks/bz_model_interface.h), the blocks (engine/blocks/bz_block.h,
+// made by engine/blocks/block_creation.h), which see the model root through
+// the services it implements (engine/blocks/model_services.h), and the signal
+// and state tables of the generated header (header_tables.cc).
 //
 // The build reads the configuration set, the five function interfaces, the
 // header tables and the host's block lists, connects the blocks and lets each
@@ -23,10 +25,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/blocks/model_services.h"
+#include "engine/blocks/sub_model.h"
 #include "engine/ir/object.h"
 #include "engine/ir/statements.h"
-#include "engine/model/bz_port.h"
-#include "engine/verify/sub_model.h"
 
 namespace DVIR {
 
@@ -48,17 +50,7 @@ enum class PipelineKind;
 // declaration order.
 using HeaderTable = std::map<std::string, std::vector<std::string>>;
 
-// Each inport -> its actual source segments in host order. Ordered by the
-// ports' identifiers, so two runs list it alike.
-using Connectivity = std::map<BZPort*, std::vector<BZSourceSegment>, ObjectIdLess>;
-
-// The generated name of the function of a code-information kind number (0
-// output, 1 update, 2 initialize, 3 init, 4 start), "" when the code
-// information has none. Loads the code information anew; raises
-// ERROR_CODE_INFO when it cannot be loaded.
-std::string generatedFunctionName(int kind, const std::string& codeInfoFolder, const std::string& modelName);
-
-class BZModel : public Object {
+class BZModel : public Object, public ModelServices {
  public:
   // codeFolder and codeInfoFolder end in "/".
   BZModel(std::string name, std::string codeFolder, std::string codeInfoFolder, std::string targetName,
@@ -93,11 +85,11 @@ class BZModel : public Object {
   // one step function ("IsOVTTarget"), the initialize interface for the
   // start and init of the top model, else the kind's own. Null before
   // buildInterfaces.
-  BZModelInterface* bindingInterface(int kind) const;
+  BZModelInterface* bindingInterface(int kind) const override;
   // While buildFunctions runs a build operation: the kind word of the
   // function whose verification the body joins ("output", "update",
   // "initialize", "start" or "init"); "" outside a build.
-  const std::string& functionBeingBuilt() const { return functionBeingBuilt_; }
+  const std::string& functionBeingBuilt() const override { return functionBeingBuilt_; }
   // Declares each of the table's declarations in the model's symbol table,
   // replacing the object of a name already declared there (or in a parent).
   void declareInterfaceVariables(const SymbolTable& table);
@@ -134,36 +126,39 @@ class BZModel : public Object {
   // path, v one new variable node (for all of them) of the first block I/O
   // argument of the interface (not owned); none without such an argument or
   // path.
-  std::vector<ExpressionImpl*> signalFieldExpressions(const std::string& blockPath, const BZInterface* interface);
+  std::vector<ExpressionImpl*> signalFieldExpressions(const std::string& blockPath,
+                                                      const BZInterface* interface) override;
   // The same for the states table and the first work-variable argument.
   std::vector<std::string> getStateMembers(const std::string& blockPath);
   std::vector<ExpressionImpl*> stateFieldExpressions(const std::string& blockPath, const BZInterface* interface);
   // The block's one state member as such an access; a new nop when it has
   // none or several (several print a "TO DO: " line with the verbose
   // switch).
-  ExpressionImpl* dworkExpression(const std::string& blockPath, const BZInterface* interface);
+  ExpressionImpl* dworkExpression(const std::string& blockPath, const BZInterface* interface) override;
   // The value that an input reads from a source outport (not owned) in the
   // function being built: a new variable of the port's variable, except in
   // an update function of its own, which reads a signal that the output
   // function computed back from the block signals structure: the source
   // block's member for the port, when the structure holds one per outport.
-  ExpressionImpl* sourceSignal(const BZPort* outport);
+  ExpressionImpl* sourceSignal(const BZPort* outport) override;
 
   // -- Services for the blocks.
   // A built-in type name or one the symbol table (or a parent) declares.
-  bool isKnownTypeName(const std::string& typeName) const;
+  bool isKnownTypeName(const std::string& typeName) const override;
   // The shared built-in type, the declared type, or else a new named type of
   // that name without underlying type (factory-owned).
-  TObject* typeForName(const std::string& typeName) const;
+  TObject* typeForName(const std::string& typeName) const override;
   // The type that the symbol table (or a parent) declares for the name; null
   // when none or when the declared object is not a type.
-  TObject* declaredType(const std::string& name) const;
+  TObject* declaredType(const std::string& name) const override;
   // The argument name that the interface (a model interface; not owned)
   // records for the root inport or outport of the BID; "" when none.
-  std::string identifierForBID(const std::string& bid, BZInterface* interface) const;
+  std::string identifierForBID(const std::string& bid, BZInterface* interface) const override;
   // Blocks by generated-code name (the first registered keeps the name).
-  std::unordered_map<std::string, BZBlock*>& getBlocksByKtxName() { return blocksByKtxName_; }
-  Connectivity& getConnectivity() { return connectivity_; }
+  std::unordered_map<std::string, BZBlock*>& getBlocksByKtxName() override { return blocksByKtxName_; }
+  Connectivity& getConnectivity() override { return connectivity_; }
+  // Through the model tag handler.
+  void tagSignalExpressions(LObject* assignment, BZSignal* signal) override;
   // Every block in the order read: root inports, then the sorted list.
   // Blocks are factory-owned.
   const std::vector<BZBlock*>& getBlocks() const { return blocks_; }
@@ -225,15 +220,15 @@ class BZModel : public Object {
   void dumpCodeFunction(const CFunction* code) const;
 
   const std::string& getName() const { return name_; }
-  std::string getCodeInfoFolder() const { return codeInfoFolder_; }
-  std::string getTargetName() const { return targetName_; }
-  bool isNotTopModel() const { return notTopModel_; }
+  std::string getCodeInfoFolder() const override { return codeInfoFolder_; }
+  std::string getTargetName() const override { return targetName_; }
+  bool isNotTopModel() const override { return notTopModel_; }
   // Null until buildModel; factory-owned.
   ModelConfiguration* getConfiguration() const { return configuration_; }
   // The model side's global scope; null until attachSymbolTable; factory-owned.
-  SymbolTable* getSymbolTable() const { return symbolTable_; }
+  SymbolTable* getSymbolTable() const override { return symbolTable_; }
   // The five interfaces; null until buildInterfaces; factory-owned.
-  BZModelInterface* getOutputInterface() const { return outputInterface_; }
+  BZModelInterface* getOutputInterface() const override { return outputInterface_; }
   BZModelInterface* getUpdateInterface() const { return updateInterface_; }
   BZModelInterface* getInitializeInterface() const { return initializeInterface_; }
   BZModelInterface* getStartInterface() const { return startInterface_; }
@@ -332,6 +327,13 @@ class BZModel : public Object {
   mutable std::string lastBuiltInName_;
   mutable TObject* lastBuiltInType_ = nullptr;
 };
+
+// The "MODEL_INTERFACE_DESC" row of a function interface: its id, the kind
+// text, its name, "EMPTY" or "NOT_EMPTY" for what the model side verifies
+// (an output or work-variable argument, or a call slice) and for the code
+// side's slices. The slicers are not owned; either may be null (no slices).
+void emitInterfaceRow(const std::string& table, const std::string& kind, BZInterface* interface, BZModel& model,
+                      const Slicer* modelSlicer, const Slicer* codeSlicer);
 
 }  // namespace DVIR
 

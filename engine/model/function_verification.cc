@@ -6,10 +6,11 @@
 #include <map>
 #include <set>
 
+#include "engine/blocks/bz_interface.h"
+#include "engine/blocks/bz_model_interface.h"
 #include "engine/inspect/dump_files.h"
 #include "engine/inspect/errors.h"
 #include "engine/inspect/model_configuration.h"
-#include "engine/inspect/report_data.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/inspect/verification_status.h"
 #include "engine/ir/cfunction.h"
@@ -20,15 +21,14 @@
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
-#include "engine/model/bz_interface.h"
 #include "engine/model/bz_model.h"
-#include "engine/model/bz_model_interface.h"
 #include "engine/model/verification_drivers.h"
 #include "engine/passes/dim_analysis.h"
 #include "engine/passes/scalarize_const.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
 #include "engine/verify/base_def.h"
+#include "engine/verify/definition_recorder.h"
 #include "engine/verify/read_only_writes.h"
 #include "engine/verify/temp_analysis.h"
 #include "engine/verify/unexpected_objects.h"
@@ -122,12 +122,12 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
   }
   dumpCodeFunction(code);
   const std::uint32_t signature = verifyInterface(interface, code, kind, links);
-  ReportData::instance()->addInterfaceDef(links.makeInterfaceDef(kind));
+  definitionRecorder().addInterfaceDef(links.makeInterfaceDef(kind));
   std::uint32_t temporaries = 0;
   {
     TempAnalysis analysis(code, kind);
     temporaries = analysis.check();
-    ReportData::instance()->addTempDef(analysis.getLinkTable().makeTempDef(kind));
+    definitionRecorder().addTempDef(analysis.getLinkTable().makeTempDef(kind));
   }
   const ReadOnlyWrites readOnlyWrites(code, readOnlyArgumentNames(interface), kind);
   declareArguments(interface);
@@ -138,7 +138,7 @@ std::uint32_t BZModel::verifyFunction(BZInterface* interface, CFunction* code, T
   const std::uint32_t body =
       verifyBody(names, modelDriver.getSlicer(), codeDriver.getSlicer(), !interface->isInitialize(), kind);
   failUntranslatedFunction(*code, *modelDriver.getSlicer(), names, kind);
-  ReportData::instance()->addUnexpectedObjects(
+  definitionRecorder().addUnexpectedObjects(
       Factory::instance()->createUnexpectedObjects(kind, codeDriver.getRoot(), codeTagHandler()));
   // The code pipeline has read the data file by now.
   return signature + temporaries + readOnlyWrites.report(codeDataGlobals()) + body;
@@ -502,14 +502,25 @@ std::size_t BZModel::findPartner(Slice& model, const SliceList& codeCalls, std::
 void BZModel::recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind) {
   Factory* factory = Factory::instance();
   if (modelSide) {
-    ReportData::instance()->addUnLinkedDef(factory->createBlockUnLinkedDef(slice, StatusFailedToVerify, kind));
+    definitionRecorder().addUnLinkedDef(factory->createBlockUnLinkedDef(slice, StatusFailedToVerify, kind));
   } else {
-    ReportData::instance()->addUnLinkedDef(factory->createCodeUnLinkedDef(slice, StatusUnexpected, kind));
+    definitionRecorder().addUnLinkedDef(factory->createCodeUnLinkedDef(slice, StatusUnexpected, kind));
   }
 }
 
 void BZModel::dumpCodeFunction(const CFunction* code) const {
   if (verboseFlag && code != nullptr) writeObjectToFile(safeFileStem(code->getName()) + "_cg.txt", code);
+}
+
+void emitInterfaceRow(const std::string& table, const std::string& kind, BZInterface* interface, BZModel& model,
+                      const Slicer* modelSlicer, const Slicer* codeSlicer) {
+  if (interface == nullptr) return;
+  const bool modelVerifies = !model.collectArgumentNames(interface).empty() ||
+                             (modelSlicer != nullptr && !modelSlicer->callSlices().empty());
+  const bool codeHasSlices = codeSlicer != nullptr &&
+                             (!codeSlicer->assignmentSlices().empty() || !codeSlicer->callSlices().empty());
+  appendResultRow(table, std::to_string(interface->id()), kind, interface->getName(),
+                  modelVerifies ? "NOT_EMPTY" : "EMPTY", codeHasSlices ? "NOT_EMPTY" : "EMPTY");
 }
 
 }  // namespace DVIR

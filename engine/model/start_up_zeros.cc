@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/bz_block.h"
+#include "engine/blocks/bz_interface.h"
+#include "engine/blocks/bz_model_interface.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
@@ -16,10 +19,7 @@
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
-#include "engine/model/bz_block.h"
-#include "engine/model/bz_interface.h"
 #include "engine/model/bz_model.h"
-#include "engine/model/bz_model_interface.h"
 #include "engine/tags/tag_handler.h"
 
 namespace DVIR {

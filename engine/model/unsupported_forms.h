@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/model/bz_block.h"
+#include "engine/blocks/bz_block.h"
 
 namespace DVIR {
 

@@ -26,8 +26,8 @@
 #include "engine/tags/tag_propagation.h"
 // The interface registry belongs to the model reader, which names the
 // interfaces of the functions the calls reach.
-#include "engine/model/bz_interface.h"
-#include "engine/model/interface_registry.h"
+#include "engine/blocks/bz_interface.h"
+#include "engine/blocks/interface_registry.h"
 
 namespace DVIR {
 

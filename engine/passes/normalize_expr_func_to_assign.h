@@ -1,6 +1,6 @@
 // NormalizeExprFuncToAssign: the pass, early in every pipeline, that makes
 // the writes of a call through its output arguments explicit. For a call of
-// a function with a registered interface (engine/model/interface_registry.h)
+// a function with a registered interface (engine/blocks/interface_registry.h)
 // each output argument v gets the pair F = call; v = F, where F is the value
 // the call writes through that argument (ExprFuncVarImpl), so that SSA,
 // slicing and comparison see the write as an ordinary definition. The

@@ -1,5 +1,5 @@
 // ScalarizeExprFunc: the pass, in all four pipelines, that writes every call
-// of a function with a registered interface (engine/model/interface_registry.h)
+// of a function with a registered interface (engine/blocks/interface_registry.h)
 // over the values the function reads: the call is replaced by a copy whose
 // arguments are the read-only ones (inputs and parameters) and the state the
 // function keeps between calls (work-variable and block I/O arguments, read

@@ -4,13 +4,13 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/blocks/bz_block.h"
+#include "engine/blocks/bz_interface.h"
+#include "engine/blocks/bz_port.h"
 #include "engine/inspect/bz_code.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/utilities.h"
-#include "engine/model/bz_block.h"
-#include "engine/model/bz_interface.h"
-#include "engine/model/bz_port.h"
 #include "engine/tags/tag_stages.h"
 #include "engine/tags/tag_value.h"
 

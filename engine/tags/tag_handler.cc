@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "engine/blocks/bz_block.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/id_order.h"
@@ -13,7 +14,6 @@
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/verbose.h"
-#include "engine/model/bz_block.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_dump.h"
 #include "engine/tags/tag_key.h"

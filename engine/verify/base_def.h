@@ -3,7 +3,7 @@
 // interface definition of each verified function, made from the links that
 // the model reader's interface checks record (engine/model/bz_model.h). The
 // temporaries definition derives from the same base (temp_analysis.h). The
-// report data (engine/inspect/report_data.h) asks each to compute its
+// report data (engine/report/report_data.h) asks each to compute its
 // traceability, then to write its rows. Factory-owned.
 #ifndef DORVA_ENGINE_VERIFY_BASE_DEF_H
 #define DORVA_ENGINE_VERIFY_BASE_DEF_H

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/blocks/bz_block.h"
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/expression_impl.h"
@@ -12,7 +13,6 @@
 #include "engine/ir/language_object.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/verbose.h"
-#include "engine/model/bz_block.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
 #include "engine/verify/slice_def.h"

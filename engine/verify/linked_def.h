@@ -1,7 +1,7 @@
 // Linked definitions: the lasting result of comparing one model slice with
 // one code slice (verifier.h). A LinkedDef keeps the comparison's link maps
 // and the tag information of both slices; when the report data
-// (engine/inspect/report_data.h) computes the statuses it turns them into
+// (engine/report/report_data.h) computes the statuses it turns them into
 // verdicts per model block and per code line (status.h) and traceability
 // between them, and when the report is prepared it writes the status,
 // traceability and slice rows (slice_def.h). Factory-owned; everything is

@@ -3,7 +3,6 @@
 #include <iostream>
 #include <utility>
 
-#include "engine/inspect/report_data.h"
 #include "engine/inspect/verification_status.h"
 #include "engine/ir/cfunction.h"
 #include "engine/ir/expression_impl.h"
@@ -17,6 +16,7 @@
 #include "engine/tags/tag_propagation.h"
 #include "engine/transform/slicer.h"
 #include "engine/transform/tag_all_container.h"
+#include "engine/verify/definition_recorder.h"
 #include "engine/verify/unlinked_def.h"
 
 namespace DVIR {
@@ -91,7 +91,7 @@ unsigned ReadOnlyWrites::report(const SymbolTable* modelData) const {
       std::cout << "error: write to read-only data " << write.definition->getSlice()->getName() << " in "
                 << kind_ << std::endl;
     }
-    ReportData::instance()->addUnLinkedDef(write.definition);
+    definitionRecorder().addUnLinkedDef(write.definition);
     ++count;
   }
   return count;

@@ -3,11 +3,11 @@
 #include <ostream>
 #include <utility>
 
+#include "engine/blocks/bz_block.h"
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/inspect/verification_status.h"
 #include "engine/ir/expression_impl.h"
-#include "engine/model/bz_block.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
 

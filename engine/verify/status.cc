@@ -6,15 +6,15 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/blocks/bz_block.h"
+#include "engine/blocks/bz_port.h"
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/inspect/verification_status.h"
-#include "engine/ir/utilities.h"
-#include "engine/model/bz_block.h"
-#include "engine/model/bz_port.h"
 #include "engine/ir/constants.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/language_object.h"
+#include "engine/ir/utilities.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_value.h"
 

@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/blocks/bz_block.h"
+#include "engine/blocks/bz_port.h"
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/expression_impl.h"
@@ -15,8 +17,6 @@
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/verbose.h"
-#include "engine/model/bz_block.h"
-#include "engine/model/bz_port.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_key.h"
 #include "engine/tags/tag_value.h"

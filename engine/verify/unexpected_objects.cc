@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "engine/inspect/bz_code.h"
-#include "engine/inspect/report_data.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/inspect/verification_status.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/object_id_table.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_stages.h"
+#include "engine/verify/definition_recorder.h"
 
 namespace DVIR {
 
@@ -89,7 +90,7 @@ void UnexpectedObjects::exportResults() const {
   BZCode* placeholder = makeMissingCodeLocation();
   if (placeholder == nullptr) return;
   appendResultRow("CODE_SLICE", "NOT_AN_OUTPUT", std::to_string(placeholder->id()), name_, status);
-  ReportData::instance()->appendCodeDescRow(placeholder);
+  definitionRecorder().appendCodeDescRow(placeholder);
 }
 
 void UnexpectedObjects::print(std::ostream& out) const {

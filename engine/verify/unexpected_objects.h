@@ -2,7 +2,7 @@
 // output: once every definition of the inspection is known, the code lines
 // that only code outside the compared and unlinked code slices was made
 // from are reported as unexpected. The report data
-// (engine/inspect/report_data.h) computes it after every other status, from
+// (engine/report/report_data.h) computes it after every other status, from
 // the code tags that the linked and code-side unlinked definitions use, and
 // exports it after them. Factory-owned.
 #ifndef DORVA_ENGINE_VERIFY_UNEXPECTED_OBJECTS_H

@@ -3,9 +3,9 @@
 #include <ostream>
 #include <utility>
 
+#include "engine/blocks/bz_block.h"
 #include "engine/inspect/bz_code.h"
 #include "engine/ir/factory.h"
-#include "engine/model/bz_block.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
 #include "engine/verify/slice_def.h"

@@ -1,7 +1,7 @@
 // Unlinked definitions: a slice that found no partner of the same name on
 // the other side when a function's outputs and calls were paired
 // (engine/model/bz_model.h, verifyBody and matchFunctions). The base holds
-// what the report data (engine/inspect/report_data.h) works with: the slice,
+// what the report data (engine/report/report_data.h) works with: the slice,
 // the status it gives every block or code line its tag sources name, the
 // function kind, and the slice's tag information (tag_info.h), collected
 // when the definition is made. A model slice without partner fails to

@@ -1,7 +1,6 @@
 #include "engine/verify/untranslated_verdict.h"
 
 #include "engine/inspect/bz_code.h"
-#include "engine/inspect/report_data.h"
 #include "engine/inspect/verification_status.h"
 #include "engine/ir/cfunction.h"
 #include "engine/ir/expr_leaf.h"
@@ -9,6 +8,7 @@
 #include "engine/ir/untranslated_construct.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
+#include "engine/verify/definition_recorder.h"
 #include "engine/verify/unlinked_def.h"
 
 namespace DVIR {
@@ -17,7 +17,7 @@ namespace {
 constexpr char kSliceName[] = "UNTRANSLATED";
 
 void failModelSlice(Slice* slice, const std::string& kind) {
-  ReportData::instance()->addUnLinkedDef(
+  definitionRecorder().addUnLinkedDef(
       Factory::instance()->createBlockUnLinkedDef(slice, StatusFailedToVerify, kind));
 }
 
@@ -29,7 +29,7 @@ void failConstructLine(const UntranslatedConstruct& construct, const std::string
   codeTagHandler()->tagObject(
       node, Factory::instance()->createBZCode(place->getLine(), place->getColumn(), place->getFileName()));
   Slice* slice = createSlice(node, kSliceName);
-  ReportData::instance()->addUnLinkedDef(Factory::instance()->createCodeUnLinkedDef(slice, StatusUnexpected, kind));
+  definitionRecorder().addUnLinkedDef(Factory::instance()->createCodeUnLinkedDef(slice, StatusUnexpected, kind));
 }
 
 }  // namespace

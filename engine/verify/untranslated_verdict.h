@@ -3,8 +3,8 @@
 // computes is not known, so nothing it computes passes. Every block that its
 // model slices name fails to verify, and each construct's line is a failing
 // code line; the constructs' rows of "INSPECTION_FAILURES" count them as
-// failures (engine/codereader/untranslated_report.h). The definitions go to
-// the report data (engine/inspect/report_data.h) like those of slices
+// failures (engine/codereader/untranslated_report.h). The definitions are
+// recorded for the report data (definition_recorder.h) like those of slices
 // without a partner (unlinked_def.h).
 #ifndef DORVA_ENGINE_VERIFY_UNTRANSLATED_VERDICT_H
 #define DORVA_ENGINE_VERIFY_UNTRANSLATED_VERDICT_H

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "engine/inspect/dump_files.h"
-#include "engine/inspect/report_data.h"
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/transform/slicer.h"
+#include "engine/verify/definition_recorder.h"
 #include "engine/verify/linked_def.h"
 
 namespace DVIR {
@@ -55,7 +55,7 @@ bool Verifier::verify() {
   table_.collectUntouched(rootOf(codeSlice_));
   LinkedDef* definition =
       createLinkedDef(modelSlice_, codeSlice_, match ? 0 : 2, functionName_, table_);
-  ReportData::instance()->addLinkedDef(definition);
+  definitionRecorder().addLinkedDef(definition);
   return match;
 }
 

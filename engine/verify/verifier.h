@@ -2,8 +2,8 @@
 // code slice (engine/transform/slicer.h) node by node (the IR's structural
 // match, ExpressionImpl::matchLinked) and, with the type check, type by type
 // (engine/ir/link_table.h), records the nodes never reached, and hands the
-// outcome to a new linked definition (linked_def.h) in the report data
-// (engine/inspect/report_data.h). Verbose callers also write Graphviz files
+// outcome to a new linked definition (linked_def.h), recorded for the
+// report data (definition_recorder.h). Verbose callers also write Graphviz files
 // of both slices' data flow and of their links (engine/transform/ir_graph.h).
 #ifndef DORVA_ENGINE_VERIFY_VERIFIER_H
 #define DORVA_ENGINE_VERIFY_VERIFIER_H

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/blocks/interface_registry.h"
 #include "engine/entry/entry.h"
-#include "engine/ir/ir_error.h"
 #include "engine/ir/expr_leaf.h"
-#include "engine/model/interface_registry.h"
+#include "engine/ir/ir_error.h"
 #include "engine/tags/tag_handler.h"
 #include "host/include/bzsv.h"
 #include "host/include/hob.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/bz_block.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/symbol_table.h"
-#include "engine/model/bz_block.h"
 #include "engine/model/bz_model.h"
-#include "tests/engine/model/block_classes_fixture.h"
+#include "tests/engine/blocks/block_classes_fixture.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/bz_interface.h"
+#include "engine/blocks/interface_registry.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
@@ -16,8 +18,6 @@
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
-#include "engine/model/bz_interface.h"
-#include "engine/model/interface_registry.h"
 #include "engine/passes/normalize_expr_func_to_assign.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"

@@ -6,6 +6,8 @@
 
 #include <boost/any.hpp>
 
+#include "engine/blocks/bz_interface.h"
+#include "engine/blocks/interface_registry.h"
 #include "engine/inspect/model_configuration.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
@@ -15,8 +17,6 @@
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/statements.h"
-#include "engine/model/bz_interface.h"
-#include "engine/model/interface_registry.h"
 #include "engine/passes/scalarize_expr_func.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"

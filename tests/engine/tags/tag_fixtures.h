@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "engine/blocks/bz_block.h"
+#include "engine/blocks/bz_interface.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
-#include "engine/model/bz_block.h"
-#include "engine/model/bz_interface.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_key.h"

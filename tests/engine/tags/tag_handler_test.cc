@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/bz_port.h"
 #include "engine/ir/expr_call.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
@@ -13,11 +14,10 @@
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
-#include "engine/model/bz_port.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_key.h"
-#include "tests/engine/model/block_fixtures.h"
+#include "tests/engine/blocks/block_fixtures.h"
 #include "tests/engine/tags/tag_fixtures.h"
 #include "tests/support/installed_model.h"
 

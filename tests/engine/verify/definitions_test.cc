@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/bz_model_interface.h"
 #include "engine/inspect/bz_code.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/cfunction.h"
@@ -15,7 +16,6 @@
 #include "engine/ir/statements.h"
 #include "engine/ir/translation_unit.h"
 #include "engine/ir/tree_walks.h"
-#include "engine/model/bz_model_interface.h"
 #include "engine/tags/tag_key.h"
 #include "engine/tags/tag_propagation.h"
 #include "engine/verify/base_def.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/inspect/dump_files.h"
-#include "engine/inspect/report_data.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_access.h"
@@ -20,7 +19,9 @@
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/verbose.h"
+#include "engine/report/report_data.h"
 #include "engine/transform/ir_graph.h"
+#include "engine/verify/definition_recorder.h"
 #include "engine/verify/linked_def.h"
 #include "engine/verify/verifier.h"
 #include "host/include/host_exceptions.h"
@@ -432,6 +433,29 @@ TEST_F(Verification, AMissingDefinitionIsAnInternalError) {
   }
   EXPECT_TRUE(data->linkedDefs().empty());
   EXPECT_TRUE(data->unlinkedDefs().empty());
+}
+
+// The verifier records through the recorder the report data registers;
+// with none registered its verdict would go nowhere, so it stops instead.
+TEST_F(Verification, AVerdictWithoutARecorderIsAnInternalError) {
+  ReportData* data = ReportData::instance();
+  EXPECT_EQ(&definitionRecorder(), data);
+  struct Unregistered {
+    explicit Unregistered(ReportData* registered) : registered(registered) { registerDefinitionRecorder(nullptr); }
+    ~Unregistered() { registerDefinitionRecorder(registered); }
+    ReportData* registered;
+  };
+  {
+    const Unregistered unregistered(data);
+    try {
+      Verifier(modelGain(2), codeGain(3, line7), true, "output").verify();
+      ADD_FAILURE() << "no exception";
+    } catch (const zb::except::IUserException& e) {
+      EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_INTERNAL");
+    }
+  }
+  EXPECT_TRUE(data->linkedDefs().empty());
+  EXPECT_EQ(&definitionRecorder(), data);
 }
 
 }  // namespace

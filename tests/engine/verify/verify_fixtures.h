@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/bz_block.h"
+#include "engine/blocks/interface_registry.h"
 #include "engine/inspect/bz_code.h"
-#include "engine/inspect/report_data.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/verbose.h"
-#include "engine/model/bz_block.h"
 #include "engine/model/bz_model.h"
-#include "engine/model/interface_registry.h"
+#include "engine/report/report_data.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_key.h"

@@ -1,0 +1,209 @@
+#include "engine/blocks/bz_block.h"
+
+#include <algorithm>
+#include <iterator>
+#include <ostream>
+
+#include "engine/blocks/bz_port.h"
+#include "engine/blocks/model_services.h"
+#include "engine/ir/block_stack.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/conversion_rank.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/expression_handle.h"
+#include "engine/ir/math_mode.h"
+#include "engine/ir/statements.h"
+#include "engine/ir/symbol_table.h"
+#include "engine/ir/tree_walks.h"
+
+namespace DVIR {
+
+namespace {
+
+// The function kinds in the order of the has-operations and the bodies.
+struct FunctionKind {
+  const char* label;
+  bool (BZBlock::*has)() const;
+  StatCompImpl* (BZBlock::*body)() const;
+};
+
+const FunctionKind kFunctionKinds[] = {
+    {"OUTPUT_FUNCTION", &BZBlock::hasOutputFunction, &BZBlock::getOutputBody},
+    {"UPDATE_FUNCTION", &BZBlock::hasUpdateFunction, &BZBlock::getUpdateBody},
+    {"REGISTRATION_FUNCTION", &BZBlock::hasRegistrationFunction, &BZBlock::getRegistrationBody},
+    {"START_FUNCTION", &BZBlock::hasStartFunction, &BZBlock::getStartBody},
+    {"INIT_FUNCTION", &BZBlock::hasInitFunction, &BZBlock::getInitBody},
+};
+
+template <class Item>
+void printList(std::ostream& out, const char* label, const std::vector<Item*>& items) {
+  out << label << "\n";
+  for (const Item* item : items) {
+    printObject(out, item);
+    out << "\n";
+  }
+  out << "\n";
+}
+
+ExpressionImpl* portVariable(const std::vector<BZPort*>& ports, std::size_t i) {
+  return makeVar(ports.at(i)->getVariableName());
+}
+
+Expression portExpression(const std::vector<BZPort*>& ports, std::size_t i) {
+  return Expression(i < ports.size() ? static_cast<ExpressionImpl*>(makeVar(ports[i]->getVariableName()))
+                                     : static_cast<ExpressionImpl*>(makeNop()));
+}
+
+Expression entryExpression(const std::vector<ExpressionImpl*>& entries, std::size_t i) {
+  return Expression(i < entries.size() ? entries[i] : static_cast<ExpressionImpl*>(makeNop()));
+}
+
+TObject* baseTypeOf(TObject* type) {
+  while (type != nullptr && type->isArray()) type = static_cast<ArrayType*>(type)->getElementType();
+  return type;
+}
+
+std::vector<LObject*> mathModeNodesUnder(StatementImpl* root) {
+  std::vector<LObject*> nodes;
+  collectNodesIf(root, nodes, [](const LObject* node) { return isMathModeNode(node); });
+  return nodes;
+}
+
+void markMathModes(const std::vector<LObject*>& nodes, const std::string& roundingModeName, bool saturate) {
+  const MathMode mode{roundingModeFromName(roundingModeName), saturate ? 1 : 0};
+  for (const LObject* node : nodes) setMathMode(static_cast<const ExpressionImpl*>(node), mode);
+}
+
+// The modes the lowering gives a form: Floor and Zero, and Simplest, which
+// it lowers as it lowers Zero.
+bool isModelledRounding(std::int32_t mode) {
+  return mode == Rounding::Floor || mode == Rounding::Zero || mode == Rounding::Simplest;
+}
+
+// A node whose value depends on the rounding mode: an integer division, or
+// a floating value converted to an integer type by a cast or an assignment.
+bool roundsToInteger(LObject* object, SymbolTable* scope) {
+  auto* node = static_cast<ExpressionImpl*>(object);
+  switch (node->getKind()) {
+    case Kind::Div:
+      return isIntegerType(baseTypeOf(node->typeAfterInference(scope)));
+    case Kind::Cast:
+      return isIntegerType(baseTypeOf(node->typeAfterInference(scope))) &&
+             isFloatingType(baseTypeOf(node->getOperand(0)->typeAfterInference(scope)));
+    case Kind::Assign:
+      return isIntegerType(baseTypeOf(node->getOperand(0)->typeAfterInference(scope))) &&
+             isFloatingType(baseTypeOf(node->getOperand(1)->typeAfterInference(scope)));
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+BZBlock::BZBlock(ModelServices* model) : model_(model) {}
+
+void BZBlock::print(std::ostream& out) const {
+  out << "BLOCK (" << blockType_ << "): " << name_ << "(" << ktxName_ << ")\n";
+  printList(out, "inports", inports_);
+  printList(out, "dworks", dworks_);
+  printList(out, "params", params_);
+  printList(out, "outports", outports_);
+  for (const FunctionKind& kind : kFunctionKinds) {
+    if (!(this->*kind.has)()) continue;
+    out << kind.label << "\n";
+    printObject(out, (this->*kind.body)());
+    out << "\n";
+  }
+}
+
+void BZBlock::bindVariables(BZInterface* interface) {
+  fields_ = model_->signalFieldExpressions(ktxName_, interface);
+}
+
+void BZBlock::createFunctionBodies() {
+  StatCompImpl** const bodies[] = {&outputBody_, &updateBody_, &registrationBody_, &startBody_,
+                                    &initBody_};
+  static_assert(std::size(bodies) == std::size(kFunctionKinds), "one body per function kind");
+  StatCompImpl** const* body = bodies;
+  for (const FunctionKind& kind : kFunctionKinds) {
+    if ((this->*kind.has)()) **body = makeStatComp();
+    ++body;
+  }
+}
+
+ExpressionImpl* BZBlock::getInportVariable(std::size_t i) const { return portVariable(inports_, i); }
+ExpressionImpl* BZBlock::getOutportVariable(std::size_t i) const { return portVariable(outports_, i); }
+Expression BZBlock::inportExpression(std::size_t i) const { return portExpression(inports_, i); }
+Expression BZBlock::outportExpression(std::size_t i) const { return portExpression(outports_, i); }
+Expression BZBlock::dworkExpression(std::size_t i) const { return entryExpression(dworks_, i); }
+Expression BZBlock::paramExpression(std::size_t i) const { return entryExpression(params_, i); }
+
+TObject* BZBlock::getInportType(std::size_t i) const {
+  return i < inports_.size() ? model_->declaredType(inports_[i]->getVariableName()) : nullptr;
+}
+TObject* BZBlock::getOutportType(std::size_t i) const {
+  return i < outports_.size() ? model_->declaredType(outports_[i]->getVariableName()) : nullptr;
+}
+TObject* BZBlock::getInportBaseType(std::size_t i) const { return baseTypeOf(getInportType(i)); }
+TObject* BZBlock::getOutportBaseType(std::size_t i) const { return baseTypeOf(getOutportType(i)); }
+
+void BZBlock::assignOutputFields() {
+  if (fields_.size() != outports_.size()) return;
+  for (std::size_t i = 0; i < outports_.size(); ++i) {
+    blockStackTop()->append(makeStatExpr(makeAssign(fields_[i], getOutportVariable(i))));
+  }
+}
+
+void BZBlock::applyRoundingMode(const std::string& roundingModeName, bool saturate, StatementImpl* root) {
+  markMathModes(mathModeNodesUnder(root), roundingModeName, saturate);
+}
+
+void BZBlock::applyBodyRoundingMode(const std::string& roundingModeName, bool saturate) {
+  StatementImpl* body = blockStackTop();
+  const std::vector<LObject*> nodes = mathModeNodesUnder(body);
+  markMathModes(nodes, roundingModeName, saturate);
+  // An unknown name means Floor; only the exact names of the other modes
+  // can ask for what the lowering lacks.
+  if (isModelledRounding(roundingModeFromName(roundingModeName))) return;
+  SymbolTable* scope = model_->getSymbolTable();
+  const bool rounds =
+      std::any_of(nodes.begin(), nodes.end(), [scope](LObject* node) { return roundsToInteger(node, scope); });
+  if (!rounds || body->getStatements() == nullptr) return;
+  body->getStatements()->clear();
+  recordUnsupportedForm("rounding mode \"" + roundingModeName +
+                        "\" is not supported where the block rounds a value to an integer");
+  buildUnsupportedOutput();
+}
+
+void BZBlock::recordUnsupportedForm(const std::string& reason) {
+  unsupportedForms_.push_back({model_->functionBeingBuilt(), reason});
+}
+
+void BZBlock::buildUnsupportedOutput() {
+  buildInputAssignments();
+  for (std::size_t i = 0; i < outports_.size(); ++i) outportExpression(i) = Expression(makeNop());
+}
+
+ExpressionImpl* BZBlock::operandAtOutputType(ExpressionImpl* operand, TObject* type, OperandUse use, bool saturate) {
+  TObject* output = getOutportBaseType(0);
+  switch (operandConversion(type, output, use, saturate)) {
+    case OperandConversion::None:
+      return operand;
+    case OperandConversion::ToOutput:
+      return makeCast(operand, output);
+    default:
+      recordUnsupportedForm(unsupportedConversionReason(type, output));
+      buildUnsupportedOutput();
+      return nullptr;
+  }
+}
+
+void BZBlock::printPath(std::ostream& out) const { out << parent_ << "/" << name_ << std::endl; }
+
+bool isHiddenBlock(const BZBlock* block) {
+  const std::string bid = block->getBid();
+  return bid.size() >= 2 && bid[bid.size() - 2] == ':' && bid.back() == '0';
+}
+
+}  // namespace DVIR

@@ -1,0 +1,83 @@
+// Ports and signals of model blocks. A BZPort is an input or output port of a
+// block (bz_block.h); its variable name is the name under which the port's
+// signal exists in the model's functions. A BZSignal is one connection from a
+// source block's outport to a destination block's inport, the origin that
+// verification results name. A BZSourceSegment is one actual source of an
+// inport, as the model root's connectivity table (engine/model/bz_model.h) records it.
+#ifndef DORVA_ENGINE_BLOCKS_BZ_PORT_H
+#define DORVA_ENGINE_BLOCKS_BZ_PORT_H
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ir/object.h"
+
+namespace DVIR {
+
+class BZBlock;
+
+class BZPort : public Object {
+ public:
+  // name: "inport" or "outport"; block is not owned.
+  BZPort(std::string name, BZBlock* block, std::uint64_t index);
+  BZPort(const BZPort&) = delete;
+  BZPort& operator=(const BZPort&) = delete;
+
+  const std::string& getName() const { return name_; }
+  BZBlock* getBlock() const { return block_; }
+  std::uint64_t getIndex() const { return index_; }
+
+  // index "_" name "_" block name "_" identifier, e.g. 0_inport_Gain1_1234:
+  // unique within one load, different between runs. Valid until the block
+  // is renamed.
+  const std::string& getVariableName() const;
+
+  // The variable name.
+  void print(std::ostream& out) const override;
+
+ private:
+  std::string name_;
+  BZBlock* block_;
+  std::uint64_t index_;
+  // The variable name as last made, and the block name it was made with:
+  // the name is asked for at every use of the port.
+  mutable std::string variableName_;
+  mutable std::string variableNameBlock_;
+  mutable bool variableNameMade_ = false;
+};
+
+// A new factory-owned port.
+BZPort* createPort(const std::string& name, BZBlock* block, std::uint64_t index);
+
+class BZSignal : public Object {
+ public:
+  // source: an outport of the source block; destination: an inport of the
+  // destination block. Neither is owned.
+  BZSignal(BZPort* source, BZPort* destination);
+  BZSignal(const BZSignal&) = delete;
+  BZSignal& operator=(const BZSignal&) = delete;
+
+  BZPort* getSource() const { return source_; }
+  BZPort* getDestination() const { return destination_; }
+
+  // "<parent>/<name>--><parent>/<name>" of the source and destination
+  // blocks, and a line end.
+  void print(std::ostream& out) const override;
+
+ private:
+  BZPort* source_;
+  BZPort* destination_;
+};
+
+// One actual source of an inport: width elements of the source outport's
+// signal from element start. An inport's segments laid end to end make up
+// its signal.
+struct BZSourceSegment {
+  BZPort* source;  // not owned
+  std::uint64_t start;
+  std::uint64_t width;
+};
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_BLOCKS_BZ_PORT_H

@@ -1,0 +1,115 @@
+#include "engine/blocks/state_blocks.h"
+
+#include "engine/blocks/model_services.h"
+#include "engine/blocks/property_readers.h"
+#include "engine/blocks/run_time_param.h"
+#include "engine/ir/constructed_types.h"
+#include "engine/ir/conversion_rank.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expression_handle.h"
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/factory.h"
+
+namespace DVIR {
+
+namespace {
+
+// Binds a data store read or write block to the memory block the host names
+// for it (kept as its dataStoreBlock, null when the name is unknown) and
+// answers that block's states member for the interface, a nop when none.
+ExpressionImpl* bindDataStore(BZBlock& block, BZInterface* interface) {
+  BZBlock* memory = block.readDataStoreKtxName();
+  block.setDataStoreBlock(memory);
+  return block.getModel()->dworkExpression(memory != nullptr ? memory->getKtxName() : std::string(), interface);
+}
+
+}  // namespace
+
+bool BZUnitDelay::readParameters() {
+  BZBlock::readParameters();
+  initialValue_ = getStringProperty(getObject(), "X0");
+  params().assign(1, evaluateParameter(initialValue_, getOutportBaseType(0), this));
+  dworks().assign(1, nullptr);
+  return true;
+}
+
+void BZUnitDelay::bindVariables(BZInterface* interface) {
+  BZBlock::bindVariables(interface);
+  dworks()[0] = getModel()->dworkExpression(getKtxName(), interface);
+}
+
+void BZUnitDelay::buildOutput() { outportExpression(0) = dworkExpression(0); }
+
+void BZUnitDelay::buildUpdate() {
+  buildInputAssignments();
+  dworkExpression(0) = inportExpression(0);
+}
+
+void BZUnitDelay::buildInit() {
+  assignParameterValue(*this, "initial value \"X0\"", initialValue_, getOutportType(0), dworkExpression(0),
+                       paramExpression(0));
+}
+
+bool BZDataStoreMemory::readParameters() {
+  BZBlock::readParameters();
+  initialValue_ = getStringProperty(getObject(), "InitialValue");
+  params().assign(1, nullptr);
+  dworks().assign(1, nullptr);
+  return true;
+}
+
+// The initial value is evaluated here, for the element type of the bound
+// store, and so anew for every function built.
+void BZDataStoreMemory::bindVariables(BZInterface* interface) {
+  BZBlock::bindVariables(interface);
+  ExpressionImpl* store = getModel()->dworkExpression(getKtxName(), interface);
+  dworks()[0] = store;
+  store->inferType(getModel()->getSymbolTable());
+  params()[0] = evaluateParameter(initialValue_, innermostElementType(store->getType()), this);
+}
+
+void BZDataStoreMemory::buildStart() {
+  TObject* storeType = getDWork(0) != nullptr ? getDWork(0)->getType() : nullptr;
+  assignParameterValue(*this, "initial value \"InitialValue\"", initialValue_, storeType, dworkExpression(0),
+                       paramExpression(0));
+}
+
+
+bool BZDataStoreRead::readParameters() {
+  BZBlock::readParameters();
+  dworks().assign(1, nullptr);
+  return true;
+}
+
+void BZDataStoreRead::bindVariables(BZInterface* interface) {
+  BZBlock::bindVariables(interface);
+  dworks()[0] = bindDataStore(*this, interface);
+}
+
+void BZDataStoreRead::buildOutput() { outportExpression(0) = dworkExpression(0); }
+
+bool BZDataStoreWrite::readParameters() {
+  BZBlock::readParameters();
+  dworks().assign(1, nullptr);
+  return true;
+}
+
+void BZDataStoreWrite::bindVariables(BZInterface* interface) {
+  BZBlock::bindVariables(interface);
+  dworks()[0] = bindDataStore(*this, interface);
+}
+
+void BZDataStoreWrite::buildOutput() {
+  buildInputAssignments();
+  const Expression u0 = inportExpression(0);
+  Expression copy = u0.clone();
+  copy = u0;  // appends the statement copy := u0
+  dworkExpression(0) = copy;
+}
+
+BZUnitDelay* Factory::createBZUnitDelay(ModelServices* model) { return create<BZUnitDelay>(model); }
+BZDataStoreMemory* Factory::createBZDataStoreMemory(ModelServices* model) { return create<BZDataStoreMemory>(model); }
+BZDataStoreRead* Factory::createBZDataStoreRead(ModelServices* model) { return create<BZDataStoreRead>(model); }
+BZDataStoreWrite* Factory::createBZDataStoreWrite(ModelServices* model) { return create<BZDataStoreWrite>(model); }
+
+}  // namespace DVIR
