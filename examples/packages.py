@@ -249,6 +249,28 @@ for mode in ("Zero", "Floor", "Nearest", "Ceiling"):
 for helper in ("div_s16s32", "div_s16s32_floor", "div_nearest_s16", "div_ceiling_s16"):
     m.uses_helper(helper)
 
+m = package("math_unsupported", "Forms without a model statement: a Math \"sqrt\", a Product dividing 1 by a "
+            "three-element input into a scalar and a Product of two three-element inputs into a scalar (a matrix "
+            "product), a Product whose \"Inputs\" text \"/\" names one of its two inputs, a Saturate of a scalar between three-element limits, a Switch and a Logic "
+            "AND of three-element inputs into a scalar; each fails with a row saying why")
+u, v, w = m.inport("In1"), m.inport("In2", "double", 3), m.inport("In3", "double", 3)
+root = m.add("Math", "Sqrt", [u], [("double", 1)], Operator="sqrt", RndMeth="Floor", SaturateOnIntegerOverflow=False)
+inverse = m.add("Product", "Inverse Product", [v], [("double", 1)], Inputs="/", RndMeth="Zero",
+                SaturateOnIntegerOverflow=False)
+dot = m.add("Product", "Dot Product", [v, w], [("double", 1)], Inputs="**", Multiplication="Matrix(*)",
+            RndMeth="Zero", SaturateOnIntegerOverflow=False)
+m.outport("Out1", root.out())
+m.outport("Out2", inverse.out())
+m.outport("Out3", dot.out())
+x = m.inport("In4")
+m.outport("Out4", m.add("Product", "Slash Product", [u, x], [("double", 1)], Inputs="/", RndMeth="Zero",
+                        SaturateOnIntegerOverflow=False).out())
+m.outport("Out5", m.saturation("Wide Limits", u, "[1 2 3]", "[-1 -2 -3]").out())
+m.outport("Out6", m.valued("Switch", "Wide Switch", [v, x, w], [("double", 1)],
+                           [("Threshold", "Threshold", "0.5", "double")], Criteria="u2 >= Threshold").out())
+flags, marks = m.inport("In5", "boolean", 3), m.inport("In6", "boolean", 3)
+m.outport("Out7", m.add("Logic", "Wide And", [flags, marks], [("boolean", 1)], Operator="AND").out())
+
 m = package("logic_mixed_types", "Logical Operators on a boolean and an int8: each input is tested at its own type")
 flag, count = m.inport("In1", "boolean"), m.inport("In2", "int8")
 either = m.add("Logic", "Xor", [flag, count], [("boolean", 1)], Operator="XOR")

@@ -3,6 +3,7 @@
 #include <boost/regex.hpp>
 #include <cstdint>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "engine/blocks/model_services.h"
@@ -58,6 +59,7 @@ bool BZGain::readParameters() {
 }
 
 void BZGain::buildOutput() {
+  if (!operandWidthsFitOutput()) return;
   TObject* type = getInportBaseType(0);
   if (type != nullptr && type->isBoolean()) {
     buildInputAssignments();
@@ -88,6 +90,13 @@ void BZSum::buildOutput() {
     buildUnsupportedOutput();
     return;
   }
+  if (!operandWidthsFitOutput()) return;
+  const Operators signs = operatorsOf(inputs_, "\\|*([+-])\\|*([+-]).*", "+", nullptr);
+  if (!signs.known) {
+    recordUnsupportedForm("the signs \"" + inputs_ + "\" are not supported");
+    buildUnsupportedOutput();
+    return;
+  }
   ExpressionImpl* variable = getInportVariable(0);
   ExpressionImpl* first = operandAtOutputType(variable, getInportBaseType(0), OperandUse::Arithmetic, saturate_);
   if (first == nullptr) return;
@@ -95,17 +104,14 @@ void BZSum::buildOutput() {
       operandAtOutputType(getInportVariable(1), getInportBaseType(1), OperandUse::Arithmetic, saturate_);
   if (second == nullptr) return;
   buildInputAssignments();
-  const Operators signs = operatorsOf(inputs_, "\\|*([+-])\\|*([+-]).*", "+", nullptr);
-  if (signs.known) {
-    Expression y0 = outportExpression(0);
-    const Expression u0(first);
-    const Expression u1(second);
-    if (signs.first == "+") {
-      y0 = signs.second == "+" ? u0 + u1 : u0 - u1;
-    } else {
-      TObject* zeroType = first != variable ? getOutportBaseType(0) : getInportBaseType(0);
-      y0 = signs.second == "+" ? u1 - u0 : (constant(0, zeroType) - u0) - u1;
-    }
+  Expression y0 = outportExpression(0);
+  const Expression u0(first);
+  const Expression u1(second);
+  if (signs.first == "+") {
+    y0 = signs.second == "+" ? u0 + u1 : u0 - u1;
+  } else {
+    TObject* zeroType = first != variable ? getOutportBaseType(0) : getInportBaseType(0);
+    y0 = signs.second == "+" ? u1 - u0 : (constant(0, zeroType) - u0) - u1;
   }
   if (saturate_) setSaturationBelow(blockStackTop(), 1);
 }
@@ -130,7 +136,19 @@ void BZProduct::buildOutput() {
     buildUnsupportedOutput();
     return;
   }
+  if (!operandWidthsFitOutput()) return;
   const Operators operators = operatorsOf(inputs_, "\\|*([\\*/])\\|*([\\*/]).*", "*", "/");
+  if (!operators.known) {
+    if (verboseFlag) std::cout << "warning: to support input string in Product block!" << inputs_ << "\n";
+  }
+  // One operator names one input: with a second inport the text does not say
+  // what to do with it.
+  if (!operators.known || (operators.second.empty() && getInports().size() != 1)) {
+    recordUnsupportedForm("the operators \"" + inputs_ + "\" are not supported for " +
+                          std::to_string(getInports().size()) + " inputs");
+    buildUnsupportedOutput();
+    return;
+  }
   const OperandUse use = operators.first == "/" || operators.second == "/" ? OperandUse::Division
                                                                            : OperandUse::Arithmetic;
   ExpressionImpl* variable = getInportVariable(0);
@@ -141,20 +159,17 @@ void BZProduct::buildOutput() {
                                                                          use, saturate_);
   if (second == nullptr) return;
   buildInputAssignments();
-  if (!operators.known && verboseFlag) std::cout << "warning: to support input string in Product block!" << inputs_ << "\n";
-  if (operators.known) {
-    Expression y0 = outportExpression(0);
-    const Expression u0(first);
-    const Expression u1(second);
-    const Expression one = constant(1, first != variable ? getOutportBaseType(0) : getInportBaseType(0));
-    const bool multiplies = operators.second == "*";
-    if (operators.first == "*") {
-      y0 = multiplies ? u0 * u1 : u0 / u1;
-    } else if (operators.second.empty()) {
-      y0 = one / u0;
-    } else {
-      y0 = multiplies ? u1 / u0 : (one / u0) / u1;
-    }
+  Expression y0 = outportExpression(0);
+  const Expression u0(first);
+  const Expression u1(second);
+  const Expression one = constant(1, first != variable ? getOutportBaseType(0) : getInportBaseType(0));
+  const bool multiplies = operators.second == "*";
+  if (operators.first == "*") {
+    y0 = multiplies ? u0 * u1 : u0 / u1;
+  } else if (operators.second.empty()) {
+    y0 = one / u0;
+  } else {
+    y0 = multiplies ? u1 / u0 : (one / u0) / u1;
   }
   applyBodyRoundingMode(roundingMethod_, saturate_);
 }
@@ -166,8 +181,24 @@ bool BZAbs::readParameters() {
 }
 
 void BZAbs::buildOutput() {
-  buildInputAssignments();
+  if (!operandWidthsFitOutput()) return;
   TObject* type = getInportBaseType(0);
+  const bool saturatedWidth = type != nullptr && (type->isInt32() || type->isInt16() || type->isInt8());
+  const bool modelled = isUnsignedIntegerType(type) || isFloating(type) ||
+                        (isSignedIntegerType(type) && (!saturate_ || saturatedWidth));
+  if (!modelled) {
+    if (verboseFlag) {
+      printObject(std::cout, type);
+      std::cout << "\nTODO: oops, to supports abs type";
+    }
+    const std::string name = type != nullptr && type->isBuildIn()
+                                 ? builtInKindName(static_cast<const BuildInType*>(type)->getKind())
+                                 : std::string("unknown");
+    recordUnsupportedForm("an absolute value of type " + name + " is not supported");
+    buildUnsupportedOutput();
+    return;
+  }
+  buildInputAssignments();
   const Expression u0 = inportExpression(0);
   Expression y0 = outportExpression(0);
   if (isUnsignedIntegerType(type)) {
@@ -181,9 +212,6 @@ void BZAbs::buildOutput() {
   } else if (type != nullptr && (type->isInt16() || type->isInt8())) {
     y0 = abs(u0);
     setSaturationBelow(blockStackTop(), 1);
-  } else if (verboseFlag) {
-    printObject(std::cout, type);
-    std::cout << "\nTODO: oops, to supports abs type";
   }
 }
 
@@ -206,6 +234,8 @@ bool BZMinMax::readParameters() {
 }
 
 void BZMinMax::buildOutput() {
+  // One input is reduced over its elements; several are taken element-wise.
+  if (getInports().size() > 1 && !operandWidthsFitOutput()) return;
   const std::string name = function_ == "min" ? "bz_min" : "bz_max";
   // One vector input: the block reduces its elements.
   const TObject* only = getInports().size() == 1 ? getInportType(0) : nullptr;
@@ -252,6 +282,7 @@ bool BZSaturate::readParameters() {
 }
 
 void BZSaturate::buildOutput() {
+  if (!operandWidthsFitOutput()) return;
   buildInputAssignments();
   ExpressionImpl* input = getInports().empty() ? static_cast<ExpressionImpl*>(makeNop()) : getInportVariable(0);
   outportExpression(0) = Expression(makeBZFuncCall("bz_saturate", {input, getParam(0), getParam(1)}));
@@ -265,6 +296,7 @@ bool BZDataTypeConversion::readParameters() {
 }
 
 void BZDataTypeConversion::buildOutput() {
+  if (!operandWidthsFitOutput()) return;
   buildInputAssignments();
   TObject* in = getInportBaseType(0);
   TObject* out = getOutportBaseType(0);

@@ -1,12 +1,17 @@
 #include "engine/blocks/bz_block.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/blocks/bz_port.h"
 #include "engine/blocks/model_services.h"
 #include "engine/ir/block_stack.h"
+#include "engine/ir/constants.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_leaf.h"
@@ -183,6 +188,34 @@ void BZBlock::recordUnsupportedForm(const std::string& reason) {
 void BZBlock::buildUnsupportedOutput() {
   buildInputAssignments();
   for (std::size_t i = 0; i < outports_.size(); ++i) outportExpression(i) = Expression(makeNop());
+}
+
+namespace {
+
+// The number of elements of a port of the type: an array's constant
+// dimension, else one.
+std::uint64_t elementsOf(const TObject* type) {
+  if (type == nullptr || !type->isArray()) return 1;
+  return static_cast<std::uint64_t>(constantValue(static_cast<const ArrayType*>(type)->getDimension()));
+}
+
+}  // namespace
+
+bool BZBlock::operandWidthsFitOutput() {
+  const std::uint64_t output = elementsOf(getOutportType(0));
+  std::vector<std::pair<const char*, std::uint64_t>> operands;
+  for (std::size_t i = 0; i < inports_.size(); ++i) operands.emplace_back("an input", elementsOf(getInportType(i)));
+  for (const ExpressionImpl* value : params_) {
+    if (value != nullptr) operands.emplace_back("a parameter", elementsOf(value->getType()));
+  }
+  for (const auto& [what, width] : operands) {
+    if (width == 1 || width == output) continue;
+    recordUnsupportedForm(std::string(what) + " of " + std::to_string(width) + " elements into an output of " +
+                          std::to_string(output) + " elements is not supported");
+    buildUnsupportedOutput();
+    return false;
+  }
+  return true;
 }
 
 ExpressionImpl* BZBlock::operandAtOutputType(ExpressionImpl* operand, TObject* type, OperandUse use, bool saturate) {

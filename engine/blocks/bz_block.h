@@ -163,6 +163,12 @@ class BZBlock : public Object {
   // assignments, then outport i := nop for every outport in order, so that
   // nothing downstream verifies against a guess.
   void buildUnsupportedOutput();
+  // Whether every inport and every parameter value is one element or as wide
+  // as outport 0, as an element-wise operation needs; otherwise (a matrix
+  // product, an operation over the elements of one input into a narrower
+  // output, limits wider than the signal) the block records the widths as its
+  // reason, builds the unsupported output and answers false.
+  bool operandWidthsFitOutput();
 
   // -- Operands of another type than the output (operand_conversion.h).
   // The operand node, of type `type`, as the block computes with it: cast to

@@ -1,6 +1,9 @@
 #include "engine/blocks/math_blocks.h"
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,15 @@ const struct {
     {"<=", Kind::LessEqual}, {"==", Kind::Equal},     {"~=", Kind::NotEqual},
 };
 
+// The Math operators that have a statement ("conj" and any other text have
+// none).
+const char* const kMathOperators[] = {"exp", "log",        "10^u",  "log10", "magnitude^2", "square",
+                                      "pow", "reciprocal", "hypot", "rem",   "mod"};
+
+bool isModelledMathOperator(const std::string& text) {
+  return std::find(std::begin(kMathOperators), std::end(kMathOperators), text) != std::end(kMathOperators);
+}
+
 }  // namespace
 
 bool BZMath::readParameters() {
@@ -70,6 +82,15 @@ bool BZMath::readParameters() {
 }
 
 void BZMath::buildOutput() {
+  if (!isModelledMathOperator(operator_)) {
+    if (verboseFlag && operator_ != "conj") {
+      std::cout << "warning: unsupported math function detected " << operator_ << "\n";
+    }
+    recordUnsupportedForm("the math function \"" + operator_ + "\" is not supported");
+    buildUnsupportedOutput();
+    return;
+  }
+  if (!operandWidthsFitOutput()) return;
   TObject* in = getInportBaseType(0);
   TObject* out = getOutportBaseType(0);
   // The arithmetic operators compute in the output type; the functions of a
@@ -84,9 +105,7 @@ void BZMath::buildOutput() {
     if (first == nullptr) return;
   }
   buildInputAssignments();
-  if (!buildOperation(first != variable ? out : in, out, Expression(first)) && verboseFlag) {
-    std::cout << "warning: unsupported math function detected " << operator_ << "\n";
-  }
+  buildOperation(first != variable ? out : in, out, Expression(first));
   applyBodyRoundingMode(roundingMethod_, saturate_);
 }
 
@@ -129,8 +148,14 @@ bool BZTrigonometry::readParameters() {
 }
 
 void BZTrigonometry::buildOutput() {
+  // "sincos" has two outputs that one call does not give.
+  if (!isKnownModelFunction(operator_) || operator_ == "sincos") {
+    recordUnsupportedForm("the trigonometric function \"" + operator_ + "\" is not supported");
+    buildUnsupportedOutput();
+    return;
+  }
+  if (!operandWidthsFitOutput()) return;
   buildInputAssignments();
-  if (!isKnownModelFunction(operator_)) return;
   ArgumentList arguments;
   for (std::size_t i = 0; i < getInports().size(); ++i) arguments.push_back(getInportVariable(i));
   outportExpression(0) = asOutput(getOutportBaseType(0), Expression(makeBZFuncCall(operator_, arguments)));
@@ -151,6 +176,7 @@ void BZLogic::buildOutput() {
     buildUnsupportedOutput();
     return;
   }
+  if (count > 1 && !operandWidthsFitOutput()) return;
   buildInputAssignments();
   if (count == 0) return;
   // Each input is tested at its own port's type (a boolean input and an
@@ -188,6 +214,14 @@ bool BZRelationalOperator::readParameters() {
 }
 
 void BZRelationalOperator::buildOutput() {
+  const bool known = std::any_of(std::begin(kRelationalOperators), std::end(kRelationalOperators),
+                                 [this](const auto& relation) { return operator_ == relation.name; });
+  if (!known) {
+    recordUnsupportedForm("the relational operator \"" + operator_ + "\" is not supported");
+    buildUnsupportedOutput();
+    return;
+  }
+  if (!operandWidthsFitOutput()) return;
   buildInputAssignments();
   for (const auto& relation : kRelationalOperators) {
     if (operator_ != relation.name) continue;

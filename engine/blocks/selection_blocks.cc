@@ -35,6 +35,7 @@ bool BZSwitch::readParameters() {
 }
 
 void BZSwitch::buildOutput() {
+  if (!operandWidthsFitOutput()) return;
   ExpressionImpl* first = operandAtOutputType(inportNode(*this, 0), getInportBaseType(0), OperandUse::Choice, false);
   if (first == nullptr) return;
   ExpressionImpl* third = operandAtOutputType(inportNode(*this, 2), getInportBaseType(2), OperandUse::Choice, false);
@@ -61,6 +62,7 @@ bool BZMultiPortSwitch::readParameters() {
 // Nested from the last data input outwards, so that the first data input
 // is tested first.
 void BZMultiPortSwitch::buildOutput() {
+  if (!operandWidthsFitOutput()) return;
   const std::size_t count = getInports().size();
   std::vector<ExpressionImpl*> data(count, nullptr);
   for (std::size_t n = 1; n < count; ++n) {

@@ -110,6 +110,12 @@ void StatForImpl::setInitCompound(StatementImpl* init) {
   init_ = holdsStatements(init) ? init : nullptr;
 }
 
+StatExprImpl* StatIfImpl::getConditionStatement() const {
+  std::vector<LObject*> found;
+  collectNodesIf(condition_, found, isExpressionStatement);
+  return found.empty() ? nullptr : static_cast<StatExprImpl*>(found.back());
+}
+
 ExpressionImpl* StatForImpl::getConditionExpression() const {
   std::vector<LObject*> found;
   collectNodesIf(condition_, found, isExpressionStatement);

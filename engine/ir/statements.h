@@ -85,6 +85,10 @@ class StatIfImpl : public StatementImpl {
   explicit StatIfImpl(ExpressionImpl* condition);
 
   StatementImpl* getCondition() const { return condition_; }
+  // The expression statement holding the tested value: the condition itself,
+  // or the last one of a compound condition whose calls were expanded before
+  // it; null when there is none.
+  StatExprImpl* getConditionStatement() const;
   StatementImpl* getThen() const { return then_; }
   StatementImpl* getElse() const { return else_; }
   void setThen(StatementImpl* branch) { then_ = branch; }

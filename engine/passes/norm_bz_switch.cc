@@ -48,8 +48,8 @@ void NormBZSwitch::run() {
   std::vector<LObject*> branches;
   collectNodesIf(root_, branches, [](const LObject* node) { return node->getKind() == Kind::StatIf; });
   for (LObject* node : branches) {
-    auto* condition = static_cast<StatExprImpl*>(static_cast<StatIfImpl*>(node)->getCondition());
-    ExpressionImpl* expression = condition->getExpression();
+    StatExprImpl* condition = static_cast<StatIfImpl*>(node)->getConditionStatement();
+    ExpressionImpl* expression = condition == nullptr ? nullptr : condition->getExpression();
     if (expression == nullptr) continue;
     ExpressionImpl* normalized = normalizeCondition(expression);
     if (normalized != expression) condition->setExpression(normalized);

@@ -94,15 +94,6 @@ TObject* declaredType(const SymbolTable* scope, const std::string& name) {
   return dynamic_cast<TObject*>(scope->lookup(name));
 }
 
-// The condition that a condition statement tests: its expression, or that of
-// the last expression statement of a compound (a condition whose calls were
-// expanded before it).
-ExpressionImpl* conditionOf(StatementImpl* statement) {
-  std::vector<LObject*> found;
-  collectNodesIf(statement, found, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
-  return found.empty() ? nullptr : static_cast<StatExprImpl*>(found.back())->getExpression();
-}
-
 ExpressionImpl* expressionOf(StatementImpl* statement) { return static_cast<StatExprImpl*>(statement)->getExpression(); }
 
 // Whether `copy` stands for the value of `call`: a copy over the very same
@@ -185,7 +176,8 @@ void NormalizeExprFuncToAssign::markControlledCalls(StatementImpl* statement,
       return;
     case Kind::StatIf: {
       auto* branch = static_cast<StatIfImpl*>(statement);
-      ExpressionImpl* condition = conditionOf(branch->getCondition());
+      StatExprImpl* tested = branch->getConditionStatement();
+      ExpressionImpl* condition = tested == nullptr ? nullptr : tested->getExpression();
       markUnder(condition, Branch::True, {branch->getThen()}, enclosing);
       markUnder(condition, Branch::False, {branch->getElse()}, enclosing);
       return;

@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 
 import check_example  # noqa: E402
+import simulate  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.abspath(__file__))
 SUM_PACKAGE = os.path.join(SOURCE, "..", "..", "examples", "sum")
@@ -158,6 +159,25 @@ class CheckerTest(unittest.TestCase):
         with open(path, "w") as out:
             json.dump(document, out)
         self.assertEqual(check_example.read_tables(path), {"ONE": rows[:1], "TWO": rows})
+
+
+class SimulatorArithmetic(unittest.TestCase):
+    """The simulator computes what C computes, and its comparison accepts nothing else."""
+
+    def test_an_infinity_matches_only_itself(self):
+        inf = float("inf")
+        cases = [(inf, inf, True), (-inf, -inf, True), (inf, 0.0, False), (inf, -inf, False), (0.0, inf, False),
+                 (1.0, 1.0 + 1e-15, True), (float("nan"), float("nan"), True)]
+        for want, got, agree in cases:
+            with self.subTest(want=want, got=got):
+                self.assertEqual(simulate.same([("out y", want)], [("out y", got)]), agree)
+
+    def test_math_at_the_edges_of_its_domain(self):
+        inf = float("inf")
+        self.assertEqual(simulate.c_log(simulate.math.log, 0.0), -inf)
+        self.assertTrue(simulate.math.isnan(simulate.c_log(simulate.math.log10, -1.0)))
+        self.assertEqual(simulate.c_log(simulate.math.log10, 100.0), 2.0)
+        self.assertEqual(simulate.c_div(1.0, -0.0), -inf)
 
 
 if __name__ == "__main__":

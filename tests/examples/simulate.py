@@ -76,6 +76,13 @@ def c_div(a, b):
     return math.copysign(math.inf, a) * math.copysign(1.0, b)
 
 
+def c_log(function, a):
+    """log or log10 as C computes them: minus infinity at zero, NaN below."""
+    if a == 0:
+        return -math.inf
+    return function(a) if a > 0 else math.nan
+
+
 def round_by_mode(x, mode):
     """x rounded to a whole number by the block's rounding mode ("Zero", "Simplest" and unknown
     texts truncate, as the model reader's forms do; "Floor" floors)."""
@@ -381,15 +388,18 @@ class Simulator:
             raise Unsupported("Math on " + target)
         a = ins[0]
         b = ins[1] if len(ins) > 1 else None
-        forms = {"exp": lambda: math.exp(a), "log": lambda: math.log(a), "10^u": lambda: c_pow(10.0, a),
-                 "log10": lambda: math.log10(a), "square": lambda: a * a, "magnitude^2": lambda: a * a,
-                 "reciprocal": lambda: 1.0 / a, "hypot": lambda: math.hypot(a, b),
+        forms = {"exp": lambda: math.exp(a), "log": lambda: c_log(math.log, a), "10^u": lambda: c_pow(10.0, a),
+                 "log10": lambda: c_log(math.log10, a), "square": lambda: a * a, "magnitude^2": lambda: a * a,
+                 "reciprocal": lambda: c_div(1.0, a), "hypot": lambda: math.hypot(a, b),
                  "rem": lambda: a if b == 0 else math.fmod(a, b),
                  "pow": lambda: -c_pow(-a, b) if (a < 0 and b > math.floor(b)) else c_pow(a, b)}
         if operator not in forms or isinstance(a, list):
             raise Unsupported("Math " + operator)
         try:
             return [forms[operator]()]
+        except OverflowError:
+            # Only exp overflows here: C gives infinity.
+            return [math.inf]
         except (ValueError, ZeroDivisionError):
             return [math.nan]
 
@@ -725,6 +735,12 @@ def same(expected, actual):
         if label != label2:
             return False
         if math.isnan(want) and math.isnan(got):
+            continue
+        # An infinity matches only itself (the relative tolerance below would
+        # accept any value beside it).
+        if math.isinf(want) or math.isinf(got):
+            if want != got:
+                return False
             continue
         if not (want == got or abs(want - got) <= 1e-12 * max(abs(want), abs(got))):
             return False

@@ -112,7 +112,7 @@ const OutputCase kArithmeticCases[] = {
     {"SumUsesTheFirstTwoOfThreeSigns", "Sum", R"("double", "double")", R"("double")",
      R"(, "Inputs": "+-+", "SaturateOnIntegerOverflow": false)", "y0 = (u0 - u1)\n"},
     {"SumOfUnknownSigns", "Sum", R"("double", "double")", R"("double")", R"(, "Inputs": "x", "SaturateOnIntegerOverflow": false)",
-     ""},
+     "y0 = nop\n"},
     {"SumOfThreeInportsIsUnsupported", "Sum", R"("double", "double", "double")", R"("double")",
      R"(, "Inputs": "+++", "SaturateOnIntegerOverflow": true)", "y0 = nop\n"},
     {"ProductTimes", "Product", R"("double", "double")", R"("double")",
@@ -134,13 +134,13 @@ const OutputCase kArithmeticCases[] = {
     {"ProductOfThreeInportsIsUnsupported", "Product", R"("double", "double", "double")", R"("double")",
      R"(, "Inputs": "***", "RndMeth": "Floor", "SaturateOnIntegerOverflow": false)", "y0 = nop\n"},
     {"ProductOfUnknownOperators", "Product", R"("double", "double")", R"("double")",
-     R"(, "Inputs": "x*", "RndMeth": "Floor", "SaturateOnIntegerOverflow": false)", ""},
+     R"(, "Inputs": "x*", "RndMeth": "Floor", "SaturateOnIntegerOverflow": false)", "y0 = nop\n"},
     {"AbsOfUnsignedCopies", "Abs", R"("uint8")", R"("uint8")", kUnsaturated, "y0 = u0\n"},
     {"AbsOfFloatingCallsFabs", "Abs", R"("single")", R"("single")", kUnsaturated, "y0 = cast<single>(fabs(u0))\n"},
     {"AbsOfSignedSwitches", "Abs", R"("int16")", R"("int16")", kUnsaturated,
      "y0 = bz_switch((u0 < 0:int16), cast<int16>(-u0), u0)\n"},
     {"AbsOfSaturatingInt8", "Abs", R"("int8")", R"("int8")", R"(, "SaturateOnIntegerOverflow": true)", "y0 = abs(u0)\n"},
-    {"AbsOfBooleanAppendsNothing", "Abs", R"("boolean")", R"("boolean")", kUnsaturated, ""},
+    {"AbsOfBooleanIsUnsupported", "Abs", R"("boolean")", R"("boolean")", kUnsaturated, "y0 = nop\n"},
     {"MinNestsToTheLeft", "MinMax", R"("double", "double", "double")", R"("double")",
      R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false, "Function": "min")",
      "y0 = bz_min(bz_min(u0, u1), u2)\n"},
@@ -244,6 +244,69 @@ TEST_F(BlockClasses, MinMaxOfOneVectorInputReducesItsElements) {
   }
 }
 
+// A block without a statement for its form fails with a reason: an
+// operation over inputs wider than its output (a matrix product, the
+// elements of one input reduced) would otherwise keep only the last element,
+// and an operator or type without a statement would leave the output unset.
+TEST_F(BlockClasses, FormsWithoutAStatementGiveTheirReason) {
+  const struct {
+    const char* type;
+    const char* inTypes;
+    const char* inWidths;
+    const char* outWidth;
+    const char* properties;
+    const char* reason;  // empty: the form has its statement
+  } cases[] = {
+      {"Product", R"("double", "double")", "3, 3", "1", R"(, "Inputs": "**", "RndMeth": "Zero", "SaturateOnIntegerOverflow": false)",
+       "an input of 3 elements into an output of 1 elements is not supported"},
+      {"Product", R"("double")", "3", "1", R"(, "Inputs": "/", "RndMeth": "Zero", "SaturateOnIntegerOverflow": false)",
+       "an input of 3 elements into an output of 1 elements is not supported"},
+      {"Product", R"("double")", "3", "3", R"(, "Inputs": "/", "RndMeth": "Zero", "SaturateOnIntegerOverflow": false)", ""},
+      {"Product", R"("double", "double")", "3, 1", "3", R"(, "Inputs": "*/", "RndMeth": "Zero", "SaturateOnIntegerOverflow": false)", ""},
+      {"Product", R"("double", "double")", "1, 1", "1", R"(, "Inputs": "x*", "RndMeth": "Zero", "SaturateOnIntegerOverflow": false)",
+       "the operators \"x*\" are not supported for 2 inputs"},
+      {"Product", R"("double", "double")", "1, 1", "1", R"(, "Inputs": "/", "RndMeth": "Zero", "SaturateOnIntegerOverflow": false)",
+       "the operators \"/\" are not supported for 2 inputs"},
+      {"Sum", R"("double", "double")", "3, 2", "3", R"(, "Inputs": "++", "SaturateOnIntegerOverflow": false)",
+       "an input of 2 elements into an output of 3 elements is not supported"},
+      {"Sum", R"("double", "double")", "1, 1", "1", R"(, "Inputs": "x", "SaturateOnIntegerOverflow": false)",
+       "the signs \"x\" are not supported"},
+      {"Math", R"("double")", "3", "1", R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false, "Operator": "exp")",
+       "an input of 3 elements into an output of 1 elements is not supported"},
+      {"Math", R"("double")", "1", "1", R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false, "Operator": "sqrt")",
+       "the math function \"sqrt\" is not supported"},
+      {"Trigonometry", R"("double")", "1", "1", R"(, "Operator": "sincos")",
+       "the trigonometric function \"sincos\" is not supported"},
+      {"RelationalOperator", R"("double", "double")", "1, 1", "1", R"(, "Operator": "isNaN")",
+       "the relational operator \"isNaN\" is not supported"},
+      {"Abs", R"("boolean")", "1", "1", kUnsaturated, "an absolute value of type boolean is not supported"},
+      {"Saturate", R"("double")", "1", "1", R"(, "UpperLimit": "[1 2 3]", "LowerLimit": "-1")",
+       "a parameter of 3 elements into an output of 1 elements is not supported"},
+      {"Saturate", R"("double")", "3", "3", R"(, "UpperLimit": "[1 2 3]", "LowerLimit": "-1")", ""},
+      {"Gain", R"("double")", "3", "3", R"(, "Gain": "[1 2 3 4 5 6 7 8 9]", "SaturateOnIntegerOverflow": false)",
+       "a parameter of 9 elements into an output of 3 elements is not supported"},
+      {"Logic", R"("boolean", "boolean")", "3, 3", "1", R"(, "Operator": "AND")",
+       "an input of 3 elements into an output of 1 elements is not supported"},
+      {"Switch", R"("double", "double", "double")", "3, 1, 3", "1", R"(, "Criteria": "u2 ~= 0", "Threshold": "0")",
+       "an input of 3 elements into an output of 1 elements is not supported"},
+      {"Switch", R"("double", "double", "double")", "3, 1, 3", "3", R"(, "Criteria": "u2 ~= 0", "Threshold": "0")", ""},
+      {"MinMax", R"("double", "double")", "3, 2", "3", R"(, "RndMeth": "Floor", "SaturateOnIntegerOverflow": false, "Function": "min")",
+       "an input of 2 elements into an output of 3 elements is not supported"},
+  };
+  for (const auto& c : cases) {
+    load(R"("1": )" + withProperties(Block{"m:1", c.type, "B", c.inTypes, R"("double")", c.inWidths, c.outWidth},
+                                     c.properties)
+                          .json(),
+         "1");
+    const std::string statements = output(block(0));
+    const auto& forms = block(0)->getUnsupportedForms();
+    EXPECT_EQ(forms.empty() ? "" : forms[0].reason, c.reason) << c.type << c.properties;
+    if (*c.reason != 0) {
+      EXPECT_EQ(statements, "y0 = nop\n") << c.type << c.properties;
+    }
+  }
+}
+
 TEST_F(BlockClasses, SaturatingInt32AbsGoesThroughADeclaredTemporary) {
   load(R"("1": )" + withProperties(Block{"m:1", "Abs", "B", R"("int32")", R"("int32")"},
                                    R"(, "SaturateOnIntegerOverflow": true)")
@@ -302,10 +365,10 @@ TEST_F(BlockClasses, MathModesMarkTheWholeBodyInputAssignmentsIncluded) {
   } cases[] = {
       {"Gain", R"("int16")", R"(, "Gain": "2", "SaturateOnIntegerOverflow": true)", -1, 1},
       {"Product", R"("int16", "int16")", R"(, "Inputs": "**", "RndMeth": "Zero", "SaturateOnIntegerOverflow": true)", 6, 1},
-      {"Product", R"("int16", "int16")", R"(, "Inputs": "x", "RndMeth": "Nearest", "SaturateOnIntegerOverflow": false)", 3, 0},
+      {"Product", R"("int16", "int16")", R"(, "Inputs": "**", "RndMeth": "Nearest", "SaturateOnIntegerOverflow": false)", 3, 0},
       {"DataTypeConversion", R"("double")", R"(, "RndMeth": "Zero", "SaturateOnIntegerOverflow": true)", 6, 1},
       {"MinMax", R"("int16", "int16")", R"(, "RndMeth": "Ceiling", "SaturateOnIntegerOverflow": false, "Function": "min")", 0, 0},
-      {"Sum", R"("int16", "int16")", R"(, "Inputs": "x", "SaturateOnIntegerOverflow": true)", -1, 1},
+      {"Sum", R"("int16", "int16")", R"(, "Inputs": "++", "SaturateOnIntegerOverflow": true)", -1, 1},
   };
   for (const auto& item : cases) {
     Block tested = withProperties(Block{"m:2", item.type, "B", item.inTypes, R"("int16")"}, item.properties);

@@ -112,6 +112,25 @@ TEST(NormBZSwitch, LeavesTheNegatedComparisonUntouched) {
   EXPECT_EQ(negation->getOperand(0), inner);
 }
 
+// A condition whose calls were expanded before it is a compound: the test is
+// its last expression statement, and the statements before it stay as they are.
+TEST(NormBZSwitch, ReducesTheLastStatementOfACompoundCondition) {
+  SymbolTable* scope = makeSymbolTable();
+  scope->declare("b", builtInTypeFor(BuiltIn::Boolean));
+  StatCompImpl* condition = makeStatComp();
+  StatExprImpl* call = makeStatExpr(makeVar("x"));
+  condition->append(call);
+  condition->append(makeStatExpr(compare(b(), SwitchConditions::k(0), Kind::NotEqual)));
+  StatIfImpl* branch = Factory::instance()->createStatIfImpl(b());
+  *branch->getConditionSlot() = condition;
+  StatCompImpl* root = makeStatComp();
+  root->append(branch);
+  makeNormBZSwitch(root, scope, nullptr)->run();
+  ASSERT_EQ(branch->getCondition(), condition);
+  EXPECT_EQ(passfixtures::Renderer()(branch->getConditionStatement()->getExpression()), "b");
+  EXPECT_EQ(passfixtures::Renderer()(call->getExpression()), "x");
+}
+
 TEST(ConstAnalyzer, FollowsSubscriptsToAConstantOrAVector) {
   ConstAnalyzer analyzer;
   ExpressionImpl* zeros = makeConstVector({0, 0}, builtInTypeFor(BuiltIn::Double));
