@@ -55,6 +55,11 @@ void NormLoopIndex::run() {
   for (StatementImpl** cell : cells) normaliseLoop(cell);
 }
 
+void NormLoopIndex::releaseRunData() {
+  definitions_.clear();
+  enclosing_.clear();
+}
+
 void NormLoopIndex::collectDefinitions() {
   // A scoped compound that only lists the blocks; they stay untouched.
   StatCompImpl blocks;

@@ -58,6 +58,7 @@ class NormLoopIndex : public Transform {
   // Rewrites the loops of the statement tree under the root; the graph and
   // its blocks are only read. Tags carry the stage "NormLoopIndex".
   void run() override;
+  void releaseRunData() override;
 
  private:
   using EnclosingMap = std::map<const StatementImpl*, bool, ObjectIdLess>;

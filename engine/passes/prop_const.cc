@@ -101,6 +101,16 @@ PropConst::PropConst(LObject* root, SymbolTable* table, TagHandler* handler, std
 
 void PropConst::print(std::ostream& out) const { printObject(out, root_); }
 
+void PropConst::releaseRunData() {
+  addressTaken_.clear();
+  footprints_.clear();
+  decltype(pathIds_)().swap(pathIds_);
+  decltype(targetIds_)().swap(targetIds_);
+  States().swap(before_);
+  std::vector<std::uint32_t>().swap(stamps_);
+  index_ = ConstIndex();
+}
+
 void PropConst::run() {
   IRGraph graph;
   ControlMap control;

@@ -73,6 +73,7 @@ class PropConst : public Transform {
   // Analyses the root and rewrites it in place. Nothing of the analysis
   // outlives the run; the rewrites stay.
   void run() override;
+  void releaseRunData() override;
 
   // Joins a predecessor's map into `in` (not the first predecessor's, which
   // is copied): a path that one side lacks is "not a const", since nothing

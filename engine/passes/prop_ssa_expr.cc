@@ -78,6 +78,14 @@ void PropSSAExpr::run() {
   }
 }
 
+void PropSSAExpr::releaseRunData() {
+  decltype(definitions_)().swap(definitions_);
+  decltype(elementWrites_)().swap(elementWrites_);
+  decltype(visited_)().swap(visited_);
+  phiValues_.clear();
+  phiCopies_.clear();
+}
+
 void PropSSAExpr::handleStatement(ExpressionImpl** cell, LObject* block) {
   ExpressionImpl* assignment = *cell;
   if (assignment == nullptr || assignment->getKind() != Kind::Assign) {

@@ -40,6 +40,7 @@ class PropSSAExpr : public Transform {
   // stage "PropSSAExpr". The tables grow and are never cleared: the pass is
   // meant for one run.
   void run() override;
+  void releaseRunData() override;
 
  private:
   // An assignment's value after propagation, and the statement cell that

@@ -59,8 +59,8 @@ void collectNewTagLocations(Tag* tag, ObjectMarks& visited, std::vector<Tag*>& p
     if (next->kind() == CodeLineTagKind) {
       locations.push_back(static_cast<CodeLineTag*>(next)->getSourceLine());
     } else if (next->kind() == CompositeTagKind) {
-      const std::vector<Tag*>& parents = static_cast<CompositeTag*>(next)->getParents();
-      pending.insert(pending.end(), parents.rbegin(), parents.rend());
+      const TagParents parents = static_cast<CompositeTag*>(next)->getParents();
+      for (std::size_t i = parents.size(); i-- > 0;) pending.push_back(parents[i]);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "engine/tags/tag.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -185,39 +186,49 @@ void InterfaceTag::collectIds(TagIdSet& ids) const {
 
 // -- CompositeTag
 
-CompositeTag::CompositeTag(std::vector<Tag*> parents, KeyObject* key, std::int32_t stage)
-    : Tag(stage, key), parents_(std::move(parents)) {}
+CompositeTag::CompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage)
+    : Tag(stage, key), count_(static_cast<std::uint32_t>(parents.size())) {
+  Tag** cells = inPlace_;
+  if (parents.size() > kInPlace) cells = spilled_ = new Tag*[parents.size()];
+  std::copy(parents.begin(), parents.end(), cells);
+}
+
+CompositeTag::~CompositeTag() {
+  if (count_ > kInPlace) delete[] spilled_;
+}
 
 void CompositeTag::print(std::ostream& out) const {
   Tag::print(out);
-  for (std::size_t i = 0; i < parents_.size(); ++i) {
-    out << "PARENT TAG ID  " << i + 1 << ": " << (parents_[i] ? parents_[i]->id() : 0) << std::endl;
+  const TagParents parents = getParents();
+  for (std::size_t i = 0; i < parents.size(); ++i) {
+    out << "PARENT TAG ID  " << i + 1 << ": " << (parents[i] ? parents[i]->id() : 0) << std::endl;
   }
 }
 
 void CompositeTag::printOrigin(std::ostream& out, int indent) const {
-  for (const Tag* parent : parents_) {
+  for (const Tag* parent : getParents()) {
     if (parent != nullptr) parent->printOrigin(out, indent);
   }
 }
 
 void CompositeTag::printValue(std::ostream& out, int indent) const {
-  for (const Tag* parent : parents_) {
+  for (const Tag* parent : getParents()) {
     if (parent != nullptr) parent->printValue(out, indent);
   }
 }
 
 void CompositeTag::printDetail(std::ostream& out, int indent) const {
   printDetailHead(out, indent);
-  for (std::size_t i = 0; i < parents_.size(); ++i) {
+  const TagParents parents = getParents();
+  for (std::size_t i = 0; i < parents.size(); ++i) {
     indentBy(out, indent + 10);
     out << "PARENT NODE: " << i + 1 << std::endl;
-    if (parents_[i] != nullptr) parents_[i]->printDetail(out, indent + 10);
+    if (parents[i] != nullptr) parents[i]->printDetail(out, indent + 10);
   }
 }
 
 Tag* CompositeTag::cloneFor(KeyObject* key) const {
-  return Factory::instance()->createCompositeTag(parents_, key, getStage());
+  return Factory::instance()->createCompositeTag(getParents().toVector(), key, getStage());
 }
 
 void CompositeTag::collectIds(TagIdSet& ids) const {
@@ -227,7 +238,7 @@ void CompositeTag::collectIds(TagIdSet& ids) const {
 }
 
 void CompositeTag::collectLeafTags(std::vector<Tag*>& out) const {
-  for (Tag* parent : parents_) {
+  for (Tag* parent : getParents()) {
     if (parent == nullptr) continue;
     if (parent->kind() == CompositeTagKind) {
       static_cast<const CompositeTag*>(parent)->collectLeafTags(out);

@@ -9,6 +9,7 @@
 #ifndef DORVA_ENGINE_TAGS_TAG_H
 #define DORVA_ENGINE_TAGS_TAG_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <set>
@@ -182,9 +183,27 @@ class InterfaceTag : public Tag {
 
 // The tags of the nodes a pass built the node from, in source order; the
 // parents are shared, not owned.
+// The parents of a composite tag, in order: a view that lasts as long as
+// the tag.
+class TagParents {
+ public:
+  TagParents(Tag* const* first, std::size_t count) : first_(first), count_(count) {}
+  Tag* const* begin() const { return first_; }
+  Tag* const* end() const { return first_ + count_; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  Tag* operator[](std::size_t index) const { return first_[index]; }
+  std::vector<Tag*> toVector() const { return std::vector<Tag*>(begin(), end()); }
+
+ private:
+  Tag* const* first_;
+  std::size_t count_;
+};
+
 class CompositeTag : public Tag {
  public:
-  CompositeTag(std::vector<Tag*> parents, KeyObject* key, std::int32_t stage);
+  CompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage);
+  ~CompositeTag() override;
 
   // The stage line, then "PARENT TAG ID  <i>: <parent id>" per parent.
   void print(std::ostream& out) const override;
@@ -199,13 +218,20 @@ class CompositeTag : public Tag {
   // The ids of every leaf tag.
   void collectIds(TagIdSet& ids) const override;
 
-  const std::vector<Tag*>& getParents() const { return parents_; }
+  TagParents getParents() const { return TagParents(count_ <= kInPlace ? inPlace_ : spilled_, count_); }
   // Appends the non-composite tags below, depth first in parent order,
   // repeats kept.
   void collectLeafTags(std::vector<Tag*>& out) const;
 
  private:
-  std::vector<Tag*> parents_;
+  // Most composites have one or two parents: those stay inside the tag, and
+  // only more take an array of their own.
+  static constexpr std::size_t kInPlace = 2;
+  std::uint32_t count_;
+  union {
+    Tag* inPlace_[kInPlace];
+    Tag** spilled_;
+  };
 };
 
 }  // namespace DVIR

@@ -80,6 +80,8 @@ void collectUseSlots(ExpressionImpl** slot, std::vector<ExpressionImpl**>& slots
 SSA::SSA(LObject* root, IRGraph* graph, LoopSet* loops, TagHandler* handler)
     : Transform(kStage, handler), root_(root), graph_(graph), loops_(loops) {}
 
+SSA::~SSA() = default;
+
 void SSA::print(std::ostream& out) const { printObject(out, graph_); }
 
 void SSA::run() {
@@ -102,12 +104,21 @@ void SSA::run() {
   renameVariables(*tree, control);
 }
 
+void SSA::releaseRunData() {
+  decltype(variables_)().swap(variables_);
+  std::unordered_map<const ExpressionImpl*, ExprVarImpl*>().swap(targetKeys_);
+  headersWithoutCondition_.clear();
+}
+
 ExprVarImpl* SSA::ssaKey(const ExpressionImpl* lvalue) {
   if (speedShortcutsOn && isVariableOrMemberPath(lvalue)) {
     const auto known = targetKeys_.find(lvalue);
     if (known != targetKeys_.end()) return known->second;
   }
-  return variables_.getVariable(identifierPathOf(lvalue));
+  const std::string path = identifierPathOf(lvalue);
+  std::unique_ptr<ExprVarImpl>& key = variables_[path];
+  if (key == nullptr) key = std::make_unique<ExprVarImpl>(path);
+  return key.get();
 }
 
 void SSA::placePhis(const FrontierMap& frontiers) {

@@ -10,11 +10,12 @@
 
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ir/symbol_table.h"
 #include "engine/transform/control_flow_graph.h"
 #include "engine/transform/dominators.h"
 #include "engine/transform/loop.h"
@@ -35,6 +36,7 @@ class SSA : public Transform {
   // refilling `loops`. None of the pointers is owned; all must outlive the
   // pass (the driver's graph and loop set do).
   SSA(LObject* root, IRGraph* graph, LoopSet* loops, TagHandler* handler);
+  ~SSA() override;
 
   // The graph's Graphviz text.
   void print(std::ostream& out) const override;
@@ -43,6 +45,7 @@ class SSA : public Transform {
   // renames. The function's statements are shared with the blocks; the phi
   // statements stand in the blocks only.
   void run() override;
+  void releaseRunData() override;
 
  private:
   // Variable keys: one variable of the pass's own table per access path.
@@ -77,7 +80,9 @@ class SSA : public Transform {
   LObject* root_;
   IRGraph* graph_;
   LoopSet* loops_;
-  SymbolTable variables_;
+  // The keys by access path. They are the pass's own, never part of the
+  // IR, and go with the run's data.
+  std::unordered_map<std::string, std::unique_ptr<ExprVarImpl>> variables_;
   // This run's keys of the assignment targets whose path renaming cannot
   // change, by node: definitions ask for them again.
   std::unordered_map<const ExpressionImpl*, ExprVarImpl*> targetKeys_;

@@ -31,6 +31,9 @@ class Transform : public Object {
   virtual void dump(LObject* root, std::ostream& out) const;
   // Performs the pass.
   virtual void run() = 0;
+  // Gives back what run() kept for its own use only: a driver calls it once
+  // the step has run and been dumped, and runs the pass no more.
+  virtual void releaseRunData() {}
 
   // The printable name: driver step names and dump files are built from
   // it, and passes that tag new nodes under their own name use it as stage.

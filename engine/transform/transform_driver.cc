@@ -50,6 +50,7 @@ void TransformDriver::run() {
     ++stepSerial();
     pass->run();
     if (verboseFlag && root_ != nullptr) dumpStep(cursor_, pass);
+    pass->releaseRunData();
     ++cursor_;
   }
 }

@@ -2,24 +2,26 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <variant>
 
 #include "host/include/pn.h"
 #include "host/src/host_functions.h"
 
 // One property of an object: the property object that callers are handed
-// and its stored value, by kind.
+// and its stored value, which holds only what its kind uses.
 struct PNInterface::Entry {
   Entry(const std::string& name, std::shared_ptr<PNDataType> type, PNKindCode valueKind)
       : property(PNPropInfo(name, std::move(type))), kind(valueKind) {}
   PNProperty property;
   PNKindCode kind;
-  unsigned char boolean = 0;
-  double number = 0.0;
-  bool hasText = false;
-  std::string text;
-  std::vector<std::int32_t> ints;  // int32, enumeration (one), int32 vector
-  std::shared_ptr<const qzArray> array;
-  PNInterfaceList objects;
+  bool hasText = false;  // a string property that is not null
+  std::variant<unsigned char,                   // boolean
+               double,                          // double
+               std::string,                     // string
+               std::vector<std::int32_t>,       // int32, enumeration (one), int32 vector
+               std::shared_ptr<const qzArray>,  // array
+               PNInterfaceList>                 // object list
+      value;
 };
 
 namespace {
@@ -125,14 +127,14 @@ void* PNInterface::getE(PNDatabaseClient*, PNPropInfo* info, PNErrorStatus& stat
     return nullptr;
   }
   switch (entry->kind) {
-    case PN_KIND_BOOLEAN: return &entry->boolean;
-    case PN_KIND_DOUBLE: return &entry->number;
-    case PN_KIND_STRING: return entry->hasText ? entry->text.data() : nullptr;
+    case PN_KIND_BOOLEAN: return std::get_if<unsigned char>(&entry->value);
+    case PN_KIND_DOUBLE: return std::get_if<double>(&entry->value);
+    case PN_KIND_STRING: return entry->hasText ? std::get<std::string>(entry->value).data() : nullptr;
     case PN_KIND_INT32:
     case PN_KIND_ENUMERATION:
-    case PN_KIND_INT32_VECTOR: return entry->ints.data();
-    case PN_KIND_ARRAY: return const_cast<qzArray*>(entry->array.get());
-    case PN_KIND_OBJECT_LIST: return &entry->objects;
+    case PN_KIND_INT32_VECTOR: return std::get<std::vector<std::int32_t>>(entry->value).data();
+    case PN_KIND_ARRAY: return const_cast<qzArray*>(std::get<std::shared_ptr<const qzArray>>(entry->value).get());
+    case PN_KIND_OBJECT_LIST: return std::get_if<PNInterfaceList>(&entry->value);
   }
   return nullptr;
 }
@@ -152,31 +154,31 @@ PNInterface::Entry& PNInterface::addProperty(const std::string& name, std::share
 }
 
 void PNInterface::addBoolean(const std::string& name, bool boolean) {
-  addProperty(name, sharedType(PN_KIND_BOOLEAN), PN_KIND_BOOLEAN).boolean = boolean ? 1 : 0;
+  addProperty(name, sharedType(PN_KIND_BOOLEAN), PN_KIND_BOOLEAN).value = static_cast<unsigned char>(boolean ? 1 : 0);
 }
 
 void PNInterface::addDouble(const std::string& name, double number) {
-  addProperty(name, sharedType(PN_KIND_DOUBLE), PN_KIND_DOUBLE).number = number;
+  addProperty(name, sharedType(PN_KIND_DOUBLE), PN_KIND_DOUBLE).value = number;
 }
 
 void PNInterface::addString(const std::string& name, const char* text) {
   Entry& entry = addProperty(name, sharedType(PN_KIND_STRING), PN_KIND_STRING);
   entry.hasText = text != nullptr;
-  if (text != nullptr) entry.text = text;
+  entry.value = std::string(text != nullptr ? text : "");
 }
 
 void PNInterface::addInt32(const std::string& name, std::int32_t number) {
-  addProperty(name, sharedType(PN_KIND_INT32), PN_KIND_INT32).ints = {number};
+  addProperty(name, sharedType(PN_KIND_INT32), PN_KIND_INT32).value = std::vector<std::int32_t>{number};
 }
 
 void PNInterface::addEnumeration(const std::string& name, std::vector<std::string> enumerators,
                                  std::int32_t index) {
   addProperty(name, std::make_shared<PNDataType>(PN_KIND_ENUMERATION, std::move(enumerators)), PN_KIND_ENUMERATION)
-      .ints = {index};
+      .value = std::vector<std::int32_t>{index};
 }
 
 void PNInterface::addInt32Vector(const std::string& name, std::vector<std::int32_t> values) {
-  addProperty(name, sharedType(PN_KIND_INT32_VECTOR), PN_KIND_INT32_VECTOR).ints = std::move(values);
+  addProperty(name, sharedType(PN_KIND_INT32_VECTOR), PN_KIND_INT32_VECTOR).value = std::move(values);
 }
 
 void PNInterface::addArray(const std::string& name, std::unique_ptr<qzArray> array) {
@@ -184,11 +186,11 @@ void PNInterface::addArray(const std::string& name, std::unique_ptr<qzArray> arr
 }
 
 void PNInterface::addArray(const std::string& name, std::shared_ptr<const qzArray> array) {
-  addProperty(name, sharedType(PN_KIND_ARRAY), PN_KIND_ARRAY).array = std::move(array);
+  addProperty(name, sharedType(PN_KIND_ARRAY), PN_KIND_ARRAY).value = std::move(array);
 }
 
 void PNInterface::addObjectList(const std::string& name, std::vector<PNInterface*> objects) {
-  addProperty(name, sharedType(PN_KIND_OBJECT_LIST), PN_KIND_OBJECT_LIST).objects.items = std::move(objects);
+  addProperty(name, sharedType(PN_KIND_OBJECT_LIST), PN_KIND_OBJECT_LIST).value = PNInterfaceList{std::move(objects)};
 }
 
 PNInterface* pnxtConvertFromTorvex(PNInterfaceType*, const qzArray* array) {

@@ -208,7 +208,7 @@ TEST(NormConst, TagsTheValueAndTheAssignmentFromTheVariable) {
     Tag* tag = handler.getTagFor(node);
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->getStage(), transformStageId("NormConst"));
-    const std::vector<Tag*> parents = static_cast<CompositeTag*>(tag)->getParents();
+    const std::vector<Tag*> parents = static_cast<CompositeTag*>(tag)->getParents().toVector();
     EXPECT_NE(std::find(parents.begin(), parents.end(), handler.getTagFor(gain)), parents.end());
   }
   EXPECT_EQ(assignment->getOperand(0), gain) << "the variable node itself is the target";

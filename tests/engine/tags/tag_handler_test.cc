@@ -102,7 +102,7 @@ class CombineTags : public testing::Test {
     auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(t));
     if (tag == nullptr) return {};
     EXPECT_EQ(tag->getStage(), 12);
-    return tag->getParents();
+    return tag->getParents().toVector();
   }
 };
 

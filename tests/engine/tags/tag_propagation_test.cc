@@ -20,7 +20,7 @@ using tagfixtures::lineTag;
 
 std::vector<Tag*> parentsOf(const TagHandler& handler, LObject* node) {
   auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(node));
-  return tag ? tag->getParents() : std::vector<Tag*>{};
+  return tag ? tag->getParents().toVector() : std::vector<Tag*>{};
 }
 
 TEST(TagPropagation, GivesTheTargetACompositeStampedWithTheStage) {

@@ -113,7 +113,7 @@ TEST_F(CompositeTags, LeavesAreListedDepthFirstWithRepeatsAndIdsOnce) {
   outer->collectIds(ids);
   const auto lineId = [](Tag* tag) { return static_cast<CodeLineTag*>(tag)->getStoredLine()->id(); };
   EXPECT_EQ(ids, (TagIdSet{lineId(l1), lineId(l2)}));
-  EXPECT_EQ(outer->getParents(), (std::vector<Tag*>{inner, l2, inner}));
+  EXPECT_EQ(outer->getParents().toVector(), (std::vector<Tag*>{inner, l2, inner}));
 }
 
 TEST_F(CompositeTags, PrintTheirParentsAndDelegateOriginsAndValues) {
@@ -124,7 +124,7 @@ TEST_F(CompositeTags, PrintTheirParentsAndDelegateOriginsAndValues) {
   EXPECT_EQ(printed([&](std::ostream& o) { inner->printValue(o, 0); }),
             "var " + std::to_string(a->id()) + "\nvar " + std::to_string(b->id()) + "\n");
   Tag* clone = inner->cloneFor(keyForObject(a));
-  EXPECT_EQ(static_cast<CompositeTag*>(clone)->getParents(), inner->getParents());
+  EXPECT_EQ(static_cast<CompositeTag*>(clone)->getParents().toVector(), inner->getParents().toVector());
   EXPECT_EQ(clone->getStage(), inner->getStage());
   EXPECT_EQ(clone->getValue()->getValue(), a);
 }

@@ -246,7 +246,7 @@ TEST_F(Slicing, ACallSliceCarriesTheCallsTagOnNodesAndCells) {
     auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(made));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->stageName(), "Slicer");
-    EXPECT_EQ(tag->getParents(), std::vector<Tag*>{callTag});
+    EXPECT_EQ(tag->getParents().toVector(), std::vector<Tag*>{callTag});
   }
   EXPECT_EQ(handler.getTag(keyForSlot(root->getOperandSlot(1))), callTag);
   EXPECT_EQ(handler.getTag(keyForSlot(root->getOperandSlot(0))), handler.getTagFor(root->getOperand(0)));
@@ -276,7 +276,7 @@ TEST_F(Slicing, ACallUnderBranchesIsTheValueOfItsControls) {
   EXPECT_EQ(within->getOperand(1), inner);
   auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(within));
   ASSERT_NE(tag, nullptr);
-  EXPECT_EQ(tag->getParents(), std::vector<Tag*>{innerTag});
+  EXPECT_EQ(tag->getParents().toVector(), std::vector<Tag*>{innerTag});
 }
 
 TEST_F(Slicing, SlicesForAVariableAreTheLastWriteOfEachPath) {

@@ -119,11 +119,11 @@ TEST_F(SsaRun, BothBranchesMeetInAPhiWithTheirControls) {
   auto* controlTag = dynamic_cast<CompositeTag*>(handler.getTagFor(control(phi, 0)));
   ASSERT_NE(controlTag, nullptr);
   EXPECT_EQ(controlTag->stageName(), "SSA");
-  EXPECT_EQ(controlTag->getParents(), std::vector<Tag*>{conditionTag});
+  EXPECT_EQ(controlTag->getParents().toVector(), std::vector<Tag*>{conditionTag});
   auto* versionTag = dynamic_cast<CompositeTag*>(handler.getTagFor(thenWrite->getOperand(0)));
   ASSERT_NE(versionTag, nullptr);
   EXPECT_EQ(versionTag->stageName(), "SSA");
-  EXPECT_EQ(versionTag->getParents(), std::vector<Tag*>{writeTag});
+  EXPECT_EQ(versionTag->getParents().toVector(), std::vector<Tag*>{writeTag});
 }
 
 TEST_F(SsaRun, ADefinitionBeforeTheIfReachesThroughTheEmptyElse) {

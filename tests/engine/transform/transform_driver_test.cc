@@ -26,12 +26,17 @@ namespace {
 
 using namespace DVIR;
 
-// A pass that records its runs by name.
+// A pass that records its runs by name, and its dumps and releases.
 class RecordingPass : public Transform {
  public:
   RecordingPass(std::string name, std::vector<std::string>* log) : Transform(std::move(name), codeTagHandler()), log_(log) {}
   void print(std::ostream& out) const override { out << getName(); }
   void run() override { log_->push_back(getName()); }
+  void dump(LObject* root, std::ostream& out) const override {
+    Transform::dump(root, out);
+    log_->push_back("dump " + getName());
+  }
+  void releaseRunData() override { log_->push_back("release " + getName()); }
 
  private:
   std::vector<std::string>* log_;
@@ -66,10 +71,10 @@ TEST_F(DriverRun, RunsEachPassOnceInPushOrder) {
   driver.push(pass("B"));
   driver.run();
   driver.run();
-  EXPECT_EQ(log, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "release A", "B", "release B"}));
   driver.push(pass("C"));
   driver.run();
-  EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "release A", "B", "release B", "C", "release C"}));
   EXPECT_EQ(driver.getCursor(), 3u);
   EXPECT_EQ(dorva_test::printed(&driver), "c_output_0_A\nc_output_1_B\nc_output_2_C\n");
   EXPECT_EQ(driver.stepName(12, driver.getSlicer()), "c_output_12_Slicer");
@@ -83,6 +88,9 @@ TEST_F(DriverRun, VerboseStepsLeaveTwoDumpsAndAProfilingRowEach) {
   driver.push(pass("PropType"));
   driver.push(pass("PropType"));
   driver.run();
+  // A step's run data goes only once its dump is written.
+  EXPECT_EQ(log, (std::vector<std::string>{"PropType", "dump PropType", "release PropType", "PropType",
+                                           "dump PropType", "release PropType"}));
 
   EXPECT_EQ(files(), (std::set<std::string>{"m_output_0_PropType.txt", "m_output_0_PropType.dot",
                                              "m_output_1_PropType.txt", "m_output_1_PropType.dot"}));
@@ -102,7 +110,7 @@ TEST_F(DriverRun, QuietRunsAndRootlessDriversDumpNothing) {
   TransformDriver rootless("c_output", codeTagHandler());
   rootless.push(pass("A"));
   rootless.run();
-  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "release A", "A", "release A"}));
   EXPECT_TRUE(files().empty());
   EXPECT_TRUE(profilerRows().empty());
 }
@@ -130,7 +138,7 @@ TEST_F(DriverRun, AMissingPassIsAnErrorAtItsStep) {
   driver.push(pass("B"));
   EXPECT_THROW(driver.run(), zb::except::IUserException);
   EXPECT_EQ(driver.getCursor(), 1u);
-  EXPECT_EQ(log, std::vector<std::string>{"A"});
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "release A"}));
 }
 
 }  // namespace
