@@ -276,8 +276,8 @@ m = package("state_unsupported", "Values and ports of another width than what th
             "value, a Data Store Memory of one element with a three-element initial value, a Data Store Read of one "
             "element from a three-element store, a Signal Copy of a three-element input into one element, a Bus "
             "Creator of a three-element input into a scalar member, a Bus Selector of a three-element member into "
-            "one element, and root ports of one element whose code arguments hold three; each fails with a row "
-            "saying why", step=True)
+            "one element, a Bus Assignment of a three-element input into a scalar member, and root ports of one "
+            "element whose code arguments hold three; each fails with a row saying why", step=True)
 u, v = m.inport("In1"), m.inport("In2", "double", 3)
 m.outport("Out1", m.unit_delay("Wide Initial Delay", u, "[1 2 3]").out())
 m.outport("Out2", m.valued("Constant", "Wide Constant", [], [("double", 1)],
@@ -300,6 +300,8 @@ m.outport("Out8", m.add("BusSelector", "Narrow Selector", [packed.out()], [("dou
                         OutputSignals="v").out())
 m.outport("Out9", m.inport("In3", argument_width=3))
 m.outport("Out10", u, argument_width=3)
+m.outport("Out11", m.add("BusAssignment", "Wide Assignment", [packed.out(), v], [(triple, 1)],
+                         InputSignals=["v", "s"], AssignedSignals="s").out())
 
 m = package("logic_mixed_types", "Logical Operators on a boolean and an int8: each input is tested at its own type")
 flag, count = m.inport("In1", "boolean"), m.inport("In2", "int8")

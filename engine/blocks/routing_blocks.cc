@@ -201,9 +201,21 @@ void BZBusAssignment::buildOutput() {
   TObject* type = getInportType(0);
   const Expression u0 = inportExpression(0);
   const std::size_t count = std::min(getInports().size(), assignedSignals_.size() + 1);
+  std::vector<Expression> members;
   for (std::size_t i = 1; i < count; ++i) {
-    Expression{Expression(u0.getNode()), type, inputBus_, assignedSignals_[i - 1]} = inportExpression(i);
+    members.emplace_back(Expression(u0.getNode()), type, inputBus_, assignedSignals_[i - 1]);
+    // An input of another width than the member it sets would leave only its
+    // last element in the member, or repeat its one.
+    ExpressionImpl* node = members.back().getNode();
+    if (node == nullptr) continue;
+    const std::uint64_t member = elementCount(node->typeAfterInference(getModel()->getSymbolTable()));
+    const std::uint64_t width = elementCount(getInportType(i));
+    if (member == width) continue;
+    recordUnsupportedForm(widthMismatchReason("an input", width, "a bus member", member));
+    outportExpression(0) = Expression(makeNop());
+    return;
   }
+  for (std::size_t i = 1; i < count; ++i) members[i - 1] = inportExpression(i);
   outportExpression(0) = u0;
 }
 

@@ -548,6 +548,7 @@ class Simulator:
             target = bus
             for index in positions[:-1]:
                 target = target[index]
+            require_width(elements(value), elements(target[positions[-1]]), "an input", block)
             target[positions[-1]] = copy.deepcopy(value)
         return [bus]
 

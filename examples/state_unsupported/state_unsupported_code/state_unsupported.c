@@ -9,7 +9,8 @@
 /* Model step function */
 void state_unsupported_step(const real_T *rtu_In1, const real_T rtu_In2[3], const real_T rtu_In3[3], real_T
   *rty_Out1, real_T *rty_Out2, real_T *rty_Out3, real_T *rty_Out4, real_T *rty_Out5, real_T *rty_Out6, Pair
-  *rty_Out7, real_T *rty_Out8, real_T *rty_Out9, real_T rty_Out10[3], DW_state_unsupported_T *localDW)
+  *rty_Out7, real_T *rty_Out8, real_T *rty_Out9, real_T rty_Out10[3], Triple *rty_Out11, DW_state_unsupported_T
+  *localDW)
 {
   /* Outport: '<Root>/Out1' incorporates:
    *  UnitDelay: '<Root>/Wide Initial Delay'
@@ -67,6 +68,16 @@ void state_unsupported_step(const real_T *rtu_In1, const real_T rtu_In2[3], cons
   rty_Out10[0] = *rtu_In1;
   rty_Out10[1] = *rtu_In1;
   rty_Out10[2] = *rtu_In1;
+
+  /* BusAssignment: '<Root>/Wide Assignment' incorporates:
+   *  BusCreator: '<Root>/Triple Creator'
+   *  Inport: '<Root>/In2'
+   *  Outport: '<Root>/Out11'
+   */
+  rty_Out11->v[0] = rtu_In2[0];
+  rty_Out11->v[1] = rtu_In2[1];
+  rty_Out11->v[2] = rtu_In2[2];
+  rty_Out11->s = rtu_In2[0];
 
   /* Update for UnitDelay: '<Root>/Wide Initial Delay' incorporates:
    *  Inport: '<Root>/In1'

@@ -42,6 +42,6 @@ extern P_state_unsupported_T state_unsupported_P;
 
 /* Model entry point functions */
 extern void state_unsupported_initialize(DW_state_unsupported_T *localDW);
-extern void state_unsupported_step(const real_T *rtu_In1, const real_T rtu_In2[3], const real_T rtu_In3[3], real_T *rty_Out1, real_T *rty_Out2, real_T *rty_Out3, real_T *rty_Out4, real_T *rty_Out5, real_T *rty_Out6, Pair *rty_Out7, real_T *rty_Out8, real_T *rty_Out9, real_T rty_Out10[3], DW_state_unsupported_T *localDW);
+extern void state_unsupported_step(const real_T *rtu_In1, const real_T rtu_In2[3], const real_T rtu_In3[3], real_T *rty_Out1, real_T *rty_Out2, real_T *rty_Out3, real_T *rty_Out4, real_T *rty_Out5, real_T *rty_Out6, Pair *rty_Out7, real_T *rty_Out8, real_T *rty_Out9, real_T rty_Out10[3], Triple *rty_Out11, DW_state_unsupported_T *localDW);
 
 #endif                                 /* STATE_UNSUPPORTED_H */
