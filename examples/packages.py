@@ -617,3 +617,25 @@ m.outport("Y", choose.out())
 m.outport("CmdOut", assign.out())
 m.outport("Reverse", reverse.out())
 m.outport("Ticks", counted.out())
+
+m = package("mixed_vector", "An eight-element path written as loops (a gain of eight values, a difference with its "
+            "unit delay) beside a saturating int16 sum converted to double that meets a double in a max, a switch, "
+            "a multiport switch on a uint8 index and a relational and logical alarm", step=True)
+u, k, j = m.inport("U", "double", 8), m.inport("K", "int16"), m.inport("J", "int16")
+sel, flag, a = m.inport("Sel", "uint8"), m.inport("Flag", "boolean"), m.inport("A")
+scale = m.gain("Scale", u, "[1 2 3 4 5 6 7 8]")
+prev = m.unit_delay("Prev", scale.out(), "0")
+diff = m.sum("Diff", scale.out(), prev.out(), "|+-")
+ksum = m.sum("KSum", k, j, saturate=True)
+as_double = conversion(m, "KToDouble", ksum.out(), "double")
+peak = m.add("MinMax", "Peak", [a, as_double.out()], [("double", 1)], Function="max", RndMeth="Floor",
+             SaturateOnIntegerOverflow=False)
+pick = m.switch("Pick", peak.out(), flag, a, "u2 ~= 0")
+route = m.add("MultiPortSwitch", "Route", [sel, pick.out(), peak.out(), as_double.out()], [("double", 1)],
+              zeroidx=False)
+above = m.add("RelationalOperator", "Above", [a, as_double.out()], [("boolean", 1)], Operator=">=")
+both = m.add("Logic", "Both", [above.out(), flag], [("boolean", 1)], Operator="AND")
+m.outport("Diffs", diff.out())
+m.outport("Ksat", ksum.out())
+m.outport("Out", route.out())
+m.outport("Alarm", both.out())
