@@ -294,13 +294,17 @@ class Model:
                 if block.ktx_name not in targets:
                     targets.append(block.ktx_name)
 
-    def inport(self, name, type_name="double", width=1):
+    def inport(self, name, type_name="double", width=1, argument_width=None):
+        """argument_width: the code argument's, where it is not the port's."""
         block = self._new_block("Inport", name, [], [(type_name, width)], {}, {})
+        block.argument_width = argument_width
         self.inports.append(block)
         return block.out()
 
-    def outport(self, name, source):
+    def outport(self, name, source, argument_width=None):
+        """argument_width: the code argument's, where it is not the port's."""
         block = self._new_block("Outport", name, [source], [], {}, {})
+        block.argument_width = argument_width
         self.blocks.append(block)
         self.outports.append(block)
         return block
@@ -377,9 +381,11 @@ class Model:
         self.state(block, identifier(name), type_name, width)
         return block
 
-    def data_store_read(self, name, memory):
+    def data_store_read(self, name, memory, width=None):
+        """width: the output's, where it is not the store's."""
         member = [m for m in self.states if m.block is memory][0]
-        block = self.add("DataStoreRead", name, [], [(member.type_name, member.count)], DataStoreName=memory.name)
+        block = self.add("DataStoreRead", name, [], [(member.type_name, width or member.count)],
+                         DataStoreName=memory.name)
         block.data_store = memory
         return block
 
@@ -416,11 +422,11 @@ class Model:
         for position, block in enumerate(self.inports, start=1):
             type_name, width = block.outputs[0]
             arguments.append(Argument("rtu_" + identifier(block.name), block.bid, "I%d" % position, type_name,
-                                      [width, 1], const=True))
+                                      [block.argument_width or width, 1], const=True))
         for position, block in enumerate(self.outports, start=1):
             type_name, width = block.input_type(0), block.input_width(0)
             arguments.append(Argument("rty_" + identifier(block.name), block.bid, "O%d" % position, type_name,
-                                      [width, 1]))
+                                      [block.argument_width or width, 1]))
         if self.signals:
             arguments.append(Argument("localB", "%s:B" % self.name, "B1", "B_%s_T" % self.name, [1, 1]))
         if self.states:

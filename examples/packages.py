@@ -271,6 +271,38 @@ m.outport("Out6", m.valued("Switch", "Wide Switch", [v, x, w], [("double", 1)],
 flags, marks = m.inport("In5", "boolean", 3), m.inport("In6", "boolean", 3)
 m.outport("Out7", m.add("Logic", "Wide And", [flags, marks], [("boolean", 1)], Operator="AND").out())
 
+m = package("state_unsupported", "Values and ports of another width than what they set or feed: a Unit Delay of a "
+            "scalar state with a three-element initial value or input, a Constant of one element with a three-element "
+            "value, a Data Store Memory of one element with a three-element initial value, a Data Store Read of one "
+            "element from a three-element store, a Signal Copy of a three-element input into one element, a Bus "
+            "Creator of a three-element input into a scalar member, a Bus Selector of a three-element member into "
+            "one element, a Bus Assignment of a three-element input into a scalar member, and root ports of one "
+            "element whose code arguments hold three; each fails with a row saying why", step=True)
+u, v = m.inport("In1"), m.inport("In2", "double", 3)
+m.outport("Out1", m.unit_delay("Wide Initial Delay", u, "[1 2 3]").out())
+m.outport("Out2", m.valued("Constant", "Wide Constant", [], [("double", 1)],
+                           [("Value", "Value", "[1 2 3]", "double")]).out())
+wide_store = m.data_store_memory("Wide Store", "[1 2 3]")
+m.outport("Out3", m.data_store_read("Wide Store Read", wide_store).out())
+vector_store = m.data_store_memory("Vector Store", "0", width=3)
+m.outport("Out4", m.data_store_read("Narrow Read", vector_store, width=1).out())
+wide_update = m.unit_delay("Wide Update Delay", text="0")
+m.connect(wide_update, 0, v)
+m.outport("Out5", wide_update.out())
+m.outport("Out6", m.add("SignalConversion", "Signal Copy", [v], [("double", 1)], ConversionOutput="Signal copy",
+                        OutDataTypeStr="Inherit: auto").out())
+pair = m.bus("Pair", [("double", "v"), ("double", "s")])
+m.outport("Out7", m.add("BusCreator", "Pair Creator", [v, u], [(pair, 1)], Inputs="2",
+                        InputSignalNames=["v", "s"]).out())
+triple = m.bus("Triple", [("double", "v", 3), ("double", "s")])
+packed = m.add("BusCreator", "Triple Creator", [v, u], [(triple, 1)], Inputs="2", InputSignalNames=["v", "s"])
+m.outport("Out8", m.add("BusSelector", "Narrow Selector", [packed.out()], [("double", 1)], InputSignals=["v", "s"],
+                        OutputSignals="v").out())
+m.outport("Out9", m.inport("In3", argument_width=3))
+m.outport("Out10", u, argument_width=3)
+m.outport("Out11", m.add("BusAssignment", "Wide Assignment", [packed.out(), v], [(triple, 1)],
+                         InputSignals=["v", "s"], AssignedSignals="s").out())
+
 m = package("logic_mixed_types", "Logical Operators on a boolean and an int8: each input is tested at its own type")
 flag, count = m.inport("In1", "boolean"), m.inport("In2", "int8")
 either = m.add("Logic", "Xor", [flag, count], [("boolean", 1)], Operator="XOR")

@@ -190,28 +190,32 @@ void BZBlock::buildUnsupportedOutput() {
   for (std::size_t i = 0; i < outports_.size(); ++i) outportExpression(i) = Expression(makeNop());
 }
 
-namespace {
-
-// The number of elements of a port of the type: an array's constant
-// dimension, else one.
-std::uint64_t elementsOf(const TObject* type) {
-  if (type == nullptr || !type->isArray()) return 1;
-  return static_cast<std::uint64_t>(constantValue(static_cast<const ArrayType*>(type)->getDimension()));
+std::uint64_t elementCount(const TObject* type) {
+  std::uint64_t count = 1;
+  while (type != nullptr && type->isArray()) {
+    const auto* array = static_cast<const ArrayType*>(type);
+    count *= static_cast<std::uint64_t>(constantValue(array->getDimension()));
+    type = array->getElementType();
+  }
+  return count;
 }
 
-}  // namespace
+std::string widthMismatchReason(const std::string& what, std::uint64_t width, const std::string& target,
+                                std::uint64_t expected) {
+  return what + " of " + std::to_string(width) + " elements into " + target + " of " + std::to_string(expected) +
+         " elements is not supported";
+}
 
 bool BZBlock::operandWidthsFitOutput() {
-  const std::uint64_t output = elementsOf(getOutportType(0));
+  const std::uint64_t output = elementCount(getOutportType(0));
   std::vector<std::pair<const char*, std::uint64_t>> operands;
-  for (std::size_t i = 0; i < inports_.size(); ++i) operands.emplace_back("an input", elementsOf(getInportType(i)));
+  for (std::size_t i = 0; i < inports_.size(); ++i) operands.emplace_back("an input", elementCount(getInportType(i)));
   for (const ExpressionImpl* value : params_) {
-    if (value != nullptr) operands.emplace_back("a parameter", elementsOf(value->getType()));
+    if (value != nullptr) operands.emplace_back("a parameter", elementCount(value->getType()));
   }
   for (const auto& [what, width] : operands) {
     if (width == 1 || width == output) continue;
-    recordUnsupportedForm(std::string(what) + " of " + std::to_string(width) + " elements into an output of " +
-                          std::to_string(output) + " elements is not supported");
+    recordUnsupportedForm(widthMismatchReason(what, width, "an output", output));
     buildUnsupportedOutput();
     return false;
   }

@@ -276,6 +276,16 @@ class BZBlock : public Object {
 // True when the block's BID ends in ":0" (a block the code generator hid).
 bool isHiddenBlock(const BZBlock* block);
 
+// The number of elements of a value of the type: the product of an array's
+// constant dimensions, one for anything else.
+std::uint64_t elementCount(const TObject* type);
+
+// The reason recorded for a block whose operand width does not fit:
+// "<what> of <width> elements into <target> of <expected> elements is not
+// supported".
+std::string widthMismatchReason(const std::string& what, std::uint64_t width, const std::string& target,
+                                std::uint64_t expected);
+
 }  // namespace DVIR
 
 #endif  // DORVA_ENGINE_BLOCKS_BZ_BLOCK_H

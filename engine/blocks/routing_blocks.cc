@@ -1,7 +1,9 @@
 #include "engine/blocks/routing_blocks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 #include "engine/blocks/bz_model_interface.h"
 #include "engine/blocks/field.h"
@@ -34,6 +36,21 @@ ExpressionImpl* rootArgument(const BZBlock& block, BZInterface* interface) {
   TObject* type = model->typeForName(name);
   if (type != nullptr && type->isPointer()) return makeDeref(variable);
   return variable;
+}
+
+// Whether the argument of a root port holds as many elements as the port
+// (an inport's output, which reads the argument, or an outport's input,
+// which writes it); otherwise the block records the widths as its reason: the
+// port would see only the argument's last element, or fill every element of
+// it with its one.
+bool argumentFitsPort(BZBlock& block, ExpressionImpl* argument) {
+  const bool reads = block.isInport();
+  const std::uint64_t port = elementCount(reads ? block.getOutportType(0) : block.getInportType(0));
+  const std::uint64_t width = elementCount(argument->typeAfterInference(block.getModel()->getSymbolTable()));
+  if (width == port) return true;
+  block.recordUnsupportedForm(reads ? widthMismatchReason("an argument", width, "an output", port)
+                                    : widthMismatchReason("an input", port, "an argument", width));
+  return false;
 }
 
 // The text without the quote and angle-bracket characters that signal names
@@ -79,16 +96,21 @@ bool BZInport::bindsInKind(int kind) const {
 }
 
 void BZInport::bindArgument(int kind) {
-  if (ExpressionImpl* argument = rootArgument(*this, getModel()->bindingInterface(kind))) {
-    outportExpression(0) = Expression(argument);
+  ExpressionImpl* argument = rootArgument(*this, getModel()->bindingInterface(kind));
+  if (argument == nullptr) return;
+  if (!argumentFitsPort(*this, argument)) {
+    outportExpression(0) = Expression(makeNop());
+    return;
   }
+  outportExpression(0) = Expression(argument);
 }
 
 void BZOutport::buildOutput() {
   buildInputAssignments();
-  if (ExpressionImpl* argument = rootArgument(*this, getModel()->getOutputInterface())) {
-    Expression{argument} = inportExpression(0);
-  }
+  ExpressionImpl* argument = rootArgument(*this, getModel()->getOutputInterface());
+  if (argument == nullptr) return;
+  if (!argumentFitsPort(*this, argument)) return;
+  Expression{argument} = inportExpression(0);
 }
 
 bool BZBusCreator::readParameters() {
@@ -117,6 +139,17 @@ void BZBusCreator::buildOutput() {
   TObject* type = getOutportType(0);
   if (type == nullptr || !type->isAggregate()) return warnUnresolvedBusType(type);
   const auto* bus = static_cast<const AggregateType*>(type);
+  // A member is set by an input of its own width: a wider input would leave
+  // only its last element in the member, a narrower one repeat its last.
+  for (const auto& [input, element] : inputElements_) {
+    if (input >= getInports().size()) continue;
+    const std::uint64_t width = elementCount(getInportType(input));
+    const std::uint64_t member = elementCount(bus->getMemberType(element));
+    if (width == member) continue;
+    recordUnsupportedForm(widthMismatchReason("an input", width, "a bus member", member));
+    outportExpression(0) = Expression(makeNop());
+    return;
+  }
   const Expression y0 = outportExpression(0);
   for (std::size_t i = 0; i < getInports().size(); ++i) {
     const auto element = inputElements_.find(i);
@@ -136,9 +169,21 @@ void BZBusSelector::buildOutput() {
   TObject* type = getInportType(0);
   if (type == nullptr || !type->isAggregate()) return warnUnresolvedBusType(type);
   const std::size_t count = std::min(getOutports().size(), outputSignals_.size());
+  std::vector<Expression> selected;
   for (std::size_t i = 0; i < count; ++i) {
-    outportExpression(i) = Expression(inportExpression(0), type, inputBus_, outputSignals_[i]);
+    selected.emplace_back(inportExpression(0), type, inputBus_, outputSignals_[i]);
+    // An output of another width than the member it selects would see only
+    // the member's last element, or its one element repeated.
+    ExpressionImpl* node = selected.back().getNode();
+    if (node == nullptr) continue;
+    const std::uint64_t member = elementCount(node->typeAfterInference(getModel()->getSymbolTable()));
+    const std::uint64_t width = elementCount(getOutportType(i));
+    if (member == width) continue;
+    recordUnsupportedForm(widthMismatchReason("a bus member", member, "an output", width));
+    for (std::size_t k = 0; k < getOutports().size(); ++k) outportExpression(k) = Expression(makeNop());
+    return;
   }
+  for (std::size_t i = 0; i < count; ++i) outportExpression(i) = selected[i];
 }
 
 bool BZBusAssignment::readParameters() {
@@ -156,9 +201,21 @@ void BZBusAssignment::buildOutput() {
   TObject* type = getInportType(0);
   const Expression u0 = inportExpression(0);
   const std::size_t count = std::min(getInports().size(), assignedSignals_.size() + 1);
+  std::vector<Expression> members;
   for (std::size_t i = 1; i < count; ++i) {
-    Expression{Expression(u0.getNode()), type, inputBus_, assignedSignals_[i - 1]} = inportExpression(i);
+    members.emplace_back(Expression(u0.getNode()), type, inputBus_, assignedSignals_[i - 1]);
+    // An input of another width than the member it sets would leave only its
+    // last element in the member, or repeat its one.
+    ExpressionImpl* node = members.back().getNode();
+    if (node == nullptr) continue;
+    const std::uint64_t member = elementCount(node->typeAfterInference(getModel()->getSymbolTable()));
+    const std::uint64_t width = elementCount(getInportType(i));
+    if (member == width) continue;
+    recordUnsupportedForm(widthMismatchReason("an input", width, "a bus member", member));
+    outportExpression(0) = Expression(makeNop());
+    return;
   }
+  for (std::size_t i = 1; i < count; ++i) members[i - 1] = inportExpression(i);
   outportExpression(0) = u0;
 }
 
@@ -170,6 +227,14 @@ bool BZSignalConversion::readParameters() {
 }
 
 void BZSignalConversion::buildOutput() {
+  // A copy into a port of another width would keep one element of the input
+  // (the last) or repeat it: no rule of the block says which.
+  const std::uint64_t input = getInports().empty() ? 1 : elementCount(getInportType(0));
+  const std::uint64_t output = elementCount(getOutportType(0));
+  if (input != output) {
+    recordUnsupportedForm(widthMismatchReason("an input", input, "an output", output));
+    return buildUnsupportedOutput();
+  }
   buildInputAssignments();
   if (conversionOutput_ == "Signal copy") outportExpression(0) = inportExpression(0);
 }

@@ -131,6 +131,15 @@ void StructParam::assignEveryMember(const Expression& target) const {
 
 void assignParameterValue(BZBlock& block, const std::string& what, const std::string& text, TObject* type,
                           Expression target, const Expression& value) {
+  // One number sets every element; any other count than the target's leaves
+  // no rule for which element goes where.
+  const std::uint64_t width = value.getNode() != nullptr ? elementCount(value.getNode()->getType()) : 1;
+  const std::uint64_t expected = elementCount(type);
+  if (width != 1 && width != expected) {
+    block.recordUnsupportedForm(what + ": " + widthMismatchReason("a value", width, "a target", expected));
+    target = Expression(makeNop());
+    return;
+  }
   AggregateType* structure = structureTypeOf(innermostElementType(type));
   if (structure == nullptr) {
     target = value;

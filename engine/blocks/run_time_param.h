@@ -94,11 +94,12 @@ class StructParam {
 };
 
 // target := the value of a parameter for a target of type `type`: `value`
-// itself for any type but a structure; a structure takes the text member by
-// member (StructParam). Where the text cannot set it (no single number for
-// a member, or a vector of structures), the block records the unsupported
-// form "<what>: <why>" and target := nop. The statements go to the
-// block-stack top.
+// itself for any type but a structure (a value of one element sets every
+// element; a value of another count than the target's is an unsupported
+// form); a structure takes the text member by member (StructParam). Where
+// the text cannot set it (no single number for a member, or a vector of
+// structures), the block records the unsupported form "<what>: <why>" and
+// target := nop. The statements go to the block-stack top.
 void assignParameterValue(BZBlock& block, const std::string& what, const std::string& text, TObject* type,
                           Expression target, const Expression& value);
 

@@ -20,7 +20,26 @@ namespace {
 ExpressionImpl* bindDataStore(BZBlock& block, BZInterface* interface) {
   BZBlock* memory = block.readDataStoreKtxName();
   block.setDataStoreBlock(memory);
-  return block.getModel()->dworkExpression(memory != nullptr ? memory->getKtxName() : std::string(), interface);
+  ExpressionImpl* store =
+      block.getModel()->dworkExpression(memory != nullptr ? memory->getKtxName() : std::string(), interface);
+  if (store != nullptr) store->inferType(block.getModel()->getSymbolTable());
+  return store;
+}
+
+// Whether the data store holds as many elements as the block's port of the
+// type (its output where it reads the store, its input where it writes);
+// otherwise the block records the widths as its reason (a narrower
+// port would see only the store's last element, a wider one its one element
+// repeated).
+bool storeFitsPort(BZBlock& block, TObject* portType, bool reads) {
+  const ExpressionImpl* store = block.getDWork(0);
+  if (store == nullptr) return true;
+  const std::uint64_t stored = elementCount(store->getType());
+  const std::uint64_t width = elementCount(portType);
+  if (stored == width) return true;
+  block.recordUnsupportedForm(reads ? widthMismatchReason("a data store", stored, "an output", width)
+                                    : widthMismatchReason("an input", width, "a data store", stored));
+  return false;
 }
 
 }  // namespace
@@ -42,6 +61,15 @@ void BZUnitDelay::buildOutput() { outportExpression(0) = dworkExpression(0); }
 
 void BZUnitDelay::buildUpdate() {
   buildInputAssignments();
+  // One input element sets every state element; a wider input than the
+  // state would leave only its last element in the state.
+  const std::uint64_t input = elementCount(getInportType(0));
+  const std::uint64_t state = elementCount(getOutportType(0));
+  if (input != 1 && input != state) {
+    recordUnsupportedForm(widthMismatchReason("an input", input, "a state", state));
+    dworkExpression(0) = Expression(makeNop());
+    return;
+  }
   dworkExpression(0) = inportExpression(0);
 }
 
@@ -86,7 +114,10 @@ void BZDataStoreRead::bindVariables(BZInterface* interface) {
   dworks()[0] = bindDataStore(*this, interface);
 }
 
-void BZDataStoreRead::buildOutput() { outportExpression(0) = dworkExpression(0); }
+void BZDataStoreRead::buildOutput() {
+  if (!storeFitsPort(*this, getOutportType(0), true)) return buildUnsupportedOutput();
+  outportExpression(0) = dworkExpression(0);
+}
 
 bool BZDataStoreWrite::readParameters() {
   BZBlock::readParameters();
@@ -101,6 +132,10 @@ void BZDataStoreWrite::bindVariables(BZInterface* interface) {
 
 void BZDataStoreWrite::buildOutput() {
   buildInputAssignments();
+  if (!storeFitsPort(*this, getInportType(0), false)) {
+    dworkExpression(0) = Expression(makeNop());
+    return;
+  }
   const Expression u0 = inportExpression(0);
   Expression copy = u0.clone();
   copy = u0;  // appends the statement copy := u0

@@ -36,6 +36,18 @@ def single(value):
         return math.copysign(math.inf, value)
 
 
+def elements(value):
+    """The number of elements of a signal value: a list's length, else one."""
+    return len(value) if isinstance(value, list) else 1
+
+
+def require_width(width, expected, what, block, one_fits=False):
+    """Values of another width than what they set or feed have no rule for which
+    element goes where (one element sets them all where one_fits)."""
+    if width != expected and not (one_fits and width == 1):
+        raise Unsupported("%s of %d elements into %d in %s" % (what, width, expected, block["ktxName"]))
+
+
 def fit(value, type_name, saturate):
     """A value in the range of type_name: clamped when saturating, else wrapped."""
     if type_name == "single":
@@ -222,8 +234,9 @@ class Simulator:
             if kind == "DataStoreMemory":
                 member = self.states.get(block["ktxName"])
                 width, type_name = (member[1], member[2]) if member else (1, "double")
-                states[block["ktxName"]] = self.expand(self.parameter(block, self.prop(block, "InitialValue")),
-                                                       width, type_name)
+                value = self.parameter(block, self.prop(block, "InitialValue"))
+                require_width(elements(value), width, "an initial value", block, one_fits=True)
+                states[block["ktxName"]] = self.expand(value, width, type_name)
         return states
 
     def reset(self, states):
@@ -232,6 +245,8 @@ class Simulator:
             if block["properties"]["BlockType"] == "UnitDelay":
                 width = self.port_width(block, "Outport", 0)
                 value = self.parameter(block, self.prop(block, "X0"))
+                if self.port_type(block, "Outport", 0) not in self.structures:
+                    require_width(elements(value), width, "an initial value", block, one_fits=True)
                 states[block["ktxName"]] = self.expand(value, width, self.port_type(block, "Outport", 0))
 
     def expand(self, value, width, type_name):
@@ -277,8 +292,12 @@ class Simulator:
                 outputs[block["properties"]["Name"]] = ins[0]
                 result = []
             elif kind == "DataStoreRead":
-                result = [copy.deepcopy(states[block["dataStoreName"]])]
+                stored = states[block["dataStoreName"]]
+                if self.port_type(block, "Outport", 0) not in self.structures:
+                    require_width(elements(stored), self.port_width(block, "Outport", 0), "a data store", block)
+                result = [copy.deepcopy(stored)]
             elif kind == "DataStoreWrite":
+                require_width(elements(ins[0]), elements(states[block["dataStoreName"]]), "an input", block)
                 states[block["dataStoreName"]] = copy.deepcopy(ins[0])
                 result = []
             elif kind == "DataStoreMemory":
@@ -291,7 +310,10 @@ class Simulator:
             for port, value in enumerate(result):
                 signals[(ktx, port)] = value
         for block in updates:
-            states[block["ktxName"]] = copy.deepcopy(self.input_value(block, 0, signals))
+            value = self.input_value(block, 0, signals)
+            if self.port_type(block, "Outport", 0) not in self.structures:
+                require_width(elements(value), self.port_width(block, "Outport", 0), "an input", block, one_fits=True)
+            states[block["ktxName"]] = copy.deepcopy(value)
         return outputs
 
     # The blocks that compute.
@@ -462,11 +484,16 @@ class Simulator:
     def block_Constant(self, block, ins):
         value = self.parameter(block, self.prop(block, "Value"))
         type_name = self.port_type(block, "Outport", 0)
-        return [self.expand(value, 1, type_name) if type_name in self.structures else value]
+        if type_name in self.structures:
+            return [self.expand(value, 1, type_name)]
+        require_width(elements(value), self.port_width(block, "Outport", 0), "a value", block, one_fits=True)
+        return [value]
 
     def block_SignalConversion(self, block, ins):
         if self.prop(block, "ConversionOutput") != "Signal copy":
             raise Unsupported("SignalConversion " + self.prop(block, "ConversionOutput"))
+        if self.port_type(block, "Outport", 0) not in self.structures:
+            require_width(elements(ins[0]), self.port_width(block, "Outport", 0), "an input", block)
         return [copy.deepcopy(ins[0])]
 
     def block_BusCreator(self, block, ins):
@@ -482,6 +509,7 @@ class Simulator:
             places = {}
         bus = self.zero(self.port_type(block, "Outport", 0))
         for i, place in places.items():
+            require_width(elements(ins[i]), elements(bus[place]), "an input", block)
             bus[place] = copy.deepcopy(ins[i])
         return [bus]
 
@@ -504,6 +532,10 @@ class Simulator:
             value = ins[0]
             for index in self.path_positions(tree, path):
                 value = value[index]
+            port = len(outputs)
+            if port < len(self.prop(block, "CompiledPortWidths")["Outport"]) and \
+                    self.port_type(block, "Outport", port) not in self.structures:
+                require_width(elements(value), self.port_width(block, "Outport", port), "a bus member", block)
             outputs.append(copy.deepcopy(value))
         return outputs
 
@@ -516,6 +548,7 @@ class Simulator:
             target = bus
             for index in positions[:-1]:
                 target = target[index]
+            require_width(elements(value), elements(target[positions[-1]]), "an input", block)
             target[positions[-1]] = copy.deepcopy(value)
         return [bus]
 
@@ -577,6 +610,12 @@ class Driver:
         self.update = info["UpdateFunction"]["Prototype"] if info.get("UpdateFunction") else None
         self.inports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Inport"}
         self.outports = {b["bid"]: b for b in simulator.blocks.values() if b["properties"]["BlockType"] == "Outport"}
+        for argument in self.step_function["Arguments"]:
+            port = self.inports.get(argument["Bid"]) or self.outports.get(argument["Bid"])
+            if port is not None and argument["Dimensions"]:
+                side = "Outport" if port["properties"]["BlockType"] == "Inport" else "Inport"
+                require_width(int(argument["Dimensions"][0] * argument["Dimensions"][1]),
+                              simulator.port_width(port, side, 0), "an argument", port)
 
     def c_type(self, type_name):
         return C_TYPES.get(type_name, type_name)

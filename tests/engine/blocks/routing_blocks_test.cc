@@ -37,6 +37,33 @@ TEST_F(BlockClasses, RootPortsReadAndWriteTheirOutputFunctionArguments) {
   }
 }
 
+// A root port of another width than its argument would read the argument's
+// last element or fill it with one: the port fails and binds nothing.
+TEST_F(BlockClasses, RootPortsOfAnotherWidthThanTheirArgumentFail) {
+  load(R"("1": )" + Block{"m:1", "Inport", "In", "", R"("double")", "", "3"}.json() + R"(,
+          "2": )" + Block{"m:2", "Outport", "Out", R"("double")", "", "3"}.json(),
+       "1, 2",
+       R"(, { "Name": "rtU_In", "Bid": "m:1", "GraphicalID": "I", "Type": "double", "PassByRef": true,
+             "Dimensions": [] },
+           { "Name": "rtY_Out", "Bid": "m:2", "GraphicalID": "O", "Type": "double", "PassByRef": true,
+             "Dimensions": [] })");
+  ASSERT_TRUE(model_->buildInterfaces());
+  model_->declareInterfaceTables(model_->getOutputInterface());
+  const struct {
+    std::size_t block;
+    const char* statements;
+    const char* reason;
+  } cases[] = {
+      {0, "y0 = nop\n", "an argument of 1 elements into an output of 3 elements is not supported"},
+      {1, "", "an input of 3 elements into an argument of 1 elements is not supported"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(output(block(c.block)), c.statements) << c.block;
+    ASSERT_EQ(block(c.block)->getUnsupportedForms().size(), 1u) << c.block;
+    EXPECT_EQ(block(c.block)->getUnsupportedForms()[0].reason, c.reason) << c.block;
+  }
+}
+
 // Bus type Bus with members a, b, c (double) and inner (a structure Inner
 // with x, y).
 void declareBuses(SymbolTable* scope) {
@@ -95,6 +122,39 @@ TEST_F(BlockClasses, BusSelectorReadsOneMemberPathPerOutport) {
                .json(),
        "1", "", declareBuses);
   EXPECT_EQ(output(block(0)), "y0 = u0.c\ny1 = u0.inner.y\n");
+}
+
+// A port that carries more or fewer elements than the member or output it
+// feeds would keep one element of it: the block fails with the widths.
+TEST_F(BlockClasses, RoutingOfAnotherWidthThanItsTargetFailsTheBlock) {
+  const struct {
+    Block block;
+    const char* properties;
+    const char* statements;
+    const char* reason;
+  } cases[] = {
+      {{"m:1", "BusCreator", "BC", R"("double", "double", "double")", R"("Bus")", "3, 1, 1"},
+       R"(, "InputSignalNames": ["a", "b", "c"], "Inputs": "a,b,c")", "y0 = nop\n",
+       "an input of 3 elements into a bus member of 1 elements is not supported"},
+      {{"m:1", "BusSelector", "BS", R"("Bus")", R"("double", "double")", "", "1, 3"},
+       R"(, "InputSignals": ["a", "b", "c", ["inner", ["x", "y"]]], "OutputSignals": "c, inner.y")",
+       "y0 = nop\ny1 = nop\n", "a bus member of 1 elements into an output of 3 elements is not supported"},
+      {{"m:1", "BusAssignment", "BA", R"("Bus", "double")", R"("Bus")", "1, 2"},
+       R"(, "InputSignals": ["a", "b", "c", ["inner", ["x", "y"]]], "AssignedSignals": "inner.x")", "y0 = nop\n",
+       "an input of 2 elements into a bus member of 1 elements is not supported"},
+      {{"m:1", "SignalConversion", "SC", R"("double")", R"("double")", "3", "1"},
+       R"(, "ConversionOutput": "Signal copy", "OutDataTypeStr": "Inherit")", "y0 = nop\n",
+       "an input of 3 elements into an output of 1 elements is not supported"},
+      {{"m:1", "SignalConversion", "SC", R"("double")", R"("double")", "1", "3"},
+       R"(, "ConversionOutput": "Signal copy", "OutDataTypeStr": "Inherit")", "y0 = nop\n",
+       "an input of 1 elements into an output of 3 elements is not supported"},
+  };
+  for (const auto& c : cases) {
+    load(R"("1": )" + withProperties(c.block, c.properties).json(), "1", "", declareBuses);
+    EXPECT_EQ(output(block(0)), c.statements) << c.block.type;
+    ASSERT_EQ(block(0)->getUnsupportedForms().size(), 1u) << c.block.type;
+    EXPECT_EQ(block(0)->getUnsupportedForms()[0].reason, c.reason) << c.block.type;
+  }
 }
 
 TEST_F(BlockClasses, BusAssignmentWritesIntoItsBusInputThenPassesItOn) {

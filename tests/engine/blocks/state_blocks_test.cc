@@ -58,11 +58,13 @@ class StateBlocks : public BlockClasses {
 
   // A memory block DSM (initial value 7), a reader R and a writer W of it, and
   // a reader Lost of a store no block holds: blocks 1 to 4 after A.
-  void loadDataStores() {
+  // R reads and W writes the store of three elements through ports of the
+  // widths given.
+  void loadDataStores(const char* readWidth = "3", const char* writeWidth = "3") {
     Block memory = withProperties(Block{"m:2", "DataStoreMemory", "DSM", "", ""}, R"(, "InitialValue": "7")");
-    Block read{"m:3", "DataStoreRead", "R", "", R"("int16")"};
+    Block read{"m:3", "DataStoreRead", "R", "", R"("int16")", "", readWidth};
     read.extra = R"(, "dataStoreName": "m/DSM")";
-    Block write{"m:4", "DataStoreWrite", "W", R"("double")", ""};
+    Block write{"m:4", "DataStoreWrite", "W", R"("double")", "", writeWidth};
     write.extra = std::string(kFedByA) + R"(, "dataStoreName": "m/DSM")";
     Block lost{"m:5", "DataStoreRead", "Lost", "", R"("int16")"};
     lost.extra = R"(, "dataStoreName": "m/Nowhere")";
@@ -142,6 +144,52 @@ TEST_F(StateBlocks, ABusConstantSetsEveryMemberFromItsValue) {
              "2");
   EXPECT_EQ(emitted(block(1), &BZBlock::buildOutput),
             "y0.pos = 5:double\ny0.limits = 5:double\ny0.inner.count = 5:int16\n");
+}
+
+// A value or port of another count of elements than the state or store it
+// sets or reads would leave one element of it in play: the block fails in
+// that function, its target takes a nop. One element sets them all.
+TEST_F(StateBlocks, WidthsThatDoNotFitTheStateOrStoreFailTheBlock) {
+  using Build = void (BZBlock::*)();
+  const struct {
+    const char* name;
+    Block block;
+    std::size_t tested;  // the block (loadDataStores) or 0 for the one given
+    Build build;
+    const char* lastStatement;
+    const char* reason;  // "" when the form is supported
+  } cases[] = {
+      {"wide initial value", withProperties(Block{"m:2", "UnitDelay", "UD", R"("double")", R"("double")"},
+                                            R"(, "X0": "[1 2 3]")"),
+       0, &BZBlock::buildInit, "rtDW->UD_state = nop\n",
+       R"(initial value "X0": a value of 3 elements into a target of 1 elements is not supported)"},
+      {"wide input of a scalar state",
+       withProperties(Block{"m:2", "UnitDelay", "UD", R"("double")", R"("double")", "3", "1"}, R"(, "X0": "0")"), 0,
+       &BZBlock::buildUpdate, "rtDW->UD_state = nop\n",
+       "an input of 3 elements into a state of 1 elements is not supported"},
+      {"short initial value of a store",
+       withProperties(Block{"m:2", "DataStoreMemory", "DSM", "", ""}, R"(, "InitialValue": "[1 2]")"), 0,
+       &BZBlock::buildStart, "rtDW->DSM_store = nop\n",
+       R"(initial value "InitialValue": a value of 2 elements into a target of 3 elements is not supported)"},
+      {"narrow read", Block{"", "", "", "", ""}, 2, &BZBlock::buildOutput, "y0 = nop\n",
+       "a data store of 3 elements into an output of 1 elements is not supported"},
+      {"narrow write", Block{"", "", "", "", ""}, 3, &BZBlock::buildOutput, "rtDW->DSM_store = nop\n",
+       "an input of 1 elements into a data store of 3 elements is not supported"},
+  };
+  for (const auto& c : cases) {
+    if (c.tested == 0) {
+      Block given = c.block;
+      if (!given.inTypes.empty()) given.extra = kFedByA;
+      loadStates(R"("2": )" + given.json(), "2");
+    } else {
+      loadDataStores("1", "1");
+    }
+    BZBlock* tested = block(c.tested == 0 ? 1 : c.tested);
+    const std::string statements = emitted(tested, c.build);
+    EXPECT_EQ(statements.substr(statements.rfind('\n', statements.size() - 2) + 1), c.lastStatement) << c.name;
+    ASSERT_EQ(tested->getUnsupportedForms().size(), 1u) << c.name;
+    EXPECT_EQ(tested->getUnsupportedForms()[0].reason, c.reason) << c.name;
+  }
 }
 
 TEST_F(StateBlocks, DataStoresShareTheStoreOfTheirMemoryBlock) {
