@@ -13,6 +13,7 @@
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
@@ -112,9 +113,12 @@ void ReportData::computeStatuses() {
 }
 
 void ReportData::prepare(BZModel& model) {
-  for (const LinkedDef* definition : linked_) {
+  // Without the verbose report, which prints them, a linked definition's
+  // results go as soon as their rows are written.
+  for (LinkedDef* definition : linked_) {
     definition->exportResults();
     definition->exportSlices();
+    if (!verboseFlag) definition->releaseResults();
   }
   for (const UnLinkedDef* definition : unlinked_) {
     definition->exportStatus();

@@ -1,6 +1,6 @@
 // A hash table from non-null addresses to values, kept in one array: linear
-// probing, deletion by moving the rest of a probe run back (no markers left
-// behind). It holds no node per entry, so entering a key allocates only when
+// probing, at most three quarters full, deletion by moving the rest of a
+// probe run back (no markers left behind). It holds no node per entry, so entering a key allocates only when
 // the array grows. Listing order is unspecified.
 #ifndef DORVA_ENGINE_TAGS_ADDRESS_TABLE_H
 #define DORVA_ENGINE_TAGS_ADDRESS_TABLE_H
@@ -86,7 +86,7 @@ class AddressTable {
     if (cells_.empty()) cells_.resize(kFirstSize);
     std::size_t at = slotOf(key);
     if (cells_[at].key == nullptr) {
-      if (2 * (count_ + 1) > cells_.size()) {
+      if (4 * (count_ + 1) > 3 * cells_.size()) {
         grow();
         at = slotOf(key);
       }

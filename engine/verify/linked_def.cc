@@ -216,18 +216,35 @@ LinkedDef* createLinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t sta
 }
 
 void LinkedDef::computeStatus() {
+  // Each part is given back, without the verbose switch, as soon as its
+  // last reader has run, so that the working data of both sides is not
+  // alive at once: the trace of the eliminated sources reads both tag
+  // informations whole, each side's statuses read its own, and the tracing
+  // of linked pairs reads only the status tables and the links.
+  const bool release = !verboseFlag;
   modelInfo_.filter(isEliminatedTagSource);
   codeInfo_.filter(isEliminatedTagSource);
+  modelElimPairs_ = matchedTraceIdPairs(modelInfo_.eliminatedSources(), codeInfo_, linked_);
+  codeElimPairs_ = matchedTraceIdPairs(codeInfo_.eliminatedSources(), modelInfo_, codeLinked_);
   blockStatus_.prepare(modelInfo_);
   signalStatus_.prepare(modelInfo_);
-  codeStatus_.prepare(codeInfo_);
   blockStatus_.computeFromLinks(modelInfo_, linked_, unlinked_, untouched_);
   signalStatus_.computeFromLinks(modelInfo_, linked_, unlinked_, untouched_);
+  if (release) {
+    modelInfo_.releaseNodeData();
+    signalStatus_ = SignalStatus();
+    NodeLinks().swap(unlinked_);
+  }
+  codeStatus_.prepare(codeInfo_);
   codeStatus_.computeFromLinks(codeInfo_, codeLinked_, codeUnlinked_, untouched_);
+  if (release) {
+    codeInfo_.releaseNodeData();
+    NodeLinks().swap(codeUnlinked_);
+    NodeSet().swap(untouched_);
+  }
   traceModelToCode();
   traceCodeToModel();
-  traceEliminatedTagSources(elimTrace_, modelInfo_, codeInfo_, linked_, codeLinked_);
-  if (!verboseFlag) releaseWorkingData();
+  if (release) releaseWorkingData();
 }
 
 void LinkedDef::releaseWorkingData() {
@@ -255,8 +272,20 @@ void LinkedDef::exportResults() const {
   exportTraceRows("MODEL_TRACEABILITY", modelToCode_);
   codeStatus_.exportRows("CODE_VERIFICATION_STATUS", codeName, functionName_);
   exportTraceRows("CODE_TRACEABILITY", codeToModel_);
-  exportTagTraceability("MODEL_ELIM_TRACEABILITY", elimTrace_.forward);
-  exportTagTraceability("CODE_ELIM_TRACEABILITY", elimTrace_.backward);
+  exportTraceIdPairs("MODEL_ELIM_TRACEABILITY", modelElimPairs_);
+  exportTraceIdPairs("CODE_ELIM_TRACEABILITY", codeElimPairs_);
+}
+
+void LinkedDef::releaseResults() {
+  releaseWorkingData();
+  modelInfo_.release();
+  codeInfo_.release();
+  blockStatus_ = BlockStatus();
+  codeStatus_ = CodeStatus();
+  BlockCodeTrace().swap(modelToCode_);
+  CodeBlockTrace().swap(codeToModel_);
+  TraceIdPairs().swap(modelElimPairs_);
+  TraceIdPairs().swap(codeElimPairs_);
 }
 
 void LinkedDef::exportSlices() const {

@@ -54,6 +54,9 @@ class LinkedDef : public Object {
   // "CODE_VERIFICATION_STATUS", "CODE_TRACEABILITY",
   // "MODEL_ELIM_TRACEABILITY" and "CODE_ELIM_TRACEABILITY" rows.
   void exportResults() const;
+  // Gives back the statuses, the traces and the tag information once their
+  // rows are written: nothing reads them afterwards but the verbose report.
+  void releaseResults();
   // "MODEL_SLICE" and "CODE_SLICE" rows carrying the pair's status.
   void exportSlices() const;
   // The pass, fail and upstream tables, both tag informations, the
@@ -71,7 +74,10 @@ class LinkedDef : public Object {
   const CodeStatus& getCodeStatus() const { return codeStatus_; }
   const BlockCodeTrace& getModelToCode() const { return modelToCode_; }
   const CodeBlockTrace& getCodeToModel() const { return codeToModel_; }
-  const TagTrace& getElimTrace() const { return elimTrace_; }
+  // The rows of "MODEL_ELIM_TRACEABILITY" and "CODE_ELIM_TRACEABILITY":
+  // the eliminated sources of each side traced through the linked pairs.
+  const TraceIdPairs& getModelElimPairs() const { return modelElimPairs_; }
+  const TraceIdPairs& getCodeElimPairs() const { return codeElimPairs_; }
 
  private:
   // The code lines each block is traced to through linked pairs of nodes,
@@ -102,7 +108,8 @@ class LinkedDef : public Object {
   CodeStatus codeStatus_;
   BlockCodeTrace modelToCode_;
   CodeBlockTrace codeToModel_;
-  TagTrace elimTrace_;
+  TraceIdPairs modelElimPairs_;
+  TraceIdPairs codeElimPairs_;
 };
 
 // A new factory-owned definition; null when its construction fails.

@@ -180,7 +180,6 @@ void Status<T>::prepare(const TagInfo& info) {
   // A node's sources give its objects: those of its filtered sources, and
   // those of all of them for the "all" map; the filtered ones also by their
   // part in the node.
-  nodeObjects_.clear();
   allNodeObjects_.clear();
   traceRoles_.clear();
   std::vector<T> all;
@@ -203,22 +202,31 @@ void Status<T>::prepare(const TagInfo& info) {
     sortUnique(all);
     if (!all.empty()) allNodeObjects_.emplace_back(node, all);
     if (roles.filtered.empty()) continue;
-    nodeObjects_.emplace_back(node, roles.filtered);
     sortUnique(roles.own);
     sortUnique(roles.store);
     if (i < info.nodeFilteredOrder().size()) collectOrigins(info.nodeFilteredOrder()[i], roles.origin);
     roles.constant = node->isExpression() && isConstantExpr(static_cast<const ExpressionImpl*>(node));
     traceRoles_.emplace_back(node, std::move(roles));
   }
-  objectNodes_ = groupByObject<T>(nodeObjects_);
 }
 
 template <class T>
 void Status<T>::releaseNodeMaps() {
-  ObjectNodes().swap(objectNodes_);
-  NodeObjects().swap(nodeObjects_);
   NodeObjects().swap(allNodeObjects_);
   std::vector<std::pair<LObject*, TraceRoles<T>>>().swap(traceRoles_);
+}
+
+template <class T>
+typename Status<T>::NodeObjects Status<T>::nodeObjects() const {
+  NodeObjects nodeObjects;
+  nodeObjects.reserve(traceRoles_.size());
+  for (const auto& [node, roles] : traceRoles_) nodeObjects.emplace_back(node, roles.filtered);
+  return nodeObjects;
+}
+
+template <class T>
+typename Status<T>::ObjectNodes Status<T>::objectNodes() const {
+  return groupByObject<T>(nodeObjects());
 }
 
 template <class T>

@@ -91,8 +91,10 @@ class Status {
   // its print) and the word of each of its codes. Signals print nothing.
   void print(std::ostream& out) const;
 
-  const ObjectNodes& objectNodes() const { return objectNodes_; }
-  const NodeObjects& nodeObjects() const { return nodeObjects_; }
+  // Made on request from the trace roles (their filtered objects), which
+  // hold the same lists: the computation reads those.
+  ObjectNodes objectNodes() const;
+  NodeObjects nodeObjects() const;
   // Grouped from allNodeObjects on request.
   ObjectNodes allObjectNodes() const;
   const NodeObjects& allNodeObjects() const { return allNodeObjects_; }
@@ -108,8 +110,6 @@ class Status {
   void releaseNodeMaps();
 
  private:
-  ObjectNodes objectNodes_;
-  NodeObjects nodeObjects_;
   ObjectStatuses statuses_;
   NodeObjects allNodeObjects_;
   std::vector<std::pair<LObject*, TraceRoles<T>>> traceRoles_;

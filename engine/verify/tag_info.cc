@@ -208,6 +208,12 @@ void TagInfo::releaseNodeData() {
   eliminated_.releaseValues();
 }
 
+void TagInfo::release() {
+  releaseNodeData();
+  SourceMap().swap(filtered_);
+  SourceMap().swap(eliminated_);
+}
+
 void TagInfo::print(std::ostream& out) const {
   printRow(out, {"Final IR Object\n", "composite tag sources\n", "composite tag values\n"});
   for (const auto& [node, tag] : nodeTags_) {
@@ -236,13 +242,18 @@ void TagInfo::printSources(const SourceMap& sources, std::ostream& out) const {
 
 // -- Matching
 
-void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links, TagLinks& out) {
-  // A node is in the lists of each of its sources: the sources of its
-  // partners are gathered once per node.
+namespace {
+
+// Calls visit(source, matched) for each source of the map in order, with
+// the sources (of `other`, eliminated ones included) of the nodes linked to
+// the source's nodes, repeats kept. A node is in the lists of each of its
+// sources: the sources of its partners are gathered once per node.
+template <class Visit>
+void visitMatches(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links, Visit visit) {
   std::unordered_map<const LObject*, std::vector<Tag*>> partnerSourcesOf;
+  std::vector<Tag*> matched;
   for (const auto& [source, nodes] : sources) {
-    // The sources come in id order, so a new entry goes to the end.
-    TagSet& matched = out.try_emplace(out.end(), source)->second;
+    matched.clear();
     for (LObject* node : nodes) {
       const auto [gathered, made] = partnerSourcesOf.try_emplace(node);
       if (made) {
@@ -254,9 +265,19 @@ void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, co
           gathered->second.insert(gathered->second.end(), partnerSources->begin(), partnerSources->end());
         }
       }
-      matched.insert(gathered->second.begin(), gathered->second.end());
+      matched.insert(matched.end(), gathered->second.begin(), gathered->second.end());
     }
+    visit(source, matched);
   }
+}
+
+}  // namespace
+
+void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links, TagLinks& out) {
+  visitMatches(sources, other, links, [&out](Tag* source, const std::vector<Tag*>& matched) {
+    // The sources come in id order, so a new entry goes to the end.
+    out.try_emplace(out.end(), source)->second.insert(matched.begin(), matched.end());
+  });
 }
 
 namespace {
@@ -330,34 +351,67 @@ void appendTagIds(const Tag* tag, std::vector<std::uint64_t>& out, TagIdSet& scr
   if (object != nullptr) out.push_back(object->id());
 }
 
-}  // namespace
-
-void exportTagTraceability(const std::string& table, const TagLinks& links) {
-  // The pairs of every source, sorted once: the same rows as collectTraceIds
-  // gives, without a set per id.
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
-  std::vector<std::uint64_t> sourceIds, matchedIds;
-  TagIdSet scratch;
-  for (const auto& [source, matched] : links) {
-    matchedIds.clear();
-    for (const Tag* tag : matched) appendTagIds(tag, matchedIds, scratch);
-    if (matchedIds.empty()) continue;
-    // Matched tags often name one object: their repeats go before pairing.
-    std::sort(matchedIds.begin(), matchedIds.end());
-    matchedIds.erase(std::unique(matchedIds.begin(), matchedIds.end()), matchedIds.end());
-    sourceIds.clear();
-    appendTagIds(source, sourceIds, scratch);
-    for (std::uint64_t id : sourceIds) {
-      for (std::uint64_t other : matchedIds) pairs.emplace_back(id, other);
-    }
+// Adds the pairs of each id the source names with each id the matched tags
+// name (repeats allowed in both). The scratch lists are reused.
+template <class Tags>
+void addTraceIdPairs(const Tag* source, const Tags& matched, TraceIdPairs& pairs,
+                     std::vector<std::uint64_t>& sourceIds, std::vector<std::uint64_t>& matchedIds,
+                     TagIdSet& scratch) {
+  matchedIds.clear();
+  for (const Tag* tag : matched) appendTagIds(tag, matchedIds, scratch);
+  if (matchedIds.empty()) return;
+  // Matched tags often name one object: their repeats go before pairing.
+  std::sort(matchedIds.begin(), matchedIds.end());
+  matchedIds.erase(std::unique(matchedIds.begin(), matchedIds.end()), matchedIds.end());
+  sourceIds.clear();
+  appendTagIds(source, sourceIds, scratch);
+  for (std::uint64_t id : sourceIds) {
+    for (std::uint64_t other : matchedIds) pairs.emplace_back(id, other);
   }
+}
+
+void sortPairs(TraceIdPairs& pairs) {
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  pairs.shrink_to_fit();
+}
+
+}  // namespace
+
+TraceIdPairs traceIdPairs(const TagLinks& links) {
+  // The pairs of every source, sorted once: the same pairs as
+  // collectTraceIds gives, without a set per id.
+  TraceIdPairs pairs;
+  std::vector<std::uint64_t> sourceIds, matchedIds;
+  TagIdSet scratch;
+  for (const auto& [source, matched] : links) addTraceIdPairs(source, matched, pairs, sourceIds, matchedIds, scratch);
+  sortPairs(pairs);
+  return pairs;
+}
+
+TraceIdPairs matchedTraceIdPairs(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links) {
+  TraceIdPairs pairs;
+  std::vector<std::uint64_t> sourceIds, matchedIds;
+  TagIdSet scratch;
+  visitMatches(sources, other, links, [&](Tag* source, std::vector<Tag*>& matched) {
+    std::sort(matched.begin(), matched.end());
+    matched.erase(std::unique(matched.begin(), matched.end()), matched.end());
+    addTraceIdPairs(source, matched, pairs, sourceIds, matchedIds, scratch);
+  });
+  sortPairs(pairs);
+  return pairs;
+}
+
+void exportTraceIdPairs(const std::string& table, const TraceIdPairs& pairs) {
   std::string idText;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (i == 0 || pairs[i].first != pairs[i - 1].first) idText = std::to_string(pairs[i].first);
     appendResultRow(table, idText, std::to_string(pairs[i].second));
   }
+}
+
+void exportTagTraceability(const std::string& table, const TagLinks& links) {
+  exportTraceIdPairs(table, traceIdPairs(links));
 }
 
 }  // namespace DVIR

@@ -146,6 +146,8 @@ class TagInfo : public Object {
   // node sources and the nodes of each source. The sources stay, without
   // their nodes.
   void releaseNodeData();
+  // Gives back everything the information holds, the sources too.
+  void release();
 
   // Three tables in columns of 50: final node with its tag's origin and
   // value, then the filtered and the eliminated sources with their nodes.
@@ -199,7 +201,18 @@ void invertLinkMap(const NodeLinks& links, NodeLinks& out);
 // name (an entry is made even when they name none).
 void collectTraceIds(const TagLinks& links, TraceIdMap& out);
 
-// One row ("ID1", "ID2") per pair of the trace ids of the map, ascending.
+// Pairs of object ids, ascending, each once: the rows of a traceability table.
+using TraceIdPairs = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+// The pairs of the trace ids of the map: each id a source names with each
+// id its matched sources name.
+TraceIdPairs traceIdPairs(const TagLinks& links);
+// The pairs that matchTagSources followed by traceIdPairs gives, without
+// the matching's sets.
+TraceIdPairs matchedTraceIdPairs(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links);
+// One row ("ID1", "ID2") per pair.
+void exportTraceIdPairs(const std::string& table, const TraceIdPairs& pairs);
+// One row per pair of the trace ids of the map, ascending.
 void exportTagTraceability(const std::string& table, const TagLinks& links);
 
 }  // namespace DVIR

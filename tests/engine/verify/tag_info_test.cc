@@ -177,6 +177,17 @@ TEST_F(TagInformation, MatchingFindsTheOtherSidesSourcesThroughTheLinks) {
   EXPECT_EQ(trace.forward.at(sourceA), (TagSet{sourceC, sourceD})) << "a later map adds to the trace";
   EXPECT_EQ(trace.backward.at(sourceC), (TagSet{sourceA, sourceR}));
 
+  // The id pairs made straight from the matching are those of its sets.
+  for (const NodeLinks& links : {sums, NodeLinks{{a, {rightSum}}}, NodeLinks{}}) {
+    for (const TagInfo::SourceMap* sources : {&leftInfo.filteredSources(), &leftInfo.eliminatedSources()}) {
+      TagLinks matched;
+      matchTagSources(*sources, rightInfo, links, matched);
+      EXPECT_EQ(matchedTraceIdPairs(*sources, rightInfo, links), traceIdPairs(matched));
+    }
+  }
+  EXPECT_EQ(matchedTraceIdPairs(leftInfo.filteredSources(), rightInfo, sums).size(), 2u)
+      << "the sum's block with both lines";
+
   exportTagTraceability("MODEL_ELIM_TRACEABILITY", TagLinks{{sourceR, {}}, {sourceA, {sourceC}}});
   const auto rows = verifyfixtures::rowsOf("MODEL_ELIM_TRACEABILITY");
   ASSERT_EQ(rows.size(), 1u) << "a source without matches writes no row";

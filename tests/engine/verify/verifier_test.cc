@@ -116,6 +116,11 @@ TEST_F(Verification, RowsAreTheSameWhetherTheVerboseReportKeepsTheLinkDataOrNot)
   // The verbose report still lists the linked pairs (a code partner is
   // printed as its kind, two blanks and its id).
   EXPECT_NE(verboseReport.find("var  "), std::string::npos) << verboseReport;
+  // and the statuses, which a run without it gives back once their rows are
+  // written.
+  const std::size_t statuses = verboseReport.find("MODEL TO CODE VERIFICATION STATUS");
+  ASSERT_NE(statuses, std::string::npos);
+  EXPECT_NE(verboseReport.find("FAILED_TO_VERIFY", statuses), std::string::npos) << verboseReport;
 }
 
 TEST_F(Verification, EqualSlicesPassAndTraceTheBlocksToTheLine) {
