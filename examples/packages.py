@@ -548,3 +548,94 @@ d1, d2, s1, s2 = m.inport("In1"), m.inport("In2"), m.inport("In3", "int16"), m.i
 m.outport("Out1", m.sum("Sum", d1, d2, out_type="int16").out())
 m.outport("Out2", m.gain("Gain", d1, "2.5", out_type="int16").out())
 m.outport("Out3", m.sum("Saturating Sum", s1, s2, saturate=True, out_type="int8").out())
+
+# ---------------------------------------------------------------- mixed models, as production models combine blocks
+
+m = package("mixed_step", "A controller mixing the block kinds in one step function: an error summed, scaled and "
+            "integrated by a unit delay, chosen by a switch under a relational and logical control and limited by a "
+            "saturation; a data store read and written back; a sixteen-element path through a gain and a unit delay "
+            "written as loops; an int16 count converted to double; a bus built for the output", step=True)
+ref, meas, enable = m.inport("Ref"), m.inport("Meas"), m.inport("Enable", "boolean")
+samples, count = m.inport("Samples", "double", 16), m.inport("Count", "int16")
+error = m.sum("Error", ref, meas, "|+-")
+integrator = m.unit_delay("Integrator", text="0")
+kp = m.gain("Kp", error.out(), "2.5")
+accumulate = m.sum("Accumulate", error.out(), integrator.out())
+command = m.sum("Command", kp.out(), integrator.out())
+above = m.add("RelationalOperator", "Above", [ref, meas], [("boolean", 1)], Operator=">")
+active = m.add("Logic", "Active", [above.out(), enable], [("boolean", 1)], Operator="AND")
+hold = m.constant("Hold", "-1")
+select = m.switch("Select", command.out(), active.out(), hold.out(), "u2 ~= 0")
+limit = m.saturation("Limit", select.out(), "10", "-10")
+peak = m.data_store_memory("Peak", "1")
+read = m.data_store_read("Read Peak", peak)
+total = m.sum("Total", read.out(), limit.out())
+m.data_store_write("Write Peak", peak, total.out())
+scaled = m.gain("Scale", samples, "3")
+history = m.unit_delay("History", text="0.5", width=16)
+smooth = m.sum("Smooth", scaled.out(), history.out())
+m.connect(history, 0, smooth.out())
+m.connect(integrator, 0, accumulate.out())
+level = conversion(m, "Level", count, "double")
+offset = m.sum("Offset", limit.out(), level.out())
+status = m.bus("Status", [("double", "command"), ("double", "error")])
+packed = m.add("BusCreator", "Status Bus", [offset.out(), error.out()], [(status, 1)], Inputs="2",
+               InputSignalNames=["command", "error"])
+m.outport("Cmd", limit.out())
+m.outport("Prev", read.out())
+m.outport("Smoothed", smooth.out())
+m.outport("StatusOut", packed.out())
+
+m = package("mixed_update", "A bus-driven model with separate output and update functions: members selected from a "
+            "bus input drive a product, a unit delay whose next value the output function keeps in the block "
+            "signals, an int8 comparison that switches between a saturated state and an input, a uint8 counter, "
+            "and a bus output assigned one member", update=True)
+command_bus = m.bus("Command", [("double", "target"), ("double", "rate"), ("int8", "mode")])
+cmd, x = m.inport("Cmd", command_bus), m.inport("X")
+pick = m.add("BusSelector", "Pick", [cmd], [("double", 1), ("double", 1), ("int8", 1)],
+             InputSignals=["target", "rate", "mode"], OutputSignals="target,rate,mode")
+error = m.sum("Error", pick.out(0), x, "|+-")
+step_size = m.add("Product", "Step", [error.out(), pick.out(1)], [("double", 1)], Inputs="**", RndMeth="Zero",
+                  SaturateOnIntegerOverflow=False)
+state = m.unit_delay("State", text="2")
+following = m.sum("Next", state.out(), step_size.out())
+m.signal(following)
+m.connect(state, 0, following.out())
+zero = m.constant("Zero", "0", "int8")
+forward = m.add("RelationalOperator", "Forward", [pick.out(2), zero.out()], [("boolean", 1)], Operator=">")
+clamp = m.saturation("Clamp", state.out(), "5", "-5")
+choose = m.switch("Choose", clamp.out(), forward.out(), x, "u2 ~= 0")
+reverse = m.add("Logic", "Reverse", [forward.out()], [("boolean", 1)], Operator="NOT")
+ticks = m.unit_delay("Ticks", text="0", type_name="uint8")
+one = m.constant("One", "1", "uint8")
+counted = m.sum("Count", ticks.out(), one.out())
+m.signal(counted)
+m.connect(ticks, 0, counted.out())
+assign = m.add("BusAssignment", "Update Cmd", [cmd, choose.out()], [(command_bus, 1)],
+               InputSignals=["target", "rate", "mode"], AssignedSignals="target")
+m.outport("Y", choose.out())
+m.outport("CmdOut", assign.out())
+m.outport("Reverse", reverse.out())
+m.outport("Ticks", counted.out())
+
+m = package("mixed_vector", "An eight-element path written as loops (a gain of eight values, a difference with its "
+            "unit delay) beside a saturating int16 sum converted to double that meets a double in a max, a switch, "
+            "a multiport switch on a uint8 index and a relational and logical alarm", step=True)
+u, k, j = m.inport("U", "double", 8), m.inport("K", "int16"), m.inport("J", "int16")
+sel, flag, a = m.inport("Sel", "uint8"), m.inport("Flag", "boolean"), m.inport("A")
+scale = m.gain("Scale", u, "[1 2 3 4 5 6 7 8]")
+prev = m.unit_delay("Prev", scale.out(), "0")
+diff = m.sum("Diff", scale.out(), prev.out(), "|+-")
+ksum = m.sum("KSum", k, j, saturate=True)
+as_double = conversion(m, "KToDouble", ksum.out(), "double")
+peak = m.add("MinMax", "Peak", [a, as_double.out()], [("double", 1)], Function="max", RndMeth="Floor",
+             SaturateOnIntegerOverflow=False)
+pick = m.switch("Pick", peak.out(), flag, a, "u2 ~= 0")
+route = m.add("MultiPortSwitch", "Route", [sel, pick.out(), peak.out(), as_double.out()], [("double", 1)],
+              zeroidx=False)
+above = m.add("RelationalOperator", "Above", [a, as_double.out()], [("boolean", 1)], Operator=">=")
+both = m.add("Logic", "Both", [above.out(), flag], [("boolean", 1)], Operator="AND")
+m.outport("Diffs", diff.out())
+m.outport("Ksat", ksum.out())
+m.outport("Out", route.out())
+m.outport("Alarm", both.out())

@@ -63,11 +63,23 @@ bool keepsBits(const ExpressionImpl* node, int width) {
          isIntegerType(node->getOperand(0)->getType()) && bitWidthOf(node->getType()) >= width;
 }
 
+// An integer constant at least `width` bits wide whose value an int32 holds:
+// under the narrowing only its low bits count, so it is carried as an int32
+// (one side may hold 1 as a uint8, the other as a uint32 made from a cast).
+bool isRetypedConstant(const ExpressionImpl* node, int width) {
+  TObject* int32 = builtInTypeFor(BuiltIn::Int32);
+  return isConstantExpr(node) && isIntegerType(node->getType()) && node->getType() != int32 &&
+         bitWidthOf(node->getType()) >= width && keepsValue(constantValue(node), int32);
+}
+
 // Whether a walk of narrowedOperation would change anything below the node.
 bool hasCastsBelowNarrowing(const ExpressionImpl* node, int width) {
   if (!keepsLowBits(node)) return false;
   for (const ExpressionImpl* operand : node->getOperands()) {
-    if (operand != nullptr && (keepsBits(operand, width) || hasCastsBelowNarrowing(operand, width))) return true;
+    if (operand != nullptr && (keepsBits(operand, width) || isRetypedConstant(operand, width) ||
+                               hasCastsBelowNarrowing(operand, width))) {
+      return true;
+    }
   }
   return false;
 }
@@ -99,6 +111,11 @@ void narrowedOperation(ExpressionImpl** cell, int width, TagHandler* handler) {
   for (std::size_t i = 0; i < copy->getOperandCount(); ++i) {
     ExpressionImpl** operand = copy->getOperandSlot(i);
     while (*operand != nullptr && keepsBits(*operand, width)) dropCast(operand, handler);
+    if (*operand != nullptr && isRetypedConstant(*operand, width)) {
+      ExpressionImpl* constant = makeConst(constantValue(*operand), builtInTypeFor(BuiltIn::Int32));
+      copyTags(constant, handler, kStage, *operand);
+      *operand = constant;
+    }
     narrowedOperation(operand, width, handler);
   }
   retype(copy);

@@ -341,6 +341,10 @@ Type* checkFieldAccess(Env& env, E_fieldAcc* access, LookupFlagSet flags,
 Type* checkArrow(Env& env, Expression*& slot, LookupFlagSet flags,
                  FoundVariableSet& candidates) {
   E_arrow* arrow = slot->asE_arrow();
+  // Readings of an ambiguous construct can share this node through different
+  // parents; once one reading has turned it into a field access, another that
+  // reaches it has nothing left to check and is rejected.
+  if (arrow->obj == nullptr) return env.error("the member access belongs to another reading");
   arrow->obj->tcheck(env, arrow->obj);
   while (!arrow->obj->type->containsGeneralDependent()) {
     if (!tryUnaryOperatorOverload(env, arrow->obj, arrow->obj, OP_ARROW)) break;

@@ -107,6 +107,20 @@ TEST(ReaderRule, StatementsAndNestedExpressions) {
   });
 }
 
+// The readings of `(uint8_T)(...)` (a cast, or a call of a parenthesised name)
+// share the member access inside the inner cast; checking both must leave
+// the cast's reading whole.
+TEST(ReaderRule, CastOfACastOfAMemberAccessIsReadAsTheCasts) {
+  TranslationUnit* unit = translateSource(
+      "typedef unsigned char uint8_T; typedef unsigned int uint32_T; typedef struct { uint8_T a; } S;\n"
+      "void f(S *p, uint8_T *y) {\n*y = (uint8_T)((uint32_T)p->a + 1U);\n}\n");
+  ASSERT_EQ(unit->getNodes().size(), 1u);
+  EXPECT_EQ(constructsAtLines(*static_cast<CFunction*>(unit->getNodes()[0])), std::vector<std::string>{});
+  const std::string body = bodyOf(unit);
+  EXPECT_NE(body.find("cast(uint32"), std::string::npos) << body;
+  EXPECT_NE(body.find("cast(uint8"), std::string::npos) << body;
+}
+
 TEST(ReaderRule, LocalInitialisersAreAssignmentsWhereDeclared) {
   expectEach({
       {"real_T k = setv(y, 2.0);",

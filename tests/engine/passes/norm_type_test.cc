@@ -246,4 +246,22 @@ TEST(NormType, LowBitsOfAnOperationDoNotDependOnItsType) {
   EXPECT_EQ(typeText(shared->getType()), "uint32");
 }
 
+// A constant under the narrowing is carried as an int32 whichever integer type
+// held it, so a side that widened it (a uint32 1) meets one that did not (a
+// uint8 1); a value an int32 cannot hold keeps its type.
+TEST(NormType, NarrowedOperationCarriesItsConstantsAsInt32) {
+  auto u8 = [](const char* name) { return var(name, BuiltIn::UInt8); };
+  auto narrowedSum = [&](BuildInKind constantType, double value) {
+    ExpressionImpl* sum = normalised(makeAssign(u8("v"), makeAdd(u8("a"), makeConst(value, type(constantType)))));
+    return sum->getOperand(1);
+  };
+  ExpressionImpl* widened = narrowedSum(BuiltIn::UInt32, 1);
+  ExpressionImpl* plain = narrowedSum(BuiltIn::UInt8, 1);
+  EXPECT_EQ(render(widened), render(plain));
+  EXPECT_EQ(typeText(widened->getType()), "int32");
+  EXPECT_EQ(typeText(plain->getType()), "int32");
+  EXPECT_EQ(typeText(widened->getOperand(1)->getType()), "int32");
+  EXPECT_EQ(typeText(narrowedSum(BuiltIn::UInt32, 4294967295.0)->getType()), "uint32");
+}
+
 }  // namespace
