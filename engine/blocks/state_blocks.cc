@@ -102,7 +102,6 @@ void BZDataStoreMemory::buildStart() {
                        paramExpression(0));
 }
 
-
 bool BZDataStoreRead::readParameters() {
   BZBlock::readParameters();
   dworks().assign(1, nullptr);

@@ -105,8 +105,8 @@ bool declaresObjectItself(norba::IDeclarator* declarator) {
 // The objects of a file-scope declaration written const (not volatile) that
 // received a value: their values hold in every function of the file.
 void noteFileConstants(const norba::Declaration& declaration, TranslationUnit& unit) {
-  const norba::TypeSpecifier* spec = declaration.spec;
-  if (spec == nullptr || (spec->cv & norba::CV_CONST) == 0 || (spec->cv & norba::CV_VOLATILE) != 0 ||
+  const norba::TypeSpecifier* specifier = declaration.spec;
+  if (specifier == nullptr || (specifier->cv & norba::CV_CONST) == 0 || (specifier->cv & norba::CV_VOLATILE) != 0 ||
       (declaration.dflags & norba::DF_TYPEDEF) != 0) {
     return;
   }

@@ -28,17 +28,7 @@ std::string shortForm(const ExpressionImpl* node) {
   return "#";
 }
 
-// "target = value" of each assignment of the function's body, in order.
-std::vector<std::string> assignmentsOf(CFunction& function) {
-  std::vector<LObject*> assignments;
-  collectNodesIf(&function.getBody(), assignments, [](const LObject* node) { return node->getKind() == Kind::Assign; });
-  std::vector<std::string> texts;
-  for (LObject* node : assignments) {
-    const auto* assignment = static_cast<const ExpressionImpl*>(node);
-    texts.push_back(shortForm(assignment->getOperand(0)) + " = " + shortForm(assignment->getOperand(1)));
-  }
-  return texts;
-}
+std::vector<std::string> assignmentsOf(CFunction& function) { return translated_source::assignmentsOf(function, shortForm); }
 
 std::vector<std::string> constructsOf(const CFunction& function) {
   std::vector<std::string> constructs;

@@ -16,9 +16,11 @@
 
 #include "engine/codereader/translate_unit.h"
 #include "engine/ir/cfunction.h"
+#include "engine/ir/expression_impl.h"
 #include "engine/ir/object.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/translation_unit.h"
+#include "engine/ir/tree_walks.h"
 #include "engine/ir/untranslated_construct.h"
 #include "frontend/parser/language_options.h"
 #include "tests/support/grammar_parse.h"
@@ -96,6 +98,19 @@ inline std::vector<std::string> constructsAtLines(const CFunction& function) {
     records.push_back(r.construct + "@" + std::to_string(r.line));
   }
   return records;
+}
+
+// "target = value" of each assignment of the function's body, in order,
+// each side written by the given short form.
+inline std::vector<std::string> assignmentsOf(CFunction& function, std::string (*form)(const ExpressionImpl*)) {
+  std::vector<LObject*> assignments;
+  collectNodesIf(&function.getBody(), assignments, [](const LObject* node) { return node->getKind() == Kind::Assign; });
+  std::vector<std::string> texts;
+  for (LObject* node : assignments) {
+    const auto* assignment = static_cast<const ExpressionImpl*>(node);
+    texts.push_back(form(assignment->getOperand(0)) + " = " + form(assignment->getOperand(1)));
+  }
+  return texts;
 }
 
 }  // namespace translated_source
