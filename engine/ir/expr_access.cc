@@ -105,11 +105,16 @@ ExprMemberAccessImpl::ExprMemberAccessImpl(NodeKind kind, ExpressionImpl* operan
   setOperand(0, operand);
 }
 
+ExprMemberAccessImpl::ExprMemberAccessImpl(NodeKind kind, ExpressionImpl* operand, const NameRef& field)
+    : ExpressionImpl(kind, 1), field_(field) {
+  setOperand(0, operand);
+}
+
 void ExprMemberAccessImpl::print(std::ostream& out) const {
   printObject(out, getOperand(0));
   out << nodeKindName(this);
   printIdentity(out);
-  out << field_;
+  out << field_.text();
 }
 
 bool ExprMemberAccessImpl::sameAttributes(const ExpressionImpl* other) const {
@@ -121,22 +126,28 @@ bool ExprMemberAccessImpl::sameAttributes(const ExpressionImpl* other) const {
 ExprArrowImpl::ExprArrowImpl(ExpressionImpl* pointer, const std::string& field)
     : ExprMemberAccessImpl(Kind::Arrow, pointer, field) {}
 
+ExprArrowImpl::ExprArrowImpl(ExpressionImpl* pointer, const NameRef& field)
+    : ExprMemberAccessImpl(Kind::Arrow, pointer, field) {}
+
 void ExprArrowImpl::inferType(SymbolTable* scope) {
   TObject* pointer = inferredFirstOperandType(*this, scope);
   if (pointer == nullptr || !pointer->isPointer()) return;
   TObject* pointee = static_cast<PointerType*>(pointer)->getPointeeType();
   if (pointee != nullptr && pointee->isAggregate()) {
-    setType(static_cast<AggregateType*>(pointee)->findMemberType(field()));
+    setType(static_cast<AggregateType*>(pointee)->findMemberType(field().text()));
   }
 }
 
 ExpressionImpl* ExprArrowImpl::clone() const {
-  return withTypesCopied(makeArrow(getOperand(0), field()));
+  return withTypesCopied(Factory::instance()->create<ExprArrowImpl>(getOperand(0), field()));
 }
 
 // -- ExprDotImpl
 
 ExprDotImpl::ExprDotImpl(ExpressionImpl* aggregate, const std::string& field)
+    : ExprMemberAccessImpl(Kind::Dot, aggregate, field) {}
+
+ExprDotImpl::ExprDotImpl(ExpressionImpl* aggregate, const NameRef& field)
     : ExprMemberAccessImpl(Kind::Dot, aggregate, field) {}
 
 void ExprDotImpl::inferType(SymbolTable* scope) {
@@ -146,15 +157,18 @@ void ExprDotImpl::inferType(SymbolTable* scope) {
     return;
   }
   const std::uint64_t generation = SymbolTable::declarationsGeneration();
-  if (!speedShortcutsOn || aggregate != memberOf_ || generation != memberAt_) {
-    memberType_ = static_cast<AggregateType*>(aggregate)->findMemberType(field());
-    memberOf_ = aggregate;
-    memberAt_ = generation;
+  InternedName::TypeMemo& memo = field().entry().member;
+  if (!speedShortcutsOn || aggregate != memo.key || generation != memo.generation) {
+    memo.type = static_cast<AggregateType*>(aggregate)->findMemberType(field().text());
+    memo.key = aggregate;
+    memo.generation = generation;
   }
-  setType(memberType_);
+  setType(memo.type);
 }
 
-ExpressionImpl* ExprDotImpl::clone() const { return withTypesCopied(makeDot(getOperand(0), field())); }
+ExpressionImpl* ExprDotImpl::clone() const {
+  return withTypesCopied(Factory::instance()->create<ExprDotImpl>(getOperand(0), field()));
+}
 
 // -- ExprRangedVarImpl
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/interned_name.h"
 
 namespace DVIR {
 
@@ -50,7 +51,7 @@ class ExprDerefImpl : public ExpressionImpl {
 // field's name, printed "<operand><kind name><identity><field>".
 class ExprMemberAccessImpl : public ExpressionImpl {
  public:
-  std::string getFieldName() const { return field_; }
+  const std::string& getFieldName() const { return field_.text(); }
 
   void print(std::ostream& out) const override;
   // Equal field names.
@@ -58,17 +59,21 @@ class ExprMemberAccessImpl : public ExpressionImpl {
 
  protected:
   ExprMemberAccessImpl(NodeKind kind, ExpressionImpl* operand, const std::string& field);
+  ExprMemberAccessImpl(NodeKind kind, ExpressionImpl* operand, const NameRef& field);
 
-  const std::string& field() const { return field_; }
+  const NameRef& field() const { return field_; }
 
  private:
-  std::string field_;
+  // Shared with every access of the name, as is the memo of the member's
+  // last type lookup.
+  NameRef field_;
 };
 
 // pointer->field.
 class ExprArrowImpl : public ExprMemberAccessImpl {
  public:
   ExprArrowImpl(ExpressionImpl* pointer, const std::string& field);
+  ExprArrowImpl(ExpressionImpl* pointer, const NameRef& field);
 
   // The member's type when the pointer points to a struct; otherwise the
   // type is left as it was.
@@ -80,17 +85,11 @@ class ExprArrowImpl : public ExprMemberAccessImpl {
 class ExprDotImpl : public ExprMemberAccessImpl {
  public:
   ExprDotImpl(ExpressionImpl* aggregate, const std::string& field);
+  ExprDotImpl(ExpressionImpl* aggregate, const NameRef& field);
 
   // The member's type of a struct; "unknown" otherwise.
   void inferType(SymbolTable* scope) override;
   ExpressionImpl* clone() const override;
-
- private:
-  // The last member lookup's answer, kept while the struct type and the
-  // symbol tables stay as they were.
-  const TObject* memberOf_ = nullptr;
-  std::uint64_t memberAt_ = 0;
-  TObject* memberType_ = nullptr;
 };
 
 // count elements of a variable from element start.

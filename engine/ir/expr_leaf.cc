@@ -27,8 +27,10 @@ void keepSetType(ExpressionImpl& node) {
 ExprVarImpl::ExprVarImpl(const std::string& name)
     : ExpressionImpl(Kind::Var, 0), name_(name.empty() ? std::to_string(id()) + "_temp" : name) {}
 
+ExprVarImpl::ExprVarImpl(const NameRef& name) : ExpressionImpl(Kind::Var, 0), name_(name) {}
+
 void ExprVarImpl::print(std::ostream& out) const {
-  out << name_;
+  out << name_.text();
   printIdentity(out);
 }
 
@@ -38,16 +40,19 @@ void ExprVarImpl::inferType(SymbolTable* scope) {
     return;
   }
   const std::uint64_t generation = SymbolTable::declarationsGeneration();
-  if (!speedShortcutsOn || scope != typedIn_ || generation != typedAt_) {
-    const SymbolTable::Declaration* declared = scope->findDeclaration(name_);
-    typeFound_ = declared != nullptr ? static_cast<TObject*>(declared->second) : unknownType();
-    typedIn_ = scope;
-    typedAt_ = generation;
+  InternedName::TypeMemo& memo = name_.entry().declared;
+  if (!speedShortcutsOn || scope != memo.key || generation != memo.generation) {
+    const SymbolTable::Declaration* declared = scope->findDeclaration(name_.text());
+    memo.type = declared != nullptr ? static_cast<TObject*>(declared->second) : unknownType();
+    memo.key = scope;
+    memo.generation = generation;
   }
-  setType(typeFound_);
+  setType(memo.type);
 }
 
-ExpressionImpl* ExprVarImpl::clone() const { return withTypesCopied(makeVar(name_)); }
+ExpressionImpl* ExprVarImpl::clone() const {
+  return withTypesCopied(Factory::instance()->create<ExprVarImpl>(name_));
+}
 
 bool ExprVarImpl::sameAttributes(const ExpressionImpl* other) const {
   return static_cast<const ExprVarImpl*>(other)->name_ == name_;

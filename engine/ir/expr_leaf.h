@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/interned_name.h"
 
 namespace DVIR {
 
@@ -17,8 +18,10 @@ namespace DVIR {
 class ExprVarImpl : public ExpressionImpl {
  public:
   explicit ExprVarImpl(const std::string& name);
+  // A variable of the name another variable holds.
+  explicit ExprVarImpl(const NameRef& name);
 
-  std::string getName() const { return name_; }
+  const std::string& getName() const { return name_.text(); }
 
   // "<name>{id_<id>}".
   void print(std::ostream& out) const override;
@@ -29,11 +32,9 @@ class ExprVarImpl : public ExpressionImpl {
   bool sameAttributes(const ExpressionImpl* other) const override;
 
  private:
-  std::string name_;
-  // The last lookup's answer, kept while the tables stay as they were.
-  const SymbolTable* typedIn_ = nullptr;
-  std::uint64_t typedAt_ = 0;
-  TObject* typeFound_ = nullptr;
+  // Shared with every variable of the name, as is the memo of the name's
+  // last type lookup.
+  NameRef name_;
 };
 
 // Nothing: prints "_nop_" and is typed "unknown".

@@ -1,9 +1,9 @@
 // The working state of one inspection: what reading the code, building the
 // model and running the passes keep from one call to the next (the
-// statement-building stacks, the symbol tables' count of changes, the
-// translator's place in the code, memos and lists kept between steps). The
-// entry (engine/entry/entry.h) makes one context per inspection and drops it
-// when the inspection ends, so no inspection sees what another left behind.
+// statement-building stacks, the translator's place in the code, memos and
+// lists kept between steps). The entry (engine/entry/entry.h) makes one
+// context per inspection and drops it when the inspection ends, so no
+// inspection sees what another left behind.
 // Code that runs outside an inspection (unit tests, tools) works in a
 // standing context that lasts for the whole load.
 //

@@ -6,7 +6,6 @@
 
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/factory.h"
-#include "engine/ir/inspection_context.h"
 #include "engine/ir/type.h"
 #include "engine/ir/verbose.h"
 
@@ -48,12 +47,12 @@ std::size_t hashName(const std::string& name) {
   return static_cast<std::size_t>(hash);
 }
 
-// The count of changes to declarations and parents, kept by the inspection.
-struct DeclarationChanges : InspectionContext::Part {
-  std::uint64_t count = 0;
-};
+// The count of changes to declarations and parents. It runs on for the whole
+// process: lookups are remembered under the names they looked up, which all
+// inspections share, so that no count may come round again.
+std::uint64_t declarationChanges = 0;
 
-std::uint64_t& generation() { return inspectionContext().part<DeclarationChanges>().count; }
+std::uint64_t& generation() { return declarationChanges; }
 
 const std::vector<SymbolTable::Declaration> noDeclarations;
 

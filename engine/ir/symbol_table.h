@@ -37,8 +37,8 @@ class SymbolTable : public Object {
 
   // A number that changes whenever what any table's lookup could answer
   // may have changed (a table made, changed, reparented or destroyed), so
-  // that a lookup's answer may be kept while it stays the same. Counted per
-  // inspection (inspection_context.h).
+  // that a lookup's answer may be kept while it stays the same. Counted for
+  // the whole process, never reset.
   static std::uint64_t declarationsGeneration();
 
   // -- Declarations (first declaration of a name wins; parents searched).

@@ -71,21 +71,23 @@ ExpressionLower::ExpressionLower(StatementImpl* root, SymbolTable* scope, TagHan
 void ExpressionLower::print(std::ostream& out) const { printObject(out, root_); }
 
 void ExpressionLower::run() {
+  spare_ = nullptr;
   std::vector<StatementImpl**> slots;
   collectStatSlotsIf(root_, slots, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
   for (StatementImpl** slot : slots) lowerStatement(slot);
 }
 
 void ExpressionLower::lowerStatement(StatementImpl** slot) {
-  StatCompImpl* block = makeStatComp();
   if ((*slot)->getKind() != Kind::StatExpr) return;
   ExpressionImpl* assignment = static_cast<StatExprImpl*>(*slot)->getExpression();
   if (assignment == nullptr || assignment->getKind() != Kind::Assign) return;
   clampedCalls_.clear();
-  lowerAssignmentInto(
-      block, slot, assignment,
+  if (spare_ == nullptr) spare_ = makeStatComp();
+  const bool used = lowerAssignmentInto(
+      spare_, slot, assignment,
       [this](ExpressionImpl** node, StatCompImpl* into) { lowerExpression(node, into); },
       getTagHandler(), getName());
+  if (used) spare_ = nullptr;
 }
 
 void ExpressionLower::lowerExpression(ExpressionImpl** slot, StatCompImpl* block) {

@@ -29,8 +29,9 @@ class ExpressionLower : public Transform {
 
   // Prints the root.
   void print(std::ostream& out) const override;
-  // Every assignment statement under the root becomes a block of the
-  // statements its lowering emits, ending in the assignment itself.
+  // Every assignment statement under the root whose lowering emits
+  // statements becomes a block of them, ending in the assignment itself;
+  // the others stay as they are.
   void run() override;
 
   // One statement slot; statements that hold no assignment stay.
@@ -63,6 +64,9 @@ class ExpressionLower : public Transform {
   // The acos and asin calls already clamped in the statement being lowered:
   // the call stays in its slot and is reached again through its parent.
   std::set<const ExpressionImpl*, ObjectIdLess> clampedCalls_;
+  // The block the next statement's lowering emits into: one that a
+  // statement left empty serves the next.
+  StatCompImpl* spare_ = nullptr;
 };
 
 // A new factory-owned pass (null when creation fails).

@@ -31,7 +31,7 @@ Expression newTemporary(TObject* type, SymbolTable* scope) {
   return Expression(temporary);
 }
 
-void lowerAssignmentInto(StatCompImpl* block, StatementImpl** statementSlot,
+bool lowerAssignmentInto(StatCompImpl* block, StatementImpl** statementSlot,
                          ExpressionImpl* assignment, const SlotLowering& lowerSlot,
                          TagHandler* handler, const std::string& stage) {
   std::vector<ExpressionImpl**> slots;
@@ -39,6 +39,8 @@ void lowerAssignmentInto(StatCompImpl* block, StatementImpl** statementSlot,
   collectExprSlotsIf(assignment->getOperand(1), slots, isExpression);
   slots.push_back(assignment->getOperandSlot(1));
   for (ExpressionImpl** slot : slots) lowerSlot(slot, block);
+  // Rewrites in place stay in the assignment, which the statement holds.
+  if (block->statements().empty()) return false;
 
   std::vector<LObject*> made;
   collectNodesIf(block, made, isExpression);
@@ -46,6 +48,7 @@ void lowerAssignmentInto(StatCompImpl* block, StatementImpl** statementSlot,
 
   block->append(makeStatExpr(assignment));
   *statementSlot = block;
+  return true;
 }
 
 void emitGuardedUnsignedDivision(const Expression& result, TObject* type, const Expression& a,

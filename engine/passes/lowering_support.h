@@ -70,8 +70,10 @@ struct ArithmeticRules {
 // runs on every slot under the right-hand side, children first, and last on
 // the right-hand side's own slot; every untagged expression the block then
 // holds is tagged from the assignment under stage; the block ends with a new
-// statement holding the assignment and takes the statement's place.
-void lowerAssignmentInto(StatCompImpl* block, StatementImpl** statementSlot,
+// statement holding the assignment and takes the statement's place. When
+// the lowering puts nothing into the block, the statement stays in its
+// place, the block stays empty and unused, and the answer is false.
+bool lowerAssignmentInto(StatCompImpl* block, StatementImpl** statementSlot,
                          ExpressionImpl* assignment, const SlotLowering& lowerSlot,
                          TagHandler* handler, const std::string& stage);
 

@@ -30,8 +30,8 @@ class MathModeLower : public Transform {
 
   // Prints the root.
   void print(std::ostream& out) const override;
-  // Every saturating assignment statement under the root becomes a block
-  // of its lowering, ending in the assignment.
+  // Every saturating assignment statement under the root whose lowering
+  // emits statements becomes a block of them, ending in the assignment.
   void run() override;
 
   // One saturating assignment statement.

@@ -58,6 +58,7 @@ void Scalarize::scalarizeStatement(StatementImpl** slot) {
   ExpressionList current{static_cast<StatExprImpl*>(*slot)->getExpression()};
   ExpressionList swept;
   bool changed = true;
+  bool everChanged = false;
   while (changed) {
     changed = false;
     swept.clear();
@@ -66,7 +67,10 @@ void Scalarize::scalarizeStatement(StatementImpl** slot) {
     swept.clear();
     for (ExpressionImpl* expression : current) scalarizeArrays(expression, swept, changed);
     if (changed) current.swap(swept);
+    everChanged = everChanged || changed;
   }
+  // A statement that is scalar already stays as it is.
+  if (!everChanged) return;
   StatCompImpl* compound = makeStatComp();
   for (ExpressionImpl* expression : current) compound->append(makeStatExpr(expression));
   *slot = compound;
@@ -185,16 +189,18 @@ void Scalarize::combineOperands(ExpressionImpl* expression, ExpressionList& out,
     ~Nesting() { --depth; }
   } nesting(combineDepth_);
   if (operands.size() < count) operands.resize(count);
+  bool expanded = false;
   for (std::size_t i = 0; i < count; ++i) {
     operands[i].clear();
-    (this->*expander)(expression->getOperand(i), operands[i], changed);
+    (this->*expander)(expression->getOperand(i), operands[i], expanded);
   }
-  // Unchanged, or nothing to rebuild from: a node without operands, such as
-  // an index triple, stands for itself.
-  if (!changed || count == 0) {
+  // No operand expanded, or nothing to rebuild from (a node without
+  // operands, such as an index triple): the node stands for itself.
+  if (!expanded || count == 0) {
     out.push_back(expression);
     return;
   }
+  changed = true;
   std::size_t longest = 0;
   for (std::size_t i = 0; i < count; ++i) longest = std::max(longest, operands[i].size());
   for (std::size_t k = 0; k < longest; ++k) {

@@ -38,8 +38,9 @@ class Scalarize : public Transform {
 
   // Prints the root.
   void print(std::ostream& out) const override;
-  // Every expression statement under the root becomes a compound of the
-  // expression statements it scalarises into (none when all vanish).
+  // Every expression statement under the root that works on a struct or an
+  // array becomes a compound of the expression statements it scalarises into
+  // (none when all vanish); the others stay as they are.
   // Raises ERROR_UNSUPPORTED_STAT_EXPR for an array without a constant
   // dimension.
   void run() override;
@@ -49,10 +50,10 @@ class Scalarize : public Transform {
   void scalarizeStatement(StatementImpl** slot);
   void scalarizeStructs(ExpressionImpl* expression, ExpressionList& out, bool& changed);
   void scalarizeArrays(ExpressionImpl* expression, ExpressionList& out, bool& changed);
-  // Expands each operand, then, once anything in the sweep has expanded,
-  // rebuilds the expression element-wise: clone k takes element k of each
-  // operand list (a shorter list repeats its last element). A node without
-  // operands (an index triple) is kept as it is.
+  // Expands each operand, then, when any of them expanded, rebuilds the
+  // expression element-wise: clone k takes element k of each operand list
+  // (a shorter list repeats its last element). A node whose operands all
+  // stay, or that has none (an index triple), is kept as it is.
   void combineOperands(ExpressionImpl* expression, ExpressionList& out, bool& changed, Expander expander);
   // The leaf member accesses of the lvalue, members in declaration order.
   void expandStructMembers(AggregateType* type, ExpressionImpl* lvalue, ExpressionList& out);

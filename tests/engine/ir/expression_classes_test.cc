@@ -269,6 +269,31 @@ TEST_F(Typing, ResultTypesPerClass) {
   }
 }
 
+// Every node of a name shares the memo of the name's last lookup: each must
+// still be typed from its own scope or struct, and anew after a change.
+TEST_F(Typing, NodesOfOneNameAreTypedEachFromItsOwnScopeAndStruct) {
+  SymbolTable other;
+  other.declare("x", builtIn(BuiltIn::Double));
+  AggregateType* T = makeAggregateType("T");
+  T->getMembers().declare("f", builtIn(BuiltIn::Int8));
+  other.declare("t", T);
+  ExprVarImpl* here = v("x");
+  ExprVarImpl* there = v("x");
+  ExprDotImpl* sf = makeDot(v("s"), "f");
+  ExprDotImpl* tf = makeDot(v("t"), "f");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(typeOf(here), builtIn(BuiltIn::Int16));
+    EXPECT_EQ(there->typeAfterInference(&other), builtIn(BuiltIn::Double));
+    EXPECT_EQ(typeOf(sf), builtIn(BuiltIn::Double));
+    EXPECT_EQ(tf->typeAfterInference(&other), builtIn(BuiltIn::Int8));
+  }
+  scope.redeclare("x", builtIn(BuiltIn::UInt8));
+  S->getMembers().redeclare("f", builtIn(BuiltIn::Single));
+  EXPECT_EQ(typeOf(here), builtIn(BuiltIn::UInt8));
+  EXPECT_EQ(typeOf(sf), builtIn(BuiltIn::Single));
+}
+
 TEST_F(Typing, ConstructedResultTypes) {
   TObject* address = typeOf(makeAddressOf(v("x")));
   ASSERT_TRUE(address->isPointer());

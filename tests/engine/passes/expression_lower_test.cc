@@ -131,9 +131,9 @@ TEST(ExpressionLower, EveryHelperOperationHasItsLoweredForm) {
        "t1:u16 t2:i32 t3:u32"},
       {"floating division stays",
        [](Body& b) { return makeDiv(b.var("a", BuiltIn::Double), b.var("b", BuiltIn::Double)); },
-       "{y = (a / b);}", ""},
+       "y = (a / b);", ""},
       {"other model calls stay",
-       [](Body& b) { return makeBZFuncCall("fabs", {b.var("a", BuiltIn::Double)}); }, "{y = fabs(a);}", ""},
+       [](Body& b) { return makeBZFuncCall("fabs", {b.var("a", BuiltIn::Double)}); }, "y = fabs(a);", ""},
   };
   for (const LoweringCase& c : cases) expectLowered(c);
 }
@@ -149,10 +149,10 @@ TEST(ExpressionLower, NarrowArithmeticGoesThroughATemporaryWithItsCasts) {
       {"uint8 difference", binary(Kind::Sub, BuiltIn::UInt8), "{t1 = (u8)((u32)a - (u32)b); y = t1;}", "t1:u8"},
       {"char product", binary(Kind::Mul, BuiltIn::Char), "{t1 = (c)(a * b); y = t1;}", "t1:c"},
       {"uint8 product", binary(Kind::Mul, BuiltIn::UInt8), "{t1 = (a * b); y = t1;}", "t1:u8"},
-      {"int32 sum", binary(Kind::Add, BuiltIn::Int32), "{y = (a + b);}", ""},
-      {"uint32 product", binary(Kind::Mul, BuiltIn::UInt32), "{y = (a * b);}", ""},
-      {"floating sum", binary(Kind::Add, BuiltIn::Single), "{y = (a + b);}", ""},
-      {"comparison", binary(Kind::Less, BuiltIn::Int16), "{y = (a < b);}", ""},
+      {"int32 sum", binary(Kind::Add, BuiltIn::Int32), "y = (a + b);", ""},
+      {"uint32 product", binary(Kind::Mul, BuiltIn::UInt32), "y = (a * b);", ""},
+      {"floating sum", binary(Kind::Add, BuiltIn::Single), "y = (a + b);", ""},
+      {"comparison", binary(Kind::Less, BuiltIn::Int16), "y = (a < b);", ""},
   };
   for (const LoweringCase& c : cases) expectLowered(c);
 }
@@ -182,7 +182,7 @@ TEST(ExpressionLower, InnerNodesComeFirstAndSaturatingNodesAreLeftToMathModeLowe
   for (const LoweringCase& c : cases) expectLowered(c);
 }
 
-TEST(ExpressionLower, EveryAssignmentStatementBecomesABlockWhereverItStands) {
+TEST(ExpressionLower, AssignmentsThatEmitStatementsBecomeBlocksWhereverTheyStand) {
   Body body;
   ExprVarImpl* a = body.var("a", BuiltIn::Int16);
   ExprVarImpl* b = body.var("b", BuiltIn::Int16);
@@ -197,7 +197,7 @@ TEST(ExpressionLower, EveryAssignmentStatementBecomesABlockWhereverItStands) {
 
   makeExpressionLower(body.root(), body.scope(), nullptr)->run();
   EXPECT_EQ(body.text(),
-            "{t1 = (i16)((i32)a + (i32)b); y = t1;} f(a); if (c) {{t2 = (i16)(a * b); z = t2;}} {w = v;}");
+            "{t1 = (i16)((i32)a + (i32)b); y = t1;} f(a); if (c) {{t2 = (i16)(a * b); z = t2;}} w = v;");
 }
 
 TEST(ExpressionLower, TagsWhatItMakesFromTheAssignment) {

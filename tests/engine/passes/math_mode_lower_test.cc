@@ -97,8 +97,8 @@ TEST(MathModeLower, EachOperatorAndTypeHasItsClampedForm) {
        "{t2 = b; if ((u32)t2 == (u32)0:i32) {t3 = 4294967295:u32;} else {t3 = ((u32)a / (u32)t2);} "
        "t1 = (u16)t3; y = t1;}",
        "t1:u16 t2:i32 t3:u32"},
-      {Kind::Add, BuiltIn::Double, "{y = (a + b);}", ""},
-      {Kind::Mul, BuiltIn::Boolean, "{y = (a * b);}", ""},
+      {Kind::Add, BuiltIn::Double, "y = (a + b);", ""},
+      {Kind::Mul, BuiltIn::Boolean, "y = (a * b);", ""},
   };
   for (const OperatorCase& c : cases) {
     Saturating s;
@@ -209,15 +209,15 @@ TEST(MathModeLower, NegationAndAbsoluteValueOfSignedOperands) {
        "{t2 = (-a); if (t2 > 32767:i16) {t2 = 32767:i16;} else {if (t2 <= -32768:i16) {t2 = -32768:i16;}} "
        "t1 = (i16)t2; y = t1;}",
        "t1:i16 t2:i32"},
-      {"-uint16", Kind::Negate, BuiltIn::UInt16, "{y = (-a);}", ""},
+      {"-uint16", Kind::Negate, BuiltIn::UInt16, "y = (-a);", ""},
       {"abs int8", Kind::Abs, BuiltIn::Int8,
        "{t2 = (-(i32)a); if (t2 > 127:i8) {t2 = 127:i8;} else {if (t2 < -128:i32) {t2 = -128:i32;}} "
        "if ((i32)a < 0:i32) {t1 = (i8)t2;} else {t1 = a;} y = t1;}",
        "t1:i8 t2:i32"},
       // An unsigned or floating operand is its own magnitude's business:
       // the int32 detour would not give its absolute value.
-      {"abs uint8", Kind::Abs, BuiltIn::UInt8, "{y = abs(a);}", ""},
-      {"abs double", Kind::Abs, BuiltIn::Double, "{y = abs(a);}", ""},
+      {"abs uint8", Kind::Abs, BuiltIn::UInt8, "y = abs(a);", ""},
+      {"abs double", Kind::Abs, BuiltIn::Double, "y = abs(a);", ""},
   };
   for (const UnaryCase& c : cases) {
     Saturating s;
@@ -244,9 +244,9 @@ TEST(MathModeLower, CastsThatCanLoseValuesAreClamped) {
        "{t2 = a; if (t2 > 32767:i32) {t2 = 32767:i32;} else {if (t2 < -32768:i32) {t2 = -32768:i32;}} "
        "t1 = (i16)t2; y = t1;}",
        "t1:i16 t2:i32"},
-      {BuiltIn::Int16, BuiltIn::Int32, "{y = (i32)a;}", ""},
-      {BuiltIn::UInt8, BuiltIn::Int32, "{y = (i32)a;}", ""},
-      {BuiltIn::UInt16, BuiltIn::UInt32, "{y = (u32)a;}", ""},
+      {BuiltIn::Int16, BuiltIn::Int32, "y = (i32)a;", ""},
+      {BuiltIn::UInt8, BuiltIn::Int32, "y = (i32)a;", ""},
+      {BuiltIn::UInt16, BuiltIn::UInt32, "y = (u32)a;", ""},
       {BuiltIn::UInt16, BuiltIn::Int16, "{t2 = a; if (t2 > 32767:u32) {t2 = 32767:u32;} t1 = (i16)t2; y = t1;}",
        "t1:i16 t2:u16"},
       {BuiltIn::UInt32, BuiltIn::Int32,
@@ -274,7 +274,7 @@ TEST(MathModeLower, CastsThatCanLoseValuesAreClamped) {
       {BuiltIn::Double, BuiltIn::UInt8,
        "{if (a < 256:f64) {if (a >= 0:u8) {t1 = (u8)a;} else {t1 = 0:u8;}} else {t1 = 255:u8;} y = t1;}",
        "t1:u8"},
-      {BuiltIn::Int32, BuiltIn::Double, "{y = (f64)a;}", ""},
+      {BuiltIn::Int32, BuiltIn::Double, "y = (f64)a;", ""},
   };
   for (const CastCase& c : cases) {
     Saturating s;

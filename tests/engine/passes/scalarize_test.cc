@@ -70,7 +70,8 @@ class Variables {
 
 std::uint64_t threshold(std::int64_t value) { return static_cast<std::uint64_t>(value); }
 
-// The statement scalarised: the rendering of the compound that replaces it.
+// The statement scalarised: the rendering of the compound that replaces it,
+// or of the statement itself when it stays.
 std::string scalarized(const Variables& variables, std::uint64_t rollThreshold, ExpressionImpl* expression,
                        TagHandler* handler = nullptr) {
   StatCompImpl* root = makeStatComp();
@@ -99,7 +100,7 @@ struct ScalarizeCase {
 
 TEST(Scalarize, AssignmentsAreRolledOrUnrolledByTheThreshold) {
   const std::vector<ScalarizeCase> cases = {
-      {"scalars stay one statement", 5, [](const Variables&) { return assign("a", "b"); }, "{a = b;}"},
+      {"scalars stay one statement", 5, [](const Variables&) { return assign("a", "b"); }, "a = b;"},
       {"below the threshold: one statement per element", 5, [](const Variables&) { return assign("x", "y"); },
        "{x[0:1:1] = y[0:1:1]; x[1:1:1] = y[1:1:1]; x[2:1:1] = y[2:1:1];}"},
       {"threshold equal to the length rolls", 3, [](const Variables&) { return assign("x", "y"); },
@@ -189,7 +190,7 @@ TEST(Scalarize, AssignmentsAreRolledOrUnrolledByTheThreshold) {
        "{z[0:1:1] = 0:2:1; z[1:1:1] = 0:2:1;}"},
       {"calls and conditionals are taken whole", 5,
        [](const Variables&) { return assign("a", makeCond(makeVar("c"), makeFuncCall("g", {makeVar("x")}), makeVar("b"))); },
-       "{a = (c ? g(x) : b);}"},
+       "a = (c ? g(x) : b);"},
   };
   Variables variables;
   for (const ScalarizeCase& c : cases) {
@@ -197,18 +198,38 @@ TEST(Scalarize, AssignmentsAreRolledOrUnrolledByTheThreshold) {
   }
 }
 
-TEST(Scalarize, EveryStatementOfIfsAndLoopsBecomesACompound) {
+TEST(Scalarize, StatementsInsideIfsAndLoopsAreScalarised) {
   Variables variables;
   StatCompImpl* root = makeStatComp();
-  StatIfImpl* branch = Factory::instance()->createStatIfImpl(makeVar("c"));
+  StatIfImpl* branch = Factory::instance()->createStatIfImpl(makeVar("z"));
   StatCompImpl* then = makeStatComp();
   then->append(makeStatExpr(assign("z", makeVar("z"))));
   branch->setThen(then);
   root->append(branch);
   makeScalarize(root, variables.scope(), 5, nullptr)->run();
   ASSERT_EQ(branch->getCondition()->getKind(), Kind::StatComp);
-  EXPECT_EQ(Renderer()(branch->getCondition()), "{c;}");
+  EXPECT_EQ(Renderer()(branch->getCondition()), "{z[0:1:1]; z[1:1:1];}");
   EXPECT_EQ(Renderer()(branch->getThen()), "{{z[0:1:1] = z[0:1:1]; z[1:1:1] = z[1:1:1];}}");
+}
+
+// What needs no splitting is not copied: a scalar statement keeps its
+// place, and in a statement that splits, an operand without arrays or
+// structs is the same node in every element.
+TEST(Scalarize, WhatStaysScalarIsKeptNotCopied) {
+  Variables variables;
+  StatCompImpl* root = makeStatComp();
+  StatExprImpl* scalar = makeStatExpr(assign("a", "b"));
+  ExpressionImpl* product = makeMul(makeVar("a"), makeVar("b"));
+  root->append(scalar);
+  root->append(makeStatExpr(assign("z", makeAdd(makeVar("z"), product))));
+  makeScalarize(root, variables.scope(), 5, nullptr)->run();
+  ASSERT_EQ(root->statements().size(), 2u);
+  EXPECT_EQ(root->statements().front(), scalar);
+  EXPECT_EQ(Renderer()(root->statements().back()), "{z[0:1:1] = (z[0:1:1] + (a * b)); z[1:1:1] = (z[1:1:1] + (a * b));}");
+  for (StatementImpl* element : *root->statements().back()->getStatements()) {
+    ExpressionImpl* sum = static_cast<StatExprImpl*>(element)->getExpression()->getOperand(1);
+    EXPECT_EQ(sum->getOperand(1), product);
+  }
 }
 
 TEST(Scalarize, AnArrayWithoutAConstantLengthStopsTheInspection) {
