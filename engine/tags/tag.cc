@@ -57,7 +57,7 @@ std::string tagKindName(std::int32_t kind) {
 // -- Tag
 
 Tag::Tag(std::int32_t stage, KeyObject* key)
-    : stage_(stage), hasValue_(givesTagValue(key)), value_(makeTagValue(key)) {}
+    : value_(makeTagValue(key)), stage_(stage) {}
 
 std::string Tag::stageName() const { return transformStageName(stage_); }
 

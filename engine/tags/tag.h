@@ -65,7 +65,7 @@ class Tag : public Object {
   std::int32_t getStage() const { return stage_; }
   std::string stageName() const;
   // The value made at construction, kept in the tag; null for a null key.
-  const ValueObject* getValue() const { return hasValue_ ? &value_ : nullptr; }
+  const ValueObject* getValue() const { return value_.isMade() ? &value_ : nullptr; }
 
  protected:
   // Takes the id, then makes the value from the key.
@@ -75,9 +75,10 @@ class Tag : public Object {
   void printDetailHead(std::ostream& out, int indent) const;
 
  private:
-  std::int32_t stage_;
-  bool hasValue_;
+  // The value first: a derived class's first member of four bytes fits
+  // after the stage.
   ValueObject value_;
+  std::int32_t stage_;
 };
 
 class ModelTag : public Tag {
