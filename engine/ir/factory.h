@@ -281,8 +281,6 @@ class Factory {
   CompositeTag* createCompositeTag(std::vector<Tag*> parents, KeyObject* key, std::int32_t stage);
   CodeLineTag* createCodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage);
   InterfaceTag* createInterfaceTag(BZInterface* interface, KeyObject* key, std::int32_t stage);
-  ExprRef* createExprRef(ExpressionImpl** slot);
-  LObjectVal* createLObjectVal(LObject* object);
   CodeTagHandler* createCodeTagHandler();
   ModelTagHandler* createModelTagHandler();
   TagAllContainer* createTagAllContainer(IRGraph* graph, TagHandler* handler);

@@ -1,6 +1,11 @@
 #include "engine/tags/tag.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -21,6 +26,56 @@ namespace {
 
 void indentBy(std::ostream& out, int indent) {
   for (int i = 0; i < indent; ++i) out << ' ';
+}
+
+// Tags of the load, packed one after another in large blocks that are given
+// back at unload. A tag owns nothing, so none is destroyed on its own.
+class TagArena {
+ public:
+  TagArena() = default;
+  TagArena(const TagArena&) = delete;
+  TagArena& operator=(const TagArena&) = delete;
+  ~TagArena() {
+    for (void* block : blocks_) ::operator delete(block);
+  }
+
+  // Room for `bytes`, aligned as a pointer.
+  void* allocate(std::size_t bytes) {
+    bytes = (bytes + alignof(Tag*) - 1) & ~(alignof(Tag*) - 1);
+    if (bytes > left_) {
+      const std::size_t size = std::max(kBlockSize, bytes);
+      blocks_.reserve(blocks_.size() + 1);
+      next_ = static_cast<unsigned char*>(::operator new(size));
+      blocks_.push_back(next_);
+      left_ = size;
+    }
+    void* at = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return at;
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
+
+  std::vector<void*> blocks_;
+  unsigned char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+TagArena tagArena;
+
+// The factory's creation rule, in the arena: `construct` builds the tag in
+// the room of `bytes` it is given; a standard exception prints its text and
+// a line end and yields null.
+template <class Construct>
+auto makeTag(std::size_t bytes, Construct construct) -> decltype(construct(nullptr)) {
+  try {
+    return construct(tagArena.allocate(bytes));
+  } catch (const std::exception& e) {
+    std::cout << e.what() << std::endl;
+    return nullptr;
+  }
 }
 
 LObject* taggedNode(const Tag& tag) { return tag.getValue() ? tag.getValue()->getValue() : nullptr; }
@@ -57,7 +112,7 @@ std::string tagKindName(std::int32_t kind) {
 // -- Tag
 
 Tag::Tag(std::int32_t stage, KeyObject* key)
-    : stage_(stage), hasValue_(givesTagValue(key)), value_(makeTagValue(key)) {}
+    : value_(makeTagValue(key)), stage_(stage) {}
 
 std::string Tag::stageName() const { return transformStageName(stage_); }
 
@@ -188,13 +243,7 @@ void InterfaceTag::collectIds(TagIdSet& ids) const {
 
 CompositeTag::CompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage)
     : Tag(stage, key), count_(static_cast<std::uint32_t>(parents.size())) {
-  Tag** cells = inPlace_;
-  if (parents.size() > kInPlace) cells = spilled_ = new Tag*[parents.size()];
-  std::copy(parents.begin(), parents.end(), cells);
-}
-
-CompositeTag::~CompositeTag() {
-  if (count_ > kInPlace) delete[] spilled_;
+  std::uninitialized_copy(parents.begin(), parents.end(), reinterpret_cast<Tag**>(this + 1));
 }
 
 void CompositeTag::print(std::ostream& out) const {
@@ -251,23 +300,24 @@ void CompositeTag::collectLeafTags(std::vector<Tag*>& out) const {
 // -- Creation
 
 BlockTag* Factory::createBlockTag(BZBlock* block, KeyObject* key, std::int32_t stage) {
-  return create<BlockTag>(block, key, stage);
+  return makeTag(sizeof(BlockTag), [&](void* room) { return new (room) BlockTag(block, key, stage); });
 }
 
 SignalTag* Factory::createSignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage) {
-  return create<SignalTag>(signal, key, stage);
+  return makeTag(sizeof(SignalTag), [&](void* room) { return new (room) SignalTag(signal, key, stage); });
 }
 
 CompositeTag* Factory::createCompositeTag(std::vector<Tag*> parents, KeyObject* key, std::int32_t stage) {
-  return create<CompositeTag>(std::move(parents), key, stage);
+  return makeTag(sizeof(CompositeTag) + parents.size() * sizeof(Tag*),
+                 [&](void* room) { return new (room) CompositeTag(parents, key, stage); });
 }
 
 CodeLineTag* Factory::createCodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage) {
-  return create<CodeLineTag>(line, key, stage);
+  return makeTag(sizeof(CodeLineTag), [&](void* room) { return new (room) CodeLineTag(line, key, stage); });
 }
 
 InterfaceTag* Factory::createInterfaceTag(BZInterface* interface, KeyObject* key, std::int32_t stage) {
-  return create<InterfaceTag>(interface, key, stage);
+  return makeTag(sizeof(InterfaceTag), [&](void* room) { return new (room) InterfaceTag(interface, key, stage); });
 }
 
 }  // namespace DVIR

@@ -3,7 +3,9 @@
 // for a composite, the tags of the nodes a pass built the node from), the
 // transform stage that made it (tag_stages.h) and the value it was made for
 // (tag_value.h). Tags are kept outside the nodes by the tag handlers
-// (tag_handler.h) under tag keys (tag_key.h). Tags are factory-owned, never
+// (tag_handler.h) under tag keys (tag_key.h). Tags are made through the
+// factory's create operations, but kept in an arena of their own, packed
+// without a heap block each, until unload; they own nothing. They are never
 // changed after construction, and may be shared by several keys and several
 // composites.
 #ifndef DORVA_ENGINE_TAGS_TAG_H
@@ -57,7 +59,8 @@ class Tag : public Object {
   virtual void printValue(std::ostream& out, int indent) const;
   // The tagged node's print line by line, its id, the stage and the origin.
   virtual void printDetail(std::ostream& out, int indent) const;
-  // A new factory-owned tag of the same class, origin and stage for the key.
+  // A new tag (made as every tag is) of the same class, origin and stage for
+  // the key.
   virtual Tag* cloneFor(KeyObject* key) const = 0;
   // Adds the object ids of the origin.
   virtual void collectIds(TagIdSet& ids) const = 0;
@@ -65,7 +68,7 @@ class Tag : public Object {
   std::int32_t getStage() const { return stage_; }
   std::string stageName() const;
   // The value made at construction, kept in the tag; null for a null key.
-  const ValueObject* getValue() const { return hasValue_ ? &value_ : nullptr; }
+  const ValueObject* getValue() const { return value_.isMade() ? &value_ : nullptr; }
 
  protected:
   // Takes the id, then makes the value from the key.
@@ -75,9 +78,10 @@ class Tag : public Object {
   void printDetailHead(std::ostream& out, int indent) const;
 
  private:
-  std::int32_t stage_;
-  bool hasValue_;
+  // The value first: a derived class's first member of four bytes fits
+  // after the stage.
   ValueObject value_;
+  std::int32_t stage_;
 };
 
 class ModelTag : public Tag {
@@ -181,8 +185,6 @@ class InterfaceTag : public Tag {
   BZInterface* interface_;
 };
 
-// The tags of the nodes a pass built the node from, in source order; the
-// parents are shared, not owned.
 // The parents of a composite tag, in order: a view that lasts as long as
 // the tag.
 class TagParents {
@@ -200,11 +202,11 @@ class TagParents {
   std::size_t count_;
 };
 
+// The tags of the nodes a pass built the node from, in source order; the
+// parents are shared, not owned. They are stored right after the tag, in
+// the room Factory::createCompositeTag makes for them.
 class CompositeTag : public Tag {
  public:
-  CompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage);
-  ~CompositeTag() override;
-
   // The stage line, then "PARENT TAG ID  <i>: <parent id>" per parent.
   void print(std::ostream& out) const override;
   std::int32_t kind() const override { return CompositeTagKind; }
@@ -218,20 +220,19 @@ class CompositeTag : public Tag {
   // The ids of every leaf tag.
   void collectIds(TagIdSet& ids) const override;
 
-  TagParents getParents() const { return TagParents(count_ <= kInPlace ? inPlace_ : spilled_, count_); }
+  TagParents getParents() const { return TagParents(parents(), count_); }
   // Appends the non-composite tags below, depth first in parent order,
   // repeats kept.
   void collectLeafTags(std::vector<Tag*>& out) const;
 
  private:
-  // Most composites have one or two parents: those stay inside the tag, and
-  // only more take an array of their own.
-  static constexpr std::size_t kInPlace = 2;
+  friend class Factory;
+  // Only where room for the parents follows the tag.
+  CompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage);
+
+  Tag* const* parents() const { return reinterpret_cast<Tag* const*>(this + 1); }
+
   std::uint32_t count_;
-  union {
-    Tag* inPlace_[kInPlace];
-    Tag** spilled_;
-  };
 };
 
 }  // namespace DVIR

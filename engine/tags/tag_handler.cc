@@ -9,7 +9,6 @@
 #include "engine/blocks/bz_block.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
-#include "engine/ir/id_order.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
@@ -47,9 +46,29 @@ ModelTagHandler* theModelTagHandler = nullptr;
 
 // -- The entry table
 
-Tag** KeyTagTable::find(const KeyObject* key) {
-  if (key == nullptr) return hasNullKey_ ? &nullKeyTag_ : nullptr;
-  return cells_.find(key);
+const KeyTagTable::Cell* KeyTagTable::cellOf(const KeyObject* key) const {
+  const std::size_t page = key->number() >> kPageBits;
+  if (page >= pages_.size() || pages_[page] == nullptr) return nullptr;
+  return &pages_[page][key->number() & (kPageSize - 1)];
+}
+
+KeyTagTable::Cell& KeyTagTable::cellFor(const KeyObject* key) {
+  const std::size_t page = key->number() >> kPageBits;
+  if (page >= pages_.size()) pages_.resize(page + 1);
+  if (pages_[page] == nullptr) pages_[page].reset(new Cell[kPageSize]());
+  return pages_[page][key->number() & (kPageSize - 1)];
+}
+
+bool KeyTagTable::contains(const KeyObject* key) const {
+  if (key == nullptr) return hasNullKey_;
+  const Cell* cell = cellOf(key);
+  return cell != nullptr && *cell != 0;
+}
+
+Tag* KeyTagTable::get(const KeyObject* key) const {
+  if (key == nullptr) return nullKeyTag_;
+  const Cell* cell = cellOf(key);
+  return cell != nullptr ? tagOfCell(*cell) : nullptr;
 }
 
 void KeyTagTable::emplace(KeyObject* key, Tag* tag) {
@@ -57,7 +76,10 @@ void KeyTagTable::emplace(KeyObject* key, Tag* tag) {
     if (!hasNullKey_) set(key, tag);
     return;
   }
-  cells_.setIfAbsent(key, tag);
+  Cell& cell = cellFor(key);
+  if (cell != 0) return;
+  cell = cellOfTag(tag);
+  ++count_;
 }
 
 void KeyTagTable::set(KeyObject* key, Tag* tag) {
@@ -66,7 +88,9 @@ void KeyTagTable::set(KeyObject* key, Tag* tag) {
     nullKeyTag_ = tag;
     return;
   }
-  cells_.set(key, tag);
+  Cell& cell = cellFor(key);
+  if (cell == 0) ++count_;
+  cell = cellOfTag(tag);
 }
 
 void KeyTagTable::erase(const KeyObject* key) {
@@ -75,54 +99,50 @@ void KeyTagTable::erase(const KeyObject* key) {
     nullKeyTag_ = nullptr;
     return;
   }
-  cells_.erase(key);
+  const std::size_t page = key->number() >> kPageBits;
+  if (page >= pages_.size() || pages_[page] == nullptr) return;
+  Cell& cell = pages_[page][key->number() & (kPageSize - 1)];
+  if (cell != 0) --count_;
+  cell = 0;
 }
 
 void KeyTagTable::clear() {
-  cells_.clear();
+  pages_.clear();
+  pages_.shrink_to_fit();
+  count_ = 0;
   hasNullKey_ = false;
   nullKeyTag_ = nullptr;
 }
 
 std::vector<std::pair<KeyObject*, Tag*>> KeyTagTable::list() const {
   std::vector<std::pair<KeyObject*, Tag*>> entries;
-  entries.reserve(cells_.size() + 1);
+  entries.reserve(count_ + 1);
   if (hasNullKey_) entries.emplace_back(nullptr, nullKeyTag_);
-  cells_.forEach([&entries](KeyObject* key, Tag* tag) { entries.emplace_back(key, tag); });
+  for (std::size_t page = 0; page < pages_.size(); ++page) {
+    if (pages_[page] == nullptr) continue;
+    for (std::size_t at = 0; at < kPageSize; ++at) {
+      const Cell cell = pages_[page][at];
+      if (cell == 0) continue;
+      const auto number = static_cast<std::uint32_t>(page << kPageBits | at);
+      entries.emplace_back(keyOfNumber(number), tagOfCell(cell));
+    }
+  }
   return entries;
 }
 
 // -- Lookup and update
 
-bool TagHandler::hasTag(KeyObject* key) const { return tags_.find(key) != nullptr; }
+bool TagHandler::hasTag(KeyObject* key) const { return tags_.contains(key); }
 
 bool TagHandler::hasTagFor(LObject* object) const { return hasTag(keyForObject(object)); }
 
-Tag* TagHandler::getTag(KeyObject* key) const {
-  Tag* const* found = tags_.find(key);
-  return found == nullptr ? nullptr : *found;
-}
+Tag* TagHandler::getTag(KeyObject* key) const { return tags_.get(key); }
 
 Tag* TagHandler::getTagFor(LObject* object) const { return getTag(keyForObject(object)); }
 
 void TagHandler::setTag(KeyObject* key, Tag* tag) { tags_.set(key, tag); }
 
-std::vector<std::pair<KeyObject*, Tag*>> TagHandler::entries() const {
-  std::vector<std::pair<KeyObject*, Tag*>> unsorted = tags_.list();
-  // Sorted by the keys' ids as (id, position) pairs, so that the sort never
-  // reaches into the key objects; a null key (at most one) sorts as id 0.
-  std::vector<std::pair<std::uint64_t, std::size_t>> order;
-  order.reserve(unsorted.size());
-  for (std::size_t position = 0; position < unsorted.size(); ++position) {
-    const KeyObject* key = unsorted[position].first;
-    order.emplace_back(key != nullptr ? key->id() : 0, position);
-  }
-  sortIdPositions(order);
-  std::vector<std::pair<KeyObject*, Tag*>> sorted;
-  sorted.reserve(unsorted.size());
-  for (const auto& entry : order) sorted.push_back(unsorted[entry.second]);
-  return sorted;
-}
+std::vector<std::pair<KeyObject*, Tag*>> TagHandler::entries() const { return tags_.list(); }
 
 void TagHandler::setCompositeTag(KeyObject* key, std::int32_t stage, std::vector<Tag*> parents) {
   if (parents.empty()) return;
@@ -144,9 +164,9 @@ void TagHandler::combineTags(KeyObject* target, std::int32_t stage, std::vector<
 void TagHandler::combineWithParents(KeyObject* target, std::int32_t stage, std::vector<Tag*> parents) {
   // The present tag joins the parents unless already among them; the entry
   // is overwritten in place, and the key keeps none when no composite is made.
-  Tag* const* present = tags_.find(target);
-  if (present != nullptr && *present != nullptr && std::find(parents.begin(), parents.end(), *present) == parents.end()) {
-    parents.push_back(*present);
+  Tag* present = tags_.get(target);
+  if (present != nullptr && std::find(parents.begin(), parents.end(), present) == parents.end()) {
+    parents.push_back(present);
   }
   Tag* composite =
       parents.empty() ? nullptr : Factory::instance()->createCompositeTag(std::move(parents), target, stage);

@@ -7,15 +7,16 @@
 #ifndef DORVA_ENGINE_TAGS_TAG_HANDLER_H
 #define DORVA_ENGINE_TAGS_TAG_HANDLER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/ir/object.h"
-#include "engine/tags/address_table.h"
 
 namespace DVIR {
 
@@ -31,25 +32,46 @@ class Tag;
 // The tags a dump describes at its end, in id order.
 using TagSet = std::set<Tag*, ObjectIdLess>;
 
-// The entries of a tag handler: key to tag (which may be null), by key
-// address. Listing order is unspecified.
+// The entries of a tag handler: key to tag (which may be null), filed by the
+// key's number (tag_key.h) in pages that are made when first written, so
+// that a lookup is two array steps and a listing in number order is one in
+// key order.
 class KeyTagTable {
  public:
-  // The entry's tag cell; null when the key has no entry. Valid until the
-  // next insertion.
-  Tag** find(const KeyObject* key);
-  Tag* const* find(const KeyObject* key) const { return const_cast<KeyTagTable*>(this)->find(key); }
+  KeyTagTable() = default;
+  KeyTagTable(const KeyTagTable&) = delete;
+  KeyTagTable& operator=(const KeyTagTable&) = delete;
+
+  bool contains(const KeyObject* key) const;
+  // The key's tag; null when the key has no entry or its entry holds none.
+  Tag* get(const KeyObject* key) const;
   // Enters the pair unless the key has an entry.
   void emplace(KeyObject* key, Tag* tag);
   // Enters the pair, replacing the key's present tag.
   void set(KeyObject* key, Tag* tag);
   void erase(const KeyObject* key);
   void clear();
-  // Every entry, in no particular order.
+  // Every entry, in key order (the keys' identifiers; the null key first).
   std::vector<std::pair<KeyObject*, Tag*>> list() const;
 
  private:
-  AddressTable<KeyObject, Tag*> cells_;
+  static constexpr unsigned kPageBits = 10;
+  static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
+
+  // A cell is 0 while its key has no entry, otherwise the tag's address
+  // with the lowest bit set (tags are aligned to more than one byte), so
+  // that an entry holding no tag is 1.
+  using Cell = std::uintptr_t;
+
+  // The key's cell; null when its page has not been made.
+  const Cell* cellOf(const KeyObject* key) const;
+  // The key's cell, its page made when missing.
+  Cell& cellFor(const KeyObject* key);
+  static Cell cellOfTag(Tag* tag) { return reinterpret_cast<Cell>(tag) | 1; }
+  static Tag* tagOfCell(Cell cell) { return reinterpret_cast<Tag*>(cell & ~Cell{1}); }
+
+  std::vector<std::unique_ptr<Cell[]>> pages_;
+  std::size_t count_ = 0;
   // The null key's entry, kept apart from the cells.
   bool hasNullKey_ = false;
   Tag* nullKeyTag_ = nullptr;
@@ -105,7 +127,6 @@ class TagHandler : public Object {
   void printTagDescriptions(const TagSet& described, std::ostream& out) const;
 
  private:
-  // Looked up by key address; entries() puts them in key order.
   KeyTagTable tags_;
 };
 

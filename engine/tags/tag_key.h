@@ -2,8 +2,11 @@
 // stands for an IR object or for an expression slot (the address of a place
 // that holds an expression: a statement's expression field or an operand
 // cell). Keys are interned: keyForSlot and keyForObject give the one key of
-// an address, so key identity is address identity. Keys are factory-owned
-// and live until unload; the two interning tables live for the whole load.
+// an address, so key identity is address identity. Keys are numbered from 0
+// in the order they are made, so number order is identifier order; a tag
+// handler files its entries by number. Keys are owned by one pool here,
+// kept in large arrays rather than a heap block each, and live until unload,
+// as does the slot keys' table.
 #ifndef DORVA_ENGINE_TAGS_TAG_KEY_H
 #define DORVA_ENGINE_TAGS_TAG_KEY_H
 
@@ -15,6 +18,7 @@
 namespace DVIR {
 
 class ExpressionImpl;
+class KeyPool;
 class LObject;
 
 enum KeyKind : std::int32_t {
@@ -32,12 +36,15 @@ class KeyObject : public Object {
   KeyObject& operator=(const KeyObject&) = delete;
 
   std::int32_t getKind() const { return kind_; }
+  // The key's place among all keys made in this load.
+  std::uint32_t number() const { return number_; }
 
  protected:
-  explicit KeyObject(std::int32_t kind) : kind_(kind) {}
+  KeyObject(std::int32_t kind, std::uint32_t number) : kind_(kind), number_(number) {}
 
  private:
   std::int32_t kind_;
+  std::uint32_t number_;
 };
 
 // The key of a slot; the slot itself is not owned and may be overwritten by
@@ -47,8 +54,6 @@ class KeyObject : public Object {
 // carries the tags of what stood there before.
 class ExprRef : public KeyObject {
  public:
-  explicit ExprRef(ExpressionImpl** slot) : KeyObject(ExprRefKind), slot_(slot) {}
-
   // Null once detached.
   ExpressionImpl** getSlot() const { return slot_; }
   void detach() { slot_ = nullptr; }
@@ -56,27 +61,34 @@ class ExprRef : public KeyObject {
   void print(std::ostream& out) const override;
 
  private:
+  friend class KeyPool;
+  ExprRef(ExpressionImpl** slot, std::uint32_t number) : KeyObject(ExprRefKind, number), slot_(slot) {}
+
   ExpressionImpl** slot_;
 };
 
 // The key of an IR object (not owned; IR objects live until unload).
 class LObjectVal : public KeyObject {
  public:
-  explicit LObjectVal(LObject* object) : KeyObject(LObjectValKind), object_(object) {}
-
   LObject* getObject() const { return object_; }
   void print(std::ostream& out) const override;
 
  private:
+  friend class KeyPool;
+  LObjectVal(LObject* object, std::uint32_t number) : KeyObject(LObjectValKind, number), object_(object) {}
+
   LObject* object_;
 };
 
-// The one key of the slot address, made through the factory on first request
-// and again after the cell at that address was retired.
+// The one key of the slot address, made on first request and again after the
+// cell at that address was retired.
 ExprRef* keyForSlot(ExpressionImpl** slot);
 
-// The one key of the object address, made through the factory on first request.
+// The one key of the object address, made on first request.
 LObjectVal* keyForObject(LObject* object);
+
+// The key of the number, which must be one a key was made with.
+KeyObject* keyOfNumber(std::uint32_t number);
 
 }  // namespace DVIR
 

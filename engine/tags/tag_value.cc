@@ -5,7 +5,12 @@
 
 namespace DVIR {
 
-void ValueObject::print(std::ostream& out) const { printObject(out, value_); }
+static_assert(alignof(LObject) > 3, "the two low bits of a node's address hold the value's flags");
+
+ValueObject::ValueObject(LObject* value, Taken taken)
+    : bits_(reinterpret_cast<std::uintptr_t>(value) | kMade | (taken == Taken::FromSlot ? kFromSlot : 0)) {}
+
+void ValueObject::print(std::ostream& out) const { printObject(out, getValue()); }
 
 bool givesTagValue(const KeyObject* key) {
   return key != nullptr && (key->getKind() == ExprRefKind || key->getKind() == LObjectValKind);

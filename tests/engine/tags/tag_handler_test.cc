@@ -157,6 +157,43 @@ TEST(TagHandlers, KeepTheirEntriesAcrossGrowthAndRemovals) {
   }
   EXPECT_EQ(handler.getTag(nullptr), tags[0]);
   EXPECT_EQ(handler.entries().size(), keys.size() - keys.size() / 3 + 1);
+
+  // Listed in key order whatever the order of entry: the null key, then by id.
+  handler.clear();
+  for (std::size_t i = keys.size(); i-- > 0;) handler.setTag(keys[i], tags[i]);
+  handler.setTag(nullptr, nullptr);
+  const std::vector<std::pair<KeyObject*, Tag*>> listed = handler.entries();
+  ASSERT_EQ(listed.size(), keys.size() + 1);
+  EXPECT_EQ(listed[0], (std::pair<KeyObject*, Tag*>(nullptr, nullptr)));
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(listed[i + 1], std::make_pair(keys[i], tags[i])) << i;
+}
+
+// Thousands of slot keys, so that the slot index grows several times, then
+// the keys of one operand list retired: every other slot keeps its key, and
+// each retired address gets a new one.
+TEST(TagKeys, StayInternedAcrossGrowthAndRetiredCells) {
+  std::vector<ExpressionImpl*> plain(5000, nullptr);
+  std::vector<ExpressionImpl*> operands;
+  for (int i = 0; i < 3000; ++i) operands.push_back(makeVar("o"));
+  ExpressionImpl* call = makeFuncCall("f", operands);
+  std::vector<ExprRef*> plainKeys;
+  std::vector<ExprRef*> operandKeys;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    plainKeys.push_back(keyForSlot(&plain[i]));
+    if (i < operands.size()) operandKeys.push_back(keyForSlot(call->getOperandSlot(i)));
+  }
+  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(keyForSlot(&plain[i]), plainKeys[i]) << i;
+
+  std::vector<ExpressionImpl**> retired;
+  for (std::size_t i = 0; i < operands.size(); ++i) retired.push_back(call->getOperandSlot(i));
+  call->getOperands().clear();
+  for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(keyForSlot(&plain[i]), plainKeys[i]) << i;
+  for (std::size_t i = 0; i < retired.size(); ++i) {
+    EXPECT_EQ(operandKeys[i]->getSlot(), nullptr) << i;
+    ExprRef* renewed = keyForSlot(retired[i]);
+    EXPECT_NE(renewed, operandKeys[i]) << i;
+    EXPECT_EQ(renewed->getSlot(), retired[i]) << i;
+  }
 }
 
 TEST(TagHandlers, AreProcessWideAndResetBetweenInspections) {

@@ -116,6 +116,31 @@ TEST_F(CompositeTags, LeavesAreListedDepthFirstWithRepeatsAndIdsOnce) {
   EXPECT_EQ(outer->getParents().toVector(), (std::vector<Tag*>{inner, l2, inner}));
 }
 
+// Composites of every parent count made one right after another, each
+// followed by a leaf: no tag made later overwrites the parents of one
+// before it.
+TEST_F(CompositeTags, KeepEveryParentWhateverTheirCount) {
+  struct Made {
+    CompositeTag* composite;
+    std::vector<Tag*> parents;
+    Tag* leaf;
+  };
+  std::vector<Made> made;
+  for (std::size_t count : {0, 1, 2, 3, 7, 40, 1}) {
+    std::vector<Tag*> parents;
+    for (std::size_t i = 0; i < count; ++i) parents.push_back(i % 3 == 0 ? l1 : i % 3 == 1 ? inner : l2);
+    CompositeTag* composite = factory().createCompositeTag(parents, keyForObject(sum), static_cast<std::int32_t>(count));
+    made.push_back({composite, parents, lineTag(a, static_cast<int>(count))});
+  }
+  for (const Made& m : made) {
+    ASSERT_NE(m.composite, nullptr);
+    EXPECT_EQ(m.composite->getParents().toVector(), m.parents) << m.parents.size();
+    EXPECT_EQ(m.composite->getStage(), static_cast<std::int32_t>(m.parents.size()));
+    EXPECT_EQ(m.composite->getValue()->getValue(), sum);
+    EXPECT_EQ(m.leaf->getValue()->getValue(), a);
+  }
+}
+
 TEST_F(CompositeTags, PrintTheirParentsAndDelegateOriginsAndValues) {
   EXPECT_EQ(printed([&](std::ostream& o) { inner->print(o); }),
             "CREATED DURING: NormNegative\nPARENT TAG ID  1: " + std::to_string(l1->id()) +
