@@ -53,6 +53,7 @@ bool BZBlock::readParameters() {
   readBid();
   parent_ = getStringProperty(object_, "Parent");
   name_ = getStringProperty(object_, "Name");
+  ++nameVersion_;
   readKtxName();
   createPorts();
   readPortDataTypes();

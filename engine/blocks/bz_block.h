@@ -184,6 +184,9 @@ class BZBlock : public Object {
   std::string getKtxName() const { return ktxName_; }
   std::string getParent() const { return parent_; }
   const std::string& getName() const { return name_; }
+  // Counts the changes of the name, so that the ports know when the
+  // variable names they made with it are out of date.
+  std::uint32_t getNameVersion() const { return nameVersion_; }
   // The block path: the Parent text, "/", the Name text, then a line end.
   void printPath(std::ostream& out) const;
   ModelServices* getModel() const { return model_; }
@@ -254,6 +257,7 @@ class BZBlock : public Object {
   std::string bid_;
   std::string parent_;
   std::string name_;
+  std::uint32_t nameVersion_ = 0;
   std::string ktxName_;
   std::string blockType_;
   ModelServices* model_;

@@ -2,19 +2,33 @@
 
 #include <charconv>
 #include <ostream>
+#include <set>
 
 #include "engine/blocks/bz_block.h"
 #include "engine/ir/factory.h"
 
 namespace DVIR {
 
+namespace {
+
+// The port names, each kept once: there are two of them ("inport" and
+// "outport") for any number of ports.
+const std::string* sharedName(std::string name) {
+  static std::set<std::string> names;
+  return &*names.insert(std::move(name)).first;
+}
+
+}  // namespace
+
 BZPort::BZPort(std::string name, BZBlock* block, std::uint64_t index)
-    : name_(std::move(name)), block_(block), index_(index) {}
+    : name_(sharedName(std::move(name))), block_(block), index_(index) {}
 
 const std::string& BZPort::getVariableName() const {
   static const std::string noName;
   const std::string& blockName = block_ != nullptr ? block_->getName() : noName;
-  if (!variableNameMade_ || blockName != variableNameBlock_) {
+  // A port without a block has the one version 1.
+  const std::uint32_t version = block_ != nullptr ? block_->getNameVersion() + 1 : 1;
+  if (variableNameVersion_ != version) {
     char index[24];
     char identifier[24];
     const std::size_t indexLength =
@@ -22,15 +36,14 @@ const std::string& BZPort::getVariableName() const {
     const std::size_t identifierLength =
         static_cast<std::size_t>(std::to_chars(identifier, identifier + sizeof identifier, id()).ptr - identifier);
     variableName_.assign(index, indexLength);
-    variableName_.reserve(indexLength + name_.size() + blockName.size() + identifierLength + 3);
+    variableName_.reserve(indexLength + name_->size() + blockName.size() + identifierLength + 3);
     variableName_.push_back('_');
-    variableName_.append(name_);
+    variableName_.append(*name_);
     variableName_.push_back('_');
     variableName_.append(blockName);
     variableName_.push_back('_');
     variableName_.append(identifier, identifierLength);
-    variableNameBlock_ = blockName;
-    variableNameMade_ = true;
+    variableNameVersion_ = version;
   }
   return variableName_;
 }

@@ -23,7 +23,7 @@ class BZPort : public Object {
   BZPort(const BZPort&) = delete;
   BZPort& operator=(const BZPort&) = delete;
 
-  const std::string& getName() const { return name_; }
+  const std::string& getName() const { return *name_; }
   BZBlock* getBlock() const { return block_; }
   std::uint64_t getIndex() const { return index_; }
 
@@ -36,14 +36,14 @@ class BZPort : public Object {
   void print(std::ostream& out) const override;
 
  private:
-  std::string name_;
+  const std::string* name_;  // shared by every port of the name
   BZBlock* block_;
   std::uint64_t index_;
-  // The variable name as last made, and the block name it was made with:
-  // the name is asked for at every use of the port.
+  // The variable name as last made, and the version of the block name it
+  // was made with (0 before it is made): the name is asked for at every use
+  // of the port.
   mutable std::string variableName_;
-  mutable std::string variableNameBlock_;
-  mutable bool variableNameMade_ = false;
+  mutable std::uint32_t variableNameVersion_ = 0;
 };
 
 // A new factory-owned port.

@@ -61,7 +61,7 @@ class HOST_API StringType {
 
 class HOST_API PNPropInfo {
  public:
-  PNPropInfo(std::string name, std::shared_ptr<PNDataType> type);
+  PNPropInfo(std::string name, PNDataType* type);
   const std::string& getName() const { return name_; }
   // The property's data type (the stand-in's types do not depend on the
   // property object).
@@ -69,9 +69,11 @@ class HOST_API PNPropInfo {
 
  private:
   std::string name_;
-  std::shared_ptr<PNDataType> type_;
+  PNDataType* type_;
 };
 
+// The stand-in shares one property object among all objects' properties of
+// the same name and data type.
 class HOST_API PNProperty {
  public:
   explicit PNProperty(PNPropInfo info) : info_(std::move(info)) {}
@@ -81,10 +83,16 @@ class HOST_API PNProperty {
   PNPropInfo info_;
 };
 
-// The properties an object's class declares, in declaration order.
+// The properties an object's class declares, in declaration order: those of
+// the object it belongs to.
 class HOST_API PNClassDescription {
  public:
-  std::vector<PNProperty*> properties;  // owned by the object
+  explicit PNClassDescription(const PNInterface* object) : object_(object) {}
+  std::size_t size() const;
+  PNProperty* at(std::size_t i) const;
+
+ private:
+  const PNInterface* object_;
 };
 
 // Walks the properties of a class description in order.
@@ -142,7 +150,8 @@ class HOST_API PNInterface {
   void release(PNDatabaseClient* client, PNPropInfo* info, void* value) const;
 
   // Building (the stand-in's model host): room for count more properties,
-  // then a property with its value.
+  // then a property with its value. Adding a property may move the values
+  // lent before.
   void reserveProperties(std::size_t count);
   void addBoolean(const std::string& name, bool value);
   void addDouble(const std::string& name, double value);
@@ -156,18 +165,42 @@ class HOST_API PNInterface {
   void addObjectList(const std::string& name, std::vector<PNInterface*> objects);  // lent objects
 
   // The object's name for messages (a block path or component name).
-  void setDisplayName(std::string name) { displayName_ = std::move(name); }
-  const std::string& displayName() const { return displayName_; }
+  void setDisplayName(const std::string& name);
+  std::string displayName() const { return displayName_ != nullptr ? displayName_ : ""; }
+
+  // The properties in the order added.
+  std::size_t propertyCount() const { return entries_.size(); }
+  PNProperty* propertyAt(std::size_t i) const { return entries_[i].property; }
+
+  // What the objects made since the dictionary was last cleared share: their
+  // property objects and data types, their texts and port counts, and the
+  // arrays and object lists their properties hold. It lives as long as the
+  // last of them.
+  class Store;
 
  private:
-  struct Entry;  // a property with its value
-  Entry& addProperty(const std::string& name, std::shared_ptr<PNDataType> type, PNKindCode kind);
-  Entry* findEntry(const PNPropInfo* info) const;
+  // A property and its value, stored in place (boolean, double, int32,
+  // enumeration index) or lent from the store.
+  struct Entry {
+    PNProperty* property;
+    union {
+      unsigned char boolean;
+      double number;
+      std::int32_t int32;
+      const char* text;            // null for a null text
+      const std::int32_t* int32s;  // int32 vector
+      const qzArray* array;
+      PNInterfaceList* list;
+    };
+  };
+  Entry& addProperty(const std::string& name, PNKindCode kind, std::vector<std::string> enumerators = {});
+  const Entry* findEntry(const PNPropInfo* info) const;
 
   double handle_;
-  std::string displayName_;
+  std::shared_ptr<Store> store_;
   PNClassDescription description_;
-  std::vector<std::unique_ptr<Entry>> entries_;
+  const char* displayName_ = nullptr;  // in the store
+  std::vector<Entry> entries_;
 };
 
 // The object whose handle the array holds (a 1 x 1 double); an array that

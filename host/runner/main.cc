@@ -3,12 +3,15 @@
 // libdorva.so, calls `dorvaMain` and reports the outcome.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "host/include/host_exceptions.h"
@@ -67,6 +70,31 @@ std::optional<fs::file_time_type> lastWritten(const std::string& path) {
   return error ? std::nullopt : std::optional<fs::file_time_type>(time);
 }
 
+// Reads the model file and installs the model on a thread of its own. What
+// the reading leaves behind (the parsed document, the full description) is
+// freed into that thread's heap, which the inspection's thread takes over
+// once this one has ended; freed on this thread, it would sit unused beside
+// the inspection for as long as it runs. Without a thread to spare, the
+// model is loaded here.
+std::shared_ptr<const standin::ModelDescription> loadModelApart(const std::string& path) {
+  std::shared_ptr<const standin::ModelDescription> model;
+  std::exception_ptr failure;
+  const auto load = [&path, &model, &failure] {
+    try {
+      model = standin::loadModel(path);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  try {
+    std::thread(load).join();
+  } catch (const std::system_error&) {
+    load();
+  }
+  if (failure) std::rethrow_exception(failure);
+  return model;
+}
+
 // Loads the library and runs one inspection with the configuration values.
 int runInspection(const runner::RunnerOptions& options, const standin::ConfigurationValues& values) {
   const runner::EngineLibrary library(libraryPath(options));
@@ -110,7 +138,7 @@ int reportingErrors(const std::function<int()>& body) {
 
 int inspect(const runner::RunnerOptions& options) {
   runner::EnginePreload preload(libraryPath(options));
-  const auto model = standin::loadModel(options.modelFile);
+  const auto model = loadModelApart(options.modelFile);
   std::unique_ptr<runner::TemporaryFolder> madeFolder;
   if (!options.tempFolder) {
     madeFolder = std::make_unique<runner::TemporaryFolder>();

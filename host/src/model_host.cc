@@ -8,13 +8,15 @@
 #include "host/include/pn.h"
 #include "host/include/tvf.h"
 #include "host/src/host_functions.h"
+#include "host/src/served_model.h"
 #include "host/src/value_parsing.h"
 
 namespace standin {
 
 namespace {
 
-using Model = std::shared_ptr<const ModelDescription>;
+using Model = std::shared_ptr<const ServedModel>;
+using Block = ServedModel::Block;
 using Arrays = qzArray**;
 
 const char* const kGetActiveConfigSet = "dorva.internal.getActiveConfigSet";
@@ -61,9 +63,9 @@ double numberArgument(const char* function, qzArray* prhs[], int at) {
   return qzGetPr(prhs[at])[0];
 }
 
-const BlockDescription& blockArgument(const Model& model, const char* function, qzArray* prhs[], int at) {
+const Block& blockArgument(const Model& model, const char* function, qzArray* prhs[], int at) {
   const double handle = numberArgument(function, prhs, at);
-  const BlockDescription* block = model->findBlock(handle);
+  const Block* block = model->findBlock(handle);
   if (block == nullptr) raiseHostError(std::string(function) + ": no block has the handle " + std::to_string(handle) + ".");
   return *block;
 }
@@ -78,7 +80,7 @@ std::size_t portArgument(const char* function, qzArray* prhs[], int at) {
 
 void expectModel(const Model& model, const char* function, qzArray* prhs[]) {
   const std::string name = textArgument(function, prhs, 0);
-  if (name != model->model) raiseHostError(std::string(function) + ": the model '" + name + "' is not loaded.");
+  if (name != model->model()) raiseHostError(std::string(function) + ": the model '" + name + "' is not loaded.");
 }
 
 void setResult(int nlhs, Arrays plhs, qzArray* result) {
@@ -95,16 +97,16 @@ qzArray* handleRow(const std::vector<double>& handles) {
   return row;
 }
 
-qzArray* optionalText(const std::optional<std::string>& text, const BlockDescription& block, const char* what) {
-  if (!text) raiseHostError("The block " + block.bid + " has no " + what + ".");
-  return qzCreateString(text->c_str());
+qzArray* optionalText(const Model& model, ServedModel::Text text, const Block& block, const char* what) {
+  if (!text.present()) raiseHostError("The block " + std::string(model->text(block.bid)) + " has no " + what + ".");
+  return qzCreateString(model->c_str(text));
 }
 
 // A referenced model's code information is found only in its own code
 // folder.
-void expectCodeFolder(const ModelDescription& model, const std::string& name, const std::string& folder) {
-  const auto referenced = model.referencedCodeFolders.find(name);
-  if (referenced == model.referencedCodeFolders.end()) return;
+void expectCodeFolder(const ServedModel& model, const std::string& name, const std::string& folder) {
+  const auto referenced = model.referencedCodeFolders().find(name);
+  if (referenced == model.referencedCodeFolders().end()) return;
   std::error_code error;
   if (!std::filesystem::equivalent(folder, referenced->second, error)) {
     raiseHostError("The code of the model '" + name + "' is in " + referenced->second + ", not in " + folder + ".");
@@ -127,57 +129,58 @@ const std::vector<std::pair<std::string, Handler>>& handlers() {
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetRootInportList, nrhs, 1);
          expectModel(model, kGetRootInportList, prhs);
-         setResult(nlhs, plhs, handleRow(model->rootInports));
+         setResult(nlhs, plhs, handleRow(model->rootInports()));
        }},
       {kGetBlockList,
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetBlockList, nrhs, 1);
          expectModel(model, kGetBlockList, prhs);
-         setResult(nlhs, plhs, handleRow(model->sortedBlocks));
+         setResult(nlhs, plhs, handleRow(model->sortedBlocks()));
        }},
       {kGetBid,
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetBid, nrhs, 1);
-         setResult(nlhs, plhs, qzCreateString(blockArgument(model, kGetBid, prhs, 0).bid.c_str()));
+         setResult(nlhs, plhs, qzCreateString(model->c_str(blockArgument(model, kGetBid, prhs, 0).bid)));
        }},
       {kGetKtxName,
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetKtxName, nrhs, 1);
-         const BlockDescription& block = blockArgument(model, kGetKtxName, prhs, 0);
-         setResult(nlhs, plhs, optionalText(block.ktxName, block, "generated-code name"));
+         const Block& block = blockArgument(model, kGetKtxName, prhs, 0);
+         setResult(nlhs, plhs, optionalText(model, block.ktxName, block, "generated-code name"));
        }},
       {kGetDataStoreKtxName,
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetDataStoreKtxName, nrhs, 1);
-         const BlockDescription& block = blockArgument(model, kGetDataStoreKtxName, prhs, 0);
-         setResult(nlhs, plhs, optionalText(block.dataStoreName, block, "data store"));
+         const Block& block = blockArgument(model, kGetDataStoreKtxName, prhs, 0);
+         setResult(nlhs, plhs, optionalText(model, block.dataStoreName, block, "data store"));
        }},
       {kGetActualSrc,
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetActualSrc, nrhs, 2);
-         const BlockDescription& block = blockArgument(model, kGetActualSrc, prhs, 0);
+         const Block& block = blockArgument(model, kGetActualSrc, prhs, 0);
          const std::size_t port = portArgument(kGetActualSrc, prhs, 1);
-         const std::vector<SourceSegment> none;
-         const auto& segments = port < block.sources.size() ? block.sources[port] : none;
+         const auto segments = model->sources(block, port);
          const std::size_t rows = segments.size();
          qzArray* table = qzCreateCellMatrix(rows, 4);
-         for (std::size_t r = 0; r < rows; ++r) {
-           qzSetCell_730(table, r, qzCreateString(segments[r].block.c_str()));
-           qzSetCell_730(table, rows + r, qzCreateDoubleScalar(segments[r].port));
-           qzSetCell_730(table, 2 * rows + r, qzCreateDoubleScalar(segments[r].start));
-           qzSetCell_730(table, 3 * rows + r, qzCreateDoubleScalar(segments[r].width));
+         std::size_t r = 0;
+         for (const ServedModel::Segment& segment : segments) {
+           qzSetCell_730(table, r, qzCreateString(model->c_str(segment.block)));
+           qzSetCell_730(table, rows + r, qzCreateDoubleScalar(segment.port));
+           qzSetCell_730(table, 2 * rows + r, qzCreateDoubleScalar(segment.start));
+           qzSetCell_730(table, 3 * rows + r, qzCreateDoubleScalar(segment.width));
+           ++r;
          }
          setResult(nlhs, plhs, table);
        }},
       {kGetActualDst,
        [](const Model& model, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
          expectArguments(kGetActualDst, nrhs, 2);
-         const BlockDescription& block = blockArgument(model, kGetActualDst, prhs, 0);
+         const Block& block = blockArgument(model, kGetActualDst, prhs, 0);
          const std::size_t port = portArgument(kGetActualDst, prhs, 1);
-         const std::vector<std::string> none;
-         const auto& names = port < block.destinations.size() ? block.destinations[port] : none;
+         const auto names = model->destinations(block, port);
          qzArray* list = qzCreateCellMatrix(names.size(), 1);
-         for (std::size_t i = 0; i < names.size(); ++i) qzSetCell_730(list, i, qzCreateString(names[i].c_str()));
+         std::size_t i = 0;
+         for (const ServedModel::Text name : names) qzSetCell_730(list, i++, qzCreateString(model->c_str(name)));
          setResult(nlhs, plhs, list);
        }},
       {kGetValue,
@@ -185,22 +188,18 @@ const std::vector<std::pair<std::string, Handler>>& handlers() {
          expectArguments(kGetValue, nrhs, 3);
          const std::string text = textArgument(kGetValue, prhs, 0);
          expectText(kGetValue, prhs, 1);
-         const BlockDescription* block = model->findBlockByBid(textArgument(kGetValue, prhs, 2));
-         const ParameterValue* listed = nullptr;
-         if (block != nullptr) {
-           const auto found = block->values.find(text);
-           if (found != block->values.end()) listed = &found->second;
-         }
-         ParameterValue parsed;
+         const Block* block = model->findBlockByBid(textArgument(kGetValue, prhs, 2));
+         const ServedModel::Value* listed = block != nullptr ? model->findValue(*block, text) : nullptr;
+         std::vector<double> parsed;
          if (listed == nullptr) {
-           if (const auto numbers = parseNumbers(text)) parsed.real = *numbers;
+           if (auto numbers = parseNumbers(text)) parsed = std::move(*numbers);
          }
-         const ParameterValue& value = listed != nullptr ? *listed : parsed;
-         const bool complex = !value.imag.empty();
-         qzArray* result = qzCreateDoubleMatrix_730(value.real.empty() ? 0 : 1, value.real.size(),
-                                                    complex ? qzCOMPLEX : qzREAL);
-         std::copy(value.real.begin(), value.real.end(), qzGetPr(result));
-         if (complex) std::copy(value.imag.begin(), value.imag.end(), qzGetPi(result));
+         const double* real = listed != nullptr ? model->numbers(*listed) : parsed.data();
+         const std::size_t count = listed != nullptr ? listed->count : parsed.size();
+         const bool complex = listed != nullptr && listed->complex;
+         qzArray* result = qzCreateDoubleMatrix_730(count == 0 ? 0 : 1, count, complex ? qzCOMPLEX : qzREAL);
+         std::copy(real, real + count, qzGetPr(result));
+         if (complex) std::copy(real + count, real + 2 * count, qzGetPi(result));
          setResult(nlhs, plhs, result);
        }},
       {kGetHcwsFunSpec,
@@ -210,8 +209,8 @@ const std::vector<std::pair<std::string, Handler>>& handlers() {
          if (textArgument(kGetHcwsFunSpec, prhs, 1) != "OutputFcnSpec") {
            raiseHostError(std::string(kGetHcwsFunSpec) + ": only \"OutputFcnSpec\" is known.");
          }
-         const auto found = model->legacyPrototypes.find(function);
-         setResult(nlhs, plhs, qzCreateString(found != model->legacyPrototypes.end() ? found->second.c_str() : ""));
+         const auto found = model->legacyPrototypes().find(function);
+         setResult(nlhs, plhs, qzCreateString(found != model->legacyPrototypes().end() ? found->second.c_str() : ""));
        }},
       {kEvalStr,
        [](const Model&, int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
@@ -225,8 +224,8 @@ const std::vector<std::pair<std::string, Handler>>& handlers() {
          const std::string folder = textArgument(kExtractCodeInfo, prhs, 0);
          const std::string name = textArgument(kExtractCodeInfo, prhs, 1);
          const std::string path = textArgument(kExtractCodeInfo, prhs, 2);
-         const auto found = model->codeInfo.find(name);
-         if (found == model->codeInfo.end()) raiseHostError("There is no code information for the model '" + name + "'.");
+         const auto found = model->codeInfo().find(name);
+         if (found == model->codeInfo().end()) raiseHostError("There is no code information for the model '" + name + "'.");
          expectCodeFolder(*model, name, folder);
          TVFile* file = tvfOpen(path.c_str(), "w");
          if (file == nullptr) raiseHostError("Cannot create the code-information file " + path + ".");
@@ -298,17 +297,18 @@ const std::vector<std::string>& modelHostFunctionNames() {
   return names;
 }
 
-void installModel(std::shared_ptr<const ModelDescription> model) {
+void installModel(const ModelDescription& model) {
   uninstallModel();
-  fillDataDictionary(*model);
+  fillDataDictionary(model);
+  const Model served = std::make_shared<const ServedModel>(model);
   for (const auto& entry : handlers()) {
     const Handler handler = entry.second;
-    registerHostFunction(entry.first, [model, handler](int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
-      handler(model, nlhs, plhs, nrhs, prhs);
+    registerHostFunction(entry.first, [served, handler](int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+      handler(served, nlhs, plhs, nrhs, prhs);
     });
     installedNames.push_back(entry.first);
   }
-  for (const auto& failing : model->failCalls) {
+  for (const auto& failing : model.failCalls) {
     const std::string text = failing.second;
     registerHostFunction(failing.first, [text](int, Arrays, int, Arrays) { raiseHostError(text); });
     installedNames.push_back(failing.first);
@@ -316,13 +316,19 @@ void installModel(std::shared_ptr<const ModelDescription> model) {
 }
 
 std::shared_ptr<const ModelDescription> loadModel(const std::string& path) {
-  auto model = std::make_shared<ModelDescription>(readModelFile(path));
+  ModelDescription model = readModelFile(path);
   installModel(model);
-  // The blocks' properties are answered from the data dictionary now; the
-  // description's copies are never read again, and a large model's take as
-  // much memory as the dictionary.
-  for (BlockDescription& block : model->blocks) std::vector<PropertyDescription>().swap(block.properties);
-  return model;
+  // The data dictionary and the host functions answer from their own
+  // copies now: of the description, only what configures the inspection is
+  // kept.
+  auto kept = std::make_shared<ModelDescription>();
+  kept->file = std::move(model.file);
+  kept->model = std::move(model.model);
+  kept->codeFolder = std::move(model.codeFolder);
+  kept->headerFolder = std::move(model.headerFolder);
+  kept->targetName = std::move(model.targetName);
+  kept->topModel = model.topModel;
+  return kept;
 }
 
 void uninstallModel() {

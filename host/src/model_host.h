@@ -18,11 +18,13 @@ namespace standin {
 // The host functions served from the model, in the order of docs/model-file.md.
 HOST_API const std::vector<std::string>& modelHostFunctionNames();
 
-// Replaces the installed model (if any) by this one.
-HOST_API void installModel(std::shared_ptr<const ModelDescription> model);
+// Replaces the installed model (if any) by this one. The host keeps copies
+// of what it answers with: the description need not outlive the call.
+HOST_API void installModel(const ModelDescription& model);
 
 // Reads the model file and installs it; raises ModelFileError. The answer
-// holds no block properties: the data dictionary answers for them.
+// holds the model's name, its file, folders and target and whether it is the
+// top model: the host holds the rest.
 HOST_API std::shared_ptr<const ModelDescription> loadModel(const std::string& path);
 
 // Removes the installed model's functions and objects.

@@ -144,6 +144,57 @@ TEST(ModelHostReferencedModels, CodeInformationComesOnlyFromTheModelsCodeFolder)
   standin::uninstallModel();
 }
 
+// Blocks are found by handle and BID, the first of a BID answering; lists
+// end with the ports the file lists.
+TEST(ModelHostBlocks, TheFirstBlockOfABidAnswersAndListsEndWithTheirPorts) {
+  testsupport::TempFolder folder;
+  testsupport::writeText(folder.file("m.json"), R"({"model": "m", "codeFolder": ".", "blocks": {
+      "7": {"bid": "m:1", "ktxName": "m/A", "properties": {},
+            "sources": [[], [{"block": "m/B", "port": 1, "start": 2, "width": 3}]], "destinations": [["m/B"]],
+            "values": {"K": [1, 2], "L": {"real": [3], "imag": [4]}}},
+      "-2.5": {"bid": "m:1", "properties": {}, "values": {"K": [9]}},
+      "0": {"bid": "m:3", "dataStoreName": "m/DS", "properties": {}, "destinations": [[], ["m/A", "m/C"]]}}})");
+  standin::loadModel(folder.file("m.json"));
+  const auto text = [](Array array) { return qzArrayToStdString(array.get()); };
+  const auto value = [](const char* parameter) {
+    auto answer = call("dorva.internal.getValue", {qzCreateString(parameter), qzCreateString("double"),
+                                                   qzCreateString("m:1")});
+    std::vector<double> numbers(qzGetPr(answer.get()), qzGetPr(answer.get()) + qzGetNumberOfElements(answer.get()));
+    if (qzIsComplex(answer.get())) numbers.push_back(qzGetPi(answer.get())[0]);
+    return numbers;
+  };
+  EXPECT_EQ(value("K"), (std::vector<double>{1, 2}));
+  EXPECT_EQ(value("L"), (std::vector<double>{3, 4}));
+  EXPECT_EQ(value("M"), std::vector<double>{});
+  EXPECT_EQ(text(call("Brenza.ID.getBID", {qzCreateDoubleScalar(-2.5)})), "m:1");
+  EXPECT_EQ(text(call("Brenza.ID.getBID", {qzCreateDoubleScalar(-0.0)})), "m:3");
+  EXPECT_EQ(text(call("dorva.internal.getDataStoreKTXName", {qzCreateDoubleScalar(0)})), "m/DS");
+  EXPECT_THROW(call("Brenza.ID.getBID", {qzCreateDoubleScalar(8)}), zb::except::IUserException);
+
+  const struct {
+    const char* function;
+    double handle;
+    double port;
+    std::size_t rows;
+    const char* first;  // the first row's block name
+  } lists[] = {{"dorva.internal.getActualSrc", 7, 0, 0, ""},  {"dorva.internal.getActualSrc", 7, 1, 1, "m/B"},
+               {"dorva.internal.getActualSrc", 7, 2, 0, ""},  {"dorva.internal.getActualSrc", -2.5, 0, 0, ""},
+               {"dorva.internal.getActualDst", 7, 0, 1, "m/B"}, {"dorva.internal.getActualDst", 7, 1, 0, ""},
+               {"dorva.internal.getActualDst", 0, 0, 0, ""},  {"dorva.internal.getActualDst", 0, 1, 2, "m/A"}};
+  for (const auto& l : lists) {
+    auto list = call(l.function, {qzCreateDoubleScalar(l.handle), qzCreateDoubleScalar(l.port)});
+    ASSERT_EQ(list->get_dimensions()[0], l.rows) << l.function << " " << l.handle << " " << l.port;
+    if (l.rows > 0) {
+      EXPECT_EQ(qzArrayToStdString(qzGetCell_730(list.get(), 0)), l.first);
+    }
+  }
+  auto segment = call("dorva.internal.getActualSrc", {qzCreateDoubleScalar(7), qzCreateDoubleScalar(1)});
+  EXPECT_EQ(qzGetPr(qzGetCell_730(segment.get(), 1))[0], 1);
+  EXPECT_EQ(qzGetPr(qzGetCell_730(segment.get(), 2))[0], 2);
+  EXPECT_EQ(qzGetPr(qzGetCell_730(segment.get(), 3))[0], 3);
+  standin::uninstallModel();
+}
+
 TEST_F(ModelHost, FailuresAreHostUserExceptionsWithTheirCause) {
   try {
     call("dorva.internal.getBlockList", {qzCreateString("other")});

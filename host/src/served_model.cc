@@ -1,0 +1,148 @@
+#include "host/src/served_model.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace standin {
+
+namespace {
+
+std::size_t hashOf(double handle) { return std::hash<double>()(handle); }
+std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+
+}  // namespace
+
+void ServedModel::Positions::reserve(std::size_t count) {
+  // At most half full, so that probes stay short.
+  std::size_t cells = 8;
+  while (cells < 2 * count) cells *= 2;
+  cells_.assign(cells, 0);
+}
+
+template <class Same>
+void ServedModel::Positions::add(std::size_t hash, std::uint32_t position, Same same) {
+  const std::size_t mask = cells_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (cells_[i] == 0) {
+      cells_[i] = position + 1;
+      return;
+    }
+    if (same(cells_[i] - 1)) return;
+  }
+}
+
+template <class Same>
+std::uint32_t ServedModel::Positions::find(std::size_t hash, Same same) const {
+  const std::size_t mask = cells_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (cells_[i] == 0) return kNone;
+    if (same(cells_[i] - 1)) return cells_[i] - 1;
+  }
+}
+
+// The texts come from the model file, whose parser takes no document of 4
+// GB or more, and each takes no more room here than in the file: offsets and
+// counts fit in 32 bits.
+ServedModel::ServedModel(const ModelDescription& model)
+    : model_(model.model),
+      rootInports_(model.rootInports),
+      sortedBlocks_(model.sortedBlocks),
+      legacyPrototypes_(model.legacyPrototypes),
+      codeInfo_(model.codeInfo),
+      referencedCodeFolders_(model.referencedCodeFolders) {
+  blocks_.reserve(model.blocks.size() + 1);
+  for (const BlockDescription& described : model.blocks) {
+    Block block{};
+    block.handle = described.handle;
+    block.bid = addText(described.bid);
+    if (described.ktxName) block.ktxName = addText(*described.ktxName);
+    if (described.dataStoreName) block.dataStoreName = addText(*described.dataStoreName);
+    block.inports = static_cast<std::uint32_t>(inports_.size());
+    for (const std::vector<SourceSegment>& port : described.sources) {
+      inports_.push_back(static_cast<std::uint32_t>(segments_.size()));
+      for (const SourceSegment& segment : port) {
+        // Whole numbers within 32 bits, as the reader checks them.
+        segments_.push_back(Segment{addText(segment.block), static_cast<std::uint32_t>(segment.port),
+                                    static_cast<std::uint32_t>(segment.start),
+                                    static_cast<std::uint32_t>(segment.width)});
+      }
+    }
+    block.outports = static_cast<std::uint32_t>(outports_.size());
+    for (const std::vector<std::string>& port : described.destinations) {
+      outports_.push_back(static_cast<std::uint32_t>(destinations_.size()));
+      for (const std::string& name : port) destinations_.push_back(addText(name));
+    }
+    block.values = static_cast<std::uint32_t>(values_.size());
+    for (const auto& [text, value] : described.values) {
+      const bool complex = !value.imag.empty();
+      values_.push_back(Value{addText(text), static_cast<std::uint32_t>(numbers_.size()),
+                              static_cast<std::uint32_t>(value.real.size()), complex});
+      numbers_.insert(numbers_.end(), value.real.begin(), value.real.end());
+      if (complex) numbers_.insert(numbers_.end(), value.imag.begin(), value.imag.end());
+    }
+    blocks_.push_back(block);
+  }
+  Block end{};
+  end.handle = std::numeric_limits<double>::quiet_NaN();
+  end.inports = static_cast<std::uint32_t>(inports_.size());
+  end.outports = static_cast<std::uint32_t>(outports_.size());
+  end.values = static_cast<std::uint32_t>(values_.size());
+  blocks_.push_back(end);
+  inports_.push_back(static_cast<std::uint32_t>(segments_.size()));
+  outports_.push_back(static_cast<std::uint32_t>(destinations_.size()));
+
+  const std::size_t count = blocks_.size() - 1;
+  byHandle_.reserve(count);
+  byBid_.reserve(count);
+  for (std::uint32_t b = 0; b < count; ++b) {
+    const double handle = blocks_[b].handle;
+    byHandle_.add(hashOf(handle), b, [&](std::uint32_t other) { return blocks_[other].handle == handle; });
+    const std::string_view bid = text(blocks_[b].bid);
+    byBid_.add(hashOf(bid), b, [&](std::uint32_t other) { return text(blocks_[other].bid) == bid; });
+  }
+}
+
+ServedModel::Text ServedModel::addText(const std::string& text) {
+  const Text added{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size())};
+  texts_.append(text).push_back('\0');
+  return added;
+}
+
+const ServedModel::Block* ServedModel::findBlock(double handle) const {
+  const std::uint32_t found =
+      byHandle_.find(hashOf(handle), [&](std::uint32_t b) { return blocks_[b].handle == handle; });
+  return found == kNone ? nullptr : &blocks_[found];
+}
+
+const ServedModel::Block* ServedModel::findBlockByBid(std::string_view bid) const {
+  const std::uint32_t found = byBid_.find(hashOf(bid), [&](std::uint32_t b) { return text(blocks_[b].bid) == bid; });
+  return found == kNone ? nullptr : &blocks_[found];
+}
+
+std::string_view ServedModel::text(Text text) const {
+  return text.present() ? std::string_view(texts_.data() + text.offset, text.length) : std::string_view();
+}
+
+const char* ServedModel::c_str(Text text) const { return text.present() ? texts_.c_str() + text.offset : ""; }
+
+ServedModel::Range<ServedModel::Segment> ServedModel::sources(const Block& block, std::size_t inport) const {
+  const std::size_t port = block.inports + inport;
+  if (inport >= next(block).inports - block.inports) return {nullptr, nullptr};
+  return {segments_.data() + inports_[port], segments_.data() + inports_[port + 1]};
+}
+
+ServedModel::Range<ServedModel::Text> ServedModel::destinations(const Block& block, std::size_t outport) const {
+  const std::size_t port = block.outports + outport;
+  if (outport >= next(block).outports - block.outports) return {nullptr, nullptr};
+  return {destinations_.data() + outports_[port], destinations_.data() + outports_[port + 1]};
+}
+
+const ServedModel::Value* ServedModel::findValue(const Block& block, std::string_view text) const {
+  for (std::uint32_t v = block.values; v < next(block).values; ++v) {
+    if (this->text(values_[v].text) == text) return &values_[v];
+  }
+  return nullptr;
+}
+
+}  // namespace standin

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/include/host_exceptions.h"
+#include "host/include/pn.h"
+
+namespace {
+
+// The stored value of the named property, as getE lends it.
+const void* valueOf(const PNInterface& object, const char* name) {
+  PNErrorStatus status;
+  PNProperty* property = object.getProperty(name, false);
+  const void* value = object.getE(PNDatabaseClient::getInternalClient(), property->getPropInfo(), status);
+  EXPECT_FALSE(status.isError()) << name;
+  return value;
+}
+
+std::string textOf(const PNInterface& object, const char* name) {
+  const auto* text = static_cast<const char*>(valueOf(object, name));
+  return text != nullptr ? text : "(null)";
+}
+
+std::string typeTextOf(const PNInterface& object, const char* name) {
+  PNProperty* property = object.getProperty(name, false);
+  return property->getPropInfo()->getDataType(property)->valueToText(valueOf(object, name));
+}
+
+class DataDictionary : public testing::Test {
+ protected:
+  void TearDown() override { standin::clearDataDictionary(); }
+};
+
+// Objects share what their properties have in common; each still reads its
+// own value, whatever the objects before it held.
+TEST_F(DataDictionary, EachObjectReadsItsOwnValues) {
+  const struct {
+    const char* text;  // null: a null text
+    std::vector<std::int32_t> ports;
+    std::vector<std::string> modes;
+    std::int32_t mode;
+    bool flag;
+  } objects[] = {{"Gain", {1, 1}, {"Floor", "Zero"}, 1, true},
+                 {"Gain", {1, 1}, {"Floor", "Zero"}, 1, false},
+                 {"Sum", {1, 1, 0}, {"Zero", "Floor"}, 1, true},
+                 {nullptr, {1, 1}, {"Floor", "Zero"}, 0, true},
+                 {"Gain", {2, 1}, {"Floor"}, 0, false},
+                 {"", {1}, {"Floor", "Zero"}, 1, true}};
+  std::vector<PNInterface*> made;
+  double handle = 0;
+  for (const auto& o : objects) {
+    PNInterface* object = standin::addDataDictionaryObject(++handle);
+    object->addString("BlockType", o.text);
+    object->addInt32Vector("Ports", o.ports);
+    object->addEnumeration("RndMeth", o.modes, o.mode);
+    object->addBoolean("Flag", o.flag);
+    made.push_back(object);
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const auto& o = objects[i];
+    const PNInterface& object = *standin::findDataDictionaryObject(static_cast<double>(i + 1));
+    EXPECT_EQ(&object, made[i]);
+    EXPECT_EQ(textOf(object, "BlockType"), o.text != nullptr ? o.text : "(null)") << i;
+    const auto* ports = static_cast<const std::int32_t*>(valueOf(object, "Ports"));
+    EXPECT_EQ(std::vector<std::int32_t>(ports, ports + o.ports.size()), o.ports) << i;
+    EXPECT_EQ(typeTextOf(object, "RndMeth"), o.modes[static_cast<std::size_t>(o.mode)]) << i;
+    EXPECT_EQ(*static_cast<const unsigned char*>(valueOf(object, "Flag")), o.flag ? 1 : 0) << i;
+  }
+}
+
+// A name given with two kinds is two properties: each object reads its
+// value with its own kind, and a property object of one object finds the
+// same name's value in another.
+TEST_F(DataDictionary, KindsAndPropertyObjectsFollowTheObject) {
+  PNInterface* a = standin::addDataDictionaryObject(1);
+  a->addInt32("Gain", 7);
+  a->addString("Name", "A");
+  PNInterface* b = standin::addDataDictionaryObject(2);
+  b->addString("Name", "B");
+  b->addString("Gain", "2.5");
+  EXPECT_EQ(typeTextOf(*a, "Gain"), "7");
+  EXPECT_EQ(textOf(*b, "Gain"), "2.5");
+
+  PNErrorStatus status;
+  PNPropInfo* fromA = a->getProperty("Name", false)->getPropInfo();
+  EXPECT_STREQ(static_cast<const char*>(b->getE(PNDatabaseClient::getInternalClient(), fromA, status)), "B");
+  std::vector<std::string> names;
+  for (PNBreadthOnlyIterator walk(b->getClassDescription(), false); walk.hasMoreElements();) {
+    names.push_back(walk.nextElement()->getPropInfo()->getName());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Name", "Gain"}));
+  EXPECT_THROW(b->getProperty("Colour", false), zb::except::IUserException);
+}
+
+// An object made apart from the dictionary keeps its values when the
+// dictionary is cleared; a new object of a handle replaces the old one.
+TEST_F(DataDictionary, ValuesLiveAsLongAsTheirObject) {
+  PNInterface apart(0);
+  apart.addString("Name", "kept");
+  apart.setDisplayName("apart");
+  standin::addDataDictionaryObject(1)->addString("Name", "first");
+  standin::clearDataDictionary();
+  EXPECT_EQ(standin::findDataDictionaryObject(1), nullptr);
+  standin::addDataDictionaryObject(1)->addString("Name", "second");
+  standin::addDataDictionaryObject(1)->addString("Name", "third");
+  EXPECT_EQ(textOf(apart, "Name"), "kept");
+  EXPECT_EQ(apart.displayName(), "apart");
+  EXPECT_EQ(textOf(*standin::findDataDictionaryObject(1), "Name"), "third");
+
+  // A text too long for the store's blocks gets room of its own, and what
+  // follows it goes elsewhere.
+  standin::clearDataDictionary();
+  const std::string longText(40000, 'x');
+  PNInterface* object = standin::addDataDictionaryObject(2);
+  object->addString("Long", longText.c_str());
+  object->addString("Short", "y");
+  object->addInt32Vector("Ports", {1, 2});
+  EXPECT_EQ(textOf(*object, "Long"), longText);
+  EXPECT_EQ(textOf(*object, "Short"), "y");
+}
+
+}  // namespace
