@@ -18,7 +18,8 @@ BZRecordDesc* Factory::createBZRecordDesc(std::vector<std::string> columns) {
 void PackedRows::putBytes(const char* bytes, std::size_t length) {
   while (length > 0) {
     if (lastUsed_ == kBlockBytes) {
-      blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
+      // Left uninitialised: each byte is written before it is read.
+      blocks_.push_back(std::unique_ptr<char[]>(new char[kBlockBytes]));
       lastUsed_ = 0;
     }
     const std::size_t part = std::min(length, kBlockBytes - lastUsed_);
@@ -29,16 +30,43 @@ void PackedRows::putBytes(const char* bytes, std::size_t length) {
   }
 }
 
-// Seven bits a byte, the last byte below 128.
+namespace {
+
+// Numbers are written seven bits a byte, the last byte below 128.
+std::size_t numberLength(std::size_t number) {
+  std::size_t length = 1;
+  for (; number >= 0x80; number >>= 7) ++length;
+  return length;
+}
+
+char* putNumberAt(char* at, std::size_t number) {
+  for (; number >= 0x80; number >>= 7) *at++ = static_cast<char>((number & 0x7F) | 0x80);
+  *at++ = static_cast<char>(number);
+  return at;
+}
+
+}  // namespace
+
 void PackedRows::putNumber(std::size_t number) {
   char bytes[10];
-  std::size_t length = 0;
-  for (; number >= 0x80; number >>= 7) bytes[length++] = static_cast<char>((number & 0x7F) | 0x80);
-  bytes[length++] = static_cast<char>(number);
-  putBytes(bytes, length);
+  putBytes(bytes, static_cast<std::size_t>(putNumberAt(bytes, number) - bytes));
 }
 
 void PackedRows::append(const std::vector<std::string>& values) {
+  std::size_t length = numberLength(values.size());
+  for (const std::string& value : values) length += numberLength(value.size()) + value.size();
+  if (length <= kBlockBytes - lastUsed_) {
+    // The common case: the row fits in the last block.
+    char* at = putNumberAt(blocks_.back().get() + lastUsed_, values.size());
+    for (const std::string& value : values) {
+      at = putNumberAt(at, value.size());
+      std::memcpy(at, value.data(), value.size());
+      at += value.size();
+    }
+    lastUsed_ += length;
+    ++count_;
+    return;
+  }
   putNumber(values.size());
   for (const std::string& value : values) {
     putNumber(value.size());
@@ -48,6 +76,16 @@ void PackedRows::append(const std::vector<std::string>& values) {
 }
 
 void PackedRows::Reader::bytes(std::string& text, std::size_t length) {
+  if (offset_ == kBlockBytes) {
+    ++block_;
+    offset_ = 0;
+  }
+  if (length <= kBlockBytes - offset_) {
+    text.clear();
+    text.append(rows_.blocks_[block_].get() + offset_, length);
+    offset_ += length;
+    return;
+  }
   text.clear();
   while (length > 0) {
     if (offset_ == kBlockBytes) {
