@@ -53,39 +53,39 @@ void PackedRows::putNumber(std::size_t number) {
 }
 
 void PackedRows::append(const std::vector<std::string>& values) {
-  std::size_t length = numberLength(values.size());
-  for (const std::string& value : values) length += numberLength(value.size()) + value.size();
+  std::vector<std::string_view> views(values.begin(), values.end());
+  append(views.data(), views.size());
+}
+
+void PackedRows::append(const std::string_view* values, std::size_t count) {
+  const std::string_view* const end = values + count;
+  std::size_t length = numberLength(count);
+  for (const std::string_view* value = values; value != end; ++value) {
+    length += numberLength(value->size()) + value->size() + 1;
+  }
   if (length <= kBlockBytes - lastUsed_) {
     // The common case: the row fits in the last block.
-    char* at = putNumberAt(blocks_.back().get() + lastUsed_, values.size());
-    for (const std::string& value : values) {
-      at = putNumberAt(at, value.size());
-      std::memcpy(at, value.data(), value.size());
-      at += value.size();
+    char* at = putNumberAt(blocks_.back().get() + lastUsed_, count);
+    for (const std::string_view* value = values; value != end; ++value) {
+      at = putNumberAt(at, value->size());
+      std::memcpy(at, value->data(), value->size());
+      at += value->size();
+      *at++ = '\0';
     }
     lastUsed_ += length;
     ++count_;
     return;
   }
-  putNumber(values.size());
-  for (const std::string& value : values) {
-    putNumber(value.size());
-    putBytes(value.data(), value.size());
+  putNumber(count);
+  for (const std::string_view* value = values; value != end; ++value) {
+    putNumber(value->size());
+    putBytes(value->data(), value->size());
+    putBytes("", 1);
   }
   ++count_;
 }
 
 void PackedRows::Reader::bytes(std::string& text, std::size_t length) {
-  if (offset_ == kBlockBytes) {
-    ++block_;
-    offset_ = 0;
-  }
-  if (length <= kBlockBytes - offset_) {
-    text.clear();
-    text.append(rows_.blocks_[block_].get() + offset_, length);
-    offset_ += length;
-    return;
-  }
   text.clear();
   while (length > 0) {
     if (offset_ == kBlockBytes) {
@@ -97,6 +97,31 @@ void PackedRows::Reader::bytes(std::string& text, std::size_t length) {
     offset_ += part;
     length -= part;
   }
+}
+
+const char* PackedRows::Reader::text(std::string& spare) {
+  const std::size_t length = number();
+  if (offset_ == kBlockBytes) {
+    ++block_;
+    offset_ = 0;
+  }
+  if (length < kBlockBytes - offset_) {
+    // The text and its terminator lie in one block: read in place.
+    const char* text = rows_.blocks_[block_].get() + offset_;
+    offset_ += length + 1;
+    return text;
+  }
+  bytes(spare, length);
+  skipTerminator();
+  return spare.c_str();
+}
+
+void PackedRows::Reader::skipTerminator() {
+  if (offset_ == kBlockBytes) {
+    ++block_;
+    offset_ = 0;
+  }
+  ++offset_;
 }
 
 std::size_t PackedRows::Reader::number() {
@@ -116,7 +141,19 @@ bool PackedRows::Reader::next(std::vector<std::string>& values) {
   if (row_ == rows_.count_) return false;
   ++row_;
   values.resize(number());
-  for (std::string& value : values) bytes(value, number());
+  for (std::string& value : values) {
+    bytes(value, number());
+    skipTerminator();
+  }
+  return true;
+}
+
+bool PackedRows::Reader::nextTexts(std::vector<const char*>& texts) {
+  if (row_ == rows_.count_) return false;
+  ++row_;
+  texts.resize(number());
+  if (spares_.size() < texts.size()) spares_.resize(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = text(spares_[i]);
   return true;
 }
 
@@ -130,7 +167,7 @@ void ResultTableStore::declare(const std::string& name, std::vector<std::string>
   if (descriptor != nullptr) declared_[name] = descriptor;
 }
 
-void ResultTableStore::append(const std::string& name, const std::vector<std::string>& values) {
+PackedRows& ResultTableStore::rowsFor(const std::string& name, std::size_t count) {
   if (lastName_ == nullptr || *lastName_ != name) {
     const auto found = declared_.find(name);
     if (found == declared_.end()) throw std::invalid_argument("a row for the undeclared result table " + name);
@@ -141,12 +178,20 @@ void ResultTableStore::append(const std::string& name, const std::vector<std::st
     lastRows_ = table != rows_.end() ? &table->second : nullptr;
   }
   BZRecordDesc* descriptor = *lastDescriptor_;
-  if (values.size() != descriptor->columns().size()) {
-    throw std::invalid_argument("a row of " + std::to_string(values.size()) + " values for the result table " + name +
+  if (count != descriptor->columns().size()) {
+    throw std::invalid_argument("a row of " + std::to_string(count) + " values for the result table " + name +
                                 " of " + std::to_string(descriptor->columns().size()) + " columns");
   }
   if (lastRows_ == nullptr) lastRows_ = &rows_[name];
-  lastRows_->append(values);
+  return *lastRows_;
+}
+
+void ResultTableStore::append(const std::string& name, const std::vector<std::string>& values) {
+  rowsFor(name, values.size()).append(values);
+}
+
+void ResultTableStore::append(const std::string& name, const std::string_view* values, std::size_t count) {
+  rowsFor(name, count).append(values, count);
 }
 
 std::vector<std::vector<std::string>> ResultTableStore::rows(const std::string& name) const {
@@ -200,6 +245,10 @@ void appendResultRow(const std::string& name, std::vector<std::string> values) {
   ResultTableStore::instance().append(name, values);
 }
 
+void appendResultRow(const std::string& name, const std::string_view* values, std::size_t count) {
+  ResultTableStore::instance().append(name, values, count);
+}
+
 namespace {
 
 // The rows of one table as a 1 x R structure array whose fields are the
@@ -210,10 +259,10 @@ qzArray* tableData(const BZRecordDesc& descriptor, const PackedRows& rows) {
   const std::size_t dims[] = {1, rows.size()};
   qzArray* data = qzCreateStructArray_730(2, dims, static_cast<int>(fields.size()), fields.data());
   PackedRows::Reader reader(rows);
-  std::vector<std::string> values;
-  for (std::size_t r = 0; reader.next(values); ++r) {
-    for (std::size_t c = 0; c < fields.size() && c < values.size(); ++c) {
-      qzSetField_730(data, r, fields[c], qzCreateString(values[c].c_str()));
+  std::vector<const char*> texts;
+  for (std::size_t r = 0; reader.nextTexts(texts); ++r) {
+    for (std::size_t c = 0; c < fields.size() && c < texts.size(); ++c) {
+      qzSetField_730(data, r, fields[c], qzCreateString(texts[c]));
     }
   }
   return data;
