@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <utility>
@@ -54,16 +55,27 @@ bool isRunningSection(const std::string& name) {
   return false;
 }
 
-// The file's text, read in large pieces.
+// The file's text: a regular file is read at once into room for its size,
+// anything after that (or in another kind of file) in pieces.
 bool readWhole(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  text.clear();
-  std::array<char, 1 << 16> piece;
-  while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
-    text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+  std::error_code failure;
+  std::size_t expected = 0;
+  if (std::filesystem::is_regular_file(path, failure)) {
+    const std::uintmax_t size = std::filesystem::file_size(path, failure);
+    if (!failure) expected = static_cast<std::size_t>(size);
   }
-  return !in.bad();
+  text.resize(expected);
+  in.read(text.data(), static_cast<std::streamsize>(expected));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (in) {
+    std::array<char, 1 << 16> piece;
+    while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
+      text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+    }
+  }
+  return true;
 }
 
 // A walk over preprocessed text that follows its line directives and passes
