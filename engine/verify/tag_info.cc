@@ -110,16 +110,17 @@ void TagInfo::reportUntagged(const LObject* node) const {
 // -- Sources
 
 void TagInfo::filter(SourcePredicate eliminates) {
-  // Every occurrence of a leaf source at a node is listed with the source's
-  // id; one stable sort by id then brings each source's nodes together in
-  // the order met, and the sources in id order, each filed into one of the
-  // two maps. The nodes come in id order, so each node's entry goes to the
-  // end of its list.
+  // The sources are numbered in the order first met and their occurrences
+  // listed, so that each source's node list is made at its size; then the
+  // sources are filed in id order into one of the two maps. The nodes come
+  // in id order, so each node's entry goes to the end of its map.
   isEliminated_ = eliminates;
-  std::vector<std::pair<Tag*, LObject*>> occurrences;
-  std::vector<std::pair<std::uint64_t, std::size_t>> order;
+  std::unordered_map<const Tag*, std::size_t> numbers;
+  numbers.reserve(nodeTags_.size());
+  std::vector<Tag*> sources;
+  std::vector<std::size_t> counts;
+  std::vector<std::pair<std::size_t, LObject*>> occurrences;
   occurrences.reserve(nodeTags_.size());
-  order.reserve(nodeTags_.size());
   nodeSources_.reserve(nodeTags_.size());
   nodeFilteredOrder_.reserve(nodeTags_.size());
   std::vector<Tag*> leaves;
@@ -148,8 +149,13 @@ void TagInfo::filter(SourcePredicate eliminates) {
       if (first) ordered.push_back(leaf);
     }
     for (Tag* leaf : leaves) {
-      order.emplace_back(leaf->id(), occurrences.size());
-      occurrences.emplace_back(leaf, node);
+      const auto [number, made] = numbers.try_emplace(leaf, sources.size());
+      if (made) {
+        sources.push_back(leaf);
+        counts.push_back(0);
+      }
+      ++counts[number->second];
+      occurrences.emplace_back(number->second, node);
     }
     if (leaves.size() > 1) {
       std::sort(leaves.begin(), leaves.end(), ObjectIdLess());
@@ -157,17 +163,17 @@ void TagInfo::filter(SourcePredicate eliminates) {
     }
     nodeSources_.emplace_back(node, SourceList(leaves.begin(), leaves.end()));
   }
+  std::vector<NodeList> nodeLists(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) nodeLists[i].reserve(counts[i]);
+  for (const auto& [number, node] : occurrences) nodeLists[number].push_back(node);
+  std::vector<std::pair<std::uint64_t, std::size_t>> order;
+  order.reserve(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) order.emplace_back(sources[i]->id(), i);
   sortIdPositions(order);
-  for (std::size_t run = 0; run < order.size();) {
-    std::size_t next = run + 1;
-    while (next < order.size() && order[next].first == order[run].first) ++next;
-    NodeList nodes;
-    nodes.reserve(next - run);
-    for (std::size_t i = run; i < next; ++i) nodes.push_back(occurrences[order[i].second].second);
-    Tag* source = occurrences[order[run].second].first;
+  for (const auto& entry : order) {
+    Tag* source = sources[entry.second];
     SourceMap& filed = isEliminated(source) ? eliminated_ : filtered_;
-    filed.append(source, std::move(nodes));
-    run = next;
+    filed.append(source, std::move(nodeLists[entry.second]));
   }
 }
 
