@@ -168,7 +168,7 @@ void ResultTableStore::declare(const std::string& name, std::vector<std::string>
 }
 
 PackedRows& ResultTableStore::rowsFor(const std::string& name, std::size_t count) {
-  if (lastName_ == nullptr || *lastName_ != name) {
+  if (lastName_ != &name && (lastName_ == nullptr || *lastName_ != name)) {
     const auto found = declared_.find(name);
     if (found == declared_.end()) throw std::invalid_argument("a row for the undeclared result table " + name);
     lastName_ = &found->first;

@@ -124,8 +124,9 @@ qzArray_tag::Held& qzArray_tag::held() {
 }
 
 const qzArray_tag::Held& qzArray_tag::view() const {
+  if (held_ != nullptr) return *held_;
   static const Held none;
-  return held_ != nullptr ? *held_ : none;
+  return none;
 }
 
 qzArray_tag::~qzArray_tag() = default;
