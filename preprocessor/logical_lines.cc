@@ -1,5 +1,6 @@
 // Physical lines to logical lines: trigraphs, digraphs, carriage returns, backslash-newline
 // splices, and what the end of a file leaves open.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,15 +33,16 @@ const char* endWord(const InputFrame* f) { return f->parent != nullptr ? "file" 
 
 // Reads one physical line into `p`: at most `room` - 1 bytes, up to and with its newline, and
 // terminates it. Answers the number of bytes read, NUL bytes included; 0 at the end of the file.
+// A longer line is cut at `room` - 1 bytes: the caller stops on such a line, so what it leaves
+// unread is never wanted.
 size_t readPhysicalLine(char* p, int room, std::FILE* file) {
-  size_t length = 0;
+  // The stream's own line reader finds the newline in its buffer a block at a time.
+  static char* line = nullptr;
+  static size_t capacity = 0;
+  const ssize_t read = getline(&line, &capacity, file);
   const size_t limit = room > 0 ? static_cast<size_t>(room) - 1 : 0;
-  while (length < limit) {
-    const int c = getc_unlocked(file);
-    if (c == EOF) break;
-    p[length++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
+  const size_t length = read > 0 ? std::min(static_cast<size_t>(read), limit) : 0;
+  std::memcpy(p, line, length);
   if (room > 0) p[length] = '\0';
   return length;
 }

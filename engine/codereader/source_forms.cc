@@ -1,9 +1,12 @@
 #include "engine/codereader/source_forms.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "engine/ir/inspection_context.h"
@@ -26,8 +29,9 @@ const char* const kRenamingPragmas[] = {"weak", "redefine_extname"};
 // Sections whose functions the program's start or end runs.
 const char* const kRunningSections[] = {".init", ".fini", ".preinit", ".ctors", ".dtors"};
 
-bool startsIdentifier(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-bool inIdentifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+// The C locale's letters and digits (the library never changes the locale).
+bool startsIdentifier(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool inIdentifier(char c) { return startsIdentifier(c) || (c >= '0' && c <= '9'); }
 
 // "__w__" and "w" are the same attribute word.
 std::string plainWord(const std::string& word) {
@@ -51,10 +55,26 @@ bool isRunningSection(const std::string& name) {
   return false;
 }
 
+// The file's text: a regular file is read at once into room for its size,
+// anything after that (or in another kind of file) in pieces.
 bool readWhole(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code failure;
+  std::size_t expected = 0;
+  if (std::filesystem::is_regular_file(path, failure)) {
+    const std::uintmax_t size = std::filesystem::file_size(path, failure);
+    if (!failure) expected = static_cast<std::size_t>(size);
+  }
+  text.resize(expected);
+  in.read(text.data(), static_cast<std::streamsize>(expected));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (in) {
+    std::array<char, 1 << 16> piece;
+    while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
+      text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+    }
+  }
   return true;
 }
 
@@ -88,11 +108,11 @@ class PreprocessedScanner {
         previous_ = '"';
       } else if (startsIdentifier(c)) {
         const int line = line_;
-        const std::string word = identifier();
+        const std::string_view word = identifier();
         if (word == "__attribute__" || word == "__attribute") {
           attribute(line);
         } else if (word == "asm" || word == "__asm" || word == "__asm__") {
-          assembly(word, line);
+          assembly(std::string(word), line);
         }
         previous_ = 'a';
       } else {
@@ -155,10 +175,10 @@ class PreprocessedScanner {
     return content;
   }
 
-  std::string identifier() {
+  std::string_view identifier() {
     const std::size_t start = pos_;
     while (pos_ < text_.size() && inIdentifier(text_[pos_])) ++pos_;
-    return text_.substr(start, pos_ - start);
+    return std::string_view(text_).substr(start, pos_ - start);
   }
 
   // The parenthesised list after "__attribute__": its words and the
@@ -184,7 +204,7 @@ class PreprocessedScanner {
           findings_.push_back(SourceFinding{"attribute", "section(\"" + content + "\")", file_, line});
         }
       } else if (startsIdentifier(c)) {
-        const std::string word = plainWord(identifier());
+        const std::string word = plainWord(std::string(identifier()));
         if (isRunningWord(word)) findings_.push_back(SourceFinding{"attribute", word, file_, line});
         previous = word;
       } else {
@@ -207,23 +227,41 @@ class PreprocessedScanner {
 
 std::vector<SourceFinding> spellingsReadApartIn(const std::string& text, const std::string& file) {
   std::vector<SourceFinding> found;
+  // Both spellings are rare: the walk jumps from one backslash or question
+  // mark to the next and counts the lines in between only where it finds one.
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const auto next = [end](const char* from, char c) {
+    const void* at = from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+    return at != nullptr ? static_cast<const char*>(at) : end;
+  };
+  const char* backslash = next(begin, '\\');
+  const char* question = next(begin, '?');
+  const char* counted = begin;
   int line = 1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-    } else if (text[i] == '\\') {
-      std::size_t end = i + 1;
-      while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r')) ++end;
-      const bool blankBeforeLineEnd = end > i + 1 && (end == text.size() || text[end] == '\n');
-      const bool onlyCarriageReturn = end == i + 2 && text[i + 1] == '\r';
+  const auto lineOf = [&](const char* at) {
+    line += static_cast<int>(std::count(counted, at, '\n'));
+    counted = at;
+    return line;
+  };
+  while (backslash != end || question != end) {
+    if (backslash < question) {
+      const char* after = backslash + 1;
+      while (after < end && (*after == ' ' || *after == '\t' || *after == '\r')) ++after;
+      const bool blankBeforeLineEnd = after > backslash + 1 && (after == end || *after == '\n');
+      const bool onlyCarriageReturn = after == backslash + 2 && backslash[1] == '\r';
       if (blankBeforeLineEnd && !onlyCarriageReturn) {
-        found.push_back(SourceFinding{"backslash and white space at a line's end", "\\", file, line});
+        found.push_back(SourceFinding{"backslash and white space at a line's end", "\\", file, lineOf(backslash)});
       }
-    } else if (text[i] == '?' && i + 2 < text.size() && text[i + 1] == '?' &&
-               std::strchr("=(/)'<!>-", text[i + 2]) != nullptr && text[i + 2] != '\0') {
-      found.push_back(SourceFinding{"trigraph sequence", text.substr(i, 3), file, line});
-      i += 2;
+      backslash = next(backslash + 1, '\\');
+      continue;
     }
+    const char* at = question;
+    if (end - at > 2 && at[1] == '?' && at[2] != '\0' && std::strchr("=(/)'<!>-", at[2]) != nullptr) {
+      found.push_back(SourceFinding{"trigraph sequence", std::string(at, 3), file, lineOf(at)});
+      at += 2;
+    }
+    question = next(at + 1, '?');
   }
   return found;
 }

@@ -18,7 +18,8 @@ BZRecordDesc* Factory::createBZRecordDesc(std::vector<std::string> columns) {
 void PackedRows::putBytes(const char* bytes, std::size_t length) {
   while (length > 0) {
     if (lastUsed_ == kBlockBytes) {
-      blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
+      // Left uninitialised: each byte is written before it is read.
+      blocks_.push_back(std::unique_ptr<char[]>(new char[kBlockBytes]));
       lastUsed_ = 0;
     }
     const std::size_t part = std::min(length, kBlockBytes - lastUsed_);
@@ -29,20 +30,57 @@ void PackedRows::putBytes(const char* bytes, std::size_t length) {
   }
 }
 
-// Seven bits a byte, the last byte below 128.
+namespace {
+
+// Numbers are written seven bits a byte, the last byte below 128.
+std::size_t numberLength(std::size_t number) {
+  std::size_t length = 1;
+  for (; number >= 0x80; number >>= 7) ++length;
+  return length;
+}
+
+char* putNumberAt(char* at, std::size_t number) {
+  for (; number >= 0x80; number >>= 7) *at++ = static_cast<char>((number & 0x7F) | 0x80);
+  *at++ = static_cast<char>(number);
+  return at;
+}
+
+}  // namespace
+
 void PackedRows::putNumber(std::size_t number) {
   char bytes[10];
-  std::size_t length = 0;
-  for (; number >= 0x80; number >>= 7) bytes[length++] = static_cast<char>((number & 0x7F) | 0x80);
-  bytes[length++] = static_cast<char>(number);
-  putBytes(bytes, length);
+  putBytes(bytes, static_cast<std::size_t>(putNumberAt(bytes, number) - bytes));
 }
 
 void PackedRows::append(const std::vector<std::string>& values) {
-  putNumber(values.size());
-  for (const std::string& value : values) {
-    putNumber(value.size());
-    putBytes(value.data(), value.size());
+  std::vector<std::string_view> views(values.begin(), values.end());
+  append(views.data(), views.size());
+}
+
+void PackedRows::append(const std::string_view* values, std::size_t count) {
+  const std::string_view* const end = values + count;
+  std::size_t length = numberLength(count);
+  for (const std::string_view* value = values; value != end; ++value) {
+    length += numberLength(value->size()) + value->size() + 1;
+  }
+  if (length <= kBlockBytes - lastUsed_) {
+    // The common case: the row fits in the last block.
+    char* at = putNumberAt(blocks_.back().get() + lastUsed_, count);
+    for (const std::string_view* value = values; value != end; ++value) {
+      at = putNumberAt(at, value->size());
+      std::memcpy(at, value->data(), value->size());
+      at += value->size();
+      *at++ = '\0';
+    }
+    lastUsed_ += length;
+    ++count_;
+    return;
+  }
+  putNumber(count);
+  for (const std::string_view* value = values; value != end; ++value) {
+    putNumber(value->size());
+    putBytes(value->data(), value->size());
+    putBytes("", 1);
   }
   ++count_;
 }
@@ -59,6 +97,31 @@ void PackedRows::Reader::bytes(std::string& text, std::size_t length) {
     offset_ += part;
     length -= part;
   }
+}
+
+const char* PackedRows::Reader::text(std::string& spare) {
+  const std::size_t length = number();
+  if (offset_ == kBlockBytes) {
+    ++block_;
+    offset_ = 0;
+  }
+  if (length < kBlockBytes - offset_) {
+    // The text and its terminator lie in one block: read in place.
+    const char* text = rows_.blocks_[block_].get() + offset_;
+    offset_ += length + 1;
+    return text;
+  }
+  bytes(spare, length);
+  skipTerminator();
+  return spare.c_str();
+}
+
+void PackedRows::Reader::skipTerminator() {
+  if (offset_ == kBlockBytes) {
+    ++block_;
+    offset_ = 0;
+  }
+  ++offset_;
 }
 
 std::size_t PackedRows::Reader::number() {
@@ -78,7 +141,19 @@ bool PackedRows::Reader::next(std::vector<std::string>& values) {
   if (row_ == rows_.count_) return false;
   ++row_;
   values.resize(number());
-  for (std::string& value : values) bytes(value, number());
+  for (std::string& value : values) {
+    bytes(value, number());
+    skipTerminator();
+  }
+  return true;
+}
+
+bool PackedRows::Reader::nextTexts(std::vector<const char*>& texts) {
+  if (row_ == rows_.count_) return false;
+  ++row_;
+  texts.resize(number());
+  if (spares_.size() < texts.size()) spares_.resize(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = text(spares_[i]);
   return true;
 }
 
@@ -92,8 +167,8 @@ void ResultTableStore::declare(const std::string& name, std::vector<std::string>
   if (descriptor != nullptr) declared_[name] = descriptor;
 }
 
-void ResultTableStore::append(const std::string& name, const std::vector<std::string>& values) {
-  if (lastName_ == nullptr || *lastName_ != name) {
+PackedRows& ResultTableStore::rowsFor(const std::string& name, std::size_t count) {
+  if (lastName_ != &name && (lastName_ == nullptr || *lastName_ != name)) {
     const auto found = declared_.find(name);
     if (found == declared_.end()) throw std::invalid_argument("a row for the undeclared result table " + name);
     lastName_ = &found->first;
@@ -103,12 +178,20 @@ void ResultTableStore::append(const std::string& name, const std::vector<std::st
     lastRows_ = table != rows_.end() ? &table->second : nullptr;
   }
   BZRecordDesc* descriptor = *lastDescriptor_;
-  if (values.size() != descriptor->columns().size()) {
-    throw std::invalid_argument("a row of " + std::to_string(values.size()) + " values for the result table " + name +
+  if (count != descriptor->columns().size()) {
+    throw std::invalid_argument("a row of " + std::to_string(count) + " values for the result table " + name +
                                 " of " + std::to_string(descriptor->columns().size()) + " columns");
   }
   if (lastRows_ == nullptr) lastRows_ = &rows_[name];
-  lastRows_->append(values);
+  return *lastRows_;
+}
+
+void ResultTableStore::append(const std::string& name, const std::vector<std::string>& values) {
+  rowsFor(name, values.size()).append(values);
+}
+
+void ResultTableStore::append(const std::string& name, const std::string_view* values, std::size_t count) {
+  rowsFor(name, count).append(values, count);
 }
 
 std::vector<std::vector<std::string>> ResultTableStore::rows(const std::string& name) const {
@@ -162,6 +245,10 @@ void appendResultRow(const std::string& name, std::vector<std::string> values) {
   ResultTableStore::instance().append(name, values);
 }
 
+void appendResultRow(const std::string& name, const std::string_view* values, std::size_t count) {
+  ResultTableStore::instance().append(name, values, count);
+}
+
 namespace {
 
 // The rows of one table as a 1 x R structure array whose fields are the
@@ -172,10 +259,10 @@ qzArray* tableData(const BZRecordDesc& descriptor, const PackedRows& rows) {
   const std::size_t dims[] = {1, rows.size()};
   qzArray* data = qzCreateStructArray_730(2, dims, static_cast<int>(fields.size()), fields.data());
   PackedRows::Reader reader(rows);
-  std::vector<std::string> values;
-  for (std::size_t r = 0; reader.next(values); ++r) {
-    for (std::size_t c = 0; c < fields.size() && c < values.size(); ++c) {
-      qzSetField_730(data, r, fields[c], qzCreateString(values[c].c_str()));
+  std::vector<const char*> texts;
+  for (std::size_t r = 0; reader.nextTexts(texts); ++r) {
+    for (std::size_t c = 0; c < fields.size() && c < texts.size(); ++c) {
+      qzSetField_730(data, r, fields[c], qzCreateString(texts[c]));
     }
   }
   return data;

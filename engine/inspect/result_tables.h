@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,8 +31,8 @@ class BZRecordDesc : public Object {
 };
 
 // The rows of one table, packed: per row its value count, then each value
-// as its length and its bytes, in blocks that never move. A table of many
-// short texts costs little more than the texts themselves.
+// as its length, its bytes and a terminating NUL, in blocks that never move.
+// A table of many short texts costs little more than the texts themselves.
 class PackedRows {
  public:
   PackedRows() = default;
@@ -41,6 +42,7 @@ class PackedRows {
   PackedRows& operator=(PackedRows&&) = default;
 
   void append(const std::vector<std::string>& values);
+  void append(const std::string_view* values, std::size_t count);
   std::size_t size() const { return count_; }
 
   // Reads the rows in the order of appending, one at a time.
@@ -49,15 +51,23 @@ class PackedRows {
     explicit Reader(const PackedRows& rows) : rows_(rows) {}
     // The next row's values into `values`; false after the last row.
     bool next(std::vector<std::string>& values);
+    // The same as texts that end at their first NUL, valid until the next
+    // call: most are read in place.
+    bool nextTexts(std::vector<const char*>& texts);
 
    private:
     std::size_t number();
     void bytes(std::string& text, std::size_t length);
+    void skipTerminator();
+    // The next value as a NUL-terminated text, copied into `spare` when it
+    // runs across blocks.
+    const char* text(std::string& spare);
 
     const PackedRows& rows_;
     std::size_t row_ = 0;
     std::size_t block_ = 0;
     std::size_t offset_ = 0;
+    std::vector<std::string> spares_;
   };
 
  private:
@@ -86,6 +96,7 @@ class ResultTableStore {
   // Raises std::invalid_argument for an undeclared table or a row whose
   // length differs from the column count.
   void append(const std::string& name, const std::vector<std::string>& values);
+  void append(const std::string& name, const std::string_view* values, std::size_t count);
   // Forgets every declaration and row (the descriptors stay with the factory).
   void clear();
 
@@ -97,6 +108,9 @@ class ResultTableStore {
 
  private:
   ResultTableStore() = default;
+  // The table's row list, found (or made with the table's first row) after
+  // checking the row's length against the table's columns.
+  PackedRows& rowsFor(const std::string& name, std::size_t count);
 
   std::map<std::string, BZRecordDesc*> declared_;
   std::map<std::string, PackedRows> rows_;
@@ -114,14 +128,13 @@ void declareStandardResultTables();
 
 void appendResultRow(const std::string& name, std::vector<std::string> values);
 
+void appendResultRow(const std::string& name, const std::string_view* values, std::size_t count);
+
 // appendResultRow("PROFILER", name, time, count): one value per column.
 template <class... Values>
-void appendResultRow(const std::string& name, std::string first, Values&&... rest) {
-  std::vector<std::string> values;
-  values.reserve(1 + sizeof...(rest));
-  values.push_back(std::move(first));
-  (values.emplace_back(std::forward<Values>(rest)), ...);
-  appendResultRow(name, std::move(values));
+void appendResultRow(const std::string& name, const std::string& first, const Values&... rest) {
+  const std::string_view values[] = {first, std::string_view(rest)...};
+  appendResultRow(name, values, 1 + sizeof...(rest));
 }
 
 // Writes the tables that have rows as the variable into the host data file at

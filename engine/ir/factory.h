@@ -12,7 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <exception>
 #include <iostream>
 #include <set>
@@ -151,7 +151,7 @@ class Verifier;
 class Factory {
  public:
   // The single factory; the first call allocates it (without throwing).
-  static Factory* instance();
+  static Factory* instance() { return current_ != nullptr ? current_ : makeInstance(); }
 
   Factory(const Factory&) = delete;
   Factory& operator=(const Factory&) = delete;
@@ -165,7 +165,7 @@ class Factory {
     T* object = nullptr;
     try {
       object = new T(std::forward<Args>(args)...);
-      objects_.push_back(object);
+      keep(object);
       return object;
     } catch (const std::exception& e) {
       delete object;
@@ -301,15 +301,30 @@ class Factory {
                          const std::set<LObject*, ObjectIdLess>& codeNodes);
 
   // Number of objects the factory holds.
-  std::size_t objectCount() const { return objects_.size(); }
+  std::size_t objectCount() const {
+    if (blocks_.empty()) return 0;
+    return (blocks_.size() - 1) * kBlockObjects + static_cast<std::size_t>(next_ - blocks_.back().get());
+  }
 
  private:
   Factory() = default;
   friend struct FactoryCloser;
+  static Factory* makeInstance();
 
-  // In blocks that never move: a list of millions of objects grows without
-  // copying itself into one twice its size.
-  std::deque<Object*> objects_;
+  void keep(Object* object) {
+    if (next_ == blockEnd_) addBlock();
+    *next_++ = object;
+  }
+  void addBlock();
+
+  static Factory* current_;
+
+  // The objects in creation order, in blocks that never move: a list of
+  // millions of objects grows without copying itself into one twice its size.
+  static constexpr std::size_t kBlockObjects = 4096;
+  std::vector<std::unique_ptr<Object*[]>> blocks_;
+  Object** next_ = nullptr;      // the free place in the last block
+  Object** blockEnd_ = nullptr;  // the end of the last block
 };
 
 // Static holder that destroys the factory at unload.

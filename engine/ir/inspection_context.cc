@@ -4,17 +4,20 @@ namespace DVIR {
 
 namespace {
 
-InspectionContext* currentContext = nullptr;
 std::size_t partCount = 0;
 
 }  // namespace
 
-InspectionContext::InspectionContext() : previous_(currentContext), current_(true) { currentContext = this; }
+InspectionContext* currentInspectionContext = nullptr;
+
+InspectionContext::InspectionContext() : previous_(currentInspectionContext), current_(true) {
+  currentInspectionContext = this;
+}
 
 InspectionContext::InspectionContext(Standing) {}
 
 InspectionContext::~InspectionContext() {
-  if (current_) currentContext = previous_;
+  if (current_) currentInspectionContext = previous_;
   // The last made goes first: a part may lean on one made before it.
   while (!made_.empty()) {
     parts_[made_.back()].reset();
@@ -24,8 +27,7 @@ InspectionContext::~InspectionContext() {
 
 std::size_t InspectionContext::newPartIndex() { return partCount++; }
 
-InspectionContext& inspectionContext() {
-  if (currentContext != nullptr) return *currentContext;
+InspectionContext& standingInspectionContext() {
   // Never destroyed: objects that the factory destroys at unload still reach it.
   static InspectionContext* const standing = new InspectionContext(InspectionContext::Standing{});
   return *standing;

@@ -50,7 +50,7 @@ class InspectionContext {
  private:
   struct Standing {};
   explicit InspectionContext(Standing);
-  friend InspectionContext& inspectionContext();
+  friend InspectionContext& standingInspectionContext();
 
   static std::size_t newPartIndex();
 
@@ -60,8 +60,18 @@ class InspectionContext {
   std::vector<std::size_t> made_;  // part indices in the order the parts were made
 };
 
-// The current context: the innermost one alive, else the standing one.
-InspectionContext& inspectionContext();
+// The context that lasts for the whole load; made on the first request.
+InspectionContext& standingInspectionContext();
+
+// The innermost context alive, null when none is.
+extern InspectionContext* currentInspectionContext;
+
+// The current context: the innermost one alive, else the standing one. Parts
+// are looked up on hot paths, so the common case takes no call.
+inline InspectionContext& inspectionContext() {
+  InspectionContext* current = currentInspectionContext;
+  return current != nullptr ? *current : standingInspectionContext();
+}
 
 }  // namespace DVIR
 

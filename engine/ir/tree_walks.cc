@@ -48,7 +48,12 @@ std::size_t presentParts(LObject* node, std::array<StatementImpl**, 4>& parts) {
 // recursing, so that no depth of nesting can exhaust the call stack.
 
 void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept) {
-  std::vector<LObject*> pending{root};
+  // Room for a statement's nodes from the start: most walks cover one.
+  constexpr std::size_t kUsualNodes = 16;
+  std::vector<LObject*> pending;
+  pending.reserve(kUsualNodes);
+  pending.push_back(root);
+  if (nodes.empty()) nodes.reserve(kUsualNodes);
   std::array<StatementImpl**, 4> parts{};
   while (!pending.empty()) {
     LObject* node = pending.back();

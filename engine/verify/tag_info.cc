@@ -139,9 +139,14 @@ void TagInfo::filter(SourcePredicate eliminates) {
                  leaves.end());
     if (leaves.empty()) continue;
     SourceList& ordered = nodeFilteredOrder_.emplace_back();
-    seen.clear();
+    // A few leaves are told apart by a look at those kept; many through a set.
+    constexpr std::size_t kFewLeaves = 16;
+    const bool few = leaves.size() <= kFewLeaves;
+    if (!few) seen.clear();
     for (Tag* leaf : leaves) {
-      if ((eliminates == nullptr || !eliminates(leaf)) && seen.insert(leaf).second) ordered.push_back(leaf);
+      if (eliminates != nullptr && eliminates(leaf)) continue;
+      const bool first = few ? std::find(ordered.begin(), ordered.end(), leaf) == ordered.end() : seen.insert(leaf).second;
+      if (first) ordered.push_back(leaf);
     }
     for (Tag* leaf : leaves) {
       const auto [number, made] = numbers.try_emplace(leaf, sources.size());

@@ -17,8 +17,9 @@ std::size_t elementCount(const qzDims& dims) {
 // within the library use directly.
 int fieldNumber(const qzArray* array, const char* name) {
   // Field names are short: compared in place rather than by a library call.
-  for (std::size_t f = 0; f < array->fieldNames().size(); ++f) {
-    const char* known = array->fieldNames()[f].c_str();
+  const std::vector<std::string>& names = array->fieldNames();
+  for (std::size_t f = 0; f < names.size(); ++f) {
+    const char* known = names[f].c_str();
     const char* asked = name;
     while (*known != '\0' && *known == *asked) {
       ++known;
@@ -123,8 +124,9 @@ qzArray_tag::Held& qzArray_tag::held() {
 }
 
 const qzArray_tag::Held& qzArray_tag::view() const {
+  if (held_ != nullptr) return *held_;
   static const Held none;
-  return held_ != nullptr ? *held_ : none;
+  return none;
 }
 
 qzArray_tag::~qzArray_tag() = default;

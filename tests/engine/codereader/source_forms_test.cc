@@ -36,6 +36,10 @@ TEST(SourceForms, SpellingsCompilersReadApartWithTheirLines) {
   // A backslash before blanks at a line's end; a splice proper, and a CR LF line end, are no finding.
   EXPECT_EQ(described(spellingsReadApartIn("y = 2.5;\n// note \\ \t\ny = 2.0;\n#define K 1 \\\n + 2\nx = 1; \\\r\n", "m.c")),
             (std::vector<std::string>{"backslash and white space at a line's end \\ m.c:2"}));
+  // Both kinds in turn, each on its own line, and blanks after a backslash at the text's end.
+  EXPECT_EQ(described(spellingsReadApartIn("a\n?\?=\nb \\ \n\n?\?(\nc \\\t", "m.c")),
+            (std::vector<std::string>{"trigraph sequence ?\?= m.c:2", "backslash and white space at a line's end \\ m.c:3",
+                                      "trigraph sequence ?\?( m.c:5", "backslash and white space at a line's end \\ m.c:6"}));
 }
 
 TEST(SourceForms, AttributesPragmasAndAssemblerThatRunOrReplaceCode) {
