@@ -47,8 +47,7 @@ class EnginePreload {
   // Waits for the loading and lets go of the library.
   ~EnginePreload();
 
-  // Waits until the library is loaded (or failed to load); to be called
-  // before the process forks.
+  // Waits until the library is loaded (or failed to load).
   void finish();
 
  private:

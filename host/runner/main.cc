@@ -136,22 +136,31 @@ int reportingErrors(const std::function<int()>& body) {
   return kError;
 }
 
-int inspect(const runner::RunnerOptions& options) {
+// Loads the model, configures and runs the inspection: the child process's
+// part of it, so that the model's reading and the inspection share one heap.
+// Read before the fork, the model's pages would be shared with this process,
+// and each page the inspection reused from what the reading freed would be
+// copied on its first write, one small page at a time.
+int loadAndInspect(const runner::RunnerOptions& options, const std::string& madeFolder) {
   runner::EnginePreload preload(libraryPath(options));
   const auto model = loadModelApart(options.modelFile);
-  std::unique_ptr<runner::TemporaryFolder> madeFolder;
-  if (!options.tempFolder) {
-    madeFolder = std::make_unique<runner::TemporaryFolder>();
-  } else if (!fs::is_directory(*options.tempFolder)) {
+  if (options.tempFolder && !fs::is_directory(*options.tempFolder)) {
     throw runner::UsageError("the temporary folder " + *options.tempFolder + " is no existing folder");
   }
   const standin::ConfigurationValues values =
-      configurationFor(options, *model, madeFolder ? madeFolder->path() : *options.tempFolder);
+      configurationFor(options, *model, options.tempFolder ? *options.tempFolder : madeFolder);
   preload.finish();
+  return runInspection(options, values);
+}
+
+int inspect(const runner::RunnerOptions& options) {
+  std::unique_ptr<runner::TemporaryFolder> madeFolder;
+  if (!options.tempFolder) madeFolder = std::make_unique<runner::TemporaryFolder>();
+  const std::string madePath = madeFolder ? madeFolder->path() : std::string();
   // The inspection runs in a child process: however it ends, this process
   // reports it and removes the folder it made.
-  return runner::runInChildProcess([&options, &values] {
-    return reportingErrors([&options, &values] { return runInspection(options, values); });
+  return runner::runInChildProcess([&options, &madePath] {
+    return reportingErrors([&options, &madePath] { return loadAndInspect(options, madePath); });
   });
 }
 
