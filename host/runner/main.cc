@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "host/include/host_exceptions.h"
@@ -70,31 +68,6 @@ std::optional<fs::file_time_type> lastWritten(const std::string& path) {
   return error ? std::nullopt : std::optional<fs::file_time_type>(time);
 }
 
-// Reads the model file and installs the model on a thread of its own. What
-// the reading leaves behind (the parsed document, the full description) is
-// freed into that thread's heap, which the inspection's thread takes over
-// once this one has ended; freed on this thread, it would sit unused beside
-// the inspection for as long as it runs. Without a thread to spare, the
-// model is loaded here.
-std::shared_ptr<const standin::ModelDescription> loadModelApart(const std::string& path) {
-  std::shared_ptr<const standin::ModelDescription> model;
-  std::exception_ptr failure;
-  const auto load = [&path, &model, &failure] {
-    try {
-      model = standin::loadModel(path);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  };
-  try {
-    std::thread(load).join();
-  } catch (const std::system_error&) {
-    load();
-  }
-  if (failure) std::rethrow_exception(failure);
-  return model;
-}
-
 // Loads the library and runs one inspection with the configuration values.
 int runInspection(const runner::RunnerOptions& options, const standin::ConfigurationValues& values) {
   const runner::EngineLibrary library(libraryPath(options));
@@ -137,13 +110,13 @@ int reportingErrors(const std::function<int()>& body) {
 }
 
 // Loads the model, configures and runs the inspection: the child process's
-// part of it, so that the model's reading and the inspection share one heap.
-// Read before the fork, the model's pages would be shared with this process,
-// and each page the inspection reused from what the reading freed would be
-// copied on its first write, one small page at a time.
+// part of it, on the inspection's own thread, so that the inspection reuses
+// the memory the model's reading frees. Read before the fork, the model's
+// pages would be shared with this process, and each page the inspection
+// reused would be copied on its first write, one small page at a time.
 int loadAndInspect(const runner::RunnerOptions& options, const std::string& madeFolder) {
   runner::EnginePreload preload(libraryPath(options));
-  const auto model = loadModelApart(options.modelFile);
+  const auto model = standin::loadModel(options.modelFile);
   if (options.tempFolder && !fs::is_directory(*options.tempFolder)) {
     throw runner::UsageError("the temporary folder " + *options.tempFolder + " is no existing folder");
   }
