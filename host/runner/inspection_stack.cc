@@ -1,6 +1,8 @@
 #include "host/runner/inspection_stack.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace runner {
 
@@ -17,14 +19,54 @@ void* runStackedBody(void* argument) {
   return nullptr;
 }
 
+// The inspection's stack, mapped here rather than by the thread library so
+// that it can ask for 2 MB pages before its first use: the walks over a long
+// chain of expressions recurse thousands of frames deep, and in small pages
+// every 4 KB of that depth costs a page fault. The lowest page is left
+// inaccessible, so that running past the end faults instead of writing into
+// whatever lies below.
+class StackMapping {
+ public:
+  StackMapping() {
+    void* memory = mmap(nullptr, kInspectionStackBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED) return;
+    const auto guard = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (mprotect(memory, guard, PROT_NONE) != 0) {
+      munmap(memory, kInspectionStackBytes);
+      return;
+    }
+    // Without transparent huge pages the advice fails and small pages serve.
+    madvise(memory, kInspectionStackBytes, MADV_HUGEPAGE);
+    memory_ = memory;
+    guard_ = guard;
+  }
+  StackMapping(const StackMapping&) = delete;
+  StackMapping& operator=(const StackMapping&) = delete;
+  ~StackMapping() {
+    if (memory_ != nullptr) munmap(memory_, kInspectionStackBytes);
+  }
+
+  // Sets the stack in the attributes; false when there is no mapping.
+  bool setIn(pthread_attr_t& attributes) const {
+    return memory_ != nullptr &&
+           pthread_attr_setstack(&attributes, static_cast<char*>(memory_) + guard_, kInspectionStackBytes - guard_) == 0;
+  }
+
+ private:
+  void* memory_ = nullptr;
+  std::size_t guard_ = 0;
+};
+
 }  // namespace
 
 int runOnInspectionStack(const std::function<int()>& body) {
   StackedBody stacked{&body, 0};
+  const StackMapping stack;
   pthread_attr_t attributes;
   pthread_t thread;
-  const bool made = pthread_attr_init(&attributes) == 0 &&
-                    pthread_attr_setstacksize(&attributes, kInspectionStackBytes) == 0 &&
+  if (pthread_attr_init(&attributes) != 0) return body();
+  const bool made = (stack.setIn(attributes) || pthread_attr_setstacksize(&attributes, kInspectionStackBytes) == 0) &&
                     pthread_create(&thread, &attributes, runStackedBody, &stacked) == 0;
   pthread_attr_destroy(&attributes);
   if (!made) return body();
