@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/inspect/errors.h"
@@ -251,39 +252,33 @@ void appendResultRow(const std::string& name, const std::string_view* values, st
 
 namespace {
 
-// The rows of one table as a 1 x R structure array whose fields are the
-// columns of the table's current descriptor.
-qzArray* tableData(const BZRecordDesc& descriptor, const PackedRows& rows) {
-  std::vector<const char*> fields;
-  for (const std::string& column : descriptor.columns()) fields.push_back(column.c_str());
-  const std::size_t dims[] = {1, rows.size()};
-  qzArray* data = qzCreateStructArray_730(2, dims, static_cast<int>(fields.size()), fields.data());
-  PackedRows::Reader reader(rows);
-  std::vector<const char*> texts;
-  for (std::size_t r = 0; reader.nextTexts(texts); ++r) {
-    for (std::size_t c = 0; c < fields.size() && c < texts.size(); ++c) {
-      qzSetField_730(data, r, fields[c], qzCreateString(texts[c]));
-    }
-  }
-  return data;
-}
-
-// The tables that have rows, in ascending order of their names, each made
-// when the writer asks for it.
-struct TableCells {
+// The tables that have rows, in ascending order of their names, each
+// described when the writer asks for it and read a row at a time.
+struct TableSource {
   const ResultTableStore& store;
   std::map<std::string, PackedRows>::const_iterator next;
+  std::vector<const char*> columns;
+  std::optional<PackedRows::Reader> reader;
+  std::vector<const char*> texts;
 };
 
-qzArray* tableCell(std::size_t, void* context) {
-  auto& cells = *static_cast<TableCells*>(context);
-  const auto& table = *cells.next++;
-  const char* fields[] = {"name", "data"};
-  const std::size_t one[] = {1, 1};
-  qzArray* entry = qzCreateStructArray_730(2, one, 2, fields);
-  qzSetField_730(entry, 0, "name", qzCreateString(table.first.c_str()));
-  qzSetField_730(entry, 0, "data", tableData(*cells.store.declared().at(table.first), table.second));
-  return entry;
+void nextTableRow(void* context, const char** texts) {
+  auto& source = *static_cast<TableSource*>(context);
+  source.reader->nextTexts(source.texts);
+  // A row has a text per column of the table's current descriptor; a row
+  // appended under an earlier one may have fewer, and its missing values
+  // stay empty.
+  for (std::size_t c = 0; c < source.columns.size(); ++c) texts[c] = c < source.texts.size() ? source.texts[c] : nullptr;
+}
+
+bool describeTable(std::size_t, void* context, tvfTextTable* table) {
+  auto& source = *static_cast<TableSource*>(context);
+  const auto& [name, rows] = *source.next++;
+  source.columns.clear();
+  for (const std::string& column : source.store.declared().at(name)->columns()) source.columns.push_back(column.c_str());
+  source.reader.emplace(rows);
+  *table = tvfTextTable{name.c_str(), source.columns.size(), source.columns.data(), rows.size(), nextTableRow, &source};
+  return true;
 }
 
 }  // namespace
@@ -296,8 +291,8 @@ int writeResultTables(std::string path, std::string variable) {
     return 1;
   }
   const ResultTableStore& store = ResultTableStore::instance();
-  TableCells cells{store, store.tables().begin()};
-  if (tvfPutCellVariable(file, variable.c_str(), store.tables().size(), tableCell, &cells) != 0) {
+  TableSource source{store, store.tables().begin(), {}, {}, {}};
+  if (tvfPutTextTablesVariable(file, variable.c_str(), store.tables().size(), describeTable, &source) != 0) {
     kytPrintf("%s :  Error using tvfPutVariable on line %d\n", "src2/bzrawdata", 223);
     tvfClose(file);
     return 1;

@@ -138,9 +138,10 @@ void appendResultRow(const std::string& name, const std::string& first, const Va
 }
 
 // Writes the tables that have rows as the variable into the host data file at
-// path, one table at a time (tvfPutCellVariable), so that the host arrays of
-// all tables are never held at once. Gives 0 when the file was written and
-// closed, 1 otherwise; failures are printed on the host's console.
+// path, handing the host each table's packed rows a row at a time
+// (tvfPutTextTablesVariable), so that no host array is made per value. Gives
+// 0 when the file was written and closed, 1 otherwise; failures are printed
+// on the host's console.
 int writeResultTables(std::string path, std::string variable);
 
 // Declares the table with the columns "FAILURECODE", "DESCRIPTION", "COUNT".

@@ -1,7 +1,7 @@
 #include "engine/tags/tag_key.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -9,29 +9,39 @@
 #include <vector>
 
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/object.h"
 #include "engine/ir/operand_list.h"
 #include "engine/tags/slot_key_table.h"
 
 namespace DVIR {
 
-// Every key of the load, in arrays of 4096 that never move, so that a key's
-// number finds it in two steps. Keys live until the pool goes at unload.
+// Every key of the load, in chunks of kKeysPerChunk that never move, so
+// that a key's number finds it in two steps and its address gives its
+// number. Keys hold nothing to destroy; the chunks go with the pool at unload.
 class KeyPool {
  public:
   KeyPool() = default;
   KeyPool(const KeyPool&) = delete;
   KeyPool& operator=(const KeyPool&) = delete;
   ~KeyPool() {
-    for (std::uint32_t number = 0; number < count_; ++number) at(number)->~KeyObject();
+    for (std::uintptr_t* chunk : chunks_) ::operator delete(chunk, std::align_val_t{kKeyChunkBytes});
   }
 
   // A new key of the origin, numbered next. As with the factory's objects, a
   // standard exception prints its text and a line end and yields null.
   template <class Key, class Origin>
   Key* make(Origin origin) {
+    static_assert(sizeof(Key) == sizeof(std::uintptr_t), "a key is one word");
     try {
-      if ((count_ >> kChunkBits) == chunks_.size()) chunks_.emplace_back(new Cell[kChunkSize]);
-      Key* key = new (&chunks_.back()[count_ & (kChunkSize - 1)]) Key(origin, count_);
+      const std::size_t place = count_ % kKeysPerChunk;
+      if (place == 0) {
+        chunks_.reserve(chunks_.size() + 1);
+        auto* chunk = static_cast<std::uintptr_t*>(::operator new(kKeyChunkBytes, std::align_val_t{kKeyChunkBytes}));
+        const std::uint32_t first = count_;
+        std::memcpy(chunk, &first, sizeof first);
+        chunks_.push_back(chunk);
+      }
+      Key* key = new (chunks_.back() + 1 + place) Key(origin);
       ++count_;
       return key;
     } catch (const std::exception& e) {
@@ -41,21 +51,16 @@ class KeyPool {
   }
 
   KeyObject* at(std::uint32_t number) const {
-    return std::launder(reinterpret_cast<KeyObject*>(&chunks_[number >> kChunkBits][number & (kChunkSize - 1)]));
+    return std::launder(reinterpret_cast<KeyObject*>(chunks_[number / kKeysPerChunk] + 1 + number % kKeysPerChunk));
   }
 
  private:
-  static constexpr unsigned kChunkBits = 12;
-  static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
-
-  // Room for a key of either class.
-  struct alignas(std::max(alignof(ExprRef), alignof(LObjectVal))) Cell {
-    unsigned char bytes[std::max(sizeof(ExprRef), sizeof(LObjectVal))];
-  };
-
-  std::vector<std::unique_ptr<Cell[]>> chunks_;
+  std::vector<std::uintptr_t*> chunks_;
   std::uint32_t count_ = 0;
 };
+
+static_assert(alignof(LObject) > KeyObject::kKindBits && alignof(ExpressionImpl*) > KeyObject::kKindBits,
+              "the two low bits of a key's address hold its kind");
 
 namespace {
 
@@ -92,9 +97,21 @@ std::string keyTypeName(std::int32_t kind) {
   }
 }
 
-void ExprRef::print(std::ostream& out) const { printObject(out, slot_ ? *slot_ : nullptr); }
+KeyObject::KeyObject(const void* origin, KeyKind kind) : bits_(reinterpret_cast<std::uintptr_t>(origin) | kind) {
+  ++objectIdCounter;
+}
 
-void LObjectVal::print(std::ostream& out) const { printObject(out, object_); }
+void KeyObject::print(std::ostream& out) const {
+  if (getKind() == ExprRefKind) {
+    static_cast<const ExprRef*>(this)->print(out);
+  } else {
+    static_cast<const LObjectVal*>(this)->print(out);
+  }
+}
+
+void ExprRef::print(std::ostream& out) const { printObject(out, getSlot() ? *getSlot() : nullptr); }
+
+void LObjectVal::print(std::ostream& out) const { printObject(out, getObject()); }
 
 ExprRef* keyForSlot(ExpressionImpl** slot) {
   // A failed creation (null) is not entered, so the next request tries

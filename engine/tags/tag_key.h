@@ -3,17 +3,21 @@
 // that holds an expression: a statement's expression field or an operand
 // cell). Keys are interned: keyForSlot and keyForObject give the one key of
 // an address, so key identity is address identity. Keys are numbered from 0
-// in the order they are made, so number order is identifier order; a tag
-// handler files its entries by number. Keys are owned by one pool here,
-// kept in large arrays rather than a heap block each, and live until unload,
-// as does the slot keys' table.
+// in the order they are made; a tag handler files its entries by number.
+// A key is one word: the address it stands for, with its kind in the two low
+// bits. Keys are owned by one pool here, kept in aligned chunks whose first
+// word holds the number of the chunk's first key, so that a key's address
+// gives its number; they live until unload, as does the slot keys' table.
+// A key takes an identifier as an IR object does, though it keeps none, so
+// that the objects made after it are numbered as before.
 #ifndef DORVA_ENGINE_TAGS_TAG_KEY_H
 #define DORVA_ENGINE_TAGS_TAG_KEY_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iosfwd>
 #include <string>
-
-#include "engine/ir/object.h"
 
 namespace DVIR {
 
@@ -30,21 +34,40 @@ enum KeyKind : std::int32_t {
 // The kind's name; "UNKNOWN KEYTYPE" for any other value.
 std::string keyTypeName(std::int32_t kind);
 
-class KeyObject : public Object {
+// The pool's chunks: 4096 words, aligned to their size, the first the number
+// of the chunk's first key, the others keys.
+constexpr std::size_t kKeyChunkBytes = std::size_t{1} << 15;
+constexpr std::size_t kKeysPerChunk = kKeyChunkBytes / sizeof(std::uintptr_t) - 1;
+
+class KeyObject {
  public:
   KeyObject(const KeyObject&) = delete;
   KeyObject& operator=(const KeyObject&) = delete;
 
-  std::int32_t getKind() const { return kind_; }
+  std::int32_t getKind() const { return static_cast<std::int32_t>(bits_ & kKindBits); }
   // The key's place among all keys made in this load.
-  std::uint32_t number() const { return number_; }
+  std::uint32_t number() const {
+    const auto address = reinterpret_cast<std::uintptr_t>(this);
+    const std::uintptr_t chunk = address & ~(std::uintptr_t{kKeyChunkBytes} - 1);
+    std::uint32_t first;
+    std::memcpy(&first, reinterpret_cast<const void*>(chunk), sizeof first);
+    return first + static_cast<std::uint32_t>((address - chunk) / sizeof(std::uintptr_t)) - 1;
+  }
+  // The print of what the key stands for: the object, or the expression now
+  // in the slot.
+  void print(std::ostream& out) const;
+
+  // The low bits of the word that hold the kind.
+  static constexpr std::uintptr_t kKindBits = 3;
 
  protected:
-  KeyObject(std::int32_t kind, std::uint32_t number) : kind_(kind), number_(number) {}
+
+  KeyObject(const void* origin, KeyKind kind);
+  void* origin() const { return reinterpret_cast<void*>(bits_ & ~kKindBits); }
+  void setOrigin(const void* origin) { bits_ = reinterpret_cast<std::uintptr_t>(origin) | (bits_ & kKindBits); }
 
  private:
-  std::int32_t kind_;
-  std::uint32_t number_;
+  std::uintptr_t bits_;
 };
 
 // The key of a slot; the slot itself is not owned and may be overwritten by
@@ -55,29 +78,25 @@ class KeyObject : public Object {
 class ExprRef : public KeyObject {
  public:
   // Null once detached.
-  ExpressionImpl** getSlot() const { return slot_; }
-  void detach() { slot_ = nullptr; }
+  ExpressionImpl** getSlot() const { return static_cast<ExpressionImpl**>(origin()); }
+  void detach() { setOrigin(nullptr); }
   // printObject of the expression now in the slot.
-  void print(std::ostream& out) const override;
+  void print(std::ostream& out) const;
 
  private:
   friend class KeyPool;
-  ExprRef(ExpressionImpl** slot, std::uint32_t number) : KeyObject(ExprRefKind, number), slot_(slot) {}
-
-  ExpressionImpl** slot_;
+  explicit ExprRef(ExpressionImpl** slot) : KeyObject(slot, ExprRefKind) {}
 };
 
 // The key of an IR object (not owned; IR objects live until unload).
 class LObjectVal : public KeyObject {
  public:
-  LObject* getObject() const { return object_; }
-  void print(std::ostream& out) const override;
+  LObject* getObject() const { return static_cast<LObject*>(origin()); }
+  void print(std::ostream& out) const;
 
  private:
   friend class KeyPool;
-  LObjectVal(LObject* object, std::uint32_t number) : KeyObject(LObjectValKind, number), object_(object) {}
-
-  LObject* object_;
+  explicit LObjectVal(LObject* object) : KeyObject(object, LObjectValKind) {}
 };
 
 // The one key of the slot address, made on first request and again after the

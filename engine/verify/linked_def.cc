@@ -43,10 +43,10 @@ void printLinkRows(std::ostream& out, const NodeLinks& links) {
   }
 }
 
-template <class Source, class Destination, class Trace>
-void tracePairs(const std::vector<Source>& from, const std::vector<Destination>& to, Trace& out) {
+template <class From, class To, class Trace>
+void tracePairs(const From& from, const To& to, Trace& out) {
   if (to.empty()) return;
-  for (Source object : from) out[object].insert(to.begin(), to.end());
+  for (const auto& object : from) out[object].insert(to.begin(), to.end());
 }
 
 // The objects that store the node's value: its own stores, or, for the
@@ -55,13 +55,13 @@ void tracePairs(const std::vector<Source>& from, const std::vector<Destination>&
 // model computes in one block and stores in another. The model side passes
 // no slice.
 template <class T>
-const std::vector<T>& storesOf(const LObject* node, const TraceRoles<T>& roles, const Status<T>& status,
-                               const Slice* slice) {
-  if (!roles.store.empty() || slice == nullptr || slice->getRoot() == nullptr) return roles.store;
+ObjectSpan<T> storesOf(const LObject* node, const TraceRoles& roles, const Status<T>& status, const Slice* slice) {
+  const ObjectSpan<T> own = status.objects(roles.store);
+  if (!own.empty() || slice == nullptr || slice->getRoot() == nullptr) return own;
   const ExpressionImpl* root = slice->getRoot();
-  if (root->getKind() != Kind::Assign || root->getOperand(1) != node) return roles.store;
-  const TraceRoles<T>* rootRoles = status.traceRolesOf(root);
-  return rootRoles != nullptr ? rootRoles->store : roles.store;
+  if (root->getKind() != Kind::Assign || root->getOperand(1) != node) return own;
+  const TraceRoles* rootRoles = status.traceRolesOf(root);
+  return rootRoles != nullptr ? status.objects(rootRoles->store) : own;
 }
 
 // For each node with filtered sources and each node linked to it: the
@@ -78,16 +78,16 @@ void traceLinkedObjects(const Status<Source>& source, const Slice* sourceSlice, 
     const auto linked = links.find(node);
     if (linked == links.end()) continue;
     for (LObject* partner : linked->second) {
-      const TraceRoles<Destination>* partnerRoles = destination.traceRolesOf(partner);
+      const TraceRoles* partnerRoles = destination.traceRolesOf(partner);
       if (partnerRoles == nullptr) {
-        if (const auto* all = destination.allObjectsOf(partner)) tracePairs(roles.filtered, *all, out);
+        tracePairs(source.objects(roles.filtered), destination.allObjectsOf(partner), out);
       } else if (roles.constant || partnerRoles->constant) {
-        tracePairs(roles.filtered, partnerRoles->filtered, out);
+        tracePairs(source.objects(roles.filtered), destination.objects(partnerRoles->filtered), out);
       } else {
-        tracePairs(roles.own, partnerRoles->own, out);
+        tracePairs(source.objects(roles.own), destination.objects(partnerRoles->own), out);
         tracePairs(storesOf(node, roles, source, sourceSlice),
                    storesOf(partner, *partnerRoles, destination, destinationSlice), out);
-        tracePairs(roles.origin, partnerRoles->origin, out);
+        tracePairs(source.objects(roles.origin), destination.objects(partnerRoles->origin), out);
       }
     }
   }

@@ -176,51 +176,83 @@ void collectOrigins(const TagInfo::SourceList& ordered, std::vector<T>& out) {
 }  // namespace
 
 template <class T>
+ObjectRun Status<T>::appendRun(const std::vector<T>& run) {
+  const ObjectRun appended{static_cast<std::uint32_t>(objects_.size()), static_cast<std::uint32_t>(run.size())};
+  objects_.insert(objects_.end(), run.begin(), run.end());
+  return appended;
+}
+
+template <class T>
 void Status<T>::prepare(const TagInfo& info) {
   // A node's sources give its objects: those of its filtered sources, and
   // those of all of them for the "all" map; the filtered ones also by their
-  // part in the node.
+  // part in the node. The lists are gathered in scratch lists per node and
+  // kept as runs of one list.
+  objects_.clear();
   allNodeObjects_.clear();
   traceRoles_.clear();
-  std::vector<T> all;
+  std::vector<T> all, own, store, origin, filtered;
   const TagInfo::NodeSources& nodeSources = info.nodeSources();
   for (std::size_t i = 0; i < nodeSources.size(); ++i) {
     LObject* node = nodeSources[i].first;
-    TraceRoles<T> roles;
     all.clear();
+    own.clear();
+    store.clear();
+    origin.clear();
+    filtered.clear();
     for (const Tag* source : nodeSources[i].second) {
       T object = nullptr;
       if (!tagObjectOf(source, object)) continue;
       all.push_back(object);
       if (info.isEliminated(source)) continue;
-      roles.filtered.push_back(object);
+      filtered.push_back(object);
       const LObject* made = sourceNode(source);
-      if (made != nullptr && made->getKind() == node->getKind()) roles.own.push_back(object);
-      if (writesStorage(made)) roles.store.push_back(object);
+      if (made != nullptr && made->getKind() == node->getKind()) own.push_back(object);
+      if (writesStorage(made)) store.push_back(object);
     }
-    sortUnique(roles.filtered);
     sortUnique(all);
-    if (!all.empty()) allNodeObjects_.emplace_back(node, all);
-    if (roles.filtered.empty()) continue;
-    sortUnique(roles.own);
-    sortUnique(roles.store);
-    if (i < info.nodeFilteredOrder().size()) collectOrigins(info.nodeFilteredOrder()[i], roles.origin);
+    if (!all.empty()) allNodeObjects_.emplace_back(node, appendRun(all));
+    if (filtered.empty()) continue;
+    sortUnique(filtered);
+    sortUnique(own);
+    sortUnique(store);
+    if (i < info.nodeFilteredOrder().size()) collectOrigins(info.nodeFilteredOrder()[i], origin);
+    TraceRoles roles;
+    roles.own = appendRun(own);
+    roles.store = appendRun(store);
+    roles.origin = appendRun(origin);
+    roles.filtered = appendRun(filtered);
     roles.constant = node->isExpression() && isConstantExpr(static_cast<const ExpressionImpl*>(node));
-    traceRoles_.emplace_back(node, std::move(roles));
+    traceRoles_.emplace_back(node, roles);
   }
 }
 
 template <class T>
 void Status<T>::releaseNodeMaps() {
-  NodeObjects().swap(allNodeObjects_);
-  std::vector<std::pair<LObject*, TraceRoles<T>>>().swap(traceRoles_);
+  std::vector<T>().swap(objects_);
+  std::vector<std::pair<LObject*, ObjectRun>>().swap(allNodeObjects_);
+  std::vector<std::pair<LObject*, TraceRoles>>().swap(traceRoles_);
 }
 
 template <class T>
 typename Status<T>::NodeObjects Status<T>::nodeObjects() const {
   NodeObjects nodeObjects;
   nodeObjects.reserve(traceRoles_.size());
-  for (const auto& [node, roles] : traceRoles_) nodeObjects.emplace_back(node, roles.filtered);
+  for (const auto& [node, roles] : traceRoles_) {
+    const ObjectSpan<T> filtered = objects(roles.filtered);
+    nodeObjects.emplace_back(node, std::vector<T>(filtered.begin(), filtered.end()));
+  }
+  return nodeObjects;
+}
+
+template <class T>
+typename Status<T>::NodeObjects Status<T>::allNodeObjects() const {
+  NodeObjects nodeObjects;
+  nodeObjects.reserve(allNodeObjects_.size());
+  for (const auto& [node, run] : allNodeObjects_) {
+    const ObjectSpan<T> all = objects(run);
+    nodeObjects.emplace_back(node, std::vector<T>(all.begin(), all.end()));
+  }
   return nodeObjects;
 }
 
@@ -231,16 +263,17 @@ typename Status<T>::ObjectNodes Status<T>::objectNodes() const {
 
 template <class T>
 typename Status<T>::ObjectNodes Status<T>::allObjectNodes() const {
-  return groupByObject<T>(allNodeObjects_);
+  return groupByObject<T>(allNodeObjects());
 }
 
 template <class T>
-const std::vector<T>* Status<T>::allObjectsOf(const LObject* node) const {
-  return findNodeEntry(allNodeObjects_, node);
+ObjectSpan<T> Status<T>::allObjectsOf(const LObject* node) const {
+  const ObjectRun* run = findNodeEntry(allNodeObjects_, node);
+  return run != nullptr ? objects(*run) : ObjectSpan<T>();
 }
 
 template <class T>
-const TraceRoles<T>* Status<T>::traceRolesOf(const LObject* node) const {
+const TraceRoles* Status<T>::traceRolesOf(const LObject* node) const {
   return findNodeEntry(traceRoles_, node);
 }
 

@@ -7,6 +7,8 @@
 #ifndef DORVA_ENGINE_VERIFY_STATUS_H
 #define DORVA_ENGINE_VERIFY_STATUS_H
 
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <set>
@@ -36,27 +38,51 @@ bool tagObjectOf(const Tag* tag, BZBlock*& object);
 bool tagObjectOf(const Tag* tag, BZSignal*& object);
 bool tagObjectOf(const Tag* tag, BZCode*& object);
 
-// The objects that a node's filtered sources name, by the part each played
-// in the node. Traceability pairs the objects of two linked nodes part by
-// part: the objects that made them, those that stored them, and their
-// origins; every filtered object with every other for a constant, which
-// the statements that use it place.
+// A run of objects in a status table's one list of them (Status::objects
+// gives them).
+struct ObjectRun {
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+};
+
+// The objects of a run, a view that lasts until the table's node maps are
+// released.
 template <class T>
+class ObjectSpan {
+ public:
+  ObjectSpan() = default;
+  ObjectSpan(const T* first, std::size_t count) : first_(first), count_(count) {}
+  const T* begin() const { return first_; }
+  const T* end() const { return first_ + count_; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  const T* first_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+// The objects that a node's filtered sources name, by the part each played
+// in the node, each a run in ascending id without repeats but the origins,
+// which keep their order. Traceability pairs the objects of two linked nodes
+// part by part: the objects that made them, those that stored them, and
+// their origins; every filtered object with every other for a constant,
+// which the statements that use it place.
 struct TraceRoles {
   // A source made for a node of the node's own kind: the computation the
   // node is a copy of.
-  std::vector<T> own;
+  ObjectRun own;
   // An assignment that writes the value through storage: a member, an
   // element or a pointer.
-  std::vector<T> store;
+  ObjectRun store;
   // The first filtered source of the node's tag: where the value was made
   // or first assigned. A root inport has no statement in the code, which
   // reads the argument where it is used: after one, the next source is an
   // origin too. Later sources are the copies that carried the value on,
   // which trace to no line or block of the other side.
-  std::vector<T> origin;
+  ObjectRun origin;
   // Every filtered object; all of them pair when either node is a constant.
-  std::vector<T> filtered;
+  ObjectRun filtered;
   bool constant = false;
 };
 
@@ -91,28 +117,38 @@ class Status {
   // its print) and the word of each of its codes. Signals print nothing.
   void print(std::ostream& out) const;
 
-  // Made on request from the trace roles (their filtered objects), which
-  // hold the same lists: the computation reads those.
+  // Made on request from the trace roles (their filtered objects) and the
+  // node runs of all sources, which hold the same lists: the computation
+  // reads those.
   ObjectNodes objectNodes() const;
   NodeObjects nodeObjects() const;
-  // Grouped from allNodeObjects on request.
   ObjectNodes allObjectNodes() const;
-  const NodeObjects& allNodeObjects() const { return allNodeObjects_; }
-  // The node's objects from all its sources; null when it has none.
-  const std::vector<T>* allObjectsOf(const LObject* node) const;
+  NodeObjects allNodeObjects() const;
+  // The node's objects from all its sources; empty when it has none.
+  ObjectSpan<T> allObjectsOf(const LObject* node) const;
   // Per node with filtered objects, in ascending node id: their parts.
-  const std::vector<std::pair<LObject*, TraceRoles<T>>>& traceRoles() const { return traceRoles_; }
+  const std::vector<std::pair<LObject*, TraceRoles>>& traceRoles() const { return traceRoles_; }
   // The node's entry of traceRoles; null when it has none.
-  const TraceRoles<T>* traceRolesOf(const LObject* node) const;
+  const TraceRoles* traceRolesOf(const LObject* node) const;
+  // The objects of a run of this table's trace roles.
+  ObjectSpan<T> objects(ObjectRun run) const { return ObjectSpan<T>(objects_.data() + run.first, run.count); }
   const ObjectStatuses& statuses() const { return statuses_; }
   // Gives back the node maps and trace roles, which only the computation of
   // statuses and traceability reads; the statuses stay.
   void releaseNodeMaps();
 
  private:
+  // Appends the objects as a run of objects_.
+  ObjectRun appendRun(const std::vector<T>& run);
+
   ObjectStatuses statuses_;
-  NodeObjects allNodeObjects_;
-  std::vector<std::pair<LObject*, TraceRoles<T>>> traceRoles_;
+  // Every run's objects, one after the other: one list instead of a few
+  // small ones per node.
+  std::vector<T> objects_;
+  // Per node with any object, in ascending node id: the objects of all its
+  // sources.
+  std::vector<std::pair<LObject*, ObjectRun>> allNodeObjects_;
+  std::vector<std::pair<LObject*, TraceRoles>> traceRoles_;
 };
 
 using BlockStatus = Status<BZBlock*>;

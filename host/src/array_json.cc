@@ -253,6 +253,44 @@ class ArrayText {
     return written;
   }
 
+  // The table as a 1 x 1 struct {"name": its name, "data": its rows as a
+  // 1 x rowCount struct array of texts}, written as value() writes such an
+  // array, one row at a time. The columns' names are distinct. False for a
+  // text that is no UTF-8.
+  bool textTable(const tvfTextTable& table, unsigned indent) {
+    const unsigned inner = indent + 1;
+    out_ += '{';
+    key("name", inner, true);
+    if (!anyText(table.name)) return false;
+    key("data", inner, false);
+    const char* const* names = table.columnNames;
+    const std::size_t columns = table.columnCount;
+    const bool plain = table.rowCount == 1 && std::none_of(names, names + columns, [](const char* name) {
+                         return std::strcmp(name, kClassKey) == 0;
+                       });
+    if (plain) {
+      if (!textRows(table, true, inner, inner)) return false;
+    } else {
+      const unsigned dataInner = inner + 1;
+      out_ += '{';
+      key("class", dataInner, true);
+      out_ += "\"struct\"";
+      key("dims", dataInner, false);
+      list(2, dataInner, [&](std::size_t i) {
+        out_ += i == 0 ? std::string("1") : std::to_string(table.rowCount);
+        return true;
+      });
+      key("fields", dataInner, false);
+      if (!list(columns, dataInner, [&](std::size_t i) { return anyText(names[i]); })) return false;
+      key("data", dataInner, false);
+      if (!textRows(table, false, dataInner + 1, dataInner)) return false;
+      close('}', inner);
+    }
+    close('}', indent);
+    return true;
+  }
+
+
  private:
   void newline(unsigned indent) {
     // A line end and the indent in one append while the indent fits.
@@ -280,7 +318,7 @@ class ArrayText {
 
   // A JSON text as dump writes it; false for bytes outside ASCII, whose
   // checking as UTF-8 is left to the library.
-  bool string(const std::string& text) {
+  bool string(std::string_view text) {
     if (!isPlain(text)) return escapedString(text);
     out_.appendQuoted(text.data(), text.size());
     return true;
@@ -288,7 +326,7 @@ class ArrayText {
 
   // Whether every byte of the text stands for itself: a long text is tested
   // eight bytes at a time, its last few through its last eight bytes.
-  static bool isPlain(const std::string& text) {
+  static bool isPlain(std::string_view text) {
     const char* at = text.data();
     const char* const end = at + text.size();
     if (text.size() < 8) {
@@ -303,7 +341,7 @@ class ArrayText {
     return at == end || plainWord(end - 8);
   }
 
-  bool escapedString(const std::string& text) {
+  bool escapedString(std::string_view text) {
     out_ += '"';
     // Runs of bytes that stand for themselves are copied whole.
     const char* run = text.data();
@@ -334,6 +372,61 @@ class ArrayText {
     out_.append(run, static_cast<std::size_t>(end - run));
     out_ += '"';
     return true;
+  }
+
+  // A text of any bytes: those outside ASCII through the JSON library,
+  // which checks them as UTF-8 and writes them as dump does; false when they
+  // are no UTF-8.
+  bool anyText(std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      return string(text);
+    }
+    std::string written;
+    try {
+      nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(written), ' ',
+                                                    nlohmann::detail::error_handler_t::strict);
+      serializer.dump(Json(std::string(text)), true, false, 1, 0);
+    } catch (const Json::exception&) {
+      return false;
+    }
+    out_ += written;
+    return true;
+  }
+
+  // The rows of the table as elements() writes those of a struct array of
+  // texts: the one element of a plain struct as a value at `indent`, else a
+  // list at `indent` with its items at itemIndent.
+  bool textRows(const tvfTextTable& table, bool plain, unsigned itemIndent, unsigned indent) {
+    std::vector<std::string> prefixes;
+    prefixes.reserve(table.columnCount);
+    for (std::size_t c = 0; c < table.columnCount; ++c) {
+      std::string prefix;
+      {
+        ArrayText key(prefix);
+        if (c != 0) key.out_ += ',';
+        key.newline(itemIndent + 1);
+        if (!key.anyText(table.columnNames[c])) return false;
+        key.out_ += ": ";
+      }
+      prefixes.push_back(std::move(prefix));
+    }
+    std::vector<const char*> texts(table.columnCount);
+    const auto row = [&](std::size_t) {
+      table.nextRow(table.context, texts.data());
+      if (texts.empty()) {
+        out_ += "{}";
+        return true;
+      }
+      out_ += '{';
+      for (std::size_t c = 0; c < texts.size(); ++c) {
+        out_ += prefixes[c];
+        if (!(texts[c] != nullptr ? anyText(texts[c]) : member(nullptr, itemIndent + 1))) return false;
+      }
+      close('}', itemIndent);
+      return true;
+    };
+    if (plain) return row(0);
+    return list(table.rowCount, itemIndent, row, indent);
   }
 
   void number(double value) { out_ += Json(value).dump(); }
@@ -722,11 +815,15 @@ bool writeElementText(const qzArray* element, unsigned indent, std::ostream& out
 
 }  // namespace
 
-bool writeCellArrayText(std::size_t count, const std::function<std::unique_ptr<qzArray>(std::size_t)>& cell,
-                        unsigned indent, std::ostream& out) {
+namespace {
+
+// Writes a 1 x count cell array nested `indent` levels deep, each element
+// written by element(i, elementIndent) straight to the stream.
+template <class Element>
+bool writeCells(std::size_t count, unsigned indent, std::ostream& out, Element element) {
   const std::string member = '\n' + std::string(indent + 1, ' ');
-  const std::string element = '\n' + std::string(indent + 2, ' ');
-  std::string text = '{' + member + "\"class\": \"cell\"," + member + "\"dims\": [" + element + "1," + element +
+  const std::string item = '\n' + std::string(indent + 2, ' ');
+  std::string text = '{' + member + "\"class\": \"cell\"," + member + "\"dims\": [" + item + "1," + item +
                      std::to_string(count) + member + "]," + member + "\"data\": ";
   if (count == 0) {
     text += "[]";
@@ -734,16 +831,32 @@ bool writeCellArrayText(std::size_t count, const std::function<std::unique_ptr<q
     text += '[';
     for (std::size_t i = 0; i < count; ++i) {
       if (i != 0) text += ',';
-      text += element;
+      text += item;
       out << text;
       text.clear();
-      if (!writeElementText(cell(i).get(), indent + 2, out)) return false;
+      if (!element(i, indent + 2)) return false;
     }
     text += member + ']';
   }
   text += '\n' + std::string(indent, ' ') + '}';
   out << text;
   return true;
+}
+
+}  // namespace
+
+bool writeCellArrayText(std::size_t count, const std::function<std::unique_ptr<qzArray>(std::size_t)>& cell,
+                        unsigned indent, std::ostream& out) {
+  return writeCells(count, indent, out,
+                    [&](std::size_t i, unsigned inner) { return writeElementText(cell(i).get(), inner, out); });
+}
+
+bool writeTextTablesText(std::size_t count, const std::function<bool(std::size_t, tvfTextTable&)>& table,
+                         unsigned indent, std::ostream& out) {
+  return writeCells(count, indent, out, [&](std::size_t i, unsigned inner) {
+    tvfTextTable described{};
+    return table(i, described) && ArrayText(out).textTable(described, inner);
+  });
 }
 
 std::unique_ptr<qzArray> arrayFromJson(const Json& value, const PlainObjects& plain, const std::string& field) {

@@ -13,6 +13,7 @@
 
 #include "host/include/host_api.h"
 #include "host/include/qz_array.h"
+#include "host/include/tvf.h"
 
 namespace standin {
 
@@ -53,6 +54,14 @@ HOST_API bool appendArrayText(const qzArray& array, unsigned indent, std::string
 // holds a part.
 HOST_API bool writeCellArrayText(std::size_t count, const std::function<std::unique_ptr<qzArray>(std::size_t)>& cell,
                                  unsigned indent, std::ostream& out);
+
+// Writes to out what writeCellArrayText writes for elements that are the
+// tables table(i, ...) describes, as tvfPutTextTablesVariable states them,
+// each read a row at a time; their columns' names are distinct. Gives false
+// when a table cannot be described (table gives false) or written (a text
+// that is no UTF-8); out then holds a part.
+HOST_API bool writeTextTablesText(std::size_t count, const std::function<bool(std::size_t, tvfTextTable&)>& table,
+                                  unsigned indent, std::ostream& out);
 
 // What a plain JSON object (one without a "class" key) becomes when read: a
 // 1 x 1 struct, or a 1 x 1 object of the given class.

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -102,6 +103,16 @@ bool writeVariables(const TVFile& file) {
   return std::rename(file.temporaryPath.c_str(), file.path.c_str()) == 0;
 }
 
+// Whether two of the table's columns share a name.
+bool repeatsAColumn(const tvfTextTable& table) {
+  for (std::size_t c = 0; c < table.columnCount; ++c) {
+    for (std::size_t d = 0; d < c; ++d) {
+      if (std::strcmp(table.columnNames[c], table.columnNames[d]) == 0) return true;
+    }
+  }
+  return false;
+}
+
 // A name stored again keeps its place and takes the new value.
 void store(TVFile& file, StoredVariable variable) {
   for (StoredVariable& earlier : file.stored) {
@@ -154,6 +165,35 @@ int tvfPutVariable(TVFile* file, const char* name, const qzArray* array) {
   return 0;
 }
 
+namespace {
+
+// Stores under the name the text that write puts to a file of its own, as
+// tvfPutCellVariable and tvfPutTextTablesVariable make it. write gives
+// false for a text that is no UTF-8, which fails the file at its close, or
+// for an element it cannot make, which fails the call.
+enum class Written { Whole, NoUtf8, Refused };
+
+template <class Write>
+int storeWrittenText(TVFile* file, const char* name, Write write) {
+  StoredVariable variable{name, {}, nullptr, file->temporaryPath + "." + std::to_string(file->textFiles.size())};
+  file->textFiles.push_back(variable.textFile);
+  std::ofstream out(variable.textFile, std::ios::out | std::ios::trunc | std::ios::binary);
+  const Written written = out ? write(out) : Written::Whole;
+  if (written == Written::NoUtf8) file->failed = true;
+  const std::streampos end = out.tellp();
+  out.close();
+  std::error_code error;
+  if (written == Written::Refused || !out || end < 0 ||
+      (std::filesystem::resize_file(variable.textFile, static_cast<std::uintmax_t>(end), error), error)) {
+    file->failed = true;
+    return 1;
+  }
+  store(*file, std::move(variable));
+  return 0;
+}
+
+}  // namespace
+
 int tvfPutCellVariable(TVFile* file, const char* name, std::size_t count,
                        qzArray* (*makeCell)(std::size_t index, void* context), void* context) {
   if (file == nullptr || !file->writing) return 1;
@@ -161,21 +201,29 @@ int tvfPutCellVariable(TVFile* file, const char* name, std::size_t count,
     file->failed = true;
     return 1;
   }
-  StoredVariable variable{name, {}, nullptr, file->temporaryPath + "." + std::to_string(file->textFiles.size())};
-  file->textFiles.push_back(variable.textFile);
-  std::ofstream out(variable.textFile, std::ios::out | std::ios::trunc | std::ios::binary);
   const auto cell = [makeCell, context](std::size_t index) { return std::unique_ptr<qzArray>(makeCell(index, context)); };
-  // A text that is no UTF-8 fails the file at its close, as tvfPutVariable's does.
-  if (out && !standin::writeCellArrayText(count, cell, 1, out)) file->failed = true;
-  const std::streampos end = out.tellp();
-  out.close();
-  std::error_code error;
-  if (!out || end < 0 || (std::filesystem::resize_file(variable.textFile, static_cast<std::uintmax_t>(end), error), error)) {
+  return storeWrittenText(file, name, [&](std::ostream& out) {
+    // A text that is no UTF-8 fails the file at its close, as tvfPutVariable's does.
+    return standin::writeCellArrayText(count, cell, 1, out) ? Written::Whole : Written::NoUtf8;
+  });
+}
+
+int tvfPutTextTablesVariable(TVFile* file, const char* name, std::size_t count,
+                             bool (*describe)(std::size_t index, void* context, tvfTextTable* table), void* context) {
+  if (file == nullptr || !file->writing) return 1;
+  if (name == nullptr || describe == nullptr) {
     file->failed = true;
     return 1;
   }
-  store(*file, std::move(variable));
-  return 0;
+  return storeWrittenText(file, name, [&](std::ostream& out) {
+    bool refused = false;
+    const auto table = [&](std::size_t index, tvfTextTable& described) {
+      refused = !describe(index, context, &described) || repeatsAColumn(described);
+      return !refused;
+    };
+    if (standin::writeTextTablesText(count, table, 1, out)) return Written::Whole;
+    return refused ? Written::Refused : Written::NoUtf8;
+  });
 }
 
 int tvfClose(TVFile* file) {

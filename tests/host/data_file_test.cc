@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/include/tvf.h"
 #include "host/src/array_json.h"
@@ -318,6 +321,113 @@ TEST(DataFile, ACellVariableWithATextThatIsNoUtf8FailsAtItsClose) {
   EXPECT_EQ(tvfPutCellVariable(file, "v", 2, copyOfElement, cells.get()), 0);
   EXPECT_EQ(tvfClose(file), 1);
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// Tables of texts as the rows source of tvfPutTextTablesVariable sees them:
+// per table its name, columns and rows (a null text for an empty element).
+struct TextTables {
+  struct Table {
+    std::string name;
+    std::vector<const char*> columns;
+    std::vector<std::vector<const char*>> rows;
+  };
+  std::vector<Table> tables;
+  std::size_t table = 0;
+  std::size_t row = 0;
+
+  static void nextRow(void* context, const char** texts) {
+    auto& source = *static_cast<TextTables*>(context);
+    const std::vector<const char*>& row = source.tables[source.table - 1].rows[source.row++];
+    std::copy(row.begin(), row.end(), texts);
+  }
+  static bool describe(std::size_t index, void* context, tvfTextTable* described) {
+    auto& source = *static_cast<TextTables*>(context);
+    EXPECT_EQ(index, source.table) << "tables are described in order";
+    const Table& table = source.tables[source.table++];
+    source.row = 0;
+    *described = {table.name.c_str(), table.columns.size(), table.columns.data(), table.rows.size(), nextRow, context};
+    return true;
+  }
+
+  // The same tables as host arrays: per table a struct {name, data}.
+  Array whole() const {
+    Array cells = hold(qzCreateCellMatrix(1, tables.size()));
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+      const Table& table = tables[t];
+      const char* fields[] = {"name", "data"};
+      const std::size_t one[] = {1, 1};
+      qzArray* entry = qzCreateStructArray_730(2, one, 2, fields);
+      qzSetField_730(entry, 0, "name", qzCreateString(table.name.c_str()));
+      const std::size_t dims[] = {1, table.rows.size()};
+      std::vector<const char*> columns = table.columns;
+      qzArray* data = qzCreateStructArray_730(2, dims, static_cast<int>(columns.size()), columns.data());
+      for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          if (table.rows[r][c] != nullptr) qzSetField_730(data, r, columns[c], qzCreateString(table.rows[r][c]));
+        }
+      }
+      qzSetField_730(entry, 0, "data", data);
+      qzSetCell_730(cells.get(), t, entry);
+    }
+    return cells;
+  }
+};
+
+TEST(DataFile, TextTablesHandedOverRowByRowAreWrittenAsTheirHostArrays) {
+  const std::string longText = std::string(5000, 'y') + "\xc3\xa9";
+  const std::vector<std::pair<const char*, std::vector<TextTables::Table>>> cases = {
+      {"no table", {}},
+      {"one row: a plain struct",
+       {{"BLOCK_DESC", {"ID", "BID"}, {{"12", "m:3"}}}}},
+      {"several tables and rows, escapes and empty texts",
+       {{"A", {"ID1", "ID2"}, {{"1", "2"}, {"3", ""}, {"tab\there", "quote\"back\\slash\n"}}},
+        {"B", {"X"}, {{"\x01"}, {"x"}}}}},
+      {"texts outside ASCII, a long one among them",
+       {{"caf\xc3\xa9", {"NAME", "\xc3\xa9t\xc3\xa9"}, {{"\xe2\x82\xac", longText.c_str()}, {"a", "b"}}}}},
+      {"one row with a column named class: the general form",
+       {{"T", {"class", "Y"}, {{"c", "y"}}}}},
+      {"values missing from a row: empty elements",
+       {{"T", {"A", "B", "C"}, {{"1", nullptr, nullptr}, {nullptr, "2", "3"}}}}},
+      {"no row", {{"EMPTY", {"A"}, {}}}},
+      {"no column", {{"NONE", {}, {{}, {}}}}},
+  };
+  for (const auto& [what, tables] : cases) {
+    TextTables source{tables};
+    testsupport::TempFolder folder;
+    const std::string byWhole = folder.file("whole.tvf");
+    const std::string byRows = folder.file("rows.tvf");
+    TVFile* file = tvfOpen(byWhole.c_str(), "w");
+    ASSERT_EQ(tvfPutVariable(file, "v", source.whole().get()), 0) << what;
+    ASSERT_EQ(tvfClose(file), 0) << what;
+    file = tvfOpen(byRows.c_str(), "w");
+    ASSERT_EQ(tvfPutTextTablesVariable(file, "v", tables.size(), TextTables::describe, &source), 0) << what;
+    ASSERT_EQ(tvfClose(file), 0) << what;
+    EXPECT_EQ(fileText(byRows), fileText(byWhole)) << what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << what;
+  }
+}
+
+TEST(DataFile, TextTablesThatCannotBeWrittenFailTheFile) {
+  struct Case {
+    const char* what;
+    TextTables::Table table;
+    int put;  // what tvfPutTextTablesVariable gives; the close fails either way
+  };
+  const Case cases[] = {
+      {"a text that is no UTF-8", {"T", {"A"}, {{"fine"}, {"caf\xe9"}}}, 0},
+      {"a table name that is no UTF-8", {"caf\xe9", {"A"}, {{"x"}}}, 0},
+      {"columns that repeat", {"T", {"A", "A"}, {{"x", "y"}}}, 1},
+  };
+  for (const Case& c : cases) {
+    TextTables source{{c.table}};
+    testsupport::TempFolder folder;
+    const std::string path = folder.file("out.tvf");
+    TVFile* file = tvfOpen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(tvfPutTextTablesVariable(file, "v", 1, TextTables::describe, &source), c.put) << c.what;
+    EXPECT_EQ(tvfClose(file), 1) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << c.what;
+  }
 }
 
 }  // namespace

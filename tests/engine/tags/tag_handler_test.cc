@@ -33,7 +33,7 @@ TEST(TagKeys, AreInternedByAddress) {
   ExpressionImpl* a = makeVar("a");
   ExpressionImpl* b = makeVar("b");
   EXPECT_EQ(keyForObject(a), keyForObject(a));
-  EXPECT_NE(keyForObject(a)->id(), keyForObject(b)->id());
+  EXPECT_NE(keyForObject(a), keyForObject(b));
   ExpressionImpl* negation = makeNegate(a);
   ExprRef* slotKey = keyForSlot(negation->getOperandSlot(0));
   EXPECT_EQ(slotKey, keyForSlot(negation->getOperandSlot(0)));
@@ -48,6 +48,25 @@ TEST(TagKeys, AreInternedByAddress) {
   negation->setOperand(0, b);
   EXPECT_EQ(printed([&](std::ostream& o) { slotKey->print(o); }), printed([&](std::ostream& o) { printObject(o, b); }))
       << "a slot key prints what the slot holds now";
+}
+
+TEST(TagKeys, NumbersFollowTheOrderOfMakingAcrossChunks) {
+  // Enough keys to fill the pool's current chunk and start two more: a key's
+  // number comes from its address and the first word of its chunk.
+  std::vector<ExpressionImpl*> nodes;
+  for (std::size_t i = 0; i < 2 * kKeysPerChunk + 3; ++i) nodes.push_back(makeVar("k"));
+  std::vector<KeyObject*> made;
+  for (ExpressionImpl* node : nodes) made.push_back(keyForObject(node));
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    ASSERT_EQ(made[i]->number(), made[0]->number() + i) << i;
+    ASSERT_EQ(keyOfNumber(made[i]->number()), made[i]) << i;
+    ASSERT_EQ(static_cast<LObjectVal*>(made[i])->getObject(), nodes[i]) << i;
+    ASSERT_EQ(made[i]->getKind(), LObjectValKind) << i;
+  }
+  ExpressionImpl* unkeyed = makeVar("z");
+  const std::uint64_t before = objectIdCounter;
+  keyForObject(unkeyed);
+  EXPECT_EQ(objectIdCounter, before + 1) << "a key takes an identifier, so later objects keep theirs";
 }
 
 TEST(TagKeys, ARefilledOrRemovedOperandCellCarriesNoStaleTag) {
