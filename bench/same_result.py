@@ -31,9 +31,11 @@ from gain_chain import write_chain  # noqa: E402
 
 # Columns that hold object identifiers; other columns may name one inside a
 # text: a temporary ("17_temp"), an identity suffix ("{id_17}"), the
-# identifier that heads a printed statement ("17 := ...").
+# identifier that heads a printed statement ("17 := ..."), the port's
+# identifier that ends a port variable's name ("0_outport_Gain_2_17").
 ID_COLUMNS = {"ID", "ID1", "ID2"}
 EMBEDDED_ID = re.compile(r"(?<![0-9])[0-9]+(?=_temp)|(?<=id_)[0-9]+|^[0-9]+(?= :=)", re.MULTILINE)
+PORT_VARIABLE_ID = re.compile(r"(?<![0-9A-Za-z_])([0-9]+_(?:in|out)port_\S*?_)([0-9]+)(?![0-9A-Za-z_])")
 RUN_SECONDS = 900
 
 
@@ -72,6 +74,7 @@ def normalised(path):
                     value = renumber(value)
                 else:
                     value = EMBEDDED_ID.sub(lambda m: renumber(m.group(0)), value)
+                    value = PORT_VARIABLE_ID.sub(lambda m: m.group(1) + "#" + renumber(m.group(2)), value)
                 cells.append((column, value))
             rows.append(cells)
         tables.append((entry["name"], rows))

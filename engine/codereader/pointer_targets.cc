@@ -224,7 +224,7 @@ PointerResolver::PointerResolver(CFunction& function) : function_(function) {
   }
   for (LObject* node : nodes) {
     if (node->isStatement()) {
-      for (const auto& declaration : static_cast<StatementImpl*>(node)->getScope().getDeclarations()) {
+      for (const auto& declaration : static_cast<StatementImpl*>(node)->ownDeclarations()) {
         locals_.insert(declaration.first);
       }
     } else {
@@ -249,7 +249,7 @@ void PointerResolver::run() {
 
 void PointerResolver::walk(StatementImpl* statement, Facts& facts) {
   if (statement == nullptr) return;
-  const bool scoped = !statement->getScope().getDeclarations().empty();
+  const bool scoped = !statement->ownDeclarations().empty();
   Facts hidden;
   if (scoped) {
     scopes_.push_back(&statement->getScope());

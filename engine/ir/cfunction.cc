@@ -85,7 +85,8 @@ void CFunction::print(std::ostream& out) const {
   body_.print(out);
   out << std::endl << "End of BODY" << std::endl;
   out << "=== Symbol Table ===" << std::endl;
-  body_.getScope().print(out);
+  // The constructor made the body's scope.
+  body_.findScope()->print(out);
   out << std::endl << "=== End of Symbol Table ===" << std::endl;
 }
 

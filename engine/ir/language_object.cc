@@ -30,7 +30,7 @@ const std::map<NodeKind, std::string>& kindNames() {
 
 }  // namespace
 
-LObject::LObject(NodeKind kind) : kind_(kind) {}
+LObject::LObject(NodeKind kind) : Object(static_cast<std::uint16_t>(static_cast<std::int16_t>(kind))) {}
 
 std::string nodeKindName(NodeKind kind) {
   auto found = kindNames().find(kind);

@@ -75,10 +75,18 @@ class LObjectVal;
 
 class LObject : public Object {
  public:
+  // The kind must fit 16 bits (signed).
   explicit LObject(NodeKind kind);
+  LObject(const LObject&) = default;
+  // Takes the other's kind, keeps its own identifier and key.
+  LObject& operator=(const LObject& other) {
+    Object::operator=(other);
+    setBesideId(other.besideId());
+    return *this;
+  }
 
-  // Fixed at construction.
-  NodeKind getKind() const { return kind_; }
+  // Fixed at construction; kept beside the identifier.
+  NodeKind getKind() const { return static_cast<std::int16_t>(besideId()); }
 
   virtual bool isExpression() const { return false; }
   virtual bool isStatement() const { return false; }
@@ -100,7 +108,6 @@ class LObject : public Object {
     RememberedKey& operator=(const RememberedKey&) { return *this; }
   };
 
-  NodeKind kind_;
   mutable RememberedKey key_;
 };
 

@@ -7,7 +7,9 @@ namespace DVIR {
 
 std::uint64_t objectIdCounter = 0;
 
-Object::Object() : id_(++objectIdCounter) {}
+Object::Object() : word_(++objectIdCounter << kBesideBits) {}
+
+Object::Object(std::uint16_t beside) : word_((++objectIdCounter << kBesideBits) | beside) {}
 
 Object::~Object() = default;
 

@@ -27,10 +27,22 @@ class Object {
   // Writes the object's printed form; no line end of its own.
   virtual void print(std::ostream& out) const = 0;
 
-  std::uint64_t id() const { return id_; }
+  std::uint64_t id() const { return word_ >> kBesideBits; }
+
+ protected:
+  // Takes the next identifier, with sixteen bits kept beside it for a
+  // derived class's value fixed at construction (LObject's kind), so that
+  // the value takes no word of its own. A copy takes them with the
+  // identifier; the default constructor leaves them zero.
+  explicit Object(std::uint16_t beside);
+  std::uint16_t besideId() const { return static_cast<std::uint16_t>(word_); }
+  void setBesideId(std::uint16_t value) { word_ = (word_ & ~std::uint64_t{0xFFFF}) | value; }
 
  private:
-  std::uint64_t id_;
+  static constexpr unsigned kBesideBits = 16;
+  // The identifier in the upper 48 bits (far more objects than a process
+  // can hold), the bits beside it in the lower 16.
+  std::uint64_t word_;
 };
 
 // Orders objects by identifier, null first: the order of every map and set

@@ -48,6 +48,16 @@ StatExprImpl* wrapped(ExpressionImpl* expression) {
 
 StatementImpl::StatementImpl(NodeKind kind) : LObject(kind) {}
 
+SymbolTable& StatementImpl::getScope() {
+  if (scope_ == nullptr) scope_ = std::make_unique<SymbolTable>();
+  return *scope_;
+}
+
+const std::vector<SymbolTable::Declaration>& StatementImpl::ownDeclarations() const {
+  static const std::vector<SymbolTable::Declaration> none;
+  return scope_ == nullptr ? none : scope_->getDeclarations();
+}
+
 // -- StatExprImpl
 
 StatExprImpl::StatExprImpl(ExpressionImpl* expression)

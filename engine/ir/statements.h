@@ -1,4 +1,5 @@
-// Statements: each has its own scope (an embedded symbol table). Expression
+// Statements: each may have its own scope (a symbol table made on the first
+// request; most statements never declare anything). Expression
 // statements wrap one expression; compound statements hold a list; if
 // statements a condition and two branches; loops (for and while) an init,
 // condition, step and body. Builders append through the block stack
@@ -8,6 +9,8 @@
 #define DORVA_ENGINE_IR_STATEMENTS_H
 
 #include <list>
+#include <memory>
+#include <vector>
 
 #include "engine/ir/language_object.h"
 #include "engine/ir/symbol_table.h"
@@ -34,13 +37,18 @@ class StatementImpl : public LObject {
   virtual void append(StatementImpl* statement) = 0;
   virtual void prepend(StatementImpl* statement) = 0;
   // The scope that declarations made inside the statement go to.
-  virtual SymbolTable* getSymbolTable() { return &scope_; }
-  // The statement's own scope.
-  SymbolTable& getScope() { return scope_; }
-  const SymbolTable& getScope() const { return scope_; }
+  virtual SymbolTable* getSymbolTable() { return &getScope(); }
+  // The statement's own scope, made (empty, without parent) on the first
+  // request and owned by the statement.
+  SymbolTable& getScope();
+  // The own scope when one was made, else null: for walkers that only read
+  // declarations, so that they make no scope.
+  const SymbolTable* findScope() const { return scope_.get(); }
+  // The own scope's declarations; empty when it has none or no scope.
+  const std::vector<SymbolTable::Declaration>& ownDeclarations() const;
 
  private:
-  SymbolTable scope_;
+  std::unique_ptr<SymbolTable> scope_;
 };
 
 // One expression (null prints "unknown obj"); append and prepend do nothing.

@@ -42,11 +42,11 @@ std::set<std::string> ownNames(StatementImpl* root) {
   collectNodesIf(root, statements, [](const LObject* node) { return node->isStatement(); });
   statements.push_back(root);
   for (LObject* node : statements) {
-    for (const SymbolTable::Declaration& declaration : static_cast<StatementImpl*>(node)->getScope().getDeclarations()) {
+    for (const SymbolTable::Declaration& declaration : static_cast<StatementImpl*>(node)->ownDeclarations()) {
       names.insert(declaration.first);
     }
   }
-  for (const SymbolTable* scope = root->getScope().getParent(); scope != nullptr && scope->getParent() != nullptr;
+  for (const SymbolTable* scope = root->findScope() ? root->findScope()->getParent() : nullptr; scope != nullptr && scope->getParent() != nullptr;
        scope = scope->getParent()) {
     for (const SymbolTable::Declaration& declaration : scope->getDeclarations()) names.insert(declaration.first);
   }

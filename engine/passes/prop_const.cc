@@ -207,6 +207,7 @@ void PropConst::run() {
   targetIds_.clear();
   before_.clear();
   stamps_.clear();
+  releaseBlockStatements(graph);
 }
 
 std::int32_t PropConst::internPath(const std::string& path) {

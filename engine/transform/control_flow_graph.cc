@@ -40,6 +40,15 @@ void buildCFG(LObject* tree, IRGraph* graph, ControlMap* controlMap, LoopSet& lo
   blockStackPop();
 }
 
+void releaseBlockStatements(const IRGraph& graph) {
+  for (IRGraph::Vertex vertex = 0; vertex < graph.vertexCount(); ++vertex) {
+    LObject* node = graph.nodeAt(vertex);
+    if (node != nullptr && node->getKind() == Kind::StatComp) {
+      StatementList().swap(*static_cast<StatCompImpl*>(node)->getStatements());
+    }
+  }
+}
+
 GenCFG::GenCFG(IRGraph* graph, ControlMap* controlMap, LoopSet& loops)
     : graph_(graph), controlMap_(controlMap), loops_(loops) {}
 

@@ -35,6 +35,13 @@ using ControlMap = std::map<LObject*, ControlEntry, ObjectIdLess>;
 // block stack has the same depth afterwards.
 void buildCFG(LObject* tree, IRGraph* graph, ControlMap* controlMap, LoopSet& loops);
 
+// Empties the statement lists of a graph's blocks once nothing reads them
+// (the graph is about to be rebuilt, or was a pass's own). The blocks stay,
+// empty, and so do the statements, which the tree shares. Only for graphs
+// whose compound vertices buildCFG made: a tree's own compound must never be
+// a vertex.
+void releaseBlockStatements(const IRGraph& graph);
+
 // The walker of buildCFG. Statements go to the block on top of the block
 // stack; the context stack holds the if branches being walked, the loop
 // stack the loops that are open (innermost at the back of each).

@@ -16,6 +16,7 @@
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/tags/tag_propagation.h"
+#include "engine/transform/control_flow_graph.h"
 #include "engine/transform/ir_graph.h"
 
 namespace DVIR {
@@ -85,6 +86,8 @@ SSA::~SSA() = default;
 void SSA::print(std::ostream& out) const { printObject(out, graph_); }
 
 void SSA::run() {
+  // The blocks of the last run are read no more once the graph is rebuilt.
+  releaseBlockStatements(*graph_);
   graph_->clear();
   loops_->clear();
   ControlMap control;

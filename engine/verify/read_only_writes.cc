@@ -66,7 +66,7 @@ ReadOnlyWrites::ReadOnlyWrites(CFunction* function, const std::set<std::string>&
   });
   for (LObject* node : nodes) {
     if (!node->isStatement()) continue;
-    const std::set<std::string> inner = declaredNames(&static_cast<StatementImpl*>(node)->getScope());
+    const std::set<std::string> inner = declaredNames(static_cast<StatementImpl*>(node)->findScope());
     locals.insert(inner.begin(), inner.end());
   }
   for (LObject* node : nodes) {

@@ -24,8 +24,8 @@ bool isVariable(const LObject* node) { return node->getKind() == Kind::Var; }
 
 bool isPointerOrArray(const TObject* type) { return type != nullptr && (type->isPointer() || type->isArray()); }
 
-std::set<std::string> withDeclarationsOf(std::set<std::string> names, const SymbolTable& scope) {
-  for (const SymbolTable::Declaration& declaration : scope.getDeclarations()) names.insert(declaration.first);
+std::set<std::string> withDeclarationsOf(std::set<std::string> names, const StatementImpl& statement) {
+  for (const SymbolTable::Declaration& declaration : statement.ownDeclarations()) names.insert(declaration.first);
   return names;
 }
 
@@ -91,7 +91,7 @@ void TempAnalysis::addWrittenFrom(ExpressionImpl* expression) {
 void TempAnalysis::collectUses(StatementImpl* statement, const std::set<std::string>& hidden) {
   if (statement == nullptr) return;
   const std::set<std::string> inner =
-      statement == &function_->getBody() ? hidden : withDeclarationsOf(hidden, statement->getScope());
+      statement == &function_->getBody() ? hidden : withDeclarationsOf(hidden, *statement);
   std::vector<StatementImpl*> parts;
   if (auto* compound = dynamic_cast<StatCompImpl*>(statement)) {
     parts.assign(compound->statements().begin(), compound->statements().end());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -103,6 +104,29 @@ TEST(NodeKinds, EveryCreatorMakesItsKindWithItsName) {
   EXPECT_EQ(nodeKindName(Kind::Function), "Full_Function");
   EXPECT_EQ(nodeKindName(4), "");
   EXPECT_EQ(nodeKindName(57), "");
+}
+
+TEST(NodeKinds, KindAndIdentifierKeepApartInTheirSharedWord) {
+  // Identifiers past 32 bits, next to kinds at both ends of their range.
+  objectIdCounter += std::uint64_t{1} << 33;
+  const std::uint64_t before = objectIdCounter;
+  ExprBinaryImpl* low = makeBinary(makeVar("a"), makeVar("b"), Kind::Equal);
+  StatementImpl* high = Factory::instance()->createStatForImpl();
+  EXPECT_GT(low->id(), before);
+  EXPECT_GT(high->id(), low->id());
+  EXPECT_LE(high->id(), objectIdCounter);
+  EXPECT_EQ(low->getKind(), Kind::Equal);
+  EXPECT_EQ(high->getKind(), Kind::StatFor);
+
+  // A copy takes identifier and kind; an assignment only the kind.
+  ExprBinaryImpl copy(*low);
+  EXPECT_EQ(copy.id(), low->id());
+  EXPECT_EQ(copy.getKind(), Kind::Equal);
+  ExprBinaryImpl other(makeVar("c"), makeVar("d"), Kind::Div);
+  const std::uint64_t otherId = other.id();
+  other = copy;
+  EXPECT_EQ(other.id(), otherId);
+  EXPECT_EQ(other.getKind(), Kind::Equal);
 }
 
 TEST(NodeKinds, SaturatingNodesCarryTheMarkInTheirName) {

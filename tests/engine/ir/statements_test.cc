@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/ir/cfunction.h"
 #include "engine/ir/constructed_types.h"
@@ -9,6 +10,7 @@
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/translation_unit.h"
+#include "engine/ir/tree_walks.h"
 #include "engine/ir/verbose.h"
 #include "ir_fixtures.h"
 
@@ -138,6 +140,37 @@ TEST(StatementStacks, MisuseIsAClearErrorNotUndefinedBehaviour) {
   ASSERT_EQ(branchStackDepth(), 0u);
   EXPECT_THROW(open->append(makeStatComp()), std::logic_error);
   EXPECT_THROW(open->getSymbolTable(), std::logic_error);
+}
+
+TEST(StatementScopes, MadeOnlyWhenAskedFor) {
+  BodyGuard guard;
+  pushIfStatement(makeVar("c"));
+  emit(makeVar("x"));
+  popIfStatement();
+  auto* branch = static_cast<StatIfImpl*>(guard.body()->getStatements()->back());
+  StatForImpl* loop = Factory::instance()->createStatForImpl();
+  loop->setCondition(makeVar("k"));
+  loop->setBody(makeStatComp());
+  const std::vector<StatementImpl*> statements = {makeStatExpr(makeVar("e")), makeStatComp(), branch, loop};
+  for (StatementImpl* statement : statements) {
+    SCOPED_TRACE(nodeKindName(statement));
+    std::vector<LObject*> nodes;
+    collectNodesIf(statement, nodes, [](const LObject*) { return true; });
+    printed(statement);
+    EXPECT_EQ(statement->findScope(), nullptr) << "walking and printing make no scope";
+    EXPECT_TRUE(statement->ownDeclarations().empty());
+    for (LObject* node : nodes) {
+      if (node->isStatement()) EXPECT_EQ(static_cast<StatementImpl*>(node)->findScope(), nullptr);
+    }
+
+    SymbolTable& scope = statement->getScope();
+    EXPECT_EQ(statement->findScope(), &scope);
+    EXPECT_EQ(&statement->getScope(), &scope);
+    EXPECT_EQ(scope.getParent(), nullptr);
+    scope.declare("t", builtIn(BuiltIn::Double));
+    ASSERT_EQ(statement->ownDeclarations().size(), 1u);
+    EXPECT_EQ(statement->ownDeclarations().front().first, "t");
+  }
 }
 
 TEST(StatementStacks, PrintIndentWritesThreeBlanksPerEntry) {

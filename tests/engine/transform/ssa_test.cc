@@ -204,6 +204,26 @@ TEST_F(SsaRun, ASecondRunKeepsTheFirstSlotOrigins) {
   EXPECT_EQ(phiCount(), 0u) << "the new blocks hold no phis of the first run";
 }
 
+TEST_F(SsaRun, ASecondRunEmptiesTheFirstRunsBlocksButNotTheTree) {
+  emit(makeAssign(makeVar("x"), constant(1)));
+  pushIfStatement(makeVar("c"));
+  emit(makeAssign(makeVar("x"), constant(2)));
+  popIfStatement();
+  run();
+  IRGraph::NodeList first;
+  graph->nodes(first);
+  std::size_t held = 0;
+  for (LObject* block : first) held += static_cast<StatCompImpl*>(block)->statements().size();
+  ASSERT_GT(held, 2u);
+  run();
+  for (LObject* block : first) {
+    EXPECT_FALSE(graph->contains(block));
+    EXPECT_TRUE(static_cast<StatCompImpl*>(block)->statements().empty());
+  }
+  EXPECT_EQ(body.body()->statements().size(), 2u);
+  EXPECT_EQ(phiCount(), 1u) << "the new blocks hold the statements again, with one phi";
+}
+
 TEST_F(SsaRun, AWriteThroughACallArgumentEndsWithItsBlock) {
   ExpressionImpl* before = emit(makeAssign(makeVar("x"), constant(0)));
   pushIfStatement(makeVar("c"));
