@@ -160,7 +160,9 @@ TEST(StatementScopes, MadeOnlyWhenAskedFor) {
     EXPECT_EQ(statement->findScope(), nullptr) << "walking and printing make no scope";
     EXPECT_TRUE(statement->ownDeclarations().empty());
     for (LObject* node : nodes) {
-      if (node->isStatement()) EXPECT_EQ(static_cast<StatementImpl*>(node)->findScope(), nullptr);
+      if (node->isStatement()) {
+        EXPECT_EQ(static_cast<StatementImpl*>(node)->findScope(), nullptr);
+      }
     }
 
     SymbolTable& scope = statement->getScope();
