@@ -51,7 +51,7 @@ ArrayHolder askAboutPort(const char* function, double handle, std::size_t port) 
 
 bool BZBlock::readParameters() {
   readBid();
-  parent_ = getStringProperty(object_, "Parent");
+  parent_ = sharedText(getStringProperty(object_, "Parent"));
   name_ = getStringProperty(object_, "Name");
   ++nameVersion_;
   readKtxName();

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <mutex>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -106,12 +109,41 @@ bool roundsToInteger(LObject* object, SymbolTable* scope) {
 
 }  // namespace
 
-BZBlock::BZBlock(ModelServices* model) : model_(model) {}
+const std::string* sharedText(const std::string& text) {
+  // Nodes of an unordered set never move, so the pointers stay valid.
+  static std::mutex guard;
+  static std::unordered_set<std::string> texts;
+  const std::lock_guard<std::mutex> lock(guard);
+  return &*texts.insert(text).first;
+}
+
+BZBlock::BZBlock(ModelServices* model) : parent_(sharedText("")), blockType_(parent_), model_(model) {}
+
+BZBlock::Rare& BZBlock::rare() {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
+}
+
+void BZBlock::setBlockType(const std::string& blockType) { blockType_ = sharedText(blockType); }
+
+void BZBlock::setDataStoreBlock(BZBlock* block) {
+  if (block != nullptr || rare_) rare().dataStoreBlock = block;
+}
+
+ExpressionImpl* BZBlock::getDWork(std::size_t i) const {
+  if (!rare_) throw std::out_of_range("BZBlock::getDWork: no dwork " + std::to_string(i));
+  return rare_->dworks.at(i);
+}
+
+const std::vector<BZBlock::UnsupportedForm>& BZBlock::getUnsupportedForms() const {
+  static const std::vector<UnsupportedForm> none;
+  return rare_ ? rare_->unsupportedForms : none;
+}
 
 void BZBlock::print(std::ostream& out) const {
-  out << "BLOCK (" << blockType_ << "): " << name_ << "(" << ktxName_ << ")\n";
+  out << "BLOCK (" << *blockType_ << "): " << name_ << "(" << ktxName_ << ")\n";
   printList(out, "inports", inports_);
-  printList(out, "dworks", dworks_);
+  printList(out, "dworks", rare_ ? rare_->dworks : std::vector<ExpressionImpl*>());
   printList(out, "params", params_);
   printList(out, "outports", outports_);
   for (const FunctionKind& kind : kFunctionKinds) {
@@ -127,21 +159,28 @@ void BZBlock::bindVariables(BZInterface* interface) {
 }
 
 void BZBlock::createFunctionBodies() {
-  StatCompImpl** const bodies[] = {&outputBody_, &updateBody_, &registrationBody_, &startBody_,
-                                    &initBody_};
-  static_assert(std::size(bodies) == std::size(kFunctionKinds), "one body per function kind");
-  StatCompImpl** const* body = bodies;
-  for (const FunctionKind& kind : kFunctionKinds) {
-    if ((this->*kind.has)()) **body = makeStatComp();
-    ++body;
-  }
+  // The kinds beyond the output live in the rare part, made only for a
+  // block that has one of them.
+  if (hasOutputFunction()) outputBody_ = makeStatComp();
+  const bool update = hasUpdateFunction();
+  const bool registration = hasRegistrationFunction();
+  const bool start = hasStartFunction();
+  const bool init = hasInitFunction();
+  if (!(update || registration || start || init)) return;
+  Rare& part = rare();
+  if (update) part.updateBody = makeStatComp();
+  if (registration) part.registrationBody = makeStatComp();
+  if (start) part.startBody = makeStatComp();
+  if (init) part.initBody = makeStatComp();
 }
 
 ExpressionImpl* BZBlock::getInportVariable(std::size_t i) const { return portVariable(inports_, i); }
 ExpressionImpl* BZBlock::getOutportVariable(std::size_t i) const { return portVariable(outports_, i); }
 Expression BZBlock::inportExpression(std::size_t i) const { return portExpression(inports_, i); }
 Expression BZBlock::outportExpression(std::size_t i) const { return portExpression(outports_, i); }
-Expression BZBlock::dworkExpression(std::size_t i) const { return entryExpression(dworks_, i); }
+Expression BZBlock::dworkExpression(std::size_t i) const {
+  return rare_ ? entryExpression(rare_->dworks, i) : Expression(makeNop());
+}
 Expression BZBlock::paramExpression(std::size_t i) const { return entryExpression(params_, i); }
 
 TObject* BZBlock::getInportType(std::size_t i) const {
@@ -182,7 +221,7 @@ void BZBlock::applyBodyRoundingMode(const std::string& roundingModeName, bool sa
 }
 
 void BZBlock::recordUnsupportedForm(const std::string& reason) {
-  unsupportedForms_.push_back({model_->functionBeingBuilt(), reason});
+  rare().unsupportedForms.push_back({model_->functionBeingBuilt(), reason});
 }
 
 void BZBlock::buildUnsupportedOutput() {
@@ -236,7 +275,7 @@ ExpressionImpl* BZBlock::operandAtOutputType(ExpressionImpl* operand, TObject* t
   }
 }
 
-void BZBlock::printPath(std::ostream& out) const { out << parent_ << "/" << name_ << std::endl; }
+void BZBlock::printPath(std::ostream& out) const { out << *parent_ << "/" << name_ << std::endl; }
 
 bool isHiddenBlock(const BZBlock* block) {
   const std::string bid = block->getBid();

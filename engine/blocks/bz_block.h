@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,7 +159,7 @@ class BZBlock : public Object {
   // computes; the block then fails in that function with a row giving the
   // reason.
   void recordUnsupportedForm(const std::string& reason);
-  const std::vector<UnsupportedForm>& getUnsupportedForms() const { return unsupportedForms_; }
+  const std::vector<UnsupportedForm>& getUnsupportedForms() const;
   // The output statements of a block whose form is not supported: the input
   // assignments, then outport i := nop for every outport in order, so that
   // nothing downstream verifies against a guess.
@@ -180,9 +181,9 @@ class BZBlock : public Object {
 
   // -- Accessors.
   std::string getBid() const { return bid_; }
-  std::string getBlockType() const { return blockType_; }
+  std::string getBlockType() const { return *blockType_; }
   std::string getKtxName() const { return ktxName_; }
-  std::string getParent() const { return parent_; }
+  std::string getParent() const { return *parent_; }
   const std::string& getName() const { return name_; }
   // Counts the changes of the name, so that the ports know when the
   // variable names they made with it are out of date.
@@ -193,23 +194,23 @@ class BZBlock : public Object {
   // The data-dictionary object; not owned, null before createBlock sets it.
   PNInterface* getObject() const { return object_; }
   void setObject(PNInterface* object) { object_ = object; }
-  void setBlockType(const std::string& blockType) { blockType_ = blockType; }
+  void setBlockType(const std::string& blockType);
   double getHandle() const { return handle_; }
   void setHandle(double handle) { handle_ = handle; }
   // The block that owns the data store a data store read or write block
   // accesses (not owned); null for every other block and until bound.
-  BZBlock* dataStoreBlock() const { return dataStoreBlock_; }
-  void setDataStoreBlock(BZBlock* block) { dataStoreBlock_ = block; }
+  BZBlock* dataStoreBlock() const { return rare_ ? rare_->dataStoreBlock : nullptr; }
+  void setDataStoreBlock(BZBlock* block);
 
   // Ports, work variables, parameters and bound fields: factory-owned
   // objects, not owned here.
   const std::vector<BZPort*>& getInports() const { return inports_; }
   const std::vector<BZPort*>& getOutports() const { return outports_; }
   const std::vector<ExpressionImpl*>& getFields() const { return fields_; }
-  std::size_t getDWorkCount() const { return dworks_.size(); }
+  std::size_t getDWorkCount() const { return rare_ ? rare_->dworks.size() : 0; }
   std::size_t getParamCount() const { return params_.size(); }
   // std::out_of_range for an index at or beyond the size.
-  ExpressionImpl* getDWork(std::size_t i) const { return dworks_.at(i); }
+  ExpressionImpl* getDWork(std::size_t i) const;
   ExpressionImpl* getParam(std::size_t i) const { return params_.at(i); }
   // A new variable node of the port's variable; std::out_of_range for an
   // index at or beyond the number of ports.
@@ -235,13 +236,13 @@ class BZBlock : public Object {
   // The bodies of each function kind (factory-owned); null for a kind the
   // block lacks.
   StatCompImpl* getOutputBody() const { return outputBody_; }
-  StatCompImpl* getUpdateBody() const { return updateBody_; }
-  StatCompImpl* getRegistrationBody() const { return registrationBody_; }
-  StatCompImpl* getStartBody() const { return startBody_; }
-  StatCompImpl* getInitBody() const { return initBody_; }
+  StatCompImpl* getUpdateBody() const { return rare_ ? rare_->updateBody : nullptr; }
+  StatCompImpl* getRegistrationBody() const { return rare_ ? rare_->registrationBody : nullptr; }
+  StatCompImpl* getStartBody() const { return rare_ ? rare_->startBody : nullptr; }
+  StatCompImpl* getInitBody() const { return rare_ ? rare_->initBody : nullptr; }
 
  protected:
-  std::vector<ExpressionImpl*>& dworks() { return dworks_; }
+  std::vector<ExpressionImpl*>& dworks() { return rare().dworks; }
   std::vector<ExpressionImpl*>& params() { return params_; }
 
  private:
@@ -254,28 +255,39 @@ class BZBlock : public Object {
   std::vector<BZBlock*> readActualDestinations() const;
   BZBlock* actualDestination(std::set<const BZBlock*>& chain) const;
 
+  // What most blocks lack (a Gain has none of it): made on first write.
+  struct Rare {
+    BZBlock* dataStoreBlock = nullptr;
+    std::vector<ExpressionImpl*> dworks;
+    std::vector<UnsupportedForm> unsupportedForms;
+    StatCompImpl* updateBody = nullptr;
+    StatCompImpl* registrationBody = nullptr;
+    StatCompImpl* startBody = nullptr;
+    StatCompImpl* initBody = nullptr;
+  };
+  Rare& rare();
+
   std::string bid_;
-  std::string parent_;
   std::string name_;
-  std::uint32_t nameVersion_ = 0;
   std::string ktxName_;
-  std::string blockType_;
+  // Texts that many blocks share, kept once for the process (sharedText).
+  const std::string* parent_;
+  const std::string* blockType_;
+  std::uint32_t nameVersion_ = 0;
   ModelServices* model_;
   PNInterface* object_ = nullptr;
   double handle_ = 0;
-  BZBlock* dataStoreBlock_ = nullptr;
   std::vector<BZPort*> inports_;
   std::vector<BZPort*> outports_;
-  std::vector<ExpressionImpl*> dworks_;
   std::vector<ExpressionImpl*> fields_;
   std::vector<ExpressionImpl*> params_;
-  std::vector<UnsupportedForm> unsupportedForms_;
   StatCompImpl* outputBody_ = nullptr;
-  StatCompImpl* updateBody_ = nullptr;
-  StatCompImpl* registrationBody_ = nullptr;
-  StatCompImpl* startBody_ = nullptr;
-  StatCompImpl* initBody_ = nullptr;
+  std::unique_ptr<Rare> rare_;
 };
+
+// The one copy, kept for the process, of a text equal to `text`: block
+// types and parent paths repeat across the blocks of a model.
+const std::string* sharedText(const std::string& text);
 
 // True when the block's BID ends in ":0" (a block the code generator hid).
 bool isHiddenBlock(const BZBlock* block);

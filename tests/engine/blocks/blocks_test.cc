@@ -68,6 +68,16 @@ TEST(BlockTypeTable, NamesAreMatchedExactly) {
   EXPECT_EQ(BlockTypeTable::byName().size(), 26u);
 }
 
+TEST(SharedText, EqualTextsShareOneCopyAndOthersKeepTheirOwn) {
+  const std::string parent = "m/Subsystem";
+  const std::string* shared = sharedText(parent);
+  EXPECT_EQ(*shared, parent);
+  EXPECT_EQ(sharedText(std::string("m/") + "Subsystem"), shared);
+  EXPECT_NE(sharedText("m/Subsystem "), shared);
+  EXPECT_EQ(*sharedText(""), "");
+  EXPECT_EQ(*shared, parent) << "later texts leave the first copy in place";
+}
+
 TEST_F(Blocks, EveryBlockReadsItsIdentityPortsAndPortTypes) {
   Block gain{"m:1", "Gain", "Gain", R"("double")", R"("double")"};
   gain.properties = R"(, "Gain": "2", "SaturateOnIntegerOverflow": false)";
@@ -238,6 +248,11 @@ TEST_F(Blocks, AccessorsOutOfRangeGiveNopsOrRaise) {
   EXPECT_NE(a->inportExpression(0).getNode(), a->inportExpression(0).getNode()) << "a new node each time";
   EXPECT_THROW(a->getParam(0), std::out_of_range);
   EXPECT_THROW(a->getOutportVariable(0), std::out_of_range);
+  // A block that never had a dwork, a data store or an unsupported form.
+  EXPECT_EQ(a->getDWorkCount(), 0u);
+  EXPECT_THROW(a->getDWork(0), std::out_of_range);
+  EXPECT_EQ(a->dataStoreBlock(), nullptr);
+  EXPECT_TRUE(a->getUnsupportedForms().empty());
 }
 
 TEST_F(Blocks, HiddenBlocksHaveBidsEndingInColonZero) {
