@@ -36,13 +36,18 @@ const char* endWord(const InputFrame* f) { return f->parent != nullptr ? "file" 
 // A longer line is cut at `room` - 1 bytes: the caller stops on such a line, so what it leaves
 // unread is never wanted.
 size_t readPhysicalLine(char* p, int room, std::FILE* file) {
-  // The stream's own line reader finds the newline in its buffer a block at a time.
-  static char* line = nullptr;
-  static size_t capacity = 0;
-  const ssize_t read = getline(&line, &capacity, file);
+  // The stream's own line reader finds the newline in its buffer a block at a time. Its
+  // buffer is kept from line to line and freed when the library is unloaded.
+  struct LineBuffer {
+    char* data = nullptr;
+    size_t capacity = 0;
+    ~LineBuffer() { std::free(data); }
+  };
+  static LineBuffer line;
+  const ssize_t read = getline(&line.data, &line.capacity, file);
   const size_t limit = room > 0 ? static_cast<size_t>(room) - 1 : 0;
   const size_t length = read > 0 ? std::min(static_cast<size_t>(read), limit) : 0;
-  std::memcpy(p, line, length);
+  std::memcpy(p, line.data, length);
   if (room > 0) p[length] = '\0';
   return length;
 }
