@@ -70,12 +70,39 @@ class InternedNameTable {
 
 namespace {
 
-// Never destroyed: nodes that the factory destroys at unload still let go
-// of their names.
+// The table outlives the static objects that are destroyed at unload: nodes
+// that the factory destroys then still let go of their names. It is freed
+// once unloading has begun and its last name is gone, whichever comes last.
+// Both members are plain, so they stay readable while statics are destroyed.
+struct TableState {
+  InternedNameTable* table;
+  bool unloading;
+};
+TableState state{nullptr, false};
+
 InternedNameTable& table() {
-  static InternedNameTable* const held = new InternedNameTable();
-  return *held;
+  if (state.table == nullptr) state.table = new InternedNameTable();
+  return *state.table;
 }
+
+void freeTableWhenDone() {
+  if (state.unloading && state.table != nullptr && state.table->count() == 0) {
+    delete state.table;
+    state.table = nullptr;
+  }
+}
+
+void release(InternedName* entry) {
+  table().remove(entry);
+  freeTableWhenDone();
+}
+
+struct UnloadWatch {
+  ~UnloadWatch() {
+    state.unloading = true;
+    freeTableWhenDone();
+  }
+} unloadWatch;
 
 }  // namespace
 
@@ -84,14 +111,14 @@ NameRef::NameRef(const std::string& text) : entry_(table().acquire(text)) {}
 NameRef& NameRef::operator=(const NameRef& other) {
   if (entry_ != other.entry_) {
     ++other.entry_->references_;
-    if (--entry_->references_ == 0) table().remove(entry_);
+    if (--entry_->references_ == 0) release(entry_);
     entry_ = other.entry_;
   }
   return *this;
 }
 
 NameRef::~NameRef() {
-  if (--entry_->references_ == 0) table().remove(entry_);
+  if (--entry_->references_ == 0) release(entry_);
 }
 
 std::size_t internedNameCount() { return table().count(); }
