@@ -1,8 +1,10 @@
 #include "engine/blocks/bz_port.h"
 
 #include <charconv>
+#include <deque>
+#include <mutex>
 #include <ostream>
-#include <set>
+#include <stdexcept>
 
 #include "engine/blocks/bz_block.h"
 #include "engine/ir/factory.h"
@@ -11,17 +13,40 @@ namespace DVIR {
 
 namespace {
 
-// The port names, each kept once: there are two of them ("inport" and
-// "outport") for any number of ports.
-const std::string* sharedName(std::string name) {
-  static std::set<std::string> names;
-  return &*names.insert(std::move(name)).first;
+// The port names, each kept once and known by its number: there are two of
+// them ("inport" and "outport") for any number of ports. Entries of a deque
+// stay where they are as it grows.
+struct PortNames {
+  std::mutex guard;
+  std::deque<std::string> names;
+};
+
+PortNames& portNames() {
+  static PortNames all;
+  return all;
+}
+
+std::uint16_t portNameNumber(const std::string& name) {
+  PortNames& all = portNames();
+  const std::lock_guard<std::mutex> lock(all.guard);
+  for (std::size_t i = 0; i < all.names.size(); ++i) {
+    if (all.names[i] == name) return static_cast<std::uint16_t>(i);
+  }
+  if (all.names.size() > 0xFFFF) throw std::length_error("BZPort: too many port names");
+  all.names.push_back(name);
+  return static_cast<std::uint16_t>(all.names.size() - 1);
 }
 
 }  // namespace
 
-BZPort::BZPort(std::string name, BZBlock* block, std::uint64_t index)
-    : name_(sharedName(std::move(name))), block_(block), index_(index) {}
+BZPort::BZPort(const std::string& name, BZBlock* block, std::uint64_t index)
+    : Object(portNameNumber(name)), block_(block), index_(static_cast<std::uint32_t>(index)) {}
+
+const std::string& BZPort::getName() const {
+  PortNames& all = portNames();
+  const std::lock_guard<std::mutex> lock(all.guard);
+  return all.names[besideId()];
+}
 
 const std::string& BZPort::getVariableName() const {
   static const std::string noName;
@@ -36,9 +61,10 @@ const std::string& BZPort::getVariableName() const {
     const std::size_t identifierLength =
         static_cast<std::size_t>(std::to_chars(identifier, identifier + sizeof identifier, id()).ptr - identifier);
     variableName_.assign(index, indexLength);
-    variableName_.reserve(indexLength + name_->size() + blockName.size() + identifierLength + 3);
+    const std::string& name = getName();
+    variableName_.reserve(indexLength + name.size() + blockName.size() + identifierLength + 3);
     variableName_.push_back('_');
-    variableName_.append(*name_);
+    variableName_.append(name);
     variableName_.push_back('_');
     variableName_.append(blockName);
     variableName_.push_back('_');
@@ -56,6 +82,11 @@ BZPort* Factory::createBZPort(const std::string& name, BZBlock* block, std::uint
 
 BZPort* createPort(const std::string& name, BZBlock* block, std::uint64_t index) {
   return Factory::instance()->createBZPort(name, block, index);
+}
+
+BZPort* PortRange::at(std::size_t i) const {
+  if (i >= count_) throw std::out_of_range("PortRange::at: no port " + std::to_string(i));
+  return first_[i];
 }
 
 BZSignal::BZSignal(BZPort* source, BZPort* destination) : source_(source), destination_(destination) {}
