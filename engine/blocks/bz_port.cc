@@ -13,28 +13,35 @@ namespace DVIR {
 
 namespace {
 
-// The port names, each kept once and known by its number: there are two of
-// them ("inport" and "outport") for any number of ports. Entries of a deque
-// stay where they are as it grows.
-struct PortNames {
+// The port names, each kept once and known by its number: "inport" and
+// "outport" are the first two, read without a lock; a port of another name
+// adds it to the list behind them, whose entries stay where they are as it
+// grows.
+const std::string kKnownNames[] = {"inport", "outport"};
+constexpr std::size_t kKnownCount = sizeof kKnownNames / sizeof kKnownNames[0];
+
+struct OtherNames {
   std::mutex guard;
   std::deque<std::string> names;
 };
 
-PortNames& portNames() {
-  static PortNames all;
+OtherNames& otherNames() {
+  static OtherNames all;
   return all;
 }
 
 std::uint16_t portNameNumber(const std::string& name) {
-  PortNames& all = portNames();
-  const std::lock_guard<std::mutex> lock(all.guard);
-  for (std::size_t i = 0; i < all.names.size(); ++i) {
-    if (all.names[i] == name) return static_cast<std::uint16_t>(i);
+  for (std::size_t i = 0; i < kKnownCount; ++i) {
+    if (kKnownNames[i] == name) return static_cast<std::uint16_t>(i);
   }
-  if (all.names.size() > 0xFFFF) throw std::length_error("BZPort: too many port names");
-  all.names.push_back(name);
-  return static_cast<std::uint16_t>(all.names.size() - 1);
+  OtherNames& other = otherNames();
+  const std::lock_guard<std::mutex> lock(other.guard);
+  for (std::size_t i = 0; i < other.names.size(); ++i) {
+    if (other.names[i] == name) return static_cast<std::uint16_t>(kKnownCount + i);
+  }
+  if (kKnownCount + other.names.size() > 0xFFFF) throw std::length_error("BZPort: too many port names");
+  other.names.push_back(name);
+  return static_cast<std::uint16_t>(kKnownCount + other.names.size() - 1);
 }
 
 }  // namespace
@@ -43,9 +50,11 @@ BZPort::BZPort(const std::string& name, BZBlock* block, std::uint64_t index)
     : Object(portNameNumber(name)), block_(block), index_(static_cast<std::uint32_t>(index)) {}
 
 const std::string& BZPort::getName() const {
-  PortNames& all = portNames();
-  const std::lock_guard<std::mutex> lock(all.guard);
-  return all.names[besideId()];
+  const std::size_t number = besideId();
+  if (number < kKnownCount) return kKnownNames[number];
+  OtherNames& other = otherNames();
+  const std::lock_guard<std::mutex> lock(other.guard);
+  return other.names[number - kKnownCount];
 }
 
 const std::string& BZPort::getVariableName() const {

@@ -8,14 +8,15 @@
 namespace DVIR {
 
 const std::string* sharedText(const std::string& text) {
-  // Nodes of an unordered set never move, so the pointers stay valid. Most
-  // calls ask for the text asked for last (the file of consecutive code
-  // locations, the parent of sibling blocks): that one is kept at hand.
+  // Most calls ask for the text their thread asked for last (the file of
+  // consecutive code locations, the parent of sibling blocks): that one is
+  // answered without the lock. Nodes of an unordered set never move and none
+  // is erased, so the pointers stay valid.
+  thread_local const std::string* last = nullptr;
+  if (last != nullptr && *last == text) return last;
   static std::mutex guard;
   static std::unordered_set<std::string> texts;
-  static const std::string* last = nullptr;
   const std::lock_guard<std::mutex> lock(guard);
-  if (last != nullptr && *last == text) return last;
   last = &*texts.insert(text).first;
   return last;
 }

@@ -75,9 +75,10 @@ ServedModel::ServedModel(const ModelDescription& model)
   values_.reserve(values);
   numbers_.reserve(numbers);
 
-  // Texts already added, by their text in the description: sources and
+  // Names already added, by their text in the description: sources and
   // destinations name blocks by generated-code name, so most of their texts
-  // are a block's name added before.
+  // are a block's name added before. BIDs and parameter texts are added as
+  // they come.
   std::unordered_map<std::string_view, Text> added;
   const auto addShared = [&](const std::string& text) {
     const auto found = added.find(text);
@@ -89,7 +90,7 @@ ServedModel::ServedModel(const ModelDescription& model)
   for (const BlockDescription& described : model.blocks) {
     Block block{};
     block.handle = described.handle;
-    block.bid = addShared(described.bid);
+    block.bid = addText(described.bid);
     if (described.ktxName) block.ktxName = addShared(*described.ktxName);
     if (described.dataStoreName) block.dataStoreName = addShared(*described.dataStoreName);
     block.inports = static_cast<std::uint32_t>(inports_.size());
@@ -110,7 +111,7 @@ ServedModel::ServedModel(const ModelDescription& model)
     block.values = static_cast<std::uint32_t>(values_.size());
     for (const auto& [text, value] : described.values) {
       const bool complex = !value.imag.empty();
-      values_.push_back(Value{addShared(text), static_cast<std::uint32_t>(numbers_.size()),
+      values_.push_back(Value{addText(text), static_cast<std::uint32_t>(numbers_.size()),
                               static_cast<std::uint32_t>(value.real.size()), complex});
       numbers_.insert(numbers_.end(), value.real.begin(), value.real.end());
       if (complex) numbers_.insert(numbers_.end(), value.imag.begin(), value.imag.end());
