@@ -69,16 +69,6 @@ TEST(BlockTypeTable, NamesAreMatchedExactly) {
   EXPECT_EQ(BlockTypeTable::byName().size(), 26u);
 }
 
-TEST(SharedText, EqualTextsShareOneCopyAndOthersKeepTheirOwn) {
-  const std::string parent = "m/Subsystem";
-  const std::string* shared = sharedText(parent);
-  EXPECT_EQ(*shared, parent);
-  EXPECT_EQ(sharedText(std::string("m/") + "Subsystem"), shared);
-  EXPECT_NE(sharedText("m/Subsystem "), shared);
-  EXPECT_EQ(*sharedText(""), "");
-  EXPECT_EQ(*shared, parent) << "later texts leave the first copy in place";
-}
-
 TEST_F(Blocks, EveryBlockReadsItsIdentityPortsAndPortTypes) {
   Block gain{"m:1", "Gain", "Gain", R"("double")", R"("double")"};
   gain.properties = R"(, "Gain": "2", "SaturateOnIntegerOverflow": false)";

@@ -8,6 +8,18 @@
 namespace {
 
 using DVIR::CompactText;
+using DVIR::sharedText;
+
+TEST(SharedText, EqualTextsShareOneCopyAndOthersKeepTheirOwn) {
+  const std::string parent = "m/Subsystem";
+  const std::string* shared = sharedText(parent);
+  EXPECT_EQ(*shared, parent);
+  EXPECT_EQ(sharedText(std::string("m/") + "Subsystem"), shared);
+  EXPECT_NE(sharedText("m/Subsystem "), shared);
+  EXPECT_EQ(*sharedText(""), "");
+  EXPECT_EQ(sharedText(parent), shared) << "asked again after other texts";
+  EXPECT_EQ(*shared, parent) << "later texts leave the first copy in place";
+}
 
 TEST(CompactText, HoldsEveryTextWhole) {
   const std::string cases[] = {"",
