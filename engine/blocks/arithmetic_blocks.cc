@@ -52,8 +52,7 @@ Operators operatorsOf(const std::string& text, const char* pattern, const char* 
 
 bool BZGain::readParameters() {
   BZBlock::readParameters();
-  gain_ = getStringProperty(getObject(), "Gain");
-  params().assign(1, evaluateParameter(gain_, getInportBaseType(0), this));
+  params().assign(1, evaluateParameter(getStringProperty(getObject(), "Gain"), getInportBaseType(0), this));
   saturate_ = getBoolProperty(getObject(), "SaturateOnIntegerOverflow");
   return true;
 }

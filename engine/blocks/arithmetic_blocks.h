@@ -24,11 +24,9 @@ class BZGain : public BZBlock {
   // "SaturateOnIntegerOverflow".
   bool readParameters() override;
 
-  const std::string& getGainText() const { return gain_; }
   bool saturates() const { return saturate_; }
 
  private:
-  std::string gain_;
   bool saturate_ = false;
 };
 

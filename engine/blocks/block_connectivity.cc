@@ -67,7 +67,7 @@ bool BZBlock::readBid() {
   qzArray* outputs[] = {nullptr};
   kytCallTORVEX(1, outputs, 1, inputs, "Brenza.ID.getBID");
   ArrayHolder result = holdArray(outputs[0]);
-  bid_ = qzArrayToStdString(result.get());
+  bid_.assign(qzArrayToStdString(result.get()));
   return true;
 }
 
@@ -78,8 +78,9 @@ bool BZBlock::readKtxName() {
   ArrayHolder error = holdArray(kytCallTORVEXWithTrap(1, outputs, 1, inputs, "dorva.internal.getKTXName"));
   ArrayHolder result = holdArray(outputs[0]);
   if (error != nullptr) return false;
-  ktxName_ = arrayText(result.get());
-  model_->getBlocksByKtxName().try_emplace(ktxName_, this);
+  const std::string name = arrayText(result.get());
+  ktxName_.assign(name);
+  model_->getBlocksByKtxName().try_emplace(name, this);
   return true;
 }
 
@@ -110,10 +111,27 @@ std::vector<BZPort*> BZBlock::makePorts(const char* name, std::int32_t count) {
   return ports;
 }
 
-void BZBlock::createInports(std::int32_t count) { inports_ = makePorts("inport", count); }
-void BZBlock::createOutports(std::int32_t count) { outports_ = makePorts("outport", count); }
+void BZBlock::createInports(std::int32_t count) {
+  const std::vector<BZPort*> inports = makePorts("inport", count);
+  placePorts(PortRange(inports.data(), inports.size()), getOutports());
+}
 
-bool BZBlock::declarePortTypes(const qzArray* types, const std::vector<BZPort*>& ports) {
+void BZBlock::createOutports(std::int32_t count) {
+  const std::vector<BZPort*> outports = makePorts("outport", count);
+  placePorts(getInports(), PortRange(outports.data(), outports.size()));
+}
+
+void BZBlock::placePorts(PortRange inports, PortRange outports) {
+  const std::size_t count = inports.size() + outports.size();
+  std::unique_ptr<BZPort*[]> ports(count != 0 ? new BZPort*[count] : nullptr);
+  std::copy(inports.begin(), inports.end(), ports.get());
+  std::copy(outports.begin(), outports.end(), ports.get() + inports.size());
+  ports_ = std::move(ports);
+  inportCount_ = static_cast<std::uint32_t>(inports.size());
+  outportCount_ = static_cast<std::uint32_t>(outports.size());
+}
+
+bool BZBlock::declarePortTypes(const qzArray* types, PortRange ports) {
   for (std::size_t i = 0; i < ports.size(); ++i) {
     const qzArray* name = qzGetCell_730(types, i);
     if (name == nullptr) return false;
@@ -127,12 +145,12 @@ bool BZBlock::declarePortTypes(const qzArray* types, const std::vector<BZPort*>&
 bool BZBlock::readPortDataTypes() {
   return useObjectProperty(object_, "CompiledPortDataTypes", [this](const qzArray* types) {
     if (qzGetNumberOfElements(types) == 0) return false;
-    return declarePortTypes(qzGetField_730(types, 0, "Inport"), inports_) &&
-           declarePortTypes(qzGetField_730(types, 0, "Outport"), outports_);
+    return declarePortTypes(qzGetField_730(types, 0, "Inport"), getInports()) &&
+           declarePortTypes(qzGetField_730(types, 0, "Outport"), getOutports());
   });
 }
 
-void BZBlock::declarePortWidths(const qzArray* widths, const std::vector<BZPort*>& ports) {
+void BZBlock::declarePortWidths(const qzArray* widths, PortRange ports) {
   for (std::size_t i = 0; i < ports.size(); ++i) {
     const double width = arrayNumber(widths, i);
     if (!(width > 1)) continue;
@@ -145,14 +163,14 @@ void BZBlock::declarePortWidths(const qzArray* widths, const std::vector<BZPort*
 bool BZBlock::readPortWidths() {
   return useObjectProperty(object_, "CompiledPortWidths", [this](const qzArray* widths) {
     if (qzGetNumberOfElements(widths) == 0) return false;
-    declarePortWidths(qzGetField_730(widths, 0, "Inport"), inports_);
-    declarePortWidths(qzGetField_730(widths, 0, "Outport"), outports_);
+    declarePortWidths(qzGetField_730(widths, 0, "Inport"), getInports());
+    declarePortWidths(qzGetField_730(widths, 0, "Outport"), getOutports());
     return true;
   });
 }
 
 bool BZBlock::resolveActualSources() {
-  for (std::size_t i = 0; i < inports_.size(); ++i) {
+  for (std::size_t i = 0; i < getInports().size(); ++i) {
     ArrayHolder result = askAboutPort("dorva.internal.getActualSrc", handle_, i);
 
     // N rows of (source KTX name, source port, start, width), column-major.
@@ -168,10 +186,10 @@ bool BZBlock::resolveActualSources() {
         if (verboseFlag) std::cout << "unconnected block found" << std::flush;
         continue;
       }
-      const std::vector<BZPort*>& sourcePorts = found->second->getOutports();
+      const PortRange sourcePorts = found->second->getOutports();
       if (port >= sourcePorts.size()) {
         if (verboseFlag) {
-          std::cout << "warning: " << sourceName << " has no outport " << port << ", source of " << ktxName_
+          std::cout << "warning: " << sourceName << " has no outport " << port << ", source of " << ktxName_.view()
                     << " skipped" << std::endl;
         }
         continue;
@@ -179,14 +197,14 @@ bool BZBlock::resolveActualSources() {
       segments.push_back({sourcePorts[port], toCount(arrayNumber(qzGetCell_730(result.get(), 2 * rows + r), 0)),
                           toCount(arrayNumber(qzGetCell_730(result.get(), 3 * rows + r), 0))});
     }
-    model_->getConnectivity()[inports_[i]] = std::move(segments);
+    model_->getConnectivity()[getInports()[i]] = std::move(segments);
   }
   return true;
 }
 
 std::vector<BZBlock*> BZBlock::readActualDestinations() const {
   std::vector<BZBlock*> destinations;
-  for (std::size_t i = 0; i < outports_.size(); ++i) {
+  for (std::size_t i = 0; i < getOutports().size(); ++i) {
     ArrayHolder result = askAboutPort("dorva.internal.getActualDst", handle_, i);
     if (result == nullptr || !qzIsCell(result.get()) || result->get_number_of_dimensions() < 1) continue;
     const std::size_t count = std::min(result->get_dimensions()[0], qzGetNumberOfElements(result.get()));
@@ -223,7 +241,7 @@ BZBlock* BZBlock::actualDestination(std::set<const BZBlock*>& chain) const {
 
 std::size_t BZBlock::buildInputAssignments() {
   const Connectivity& connectivity = model_->getConnectivity();
-  for (BZPort* inport : inports_) {
+  for (BZPort* inport : getInports()) {
     const auto found = connectivity.find(inport);
     if (found == connectivity.end()) continue;
     std::uint64_t offset = 0;
@@ -238,7 +256,7 @@ std::size_t BZBlock::buildInputAssignments() {
       offset += segment.width;
     }
   }
-  return inports_.size();
+  return getInports().size();
 }
 
 }  // namespace DVIR

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -44,21 +42,21 @@ const FunctionKind kFunctionKinds[] = {
     {"INIT_FUNCTION", &BZBlock::hasInitFunction, &BZBlock::getInitBody},
 };
 
-template <class Item>
-void printList(std::ostream& out, const char* label, const std::vector<Item*>& items) {
+template <class List>
+void printList(std::ostream& out, const char* label, const List& items) {
   out << label << "\n";
-  for (const Item* item : items) {
+  for (const auto* item : items) {
     printObject(out, item);
     out << "\n";
   }
   out << "\n";
 }
 
-ExpressionImpl* portVariable(const std::vector<BZPort*>& ports, std::size_t i) {
+ExpressionImpl* portVariable(PortRange ports, std::size_t i) {
   return makeVar(ports.at(i)->getVariableName());
 }
 
-Expression portExpression(const std::vector<BZPort*>& ports, std::size_t i) {
+Expression portExpression(PortRange ports, std::size_t i) {
   return Expression(i < ports.size() ? static_cast<ExpressionImpl*>(makeVar(ports[i]->getVariableName()))
                                      : static_cast<ExpressionImpl*>(makeNop()));
 }
@@ -109,14 +107,6 @@ bool roundsToInteger(LObject* object, SymbolTable* scope) {
 
 }  // namespace
 
-const std::string* sharedText(const std::string& text) {
-  // Nodes of an unordered set never move, so the pointers stay valid.
-  static std::mutex guard;
-  static std::unordered_set<std::string> texts;
-  const std::lock_guard<std::mutex> lock(guard);
-  return &*texts.insert(text).first;
-}
-
 BZBlock::BZBlock(ModelServices* model) : parent_(sharedText("")), blockType_(parent_), model_(model) {}
 
 BZBlock::Rare& BZBlock::rare() {
@@ -141,11 +131,11 @@ const std::vector<BZBlock::UnsupportedForm>& BZBlock::getUnsupportedForms() cons
 }
 
 void BZBlock::print(std::ostream& out) const {
-  out << "BLOCK (" << *blockType_ << "): " << name_ << "(" << ktxName_ << ")\n";
-  printList(out, "inports", inports_);
+  out << "BLOCK (" << *blockType_ << "): " << name_ << "(" << ktxName_.view() << ")\n";
+  printList(out, "inports", getInports());
   printList(out, "dworks", rare_ ? rare_->dworks : std::vector<ExpressionImpl*>());
   printList(out, "params", params_);
-  printList(out, "outports", outports_);
+  printList(out, "outports", getOutports());
   for (const FunctionKind& kind : kFunctionKinds) {
     if (!(this->*kind.has)()) continue;
     out << kind.label << "\n";
@@ -155,7 +145,7 @@ void BZBlock::print(std::ostream& out) const {
 }
 
 void BZBlock::bindVariables(BZInterface* interface) {
-  fields_ = model_->signalFieldExpressions(ktxName_, interface);
+  fields_ = model_->signalFieldExpressions(ktxName_.str(), interface);
 }
 
 void BZBlock::createFunctionBodies() {
@@ -174,27 +164,27 @@ void BZBlock::createFunctionBodies() {
   if (init) part.initBody = makeStatComp();
 }
 
-ExpressionImpl* BZBlock::getInportVariable(std::size_t i) const { return portVariable(inports_, i); }
-ExpressionImpl* BZBlock::getOutportVariable(std::size_t i) const { return portVariable(outports_, i); }
-Expression BZBlock::inportExpression(std::size_t i) const { return portExpression(inports_, i); }
-Expression BZBlock::outportExpression(std::size_t i) const { return portExpression(outports_, i); }
+ExpressionImpl* BZBlock::getInportVariable(std::size_t i) const { return portVariable(getInports(), i); }
+ExpressionImpl* BZBlock::getOutportVariable(std::size_t i) const { return portVariable(getOutports(), i); }
+Expression BZBlock::inportExpression(std::size_t i) const { return portExpression(getInports(), i); }
+Expression BZBlock::outportExpression(std::size_t i) const { return portExpression(getOutports(), i); }
 Expression BZBlock::dworkExpression(std::size_t i) const {
   return rare_ ? entryExpression(rare_->dworks, i) : Expression(makeNop());
 }
 Expression BZBlock::paramExpression(std::size_t i) const { return entryExpression(params_, i); }
 
 TObject* BZBlock::getInportType(std::size_t i) const {
-  return i < inports_.size() ? model_->declaredType(inports_[i]->getVariableName()) : nullptr;
+  return i < getInports().size() ? model_->declaredType(getInports()[i]->getVariableName()) : nullptr;
 }
 TObject* BZBlock::getOutportType(std::size_t i) const {
-  return i < outports_.size() ? model_->declaredType(outports_[i]->getVariableName()) : nullptr;
+  return i < getOutports().size() ? model_->declaredType(getOutports()[i]->getVariableName()) : nullptr;
 }
 TObject* BZBlock::getInportBaseType(std::size_t i) const { return baseTypeOf(getInportType(i)); }
 TObject* BZBlock::getOutportBaseType(std::size_t i) const { return baseTypeOf(getOutportType(i)); }
 
 void BZBlock::assignOutputFields() {
-  if (fields_.size() != outports_.size()) return;
-  for (std::size_t i = 0; i < outports_.size(); ++i) {
+  if (fields_.size() != getOutports().size()) return;
+  for (std::size_t i = 0; i < getOutports().size(); ++i) {
     blockStackTop()->append(makeStatExpr(makeAssign(fields_[i], getOutportVariable(i))));
   }
 }
@@ -226,7 +216,7 @@ void BZBlock::recordUnsupportedForm(const std::string& reason) {
 
 void BZBlock::buildUnsupportedOutput() {
   buildInputAssignments();
-  for (std::size_t i = 0; i < outports_.size(); ++i) outportExpression(i) = Expression(makeNop());
+  for (std::size_t i = 0; i < getOutports().size(); ++i) outportExpression(i) = Expression(makeNop());
 }
 
 std::uint64_t elementCount(const TObject* type) {
@@ -248,7 +238,7 @@ std::string widthMismatchReason(const std::string& what, std::uint64_t width, co
 bool BZBlock::operandWidthsFitOutput() {
   const std::uint64_t output = elementCount(getOutportType(0));
   std::vector<std::pair<const char*, std::uint64_t>> operands;
-  for (std::size_t i = 0; i < inports_.size(); ++i) operands.emplace_back("an input", elementCount(getInportType(i)));
+  for (std::size_t i = 0; i < getInports().size(); ++i) operands.emplace_back("an input", elementCount(getInportType(i)));
   for (const ExpressionImpl* value : params_) {
     if (value != nullptr) operands.emplace_back("a parameter", elementCount(value->getType()));
   }

@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/blocks/bz_port.h"
 #include "engine/blocks/operand_conversion.h"
+#include "engine/inspect/compact_text.h"
 #include "engine/ir/object.h"
 
 class PNInterface;
@@ -29,7 +31,6 @@ namespace DVIR {
 
 class BZInterface;
 class ModelServices;
-class BZPort;
 class Expression;
 class ExpressionImpl;
 class StatCompImpl;
@@ -180,9 +181,9 @@ class BZBlock : public Object {
   ExpressionImpl* operandAtOutputType(ExpressionImpl* operand, TObject* type, OperandUse use, bool saturate);
 
   // -- Accessors.
-  std::string getBid() const { return bid_; }
+  std::string getBid() const { return bid_.str(); }
   std::string getBlockType() const { return *blockType_; }
-  std::string getKtxName() const { return ktxName_; }
+  std::string getKtxName() const { return ktxName_.str(); }
   std::string getParent() const { return *parent_; }
   const std::string& getName() const { return name_; }
   // Counts the changes of the name, so that the ports know when the
@@ -203,9 +204,10 @@ class BZBlock : public Object {
   void setDataStoreBlock(BZBlock* block);
 
   // Ports, work variables, parameters and bound fields: factory-owned
-  // objects, not owned here.
-  const std::vector<BZPort*>& getInports() const { return inports_; }
-  const std::vector<BZPort*>& getOutports() const { return outports_; }
+  // objects, not owned here. The port ranges are valid until the ports of
+  // that side are made again.
+  PortRange getInports() const { return PortRange(ports_.get(), inportCount_); }
+  PortRange getOutports() const { return PortRange(ports_.get() + inportCount_, outportCount_); }
   const std::vector<ExpressionImpl*>& getFields() const { return fields_; }
   std::size_t getDWorkCount() const { return rare_ ? rare_->dworks.size() : 0; }
   std::size_t getParamCount() const { return params_.size(); }
@@ -248,9 +250,11 @@ class BZBlock : public Object {
  private:
   // Declares or redeclares the port variables from one field ("Inport" or
   // "Outport") of a compiled-port property.
-  bool declarePortTypes(const qzArray_tag* types, const std::vector<BZPort*>& ports);
-  void declarePortWidths(const qzArray_tag* widths, const std::vector<BZPort*>& ports);
+  bool declarePortTypes(const qzArray_tag* types, PortRange ports);
+  void declarePortWidths(const qzArray_tag* widths, PortRange ports);
   std::vector<BZPort*> makePorts(const char* name, std::int32_t count);
+  // Keeps the ports of both sides in one list of the block's own.
+  void placePorts(PortRange inports, PortRange outports);
   // The known blocks the outports feed, outport by outport, in host order.
   std::vector<BZBlock*> readActualDestinations() const;
   BZBlock* actualDestination(std::set<const BZBlock*>& chain) const;
@@ -267,27 +271,27 @@ class BZBlock : public Object {
   };
   Rare& rare();
 
-  std::string bid_;
+  // Texts of this block alone, mostly too long to sit inside a string.
+  CompactText bid_;
   std::string name_;
-  std::string ktxName_;
+  CompactText ktxName_;
   // Texts that many blocks share, kept once for the process (sharedText).
   const std::string* parent_;
   const std::string* blockType_;
-  std::uint32_t nameVersion_ = 0;
   ModelServices* model_;
   PNInterface* object_ = nullptr;
   double handle_ = 0;
-  std::vector<BZPort*> inports_;
-  std::vector<BZPort*> outports_;
+  // The inports, then the outports; a block's ports are few and made once.
+  std::unique_ptr<BZPort*[]> ports_;
+  std::uint32_t inportCount_ = 0;
+  std::uint32_t outportCount_ = 0;
   std::vector<ExpressionImpl*> fields_;
   std::vector<ExpressionImpl*> params_;
   StatCompImpl* outputBody_ = nullptr;
   std::unique_ptr<Rare> rare_;
+  // Last, so that a derived class's small members fill the padding behind it.
+  std::uint32_t nameVersion_ = 0;
 };
-
-// The one copy, kept for the process, of a text equal to `text`: block
-// types and parent paths repeat across the blocks of a model.
-const std::string* sharedText(const std::string& text);
 
 // True when the block's BID ends in ":0" (a block the code generator hid).
 bool isHiddenBlock(const BZBlock* block);

@@ -1,8 +1,10 @@
 #include "engine/blocks/bz_port.h"
 
 #include <charconv>
+#include <deque>
+#include <mutex>
 #include <ostream>
-#include <set>
+#include <stdexcept>
 
 #include "engine/blocks/bz_block.h"
 #include "engine/ir/factory.h"
@@ -11,17 +13,49 @@ namespace DVIR {
 
 namespace {
 
-// The port names, each kept once: there are two of them ("inport" and
-// "outport") for any number of ports.
-const std::string* sharedName(std::string name) {
-  static std::set<std::string> names;
-  return &*names.insert(std::move(name)).first;
+// The port names, each kept once and known by its number: "inport" and
+// "outport" are the first two, read without a lock; a port of another name
+// adds it to the list behind them, whose entries stay where they are as it
+// grows.
+const std::string kKnownNames[] = {"inport", "outport"};
+constexpr std::size_t kKnownCount = sizeof kKnownNames / sizeof kKnownNames[0];
+
+struct OtherNames {
+  std::mutex guard;
+  std::deque<std::string> names;
+};
+
+OtherNames& otherNames() {
+  static OtherNames all;
+  return all;
+}
+
+std::uint16_t portNameNumber(const std::string& name) {
+  for (std::size_t i = 0; i < kKnownCount; ++i) {
+    if (kKnownNames[i] == name) return static_cast<std::uint16_t>(i);
+  }
+  OtherNames& other = otherNames();
+  const std::lock_guard<std::mutex> lock(other.guard);
+  for (std::size_t i = 0; i < other.names.size(); ++i) {
+    if (other.names[i] == name) return static_cast<std::uint16_t>(kKnownCount + i);
+  }
+  if (kKnownCount + other.names.size() > 0xFFFF) throw std::length_error("BZPort: too many port names");
+  other.names.push_back(name);
+  return static_cast<std::uint16_t>(kKnownCount + other.names.size() - 1);
 }
 
 }  // namespace
 
-BZPort::BZPort(std::string name, BZBlock* block, std::uint64_t index)
-    : name_(sharedName(std::move(name))), block_(block), index_(index) {}
+BZPort::BZPort(const std::string& name, BZBlock* block, std::uint64_t index)
+    : Object(portNameNumber(name)), block_(block), index_(static_cast<std::uint32_t>(index)) {}
+
+const std::string& BZPort::getName() const {
+  const std::size_t number = besideId();
+  if (number < kKnownCount) return kKnownNames[number];
+  OtherNames& other = otherNames();
+  const std::lock_guard<std::mutex> lock(other.guard);
+  return other.names[number - kKnownCount];
+}
 
 const std::string& BZPort::getVariableName() const {
   static const std::string noName;
@@ -36,9 +70,10 @@ const std::string& BZPort::getVariableName() const {
     const std::size_t identifierLength =
         static_cast<std::size_t>(std::to_chars(identifier, identifier + sizeof identifier, id()).ptr - identifier);
     variableName_.assign(index, indexLength);
-    variableName_.reserve(indexLength + name_->size() + blockName.size() + identifierLength + 3);
+    const std::string& name = getName();
+    variableName_.reserve(indexLength + name.size() + blockName.size() + identifierLength + 3);
     variableName_.push_back('_');
-    variableName_.append(*name_);
+    variableName_.append(name);
     variableName_.push_back('_');
     variableName_.append(blockName);
     variableName_.push_back('_');
@@ -56,6 +91,11 @@ BZPort* Factory::createBZPort(const std::string& name, BZBlock* block, std::uint
 
 BZPort* createPort(const std::string& name, BZBlock* block, std::uint64_t index) {
   return Factory::instance()->createBZPort(name, block, index);
+}
+
+BZPort* PortRange::at(std::size_t i) const {
+  if (i >= count_) throw std::out_of_range("PortRange::at: no port " + std::to_string(i));
+  return first_[i];
 }
 
 BZSignal::BZSignal(BZPort* source, BZPort* destination) : source_(source), destination_(destination) {}

@@ -7,6 +7,7 @@
 #ifndef DORVA_ENGINE_BLOCKS_BZ_PORT_H
 #define DORVA_ENGINE_BLOCKS_BZ_PORT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,12 +19,12 @@ class BZBlock;
 
 class BZPort : public Object {
  public:
-  // name: "inport" or "outport"; block is not owned.
-  BZPort(std::string name, BZBlock* block, std::uint64_t index);
+  // name: "inport" or "outport"; block is not owned; index: below 2^32.
+  BZPort(const std::string& name, BZBlock* block, std::uint64_t index);
   BZPort(const BZPort&) = delete;
   BZPort& operator=(const BZPort&) = delete;
 
-  const std::string& getName() const { return *name_; }
+  const std::string& getName() const;
   BZBlock* getBlock() const { return block_; }
   std::uint64_t getIndex() const { return index_; }
 
@@ -36,18 +37,38 @@ class BZPort : public Object {
   void print(std::ostream& out) const override;
 
  private:
-  const std::string* name_;  // shared by every port of the name
+  // The name is kept once for all ports of that name; its number in the
+  // list of port names sits beside the identifier (Object).
   BZBlock* block_;
-  std::uint64_t index_;
-  // The variable name as last made, and the version of the block name it
-  // was made with (0 before it is made): the name is asked for at every use
+  std::uint32_t index_;
+  // The version of the block name the variable name was last made with (0
+  // before it is made), and that name: the name is asked for at every use
   // of the port.
-  mutable std::string variableName_;
   mutable std::uint32_t variableNameVersion_ = 0;
+  mutable std::string variableName_;
 };
 
 // A new factory-owned port.
 BZPort* createPort(const std::string& name, BZBlock* block, std::uint64_t index);
+
+// The ports of one side of a block (bz_block.h), lent: valid until the
+// block's ports of that side are made again.
+class PortRange {
+ public:
+  PortRange(BZPort* const* first, std::size_t count) : first_(first), count_(count) {}
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  BZPort* operator[](std::size_t i) const { return first_[i]; }
+  // std::out_of_range for an index at or beyond the size.
+  BZPort* at(std::size_t i) const;
+  BZPort* const* begin() const { return first_; }
+  BZPort* const* end() const { return first_ + count_; }
+
+ private:
+  BZPort* const* first_;
+  std::size_t count_;
+};
 
 class BZSignal : public Object {
  public:

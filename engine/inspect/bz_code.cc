@@ -1,15 +1,15 @@
 #include "engine/inspect/bz_code.h"
 
 #include <ostream>
-#include <utility>
 
+#include "engine/inspect/compact_text.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/inspection_context.h"
 
 namespace DVIR {
 
-BZCode::BZCode(std::int32_t line, std::int32_t column, std::string fileName)
-    : line_(line), column_(column), fileName_(std::move(fileName)) {}
+BZCode::BZCode(std::int32_t line, std::int32_t column, const std::string& fileName)
+    : line_(line), column_(column), fileName_(sharedText(fileName)) {}
 
 void BZCode::print(std::ostream& out) const { out << "LINE NUMBER: " << line_; }
 

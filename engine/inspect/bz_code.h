@@ -13,7 +13,7 @@ namespace DVIR {
 
 class BZCode : public Object {
  public:
-  BZCode(std::int32_t line, std::int32_t column, std::string fileName);
+  BZCode(std::int32_t line, std::int32_t column, const std::string& fileName);
   BZCode(const BZCode&) = delete;
   BZCode& operator=(const BZCode&) = delete;
 
@@ -22,12 +22,13 @@ class BZCode : public Object {
 
   std::int32_t getLine() const { return line_; }
   std::int32_t getColumn() const { return column_; }
-  const std::string& getFileName() const { return fileName_; }
+  const std::string& getFileName() const { return *fileName_; }
 
  private:
   std::int32_t line_;
   std::int32_t column_;
-  std::string fileName_;
+  // A code file holds many locations: its name is kept once (sharedText).
+  const std::string* fileName_;
 };
 
 // A new factory-owned placeholder (-1, -1, "FILE NOT FOUND"); every call makes

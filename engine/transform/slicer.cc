@@ -37,7 +37,7 @@ void tagCellFromObject(TagHandler* handler, ExpressionImpl** cell) {
 
 }  // namespace
 
-Slice::Slice(ExpressionImpl* root, std::string name) : root_(root), name_(std::move(name)) {}
+Slice::Slice(ExpressionImpl* root, const std::string& name) : root_(root), name_(name) {}
 
 void Slice::print(std::ostream& out) const { printObject(out, root_); }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/inspect/compact_text.h"
 #include "engine/ir/object.h"
 #include "engine/transform/transform.h"
 
@@ -25,13 +26,13 @@ class TagHandler;
 class Slice : public Object {
  public:
   // root: the assignment that heads the slice; not owned (factory-owned).
-  Slice(ExpressionImpl* root, std::string name);
+  Slice(ExpressionImpl* root, const std::string& name);
   Slice(const Slice&) = delete;
   Slice& operator=(const Slice&) = delete;
 
   ExpressionImpl* getRoot() const { return root_; }
   void setRoot(ExpressionImpl* root) { root_ = root; }
-  std::string getName() const { return name_; }
+  std::string getName() const { return name_.str(); }
 
   // printObject of the root.
   void print(std::ostream& out) const override;
@@ -41,7 +42,7 @@ class Slice : public Object {
 
  private:
   ExpressionImpl* root_;
-  std::string name_;
+  CompactText name_;  // a slice is made per assignment, its access path mostly too long to sit in a string
 };
 
 // A new factory-owned slice (null when creation fails).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 
 namespace standin {
 
@@ -51,19 +52,53 @@ ServedModel::ServedModel(const ModelDescription& model)
       legacyPrototypes_(model.legacyPrototypes),
       codeInfo_(model.codeInfo),
       referencedCodeFolders_(model.referencedCodeFolders) {
+  // The lists are sized to their content, since they are kept to the end.
+  std::size_t inports = 0;
+  std::size_t segments = 0;
+  std::size_t outports = 0;
+  std::size_t destinations = 0;
+  std::size_t values = 0;
+  std::size_t numbers = 0;
+  for (const BlockDescription& described : model.blocks) {
+    inports += described.sources.size();
+    for (const std::vector<SourceSegment>& port : described.sources) segments += port.size();
+    outports += described.destinations.size();
+    for (const std::vector<std::string>& port : described.destinations) destinations += port.size();
+    values += described.values.size();
+    for (const auto& named : described.values) numbers += named.second.real.size() + named.second.imag.size();
+  }
   blocks_.reserve(model.blocks.size() + 1);
+  inports_.reserve(inports + 1);
+  segments_.reserve(segments);
+  outports_.reserve(outports + 1);
+  destinations_.reserve(destinations);
+  values_.reserve(values);
+  numbers_.reserve(numbers);
+
+  // Names already added, by their text in the description: sources and
+  // destinations name blocks by generated-code name, so most of their texts
+  // are a block's name added before. BIDs and parameter texts are added as
+  // they come.
+  std::unordered_map<std::string_view, Text> added;
+  const auto addShared = [&](const std::string& text) {
+    const auto found = added.find(text);
+    if (found != added.end()) return found->second;
+    const Text made = addText(text);
+    added.emplace(text, made);
+    return made;
+  };
   for (const BlockDescription& described : model.blocks) {
     Block block{};
     block.handle = described.handle;
     block.bid = addText(described.bid);
-    if (described.ktxName) block.ktxName = addText(*described.ktxName);
-    if (described.dataStoreName) block.dataStoreName = addText(*described.dataStoreName);
+    if (described.ktxName) block.ktxName = addShared(*described.ktxName);
+    if (described.dataStoreName) block.dataStoreName = addShared(*described.dataStoreName);
     block.inports = static_cast<std::uint32_t>(inports_.size());
     for (const std::vector<SourceSegment>& port : described.sources) {
       inports_.push_back(static_cast<std::uint32_t>(segments_.size()));
       for (const SourceSegment& segment : port) {
         // Whole numbers within 32 bits, as the reader checks them.
-        segments_.push_back(Segment{addText(segment.block), static_cast<std::uint32_t>(segment.port),
+        segments_.push_back(Segment{addShared(segment.block), static_cast<std::uint32_t>(segment.port),
                                     static_cast<std::uint32_t>(segment.start),
                                     static_cast<std::uint32_t>(segment.width)});
       }
@@ -71,7 +106,7 @@ ServedModel::ServedModel(const ModelDescription& model)
     block.outports = static_cast<std::uint32_t>(outports_.size());
     for (const std::vector<std::string>& port : described.destinations) {
       outports_.push_back(static_cast<std::uint32_t>(destinations_.size()));
-      for (const std::string& name : port) destinations_.push_back(addText(name));
+      for (const std::string& name : port) destinations_.push_back(addShared(name));
     }
     block.values = static_cast<std::uint32_t>(values_.size());
     for (const auto& [text, value] : described.values) {
@@ -83,6 +118,7 @@ ServedModel::ServedModel(const ModelDescription& model)
     }
     blocks_.push_back(block);
   }
+  texts_.shrink_to_fit();
   Block end{};
   end.handle = std::numeric_limits<double>::quiet_NaN();
   end.inports = static_cast<std::uint32_t>(inports_.size());

@@ -2,9 +2,9 @@
 // apart from the model description it is made from: the block lists, and
 // per block its BID, names, sources, destinations and listed parameter
 // values. A large model has many blocks, so they are packed: one record per
-// block, every text in one buffer, the sources, destinations and values of
-// all blocks in one list each, and the blocks found by handle and by BID
-// through two tables of positions.
+// block, every text in one buffer (once, however many blocks name it), the
+// sources, destinations and values of all blocks in one list each, and the
+// blocks found by handle and by BID through two tables of positions.
 #ifndef DORVA_HOST_SRC_SERVED_MODEL_H
 #define DORVA_HOST_SRC_SERVED_MODEL_H
 
@@ -121,7 +121,7 @@ class ServedModel {
   std::map<std::string, std::shared_ptr<const qzArray>> codeInfo_;
   std::map<std::string, std::string> referencedCodeFolders_;
 
-  std::string texts_;              // each text followed by a zero
+  std::string texts_;              // each text once, followed by a zero
   std::vector<Block> blocks_;      // in file order, and one behind the last holding the ends
   std::vector<std::uint32_t> inports_;   // per inport: the position of its first segment; one more at the end
   std::vector<Segment> segments_;

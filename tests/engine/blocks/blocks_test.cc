@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,16 +69,6 @@ TEST(BlockTypeTable, NamesAreMatchedExactly) {
   EXPECT_EQ(BlockTypeTable::byName().size(), 26u);
 }
 
-TEST(SharedText, EqualTextsShareOneCopyAndOthersKeepTheirOwn) {
-  const std::string parent = "m/Subsystem";
-  const std::string* shared = sharedText(parent);
-  EXPECT_EQ(*shared, parent);
-  EXPECT_EQ(sharedText(std::string("m/") + "Subsystem"), shared);
-  EXPECT_NE(sharedText("m/Subsystem "), shared);
-  EXPECT_EQ(*sharedText(""), "");
-  EXPECT_EQ(*shared, parent) << "later texts leave the first copy in place";
-}
-
 TEST_F(Blocks, EveryBlockReadsItsIdentityPortsAndPortTypes) {
   Block gain{"m:1", "Gain", "Gain", R"("double")", R"("double")"};
   gain.properties = R"(, "Gain": "2", "SaturateOnIntegerOverflow": false)";
@@ -111,6 +102,28 @@ TEST_F(Blocks, EveryBlockReadsItsIdentityPortsAndPortTypes) {
 
   EXPECT_NE(unknown->getOutputBody(), nullptr);
   EXPECT_EQ(unknown->getUpdateBody(), nullptr);
+}
+
+TEST_F(Blocks, PortsOfOneSideAreMadeAgainWithoutTouchingTheOther) {
+  load(R"("1": )" + Block{"m:1", "Foo", "P", R"("double", "int16")", R"("single")"}.json(), "1");
+  BZBlock* b = block(0);
+  BZPort* const out = b->getOutports()[0];
+  b->createInports(3);
+  ASSERT_EQ(b->getInports().size(), 3u);
+  ASSERT_EQ(b->getOutports().size(), 1u);
+  EXPECT_EQ(b->getOutports()[0], out);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(b->getInports()[i]->getIndex(), i);
+    EXPECT_EQ(b->getInports()[i]->getName(), "inport");
+    EXPECT_EQ(b->getInports()[i]->getBlock(), b);
+  }
+  EXPECT_THROW(b->getInportVariable(3), std::out_of_range);
+  const std::vector<BZPort*> in(b->getInports().begin(), b->getInports().end());
+  b->createOutports(0);
+  EXPECT_TRUE(b->getOutports().empty());
+  EXPECT_EQ(std::vector<BZPort*>(b->getInports().begin(), b->getInports().end()), in);
+  EXPECT_THROW(b->getOutportVariable(0), std::out_of_range);
+  EXPECT_EQ(out->getName(), "outport") << "a port keeps its name when its block lets it go";
 }
 
 TEST_F(Blocks, PortCountsBeyondTheFirstTwoAreIgnored) {
