@@ -43,8 +43,7 @@ void indentBy(std::ostream& out, int indent) {
 // Tags of the load, packed one after another in chunks of kTagChunkBytes
 // aligned to their size (tag.h), given back at unload. A chunk's first word
 // holds its index; a tag too large for a chunk gets a block of its own,
-// with one index. A tag owns nothing, so none is destroyed on
-// its own.
+// with one index. A tag owns nothing, so none is destroyed on its own.
 class TagArena {
  public:
   TagArena() = default;
@@ -55,25 +54,7 @@ class TagArena {
   // Room for `bytes`, aligned as a pointer.
   void* allocate(std::size_t bytes) {
     bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
-    if (bytes > left_) {
-      // The index must fit the reference beside the offset.
-      if (chunks_.size() >= (std::size_t{1} << (32 - kTagRefOffsetBits))) throw std::bad_alloc();
-      const bool large = kHeader + bytes > kTagChunkBytes;
-      chunks_.reserve(chunks_.size() + 1);
-      unsigned char* chunk = large ? blocks_.takeLarge(kHeader + bytes) : blocks_.take();
-      const auto index = static_cast<std::uint32_t>(chunks_.size());
-      std::memcpy(chunk, &index, sizeof index);
-      chunks_.push_back(chunk);
-      tagArenaChunks = chunks_.data();
-      if (large) {
-        // Nothing else goes into a block of its own: the next tag starts a
-        // new chunk.
-        left_ = 0;
-        return chunk + kHeader;
-      }
-      next_ = chunk + kHeader;
-      left_ = kTagChunkBytes - kHeader;
-    }
+    if (bytes > left_) return allocateInNewChunk(bytes);
     void* at = next_;
     next_ += bytes;
     left_ -= bytes;
@@ -81,6 +62,29 @@ class TagArena {
   }
 
  private:
+  // Kept out of line, so that the common path above is inlined where tags
+  // are made.
+  [[gnu::noinline]] void* allocateInNewChunk(std::size_t bytes) {
+    // The index must fit the reference beside the offset.
+    if (chunks_.size() >= (std::size_t{1} << (32 - kTagRefOffsetBits))) throw std::bad_alloc();
+    const bool large = kHeader + bytes > kTagChunkBytes;
+    chunks_.reserve(chunks_.size() + 1);
+    unsigned char* chunk = large ? blocks_.takeLarge(kHeader + bytes) : blocks_.take();
+    const auto index = static_cast<std::uint32_t>(chunks_.size());
+    std::memcpy(chunk, &index, sizeof index);
+    chunks_.push_back(chunk);
+    tagArenaChunks = chunks_.data();
+    if (large) {
+      // Nothing else goes into a block of its own: the next tag starts a
+      // new chunk.
+      left_ = 0;
+      return chunk + kHeader;
+    }
+    next_ = chunk + kHeader + bytes;
+    left_ = kTagChunkBytes - kHeader - bytes;
+    return chunk + kHeader;
+  }
+
   static constexpr std::size_t kAlign = alignof(Tag*);
   static constexpr std::size_t kHeader = 8;
 
