@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -17,10 +18,21 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/utilities.h"
+#include "engine/tags/aligned_blocks.h"
 #include "engine/tags/tag_stages.h"
 #include "engine/tags/tag_value.h"
 
 namespace DVIR {
+
+unsigned char* const* tagArenaChunks = nullptr;
+
+// A leaf tag is four words: the table of virtual functions, the id with the
+// stage beside it, the value and the origin; a composite three, then its
+// parents' references.
+static_assert(sizeof(BlockTag) == 4 * sizeof(void*) && sizeof(CodeLineTag) == 4 * sizeof(void*),
+              "the stage shares the id's word");
+static_assert(sizeof(CompositeTag) == 3 * sizeof(void*) && sizeof(CompositeTag) % alignof(TagRef) == 0,
+              "the parents' references follow the composite");
 
 namespace {
 
@@ -28,27 +40,21 @@ void indentBy(std::ostream& out, int indent) {
   for (int i = 0; i < indent; ++i) out << ' ';
 }
 
-// Tags of the load, packed one after another in large blocks that are given
-// back at unload. A tag owns nothing, so none is destroyed on its own.
+// Tags of the load, packed one after another in chunks of kTagChunkBytes
+// aligned to their size (tag.h), given back at unload. A chunk's first word
+// holds its index; a tag too large for a chunk gets a block of its own,
+// with one index. A tag owns nothing, so none is destroyed on its own.
 class TagArena {
  public:
   TagArena() = default;
   TagArena(const TagArena&) = delete;
   TagArena& operator=(const TagArena&) = delete;
-  ~TagArena() {
-    for (void* block : blocks_) ::operator delete(block);
-  }
+  ~TagArena() { tagArenaChunks = nullptr; }
 
   // Room for `bytes`, aligned as a pointer.
   void* allocate(std::size_t bytes) {
-    bytes = (bytes + alignof(Tag*) - 1) & ~(alignof(Tag*) - 1);
-    if (bytes > left_) {
-      const std::size_t size = std::max(kBlockSize, bytes);
-      blocks_.reserve(blocks_.size() + 1);
-      next_ = static_cast<unsigned char*>(::operator new(size));
-      blocks_.push_back(next_);
-      left_ = size;
-    }
+    bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+    if (bytes > left_) return allocateInNewChunk(bytes);
     void* at = next_;
     next_ += bytes;
     left_ -= bytes;
@@ -56,9 +62,34 @@ class TagArena {
   }
 
  private:
-  static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
+  // Kept out of line, so that the common path above is inlined where tags
+  // are made.
+  [[gnu::noinline]] void* allocateInNewChunk(std::size_t bytes) {
+    // The index must fit the reference beside the offset.
+    if (chunks_.size() >= (std::size_t{1} << (32 - kTagRefOffsetBits))) throw std::bad_alloc();
+    const bool large = kHeader + bytes > kTagChunkBytes;
+    chunks_.reserve(chunks_.size() + 1);
+    unsigned char* chunk = large ? blocks_.takeLarge(kHeader + bytes) : blocks_.take();
+    const auto index = static_cast<std::uint32_t>(chunks_.size());
+    std::memcpy(chunk, &index, sizeof index);
+    chunks_.push_back(chunk);
+    tagArenaChunks = chunks_.data();
+    if (large) {
+      // Nothing else goes into a block of its own: the next tag starts a
+      // new chunk.
+      left_ = 0;
+      return chunk + kHeader;
+    }
+    next_ = chunk + kHeader + bytes;
+    left_ = kTagChunkBytes - kHeader - bytes;
+    return chunk + kHeader;
+  }
 
-  std::vector<void*> blocks_;
+  static constexpr std::size_t kAlign = alignof(Tag*);
+  static constexpr std::size_t kHeader = 8;
+
+  AlignedBlocks<kTagChunkBytes> blocks_;
+  std::vector<unsigned char*> chunks_;
   unsigned char* next_ = nullptr;
   std::size_t left_ = 0;
 };
@@ -111,10 +142,11 @@ std::string tagKindName(std::int32_t kind) {
 
 // -- Tag
 
-Tag::Tag(std::int32_t stage, KeyObject* key)
-    : value_(makeTagValue(key)), stage_(stage) {}
+Tag::Tag(std::int32_t stage, KeyObject* key, std::uint8_t more)
+    : Object(static_cast<std::uint16_t>((stage >= 0 && stage < kStageMask ? stage : kStageMask) | more << 8)),
+      value_(makeTagValue(key)) {}
 
-std::string Tag::stageName() const { return transformStageName(stage_); }
+std::string Tag::stageName() const { return transformStageName(getStage()); }
 
 void Tag::print(std::ostream& out) const { out << "CREATED DURING: " << stageName() << std::endl; }
 
@@ -242,8 +274,10 @@ void InterfaceTag::collectIds(TagIdSet& ids) const {
 // -- CompositeTag
 
 CompositeTag::CompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage)
-    : Tag(stage, key), count_(static_cast<std::uint32_t>(parents.size())) {
-  std::uninitialized_copy(parents.begin(), parents.end(), reinterpret_cast<Tag**>(this + 1));
+    : Tag(stage, key, static_cast<std::uint8_t>(std::min<std::size_t>(parents.size(), kCountInRoom))) {
+  auto* at = reinterpret_cast<TagRef*>(this + 1);
+  if (parents.size() >= kCountInRoom) *at++ = static_cast<TagRef>(parents.size());
+  for (Tag* parent : parents) *at++ = refOfTag(parent);
 }
 
 void CompositeTag::print(std::ostream& out) const {
@@ -308,7 +342,7 @@ SignalTag* Factory::createSignalTag(BZSignal* signal, KeyObject* key, std::int32
 }
 
 CompositeTag* Factory::createCompositeTag(std::vector<Tag*> parents, KeyObject* key, std::int32_t stage) {
-  return makeTag(sizeof(CompositeTag) + parents.size() * sizeof(Tag*),
+  return makeTag(sizeof(CompositeTag) + CompositeTag::roomFor(parents.size()),
                  [&](void* room) { return new (room) CompositeTag(parents, key, stage); });
 }
 

@@ -7,13 +7,17 @@
 // factory's create operations, but kept in an arena of their own, packed
 // without a heap block each, until unload; they own nothing. They are never
 // changed after construction, and may be shared by several keys and several
-// composites.
+// composites. Where many tags are named (the handlers' tables, a composite's
+// parents), a tag is named by a 32-bit reference (TagRef) instead of its
+// address.
 #ifndef DORVA_ENGINE_TAGS_TAG_H
 #define DORVA_ENGINE_TAGS_TAG_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +49,38 @@ std::string tagKindName(std::int32_t kind);
 
 using TagIdSet = std::set<std::uint64_t>;
 
+class Tag;
+
+// A tag's place in the arena: the index of its chunk and its offset there
+// in 8-byte units. The arena's chunks are kTagChunkBytes long and aligned to
+// their size, and their first word holds their index, so a tag's address
+// gives its reference in two steps and a reference its address in two. A
+// reference whose offset is 0 names a chunk's first word, never a tag: 0
+// stands for no tag.
+using TagRef = std::uint32_t;
+constexpr unsigned kTagChunkBits = 15;
+constexpr std::size_t kTagChunkBytes = std::size_t{1} << kTagChunkBits;
+constexpr unsigned kTagRefOffsetBits = kTagChunkBits - 3;
+
+// The arena's chunks by index (tag.cc); the table moves as it grows.
+extern unsigned char* const* tagArenaChunks;
+
+inline Tag* tagOfRef(TagRef ref) {
+  const TagRef units = ref & ((TagRef{1} << kTagRefOffsetBits) - 1);
+  if (units == 0) return nullptr;
+  return reinterpret_cast<Tag*>(tagArenaChunks[ref >> kTagRefOffsetBits] + (std::size_t{units} << 3));
+}
+
+// The tag must be one the factory made; null gives 0.
+inline TagRef refOfTag(const Tag* tag) {
+  if (tag == nullptr) return 0;
+  const auto address = reinterpret_cast<std::uintptr_t>(tag);
+  const std::uintptr_t chunk = address & ~(std::uintptr_t{kTagChunkBytes} - 1);
+  std::uint32_t index;
+  std::memcpy(&index, reinterpret_cast<const void*>(chunk), sizeof index);
+  return index << kTagRefOffsetBits | static_cast<TagRef>((address - chunk) >> 3);
+}
+
 class Tag : public Object {
  public:
   Tag(const Tag&) = delete;
@@ -65,23 +101,27 @@ class Tag : public Object {
   // Adds the object ids of the origin.
   virtual void collectIds(TagIdSet& ids) const = 0;
 
-  std::int32_t getStage() const { return stage_; }
+  // Stages past 254 and below 0 are kept as 255, which names no stage as
+  // they do.
+  std::int32_t getStage() const { return besideId() & kStageMask; }
   std::string stageName() const;
   // The value made at construction, kept in the tag; null for a null key.
   const ValueObject* getValue() const { return value_.isMade() ? &value_ : nullptr; }
 
  protected:
-  // Takes the id, then makes the value from the key.
-  Tag(std::int32_t stage, KeyObject* key);
+  // Takes the id, then makes the value from the key. The stage is kept in
+  // the low 8 bits beside the id, `more` (a derived class's) in the high 8.
+  Tag(std::int32_t stage, KeyObject* key, std::uint8_t more = 0);
+
+  std::uint8_t moreByte() const { return static_cast<std::uint8_t>(besideId() >> 8); }
 
   // Steps 1 to 4 of printDetail: node lines, "EXPR ID:", the stage.
   void printDetailHead(std::ostream& out, int indent) const;
 
  private:
-  // The value first: a derived class's first member of four bytes fits
-  // after the stage.
+  static constexpr std::uint16_t kStageMask = 0xFF;
+
   ValueObject value_;
-  std::int32_t stage_;
 };
 
 class ModelTag : public Tag {
@@ -186,25 +226,55 @@ class InterfaceTag : public Tag {
 };
 
 // The parents of a composite tag, in order: a view that lasts as long as
-// the tag.
+// the tag, which gives each parent's address.
 class TagParents {
  public:
-  TagParents(Tag* const* first, std::size_t count) : first_(first), count_(count) {}
-  Tag* const* begin() const { return first_; }
-  Tag* const* end() const { return first_ + count_; }
+  class Iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Tag*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Tag*;
+
+    explicit Iterator(const TagRef* at) : at_(at) {}
+    Tag* operator*() const { return tagOfRef(*at_); }
+    Tag* operator[](difference_type n) const { return tagOfRef(at_[n]); }
+    Iterator& operator++() { ++at_; return *this; }
+    Iterator operator++(int) { Iterator before = *this; ++at_; return before; }
+    Iterator& operator--() { --at_; return *this; }
+    Iterator operator--(int) { Iterator before = *this; --at_; return before; }
+    Iterator& operator+=(difference_type n) { at_ += n; return *this; }
+    Iterator& operator-=(difference_type n) { at_ -= n; return *this; }
+    Iterator operator+(difference_type n) const { return Iterator(at_ + n); }
+    Iterator operator-(difference_type n) const { return Iterator(at_ - n); }
+    difference_type operator-(Iterator other) const { return at_ - other.at_; }
+    bool operator==(Iterator other) const { return at_ == other.at_; }
+    bool operator!=(Iterator other) const { return at_ != other.at_; }
+    bool operator<(Iterator other) const { return at_ < other.at_; }
+
+   private:
+    const TagRef* at_;
+  };
+
+  TagParents(const TagRef* first, std::size_t count) : first_(first), count_(count) {}
+  Iterator begin() const { return Iterator(first_); }
+  Iterator end() const { return Iterator(first_ + count_); }
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  Tag* operator[](std::size_t index) const { return first_[index]; }
+  Tag* operator[](std::size_t index) const { return tagOfRef(first_[index]); }
   std::vector<Tag*> toVector() const { return std::vector<Tag*>(begin(), end()); }
 
  private:
-  Tag* const* first_;
+  const TagRef* first_;
   std::size_t count_;
 };
 
 // The tags of the nodes a pass built the node from, in source order; the
-// parents are shared, not owned. They are stored right after the tag, in
-// the room Factory::createCompositeTag makes for them.
+// parents are shared, not owned. Their references are stored right after
+// the tag, in the room Factory::createCompositeTag makes for them; their
+// count is kept beside the id, or, from kCountInRoom on, in the first word
+// of that room.
 class CompositeTag : public Tag {
  public:
   // The stage line, then "PARENT TAG ID  <i>: <parent id>" per parent.
@@ -220,19 +290,23 @@ class CompositeTag : public Tag {
   // The ids of every leaf tag.
   void collectIds(TagIdSet& ids) const override;
 
-  TagParents getParents() const { return TagParents(parents(), count_); }
+  TagParents getParents() const {
+    const std::uint8_t count = moreByte();
+    return count < kCountInRoom ? TagParents(room(), count) : TagParents(room() + 1, room()[0]);
+  }
   // Appends the non-composite tags below, depth first in parent order,
   // repeats kept.
   void collectLeafTags(std::vector<Tag*>& out) const;
 
  private:
   friend class Factory;
-  // Only where room for the parents follows the tag.
+  static constexpr std::uint8_t kCountInRoom = 0xFF;
+
+  // Only where roomFor(count) bytes follow the tag.
   CompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage);
+  static std::size_t roomFor(std::size_t count) { return (count + (count >= kCountInRoom ? 1 : 0)) * sizeof(TagRef); }
 
-  Tag* const* parents() const { return reinterpret_cast<Tag* const*>(this + 1); }
-
-  std::uint32_t count_;
+  const TagRef* room() const { return reinterpret_cast<const TagRef*>(this + 1); }
 };
 
 }  // namespace DVIR

@@ -46,6 +46,18 @@ ModelTagHandler* theModelTagHandler = nullptr;
 
 // -- The entry table
 
+namespace {
+
+// The cell of an entry that holds no tag: the reference to the first word
+// of chunk 1, which gives null.
+constexpr std::uint32_t kEntryWithoutTag = std::uint32_t{1} << kTagRefOffsetBits;
+
+}  // namespace
+
+KeyTagTable::Cell KeyTagTable::cellOfTag(const Tag* tag) { return tag != nullptr ? refOfTag(tag) : kEntryWithoutTag; }
+
+Tag* KeyTagTable::tagOfCell(Cell cell) { return tagOfRef(cell); }
+
 const KeyTagTable::Cell* KeyTagTable::cellOf(const KeyObject* key) const {
   const std::size_t page = key->number() >> kPageBits;
   if (page >= pages_.size() || pages_[page] == nullptr) return nullptr;

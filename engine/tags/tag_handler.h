@@ -58,17 +58,17 @@ class KeyTagTable {
   static constexpr unsigned kPageBits = 10;
   static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
 
-  // A cell is 0 while its key has no entry, otherwise the tag's address
-  // with the lowest bit set (tags are aligned to more than one byte), so
-  // that an entry holding no tag is 1.
-  using Cell = std::uintptr_t;
+  // A cell is 0 while its key has no entry, otherwise the tag's reference
+  // (TagRef, tag.h), or for an entry that holds no tag a reference to the
+  // first word of an arena chunk, which is no tag's.
+  using Cell = std::uint32_t;
 
   // The key's cell; null when its page has not been made.
   const Cell* cellOf(const KeyObject* key) const;
   // The key's cell, its page made when missing.
   Cell& cellFor(const KeyObject* key);
-  static Cell cellOfTag(Tag* tag) { return reinterpret_cast<Cell>(tag) | 1; }
-  static Tag* tagOfCell(Cell cell) { return reinterpret_cast<Tag*>(cell & ~Cell{1}); }
+  static Cell cellOfTag(const Tag* tag);
+  static Tag* tagOfCell(Cell cell);
 
   std::vector<std::unique_ptr<Cell[]>> pages_;
   std::size_t count_ = 0;

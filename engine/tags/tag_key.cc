@@ -11,6 +11,7 @@
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/object.h"
 #include "engine/ir/operand_list.h"
+#include "engine/tags/aligned_blocks.h"
 #include "engine/tags/slot_key_table.h"
 
 namespace DVIR {
@@ -23,9 +24,7 @@ class KeyPool {
   KeyPool() = default;
   KeyPool(const KeyPool&) = delete;
   KeyPool& operator=(const KeyPool&) = delete;
-  ~KeyPool() {
-    for (std::uintptr_t* chunk : chunks_) ::operator delete(chunk, std::align_val_t{kKeyChunkBytes});
-  }
+  ~KeyPool() = default;
 
   // A new key of the origin, numbered next. As with the factory's objects, a
   // standard exception prints its text and a line end and yields null.
@@ -36,7 +35,7 @@ class KeyPool {
       const std::size_t place = count_ % kKeysPerChunk;
       if (place == 0) {
         chunks_.reserve(chunks_.size() + 1);
-        auto* chunk = static_cast<std::uintptr_t*>(::operator new(kKeyChunkBytes, std::align_val_t{kKeyChunkBytes}));
+        auto* chunk = reinterpret_cast<std::uintptr_t*>(blocks_.take());
         const std::uint32_t first = count_;
         std::memcpy(chunk, &first, sizeof first);
         chunks_.push_back(chunk);
@@ -55,6 +54,7 @@ class KeyPool {
   }
 
  private:
+  AlignedBlocks<kKeyChunkBytes> blocks_;
   std::vector<std::uintptr_t*> chunks_;
   std::uint32_t count_ = 0;
 };

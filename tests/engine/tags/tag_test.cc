@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,7 +119,8 @@ TEST_F(CompositeTags, LeavesAreListedDepthFirstWithRepeatsAndIdsOnce) {
 
 // Composites of every parent count made one right after another, each
 // followed by a leaf: no tag made later overwrites the parents of one
-// before it.
+// before it. From 255 parents on the count is kept with the parents, and
+// 9000 parents take more than an arena chunk.
 TEST_F(CompositeTags, KeepEveryParentWhateverTheirCount) {
   struct Made {
     CompositeTag* composite;
@@ -126,19 +128,56 @@ TEST_F(CompositeTags, KeepEveryParentWhateverTheirCount) {
     Tag* leaf;
   };
   std::vector<Made> made;
-  for (std::size_t count : {0, 1, 2, 3, 7, 40, 1}) {
+  for (std::size_t count : {0, 1, 2, 3, 7, 40, 254, 255, 256, 9000, 1}) {
     std::vector<Tag*> parents;
     for (std::size_t i = 0; i < count; ++i) parents.push_back(i % 3 == 0 ? l1 : i % 3 == 1 ? inner : l2);
-    CompositeTag* composite = factory().createCompositeTag(parents, keyForObject(sum), static_cast<std::int32_t>(count));
+    CompositeTag* composite =
+        factory().createCompositeTag(parents, keyForObject(sum), static_cast<std::int32_t>(count % 33));
     made.push_back({composite, parents, lineTag(a, static_cast<int>(count))});
   }
   for (const Made& m : made) {
     ASSERT_NE(m.composite, nullptr);
     EXPECT_EQ(m.composite->getParents().toVector(), m.parents) << m.parents.size();
-    EXPECT_EQ(m.composite->getStage(), static_cast<std::int32_t>(m.parents.size()));
+    EXPECT_EQ(m.composite->getParents().size(), m.parents.size());
+    EXPECT_EQ(m.composite->getStage(), static_cast<std::int32_t>(m.parents.size() % 33));
     EXPECT_EQ(m.composite->getValue()->getValue(), sum);
     EXPECT_EQ(m.leaf->getValue()->getValue(), a);
   }
+}
+
+// A tag keeps its stage in eight bits: a stage outside 0 to 254 reads as
+// 255, which names no stage, as the stage given did.
+TEST(TagStages, AreKeptWhereTheyNameAStage) {
+  ExpressionImpl* node = makeVar("s");
+  const struct {
+    std::int32_t given;
+    std::int32_t kept;
+  } stages[] = {{0, 0}, {32, 32}, {33, 33}, {254, 254}, {255, 255}, {256, 255}, {1000, 255}, {-1, 255}};
+  for (const auto& s : stages) {
+    for (Tag* tag : {static_cast<Tag*>(factory().createBlockTag(nullptr, keyForObject(node), s.given)),
+                     static_cast<Tag*>(factory().createCompositeTag({nullptr}, keyForObject(node), s.given))}) {
+      EXPECT_EQ(tag->getStage(), s.kept) << s.given;
+      EXPECT_EQ(tag->stageName(), transformStageName(s.given)) << s.given;
+    }
+  }
+}
+
+// Tags in many arena chunks are named by references that give them back;
+// null is 0.
+TEST(TagRefs, GiveBackTheirTagsAcrossChunks) {
+  ExpressionImpl* node = makeVar("r");
+  std::vector<Tag*> tags;
+  for (int i = 0; i < 3000; ++i) tags.push_back(lineTag(node, i));
+  std::set<TagRef> refs;
+  for (Tag* tag : tags) {
+    const TagRef ref = refOfTag(tag);
+    EXPECT_NE(ref, 0u);
+    EXPECT_EQ(tagOfRef(ref), tag);
+    refs.insert(ref);
+  }
+  EXPECT_EQ(refs.size(), tags.size());
+  EXPECT_EQ(refOfTag(nullptr), 0u);
+  EXPECT_EQ(tagOfRef(0), nullptr);
 }
 
 TEST_F(CompositeTags, PrintTheirParentsAndDelegateOriginsAndValues) {
