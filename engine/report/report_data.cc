@@ -144,15 +144,14 @@ void ReportData::writeBlockRows(const BZModel& model) const {
 void ReportData::writeCodeRows() {
   // Many keys share a tag, and composites share their parents: each tag is
   // walked once.
-  const std::vector<std::pair<KeyObject*, Tag*>> entries = codeTagHandler()->entries();
   ObjectMarks visited;
   std::vector<Tag*> pending;
   std::vector<BZCode*> locations;
-  for (const auto& entry : entries) {
+  codeTagHandler()->forEachEntry([&](KeyObject*, Tag* tag) {
     locations.clear();
-    collectNewTagLocations(entry.second, visited, pending, locations);
+    collectNewTagLocations(tag, visited, pending, locations);
     for (BZCode* location : locations) appendCodeDescRow(location);
-  }
+  });
 }
 
 void ReportData::appendCodeDescRow(BZCode* location) {

@@ -242,8 +242,8 @@ void LinkedDef::computeStatus() {
   // alive at once: the node tags once both sides are filtered, the
   // eliminated sources' nodes once their trace is made (the filtered
   // sources keep none), each side's node sources once its statuses are
-  // made; the tracing of linked pairs reads only the status tables and the
-  // links.
+  // made (the model side's sources too); the tracing of linked pairs reads
+  // only the status tables and the links.
   const bool release = !verboseFlag;
   const TagInfo::KeptNodes kept = release ? TagInfo::KeptNodes::Eliminated : TagInfo::KeptNodes::All;
   modelInfo_.filter(isEliminatedTagSource, kept);
@@ -261,7 +261,8 @@ void LinkedDef::computeStatus() {
   blockStatus_.computeFromLinks(modelInfo_, linked_, unlinked_, untouched_);
   signalStatus_.computeFromLinks(modelInfo_, linked_, unlinked_, untouched_);
   if (release) {
-    modelInfo_.releaseNodeData();
+    // Only the code side's sources are read again (the used code tags).
+    modelInfo_.release();
     signalStatus_ = SignalStatus();
     unlinked_.clear();
   }

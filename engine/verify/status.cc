@@ -225,6 +225,9 @@ void Status<T>::prepare(const TagInfo& info) {
     roles.constant = node->isExpression() && isConstantExpr(static_cast<const ExpressionImpl*>(node));
     traceRoles_.emplace_back(node, roles);
   }
+  objects_.shrink_to_fit();
+  allNodeObjects_.shrink_to_fit();
+  traceRoles_.shrink_to_fit();
 }
 
 template <class T>
