@@ -35,14 +35,10 @@ void insertDefinition(ReportData::DefinitionSet<Definition>& set, Definition* de
   set.insert(definition);
 }
 
-void addSourceTags(const TagInfo::SourceMap& sources, TagSet& tags) {
-  // Both are in id order: a source new to the set mostly goes to its end.
-  for (const auto& entry : sources) tags.emplace_hint(tags.end(), entry.first);
-}
-
-void addUsedTags(const TagInfo& info, TagSet& tags) {
-  addSourceTags(info.filteredSources(), tags);
-  addSourceTags(info.eliminatedSources(), tags);
+void addUsedTags(const TagInfo& info, UnexpectedObjects::UsedTags& tags) {
+  for (const SourceMap* sources : {&info.filteredSources(), &info.eliminatedSources()}) {
+    tags.insert(tags.end(), sources->keys().begin(), sources->keys().end());
+  }
 }
 
 // Appends the code locations a code tag names: its line, or the lines of the
@@ -104,11 +100,13 @@ void ReportData::computeStatuses() {
   for (UnLinkedDef* definition : unlinked_) definition->update();
   for (BaseDef* definition : interfaces_) definition->compute();
   for (BaseDef* definition : temporaries_) definition->compute();
-  TagSet usedCodeTags;
+  UnexpectedObjects::UsedTags usedCodeTags;
   for (const LinkedDef* definition : linked_) addUsedTags(definition->getCodeInfo(), usedCodeTags);
   for (const UnLinkedDef* definition : unlinked_) {
     if (definition->isCode()) addUsedTags(definition->getTagInfo(), usedCodeTags);
   }
+  std::sort(usedCodeTags.begin(), usedCodeTags.end());
+  usedCodeTags.erase(std::unique(usedCodeTags.begin(), usedCodeTags.end()), usedCodeTags.end());
   for (UnexpectedObjects* record : unexpected_) record->computeUnused(usedCodeTags);
 }
 
@@ -146,15 +144,14 @@ void ReportData::writeBlockRows(const BZModel& model) const {
 void ReportData::writeCodeRows() {
   // Many keys share a tag, and composites share their parents: each tag is
   // walked once.
-  const std::vector<std::pair<KeyObject*, Tag*>> entries = codeTagHandler()->entries();
   ObjectMarks visited;
   std::vector<Tag*> pending;
   std::vector<BZCode*> locations;
-  for (const auto& entry : entries) {
+  codeTagHandler()->forEachEntry([&](KeyObject*, Tag* tag) {
     locations.clear();
-    collectNewTagLocations(entry.second, visited, pending, locations);
+    collectNewTagLocations(tag, visited, pending, locations);
     for (BZCode* location : locations) appendCodeDescRow(location);
-  }
+  });
 }
 
 void ReportData::appendCodeDescRow(BZCode* location) {

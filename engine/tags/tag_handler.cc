@@ -129,17 +129,21 @@ void KeyTagTable::clear() {
 std::vector<std::pair<KeyObject*, Tag*>> KeyTagTable::list() const {
   std::vector<std::pair<KeyObject*, Tag*>> entries;
   entries.reserve(count_ + 1);
-  if (hasNullKey_) entries.emplace_back(nullptr, nullKeyTag_);
+  forEach([&entries](KeyObject* key, Tag* tag) { entries.emplace_back(key, tag); });
+  return entries;
+}
+
+void KeyTagTable::forEach(const std::function<void(KeyObject*, Tag*)>& visit) const {
+  if (hasNullKey_) visit(nullptr, nullKeyTag_);
   for (std::size_t page = 0; page < pages_.size(); ++page) {
     if (pages_[page] == nullptr) continue;
     for (std::size_t at = 0; at < kPageSize; ++at) {
       const Cell cell = pages_[page][at];
       if (cell == 0) continue;
       const auto number = static_cast<std::uint32_t>(page << kPageBits | at);
-      entries.emplace_back(keyOfNumber(number), tagOfCell(cell));
+      visit(keyOfNumber(number), tagOfCell(cell));
     }
   }
-  return entries;
 }
 
 // -- Lookup and update

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <set>
@@ -53,6 +54,9 @@ class KeyTagTable {
   void clear();
   // Every entry, in key order (the keys' identifiers; the null key first).
   std::vector<std::pair<KeyObject*, Tag*>> list() const;
+  // Calls visit(key, tag) for every entry in the order of list(), without
+  // the list.
+  void forEach(const std::function<void(KeyObject*, Tag*)>& visit) const;
 
  private:
   static constexpr unsigned kPageBits = 10;
@@ -112,6 +116,8 @@ class TagHandler : public Object {
   void clear() { tags_.clear(); }
   // Every entry, in key order (the keys' identifiers).
   std::vector<std::pair<KeyObject*, Tag*>> entries() const;
+  // Calls visit(key, tag) for every entry in the order of entries().
+  void forEachEntry(const std::function<void(KeyObject*, Tag*)>& visit) const { tags_.forEach(visit); }
 
   // -- The tag dump.
   // Per expression statement under root, a row per distinct expression

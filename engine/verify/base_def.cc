@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/ir/factory.h"
+#include "engine/ir/verbose.h"
 #include "engine/tags/tag_handler.h"
 
 namespace DVIR {
@@ -27,8 +28,14 @@ void BaseDef::traceThrough(std::initializer_list<const NodeLinks*> links) {
     traceTagSources(trace, modelInfo_, codeInfo_, *map, inverted);
     traceEliminatedTagSources(trace, modelInfo_, codeInfo_, *map, inverted);
   }
-  modelToCode_ = std::move(trace.forward);
-  codeToModel_ = std::move(trace.backward);
+  modelSources_ = trace.forward.size();
+  codeSources_ = trace.backward.size();
+  modelToCode_ = traceIdPairs(trace.forward);
+  codeToModel_ = traceIdPairs(trace.backward);
+  if (!verboseFlag) {
+    modelInfo_.releaseNodeData();
+    codeInfo_.releaseNodeData();
+  }
 }
 
 void BaseDef::print(std::ostream& out) const {
@@ -38,10 +45,10 @@ void BaseDef::print(std::ostream& out) const {
   out << std::endl;
   out << "********* TAGS *********" << std::endl;
   modelInfo_.print(out);
-  out << "********* TAG TRACEABILITY *********" << std::endl << modelToCode_.size() << std::endl;
+  out << "********* TAG TRACEABILITY *********" << std::endl << modelSources_ << std::endl;
   out << "********* TAGS *********" << std::endl;
   codeInfo_.print(out);
-  out << "********* TAG TRACEABILITY *********" << std::endl << codeToModel_.size() << std::endl;
+  out << "********* TAG TRACEABILITY *********" << std::endl << codeSources_ << std::endl;
 }
 
 // -- Interfaces
@@ -60,8 +67,8 @@ void InterfaceDef::compute() {
 }
 
 void InterfaceDef::exportRows() const {
-  exportTagTraceability("MODEL_TRACEABILITY", getModelToCode());
-  exportTagTraceability("CODE_TRACEABILITY", getCodeToModel());
+  exportTraceIdPairs("MODEL_TRACEABILITY", getModelToCode());
+  exportTraceIdPairs("CODE_TRACEABILITY", getCodeToModel());
 }
 
 void InterfaceDef::print(std::ostream& out) const {

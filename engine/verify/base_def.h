@@ -8,6 +8,7 @@
 #ifndef DORVA_ENGINE_VERIFY_BASE_DEF_H
 #define DORVA_ENGINE_VERIFY_BASE_DEF_H
 
+#include <cstddef>
 #include <initializer_list>
 #include <iosfwd>
 #include <string>
@@ -39,8 +40,10 @@ class BaseDef : public Object {
   const NodeSet& getCodeNodes() const { return codeNodes_; }
   const TagInfo& getModelInfo() const { return modelInfo_; }
   const TagInfo& getCodeInfo() const { return codeInfo_; }
-  const TagLinks& getModelToCode() const { return modelToCode_; }
-  const TagLinks& getCodeToModel() const { return codeToModel_; }
+  // The traceability as the rows of its tables: each id a source names
+  // with each id its matched sources name (traceIdPairs).
+  const TraceIdPairs& getModelToCode() const { return modelToCode_; }
+  const TraceIdPairs& getCodeToModel() const { return codeToModel_; }
 
  protected:
   // Copies the table (keeping its identifier) and collects the tags of each
@@ -51,7 +54,9 @@ class BaseDef : public Object {
 
   // Filters both tag informations, traces their sources (then their
   // eliminated sources) through each of the link maps into a fresh trace,
-  // and makes its two directions the traceability.
+  // and makes its two directions the traceability. Without the verbose
+  // switch, whose report prints them, the node data of both tag
+  // informations are given back afterwards.
   void traceThrough(std::initializer_list<const NodeLinks*> links);
 
  private:
@@ -59,8 +64,11 @@ class BaseDef : public Object {
   NodeSet codeNodes_;
   TagInfo modelInfo_;
   TagInfo codeInfo_;
-  TagLinks modelToCode_;
-  TagLinks codeToModel_;
+  TraceIdPairs modelToCode_;
+  TraceIdPairs codeToModel_;
+  // The number of sources of each direction of the trace.
+  std::size_t modelSources_ = 0;
+  std::size_t codeSources_ = 0;
   LinkTable table_;
   std::string functionName_;
 };

@@ -1,5 +1,7 @@
 #include "engine/verify/linked_def.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -34,19 +36,38 @@ void printNode(std::ostream& out, const LObject* node, const char* separator) {
 }
 
 // One row per model node: the node, then its code partners.
-void printLinkRows(std::ostream& out, const NodeLinks& links) {
-  for (const auto& [model, codes] : links) {
+void printLinkRows(std::ostream& out, const LinkPairs& links) {
+  for (std::size_t i = 0; i < links.size(); ++i) {
     std::ostringstream left, right;
-    printNode(left, model, " ");
-    for (const LObject* code : codes) printNode(right, code, "  ");
+    printNode(left, links.keys()[i], " ");
+    for (const LObject* code : links.partnersAt(i)) printNode(right, code, "  ");
     printRow(out, left, right);
   }
 }
 
+// Sorts the pairs by the ids of their objects and drops repeats.
+template <class Trace>
+void sortTrace(Trace& trace) {
+  std::sort(trace.begin(), trace.end(), [](const auto& a, const auto& b) {
+    const std::uint64_t aId = a.first->id();
+    const std::uint64_t bId = b.first->id();
+    return aId != bId ? aId < bId : a.second->id() < b.second->id();
+  });
+  trace.erase(std::unique(trace.begin(), trace.end()), trace.end());
+}
+
+// Adds every pair of an object of `from` with one of `to`. Linked nodes
+// repeat the same pairs: once the list has doubled since it was last
+// sorted, it is sorted again, so that it stays near its final size.
 template <class From, class To, class Trace>
-void tracePairs(const From& from, const To& to, Trace& out) {
-  if (to.empty()) return;
-  for (const auto& object : from) out[object].insert(to.begin(), to.end());
+void tracePairs(const From& from, const To& to, Trace& out, std::size_t& sortedSize) {
+  for (const auto& object : from) {
+    for (const auto& other : to) out.emplace_back(object, other);
+  }
+  if (out.size() > 2 * sortedSize + 1024) {
+    sortTrace(out);
+    sortedSize = out.size();
+  }
 }
 
 // The objects that store the node's value: its own stores, or, for the
@@ -73,24 +94,25 @@ ObjectSpan<T> storesOf(const LObject* node, const TraceRoles& roles, const Statu
 // blocks it only passes a value to.
 template <class Source, class Destination, class Trace>
 void traceLinkedObjects(const Status<Source>& source, const Slice* sourceSlice, const Status<Destination>& destination,
-                        const Slice* destinationSlice, const NodeLinks& links, Trace& out) {
+                        const Slice* destinationSlice, const LinkPairs& links, Trace& out) {
+  std::size_t sortedSize = out.size();
   for (const auto& [node, roles] : source.traceRoles()) {
-    const auto linked = links.find(node);
-    if (linked == links.end()) continue;
-    for (LObject* partner : linked->second) {
+    for (LObject* partner : links.partnersOf(node)) {
       const TraceRoles* partnerRoles = destination.traceRolesOf(partner);
       if (partnerRoles == nullptr) {
-        tracePairs(source.objects(roles.filtered), destination.allObjectsOf(partner), out);
+        tracePairs(source.objects(roles.filtered), destination.allObjectsOf(partner), out, sortedSize);
       } else if (roles.constant || partnerRoles->constant) {
-        tracePairs(source.objects(roles.filtered), destination.objects(partnerRoles->filtered), out);
+        tracePairs(source.objects(roles.filtered), destination.objects(partnerRoles->filtered), out, sortedSize);
       } else {
-        tracePairs(source.objects(roles.own), destination.objects(partnerRoles->own), out);
+        tracePairs(source.objects(roles.own), destination.objects(partnerRoles->own), out, sortedSize);
         tracePairs(storesOf(node, roles, source, sourceSlice),
-                   storesOf(partner, *partnerRoles, destination, destinationSlice), out);
-        tracePairs(source.objects(roles.origin), destination.objects(partnerRoles->origin), out);
+                   storesOf(partner, *partnerRoles, destination, destinationSlice), out, sortedSize);
+        tracePairs(source.objects(roles.origin), destination.objects(partnerRoles->origin), out, sortedSize);
       }
     }
   }
+  sortTrace(out);
+  out.shrink_to_fit();
 }
 
 // A read of data: a leaf (variable, constant, access) or the index triple
@@ -178,9 +200,7 @@ void addSelectionFailures(NodeLinks& unlinked) {
 
 template <class Trace>
 void exportTraceRows(const std::string& table, const Trace& trace) {
-  for (const auto& [from, targets] : trace) {
-    for (const Object* to : targets) appendResultRow(table, std::to_string(from->id()), std::to_string(to->id()));
-  }
+  for (const auto& [from, to] : trace) appendResultRow(table, std::to_string(from->id()), std::to_string(to->id()));
 }
 
 }  // namespace
@@ -192,15 +212,16 @@ LinkedDef::LinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, s
       status_(status),
       functionName_(std::move(functionName)),
       linked_(table.getLinked()),
-      unlinked_(table.getUnlinked()),
+      untouched_(table.getUntouched().begin(), table.getUntouched().end()),
       modelInfo_(modelSlice, modelTagHandler(), true),
       codeInfo_(codeSlice, codeTagHandler(), true) {
-  for (const auto& [model, codes] : table.getTypeUnlinked()) unlinked_[model].insert(codes.begin(), codes.end());
-  addOperandMismatches(linked_, table.getUnlinked(), unlinked_);
-  addSelectionFailures(unlinked_);
-  invertLinkMap(linked_, codeLinked_);
-  invertLinkMap(unlinked_, codeUnlinked_);
-  untouched_ = table.getUntouched();
+  NodeLinks unlinked = table.getUnlinked();
+  for (const auto& [model, codes] : table.getTypeUnlinked()) unlinked[model].insert(codes.begin(), codes.end());
+  addOperandMismatches(table.getLinked(), table.getUnlinked(), unlinked);
+  addSelectionFailures(unlinked);
+  unlinked_ = LinkPairs(unlinked);
+  codeLinked_ = linked_.inverted();
+  codeUnlinked_ = unlinked_.inverted();
 }
 
 LinkedDef::~LinkedDef() = default;
@@ -218,29 +239,39 @@ LinkedDef* createLinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t sta
 void LinkedDef::computeStatus() {
   // Each part is given back, without the verbose switch, as soon as its
   // last reader has run, so that the working data of both sides is not
-  // alive at once: the trace of the eliminated sources reads both tag
-  // informations whole, each side's statuses read its own, and the tracing
-  // of linked pairs reads only the status tables and the links.
+  // alive at once: the node tags once both sides are filtered, the
+  // eliminated sources' nodes once their trace is made (the filtered
+  // sources keep none), each side's node sources once its statuses are
+  // made (the model side's sources too); the tracing of linked pairs reads
+  // only the status tables and the links.
   const bool release = !verboseFlag;
-  modelInfo_.filter(isEliminatedTagSource);
-  codeInfo_.filter(isEliminatedTagSource);
+  const TagInfo::KeptNodes kept = release ? TagInfo::KeptNodes::Eliminated : TagInfo::KeptNodes::All;
+  modelInfo_.filter(isEliminatedTagSource, kept);
+  if (release) modelInfo_.releaseNodeTags();
+  codeInfo_.filter(isEliminatedTagSource, kept);
+  if (release) codeInfo_.releaseNodeTags();
   modelElimPairs_ = matchedTraceIdPairs(modelInfo_.eliminatedSources(), codeInfo_, linked_);
   codeElimPairs_ = matchedTraceIdPairs(codeInfo_.eliminatedSources(), modelInfo_, codeLinked_);
+  if (release) {
+    modelInfo_.releaseSourceNodes();
+    codeInfo_.releaseSourceNodes();
+  }
   blockStatus_.prepare(modelInfo_);
   signalStatus_.prepare(modelInfo_);
   blockStatus_.computeFromLinks(modelInfo_, linked_, unlinked_, untouched_);
   signalStatus_.computeFromLinks(modelInfo_, linked_, unlinked_, untouched_);
   if (release) {
-    modelInfo_.releaseNodeData();
+    // Only the code side's sources are read again (the used code tags).
+    modelInfo_.release();
     signalStatus_ = SignalStatus();
-    NodeLinks().swap(unlinked_);
+    unlinked_.clear();
   }
   codeStatus_.prepare(codeInfo_);
   codeStatus_.computeFromLinks(codeInfo_, codeLinked_, codeUnlinked_, untouched_);
   if (release) {
     codeInfo_.releaseNodeData();
-    NodeLinks().swap(codeUnlinked_);
-    NodeSet().swap(untouched_);
+    codeUnlinked_.clear();
+    std::vector<LObject*>().swap(untouched_);
   }
   traceModelToCode();
   traceCodeToModel();
@@ -248,8 +279,8 @@ void LinkedDef::computeStatus() {
 }
 
 void LinkedDef::releaseWorkingData() {
-  for (NodeLinks* links : {&linked_, &unlinked_, &codeLinked_, &codeUnlinked_}) NodeLinks().swap(*links);
-  NodeSet().swap(untouched_);
+  for (LinkPairs* links : {&linked_, &unlinked_, &codeLinked_, &codeUnlinked_}) links->clear();
+  std::vector<LObject*>().swap(untouched_);
   modelInfo_.releaseNodeData();
   codeInfo_.releaseNodeData();
   blockStatus_.releaseNodeMaps();
@@ -320,9 +351,9 @@ void LinkedDef::print(std::ostream& out) const {
 void LinkedDef::printPassTable(std::ostream& out) const { printLinkRows(out, linked_); }
 
 void LinkedDef::printFailTable(std::ostream& out) const {
-  for (const auto& entry : unlinked_) {
+  for (const LObject* model : unlinked_.keys()) {
     std::ostringstream left, right;
-    printNode(left, entry.first, " ");
+    printNode(left, model, " ");
     printRow(out, left, right);
   }
 }
@@ -336,11 +367,12 @@ void LinkedDef::printUpstreamTable(std::ostream& out) const {
 }
 
 void LinkedDef::printModelToCode(std::ostream& out) const {
-  for (const auto& [block, lines] : modelToCode_) {
+  for (std::size_t i = 0; i < modelToCode_.size();) {
+    const BZBlock* block = modelToCode_[i].first;
     std::ostringstream left, right;
     block->printPath(left);
-    for (const BZCode* line : lines) {
-      printObject(right, line);
+    for (; i < modelToCode_.size() && modelToCode_[i].first == block; ++i) {
+      printObject(right, modelToCode_[i].second);
       right << std::endl;
     }
     printRow(out, left, right);
@@ -348,11 +380,12 @@ void LinkedDef::printModelToCode(std::ostream& out) const {
 }
 
 void LinkedDef::printCodeToModel(std::ostream& out) const {
-  for (const auto& [line, blocks] : codeToModel_) {
+  for (std::size_t i = 0; i < codeToModel_.size();) {
+    const BZCode* line = codeToModel_[i].first;
     std::ostringstream left, right;
     printObject(left, line);
     left << std::endl;
-    for (const BZBlock* block : blocks) block->printPath(right);
+    for (; i < codeToModel_.size() && codeToModel_[i].first == line; ++i) codeToModel_[i].second->printPath(right);
     printRow(out, left, right);
   }
 }

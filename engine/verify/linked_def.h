@@ -11,9 +11,9 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
-#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ir/link_table.h"
 #include "engine/ir/object.h"
@@ -26,8 +26,10 @@ class BZBlock;
 class BZCode;
 class Slice;
 
-using BlockCodeTrace = std::map<BZBlock*, std::set<BZCode*, ObjectIdLess>, ObjectIdLess>;
-using CodeBlockTrace = std::map<BZCode*, std::set<BZBlock*, ObjectIdLess>, ObjectIdLess>;
+// Objects of one side traced to objects of the other: pairs in ascending id
+// of the first object, then of the second, each once.
+using BlockCodeTrace = std::vector<std::pair<BZBlock*, BZCode*>>;
+using CodeBlockTrace = std::vector<std::pair<BZCode*, BZBlock*>>;
 
 class LinkedDef : public Object {
  public:
@@ -96,11 +98,12 @@ class LinkedDef : public Object {
   Slice* codeSlice_;
   std::int32_t status_;
   std::string functionName_;
-  NodeLinks linked_;
-  NodeLinks unlinked_;
-  NodeLinks codeLinked_;
-  NodeLinks codeUnlinked_;
-  NodeSet untouched_;
+  LinkPairs linked_;
+  LinkPairs unlinked_;
+  LinkPairs codeLinked_;
+  LinkPairs codeUnlinked_;
+  // Ascending id.
+  std::vector<LObject*> untouched_;
   TagInfo modelInfo_;
   TagInfo codeInfo_;
   BlockStatus blockStatus_;

@@ -39,7 +39,13 @@ bool printStatusObject(std::ostream&, const BZSignal*) { return false; }
 
 }  // namespace
 
-int worstStatus(const StatusCodes& codes) { return codes.empty() ? StatusInvalid : *codes.rbegin(); }
+int worstStatus(StatusCodes codes) {
+  int worst = StatusInvalid;
+  for (int code = 0; (codes >> code) != 0; ++code) {
+    if (((codes >> code) & 1u) != 0) worst = code;
+  }
+  return worst;
+}
 
 bool tagObjectOf(const Tag* tag, BZBlock*& object) {
   if (tag == nullptr || tag->kind() != BlockTagKind) return false;
@@ -93,12 +99,11 @@ typename Status<T>::ObjectNodes groupByObject(const typename Status<T>::NodeObje
   return objectNodes;
 }
 
-// Walks an id-ordered table of nodes (a link map or a node set) alongside
-// ascending ids, telling for each whether the table holds it.
-template <class Table>
+// Walks a list of nodes in ascending id alongside ascending ids, telling
+// for each whether the list holds it.
 class IdCursor {
  public:
-  explicit IdCursor(const Table& table) : at_(table.begin()), end_(table.end()) {}
+  explicit IdCursor(const std::vector<LObject*>& nodes) : at_(nodes.begin()), end_(nodes.end()) {}
   // Asked with ids that never decrease.
   bool reaches(std::uint64_t id) {
     while (at_ != end_ && idOf(*at_) < id) ++at_;
@@ -107,13 +112,9 @@ class IdCursor {
 
  private:
   static std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
-  template <class Value>
-  static std::uint64_t idOf(const std::pair<LObject* const, Value>& entry) {
-    return idOf(entry.first);
-  }
 
-  typename Table::const_iterator at_;
-  typename Table::const_iterator end_;
+  std::vector<LObject*>::const_iterator at_;
+  std::vector<LObject*>::const_iterator end_;
 };
 
 // The list of the node in entries ordered by node id; null when absent.
@@ -158,7 +159,7 @@ bool standsInCode(const BZCode*) { return true; }
 // for a statement of the code, and of the later sources made for the same
 // node as that one (a line added to a node's origins).
 template <class T>
-void collectOrigins(const TagInfo::SourceList& ordered, std::vector<T>& out) {
+void collectOrigins(TagInfo::Sources ordered, std::vector<T>& out) {
   const LObject* made = nullptr;
   bool found = false;
   for (const Tag* source : ordered) {
@@ -192,15 +193,14 @@ void Status<T>::prepare(const TagInfo& info) {
   allNodeObjects_.clear();
   traceRoles_.clear();
   std::vector<T> all, own, store, origin, filtered;
-  const TagInfo::NodeSources& nodeSources = info.nodeSources();
-  for (std::size_t i = 0; i < nodeSources.size(); ++i) {
-    LObject* node = nodeSources[i].first;
+  for (std::size_t i = 0; i < info.nodeCount(); ++i) {
+    LObject* node = info.nodeAt(i);
     all.clear();
     own.clear();
     store.clear();
     origin.clear();
     filtered.clear();
-    for (const Tag* source : nodeSources[i].second) {
+    for (const Tag* source : info.sourcesAt(i)) {
       T object = nullptr;
       if (!tagObjectOf(source, object)) continue;
       all.push_back(object);
@@ -216,7 +216,7 @@ void Status<T>::prepare(const TagInfo& info) {
     sortUnique(filtered);
     sortUnique(own);
     sortUnique(store);
-    if (i < info.nodeFilteredOrder().size()) collectOrigins(info.nodeFilteredOrder()[i], origin);
+    collectOrigins(info.filteredOrderAt(i), origin);
     TraceRoles roles;
     roles.own = appendRun(own);
     roles.store = appendRun(store);
@@ -225,6 +225,9 @@ void Status<T>::prepare(const TagInfo& info) {
     roles.constant = node->isExpression() && isConstantExpr(static_cast<const ExpressionImpl*>(node));
     traceRoles_.emplace_back(node, roles);
   }
+  objects_.shrink_to_fit();
+  allNodeObjects_.shrink_to_fit();
+  traceRoles_.shrink_to_fit();
 }
 
 template <class T>
@@ -278,33 +281,58 @@ const TraceRoles* Status<T>::traceRolesOf(const LObject* node) const {
 }
 
 template <class T>
-void Status<T>::computeFromLinks(const TagInfo& info, const NodeLinks& linked, const NodeLinks& unlinked,
-                                 const NodeSet& untouched) {
+void Status<T>::computeFromLinks(const TagInfo& info, const LinkPairs& linked, const LinkPairs& unlinked,
+                                 const std::vector<LObject*>& untouched) {
   // The node list and the three tables are all in id order: one walk finds
   // each node's codes. Every source of a node hands them to its object. Bit
   // c stands for code c.
-  IdCursor<NodeLinks> linkedAt(linked);
-  IdCursor<NodeLinks> unlinkedAt(unlinked);
-  IdCursor<NodeSet> untouchedAt(untouched);
+  IdCursor linkedAt(linked.keys());
+  IdCursor unlinkedAt(unlinked.keys());
+  IdCursor untouchedAt(untouched);
   std::unordered_map<T, unsigned> objectCodes;
-  for (const auto& [node, sources] : info.nodeSources()) {
-    const std::uint64_t id = node->id();
+  for (std::size_t i = 0; i < info.nodeCount(); ++i) {
+    const std::uint64_t id = info.nodeAt(i)->id();
     unsigned bits = 0;
     if (linkedAt.reaches(id)) bits |= 1u << StatusPassed;
     if (unlinkedAt.reaches(id)) bits |= 1u << StatusFailedToVerify;
     if (untouchedAt.reaches(id)) bits |= 1u << StatusUpstream;
     if (bits == 0) bits = 1u << StatusInvalid;
-    for (const Tag* source : sources) {
+    for (const Tag* source : info.sourcesAt(i)) {
       T object = nullptr;
       if (tagObjectOf(source, object)) objectCodes[object] |= bits;
     }
   }
-  for (const auto& [object, bits] : objectCodes) {
-    StatusCodes& codes = statuses_[object];
-    for (int code = 0; (bits >> code) != 0; ++code) {
-      if (((bits >> code) & 1u) != 0) codes.insert(code);
+  std::vector<std::pair<T, StatusCodes>> added(objectCodes.begin(), objectCodes.end());
+  mergeStatuses(added);
+}
+
+template <class T>
+void Status<T>::addStatus(std::vector<T> objects, int code) {
+  std::vector<std::pair<T, StatusCodes>> added;
+  added.reserve(objects.size());
+  for (T object : objects) added.emplace_back(object, 1u << code);
+  mergeStatuses(added);
+}
+
+template <class T>
+void Status<T>::mergeStatuses(std::vector<std::pair<T, StatusCodes>>& added) {
+  // Sorted by object id, the added codes join those held in one merge.
+  const auto byId = [](const auto& a, const auto& b) { return a.first->id() < b.first->id(); };
+  std::sort(added.begin(), added.end(), byId);
+  ObjectStatuses merged;
+  merged.reserve(statuses_.size() + added.size());
+  auto held = statuses_.begin();
+  for (auto next = added.begin(); next != added.end() || held != statuses_.end();) {
+    const bool takeHeld = next == added.end() || (held != statuses_.end() && !byId(*next, *held));
+    const std::pair<T, StatusCodes> entry = takeHeld ? *held++ : *next++;
+    if (!merged.empty() && merged.back().first == entry.first) {
+      merged.back().second |= entry.second;
+    } else {
+      merged.push_back(entry);
     }
   }
+  merged.shrink_to_fit();
+  statuses_.swap(merged);
 }
 
 template <class T>
@@ -321,7 +349,8 @@ void Status<T>::print(std::ostream& out) const {
   for (const auto& [object, codes] : statuses_) {
     std::ostringstream shown, words;
     if (!printStatusObject(shown, object)) continue;
-    for (int code : codes) {
+    for (int code = 0; (codes >> code) != 0; ++code) {
+      if (((codes >> code) & 1u) == 0) continue;
       printVerificationStatus(code, words);
       words << "\n";
     }

@@ -25,10 +25,11 @@ class BZBlock;
 class BZCode;
 class BZSignal;
 
-using StatusCodes = std::set<int>;
+// A set of status codes, bit c standing for code c.
+using StatusCodes = unsigned;
 
 // The largest code of the set; only asked for a set with a code.
-int worstStatus(const StatusCodes& codes);
+int worstStatus(StatusCodes codes);
 
 // The object of T that a tag source names: the block of a block tag, the
 // signal of a signal tag, the line of a code-line tag (the inspection's
@@ -43,23 +44,6 @@ bool tagObjectOf(const Tag* tag, BZCode*& object);
 struct ObjectRun {
   std::uint32_t first = 0;
   std::uint32_t count = 0;
-};
-
-// The objects of a run, a view that lasts until the table's node maps are
-// released.
-template <class T>
-class ObjectSpan {
- public:
-  ObjectSpan() = default;
-  ObjectSpan(const T* first, std::size_t count) : first_(first), count_(count) {}
-  const T* begin() const { return first_; }
-  const T* end() const { return first_ + count_; }
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-
- private:
-  const T* first_ = nullptr;
-  std::size_t count_ = 0;
 };
 
 // The objects that a node's filtered sources name, by the part each played
@@ -94,7 +78,8 @@ class Status {
   // ascending id of the key, each list in ascending id without repeats.
   using ObjectNodes = std::vector<std::pair<T, TagInfo::NodeList>>;
   using NodeObjects = std::vector<std::pair<LObject*, std::vector<T>>>;
-  using ObjectStatuses = std::map<T, StatusCodes, ObjectIdLess>;
+  // Object -> its codes, in ascending object id.
+  using ObjectStatuses = std::vector<std::pair<T, StatusCodes>>;
 
   // Fills the node maps: from the filtered sources, and from both source
   // maps for the "all" pair. For every source naming an object o, each final
@@ -105,10 +90,12 @@ class Status {
   // final node n of it, adds to the object's codes: 0 when n is linked, 2
   // when unlinked, 1 when untouched, 5 when none of these. Reads the node
   // sources of the filtered information.
-  void computeFromLinks(const TagInfo& info, const NodeLinks& linked, const NodeLinks& unlinked,
-                        const NodeSet& untouched);
-  // Adds the code to the object's set (the unlinked definitions' verdict).
-  void addStatus(T object, int code) { statuses_[object].insert(code); }
+  // The untouched nodes are in ascending id.
+  void computeFromLinks(const TagInfo& info, const LinkPairs& linked, const LinkPairs& unlinked,
+                        const std::vector<LObject*>& untouched);
+  // Adds the code to the set of each object (the unlinked definitions'
+  // verdict); the objects come in any order, repeats allowed.
+  void addStatus(std::vector<T> objects, int code);
 
   // One row per object: its id, the word of its worst code, the slice name
   // and the function name ("ID", "STATUS", "SLICE_OP", "FUNC").
@@ -138,6 +125,8 @@ class Status {
   void releaseNodeMaps();
 
  private:
+  // Adds the codes (objects in any order, repeats allowed) to those held.
+  void mergeStatuses(std::vector<std::pair<T, StatusCodes>>& added);
   // Appends the objects as a run of objects_.
   ObjectRun appendRun(const std::vector<T>& run);
 

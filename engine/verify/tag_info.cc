@@ -109,20 +109,20 @@ void TagInfo::reportUntagged(const LObject* node) const {
 
 // -- Sources
 
-void TagInfo::filter(SourcePredicate eliminates) {
-  // The sources are numbered in the order first met and their occurrences
-  // listed, so that each source's node list is made at its size; then the
-  // sources are filed in id order into one of the two maps. The nodes come
-  // in id order, so each node's entry goes to the end of its map.
+void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
+  // One walk over the nodes lists each node's sources and filtered order as
+  // runs of two lists, and every occurrence of a source as (source id, node
+  // position). Sorted, the occurrences give the sources in id order, each
+  // with its nodes in the order met: no table of sources is needed, and
+  // every list is made once, at its size.
   isEliminated_ = eliminates;
-  std::unordered_map<const Tag*, std::size_t> numbers;
-  numbers.reserve(nodeTags_.size());
-  std::vector<Tag*> sources;
-  std::vector<std::size_t> counts;
-  std::vector<std::pair<std::size_t, LObject*>> occurrences;
+  nodes_.clear();
+  sources_.clear();
+  ordered_.clear();
+  sourceStarts_.assign(1, 0);
+  orderedStarts_.assign(1, 0);
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> occurrences;
   occurrences.reserve(nodeTags_.size());
-  nodeSources_.reserve(nodeTags_.size());
-  nodeFilteredOrder_.reserve(nodeTags_.size());
   std::vector<Tag*> leaves;
   std::unordered_set<const Tag*> seen;
   for (const auto& [node, tag] : nodeTags_) {
@@ -138,50 +138,181 @@ void TagInfo::filter(SourcePredicate eliminates) {
                                 }),
                  leaves.end());
     if (leaves.empty()) continue;
-    SourceList& ordered = nodeFilteredOrder_.emplace_back();
+    const auto position = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back(node);
     // A few leaves are told apart by a look at those kept; many through a set.
     constexpr std::size_t kFewLeaves = 16;
     const bool few = leaves.size() <= kFewLeaves;
     if (!few) seen.clear();
+    const std::size_t orderedFirst = ordered_.size();
     for (Tag* leaf : leaves) {
       if (eliminates != nullptr && eliminates(leaf)) continue;
-      const bool first = few ? std::find(ordered.begin(), ordered.end(), leaf) == ordered.end() : seen.insert(leaf).second;
-      if (first) ordered.push_back(leaf);
+      const bool first = few ? std::find(ordered_.begin() + orderedFirst, ordered_.end(), leaf) == ordered_.end()
+                             : seen.insert(leaf).second;
+      if (first) ordered_.push_back(leaf);
     }
-    for (Tag* leaf : leaves) {
-      const auto [number, made] = numbers.try_emplace(leaf, sources.size());
-      if (made) {
-        sources.push_back(leaf);
-        counts.push_back(0);
-      }
-      ++counts[number->second];
-      occurrences.emplace_back(number->second, node);
-    }
+    orderedStarts_.push_back(static_cast<std::uint32_t>(ordered_.size()));
+    for (const Tag* leaf : leaves) occurrences.emplace_back(leaf->id(), position);
     if (leaves.size() > 1) {
       std::sort(leaves.begin(), leaves.end(), ObjectIdLess());
       leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
     }
-    nodeSources_.emplace_back(node, SourceList(leaves.begin(), leaves.end()));
+    sources_.insert(sources_.end(), leaves.begin(), leaves.end());
+    sourceStarts_.push_back(static_cast<std::uint32_t>(sources_.size()));
   }
-  std::vector<NodeList> nodeLists(sources.size());
-  for (std::size_t i = 0; i < sources.size(); ++i) nodeLists[i].reserve(counts[i]);
-  for (const auto& [number, node] : occurrences) nodeLists[number].push_back(node);
-  std::vector<std::pair<std::uint64_t, std::size_t>> order;
-  order.reserve(sources.size());
-  for (std::size_t i = 0; i < sources.size(); ++i) order.emplace_back(sources[i]->id(), i);
-  sortIdPositions(order);
-  for (const auto& entry : order) {
-    Tag* source = sources[entry.second];
-    SourceMap& filed = isEliminated(source) ? eliminated_ : filtered_;
-    filed.append(source, std::move(nodeLists[entry.second]));
+  nodes_.shrink_to_fit();
+  for (std::vector<Tag*>* list : {&sources_, &ordered_}) list->shrink_to_fit();
+  for (std::vector<std::uint32_t>* starts : {&sourceStarts_, &orderedStarts_}) starts->shrink_to_fit();
+  // Positions ascend within an id, so the nodes of a source come in the
+  // order met. A source is found among its first node's sources by its id.
+  std::sort(occurrences.begin(), occurrences.end());
+  const auto sourceAt = [this](const std::pair<std::uint64_t, std::uint32_t>& occurrence) {
+    const Sources sources = sourcesAt(occurrence.second);
+    return *std::lower_bound(sources.begin(), sources.end(), occurrence.first,
+                             [](const Tag* source, std::uint64_t id) { return source->id() < id; });
+  };
+  std::size_t keys[2] = {0, 0};
+  std::size_t nodes[2] = {0, 0};
+  for (std::size_t i = 0; i < occurrences.size();) {
+    const bool eliminated = isEliminated(sourceAt(occurrences[i]));
+    std::size_t end = i + 1;
+    while (end < occurrences.size() && occurrences[end].first == occurrences[i].first) ++end;
+    ++keys[eliminated];
+    nodes[eliminated] += end - i;
+    i = end;
+  }
+  const bool keepFiltered = kept == KeptNodes::All;
+  filtered_.clear();
+  eliminated_.clear();
+  filtered_.reserve(keys[0], keepFiltered ? nodes[0] : 0);
+  eliminated_.reserve(keys[1], nodes[1]);
+  for (std::size_t i = 0; i < occurrences.size();) {
+    Tag* source = sourceAt(occurrences[i]);
+    const bool eliminated = isEliminated(source);
+    SourceMap& filed = eliminated ? eliminated_ : filtered_;
+    const bool withNodes = eliminated || keepFiltered;
+    filed.addSource(source);
+    const std::uint64_t id = occurrences[i].first;
+    for (; i < occurrences.size() && occurrences[i].first == id; ++i) {
+      if (withNodes) filed.addNode(nodes_[occurrences[i].second]);
+    }
+  }
+  if (!keepFiltered) filtered_.releaseNodes();
+}
+
+TagInfo::Sources TagInfo::sourcesOf(const LObject* node) const {
+  const std::uint64_t id = node->id();
+  const auto found = std::lower_bound(nodes_.begin(), nodes_.end(), id,
+                                      [](const LObject* entry, std::uint64_t key) { return entry->id() < key; });
+  if (found == nodes_.end() || (*found)->id() != id) return Sources();
+  return sourcesAt(static_cast<std::size_t>(found - nodes_.begin()));
+}
+
+// -- Source maps and link pairs
+
+std::size_t SourceMap::indexOf(const Tag* key) const {
+  const std::uint64_t id = key->id();
+  const auto found = std::lower_bound(keys_.begin(), keys_.end(), id,
+                                      [](const Tag* entry, std::uint64_t wanted) { return entry->id() < wanted; });
+  return found != keys_.end() && (*found)->id() == id ? static_cast<std::size_t>(found - keys_.begin())
+                                                       : keys_.size();
+}
+
+ObjectSpan<LObject*> SourceMap::at(const Tag* key) const {
+  const std::size_t index = indexOf(key);
+  if (index == keys_.size()) throw std::out_of_range("no entry for the source");
+  return nodesAt(index);
+}
+
+ObjectSpan<LObject*> SourceMap::nodesAt(std::size_t index) const {
+  if (starts_.empty()) return ObjectSpan<LObject*>();
+  const std::uint32_t end = index + 1 < starts_.size() ? starts_[index + 1] : static_cast<std::uint32_t>(nodes_.size());
+  return ObjectSpan<LObject*>(nodes_.data() + starts_[index], end - starts_[index]);
+}
+
+void SourceMap::reserve(std::size_t keys, std::size_t nodes) {
+  keys_.reserve(keys);
+  starts_.reserve(keys);
+  nodes_.reserve(nodes);
+}
+
+void SourceMap::addSource(Tag* key) {
+  keys_.push_back(key);
+  starts_.push_back(static_cast<std::uint32_t>(nodes_.size()));
+}
+
+void SourceMap::releaseNodes() {
+  std::vector<std::uint32_t>().swap(starts_);
+  std::vector<LObject*>().swap(nodes_);
+}
+
+void SourceMap::clear() {
+  std::vector<Tag*>().swap(keys_);
+  releaseNodes();
+}
+
+LinkPairs::LinkPairs(const NodeLinks& links) {
+  std::size_t count = 0;
+  for (const auto& entry : links) count += entry.second.size();
+  keys_.reserve(links.size());
+  starts_.reserve(links.size() + 1);
+  partners_.reserve(count);
+  starts_.push_back(0);
+  // A key without partners stays: it was compared all the same.
+  for (const auto& [key, partners] : links) {
+    keys_.push_back(key);
+    partners_.insert(partners_.end(), partners.begin(), partners.end());
+    starts_.push_back(static_cast<std::uint32_t>(partners_.size()));
   }
 }
 
-const TagInfo::SourceList* TagInfo::sourcesOf(const LObject* node) const {
+LinkPairs LinkPairs::inverted() const {
+  std::vector<std::pair<LObject*, LObject*>> turned;
+  turned.reserve(partners_.size());
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    for (LObject* partner : partnersAt(i)) turned.emplace_back(partner, keys_[i]);
+  }
+  std::sort(turned.begin(), turned.end(), [](const auto& a, const auto& b) {
+    const std::uint64_t aId = a.first->id();
+    const std::uint64_t bId = b.first->id();
+    return aId != bId ? aId < bId : a.second->id() < b.second->id();
+  });
+  LinkPairs out;
+  out.partners_.reserve(turned.size());
+  out.starts_.push_back(0);
+  for (std::size_t i = 0; i < turned.size(); ++i) {
+    if (i > 0 && turned[i].first != turned[i - 1].first) {
+      out.starts_.push_back(static_cast<std::uint32_t>(out.partners_.size()));
+    }
+    if (i == 0 || turned[i].first != turned[i - 1].first) out.keys_.push_back(turned[i].first);
+    out.partners_.push_back(turned[i].second);
+  }
+  if (!turned.empty()) out.starts_.push_back(static_cast<std::uint32_t>(out.partners_.size()));
+  out.keys_.shrink_to_fit();
+  out.starts_.shrink_to_fit();
+  return out;
+}
+
+ObjectSpan<LObject*> LinkPairs::partnersOf(const LObject* node) const {
   const std::uint64_t id = node->id();
-  const auto found = std::lower_bound(nodeSources_.begin(), nodeSources_.end(), id,
-                                      [](const auto& entry, std::uint64_t key) { return entry.first->id() < key; });
-  return found != nodeSources_.end() && found->first->id() == id ? &found->second : nullptr;
+  const auto found = std::lower_bound(keys_.begin(), keys_.end(), id,
+                                      [](const LObject* key, std::uint64_t wanted) { return key->id() < wanted; });
+  if (found == keys_.end() || (*found)->id() != id) return ObjectSpan<LObject*>();
+  return partnersAt(static_cast<std::size_t>(found - keys_.begin()));
+}
+
+bool LinkPairs::contains(const LObject* key, const LObject* partner) const {
+  const ObjectSpan<LObject*> partners = partnersOf(key);
+  const std::uint64_t id = partner->id();
+  const auto found = std::lower_bound(partners.begin(), partners.end(), id,
+                                      [](const LObject* node, std::uint64_t wanted) { return node->id() < wanted; });
+  return found != partners.end() && (*found)->id() == id;
+}
+
+void LinkPairs::clear() {
+  std::vector<LObject*>().swap(keys_);
+  std::vector<std::uint32_t>().swap(starts_);
+  std::vector<LObject*>().swap(partners_);
 }
 
 bool isEliminatedTagSource(const Tag* tag) {
@@ -205,18 +336,27 @@ bool isEliminatedTagSource(const Tag* tag) {
 
 // -- Print
 
+void TagInfo::releaseNodeTags() { NodeTags().swap(nodeTags_); }
+
+void TagInfo::releaseSourceNodes() {
+  filtered_.releaseNodes();
+  eliminated_.releaseNodes();
+}
+
 void TagInfo::releaseNodeData() {
-  NodeTags().swap(nodeTags_);
-  NodeSources().swap(nodeSources_);
-  std::vector<SourceList>().swap(nodeFilteredOrder_);
-  filtered_.releaseValues();
-  eliminated_.releaseValues();
+  releaseNodeTags();
+  std::vector<LObject*>().swap(nodes_);
+  std::vector<Tag*>().swap(sources_);
+  std::vector<Tag*>().swap(ordered_);
+  std::vector<std::uint32_t>().swap(sourceStarts_);
+  std::vector<std::uint32_t>().swap(orderedStarts_);
+  releaseSourceNodes();
 }
 
 void TagInfo::release() {
   releaseNodeData();
-  SourceMap().swap(filtered_);
-  SourceMap().swap(eliminated_);
+  filtered_.clear();
+  eliminated_.clear();
 }
 
 void TagInfo::print(std::ostream& out) const {
@@ -249,28 +389,42 @@ void TagInfo::printSources(const SourceMap& sources, std::ostream& out) const {
 
 namespace {
 
+template <class Visit>
+void forEachPartner(const NodeLinks& links, LObject* node, Visit visit) {
+  const auto linked = links.find(node);
+  if (linked == links.end()) return;
+  for (LObject* partner : linked->second) visit(partner);
+}
+
+template <class Visit>
+void forEachPartner(const LinkPairs& links, LObject* node, Visit visit) {
+  for (LObject* partner : links.partnersOf(node)) visit(partner);
+}
+
 // Calls visit(source, matched) for each source of the map in order, with
 // the sources (of `other`, eliminated ones included) of the nodes linked to
 // the source's nodes, repeats kept. A node is in the lists of each of its
-// sources: the sources of its partners are gathered once per node.
-template <class Visit>
-void visitMatches(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links, Visit visit) {
-  std::unordered_map<const LObject*, std::vector<Tag*>> partnerSourcesOf;
+// sources: the sources of its partners are gathered once per node, as a run
+// of one list.
+template <class Links, class Visit>
+void visitMatches(const TagInfo::SourceMap& sources, const TagInfo& other, const Links& links, Visit visit) {
+  std::unordered_map<const LObject*, std::pair<std::uint32_t, std::uint32_t>> runOf;
+  std::vector<Tag*> gathered;
   std::vector<Tag*> matched;
   for (const auto& [source, nodes] : sources) {
     matched.clear();
     for (LObject* node : nodes) {
-      const auto [gathered, made] = partnerSourcesOf.try_emplace(node);
+      auto [run, made] = runOf.try_emplace(node);
       if (made) {
-        const auto linked = links.find(node);
-        if (linked == links.end()) continue;
-        for (LObject* partner : linked->second) {
-          const TagInfo::SourceList* partnerSources = other.sourcesOf(partner);
-          if (partnerSources == nullptr) continue;
-          gathered->second.insert(gathered->second.end(), partnerSources->begin(), partnerSources->end());
-        }
+        const auto first = static_cast<std::uint32_t>(gathered.size());
+        forEachPartner(links, node, [&](LObject* partner) {
+          const TagInfo::Sources partnerSources = other.sourcesOf(partner);
+          gathered.insert(gathered.end(), partnerSources.begin(), partnerSources.end());
+        });
+        run->second = {first, static_cast<std::uint32_t>(gathered.size()) - first};
       }
-      matched.insert(matched.end(), gathered->second.begin(), gathered->second.end());
+      const auto begin = gathered.begin() + run->second.first;
+      matched.insert(matched.end(), begin, begin + run->second.second);
     }
     visit(source, matched);
   }
@@ -394,7 +548,10 @@ TraceIdPairs traceIdPairs(const TagLinks& links) {
   return pairs;
 }
 
-TraceIdPairs matchedTraceIdPairs(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links) {
+namespace {
+
+template <class Links>
+TraceIdPairs matchedPairs(const TagInfo::SourceMap& sources, const TagInfo& other, const Links& links) {
   TraceIdPairs pairs;
   std::vector<std::uint64_t> sourceIds, matchedIds;
   TagIdSet scratch;
@@ -405,6 +562,16 @@ TraceIdPairs matchedTraceIdPairs(const TagInfo::SourceMap& sources, const TagInf
   });
   sortPairs(pairs);
   return pairs;
+}
+
+}  // namespace
+
+TraceIdPairs matchedTraceIdPairs(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links) {
+  return matchedPairs(sources, other, links);
+}
+
+TraceIdPairs matchedTraceIdPairs(const TagInfo::SourceMap& sources, const TagInfo& other, const LinkPairs& links) {
+  return matchedPairs(sources, other, links);
 }
 
 void exportTraceIdPairs(const std::string& table, const TraceIdPairs& pairs) {

@@ -12,8 +12,10 @@
 #define DORVA_ENGINE_VERIFY_TAG_INFO_H
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -49,6 +51,55 @@ struct TagTrace {
 // Object id -> object ids, both ascending.
 using TraceIdMap = std::map<std::uint64_t, std::set<std::uint64_t>>;
 
+// A run of consecutive elements of a list that outlives the view.
+template <class T>
+class ObjectSpan {
+ public:
+  ObjectSpan() = default;
+  ObjectSpan(const T* first, std::size_t count) : first_(first), count_(count) {}
+  const T* begin() const { return first_; }
+  const T* end() const { return first_ + count_; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const T& operator[](std::size_t i) const { return first_[i]; }
+
+ private:
+  const T* first_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+// Node -> nodes, the keys in ascending id, each with its nodes ascending:
+// a link map held as one list of keys and one list of all their nodes, a
+// key's nodes being a run of it, without a tree node per entry.
+class LinkPairs {
+ public:
+  LinkPairs() = default;
+  // Every (key, value) pair of the map; a key with no value is kept.
+  explicit LinkPairs(const NodeLinks& links);
+  // The pairs turned around: (b, a) for every (a, b).
+  LinkPairs inverted() const;
+
+  bool empty() const { return keys_.empty(); }
+  // The number of keys.
+  std::size_t size() const { return keys_.size(); }
+  // The keys, ascending.
+  const std::vector<LObject*>& keys() const { return keys_; }
+  ObjectSpan<LObject*> partnersAt(std::size_t index) const {
+    return ObjectSpan<LObject*>(partners_.data() + starts_[index], starts_[index + 1] - starts_[index]);
+  }
+  // The nodes paired with the node, ascending; empty when it has none.
+  ObjectSpan<LObject*> partnersOf(const LObject* node) const;
+  // True when the pair is held.
+  bool contains(const LObject* key, const LObject* partner) const;
+  void clear();
+
+ private:
+  std::vector<LObject*> keys_;
+  // Where each key's nodes start in partners_, one longer than the keys.
+  std::vector<std::uint32_t> starts_;
+  std::vector<LObject*> partners_;
+};
+
 // A map from objects to values held as one vector of entries in ascending
 // key id, each key once: filled in order, read by iteration and by binary
 // search.
@@ -66,7 +117,9 @@ class IdSortedMap {
     for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(entries[i].first->id(), i);
     sortIdPositions(order);
     IdSortedMap map;
-    map.entries_.reserve(order.size());
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) distinct += i == 0 || order[i].first != order[i - 1].first;
+    map.entries_.reserve(distinct);
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (i == 0 || order[i].first != order[i - 1].first) map.entries_.push_back(entries[order[i].second]);
     }
@@ -74,8 +127,6 @@ class IdSortedMap {
   }
 
   void swap(IdSortedMap& other) { entries_.swap(other.entries_); }
-  // The key's id is above every id the map holds.
-  void append(Key key, Value value) { entries_.emplace_back(key, std::move(value)); }
 
   const_iterator begin() const { return entries_.begin(); }
   const_iterator end() const { return entries_.end(); }
@@ -88,10 +139,6 @@ class IdSortedMap {
     return found != entries_.end() && found->first->id() == id ? found : entries_.end();
   }
   std::size_t count(const Object* key) const { return find(key) != end() ? 1 : 0; }
-  // Gives every value's memory back, keeping the keys (each value empty).
-  void releaseValues() {
-    for (value_type& entry : entries_) Value().swap(entry.second);
-  }
   // Raises std::out_of_range for a key the map lacks.
   const Value& at(const Object* key) const {
     const auto found = find(key);
@@ -103,17 +150,79 @@ class IdSortedMap {
   std::vector<value_type> entries_;
 };
 
+// Tag sources in ascending id, each once, with the final nodes each
+// contributes to: one list of sources and one list of all their nodes, a
+// source's nodes being a run of it. The nodes can be given back alone.
+class SourceMap {
+ public:
+  // A source with its nodes.
+  using value_type = std::pair<Tag*, ObjectSpan<LObject*>>;
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = SourceMap::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = value_type;
+
+    const_iterator(const SourceMap* map, std::size_t at) : map_(map), at_(at) {}
+    value_type operator*() const { return {map_->keys_[at_], map_->nodesAt(at_)}; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const const_iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const SourceMap* map_;
+    std::size_t at_;
+  };
+
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, keys_.size()); }
+  std::size_t size() const { return keys_.size(); }
+  bool empty() const { return keys_.empty(); }
+  // The sources, ascending.
+  const std::vector<Tag*>& keys() const { return keys_; }
+  std::size_t count(const Tag* key) const { return indexOf(key) < keys_.size() ? 1 : 0; }
+  // The source's nodes in the order met, repeats kept (none once given
+  // back). Raises std::out_of_range for a source the map lacks.
+  ObjectSpan<LObject*> at(const Tag* key) const;
+  ObjectSpan<LObject*> nodesAt(std::size_t index) const;
+
+  // Filling: the sources in ascending id, each followed by its nodes.
+  void reserve(std::size_t keys, std::size_t nodes);
+  void addSource(Tag* key);
+  void addNode(LObject* node) { nodes_.push_back(node); }
+  // Gives back the nodes; the sources stay.
+  void releaseNodes();
+  void clear();
+
+ private:
+  // The source's position; size() when absent.
+  std::size_t indexOf(const Tag* key) const;
+
+  std::vector<Tag*> keys_;
+  // Where each source's nodes start in nodes_; empty once they are given back.
+  std::vector<std::uint32_t> starts_;
+  std::vector<LObject*> nodes_;
+};
+
 class TagInfo : public Object {
  public:
   using NodeList = std::vector<LObject*>;
-  // A leaf tag source -> its final nodes in the order met (repeats kept).
-  using SourceMap = IdSortedMap<Tag*, NodeList>;
+  using SourceMap = DVIR::SourceMap;
   using NodeTags = IdSortedMap<LObject*, Tag*>;
-  // Node -> its leaf sources: entries in ascending node id, sources in
-  // ascending id without repeats.
   using SourceList = std::vector<Tag*>;
-  using NodeSources = std::vector<std::pair<LObject*, SourceList>>;
+  using Sources = ObjectSpan<Tag*>;
   using SourcePredicate = bool (*)(const Tag*);
+  // Which sources keep their final nodes after filtering.
+  enum class KeptNodes {
+    All,         // both maps
+    Eliminated,  // only the eliminated sources' (the filtered ones keep none)
+  };
 
   // The tags of the slice's root and of everything under it. Neither the
   // slice nor the handler is owned or kept.
@@ -123,25 +232,34 @@ class TagInfo : public Object {
   // The tags of the nodes, each looked up under its object key.
   TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags);
 
-  // Builds the source maps: the sources the predicate accepts go to the
-  // eliminated map, the others to the filtered one. Run once, before the
-  // source maps are read.
-  void filter(SourcePredicate eliminates);
+  // Builds the node sources and the source maps: the sources the predicate
+  // accepts go to the eliminated map, the others to the filtered one. Run
+  // once, before the source maps are read.
+  void filter(SourcePredicate eliminates, KeptNodes kept = KeptNodes::All);
 
+  // Each node with its tag; given back by releaseNodeTags.
   const NodeTags& nodeTags() const { return nodeTags_; }
-  // Every leaf source of a node, eliminated ones included; filled by filter.
-  const NodeSources& nodeSources() const { return nodeSources_; }
-  // The node's entry of nodeSources; null when it has none.
-  const SourceList* sourcesOf(const LObject* node) const;
-  // Per entry of nodeSources, at the same position: the node's filtered
-  // sources in the order of its tag's leaves (depth first), each once. The
-  // first is where the value was made or first assigned.
-  const std::vector<SourceList>& nodeFilteredOrder() const { return nodeFilteredOrder_; }
+  // The nodes with any leaf source, ascending, filled by filter: each with
+  // every leaf source, eliminated ones included (ascending id, without
+  // repeats), and its filtered sources in the order of its tag's leaves
+  // (depth first), each once. The first filtered source is where the value
+  // was made or first assigned.
+  std::size_t nodeCount() const { return nodes_.size(); }
+  LObject* nodeAt(std::size_t index) const { return nodes_[index]; }
+  Sources sourcesAt(std::size_t index) const { return runOf(sources_, sourceStarts_, index); }
+  Sources filteredOrderAt(std::size_t index) const { return runOf(ordered_, orderedStarts_, index); }
+  // The node's sources; empty when it has none.
+  Sources sourcesOf(const LObject* node) const;
   // True when filter filed the source among the eliminated ones.
   bool isEliminated(const Tag* source) const { return isEliminated_ != nullptr && isEliminated_(source); }
   const SourceMap& filteredSources() const { return filtered_; }
   const SourceMap& eliminatedSources() const { return eliminated_; }
   bool skipsSignalTags() const { return skipSignalTags_; }
+  // Gives back the node tags, which only filter and the print read.
+  void releaseNodeTags();
+  // Gives back the nodes of the eliminated and filtered sources; the
+  // sources stay.
+  void releaseSourceNodes();
   // Gives back what only the status computation reads: the node tags, the
   // node sources and the nodes of each source. The sources stay, without
   // their nodes.
@@ -156,6 +274,9 @@ class TagInfo : public Object {
  private:
   using Entered = std::vector<NodeTags::value_type>;
 
+  static Sources runOf(const std::vector<Tag*>& list, const std::vector<std::uint32_t>& starts, std::size_t index) {
+    return Sources(list.data() + starts[index], starts[index + 1] - starts[index]);
+  }
   void collect(LObject* root, TagHandler* handler, Entered& entered) const;
   // Enters the node with the tag unless the tag is a skipped signal tag; the
   // first tag entered for a node is the one it keeps.
@@ -164,8 +285,13 @@ class TagInfo : public Object {
   void printSources(const SourceMap& sources, std::ostream& out) const;
 
   NodeTags nodeTags_;
-  NodeSources nodeSources_;
-  std::vector<SourceList> nodeFilteredOrder_;
+  // The node sources: per node a run of sources_ and one of ordered_, the
+  // starts one longer than the nodes.
+  std::vector<LObject*> nodes_;
+  std::vector<std::uint32_t> sourceStarts_;
+  std::vector<Tag*> sources_;
+  std::vector<std::uint32_t> orderedStarts_;
+  std::vector<Tag*> ordered_;
   SourceMap filtered_;
   SourceMap eliminated_;
   SourcePredicate isEliminated_ = nullptr;
@@ -210,6 +336,7 @@ TraceIdPairs traceIdPairs(const TagLinks& links);
 // The pairs that matchTagSources followed by traceIdPairs gives, without
 // the matching's sets.
 TraceIdPairs matchedTraceIdPairs(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links);
+TraceIdPairs matchedTraceIdPairs(const TagInfo::SourceMap& sources, const TagInfo& other, const LinkPairs& links);
 // One row ("ID1", "ID2") per pair.
 void exportTraceIdPairs(const std::string& table, const TraceIdPairs& pairs);
 // One row per pair of the trace ids of the map, ascending.

@@ -149,7 +149,7 @@ TempDef* Factory::createTempDef(const LinkTable& table, const std::string& funct
 
 void TempDef::compute() { traceThrough({&getTable().getLinked()}); }
 
-void TempDef::exportRows() const { exportTagTraceability("TEMPVAR_TRACEABILITY", getModelToCode()); }
+void TempDef::exportRows() const { exportTraceIdPairs("TEMPVAR_TRACEABILITY", getModelToCode()); }
 
 void TempDef::print(std::ostream& out) const {
   out << "********* TEMPVAR USAGE REPORT *********" << std::endl;

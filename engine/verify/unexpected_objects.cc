@@ -1,5 +1,6 @@
 #include "engine/verify/unexpected_objects.h"
 
+#include <algorithm>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -45,25 +46,32 @@ void collectOwnSources(Tag* tag, std::int32_t definitionStage, ObjectMarks& visi
 }  // namespace
 
 UnexpectedObjects::UnexpectedObjects(std::string functionName, LObject* root, TagHandler* handler)
-    : name_(std::move(functionName)), root_(root), tagInfo_(root, handler, true) {}
+    : name_(std::move(functionName)), root_(root) {
+  // The function's sources are the leaves under its nodes' tags, signal
+  // tags left out. The own leaves are among them (their walk is the same
+  // walk, stopped at the definitions), so the own leaves that are no signal
+  // tags are the sources to weigh, and neither the nodes nor a source map
+  // need to be kept.
+  const TagInfo info(root, handler, true);
+  ObjectMarks visited;
+  const std::int32_t definitionStage = transformStageId("NormConst");
+  for (const auto& entry : info.nodeTags()) collectOwnSources(entry.second, definitionStage, visited, ownSources_);
+  ownSources_.erase(std::remove_if(ownSources_.begin(), ownSources_.end(),
+                                   [](const Tag* source) { return source->kind() == SignalTagKind; }),
+                    ownSources_.end());
+  ownSources_.shrink_to_fit();
+}
 
 UnexpectedObjects* Factory::createUnexpectedObjects(const std::string& functionName, LObject* codeRoot,
                                                     TagHandler* handler) {
   return create<UnexpectedObjects>(functionName, codeRoot, handler);
 }
 
-void UnexpectedObjects::computeUnused(const TagSet& usedCodeTags) {
-  // The function's sources are the leaves under its nodes' tags, signal
-  // tags left out. The own leaves are among them (their walk is the same
-  // walk, stopped at the definitions), so the own leaves that are no signal
-  // tags are the sources to weigh, and no source map is needed.
-  std::vector<Tag*> own;
-  ObjectMarks visited;
-  const std::int32_t definitionStage = transformStageId("NormConst");
-  for (const auto& entry : tagInfo_.nodeTags()) collectOwnSources(entry.second, definitionStage, visited, own);
-  for (Tag* source : own) {
-    if (source->kind() != SignalTagKind && usedCodeTags.count(source) == 0) unusedTags_.insert(source);
+void UnexpectedObjects::computeUnused(const UsedTags& usedCodeTags) {
+  for (Tag* source : ownSources_) {
+    if (!std::binary_search(usedCodeTags.begin(), usedCodeTags.end(), source)) unusedTags_.insert(source);
   }
+  std::vector<Tag*>().swap(ownSources_);
   ObjectMarks usedLines;
   for (const Tag* tag : usedCodeTags) {
     if (BZCode* line = knownLineOf(tag)) usedLines.mark(line);

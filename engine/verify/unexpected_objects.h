@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/ir/object.h"
 #include "engine/tags/tag_handler.h"
@@ -23,9 +24,13 @@ class LObject;
 
 class UnexpectedObjects : public Object {
  public:
+  // The code tags that the compared and unlinked code slices use, sorted by
+  // address, each once.
+  using UsedTags = std::vector<Tag*>;
+
   // The root is the code function's body after the code pipeline (not
-  // owned); its tags are collected now from the handler, signal tags left
-  // out.
+  // owned); the sources of its tags are collected now from the handler,
+  // signal tags left out.
   UnexpectedObjects(std::string functionName, LObject* root, TagHandler* handler);
   UnexpectedObjects(const UnexpectedObjects&) = delete;
   UnexpectedObjects& operator=(const UnexpectedObjects&) = delete;
@@ -35,7 +40,7 @@ class UnexpectedObjects : public Object {
   // a line of its own: an origin that is unknown is never covered. Sources
   // reached only through the recorded values of globals that the pipeline
   // put in front of the function are defined elsewhere and left out.
-  void computeUnused(const TagSet& usedCodeTags);
+  void computeUnused(const UsedTags& usedCodeTags);
   // One "CODE_VERIFICATION_STATUS" row per unused line ("UNEXPECTED",
   // "NOT_AN_OUTPUT"), then, when there was any, one "CODE_SLICE" row and one
   // "CODE_DESC" row of a fresh placeholder line.
@@ -51,9 +56,10 @@ class UnexpectedObjects : public Object {
  private:
   std::string name_;
   LObject* root_;
+  // The function's own sources (see computeUnused), until it has run.
+  std::vector<Tag*> ownSources_;
   TagSet unusedTags_;
   std::set<BZCode*, ObjectIdLess> unusedLines_;
-  TagInfo tagInfo_;
 };
 
 }  // namespace DVIR

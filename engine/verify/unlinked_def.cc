@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #include "engine/blocks/bz_block.h"
 #include "engine/inspect/bz_code.h"
@@ -45,10 +46,12 @@ UnLinkedDef::UnLinkedDef(Slice* slice, std::int32_t status, std::string name, Ta
 
 template <class T>
 void UnLinkedDef::recordStatus(Status<T>& table, const TagInfo::SourceMap& sources) const {
-  for (const auto& entry : sources) {
+  std::vector<T> objects;
+  for (const Tag* source : sources.keys()) {
     T object = nullptr;
-    if (tagObjectOf(entry.first, object) && object != nullptr) table.addStatus(object, status_);
+    if (tagObjectOf(source, object) && object != nullptr) objects.push_back(object);
   }
+  table.addStatus(std::move(objects), status_);
 }
 
 std::string UnLinkedDef::sliceName() const { return slice_ != nullptr ? slice_->getName() : std::string(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -69,6 +70,12 @@ class Definitions : public verifyfixtures::GainInspection {
     }
     return rows;
   }
+  // The tags as the report data hands them over: by address, each once.
+  static UnexpectedObjects::UsedTags usedTags(const TagSet& tags) {
+    UnexpectedObjects::UsedTags used(tags.begin(), tags.end());
+    std::sort(used.begin(), used.end());
+    return used;
+  }
   static std::string unexpectedRow(const BZCode* at) {
     return "FUNC=output ID=" + std::to_string(at->id()) + " SLICE_OP=NOT_AN_OUTPUT STATUS=UNEXPECTED";
   }
@@ -123,7 +130,7 @@ TEST_F(Definitions, CodeOutsideEveryUsedSliceIsUnexpected) {
     }
     tagSlots(body);
     UnexpectedObjects* record = Factory::instance()->createUnexpectedObjects("output", body, codeTagHandler());
-    record->computeUnused(used);
+    record->computeUnused(usedTags(used));
     record->exportResults();
 
     Strings expected;
@@ -169,7 +176,7 @@ TEST_F(Definitions, RecordedValuesOfGlobalsAreNoCodeOfTheFunction) {
   body->append(makeStatExpr(makeAssign(makeVar("y"), derivedValue("PropConst", derivedLine))));
   tagSlots(body);
   UnexpectedObjects* record = Factory::instance()->createUnexpectedObjects("output", body, codeTagHandler());
-  record->computeUnused(TagSet{codeTagHandler()->getTagFor(p)});
+  record->computeUnused(usedTags(TagSet{codeTagHandler()->getTagFor(p)}));
   record->exportResults();
   EXPECT_EQ(rawRows("CODE_VERIFICATION_STATUS"), Strings{unexpectedRow(derivedLine)});
 }

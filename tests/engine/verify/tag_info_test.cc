@@ -30,6 +30,11 @@ using tagfixtures::TestBlock;
 
 Factory& factory() { return *Factory::instance(); }
 
+template <class T>
+std::vector<T> listOf(ObjectSpan<T> span) {
+  return std::vector<T>(span.begin(), span.end());
+}
+
 // A block tag of the block made for the node.
 Tag* blockTag(BZBlock* block, LObject* madeFor) { return factory().createBlockTag(block, keyForObject(madeFor), 0); }
 
@@ -81,7 +86,7 @@ TEST_F(TagInformation, SignalTagsTakeNoPart) {
   EXPECT_EQ(info.nodeTags().count(v), 0u) << "a node with only a signal tag is left out";
   info.filter(isEliminatedTagSource);
   ASSERT_EQ(info.filteredSources().size(), 1u);
-  EXPECT_EQ(info.filteredSources().begin()->first, block) << "only the block leaf of the composite";
+  EXPECT_EQ(info.filteredSources().keys()[0], block) << "only the block leaf of the composite";
   EXPECT_TRUE(info.eliminatedSources().empty());
 }
 
@@ -97,10 +102,21 @@ TEST_F(TagInformation, SourcesMadeForReadsAreEliminatedWhateverTheirFinalNodes) 
   TagInfo info(static_cast<LObject*>(root), handler_, true);
   info.filter(isEliminatedTagSource);
   ASSERT_EQ(info.eliminatedSources().count(read), 1u);
-  EXPECT_EQ(info.eliminatedSources().at(read), (TagInfo::NodeList{u, product})) << "nodes in the order met";
+  EXPECT_EQ(listOf(info.eliminatedSources().at(read)), (TagInfo::NodeList{u, product})) << "nodes in the order met";
   ASSERT_EQ(info.filteredSources().count(computation), 1u);
-  ASSERT_NE(info.sourcesOf(product), nullptr);
-  EXPECT_EQ(*info.sourcesOf(product), (TagInfo::SourceList{read, computation})) << "eliminated sources stay a node's";
+  EXPECT_EQ(listOf(info.sourcesOf(product)), (TagInfo::SourceList{read, computation}))
+      << "eliminated sources stay a node's";
+  EXPECT_TRUE(info.sourcesOf(root).empty()) << "the untagged root has no entry";
+
+  // Keeping only the eliminated sources' nodes files every source alike.
+  TagInfo lean(static_cast<LObject*>(root), handler_, true);
+  lean.filter(isEliminatedTagSource, TagInfo::KeptNodes::Eliminated);
+  EXPECT_EQ(lean.filteredSources().keys(), info.filteredSources().keys());
+  EXPECT_TRUE(lean.filteredSources().at(computation).empty());
+  EXPECT_EQ(listOf(lean.eliminatedSources().at(read)), (TagInfo::NodeList{u, product}));
+  lean.releaseSourceNodes();
+  EXPECT_EQ(lean.eliminatedSources().keys(), TagInfo::SourceList{read}) << "the sources outlive their nodes";
+  EXPECT_TRUE(lean.eliminatedSources().at(read).empty());
 
   const std::pair<LObject*, bool> cases[] = {
       {makeVar("a"), true},
@@ -192,6 +208,32 @@ TEST_F(TagInformation, MatchingFindsTheOtherSidesSourcesThroughTheLinks) {
   const auto rows = verifyfixtures::rowsOf("MODEL_ELIM_TRACEABILITY");
   ASSERT_EQ(rows.size(), 1u) << "a source without matches writes no row";
   EXPECT_EQ(rows[0].at("ID1"), std::to_string(gain.id()));
+}
+
+TEST(LinkPairs, HoldTheMapsPairsAndTurnThemAround) {
+  // Made one after the other: ids ascend a, b, c, d.
+  ExpressionImpl* a = makeVar("a");
+  ExpressionImpl* b = makeVar("b");
+  ExpressionImpl* c = makeVar("c");
+  ExpressionImpl* d = makeVar("d");
+  // Keys and values inserted out of order; c was compared with nothing.
+  const LinkPairs links(NodeLinks{{b, {d, a}}, {c, {}}, {a, {d}}});
+  EXPECT_EQ(links.keys(), (std::vector<LObject*>{a, b, c})) << "a key without partners stays";
+  const struct {
+    LObject* key;
+    std::vector<LObject*> partners;
+  } cases[] = {{a, {d}}, {b, {a, d}}, {c, {}}, {d, {}}};
+  for (const auto& entry : cases) {
+    EXPECT_EQ(listOf(links.partnersOf(entry.key)), entry.partners) << "key " << entry.key->id();
+    for (LObject* partner : entry.partners) EXPECT_TRUE(links.contains(entry.key, partner));
+  }
+  EXPECT_FALSE(links.contains(a, b));
+
+  const LinkPairs inverted = links.inverted();
+  EXPECT_EQ(inverted.keys(), (std::vector<LObject*>{a, d})) << "a key without partners turns into nothing";
+  EXPECT_EQ(listOf(inverted.partnersOf(a)), std::vector<LObject*>{b});
+  EXPECT_EQ(listOf(inverted.partnersOf(d)), (std::vector<LObject*>{a, b}));
+  EXPECT_TRUE(LinkPairs(NodeLinks{}).inverted().empty());
 }
 
 TEST_F(TagInformation, VerboseRunsReportUntaggedNodesButNotPhisNopsOrTheRoot) {
