@@ -29,13 +29,14 @@ class ExpressionImpl;
 // variable, variable, constant, constant vector, arrow, dot, initialiser).
 bool isLeafKind(NodeKind kind);
 
-// Kinds whose nodes never have operands and keep no operand list: variable,
-// nop, constant, constant vector, index triple.
+// Kinds whose nodes never have operands and keep no operand list: index
+// triple, variable, nop, constant, constant vector. Their codes follow one
+// another, so the test is one comparison (it runs on every operand access).
 constexpr bool isLeafNodeKind(NodeKind kind) {
-  constexpr std::uint64_t leaves = (std::uint64_t{1} << Kind::Var) | (std::uint64_t{1} << Kind::Nop) |
-                                   (std::uint64_t{1} << Kind::Const) |
-                                   (std::uint64_t{1} << Kind::ConstVector) | (std::uint64_t{1} << Kind::Index);
-  return kind >= 0 && kind < 64 && ((leaves >> kind) & 1) != 0;
+  static_assert(Kind::Var == Kind::Index + 1 && Kind::Nop == Kind::Index + 2 && Kind::Const == Kind::Index + 3 &&
+                    Kind::ConstVector == Kind::Index + 4,
+                "the leaf kinds are one run of codes");
+  return static_cast<std::uint32_t>(kind - Kind::Index) <= Kind::ConstVector - Kind::Index;
 }
 
 // While one is alive, the nodes inferred through inferOperandType on this
