@@ -29,7 +29,7 @@ TObject* inferredFirstOperandType(ExpressionImpl& node, SymbolTable* scope) {
 // -- ExprBracketsImpl
 
 ExprBracketsImpl::ExprBracketsImpl(ExpressionImpl* array, ExpressionImpl* index)
-    : ExpressionImpl(Kind::Subscript, 2) {
+    : ExprWithOperandsImpl(Kind::Subscript, 2) {
   setOperand(0, array);
   setOperand(1, index);
 }
@@ -54,7 +54,7 @@ ExpressionImpl* ExprBracketsImpl::clone() const {
 
 // -- ExprAddressOfImpl
 
-ExprAddressOfImpl::ExprAddressOfImpl(ExpressionImpl* operand) : ExpressionImpl(Kind::AddressOf, 1) {
+ExprAddressOfImpl::ExprAddressOfImpl(ExpressionImpl* operand) : ExprWithOperandsImpl(Kind::AddressOf, 1) {
   setOperand(0, operand);
 }
 
@@ -78,7 +78,7 @@ ExpressionImpl* ExprAddressOfImpl::clone() const {
 
 // -- ExprDerefImpl
 
-ExprDerefImpl::ExprDerefImpl(ExpressionImpl* pointer) : ExpressionImpl(Kind::Deref, 1) {
+ExprDerefImpl::ExprDerefImpl(ExpressionImpl* pointer) : ExprWithOperandsImpl(Kind::Deref, 1) {
   setOperand(0, pointer);
 }
 
@@ -101,12 +101,12 @@ ExpressionImpl* ExprDerefImpl::clone() const { return withTypesCopied(makeDeref(
 
 ExprMemberAccessImpl::ExprMemberAccessImpl(NodeKind kind, ExpressionImpl* operand,
                                            const std::string& field)
-    : ExpressionImpl(kind, 1), field_(field) {
+    : ExprWithOperandsImpl(kind, 1), field_(field) {
   setOperand(0, operand);
 }
 
 ExprMemberAccessImpl::ExprMemberAccessImpl(NodeKind kind, ExpressionImpl* operand, const NameRef& field)
-    : ExpressionImpl(kind, 1), field_(field) {
+    : ExprWithOperandsImpl(kind, 1), field_(field) {
   setOperand(0, operand);
 }
 
@@ -174,7 +174,7 @@ ExpressionImpl* ExprDotImpl::clone() const {
 
 ExprRangedVarImpl::ExprRangedVarImpl(ExpressionImpl* variable, std::uint64_t start,
                                      std::uint64_t count)
-    : ExpressionImpl(Kind::RangedVar, 1), start_(start), count_(count) {
+    : ExprWithOperandsImpl(Kind::RangedVar, 1), start_(start), count_(count) {
   setOperand(0, variable);
 }
 
@@ -202,7 +202,7 @@ ExpressionImpl* ExprRangedVarImpl::clone() const {
 // -- ExprIndexImpl
 
 ExprIndexImpl::ExprIndexImpl(std::uint64_t start, std::uint64_t count, std::uint64_t stride)
-    : ExpressionImpl(Kind::Index, 0), start_(start), count_(count), stride_(stride) {
+    : ExpressionImpl(Kind::Index), start_(start), count_(count), stride_(stride) {
   setType(builtInTypeFor(BuiltIn::Int32));
 }
 

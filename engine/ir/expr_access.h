@@ -14,7 +14,7 @@
 namespace DVIR {
 
 // array[index]; made through makeSubscript, a constant index is a triple.
-class ExprBracketsImpl : public ExpressionImpl {
+class ExprBracketsImpl : public ExprWithOperandsImpl {
  public:
   ExprBracketsImpl(ExpressionImpl* array, ExpressionImpl* index);
 
@@ -26,7 +26,7 @@ class ExprBracketsImpl : public ExpressionImpl {
   ExpressionImpl* clone() const override;
 };
 
-class ExprAddressOfImpl : public ExpressionImpl {
+class ExprAddressOfImpl : public ExprWithOperandsImpl {
  public:
   explicit ExprAddressOfImpl(ExpressionImpl* operand);
 
@@ -36,7 +36,7 @@ class ExprAddressOfImpl : public ExpressionImpl {
   ExpressionImpl* clone() const override;
 };
 
-class ExprDerefImpl : public ExpressionImpl {
+class ExprDerefImpl : public ExprWithOperandsImpl {
  public:
   explicit ExprDerefImpl(ExpressionImpl* pointer);
 
@@ -49,7 +49,7 @@ class ExprDerefImpl : public ExpressionImpl {
 
 // What arrow and dot share: the one operand (pointer or aggregate) and the
 // field's name, printed "<operand><kind name><identity><field>".
-class ExprMemberAccessImpl : public ExpressionImpl {
+class ExprMemberAccessImpl : public ExprWithOperandsImpl {
  public:
   const std::string& getFieldName() const { return field_.text(); }
 
@@ -93,7 +93,7 @@ class ExprDotImpl : public ExprMemberAccessImpl {
 };
 
 // count elements of a variable from element start.
-class ExprRangedVarImpl : public ExpressionImpl {
+class ExprRangedVarImpl : public ExprWithOperandsImpl {
  public:
   ExprRangedVarImpl(ExpressionImpl* variable, std::uint64_t start, std::uint64_t count);
 

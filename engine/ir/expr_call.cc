@@ -100,7 +100,7 @@ void setHelperCallEvaluator(HelperCallEvaluator evaluator) {
 // -- ExprFuncImpl
 
 ExprFuncImpl::ExprFuncImpl(ExprVarImpl* callee, const ArgumentList& arguments)
-    : ExpressionImpl(Kind::Func, 0), callee_(callee) {
+    : ExprWithOperandsImpl(Kind::Func, 0), callee_(callee) {
   setArguments(*this, arguments);
 }
 
@@ -154,7 +154,7 @@ bool ExprFuncImpl::sameAttributes(const ExpressionImpl* other) const {
 // -- ExprBZFuncImpl
 
 ExprBZFuncImpl::ExprBZFuncImpl(ExpressionImpl* callee, const ArgumentList& arguments)
-    : ExpressionImpl(Kind::BZFunc, 0), callee_(callee) {
+    : ExprWithOperandsImpl(Kind::BZFunc, 0), callee_(callee) {
   setArguments(*this, arguments);
 }
 
@@ -216,7 +216,7 @@ bool ExprBZFuncImpl::sameAttributes(const ExpressionImpl* other) const {
 
 ExprFuncVarImpl::ExprFuncVarImpl(ExpressionImpl* written, std::uint64_t position,
                                  ExpressionImpl* call)
-    : ExpressionImpl(Kind::FuncVar, 1), position_(position), call_(call) {
+    : ExprWithOperandsImpl(Kind::FuncVar, 1), position_(position), call_(call) {
   setOperand(0, written);
 }
 

@@ -44,7 +44,7 @@ void setHelperCallEvaluator(HelperCallEvaluator evaluator);
 const FunctionType* declaredFunction(const SymbolTable* scope, const std::string& name);
 
 // callee(arguments) of a C function.
-class ExprFuncImpl : public ExpressionImpl {
+class ExprFuncImpl : public ExprWithOperandsImpl {
  public:
   // The callee is not owned; each call usually has its own variable node.
   ExprFuncImpl(ExprVarImpl* callee, const ArgumentList& arguments);
@@ -78,7 +78,7 @@ class ExprFuncImpl : public ExpressionImpl {
 };
 
 // callee(arguments) of a model or helper function.
-class ExprBZFuncImpl : public ExpressionImpl {
+class ExprBZFuncImpl : public ExprWithOperandsImpl {
  public:
   ExprBZFuncImpl(ExpressionImpl* callee, const ArgumentList& arguments);
 
@@ -124,7 +124,7 @@ class ExprBZFuncImpl : public ExpressionImpl {
 // the access steps that select it from what the argument receives (its
 // element, "[2]" or ".a"; empty for all of it), since propagation later
 // puts the call itself in the operand.
-class ExprFuncVarImpl : public ExpressionImpl {
+class ExprFuncVarImpl : public ExprWithOperandsImpl {
  public:
   ExprFuncVarImpl(ExpressionImpl* written, std::uint64_t position, ExpressionImpl* call);
 

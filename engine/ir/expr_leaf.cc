@@ -25,9 +25,9 @@ void keepSetType(ExpressionImpl& node) {
 // -- ExprVarImpl
 
 ExprVarImpl::ExprVarImpl(const std::string& name)
-    : ExpressionImpl(Kind::Var, 0), name_(name.empty() ? std::to_string(id()) + "_temp" : name) {}
+    : ExpressionImpl(Kind::Var), name_(name.empty() ? std::to_string(id()) + "_temp" : name) {}
 
-ExprVarImpl::ExprVarImpl(const NameRef& name) : ExpressionImpl(Kind::Var, 0), name_(name) {}
+ExprVarImpl::ExprVarImpl(const NameRef& name) : ExpressionImpl(Kind::Var), name_(name) {}
 
 void ExprVarImpl::print(std::ostream& out) const {
   out << name_.text();
@@ -60,7 +60,7 @@ bool ExprVarImpl::sameAttributes(const ExpressionImpl* other) const {
 
 // -- ExprNopImpl
 
-ExprNopImpl::ExprNopImpl() : ExpressionImpl(Kind::Nop, 0) {}
+ExprNopImpl::ExprNopImpl() : ExpressionImpl(Kind::Nop) {}
 
 void ExprNopImpl::print(std::ostream& out) const { out << "_nop_"; }
 
@@ -70,7 +70,7 @@ ExpressionImpl* ExprNopImpl::clone() const { return makeNop(); }
 
 // -- ExprConstImpl
 
-ExprConstImpl::ExprConstImpl(double value) : ExpressionImpl(Kind::Const, 0), value_(value) {}
+ExprConstImpl::ExprConstImpl(double value) : ExpressionImpl(Kind::Const), value_(value) {}
 
 void ExprConstImpl::print(std::ostream& out) const {
   const std::ios_base::fmtflags flags = out.flags();
@@ -91,7 +91,7 @@ bool ExprConstImpl::sameAttributes(const ExpressionImpl* other) const {
 // -- ExprConstVectorImpl
 
 ExprConstVectorImpl::ExprConstVectorImpl(const std::vector<double>& values)
-    : ExpressionImpl(Kind::ConstVector, 0), values_(values) {}
+    : ExpressionImpl(Kind::ConstVector), values_(values) {}
 
 ExprConstImpl* ExprConstVectorImpl::elementAt(std::size_t index) const {
   TObject* type = getType();

@@ -67,7 +67,7 @@ bool matchPair(ExpressionImpl* m0, ExpressionImpl* c0, ExpressionImpl* m1, Expre
 // -- ExprBinaryImpl
 
 ExprBinaryImpl::ExprBinaryImpl(ExpressionImpl* left, ExpressionImpl* right, NodeKind kind)
-    : ExpressionImpl(kind, 2) {
+    : ExprWithOperandsImpl(kind, 2) {
   setOperand(0, left);
   setOperand(1, right);
 }
@@ -200,7 +200,7 @@ bool ExprBinaryImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
 
 // -- ExprUnaryImpl
 
-ExprUnaryImpl::ExprUnaryImpl(ExpressionImpl* operand, NodeKind kind) : ExpressionImpl(kind, 1) {
+ExprUnaryImpl::ExprUnaryImpl(ExpressionImpl* operand, NodeKind kind) : ExprWithOperandsImpl(kind, 1) {
   setOperand(0, operand);
 }
 
@@ -232,7 +232,7 @@ ExpressionImpl* ExprUnaryImpl::clone() const {
 // -- ExprAssignImpl
 
 ExprAssignImpl::ExprAssignImpl(ExpressionImpl* target, ExpressionImpl* value)
-    : ExpressionImpl(Kind::Assign, 2) {
+    : ExprWithOperandsImpl(Kind::Assign, 2) {
   setOperand(0, target);
   setOperand(1, value);
 }
@@ -257,7 +257,7 @@ ExpressionImpl* ExprAssignImpl::clone() const {
 // -- ExprCastImpl
 
 ExprCastImpl::ExprCastImpl(ExpressionImpl* operand, TObject* target)
-    : ExpressionImpl(Kind::Cast, 1) {
+    : ExprWithOperandsImpl(Kind::Cast, 1) {
   setOperand(0, operand);
   setType(target);
 }
@@ -291,7 +291,7 @@ ExpressionImpl* ExprCastImpl::clone() const {
 
 ExprCondImpl::ExprCondImpl(ExpressionImpl* condition, ExpressionImpl* thenValue,
                            ExpressionImpl* elseValue)
-    : ExpressionImpl(Kind::Cond, 3) {
+    : ExprWithOperandsImpl(Kind::Cond, 3) {
   setOperand(0, condition);
   setOperand(1, thenValue);
   setOperand(2, elseValue);

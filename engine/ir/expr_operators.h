@@ -9,7 +9,7 @@
 namespace DVIR {
 
 // left <kind> right, for the kinds 5 to 22.
-class ExprBinaryImpl : public ExpressionImpl {
+class ExprBinaryImpl : public ExprWithOperandsImpl {
  public:
   ExprBinaryImpl(ExpressionImpl* left, ExpressionImpl* right, NodeKind kind);
 
@@ -32,7 +32,7 @@ class ExprBinaryImpl : public ExpressionImpl {
 };
 
 // <kind> operand, for + (25), - (26), ! (27) and abs (32).
-class ExprUnaryImpl : public ExpressionImpl {
+class ExprUnaryImpl : public ExprWithOperandsImpl {
  public:
   ExprUnaryImpl(ExpressionImpl* operand, NodeKind kind);
 
@@ -46,7 +46,7 @@ class ExprUnaryImpl : public ExpressionImpl {
 };
 
 // target = value.
-class ExprAssignImpl : public ExpressionImpl {
+class ExprAssignImpl : public ExprWithOperandsImpl {
  public:
   ExprAssignImpl(ExpressionImpl* target, ExpressionImpl* value);
 
@@ -57,7 +57,7 @@ class ExprAssignImpl : public ExpressionImpl {
 };
 
 // A conversion of the operand to the target type, held as type entry 0.
-class ExprCastImpl : public ExpressionImpl {
+class ExprCastImpl : public ExprWithOperandsImpl {
  public:
   ExprCastImpl(ExpressionImpl* operand, TObject* target);
 
@@ -69,7 +69,7 @@ class ExprCastImpl : public ExpressionImpl {
 };
 
 // condition ? then-value : else-value.
-class ExprCondImpl : public ExpressionImpl {
+class ExprCondImpl : public ExprWithOperandsImpl {
  public:
   ExprCondImpl(ExpressionImpl* condition, ExpressionImpl* thenValue, ExpressionImpl* elseValue);
 

@@ -19,7 +19,7 @@ void inferOperands(ExpressionImpl& node, SymbolTable* scope) {
 
 // -- ExprSegImpl
 
-ExprSegImpl::ExprSegImpl() : ExpressionImpl(Kind::Seg, 0) {}
+ExprSegImpl::ExprSegImpl() : ExprWithOperandsImpl(Kind::Seg, 0) {}
 
 std::uint64_t ExprSegImpl::pieceCount(std::uint64_t piece) const {
   const ExpressionImpl* operand = getOperand(piece);
@@ -79,7 +79,7 @@ ExpressionImpl* ExprSegImpl::clone() const {
 // -- ExprSegOpndImpl
 
 ExprSegOpndImpl::ExprSegOpndImpl(ExpressionImpl* source, std::uint64_t start, std::uint64_t count)
-    : ExpressionImpl(Kind::SegOpnd, 1), start_(start), count_(count) {
+    : ExprWithOperandsImpl(Kind::SegOpnd, 1), start_(start), count_(count) {
   setOperand(0, source);
 }
 

@@ -11,7 +11,7 @@
 namespace DVIR {
 
 // The pieces (ExprSegOpndImpl) are appended after creation.
-class ExprSegImpl : public ExpressionImpl {
+class ExprSegImpl : public ExprWithOperandsImpl {
  public:
   ExprSegImpl();
 
@@ -38,7 +38,7 @@ class ExprSegImpl : public ExpressionImpl {
 };
 
 // count elements of the source from element start.
-class ExprSegOpndImpl : public ExpressionImpl {
+class ExprSegOpndImpl : public ExprWithOperandsImpl {
  public:
   ExprSegOpndImpl(ExpressionImpl* source, std::uint64_t start, std::uint64_t count);
 

@@ -43,7 +43,7 @@ bool matchOrBothAbsent(ExpressionImpl* model, ExpressionImpl* code, LinkTable& t
 
 // -- ExprPhiImpl
 
-ExprPhiImpl::ExprPhiImpl() : ExpressionImpl(Kind::Phi, 0) {}
+ExprPhiImpl::ExprPhiImpl() : ExprWithOperandsImpl(Kind::Phi, 0) {}
 
 ExprPhiImpl::Sides ExprPhiImpl::getTrueFalse() {
   if (getOperandCount() == 2) {
@@ -131,7 +131,7 @@ bool ExprPhiImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
 // -- ExprPhiOpndImpl
 
 ExprPhiOpndImpl::ExprPhiOpndImpl(ExpressionImpl* value, ExpressionImpl* control)
-    : ExpressionImpl(Kind::PhiOpnd, 2) {
+    : ExprWithOperandsImpl(Kind::PhiOpnd, 2) {
   setOperand(0, value);
   setOperand(1, control);
 }
@@ -179,7 +179,7 @@ bool ExprPhiOpndImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
 // -- ExprCtrlImpl
 
 ExprCtrlImpl::ExprCtrlImpl(ExpressionImpl* condition, std::int32_t branchCode)
-    : ExpressionImpl(Kind::Ctrl, 1), branchCode_(branchCode) {
+    : ExprWithOperandsImpl(Kind::Ctrl, 1), branchCode_(branchCode) {
   setOperand(0, condition);
 }
 

@@ -19,7 +19,7 @@ enum : std::int32_t {
 }  // namespace Branch
 
 // A phi; its phi operands are appended after creation.
-class ExprPhiImpl : public ExpressionImpl {
+class ExprPhiImpl : public ExprWithOperandsImpl {
  public:
   ExprPhiImpl();
 
@@ -43,7 +43,7 @@ class ExprPhiImpl : public ExpressionImpl {
 };
 
 // A value and its control (a control condition, may be null).
-class ExprPhiOpndImpl : public ExpressionImpl {
+class ExprPhiOpndImpl : public ExprWithOperandsImpl {
  public:
   ExprPhiOpndImpl(ExpressionImpl* value, ExpressionImpl* control);
 
@@ -59,7 +59,7 @@ class ExprPhiOpndImpl : public ExpressionImpl {
 };
 
 // A control condition: an optional condition and a branch code.
-class ExprCtrlImpl : public ExpressionImpl {
+class ExprCtrlImpl : public ExprWithOperandsImpl {
  public:
   ExprCtrlImpl(ExpressionImpl* condition, std::int32_t branchCode);
 

@@ -1,6 +1,8 @@
 #include "engine/ir/expression_impl.h"
 
 #include <ostream>
+#include <stdexcept>
+#include <string>
 
 #include "engine/ir/block_stack.h"
 #include "engine/ir/builtin_type.h"
@@ -10,8 +12,27 @@
 
 namespace DVIR {
 
-ExpressionImpl::ExpressionImpl(NodeKind kind, std::size_t operandCount)
-    : LObject(kind), types_{builtInTypeFor(BuiltIn::Unknown)}, operands_(operandCount, nullptr) {}
+ExpressionImpl::ExpressionImpl(NodeKind kind, bool keepsOperands)
+    : LObject(kind), types_{builtInTypeFor(BuiltIn::Unknown)} {
+  // Where the operands are is told by the kind alone, so a class must keep
+  // a list exactly when its kind says so.
+  if (isLeafNodeKind(kind) == keepsOperands) {
+    throw std::logic_error("expression kind " + std::to_string(kind) +
+                           (keepsOperands ? " keeps no operands" : " keeps operands"));
+  }
+}
+
+ExpressionImpl::ExpressionImpl(NodeKind kind) : ExpressionImpl(kind, false) {}
+
+ExprWithOperandsImpl::ExprWithOperandsImpl(NodeKind kind, std::size_t operandCount)
+    : ExpressionImpl(kind, true), operands_(operandCount, nullptr) {}
+
+void ExpressionImpl::appendOperand(ExpressionImpl* operand) {
+  if (!keepsOperands()) throw std::logic_error("operand appended to a leaf expression");
+  ownOperands().push_back(operand);
+}
+
+OperandList ExpressionImpl::noOperands_;
 
 TObject* ExpressionImpl::getType() const { return types_.empty() ? nullptr : types_.front(); }
 
@@ -115,7 +136,7 @@ void ExpressionImpl::printOperandRef(std::ostream& out, const ExpressionImpl* op
 }
 
 void ExpressionImpl::printOperands(std::ostream& out) const {
-  for (const ExpressionImpl* operand : operands_) {
+  for (const ExpressionImpl* operand : getOperands()) {
     if (operand != nullptr && !isLeafKind(operand->getKind())) operand->print(out);
   }
 }

@@ -8,6 +8,7 @@
 #define DORVA_ENGINE_IR_EXPRESSION_IMPL_H
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,20 @@ class LinkTable;
 class SymbolTable;
 class TObject;
 class ExpressionImpl;
+
+// Kinds printed inline where they are used (subscript, dereference, ranged
+// variable, variable, constant, constant vector, arrow, dot, initialiser).
+bool isLeafKind(NodeKind kind);
+
+// Kinds whose nodes never have operands and keep no operand list: index
+// triple, variable, nop, constant, constant vector. Their codes follow one
+// another, so the test is one comparison (it runs on every operand access).
+constexpr bool isLeafNodeKind(NodeKind kind) {
+  static_assert(Kind::Var == Kind::Index + 1 && Kind::Nop == Kind::Index + 2 && Kind::Const == Kind::Index + 3 &&
+                    Kind::ConstVector == Kind::Index + 4,
+                "the leaf kinds are one run of codes");
+  return static_cast<std::uint32_t>(kind - Kind::Index) <= Kind::ConstVector - Kind::Index;
+}
 
 // While one is alive, the nodes inferred through inferOperandType on this
 // thread are remembered: a node inferred before whose subtree makes no new
@@ -56,9 +71,10 @@ class ExpressionImpl : public LObject {
   // list are retired (operand_list.h).
   using OperandList = DVIR::OperandList;
 
-  // A node of the kind with `operandCount` null operands and the type list
-  // holding the "unknown" type. Operands are never owned.
-  ExpressionImpl(NodeKind kind, std::size_t operandCount);
+  // A leaf node of the kind (isLeafNodeKind), without operands, the type
+  // list holding the "unknown" type. A kind that keeps operands raises
+  // std::logic_error: those nodes derive from ExprWithOperandsImpl.
+  explicit ExpressionImpl(NodeKind kind);
 
   bool isExpression() const override { return true; }
 
@@ -75,14 +91,23 @@ class ExpressionImpl : public LObject {
   TObject* typeAfterInference(SymbolTable* scope);
 
   // -- Operands (indexes are not checked; stay below the count)
-  std::size_t getOperandCount() const { return operands_.size(); }
-  ExpressionImpl* getOperand(std::size_t index) const { return operands_[index]; }
-  void setOperand(std::size_t index, ExpressionImpl* operand) { operands_[index] = operand; }
+  // Only nodes of the kinds that keep operands hold a list (the class
+  // ExprWithOperandsImpl below); a leaf has none and answers as an empty one.
+  bool keepsOperands() const { return !isLeafNodeKind(getKind()); }
+  std::size_t getOperandCount() const { return keepsOperands() ? ownOperands().size() : 0; }
+  // A leaf answers null for any index.
+  ExpressionImpl* getOperand(std::size_t index) const {
+    return keepsOperands() ? ownOperands()[index] : nullptr;
+  }
+  void setOperand(std::size_t index, ExpressionImpl* operand) { ownOperands()[index] = operand; }
   // The cell holding operand i, valid while the node lives.
-  ExpressionImpl** getOperandSlot(std::size_t index) { return &operands_[index]; }
-  OperandList& getOperands() { return operands_; }
-  const OperandList& getOperands() const { return operands_; }
-  void appendOperand(ExpressionImpl* operand) { operands_.push_back(operand); }
+  ExpressionImpl** getOperandSlot(std::size_t index) { return &ownOperands()[index]; }
+  // A leaf gives one shared empty list, which must stay empty: clearing it
+  // does nothing, and it must never be grown or assigned to.
+  OperandList& getOperands() { return keepsOperands() ? ownOperands() : noOperands_; }
+  const OperandList& getOperands() const { return keepsOperands() ? ownOperands() : noOperands_; }
+  // Appending to a leaf raises std::logic_error.
+  void appendOperand(ExpressionImpl* operand);
 
   // -- Folding, copying, likeness, equivalence
   // The folded replacement; the node itself when nothing folds. Never
@@ -117,13 +142,40 @@ class ExpressionImpl : public LObject {
   ExpressionImpl* withTypesCopied(ExpressionImpl* copy) const;
 
  private:
+  friend class ExprWithOperandsImpl;
+  ExpressionImpl(NodeKind kind, bool keepsOperands);
+
+  // The list of a node that keeps operands (not checked here).
+  inline OperandList& ownOperands();
+  inline const OperandList& ownOperands() const;
+  // What a leaf answers with (made before any node, as it is constant).
+  static OperandList noOperands_;
+
   TypeList types_;
+};
+
+// An expression node that keeps operands: every kind but the leaves'.
+// Leaves (variables, nops, constants, constant vectors, index triples) are
+// the most numerous nodes, so they do without the list's cells.
+class ExprWithOperandsImpl : public ExpressionImpl {
+ public:
+  // A node of the kind with `operandCount` null operands. A leaf kind
+  // raises std::logic_error. Operands are never owned.
+  ExprWithOperandsImpl(NodeKind kind, std::size_t operandCount);
+
+  // The list itself, for walks that know the node keeps one.
+  OperandList& operands() { return operands_; }
+
+ private:
+  friend class ExpressionImpl;
   OperandList operands_;
 };
 
-// Kinds printed inline where they are used (subscript, dereference, ranged
-// variable, variable, constant, constant vector, arrow, dot, initialiser).
-bool isLeafKind(NodeKind kind);
+OperandList& ExpressionImpl::ownOperands() { return static_cast<ExprWithOperandsImpl*>(this)->operands_; }
+const OperandList& ExpressionImpl::ownOperands() const {
+  return static_cast<const ExprWithOperandsImpl*>(this)->operands_;
+}
+
 
 // Gives the second node the math mode of the first (defaults included).
 void copyMathMode(const ExpressionImpl* from, const ExpressionImpl* to);

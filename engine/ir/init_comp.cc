@@ -6,7 +6,7 @@
 
 namespace DVIR {
 
-InitComp::InitComp() : ExpressionImpl(Kind::InitComp, 0) {}
+InitComp::InitComp() : ExprWithOperandsImpl(Kind::InitComp, 0) {}
 
 void InitComp::print(std::ostream& out) const {
   for (const ExpressionImpl* element : getOperands()) {

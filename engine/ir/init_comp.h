@@ -8,7 +8,7 @@
 
 namespace DVIR {
 
-class InitComp : public ExpressionImpl {
+class InitComp : public ExprWithOperandsImpl {
  public:
   InitComp();
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <ostream>
 #include <vector>
 
@@ -18,23 +20,67 @@ namespace DVIR {
 namespace {
 
 // The tables, by node identifier (identifiers are dense): one cell per
-// identifier given out so far, each field kAbsent until written.
+// identifier given out so far. The values in use are small (0 or 1, the
+// rounding codes), so a cell keeps each in a byte; a value that does not fit
+// is kept by identifier beside the cells and its byte says so.
 constexpr std::int32_t kAbsent = INT32_MIN;
+constexpr std::int8_t kAbsentByte = INT8_MIN;
+constexpr std::int8_t kWideByte = INT8_MIN + 1;
 
 struct ModeCell {
-  std::int32_t saturation = kAbsent;
-  std::int32_t rounding = kAbsent;
+  std::int8_t saturation = kAbsentByte;
+  std::int8_t rounding = kAbsentByte;
 };
 
 struct ModeCells : InspectionContext::Part {
   ObjectIdTable<ModeCell> cells;
+  // The values that did not fit their byte, by identifier.
+  std::unordered_map<std::uint64_t, std::int32_t> wideSaturation;
+  std::unordered_map<std::uint64_t, std::int32_t> wideRounding;
 };
 
-ObjectIdTable<ModeCell>& modeCells() { return inspectionContext().part<ModeCells>().cells; }
+ModeCells& modeCells() { return inspectionContext().part<ModeCells>(); }
 
-const ModeCell* cellOf(const ExpressionImpl* node) { return node == nullptr ? nullptr : modeCells().find(node); }
+const ModeCell* cellOf(const ExpressionImpl* node) { return node == nullptr ? nullptr : modeCells().cells.find(node); }
 
-ModeCell& writableCellOf(const ExpressionImpl* node) { return modeCells().at(node); }
+void store(std::int8_t& byte, std::unordered_map<std::uint64_t, std::int32_t>& wide, std::uint64_t id,
+           std::int32_t value) {
+  if (value == kAbsent) {
+    byte = kAbsentByte;
+  } else if (value > kWideByte && value <= INT8_MAX) {
+    byte = static_cast<std::int8_t>(value);
+  } else {
+    byte = kWideByte;
+    wide[id] = value;
+    return;
+  }
+  wide.erase(id);
+}
+
+std::int32_t load(std::int8_t byte, const std::unordered_map<std::uint64_t, std::int32_t>& wide,
+                  std::uint64_t id) {
+  if (byte == kAbsentByte) return kAbsent;
+  if (byte == kWideByte) return wide.at(id);
+  return byte;
+}
+
+std::int32_t saturationOf(const ModeCell& cell, std::uint64_t id) {
+  return load(cell.saturation, modeCells().wideSaturation, id);
+}
+
+std::int32_t roundingOf(const ModeCell& cell, std::uint64_t id) {
+  return load(cell.rounding, modeCells().wideRounding, id);
+}
+
+void storeSaturation(const ExpressionImpl* node, std::int32_t value) {
+  ModeCells& tables = modeCells();
+  store(tables.cells.at(node).saturation, tables.wideSaturation, node->id(), value);
+}
+
+void storeRounding(const ExpressionImpl* node, std::int32_t value) {
+  ModeCells& tables = modeCells();
+  store(tables.cells.at(node).rounding, tables.wideRounding, node->id(), value);
+}
 
 std::int32_t readOr(std::int32_t value, std::int32_t absent) { return value == kAbsent ? absent : value; }
 
@@ -52,36 +98,35 @@ std::int32_t roundingModeFromName(const std::string& name) {
 
 std::int32_t getSaturation(const ExpressionImpl* node) {
   const ModeCell* cell = cellOf(node);
-  return cell == nullptr ? 0 : readOr(cell->saturation, 0);
+  return cell == nullptr ? 0 : readOr(saturationOf(*cell, node->id()), 0);
 }
 
 bool isSaturationOn(const ExpressionImpl* node) { return getSaturation(node) == 1; }
 
 std::int32_t getRoundingMode(const ExpressionImpl* node) {
   const ModeCell* cell = cellOf(node);
-  return cell == nullptr ? Rounding::Floor : readOr(cell->rounding, Rounding::Floor);
+  return cell == nullptr ? Rounding::Floor : readOr(roundingOf(*cell, node->id()), Rounding::Floor);
 }
 
 MathMode getMathMode(const ExpressionImpl* node) {
   MathMode mode;
   const ModeCell* cell = cellOf(node);
   if (cell != nullptr) {
-    mode.roundingMode = readOr(cell->rounding, Rounding::Floor);
-    mode.saturation = readOr(cell->saturation, 0);
+    mode.roundingMode = readOr(roundingOf(*cell, node->id()), Rounding::Floor);
+    mode.saturation = readOr(saturationOf(*cell, node->id()), 0);
   }
   return mode;
 }
 
 void setSaturation(const ExpressionImpl* node, std::int32_t flag) {
   if (node == nullptr) return;
-  writableCellOf(node).saturation = flag;
+  storeSaturation(node, flag);
 }
 
 void setMathMode(const ExpressionImpl* node, MathMode mode) {
   if (node == nullptr) return;
-  ModeCell& cell = writableCellOf(node);
-  cell.saturation = mode.saturation;
-  cell.rounding = mode.roundingMode;
+  storeSaturation(node, mode.saturation);
+  storeRounding(node, mode.roundingMode);
 }
 
 bool isMathModeNode(const LObject* node) {
@@ -117,9 +162,9 @@ double fitToType(double value, const TObject* type, bool saturate) {
 }
 
 void dumpSaturationRegions(std::ostream& out) {
-  modeCells().forEach([&out](std::uint64_t id, const ModeCell& cell) {
-    if (cell.saturation == kAbsent) return;
-    out << "rgn : " << id << " saturation is " << (cell.saturation == 1 ? "ON" : "OFF") << std::endl;
+  modeCells().cells.forEach([&out](std::uint64_t id, const ModeCell& cell) {
+    if (cell.saturation == kAbsentByte) return;
+    out << "rgn : " << id << " saturation is " << (saturationOf(cell, id) == 1 ? "ON" : "OFF") << std::endl;
   });
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/factory.h"
@@ -84,9 +85,11 @@ void SymbolTable::declare(const std::string& name, Object* object) {
   if ((held.namedCount + 1) * 4 > held.nameSlots.size() * 3) growNameSlots(held);
   const std::size_t hash = hashName(name);
   NameSlot& slot = const_cast<NameSlot&>(slotFor(name, hash));
+  // Slots count declarations in 32 bits.
+  if (held.declarations.size() >= UINT32_MAX) throw std::length_error("too many declarations in one table");
   held.declarations.emplace_back(name, object);
   if (slot.declaration != 0) return;
-  slot = NameSlot{hash, held.declarations.size()};
+  slot = NameSlot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(held.declarations.size())};
   ++held.namedCount;
 }
 
@@ -96,7 +99,7 @@ const SymbolTable::NameSlot& SymbolTable::slotFor(const std::string& name, std::
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const NameSlot& slot = slots[at];
     if (slot.declaration == 0) return slot;
-    if (slot.hash == hash && contents_->declarations[slot.declaration - 1].first == name) return slot;
+    if (slot.hash == static_cast<std::uint32_t>(hash) && contents_->declarations[slot.declaration - 1].first == name) return slot;
   }
 }
 

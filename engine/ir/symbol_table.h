@@ -88,10 +88,11 @@ class SymbolTable : public Object {
   void print(std::ostream& out) const override;
 
  private:
-  // A name's first declaration: `declaration` is its index + 1, 0 in a free slot.
+  // A name's first declaration: `declaration` is its index + 1, 0 in a free
+  // slot; `hash` the lower half of the name's hash, all a slot's place needs.
   struct NameSlot {
-    std::size_t hash;
-    std::size_t declaration;
+    std::uint32_t hash;
+    std::uint32_t declaration;
   };
   // `hash` is the name's hash, made once for a search through the parents.
   const Declaration* findOwnDeclaration(const std::string& name, std::size_t hash) const;

@@ -71,9 +71,9 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
       pending.push_back(static_cast<StatExprImpl*>(node)->getExpression());
     } else if (node->isExpression()) {
       auto* expression = static_cast<ExpressionImpl*>(node);
-      for (std::size_t i = expression->getOperandCount(); i > 0; --i) {
-        pending.push_back(expression->getOperand(i - 1));
-      }
+      if (!expression->keepsOperands()) continue;
+      OperandList& operands = static_cast<ExprWithOperandsImpl*>(expression)->operands();
+      for (std::size_t i = operands.size(); i > 0; --i) pending.push_back(operands[i - 1]);
     } else {
       unsupportedNode(node);
     }
@@ -287,8 +287,10 @@ class FrameStack {
   switch (frame.form) {
     case FrameForm::Expression: {
       auto* expression = static_cast<ExpressionImpl*>(frame.node);
-      if (frame.next >= expression->getOperandCount()) return false;
-      slot = expression->getOperandSlot(frame.next++);
+      if (!expression->keepsOperands()) return false;
+      OperandList& operands = static_cast<ExprWithOperandsImpl*>(expression)->operands();
+      if (frame.next >= operands.size()) return false;
+      slot = &operands[frame.next++];
       child = *slot;
       isExpression = true;
       return true;

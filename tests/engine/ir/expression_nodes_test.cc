@@ -129,6 +129,39 @@ TEST(NodeKinds, KindAndIdentifierKeepApartInTheirSharedWord) {
   EXPECT_EQ(other.getKind(), Kind::Equal);
 }
 
+TEST(NodeKinds, LeavesKeepNoOperandList) {
+  TObject* int32 = builtIn(BuiltIn::Int32);
+  ExpressionImpl* leaves[] = {makeVar("x"), makeNop(), makeConst(1, int32),
+                              makeConstVector({1, 2}, int32), makeIndex(0, 1, 1)};
+  for (ExpressionImpl* leaf : leaves) {
+    SCOPED_TRACE(nodeKindName(leaf));
+    EXPECT_FALSE(leaf->keepsOperands());
+    EXPECT_EQ(leaf->getOperandCount(), 0u);
+    EXPECT_EQ(leaf->getOperand(0), nullptr);
+    EXPECT_TRUE(leaf->getOperands().empty());
+    EXPECT_EQ(leaf->clone()->getOperandCount(), 0u);
+    // The empty list a leaf answers with is shared: clearing it is harmless,
+    // growing it is refused.
+    leaf->getOperands().clear();
+    EXPECT_THROW(leaf->appendOperand(makeVar("y")), std::logic_error);
+    EXPECT_TRUE(leaf->getOperands().empty());
+  }
+  EXPECT_EQ(makeVar("z")->getOperandCount(), 0u);
+
+  // Every other kind keeps a list, even an empty one that grows later.
+  ExpressionImpl* seg = makeSeg();
+  EXPECT_TRUE(seg->keepsOperands());
+  seg->appendOperand(makeVar("a"));
+  ASSERT_EQ(seg->getOperandCount(), 1u);
+  EXPECT_EQ(printed(seg->getOperand(0)), printed(seg->getOperands().front()));
+  EXPECT_EQ(makeVar("b")->getOperandCount(), 0u);
+
+  // Where the operands are is told by the kind, so an operator node may not
+  // take a leaf's kind.
+  EXPECT_THROW(ExprBinaryImpl(makeVar("a"), makeVar("b"), Kind::Var), std::logic_error);
+  EXPECT_THROW(ExprUnaryImpl(makeVar("a"), Kind::Const), std::logic_error);
+}
+
 TEST(NodeKinds, SaturatingNodesCarryTheMarkInTheirName) {
   ExprBinaryImpl* marked = makeSub(makeVar("a"), makeVar("b"));
   ExprBinaryImpl* plain = makeSub(makeVar("a"), makeVar("b"));

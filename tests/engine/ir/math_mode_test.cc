@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -55,6 +56,32 @@ TEST(MathModes, MarksAreStoredPerNodeAndOverwritten) {
   dumpSaturationRegions(on);
   EXPECT_NE(on.str().find("rgn : " + std::to_string(node->id()) + " saturation is ON\n"),
             std::string::npos);
+}
+
+TEST(MathModes, AnyValueIsKeptExactly) {
+  // Small values sit in the cell; the others beside it. The lowest value
+  // stands for "never set" and reads as the default.
+  const std::int32_t values[] = {0, 1, 2, 127, 128, -1, -126, -127, -128, -129, 100000,
+                                 std::numeric_limits<std::int32_t>::max()};
+  for (std::int32_t value : values) {
+    SCOPED_TRACE(value);
+    ExprVarImpl* node = makeVar("n");
+    setMathMode(node, MathMode{value, value});
+    EXPECT_EQ(getRoundingMode(node), value);
+    EXPECT_EQ(getSaturation(node), value);
+    // Overwriting a value kept beside the cell with a small one, and back.
+    setSaturation(node, 1);
+    EXPECT_TRUE(isSaturationOn(node));
+    EXPECT_EQ(getRoundingMode(node), value);
+    setSaturation(node, value);
+    EXPECT_EQ(getMathMode(node).saturation, value);
+    EXPECT_EQ(getMathMode(node).roundingMode, value);
+  }
+  ExprVarImpl* unset = makeVar("u");
+  const std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  setMathMode(unset, MathMode{lowest, lowest});
+  EXPECT_EQ(getRoundingMode(unset), Rounding::Floor);
+  EXPECT_EQ(getSaturation(unset), 0);
 }
 
 TEST(MathModes, RoundingNamesAreExact) {
