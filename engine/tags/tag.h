@@ -229,9 +229,10 @@ class InterfaceTag : public Tag {
 // the tag, which gives each parent's address.
 class TagParents {
  public:
+  // Forward only: callers walk the parents in order or index the view.
   class Iterator {
    public:
-    using iterator_category = std::random_access_iterator_tag;
+    using iterator_category = std::forward_iterator_tag;
     using value_type = Tag*;
     using difference_type = std::ptrdiff_t;
     using pointer = void;
@@ -239,19 +240,10 @@ class TagParents {
 
     explicit Iterator(const TagRef* at) : at_(at) {}
     Tag* operator*() const { return tagOfRef(*at_); }
-    Tag* operator[](difference_type n) const { return tagOfRef(at_[n]); }
     Iterator& operator++() { ++at_; return *this; }
     Iterator operator++(int) { Iterator before = *this; ++at_; return before; }
-    Iterator& operator--() { --at_; return *this; }
-    Iterator operator--(int) { Iterator before = *this; --at_; return before; }
-    Iterator& operator+=(difference_type n) { at_ += n; return *this; }
-    Iterator& operator-=(difference_type n) { at_ -= n; return *this; }
-    Iterator operator+(difference_type n) const { return Iterator(at_ + n); }
-    Iterator operator-(difference_type n) const { return Iterator(at_ - n); }
-    difference_type operator-(Iterator other) const { return at_ - other.at_; }
     bool operator==(Iterator other) const { return at_ == other.at_; }
     bool operator!=(Iterator other) const { return at_ != other.at_; }
-    bool operator<(Iterator other) const { return at_ < other.at_; }
 
    private:
     const TagRef* at_;
@@ -263,7 +255,12 @@ class TagParents {
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   Tag* operator[](std::size_t index) const { return tagOfRef(first_[index]); }
-  std::vector<Tag*> toVector() const { return std::vector<Tag*>(begin(), end()); }
+  std::vector<Tag*> toVector() const {
+    std::vector<Tag*> parents;
+    parents.reserve(count_);
+    for (Tag* parent : *this) parents.push_back(parent);
+    return parents;
+  }
 
  private:
   const TagRef* first_;
