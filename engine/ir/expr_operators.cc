@@ -1,7 +1,10 @@
 #include "engine/ir/expr_operators.h"
 
 #include <cmath>
+#include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constants.h"
@@ -54,13 +57,222 @@ bool foldBinary(NodeKind kind, double a, double b, bool integerOperands, double&
   }
 }
 
-// Two operand pairs matched into the table; both pairs are always compared.
-bool matchPair(ExpressionImpl* m0, ExpressionImpl* c0, ExpressionImpl* m1, ExpressionImpl* c1,
-               LinkTable& table) {
-  const bool first = m0->matchLinked(c0, table);
-  const bool second = m1->matchLinked(c1, table);
-  return first && second;
-}
+// The matching of a model tree with a code tree (ExpressionImpl::matchLinked,
+// ExprBinaryImpl::isEquivalent) with the nested matches under operators on a
+// work list instead of the call stack: the expression of a chain of blocks
+// nests one operator per block, and a recursive match would go as deep. Each
+// frame is one call of the recursive form, and the steps run in its order,
+// so the tables get their pairs and identifiers as they would there. A node
+// of another class with its own isEquivalent is matched by that function.
+class OperatorTreeMatch {
+ public:
+  bool matchLinked(ExpressionImpl* model, ExpressionImpl* code, LinkTable& table) {
+    return run(Frame(Step::Match, model, code, &table));
+  }
+  bool equivalent(ExprBinaryImpl* model, ExpressionImpl* code, LinkTable& table) {
+    return run(Frame(Step::Binary, model, code, &table));
+  }
+
+ private:
+  enum class Step : unsigned char {
+    Match,         // matchLinked: compare the pair, then its operands
+    MatchDone,     // the operator's operands compared
+    Operands,      // operand-wise equivalence (ExpressionImpl::isEquivalent)
+    OperandDone,   // one operand pair compared
+    Binary,        // ExprBinaryImpl::isEquivalent
+    StraightLeft,  // the left pair compared straight; the right one next
+    StraightDone,
+    RetryLeft,     // after a failed straight pairing, the crossed one
+    RetryDone,
+    CrossedLeft,   // only the crossed pairing applies
+    CrossedDone,
+    AnyOperandsDone,  // neither pairing's kinds agree: operand-wise first
+    AnyCrossedLeft,   // then crossed, into the same table
+    AnyCrossedDone,
+  };
+
+  struct Frame {
+    Frame(Step at, ExpressionImpl* m, ExpressionImpl* c, LinkTable* into)
+        : step(at), model(m), code(c), table(into) {}
+    Step step;
+    // Match: the pair is alike; Operands: every pair so far matched; a
+    // pairing: its left pair matched.
+    bool flag = false;
+    std::size_t index = 0;
+    ExpressionImpl* model;
+    ExpressionImpl* code;
+    LinkTable* table;
+    // A pairing's own record; on the heap, so that it stays where nested
+    // frames point when the work list grows.
+    std::unique_ptr<LinkTable> first;
+    std::unique_ptr<LinkTable> second;
+  };
+
+  bool run(Frame start) {
+    frames_.push_back(std::move(start));
+    bool result = false;
+    while (!frames_.empty()) {
+      const std::size_t at = frames_.size() - 1;
+      if (advance(at, result)) frames_.pop_back();
+    }
+    return result;
+  }
+
+  // The frame at `at` calls the step `callee` on the pair and the table, and
+  // resumes at `next` with its value.
+  void call(std::size_t at, Step next, Step callee, ExpressionImpl* model, ExpressionImpl* code, LinkTable* table) {
+    frames_[at].step = next;
+    frames_.emplace_back(callee, model, code, table);
+  }
+
+  // Runs the frame's current step with the result of the frame it called;
+  // true when the frame returns, its value in result.
+  bool advance(std::size_t at, bool& result) {
+    Frame& f = frames_[at];
+    ExpressionImpl* l0 = f.model->getOperandCount() == 2 ? f.model->getOperand(0) : nullptr;
+    ExpressionImpl* l1 = f.model->getOperandCount() == 2 ? f.model->getOperand(1) : nullptr;
+    switch (f.step) {
+      case Step::Match: {
+        if (f.code == nullptr) return answer(result, false);
+        if (f.table->isLinked(f.model, f.code)) return answer(result, true);
+        f.flag = f.model->getKind() == f.code->getKind() && f.model->sameAttributes(f.code);
+        f.table->addComparison(f.model, f.code, f.flag);
+        if (!f.flag && !(f.model->isBinary() && f.code->isBinary())) return answer(result, false);
+        if (f.model->isBinary()) {
+          call(at, Step::MatchDone, Step::Binary, f.model, f.code, f.table);
+          return false;
+        }
+        return answer(result, f.model->isEquivalent(f.code, *f.table) && f.flag);
+      }
+      case Step::MatchDone:
+        return answer(result, result && f.flag);
+
+      case Step::Operands:
+        if (f.code == nullptr || f.model->getOperandCount() != f.code->getOperandCount()) {
+          return answer(result, false);
+        }
+        f.flag = true;
+        return nextOperand(at, result);
+      case Step::OperandDone:
+        if (!result) f.flag = false;
+        return nextOperand(at, result);
+
+      case Step::Binary: {
+        ExpressionImpl* r0 =
+            f.code == nullptr || f.code->getOperandCount() != 2 ? nullptr : f.code->getOperand(0);
+        ExpressionImpl* r1 = r0 == nullptr ? nullptr : f.code->getOperand(1);
+        if (l0 == nullptr || l1 == nullptr || r0 == nullptr || r1 == nullptr) {
+          f.step = Step::Operands;
+          return false;
+        }
+        f.first = std::make_unique<LinkTable>();
+        if (straight(f)) {
+          call(at, Step::StraightLeft, Step::Match, l0, r0, f.first.get());
+        } else if (crossed(f) && bothCommutative(f)) {
+          call(at, Step::CrossedLeft, Step::Match, l0, r1, f.first.get());
+        } else {
+          call(at, Step::AnyOperandsDone, Step::Operands, f.model, f.code, f.first.get());
+        }
+        return false;
+      }
+      case Step::StraightLeft:
+        f.flag = result;
+        call(at, Step::StraightDone, Step::Match, l1, f.code->getOperand(1), f.first.get());
+        return false;
+      case Step::StraightDone:
+        if (f.flag && result) return absorbed(f, *f.first, result);
+        if (bothCommutative(f) && crossed(f)) {
+          f.second = std::make_unique<LinkTable>();
+          call(at, Step::RetryLeft, Step::Match, l0, f.code->getOperand(1), f.second.get());
+          return false;
+        }
+        f.table->mergeUnlinked(*f.first);
+        f.table->mergeLinked(*f.first);
+        return answer(result, false);
+      case Step::RetryLeft:
+        f.flag = result;
+        call(at, Step::RetryDone, Step::Match, l1, f.code->getOperand(0), f.second.get());
+        return false;
+      case Step::RetryDone:
+        if (f.flag && result) return absorbed(f, *f.second, result);
+        f.table->mergeUnlinked(*f.first);
+        f.table->mergeUnlinked(*f.second);
+        return answer(result, false);
+      case Step::CrossedLeft:
+        f.flag = result;
+        call(at, Step::CrossedDone, Step::Match, l1, f.code->getOperand(0), f.first.get());
+        return false;
+      case Step::CrossedDone:
+        if (f.flag && result) return absorbed(f, *f.first, result);
+        f.table->mergeUnlinked(*f.first);
+        f.table->mergeLinked(*f.first);
+        return answer(result, false);
+      case Step::AnyOperandsDone:
+        if (result) return absorbed(f, *f.first, result);
+        if (bothCommutative(f)) {
+          call(at, Step::AnyCrossedLeft, Step::Match, l0, f.code->getOperand(1), f.first.get());
+          return false;
+        }
+        f.table->mergeUnlinked(*f.first);
+        return answer(result, false);
+      case Step::AnyCrossedLeft:
+        f.flag = result;
+        call(at, Step::AnyCrossedDone, Step::Match, l1, f.code->getOperand(0), f.first.get());
+        return false;
+      case Step::AnyCrossedDone:
+        if (f.flag && result) return absorbed(f, *f.first, result);
+        f.table->mergeUnlinked(*f.first);
+        return answer(result, false);
+    }
+    return answer(result, false);
+  }
+
+  // Sets the frame's value; the frame returns.
+  static bool answer(bool& result, bool value) {
+    result = value;
+    return true;
+  }
+  // A pairing matched: its record goes into the frame's table.
+  static bool absorbed(Frame& f, LinkTable& pairing, bool& result) {
+    f.table->absorbLinked(pairing);
+    return answer(result, true);
+  }
+
+  // The next operand pair of an operand-wise comparison; absent operands are
+  // alike only when both are absent, and record nothing.
+  bool nextOperand(std::size_t at, bool& result) {
+    Frame& f = frames_[at];
+    while (f.index < f.model->getOperandCount()) {
+      ExpressionImpl* mine = f.model->getOperand(f.index);
+      ExpressionImpl* theirs = f.code->getOperand(f.index);
+      ++f.index;
+      if (mine == nullptr || theirs == nullptr) {
+        f.flag = f.flag && mine == theirs;
+        continue;
+      }
+      call(at, Step::OperandDone, Step::Match, mine, theirs, f.table);
+      return false;
+    }
+    result = f.flag;
+    return true;
+  }
+
+  // The kinds of the operands agree pairwise straight (crossed).
+  static bool straight(const Frame& f) {
+    return f.model->getOperand(0)->getKind() == f.code->getOperand(0)->getKind() &&
+           f.model->getOperand(1)->getKind() == f.code->getOperand(1)->getKind();
+  }
+  static bool crossed(const Frame& f) {
+    return f.model->getOperand(0)->getKind() == f.code->getOperand(1)->getKind() &&
+           f.model->getOperand(1)->getKind() == f.code->getOperand(0)->getKind();
+  }
+  static bool bothCommutative(const Frame& f) {
+    return static_cast<ExprBinaryImpl*>(f.model)->isCommutative() && f.code->isBinary() &&
+           static_cast<ExprBinaryImpl*>(f.code)->isCommutative();
+  }
+
+  std::vector<Frame> frames_;
+};
 
 }  // namespace
 
@@ -141,61 +353,11 @@ ExpressionImpl* ExprBinaryImpl::clone() const {
 }
 
 bool ExprBinaryImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
-  ExpressionImpl* l0 = getOperand(0);
-  ExpressionImpl* l1 = getOperand(1);
-  ExpressionImpl* r0 = other == nullptr || other->getOperandCount() != 2 ? nullptr : other->getOperand(0);
-  ExpressionImpl* r1 = r0 == nullptr ? nullptr : other->getOperand(1);
-  if (l0 == nullptr || l1 == nullptr || r0 == nullptr || r1 == nullptr) {
-    return ExpressionImpl::isEquivalent(other, table);
-  }
-  const bool straight = l0->getKind() == r0->getKind() && l1->getKind() == r1->getKind();
-  const bool crossed = l0->getKind() == r1->getKind() && l1->getKind() == r0->getKind();
-  const bool bothCommutative =
-      isCommutative() && other->isBinary() && static_cast<ExprBinaryImpl*>(other)->isCommutative();
+  return OperatorTreeMatch().equivalent(this, other, table);
+}
 
-  if (straight) {
-    LinkTable straightLinks;
-    if (matchPair(l0, r0, l1, r1, straightLinks)) {
-      table.absorbLinked(straightLinks);
-      return true;
-    }
-    if (bothCommutative && crossed) {
-      LinkTable crossedLinks;
-      if (matchPair(l0, r1, l1, r0, crossedLinks)) {
-        table.absorbLinked(crossedLinks);
-        return true;
-      }
-      table.mergeUnlinked(straightLinks);
-      table.mergeUnlinked(crossedLinks);
-      return false;
-    }
-    table.mergeUnlinked(straightLinks);
-    table.mergeLinked(straightLinks);
-    return false;
-  }
-  // Only an operator whose operands may swap is matched with its operands crossed: x - 1 is
-  // not 1 - x.
-  if (crossed && bothCommutative) {
-    LinkTable crossedLinks;
-    if (matchPair(l0, r1, l1, r0, crossedLinks)) {
-      table.absorbLinked(crossedLinks);
-      return true;
-    }
-    table.mergeUnlinked(crossedLinks);
-    table.mergeLinked(crossedLinks);
-    return false;
-  }
-  LinkTable links;
-  if (ExpressionImpl::isEquivalent(other, links)) {
-    table.absorbLinked(links);
-    return true;
-  }
-  if (bothCommutative && matchPair(l0, r1, l1, r0, links)) {
-    table.absorbLinked(links);
-    return true;
-  }
-  table.mergeUnlinked(links);
-  return false;
+bool matchTrees(ExpressionImpl* model, ExpressionImpl* code, LinkTable& table) {
+  return OperatorTreeMatch().matchLinked(model, code, table);
 }
 
 // -- ExprUnaryImpl

@@ -8,8 +8,9 @@
 
 namespace DVIR {
 
-// left <kind> right, for the kinds 5 to 22.
-class ExprBinaryImpl : public ExprWithOperandsImpl {
+// left <kind> right, for the kinds 5 to 22. Final: the tree match
+// (matchTrees) runs its isEquivalent in place of a virtual call.
+class ExprBinaryImpl final : public ExprWithOperandsImpl {
  public:
   ExprBinaryImpl(ExpressionImpl* left, ExpressionImpl* right, NodeKind kind);
 
@@ -30,6 +31,11 @@ class ExprBinaryImpl : public ExprWithOperandsImpl {
   // Tries the operand pairings the operator allows (straight, crossed).
   bool isEquivalent(ExpressionImpl* other, LinkTable& table) override;
 };
+
+// ExpressionImpl::matchLinked's work: the nested matches under two-operand
+// operators are kept on a list of their own instead of the call stack, so
+// that a chain of operators of any length matches in a bounded stack.
+bool matchTrees(ExpressionImpl* model, ExpressionImpl* code, LinkTable& table);
 
 // <kind> operand, for + (25), - (26), ! (27) and abs (32).
 class ExprUnaryImpl : public ExprWithOperandsImpl {

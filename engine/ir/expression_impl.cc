@@ -6,6 +6,7 @@
 
 #include "engine/ir/block_stack.h"
 #include "engine/ir/builtin_type.h"
+#include "engine/ir/expr_operators.h"
 #include "engine/ir/link_table.h"
 #include "engine/ir/math_mode.h"
 #include "engine/ir/speed_shortcuts.h"
@@ -99,15 +100,7 @@ bool ExpressionImpl::isEquivalent(ExpressionImpl* other, LinkTable& table) {
 }
 
 bool ExpressionImpl::matchLinked(ExpressionImpl* other, LinkTable& table) {
-  if (other == nullptr) return false;
-  if (table.isLinked(this, other)) return true;
-  const bool alike = getKind() == other->getKind() && sameAttributes(other);
-  table.addComparison(this, other, alike);
-  if (alike || (isBinary() && other->isBinary())) {
-    const bool operandsMatch = isEquivalent(other, table);
-    return alike && operandsMatch;
-  }
-  return false;
+  return matchTrees(this, other, table);
 }
 
 void ExpressionImpl::printIdentity(std::ostream& out) const { out << "{id_" << id() << "}"; }

@@ -20,11 +20,11 @@ void* runStackedBody(void* argument) {
 }
 
 // The inspection's stack, mapped here rather than by the thread library so
-// that it can ask for 2 MB pages before its first use: the walks over a long
-// chain of expressions recurse thousands of frames deep, and in small pages
-// every 4 KB of that depth costs a page fault. The lowest page is left
-// inaccessible, so that running past the end faults instead of writing into
-// whatever lies below.
+// that its lowest page can be left inaccessible: running past the end faults
+// instead of writing into whatever lies below. The walks over a long chain
+// of blocks keep their work lists on the heap, so an inspection uses about a
+// hundred kilobytes of it whatever the model's size; the stack is kept in
+// small pages, since one 2 MB page would make twenty times that resident.
 class StackMapping {
  public:
   StackMapping() {
@@ -36,8 +36,9 @@ class StackMapping {
       munmap(memory, kInspectionStackBytes);
       return;
     }
-    // Without transparent huge pages the advice fails and small pages serve.
-    madvise(memory, kInspectionStackBytes, MADV_HUGEPAGE);
+    // Small pages also where the system gives large mappings 2 MB pages
+    // unasked; without such pages the advice fails and changes nothing.
+    madvise(memory, kInspectionStackBytes, MADV_NOHUGEPAGE);
     memory_ = memory;
     guard_ = guard;
   }

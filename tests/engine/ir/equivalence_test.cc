@@ -199,4 +199,36 @@ TEST(Equivalence, AControlOnAnotherConditionFailsItself) {
   EXPECT_TRUE(matching.getUnlinked().empty());
 }
 
+// A chain of operators as long as a model's chain of blocks, far deeper than
+// a call stack holds, matched straight (p * (p * ...)) and crossed
+// ((... + p) + p against p + (p + ...)); every node pair is linked.
+TEST(Equivalence, DeepOperatorChainsMatchWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  struct Chain {
+    const char* what;
+    ExpressionImpl* (*model)(ExpressionImpl* inner, ExpressionImpl* leaf);
+    ExpressionImpl* (*code)(ExpressionImpl* inner, ExpressionImpl* leaf);
+  };
+  const Chain chains[] = {
+      {"straight", [](ExpressionImpl* inner, ExpressionImpl* leaf) -> ExpressionImpl* { return makeMul(leaf, inner); },
+       [](ExpressionImpl* inner, ExpressionImpl* leaf) -> ExpressionImpl* { return makeMul(leaf, inner); }},
+      {"crossed", [](ExpressionImpl* inner, ExpressionImpl* leaf) -> ExpressionImpl* { return makeAdd(inner, leaf); },
+       [](ExpressionImpl* inner, ExpressionImpl* leaf) -> ExpressionImpl* { return makeAdd(leaf, inner); }},
+  };
+  for (const Chain& chain : chains) {
+    SCOPED_TRACE(chain.what);
+    ExpressionImpl* model = v("u");
+    ExpressionImpl* code = v("u");
+    for (int i = 0; i < kDepth; ++i) {
+      model = chain.model(model, v("p"));
+      code = chain.code(code, v("p"));
+    }
+    LinkTable table;
+    EXPECT_TRUE(model->matchLinked(code, table));
+    EXPECT_EQ(table.getLinked().size(), static_cast<std::size_t>(2 * kDepth + 1));
+    EXPECT_TRUE(table.getUnlinked().empty());
+    EXPECT_TRUE(table.isLinked(model, code));
+  }
+}
+
 }  // namespace
