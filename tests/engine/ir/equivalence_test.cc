@@ -203,7 +203,7 @@ TEST(Equivalence, AControlOnAnotherConditionFailsItself) {
 // a call stack holds, matched straight (p * (p * ...)) and crossed
 // ((... + p) + p against p + (p + ...)); every node pair is linked.
 TEST(Equivalence, DeepOperatorChainsMatchWithoutRecursion) {
-  constexpr int kDepth = 100000;
+  constexpr int kDepth = 30000;  // about 22 MB of stack for a recursive match
   struct Chain {
     const char* what;
     ExpressionImpl* (*model)(ExpressionImpl* inner, ExpressionImpl* leaf);
