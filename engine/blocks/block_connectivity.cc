@@ -78,9 +78,18 @@ bool BZBlock::readKtxName() {
   ArrayHolder error = holdArray(kytCallTORVEXWithTrap(1, outputs, 1, inputs, "dorva.internal.getKTXName"));
   ArrayHolder result = holdArray(outputs[0]);
   if (error != nullptr) return false;
-  const std::string name = arrayText(result.get());
-  ktxName_.assign(name);
-  model_->getBlocksByKtxName().try_emplace(name, this);
+  auto& blocks = model_->getBlocksByKtxName();
+  if (!ktxName_.empty()) {
+    // The name this block was registered under must outlive its text here.
+    const auto registered = blocks.find(ktxName_.view());
+    if (registered != blocks.end() && registered->first.data() == ktxName_.view().data()) {
+      BZBlock* const holder = registered->second;
+      blocks.erase(registered);
+      blocks.emplace(*sharedText(ktxName_.str()), holder);
+    }
+  }
+  ktxName_.assign(arrayText(result.get()));
+  blocks.try_emplace(ktxName_.view(), this);
   return true;
 }
 
@@ -197,7 +206,7 @@ bool BZBlock::resolveActualSources() {
       segments.push_back({sourcePorts[port], toCount(arrayNumber(qzGetCell_730(result.get(), 2 * rows + r), 0)),
                           toCount(arrayNumber(qzGetCell_730(result.get(), 3 * rows + r), 0))});
     }
-    model_->getConnectivity()[getInports()[i]] = std::move(segments);
+    model_->getConnectivity().set(getInports()[i], segments);
   }
   return true;
 }
@@ -242,10 +251,8 @@ BZBlock* BZBlock::actualDestination(std::set<const BZBlock*>& chain) const {
 std::size_t BZBlock::buildInputAssignments() {
   const Connectivity& connectivity = model_->getConnectivity();
   for (BZPort* inport : getInports()) {
-    const auto found = connectivity.find(inport);
-    if (found == connectivity.end()) continue;
     std::uint64_t offset = 0;
-    for (const BZSourceSegment& segment : found->second) {
+    for (const BZSourceSegment& segment : connectivity.find(inport)) {
       ExpressionImpl* source = makeRangedVar(model_->sourceSignal(segment.source), segment.start, segment.width);
       ExpressionImpl* destination = makeRangedVar(makeVar(inport->getVariableName()), offset, segment.width);
       StatExprImpl* assignment = makeStatExpr(makeAssign(destination, source));

@@ -69,18 +69,20 @@ const std::string& BZPort::getVariableName() const {
         static_cast<std::size_t>(std::to_chars(index, index + sizeof index, index_).ptr - index);
     const std::size_t identifierLength =
         static_cast<std::size_t>(std::to_chars(identifier, identifier + sizeof identifier, id()).ptr - identifier);
-    variableName_.assign(index, indexLength);
     const std::string& name = getName();
-    variableName_.reserve(indexLength + name.size() + blockName.size() + identifierLength + 3);
-    variableName_.push_back('_');
-    variableName_.append(name);
-    variableName_.push_back('_');
-    variableName_.append(blockName);
-    variableName_.push_back('_');
-    variableName_.append(identifier, identifierLength);
+    std::string made;
+    made.reserve(indexLength + name.size() + blockName.size() + identifierLength + 3);
+    made.append(index, indexLength);
+    made.push_back('_');
+    made.append(name);
+    made.push_back('_');
+    made.append(blockName);
+    made.push_back('_');
+    made.append(identifier, identifierLength);
+    variableName_.emplace(made);
     variableNameVersion_ = version;
   }
-  return variableName_;
+  return variableName_->text();
 }
 
 void BZPort::print(std::ostream& out) const { out << getVariableName(); }

@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "engine/ir/interned_name.h"
 #include "engine/ir/object.h"
 
 namespace DVIR {
@@ -43,9 +45,10 @@ class BZPort : public Object {
   std::uint32_t index_;
   // The version of the block name the variable name was last made with (0
   // before it is made), and that name: the name is asked for at every use
-  // of the port.
+  // of the port. It is held in the interned names, where the variable nodes
+  // made of it hold it too, so the port keeps no copy of its own.
   mutable std::uint32_t variableNameVersion_ = 0;
-  mutable std::string variableName_;
+  mutable std::optional<NameRef> variableName_;
 };
 
 // A new factory-owned port.

@@ -9,10 +9,12 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/blocks/bz_port.h"
+#include "engine/blocks/connectivity.h"
 #include "engine/ir/object.h"
 
 namespace DVIR {
@@ -24,10 +26,6 @@ class ExpressionImpl;
 class LObject;
 class SymbolTable;
 class TObject;
-
-// Each inport -> its actual source segments in host order. Ordered by the
-// ports' identifiers, so two runs list it alike.
-using Connectivity = std::map<BZPort*, std::vector<BZSourceSegment>, ObjectIdLess>;
 
 class ModelServices {
  public:
@@ -50,7 +48,9 @@ class ModelServices {
 
   // -- Blocks and their connections.
   // Blocks by generated-code name (the first registered keeps the name).
-  virtual std::unordered_map<std::string, BZBlock*>& getBlocksByKtxName() = 0;
+  // A key is the text of a block (factory-owned, kept until unload) or a
+  // shared text (sharedText), never a caller's own.
+  virtual std::unordered_map<std::string_view, BZBlock*>& getBlocksByKtxName() = 0;
   virtual Connectivity& getConnectivity() = 0;
   // Tags the expressions of a block's input assignment with the signal
   // (factory-owned) that it carries, so that verification results name the

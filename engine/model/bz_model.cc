@@ -82,6 +82,7 @@ bool BZModel::buildModel() {
   for (BZBlock* block : blocks_) {
     if (!block->isInport()) block->resolveActualSources();
   }
+  connectivity_.shrinkToFit();
   buildFunctions();
   if (verboseFlag) writeObjectToFile(safeFileStem(name_) + "_expected.txt", this);
   return true;
@@ -266,10 +267,11 @@ void BZModel::print(std::ostream& out) const {
   for (const BZBlock* block : blocks_) printObject(out, block);
   out << "Connectivity table:\n";
   out << "dst   <=====  src\n";
-  for (const auto& entry : connectivity_) {
-    printObject(out, entry.first);
+  for (std::size_t i = 0; i < connectivity_.size(); ++i) {
+    const Connectivity::Entry entry = connectivity_.entry(i);
+    printObject(out, entry.port);
     out << " <====== ";
-    for (const BZSourceSegment& segment : entry.second) {
+    for (const BZSourceSegment& segment : entry.segments) {
       printObject(out, segment.source);
       out << ", " << " start idx : " << segment.start << " width : " << segment.width;
     }

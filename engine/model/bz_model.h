@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -155,7 +156,7 @@ class BZModel : public Object, public ModelServices {
   // records for the root inport or outport of the BID; "" when none.
   std::string identifierForBID(const std::string& bid, BZInterface* interface) const override;
   // Blocks by generated-code name (the first registered keeps the name).
-  std::unordered_map<std::string, BZBlock*>& getBlocksByKtxName() override { return blocksByKtxName_; }
+  std::unordered_map<std::string_view, BZBlock*>& getBlocksByKtxName() override { return blocksByKtxName_; }
   Connectivity& getConnectivity() override { return connectivity_; }
   // Through the model tag handler.
   void tagSignalExpressions(LObject* assignment, BZSignal* signal) override;
@@ -318,7 +319,8 @@ class BZModel : public Object, public ModelServices {
   StatCompImpl initializeBody_;
   StatCompImpl startBody_;
   StatCompImpl initBody_;
-  std::unordered_map<std::string, BZBlock*> blocksByKtxName_;
+  // Keyed by the blocks' own texts of their names.
+  std::unordered_map<std::string_view, BZBlock*> blocksByKtxName_;
   Connectivity connectivity_;
   HeaderTable signalsTable_;
   HeaderTable statesTable_;

@@ -84,15 +84,22 @@ class HOST_API PNProperty {
 };
 
 // The properties an object's class declares, in declaration order: those of
-// the object it belongs to.
+// the object it belongs to. Objects whose properties have the same names and
+// kinds in the same order share one description (the stand-in's data
+// dictionary makes them).
 class HOST_API PNClassDescription {
  public:
-  explicit PNClassDescription(const PNInterface* object) : object_(object) {}
-  std::size_t size() const;
-  PNProperty* at(std::size_t i) const;
+  std::size_t size() const { return size_; }
+  PNProperty* at(std::size_t i) const { return (*properties_)[i]; }
+
+ protected:
+  // The first size properties of the list, which outlives the description.
+  PNClassDescription(const std::vector<PNProperty*>* properties, std::size_t size)
+      : properties_(properties), size_(size) {}
 
  private:
-  const PNInterface* object_;
+  const std::vector<PNProperty*>* properties_;
+  std::size_t size_;
 };
 
 // Walks the properties of a class description in order.
@@ -137,7 +144,7 @@ class HOST_API PNInterface {
   ~PNInterface();
 
   double handle() const { return handle_; }
-  const PNClassDescription* getClassDescription() const { return &description_; }
+  const PNClassDescription* getClassDescription() const { return description_; }
 
   // The named property. A name the object lacks raises a host user exception
   // that names the object and the property.
@@ -169,38 +176,42 @@ class HOST_API PNInterface {
   std::string displayName() const { return displayName_ != nullptr ? displayName_ : ""; }
 
   // The properties in the order added.
-  std::size_t propertyCount() const { return entries_.size(); }
-  PNProperty* propertyAt(std::size_t i) const { return entries_[i].property; }
+  std::size_t propertyCount() const { return description_->size(); }
+  PNProperty* propertyAt(std::size_t i) const { return description_->at(i); }
 
   // What the objects made since the dictionary was last cleared share: their
-  // property objects and data types, their texts and port counts, and the
-  // arrays and object lists their properties hold. It lives as long as the
-  // last of them.
+  // property objects and data types, their class descriptions, their texts,
+  // port counts and property values, and the arrays and object lists their
+  // properties hold. It lives as long as the last of them.
   class Store;
 
  private:
-  // A property and its value, stored in place (boolean, double, int32,
-  // enumeration index) or lent from the store.
-  struct Entry {
-    PNProperty* property;
-    union {
-      unsigned char boolean;
-      double number;
-      std::int32_t int32;
-      const char* text;            // null for a null text
-      const std::int32_t* int32s;  // int32 vector
-      const qzArray* array;
-      PNInterfaceList* list;
-    };
+  // A property's value, stored in place (boolean, double, int32, enumeration
+  // index) or lent from the store; which member is told by the kind of the
+  // property at the same position of the class description.
+  union Value {
+    unsigned char boolean;
+    double number;
+    std::int32_t int32;
+    const char* text;            // null for a null text
+    const std::int32_t* int32s;  // int32 vector
+    const qzArray* array;
+    PNInterfaceList* list;
   };
-  Entry& addProperty(const std::string& name, PNKindCode kind, std::vector<std::string> enumerators = {});
-  const Entry* findEntry(const PNPropInfo* info) const;
+  Value& addProperty(const std::string& name, PNKindCode kind, std::vector<std::string> enumerators = {});
+  // The position of the property that holds the information; an information
+  // from elsewhere finds the property of the same name. propertyCount() when
+  // none.
+  std::size_t findPosition(const PNPropInfo* info) const;
 
   double handle_;
   std::shared_ptr<Store> store_;
-  PNClassDescription description_;
+  // The properties in the order added (shared, in the store).
+  const PNClassDescription* description_;
   const char* displayName_ = nullptr;  // in the store
-  std::vector<Entry> entries_;
+  // One per property of the description, in the store; room for capacity_.
+  Value* values_ = nullptr;
+  std::uint32_t capacity_ = 0;
 };
 
 // The object whose handle the array holds (a 1 x 1 double); an array that

@@ -62,8 +62,9 @@ class Arena {
 
 // Objects of a model share most of their properties' names and types and
 // many of their values (block types, parent paths, port counts, the arrays
-// of port types): each is kept once here, and an object's property is a
-// pointer to the shared property object and its value or a pointer to it.
+// of port types): each is kept once here. Objects that add the same
+// properties in the same order share their class description, so an object
+// keeps only its values: each in place or a pointer to it.
 class PNInterface::Store {
  public:
   PNProperty* property(const std::string& name, PNKindCode kind, std::vector<std::string> enumerators) {
@@ -91,6 +92,35 @@ class PNInterface::Store {
   }
 
   const char* copyText(const std::string& text) { return arena_.copyText(text.data(), text.size()); }
+
+  // Room for count values of an object.
+  void* values(std::size_t count, std::size_t size, std::size_t alignment) {
+    return arena_.allocate(count * size, alignment);
+  }
+
+  // The description of an object without properties.
+  const PNClassDescription* emptyDescription() { return &root_; }
+
+  // The description of the properties of `from` followed by `property`:
+  // the same object for every object that adds the same properties in the
+  // same order.
+  const PNClassDescription* extend(const PNClassDescription* from, PNProperty* property) {
+    Shape& shape = *static_cast<Shape*>(const_cast<PNClassDescription*>(from));
+    for (const auto& [added, next] : shape.next) {
+      if (added == property) return next;
+    }
+    // The first extension of the description that ends its list adds to
+    // that list; any other copies the part of the list it shares.
+    std::vector<PNProperty*>* list = shape.list;
+    if (list->size() != shape.size()) {
+      propertyLists_.push_back(std::make_unique<std::vector<PNProperty*>>(list->begin(), list->begin() + shape.size()));
+      list = propertyLists_.back().get();
+    }
+    list->push_back(property);
+    shapes_.push_back(std::make_unique<Shape>(list, list->size()));
+    shape.next.emplace_back(property, shapes_.back().get());
+    return shapes_.back().get();
+  }
 
   // A copy of the values; the property's last values when they are the same.
   const std::int32_t* int32s(PNProperty* property, const std::vector<std::int32_t>& values) {
@@ -130,8 +160,26 @@ class PNInterface::Store {
     std::size_t lastInt32Count = 0;
   };
 
+  static std::vector<std::unique_ptr<std::vector<PNProperty*>>> firstList() {
+    std::vector<std::unique_ptr<std::vector<PNProperty*>>> lists;
+    lists.push_back(std::make_unique<std::vector<PNProperty*>>());
+    return lists;
+  }
+
+  // A class description and the descriptions that add one property to it.
+  struct Shape : PNClassDescription {
+    Shape(std::vector<PNProperty*>* properties, std::size_t size)
+        : PNClassDescription(properties, size), list(properties) {}
+    std::vector<PNProperty*>* list;  // in propertyLists_
+    std::vector<std::pair<PNProperty*, Shape*>> next;
+  };
+
   // By name, one per kind (and list of enumerators) the name is given with.
   std::unordered_map<std::string, std::vector<std::unique_ptr<Shared>>> byName_;
+  // The property lists that the descriptions are the beginnings of.
+  std::vector<std::unique_ptr<std::vector<PNProperty*>>> propertyLists_ = firstList();
+  Shape root_{propertyLists_.front().get(), 0};
+  std::vector<std::unique_ptr<Shape>> shapes_;
   Arena arena_;
   std::unordered_map<const qzArray*, std::shared_ptr<const qzArray>> arrays_;
   std::vector<std::unique_ptr<PNInterfaceList>> lists_;
@@ -178,10 +226,6 @@ PNPropInfo::PNPropInfo(std::string name, PNDataType* type) : name_(std::move(nam
 
 PNDataType* PNPropInfo::getDataType(const PNProperty*) const { return type_; }
 
-std::size_t PNClassDescription::size() const { return object_->propertyCount(); }
-
-PNProperty* PNClassDescription::at(std::size_t i) const { return object_->propertyAt(i); }
-
 PNBreadthOnlyIterator::PNBreadthOnlyIterator(const PNClassDescription* description, bool)
     : description_(description) {}
 
@@ -203,65 +247,78 @@ PNInterfaceType* PNInterfaceType::getType() {
   return &type;
 }
 
-PNInterface::PNInterface(double handle) : handle_(handle), store_(currentStore()), description_(this) {}
+PNInterface::PNInterface(double handle)
+    : handle_(handle), store_(currentStore()), description_(store_->emptyDescription()) {}
 
 PNInterface::~PNInterface() = default;
 
 PNProperty* PNInterface::getProperty(const char* name, bool) const {
   const char* wanted = name != nullptr ? name : "";
   const std::size_t length = std::strlen(wanted);
-  for (const Entry& entry : entries_) {
-    const std::string& entryName = entry.property->getPropInfo()->getName();
-    if (entryName.size() == length && std::memcmp(entryName.data(), wanted, length) == 0) return entry.property;
+  for (std::size_t i = 0; i < propertyCount(); ++i) {
+    PNProperty* property = propertyAt(i);
+    const std::string& propertyName = property->getPropInfo()->getName();
+    if (propertyName.size() == length && std::memcmp(propertyName.data(), wanted, length) == 0) return property;
   }
   standin::raiseHostError("The object '" + displayName() + "' has no property '" + wanted + "'.");
 }
 
-// The entry of the property object that holds the information; an
-// information from elsewhere finds the entry of the same name.
-const PNInterface::Entry* PNInterface::findEntry(const PNPropInfo* info) const {
-  if (info == nullptr) return nullptr;
-  for (const Entry& entry : entries_) {
-    if (entry.property->getPropInfo() == info) return &entry;
+std::size_t PNInterface::findPosition(const PNPropInfo* info) const {
+  const std::size_t count = propertyCount();
+  if (info == nullptr) return count;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (propertyAt(i)->getPropInfo() == info) return i;
   }
-  for (const Entry& entry : entries_) {
-    if (entry.property->getPropInfo()->getName() == info->getName()) return &entry;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (propertyAt(i)->getPropInfo()->getName() == info->getName()) return i;
   }
-  return nullptr;
+  return count;
 }
 
 // The stored value is lent: nothing that reads values changes them, so no
 // copy is made and release has nothing to free.
 void* PNInterface::getE(PNDatabaseClient*, PNPropInfo* info, PNErrorStatus& status) const {
-  const Entry* entry = findEntry(info);
-  if (entry == nullptr) {
+  const std::size_t position = findPosition(info);
+  if (position == propertyCount()) {
     status.setError("no such property");
     return nullptr;
   }
-  switch (entry->property->getPropInfo()->getDataType(entry->property)->getKindCode()) {
-    case PN_KIND_BOOLEAN: return const_cast<unsigned char*>(&entry->boolean);
-    case PN_KIND_DOUBLE: return const_cast<double*>(&entry->number);
-    case PN_KIND_STRING: return const_cast<char*>(entry->text);
+  PNProperty* property = propertyAt(position);
+  const Value& value = values_[position];
+  switch (property->getPropInfo()->getDataType(property)->getKindCode()) {
+    case PN_KIND_BOOLEAN: return const_cast<unsigned char*>(&value.boolean);
+    case PN_KIND_DOUBLE: return const_cast<double*>(&value.number);
+    case PN_KIND_STRING: return const_cast<char*>(value.text);
     case PN_KIND_INT32:
-    case PN_KIND_ENUMERATION: return const_cast<std::int32_t*>(&entry->int32);
-    case PN_KIND_INT32_VECTOR: return const_cast<std::int32_t*>(entry->int32s);
-    case PN_KIND_ARRAY: return const_cast<qzArray*>(entry->array);
-    case PN_KIND_OBJECT_LIST: return entry->list;
+    case PN_KIND_ENUMERATION: return const_cast<std::int32_t*>(&value.int32);
+    case PN_KIND_INT32_VECTOR: return const_cast<std::int32_t*>(value.int32s);
+    case PN_KIND_ARRAY: return const_cast<qzArray*>(value.array);
+    case PN_KIND_OBJECT_LIST: return value.list;
   }
   return nullptr;
 }
 
 void PNInterface::release(PNDatabaseClient*, PNPropInfo*, void*) const {}
 
-void PNInterface::reserveProperties(std::size_t count) { entries_.reserve(entries_.size() + count); }
+// The values live in the store: growing moves them to a larger room there
+// and leaves the old room unused.
+void PNInterface::reserveProperties(std::size_t count) {
+  const std::size_t wanted = propertyCount() + count;
+  if (wanted <= capacity_) return;
+  auto* values = static_cast<Value*>(store_->values(wanted, sizeof(Value), alignof(Value)));
+  if (propertyCount() != 0) std::memcpy(values, values_, propertyCount() * sizeof(Value));
+  values_ = values;
+  capacity_ = static_cast<std::uint32_t>(wanted);
+}
 
-PNInterface::Entry& PNInterface::addProperty(const std::string& name, PNKindCode kind,
+PNInterface::Value& PNInterface::addProperty(const std::string& name, PNKindCode kind,
                                              std::vector<std::string> enumerators) {
-  Entry entry;
-  entry.property = store_->property(name, kind, std::move(enumerators));
-  entry.number = 0;
-  entries_.push_back(entry);
-  return entries_.back();
+  const std::size_t position = propertyCount();
+  if (position == capacity_) reserveProperties(position < 4 ? 4 : position);
+  description_ = store_->extend(description_, store_->property(name, kind, std::move(enumerators)));
+  Value& value = values_[position];
+  value.number = 0;
+  return value;
 }
 
 void PNInterface::addBoolean(const std::string& name, bool boolean) {
@@ -273,8 +330,8 @@ void PNInterface::addDouble(const std::string& name, double number) {
 }
 
 void PNInterface::addString(const std::string& name, const char* text) {
-  Entry& entry = addProperty(name, PN_KIND_STRING);
-  entry.text = text != nullptr ? store_->text(entry.property, text) : nullptr;
+  Value& value = addProperty(name, PN_KIND_STRING);
+  value.text = text != nullptr ? store_->text(description_->at(propertyCount() - 1), text) : nullptr;
 }
 
 void PNInterface::addInt32(const std::string& name, std::int32_t number) {
@@ -287,8 +344,8 @@ void PNInterface::addEnumeration(const std::string& name, std::vector<std::strin
 }
 
 void PNInterface::addInt32Vector(const std::string& name, std::vector<std::int32_t> values) {
-  Entry& entry = addProperty(name, PN_KIND_INT32_VECTOR);
-  entry.int32s = store_->int32s(entry.property, values);
+  Value& value = addProperty(name, PN_KIND_INT32_VECTOR);
+  value.int32s = store_->int32s(description_->at(propertyCount() - 1), values);
 }
 
 void PNInterface::addArray(const std::string& name, std::unique_ptr<qzArray> array) {

@@ -1,6 +1,7 @@
 #include "host/src/served_model.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -43,7 +44,8 @@ std::uint32_t ServedModel::Positions::find(std::size_t hash, Same same) const {
 }
 
 // The texts come from the model file, whose parser takes no document of 4
-// GB or more, and each takes no more room here than in the file: offsets and
+// GB or more, and each takes no more room here (its length, the text and a
+// zero) than in the file (its key, quotes and a separator): offsets and
 // counts fit in 32 bits.
 ServedModel::ServedModel(const ModelDescription& model)
     : model_(model.model),
@@ -140,8 +142,11 @@ ServedModel::ServedModel(const ModelDescription& model)
 }
 
 ServedModel::Text ServedModel::addText(const std::string& text) {
-  const Text added{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size())};
-  texts_.append(text).push_back('\0');
+  const Text added{static_cast<std::uint32_t>(texts_.size())};
+  const auto length = static_cast<std::uint32_t>(text.size());
+  char bytes[sizeof length];
+  std::memcpy(bytes, &length, sizeof length);
+  texts_.append(bytes, sizeof length).append(text).push_back('\0');
   return added;
 }
 
@@ -157,10 +162,15 @@ const ServedModel::Block* ServedModel::findBlockByBid(std::string_view bid) cons
 }
 
 std::string_view ServedModel::text(Text text) const {
-  return text.present() ? std::string_view(texts_.data() + text.offset, text.length) : std::string_view();
+  if (!text.present()) return std::string_view();
+  std::uint32_t length = 0;
+  std::memcpy(&length, texts_.data() + text.offset, sizeof length);
+  return std::string_view(texts_.data() + text.offset + sizeof length, length);
 }
 
-const char* ServedModel::c_str(Text text) const { return text.present() ? texts_.c_str() + text.offset : ""; }
+const char* ServedModel::c_str(Text text) const {
+  return text.present() ? texts_.c_str() + text.offset + sizeof(std::uint32_t) : "";
+}
 
 ServedModel::Range<ServedModel::Segment> ServedModel::sources(const Block& block, std::size_t inport) const {
   const std::size_t port = block.inports + inport;

@@ -2,7 +2,8 @@
 // apart from the model description it is made from: the block lists, and
 // per block its BID, names, sources, destinations and listed parameter
 // values. A large model has many blocks, so they are packed: one record per
-// block, every text in one buffer (once, however many blocks name it), the
+// block, every text in one buffer (once, however many blocks name it) and
+// named by its position there, the
 // sources, destinations and values of all blocks in one list each, and the
 // blocks found by handle and by BID through two tables of positions.
 #ifndef DORVA_HOST_SRC_SERVED_MODEL_H
@@ -32,10 +33,10 @@ class ServedModel {
     const T* end() const { return last; }
     std::size_t size() const { return static_cast<std::size_t>(last - first); }
   };
-  // A text of the buffer, or none.
+  // A text of the buffer, or none: where its length stands, the text
+  // following it.
   struct Text {
     std::uint32_t offset = kNone;
-    std::uint32_t length = 0;
     bool present() const { return offset != kNone; }
   };
   struct Segment {
@@ -121,7 +122,7 @@ class ServedModel {
   std::map<std::string, std::shared_ptr<const qzArray>> codeInfo_;
   std::map<std::string, std::string> referencedCodeFolders_;
 
-  std::string texts_;              // each text once, followed by a zero
+  std::string texts_;              // each text once: its length in four bytes, the text, a zero
   std::vector<Block> blocks_;      // in file order, and one behind the last holding the ends
   std::vector<std::uint32_t> inports_;   // per inport: the position of its first segment; one more at the end
   std::vector<Segment> segments_;

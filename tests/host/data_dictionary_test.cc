@@ -94,6 +94,40 @@ TEST_F(DataDictionary, KindsAndPropertyObjectsFollowTheObject) {
   EXPECT_THROW(b->getProperty("Colour", false), zb::except::IUserException);
 }
 
+std::vector<std::string> propertyNames(const PNInterface& object) {
+  std::vector<std::string> names;
+  for (PNBreadthOnlyIterator walk(object.getClassDescription(), false); walk.hasMoreElements();) {
+    names.push_back(walk.nextElement()->getPropInfo()->getName());
+  }
+  return names;
+}
+
+// Objects that add the same properties in the same order share one class
+// description; one that branches off a shared beginning, or goes on past
+// another's end, lists its own properties and leaves the others' as they
+// were. Values added beyond the room reserved keep what was added before.
+TEST_F(DataDictionary, ClassDescriptionsAreSharedAlongEqualBeginnings) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"Name", "Gain"}, {"Name", "Gain"}, {"Name", "Type"}, {"Name", "Gain", "Extra"}, {"Name"},
+      {"Name", "Type", "A", "B", "C", "D", "E", "F", "G"}};
+  std::vector<PNInterface*> made;
+  for (const auto& order : orders) {
+    const std::size_t number = made.size() + 1;
+    PNInterface* object = standin::addDataDictionaryObject(static_cast<double>(number));
+    for (const std::string& name : order) object->addString(name, (name + std::to_string(number)).c_str());
+    made.push_back(object);
+  }
+  for (std::size_t o = 0; o < orders.size(); ++o) {
+    EXPECT_EQ(propertyNames(*made[o]), orders[o]) << o;
+    EXPECT_EQ(made[o]->propertyCount(), orders[o].size()) << o;
+    for (const std::string& name : orders[o]) {
+      EXPECT_EQ(textOf(*made[o], name.c_str()), name + std::to_string(o + 1)) << o;
+    }
+  }
+  EXPECT_EQ(made[0]->getClassDescription(), made[1]->getClassDescription());
+  EXPECT_NE(made[0]->getClassDescription(), made[3]->getClassDescription());
+}
+
 // An object made apart from the dictionary keeps its values when the
 // dictionary is cleared; a new object of a handle replaces the old one.
 TEST_F(DataDictionary, ValuesLiveAsLongAsTheirObject) {

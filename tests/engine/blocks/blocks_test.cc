@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -157,6 +159,11 @@ TEST_F(Blocks, AFailingKtxNameLeavesTheNameEmptyAndTheFirstOfTwoEqualNamesWins) 
   EXPECT_EQ(model_->getBlocksByKtxName().at("m/Same"), block(0));
   EXPECT_EQ(block(2)->getKtxName(), "");
   EXPECT_EQ(model_->getBlocksByKtxName().count(""), 0u);
+  // Read again, the name stays registered to the block that took it first.
+  EXPECT_TRUE(block(0)->readKtxName());
+  EXPECT_TRUE(block(1)->readKtxName());
+  EXPECT_EQ(model_->getBlocksByKtxName().at("m/Same"), block(0));
+  EXPECT_EQ(model_->getBlocksByKtxName().size(), 1u);
 }
 
 // Source A (two outports of width 2 and 3) feeds both segments of B's
@@ -164,6 +171,41 @@ TEST_F(Blocks, AFailingKtxNameLeavesTheNameEmptyAndTheFirstOfTwoEqualNamesWins) 
 const char* const kSources = R"(, "sources": [
     [ { "block": "m/A", "port": 0, "start": 0, "width": 2 }, { "block": "m/A", "port": 1, "start": 1, "width": 3 } ],
     [ { "block": "m/Nowhere", "port": 0, "start": 0, "width": 1 } ] ])";
+
+// The table lists its inports by identifier whatever order they come in,
+// and an inport given new segments reads those only, fewer or more.
+TEST(Connectivity, EntriesStayInIdentifierOrderAndTakeTheirLatestSegments) {
+  BZPort* ports[] = {createPort("inport", nullptr, 0), createPort("inport", nullptr, 1),
+                     createPort("inport", nullptr, 2), createPort("outport", nullptr, 0)};
+  BZPort* source = ports[3];
+  const auto segments = [source](std::initializer_list<std::uint64_t> widths) {
+    std::vector<BZSourceSegment> made;
+    for (std::uint64_t width : widths) made.push_back({source, made.size(), width});
+    return made;
+  };
+  const auto widths = [](Connectivity::Segments list) {
+    std::vector<std::uint64_t> all;
+    for (const BZSourceSegment& segment : list) all.push_back(segment.width);
+    return all;
+  };
+  Connectivity table;
+  table.set(ports[2], segments({1}));
+  table.set(ports[0], segments({2, 3}));
+  table.set(ports[1], segments({}));
+  table.set(ports[0], segments({4}));
+  table.set(ports[2], segments({5, 6, 7}));
+  ASSERT_EQ(table.size(), 3u);
+  const std::vector<std::vector<std::uint64_t>> expected = {{4}, {}, {5, 6, 7}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(table.entry(i).port, ports[i]) << i;
+    EXPECT_EQ(widths(table.entry(i).segments), expected[i]) << i;
+    EXPECT_EQ(widths(table.at(ports[i])), expected[i]) << i;
+    EXPECT_TRUE(table.contains(ports[i])) << i;
+  }
+  EXPECT_FALSE(table.contains(source));
+  EXPECT_TRUE(table.find(source).empty());
+  EXPECT_THROW(table.at(source), std::out_of_range);
+}
 
 TEST_F(Blocks, SourcesAreResolvedIntoSegmentsAndInputAssignments) {
   load(R"("1": )" + Block{"m:1", "Foo", "A", "", R"("double", "double")", "", "2, 4"}.json() + R"(,
@@ -176,7 +218,7 @@ TEST_F(Blocks, SourcesAreResolvedIntoSegmentsAndInputAssignments) {
   EXPECT_TRUE(b->resolveActualSources());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "unconnected block found");
 
-  const std::vector<BZSourceSegment>& segments = model_->getConnectivity().at(b->getInports()[0]);
+  const Connectivity::Segments segments = model_->getConnectivity().at(b->getInports()[0]);
   ASSERT_EQ(segments.size(), 2u);
   EXPECT_EQ(segments[1].source, a->getOutports()[1]);
   EXPECT_EQ(segments[1].start, 1u);
