@@ -181,6 +181,8 @@ std::uint32_t inspect(qzArray* arguments) {
   // Dropped when the inspection ends, after the syntax trees.
   const InspectionContext context;
   resetInspectionState();
+  // The rows wait in the temporary folder until the result file is written.
+  ResultTableStore::instance().spoolTo(withSeparator(options.tempFolder));
   declareStandardResultTables();
   verboseFlag = options.verbose ? 1 : 0;
   setIrMessageRaiser(raiseIrMessageAsHostError);

@@ -1,9 +1,13 @@
 #include "engine/inspect/result_tables.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/inspect/errors.h"
 #include "engine/ir/factory.h"
@@ -16,15 +20,62 @@ BZRecordDesc* Factory::createBZRecordDesc(std::vector<std::string> columns) {
   return create<BZRecordDesc>(std::move(columns));
 }
 
+std::unique_ptr<RowSpool> RowSpool::open(const std::string& folder) {
+  if (folder.empty()) return nullptr;
+  std::string path = folder + "result_rows.XXXXXX";
+  const int descriptor = mkostemp(path.data(), O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  // Out of the folder at once: the open file lasts until it is closed.
+  if (unlink(path.c_str()) != 0) {
+    close(descriptor);
+    return nullptr;
+  }
+  return std::unique_ptr<RowSpool>(new RowSpool(descriptor));
+}
+
+RowSpool::~RowSpool() { close(descriptor_); }
+
+std::int64_t RowSpool::put(const char* bytes, std::size_t length) {
+  const std::int64_t offset = end_;
+  for (std::size_t done = 0; done < length;) {
+    const ssize_t written = pwrite(descriptor_, bytes + done, length - done, static_cast<off_t>(offset + done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return -1;
+    done += static_cast<std::size_t>(written);
+  }
+  end_ += static_cast<std::int64_t>(length);
+  return offset;
+}
+
+bool RowSpool::get(std::int64_t offset, char* bytes, std::size_t length) const {
+  for (std::size_t done = 0; done < length;) {
+    const ssize_t read = pread(descriptor_, bytes + done, length - done, static_cast<off_t>(offset + done));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) return false;
+    done += static_cast<std::size_t>(read);
+  }
+  return true;
+}
+
+void PackedRows::startBlock() {
+  std::unique_ptr<char[]> bytes;
+  if (spool_ != nullptr && !blocks_.empty()) {
+    Block& full = blocks_.back();
+    full.offset = spool_->put(full.bytes.get(), kBlockBytes);
+    // A spooled block's memory becomes the new block.
+    if (full.offset >= 0) bytes = std::move(full.bytes);
+  }
+  // Left uninitialised: each byte is written before it is read.
+  if (bytes == nullptr) bytes.reset(new char[kBlockBytes]);
+  blocks_.push_back(Block{std::move(bytes), -1});
+  lastUsed_ = 0;
+}
+
 void PackedRows::putBytes(const char* bytes, std::size_t length) {
   while (length > 0) {
-    if (lastUsed_ == kBlockBytes) {
-      // Left uninitialised: each byte is written before it is read.
-      blocks_.push_back(std::unique_ptr<char[]>(new char[kBlockBytes]));
-      lastUsed_ = 0;
-    }
+    if (lastUsed_ == kBlockBytes) startBlock();
     const std::size_t part = std::min(length, kBlockBytes - lastUsed_);
-    std::memcpy(blocks_.back().get() + lastUsed_, bytes, part);
+    std::memcpy(blocks_.back().bytes.get() + lastUsed_, bytes, part);
     lastUsed_ += part;
     bytes += part;
     length -= part;
@@ -66,7 +117,7 @@ void PackedRows::append(const std::string_view* values, std::size_t count) {
   }
   if (length <= kBlockBytes - lastUsed_) {
     // The common case: the row fits in the last block.
-    char* at = putNumberAt(blocks_.back().get() + lastUsed_, count);
+    char* at = putNumberAt(blocks_.back().bytes.get() + lastUsed_, count);
     for (const std::string_view* value = values; value != end; ++value) {
       at = putNumberAt(at, value->size());
       std::memcpy(at, value->data(), value->size());
@@ -86,6 +137,36 @@ void PackedRows::append(const std::string_view* values, std::size_t count) {
   ++count_;
 }
 
+const char* PackedRows::Reader::block(std::size_t index) {
+  const Block& block = rows_.blocks_[index];
+  if (block.bytes != nullptr) return block.bytes.get();
+  for (const LoadedBlock& loaded : loaded_) {
+    if (loaded.index == index) return loaded.bytes.get();
+  }
+  std::unique_ptr<char[]> bytes = std::move(spareBlock_);
+  if (bytes == nullptr) bytes.reset(new char[kBlockBytes]);
+  if (!rows_.spool_->get(block.offset, bytes.get(), kBlockBytes)) {
+    // Zeros read as rows without values, so the reading still ends.
+    failed_ = true;
+    std::memset(bytes.get(), 0, kBlockBytes);
+  }
+  loaded_.push_back(LoadedBlock{index, std::move(bytes)});
+  return loaded_.back().bytes.get();
+}
+
+void PackedRows::Reader::startRow() {
+  // A row that starts at a block's end starts in the next one.
+  const std::size_t current = offset_ == kBlockBytes ? block_ + 1 : block_;
+  for (std::size_t i = 0; i < loaded_.size();) {
+    if (loaded_[i].index == current) {
+      ++i;
+      continue;
+    }
+    spareBlock_ = std::move(loaded_[i].bytes);
+    loaded_.erase(loaded_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 void PackedRows::Reader::bytes(std::string& text, std::size_t length) {
   text.clear();
   while (length > 0) {
@@ -94,7 +175,7 @@ void PackedRows::Reader::bytes(std::string& text, std::size_t length) {
       offset_ = 0;
     }
     const std::size_t part = std::min(length, kBlockBytes - offset_);
-    text.append(rows_.blocks_[block_].get() + offset_, part);
+    text.append(block(block_) + offset_, part);
     offset_ += part;
     length -= part;
   }
@@ -108,7 +189,7 @@ const char* PackedRows::Reader::text(std::string& spare) {
   }
   if (length < kBlockBytes - offset_) {
     // The text and its terminator lie in one block: read in place.
-    const char* text = rows_.blocks_[block_].get() + offset_;
+    const char* text = block(block_) + offset_;
     offset_ += length + 1;
     return text;
   }
@@ -132,7 +213,7 @@ std::size_t PackedRows::Reader::number() {
       ++block_;
       offset_ = 0;
     }
-    const auto byte = static_cast<unsigned char>(rows_.blocks_[block_][offset_++]);
+    const auto byte = static_cast<unsigned char>(block(block_)[offset_++]);
     number |= static_cast<std::size_t>(byte & 0x7F) << shift;
     if (byte < 0x80) return number;
   }
@@ -141,6 +222,7 @@ std::size_t PackedRows::Reader::number() {
 bool PackedRows::Reader::next(std::vector<std::string>& values) {
   if (row_ == rows_.count_) return false;
   ++row_;
+  startRow();
   values.resize(number());
   for (std::string& value : values) {
     bytes(value, number());
@@ -152,6 +234,7 @@ bool PackedRows::Reader::next(std::vector<std::string>& values) {
 bool PackedRows::Reader::nextTexts(std::vector<const char*>& texts) {
   if (row_ == rows_.count_) return false;
   ++row_;
+  startRow();
   texts.resize(number());
   if (spares_.size() < texts.size()) spares_.resize(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = text(spares_[i]);
@@ -183,7 +266,7 @@ PackedRows& ResultTableStore::rowsFor(const std::string& name, std::size_t count
     throw std::invalid_argument("a row of " + std::to_string(count) + " values for the result table " + name +
                                 " of " + std::to_string(descriptor->columns().size()) + " columns");
   }
-  if (lastRows_ == nullptr) lastRows_ = &rows_[name];
+  if (lastRows_ == nullptr) lastRows_ = &rows_.try_emplace(name, spool_.get()).first->second;
   return *lastRows_;
 }
 
@@ -207,9 +290,14 @@ std::vector<std::vector<std::string>> ResultTableStore::rows(const std::string& 
 void ResultTableStore::clear() {
   declared_.clear();
   rows_.clear();
+  spool_.reset();
   lastName_ = nullptr;
   lastDescriptor_ = nullptr;
   lastRows_ = nullptr;
+}
+
+void ResultTableStore::spoolTo(const std::string& folder) {
+  if (spool_ == nullptr) spool_ = RowSpool::open(folder);
 }
 
 void declareResultTable(const std::string& name, std::vector<std::string> columns) {
@@ -260,6 +348,7 @@ struct TableSource {
   std::vector<const char*> columns;
   std::optional<PackedRows::Reader> reader;
   std::vector<const char*> texts;
+  bool failed = false;  // a table's rows could not all be read back
 };
 
 void nextTableRow(void* context, const char** texts) {
@@ -273,6 +362,8 @@ void nextTableRow(void* context, const char** texts) {
 
 bool describeTable(std::size_t, void* context, tvfTextTable* table) {
   auto& source = *static_cast<TableSource*>(context);
+  if (source.reader && source.reader->failed()) source.failed = true;
+  if (source.failed) return false;
   const auto& [name, rows] = *source.next++;
   source.columns.clear();
   for (const std::string& column : source.store.declared().at(name)->columns()) source.columns.push_back(column.c_str());
@@ -291,8 +382,12 @@ int writeResultTables(std::string path, std::string variable) {
     return 1;
   }
   const ResultTableStore& store = ResultTableStore::instance();
-  TableSource source{store, store.tables().begin(), {}, {}, {}};
-  if (tvfPutTextTablesVariable(file, variable.c_str(), store.tables().size(), describeTable, &source) != 0) {
+  TableSource source{store, store.tables().begin(), {}, {}, {}, false};
+  int put = tvfPutTextTablesVariable(file, variable.c_str(), store.tables().size(), describeTable, &source);
+  // Rows of the last table that could not be read back: a variable stored
+  // without a value fails the file, so that its close writes nothing.
+  if (put == 0 && source.reader && source.reader->failed()) put = tvfPutVariable(file, variable.c_str(), nullptr);
+  if (put != 0) {
     kytPrintf("%s :  Error using tvfPutVariable on line %d\n", "src2/bzrawdata", 223);
     tvfClose(file);
     return 1;

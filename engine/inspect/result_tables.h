@@ -7,6 +7,7 @@
 #ifndef DORVA_ENGINE_INSPECT_RESULT_TABLES_H
 #define DORVA_ENGINE_INSPECT_RESULT_TABLES_H
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,12 +31,38 @@ class BZRecordDesc : public Object {
   std::vector<std::string> columns_;
 };
 
+// Where full blocks of rows wait for the result file while the inspection
+// runs: a file in the temporary folder, taken out of the folder as soon as
+// it is made, so that it goes with the process however the process ends.
+class RowSpool {
+ public:
+  // Null when no file can be made in the folder.
+  static std::unique_ptr<RowSpool> open(const std::string& folder);
+  RowSpool(const RowSpool&) = delete;
+  RowSpool& operator=(const RowSpool&) = delete;
+  ~RowSpool();
+
+  // Appends the bytes to the file: their offset, or -1 when they could not
+  // all be written.
+  std::int64_t put(const char* bytes, std::size_t length);
+  // Reads length bytes written at offset; false when they cannot be read.
+  bool get(std::int64_t offset, char* bytes, std::size_t length) const;
+
+ private:
+  explicit RowSpool(int descriptor) : descriptor_(descriptor) {}
+
+  int descriptor_;
+  std::int64_t end_ = 0;
+};
+
 // The rows of one table, packed: per row its value count, then each value
 // as its length, its bytes and a terminating NUL, in blocks that never move.
 // A table of many short texts costs little more than the texts themselves.
+// With a spool, each block but the last goes to the spool once it is full,
+// and only the last stays in memory (a block the spool refuses stays too).
 class PackedRows {
  public:
-  PackedRows() = default;
+  explicit PackedRows(RowSpool* spool = nullptr) : spool_(spool) {}
   PackedRows(const PackedRows&) = delete;
   PackedRows& operator=(const PackedRows&) = delete;
   PackedRows(PackedRows&&) = default;
@@ -54,8 +81,22 @@ class PackedRows {
     // The same as texts that end at their first NUL, valid until the next
     // call: most are read in place.
     bool nextTexts(std::vector<const char*>& texts);
+    // Whether a spooled block could not be read back: its rows read as
+    // empty, so whatever was read is not to be used.
+    bool failed() const { return failed_; }
 
    private:
+    struct LoadedBlock {
+      std::size_t index;
+      std::unique_ptr<char[]> bytes;
+    };
+
+    // The bytes of block `index`: in place, or read back from the spool and
+    // kept until a later row starts in another block.
+    const char* block(std::size_t index);
+    // Gives back the blocks read for earlier rows: all but the one reading
+    // goes on in.
+    void startRow();
     std::size_t number();
     void bytes(std::string& text, std::size_t length);
     void skipTerminator();
@@ -68,15 +109,27 @@ class PackedRows {
     std::size_t block_ = 0;
     std::size_t offset_ = 0;
     std::vector<std::string> spares_;
+    std::vector<LoadedBlock> loaded_;
+    std::unique_ptr<char[]> spareBlock_;
+    bool failed_ = false;
   };
 
  private:
   static constexpr std::size_t kBlockBytes = 1 << 16;
 
+  // A block in memory (bytes) or in the spool at offset (bytes null).
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::int64_t offset;
+  };
+
+  // Starts a new last block, once the last one is full.
+  void startBlock();
   void putNumber(std::size_t number);
   void putBytes(const char* bytes, std::size_t length);
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  RowSpool* spool_;
+  std::vector<Block> blocks_;
   std::size_t lastUsed_ = kBlockBytes;  // bytes used of the last block
   std::size_t count_ = 0;
 };
@@ -97,8 +150,13 @@ class ResultTableStore {
   // length differs from the column count.
   void append(const std::string& name, const std::vector<std::string>& values);
   void append(const std::string& name, const std::string_view* values, std::size_t count);
-  // Forgets every declaration and row (the descriptors stay with the factory).
+  // Forgets every declaration and row (the descriptors stay with the factory)
+  // and closes the spool.
   void clear();
+  // From now on, full blocks of new tables' rows wait in a file of the
+  // folder (a path that ends in its separator) instead of in memory; an
+  // empty path, or a folder where no file can be made, keeps them in memory.
+  void spoolTo(const std::string& folder);
 
   const std::map<std::string, BZRecordDesc*>& declared() const { return declared_; }
   const std::map<std::string, PackedRows>& tables() const { return rows_; }
@@ -112,6 +170,7 @@ class ResultTableStore {
   // checking the row's length against the table's columns.
   PackedRows& rowsFor(const std::string& name, std::size_t count);
 
+  std::unique_ptr<RowSpool> spool_;
   std::map<std::string, BZRecordDesc*> declared_;
   std::map<std::string, PackedRows> rows_;
   // The table the last row went to: rows come in runs per table, and map

@@ -188,13 +188,17 @@ void Status<T>::prepare(const TagInfo& info) {
   // A node's sources give its objects: those of its filtered sources, and
   // those of all of them for the "all" map; the filtered ones also by their
   // part in the node. The lists are gathered in scratch lists per node and
-  // kept as runs of one list.
+  // kept as runs of one list. The lists are gathered twice, first only to
+  // size the tables: tables grown by doubling would hold their old and new
+  // blocks at once, at the status computation's peak of memory (the two
+  // tables of a linked definition are alive together).
   objects_.clear();
   allNodeObjects_.clear();
   traceRoles_.clear();
   std::vector<T> all, own, store, origin, filtered;
-  for (std::size_t i = 0; i < info.nodeCount(); ++i) {
-    LObject* node = info.nodeAt(i);
+  // Gathers node i's lists; false when its sources name no object of T.
+  const auto gather = [&](std::size_t i) {
+    const LObject* node = info.nodeAt(i);
     all.clear();
     own.clear();
     store.clear();
@@ -210,24 +214,45 @@ void Status<T>::prepare(const TagInfo& info) {
       if (made != nullptr && made->getKind() == node->getKind()) own.push_back(object);
       if (writesStorage(made)) store.push_back(object);
     }
+    if (all.empty()) return false;
     sortUnique(all);
-    if (!all.empty()) allNodeObjects_.emplace_back(node, appendRun(all));
-    if (filtered.empty()) continue;
+    if (filtered.empty()) return true;
     sortUnique(filtered);
     sortUnique(own);
     sortUnique(store);
     collectOrigins(info.filteredOrderAt(i), origin);
+    return true;
+  };
+  // Equal lists share one run: a node's filtered objects are mostly all of
+  // its objects, and its own, stored and origin objects mostly the filtered
+  // ones. The part lists are compared with the filtered list only.
+  const auto partSize = [&](const std::vector<T>& part) { return part == filtered ? 0 : part.size(); };
+  std::size_t objectCount = 0, allCount = 0, rolesCount = 0;
+  for (std::size_t i = 0; i < info.nodeCount(); ++i) {
+    if (!gather(i)) continue;
+    ++allCount;
+    objectCount += all.size();
+    if (filtered.empty()) continue;
+    ++rolesCount;
+    objectCount += (filtered == all ? 0 : filtered.size()) + partSize(own) + partSize(store) + partSize(origin);
+  }
+  objects_.reserve(objectCount);
+  allNodeObjects_.reserve(allCount);
+  traceRoles_.reserve(rolesCount);
+  for (std::size_t i = 0; i < info.nodeCount(); ++i) {
+    if (!gather(i)) continue;
+    LObject* node = info.nodeAt(i);
+    const ObjectRun allRun = appendRun(all);
+    allNodeObjects_.emplace_back(node, allRun);
+    if (filtered.empty()) continue;
     TraceRoles roles;
-    roles.own = appendRun(own);
-    roles.store = appendRun(store);
-    roles.origin = appendRun(origin);
-    roles.filtered = appendRun(filtered);
+    roles.filtered = filtered == all ? allRun : appendRun(filtered);
+    roles.own = own == filtered ? roles.filtered : appendRun(own);
+    roles.store = store == filtered ? roles.filtered : appendRun(store);
+    roles.origin = origin == filtered ? roles.filtered : appendRun(origin);
     roles.constant = node->isExpression() && isConstantExpr(static_cast<const ExpressionImpl*>(node));
     traceRoles_.emplace_back(node, roles);
   }
-  objects_.shrink_to_fit();
-  allNodeObjects_.shrink_to_fit();
-  traceRoles_.shrink_to_fit();
 }
 
 template <class T>

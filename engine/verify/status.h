@@ -40,7 +40,7 @@ bool tagObjectOf(const Tag* tag, BZSignal*& object);
 bool tagObjectOf(const Tag* tag, BZCode*& object);
 
 // A run of objects in a status table's one list of them (Status::objects
-// gives them).
+// gives them). Lists of equal objects may share one run.
 struct ObjectRun {
   std::uint32_t first = 0;
   std::uint32_t count = 0;
@@ -132,7 +132,7 @@ class Status {
 
   ObjectStatuses statuses_;
   // Every run's objects, one after the other: one list instead of a few
-  // small ones per node.
+  // small ones per node, sized when it is filled.
   std::vector<T> objects_;
   // Per node with any object, in ascending node id: the objects of all its
   // sources.
