@@ -138,6 +138,13 @@ void PackedRows::append(const std::string_view* values, std::size_t count) {
 }
 
 const char* PackedRows::Reader::block(std::size_t index) {
+  if (index == lastIndex_ && lastBytes_ != nullptr) return lastBytes_;
+  lastIndex_ = index;
+  lastBytes_ = lookUpBlock(index);
+  return lastBytes_;
+}
+
+const char* PackedRows::Reader::lookUpBlock(std::size_t index) {
   const Block& block = rows_.blocks_[index];
   if (block.bytes != nullptr) return block.bytes.get();
   for (const LoadedBlock& loaded : loaded_) {
@@ -157,6 +164,7 @@ const char* PackedRows::Reader::block(std::size_t index) {
 void PackedRows::Reader::startRow() {
   // A row that starts at a block's end starts in the next one.
   const std::size_t current = offset_ == kBlockBytes ? block_ + 1 : block_;
+  lastBytes_ = nullptr;
   for (std::size_t i = 0; i < loaded_.size();) {
     if (loaded_[i].index == current) {
       ++i;

@@ -94,6 +94,7 @@ class PackedRows {
     // The bytes of block `index`: in place, or read back from the spool and
     // kept until a later row starts in another block.
     const char* block(std::size_t index);
+    const char* lookUpBlock(std::size_t index);
     // Gives back the blocks read for earlier rows: all but the one reading
     // goes on in.
     void startRow();
@@ -111,6 +112,9 @@ class PackedRows {
     std::vector<std::string> spares_;
     std::vector<LoadedBlock> loaded_;
     std::unique_ptr<char[]> spareBlock_;
+    // The block asked for last, valid until the next row starts.
+    std::size_t lastIndex_ = 0;
+    const char* lastBytes_ = nullptr;
     bool failed_ = false;
   };
 
