@@ -215,6 +215,35 @@ TEST(TagKeys, StayInternedAcrossGrowthAndRetiredCells) {
   }
 }
 
+// The slot index given back and built again from the keys: each slot finds
+// its one key again, a cell retired before the release or while the index
+// is away gets a new key, and its old key stays detached.
+TEST(TagKeys, StayInternedWhenTheSlotIndexIsGivenBack) {
+  ExpressionImpl* plain = nullptr;
+  ExpressionImpl* call = makeFuncCall("f", {makeVar("u"), makeVar("v"), makeVar("w")});
+  ExprRef* plainKey = keyForSlot(&plain);
+  std::vector<ExprRef*> operandKeys;
+  for (std::size_t i = 0; i < 3; ++i) operandKeys.push_back(keyForSlot(call->getOperandSlot(i)));
+  ExpressionImpl** last = call->getOperandSlot(2);
+  call->getOperands().pop_back();
+
+  releaseSlotKeyIndex();
+  releaseSlotKeyIndex();  // twice in a row changes nothing
+  ExpressionImpl** second = call->getOperandSlot(1);
+  call->getOperands().pop_back();  // retired while the index is away
+  EXPECT_EQ(operandKeys[1]->getSlot(), nullptr);
+
+  releaseSlotKeyIndex();
+  EXPECT_EQ(keyForSlot(&plain), plainKey);
+  EXPECT_EQ(keyForSlot(call->getOperandSlot(0)), operandKeys[0]);
+  for (auto [slot, old] : {std::pair{second, operandKeys[1]}, std::pair{last, operandKeys[2]}}) {
+    ExprRef* renewed = keyForSlot(slot);
+    EXPECT_NE(renewed, old);
+    EXPECT_EQ(renewed->getSlot(), slot);
+    EXPECT_EQ(old->getSlot(), nullptr);
+  }
+}
+
 TEST(TagHandlers, AreProcessWideAndResetBetweenInspections) {
   EXPECT_EQ(codeTagHandler(), codeTagHandler());
   EXPECT_EQ(modelTagHandler()->kind(), 1);
