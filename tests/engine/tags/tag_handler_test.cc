@@ -118,7 +118,7 @@ class CombineTags : public testing::Test {
     std::vector<KeyObject*> keys;
     for (LObject* source : sources) keys.push_back(keyForObject(source));
     handler.combineTags(keyForObject(t), 12, keys);
-    auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(t));
+    auto* tag = tagAs<CompositeTag>(handler.getTagFor(t));
     if (tag == nullptr) return {};
     EXPECT_EQ(tag->getStage(), 12);
     return tag->getParents().toVector();
@@ -274,7 +274,7 @@ TEST(CodeTagging, KeepsTheFirstTagAndWarnsOnceInVerboseRuns) {
   EXPECT_EQ(output, "warning: duplicate obj found" + printed([&](std::ostream& o) { printObject(o, inner); }) + "\n");
   EXPECT_EQ(static_cast<CodeLineTag*>(handler.getTagFor(inner))->getStoredLine(), first);
   for (ExpressionImpl* node : {root, root->getOperand(0), root->getOperand(1)}) {
-    auto* tag = dynamic_cast<CodeLineTag*>(handler.getTagFor(node));
+    auto* tag = tagAs<CodeLineTag>(handler.getTagFor(node));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->getStoredLine(), second);
     EXPECT_EQ(tag->getStage(), 0);
@@ -292,7 +292,7 @@ TEST(InterfaceTagging, ReplacesAnyTagAndPrintsTheInterface) {
   ExpressionImpl* name = makeVar("m_output");
   handler.tagSignalExpressions(name, nullptr);
   tagWithInterface(&handler, &interface, name);
-  auto* tag = dynamic_cast<InterfaceTag*>(handler.getTagFor(name));
+  auto* tag = tagAs<InterfaceTag>(handler.getTagFor(name));
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->getInterface(), &interface);
   EXPECT_EQ(tag->getStage(), 0);
@@ -328,11 +328,11 @@ TEST(BlockTagging, TagsEachBodyAndGivesADataStoreVariableItsOwnersTag) {
     handler.tagSignalExpressions(input, nullptr);
     handler.tagBlockFunctions(&block);
 
-    auto* storeTag = dynamic_cast<BlockTag*>(handler.getTagFor(store));
+    auto* storeTag = tagAs<BlockTag>(handler.getTagFor(store));
     ASSERT_NE(storeTag, nullptr) << c.name;
     EXPECT_EQ(storeTag->getBlock(), c.expectedStoreOrigin ? c.expectedStoreOrigin : &block) << c.name;
     EXPECT_EQ(handler.getTagFor(input)->kind(), SignalTagKind) << c.name << ": signal tags stay";
-    auto* startTag = dynamic_cast<BlockTag*>(handler.getTagFor(later));
+    auto* startTag = tagAs<BlockTag>(handler.getTagFor(later));
     ASSERT_NE(startTag, nullptr) << c.name << ": the start body is tagged too";
     EXPECT_EQ(startTag->getBlock(), &block);
   }
