@@ -25,6 +25,7 @@
 #include "engine/model/unsupported_forms.h"
 #include "engine/report/report_data.h"
 #include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
 #include "frontend/base/exceptions.h"
 #include "host/include/bzsv.h"
 #include "host/include/host_exceptions.h"
@@ -140,6 +141,9 @@ std::uint32_t runPhases(const InspectionOptions& options, int& resultWritten) {
   failures += reportUnsupportedForms(model);
   Profiler verificationEngine("VERIFICATION_ENGINE");
 
+  // The report looks no slot up: the slot keys' index goes before its
+  // result rows grow.
+  releaseSlotKeyIndex();
   progress("=== REPORT DATA PROCESSING ===");
   ReportData* report = ReportData::instance();
   if (report == nullptr) throwMessage(Dorva::dorva::ERROR_INTERNAL("no report data"));

@@ -46,7 +46,7 @@ void addUsedTags(const TagInfo& info, UnexpectedObjects::UsedTags& tags) {
 // passed over, since its lines were appended when it was first met (tags
 // form no cycles); the tags met join `visited`.
 // `pending` is scratch space, left empty.
-void collectNewTagLocations(Tag* tag, ObjectMarks& visited, std::vector<Tag*>& pending,
+void collectNewTagLocations(Tag* tag, TagMarks& visited, std::vector<Tag*>& pending,
                             std::vector<BZCode*>& locations) {
   pending.push_back(tag);
   while (!pending.empty()) {
@@ -144,7 +144,7 @@ void ReportData::writeBlockRows(const BZModel& model) const {
 void ReportData::writeCodeRows() {
   // Many keys share a tag, and composites share their parents: each tag is
   // walked once.
-  ObjectMarks visited;
+  TagMarks visited;
   std::vector<Tag*> pending;
   std::vector<BZCode*> locations;
   codeTagHandler()->forEachEntry([&](KeyObject*, Tag* tag) {

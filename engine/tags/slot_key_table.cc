@@ -59,6 +59,12 @@ void SlotKeyTable::erase(ExprRef* key) {
   cells_[hole] = Cell{};
 }
 
+void SlotKeyTable::clear() {
+  std::vector<Cell>().swap(cells_);
+  shift_ = 32;
+  count_ = 0;
+}
+
 void SlotKeyTable::grow() {
   std::vector<Cell> old(cells_.size() * 2);
   old.swap(cells_);

@@ -31,6 +31,8 @@ class SlotKeyTable {
   void erase(ExprRef* key);
 
   std::size_t size() const { return count_; }
+  // Forgets every entry and gives back the cells.
+  void clear();
 
  private:
   static constexpr std::size_t kFirstSize = 1024;

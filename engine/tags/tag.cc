@@ -9,6 +9,7 @@
 #include <new>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/blocks/bz_block.h"
@@ -26,12 +27,11 @@ namespace DVIR {
 
 unsigned char* const* tagArenaChunks = nullptr;
 
-// A leaf tag is four words: the table of virtual functions, the id with the
-// stage beside it, the value and the origin; a composite three, then its
-// parents' references.
-static_assert(sizeof(BlockTag) == 4 * sizeof(void*) && sizeof(CodeLineTag) == 4 * sizeof(void*),
-              "the stage shares the id's word");
-static_assert(sizeof(CompositeTag) == 3 * sizeof(void*) && sizeof(CompositeTag) % alignof(TagRef) == 0,
+// A leaf tag is three words: the id with the kind and the stage beside it,
+// the value and the origin; a composite two, then its parents' references.
+static_assert(sizeof(BlockTag) == 3 * sizeof(void*) && sizeof(CodeLineTag) == 3 * sizeof(void*),
+              "the kind and the stage share the id's word");
+static_assert(sizeof(CompositeTag) == 2 * sizeof(void*) && sizeof(CompositeTag) % alignof(TagRef) == 0,
               "the parents' references follow the composite");
 
 namespace {
@@ -111,10 +111,21 @@ auto makeTag(std::size_t bytes, Construct construct) -> decltype(construct(nullp
 
 LObject* taggedNode(const Tag& tag) { return tag.getValue() ? tag.getValue()->getValue() : nullptr; }
 
-// The print and detail of a tag with one origin: the base form, then the origin.
-void printWithOrigin(const Tag& tag, std::ostream& out) {
-  tag.Tag::print(out);
-  tag.printOrigin(out, 0);
+// Calls `visit` with the tag as its own class.
+template <class Visit>
+decltype(auto) dispatch(const Tag& tag, Visit visit) {
+  switch (tag.kind()) {
+    case BlockTagKind:
+      return visit(static_cast<const BlockTag&>(tag));
+    case SignalTagKind:
+      return visit(static_cast<const SignalTag&>(tag));
+    case CompositeTagKind:
+      return visit(static_cast<const CompositeTag&>(tag));
+    case CodeLineTagKind:
+      return visit(static_cast<const CodeLineTag&>(tag));
+    default:
+      return visit(static_cast<const InterfaceTag&>(tag));
+  }
 }
 
 }  // namespace
@@ -142,15 +153,48 @@ std::string tagKindName(std::int32_t kind) {
 
 // -- Tag
 
-Tag::Tag(std::int32_t stage, KeyObject* key, std::uint8_t more)
-    : Object(static_cast<std::uint16_t>((stage >= 0 && stage < kStageMask ? stage : kStageMask) | more << 8)),
-      value_(makeTagValue(key)) {}
+Tag::Tag(std::int32_t kind, std::int32_t stage, KeyObject* key, std::uint8_t more)
+    : word_(++objectIdCounter << kIdShift | static_cast<std::uint64_t>(kind) << kKindShift |
+            static_cast<std::uint64_t>(more) << 8 |
+            static_cast<std::uint64_t>(stage >= 0 && stage < static_cast<std::int32_t>(kStageMask) ? stage : kStageMask)),
+      value_(makeTagValue(key)) {
+  // An identifier past 45 bits would not read back.
+  if (objectIdCounter >> (64 - kIdShift) != 0) throw std::length_error("tag identifiers exhausted");
+}
 
 std::string Tag::stageName() const { return transformStageName(getStage()); }
 
-void Tag::print(std::ostream& out) const { out << "CREATED DURING: " << stageName() << std::endl; }
+void Tag::print(std::ostream& out) const {
+  dispatch(*this, [&out](const auto& tag) { tag.print(out); });
+}
+
+void Tag::printOrigin(std::ostream& out, int indent) const {
+  dispatch(*this, [&](const auto& tag) { tag.printOrigin(out, indent); });
+}
 
 void Tag::printValue(std::ostream& out, int indent) const {
+  if (kind() == CompositeTagKind) {
+    static_cast<const CompositeTag*>(this)->printValue(out, indent);
+  } else {
+    printNodeValue(out, indent);
+  }
+}
+
+void Tag::printDetail(std::ostream& out, int indent) const {
+  dispatch(*this, [&](const auto& tag) { tag.printDetail(out, indent); });
+}
+
+Tag* Tag::cloneFor(KeyObject* key) const {
+  return dispatch(*this, [key](const auto& tag) { return tag.cloneFor(key); });
+}
+
+void Tag::collectIds(TagIdSet& ids) const {
+  dispatch(*this, [&ids](const auto& tag) { tag.collectIds(ids); });
+}
+
+void Tag::printStage(std::ostream& out) const { out << "CREATED DURING: " << stageName() << std::endl; }
+
+void Tag::printNodeValue(std::ostream& out, int indent) const {
   const LObject* node = taggedNode(*this);
   indentBy(out, indent);
   out << nodeKindName(node) << ' ' << (node ? node->id() : 0) << std::endl;
@@ -173,13 +217,37 @@ void Tag::printDetailHead(std::ostream& out, int indent) const {
   out << "TAG CREATED FOR TRANSFORM: " << stageName() << std::endl;
 }
 
-void Tag::printDetail(std::ostream& out, int indent) const { printDetailHead(out, indent); }
+// -- Marks
+
+bool TagMarks::mark(const Tag* tag) {
+  const TagRef ref = refOfTag(tag);
+  const std::size_t chunk = ref >> kTagRefOffsetBits;
+  const std::size_t unit = ref & ((TagRef{1} << kTagRefOffsetBits) - 1);
+  if (chunk >= chunks_.size()) chunks_.resize(chunk + 1);
+  std::vector<std::uint64_t>& bits = chunks_[chunk];
+  if (bits.empty()) bits.resize((std::size_t{1} << kTagRefOffsetBits) / 64);
+  const std::uint64_t bit = std::uint64_t{1} << (unit % 64);
+  if ((bits[unit / 64] & bit) != 0) return false;
+  bits[unit / 64] |= bit;
+  return true;
+}
+
+bool TagMarks::marked(const Tag* tag) const {
+  const TagRef ref = refOfTag(tag);
+  const std::size_t chunk = ref >> kTagRefOffsetBits;
+  const std::size_t unit = ref & ((TagRef{1} << kTagRefOffsetBits) - 1);
+  if (chunk >= chunks_.size() || chunks_[chunk].empty()) return false;
+  return (chunks_[chunk][unit / 64] >> (unit % 64) & 1) != 0;
+}
 
 // -- Leaf tags
 
-BlockTag::BlockTag(BZBlock* block, KeyObject* key, std::int32_t stage) : ModelTag(stage, key), block_(block) {}
+BlockTag::BlockTag(BZBlock* block, KeyObject* key, std::int32_t stage) : Tag(BlockTagKind, stage, key), block_(block) {}
 
-void BlockTag::print(std::ostream& out) const { printWithOrigin(*this, out); }
+void BlockTag::print(std::ostream& out) const {
+  printStage(out);
+  printOrigin(out, 0);
+}
 
 void BlockTag::printOrigin(std::ostream& out, int indent) const {
   indentBy(out, indent);
@@ -198,9 +266,12 @@ void BlockTag::collectIds(TagIdSet& ids) const {
   if (block_ != nullptr) ids.insert(block_->id());
 }
 
-SignalTag::SignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage) : ModelTag(stage, key), signal_(signal) {}
+SignalTag::SignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage) : Tag(SignalTagKind, stage, key), signal_(signal) {}
 
-void SignalTag::print(std::ostream& out) const { printWithOrigin(*this, out); }
+void SignalTag::print(std::ostream& out) const {
+  printStage(out);
+  printOrigin(out, 0);
+}
 
 void SignalTag::printOrigin(std::ostream& out, int indent) const {
   indentBy(out, indent);
@@ -220,9 +291,12 @@ void SignalTag::collectIds(TagIdSet& ids) const {
   if (signal_ != nullptr) ids.insert(signal_->id());
 }
 
-CodeLineTag::CodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage) : CodeTag(stage, key), line_(line) {}
+CodeLineTag::CodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage) : Tag(CodeLineTagKind, stage, key), line_(line) {}
 
-void CodeLineTag::print(std::ostream& out) const { printWithOrigin(*this, out); }
+void CodeLineTag::print(std::ostream& out) const {
+  printStage(out);
+  printOrigin(out, 0);
+}
 
 void CodeLineTag::printOrigin(std::ostream& out, int indent) const {
   indentBy(out, indent);
@@ -252,9 +326,12 @@ void CodeLineTag::collectIds(TagIdSet& ids) const {
 }
 
 InterfaceTag::InterfaceTag(BZInterface* interface, KeyObject* key, std::int32_t stage)
-    : Tag(stage, key), interface_(interface) {}
+    : Tag(InterfaceTagKind, stage, key), interface_(interface) {}
 
-void InterfaceTag::print(std::ostream& out) const { printWithOrigin(*this, out); }
+void InterfaceTag::print(std::ostream& out) const {
+  printStage(out);
+  printOrigin(out, 0);
+}
 
 void InterfaceTag::printOrigin(std::ostream& out, int) const { printObject(out, interface_); }
 
@@ -274,14 +351,15 @@ void InterfaceTag::collectIds(TagIdSet& ids) const {
 // -- CompositeTag
 
 CompositeTag::CompositeTag(const std::vector<Tag*>& parents, KeyObject* key, std::int32_t stage)
-    : Tag(stage, key, static_cast<std::uint8_t>(std::min<std::size_t>(parents.size(), kCountInRoom))) {
+    : Tag(CompositeTagKind, stage, key,
+          static_cast<std::uint8_t>(std::min<std::size_t>(parents.size(), kCountInRoom))) {
   auto* at = reinterpret_cast<TagRef*>(this + 1);
   if (parents.size() >= kCountInRoom) *at++ = static_cast<TagRef>(parents.size());
   for (Tag* parent : parents) *at++ = refOfTag(parent);
 }
 
 void CompositeTag::print(std::ostream& out) const {
-  Tag::print(out);
+  printStage(out);
   const TagParents parents = getParents();
   for (std::size_t i = 0; i < parents.size(); ++i) {
     out << "PARENT TAG ID  " << i + 1 << ": " << (parents[i] ? parents[i]->id() : 0) << std::endl;

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ir/object.h"
 #include "engine/tags/tag_value.h"
 
 namespace DVIR {
@@ -81,78 +80,109 @@ inline TagRef refOfTag(const Tag* tag) {
   return index << kTagRefOffsetBits | static_cast<TagRef>((address - chunk) >> 3);
 }
 
-class Tag : public Object {
+// Tags are not IR objects: a tag is made in great numbers and never printed
+// through the objects' interface, so it keeps no table of virtual functions.
+// Its first word holds its identifier (taken from the objects' counter, as
+// every object's is), its kind, and two bytes for the stage and a derived
+// class's value; the operations below dispatch on the kind.
+class Tag {
  public:
   Tag(const Tag&) = delete;
   Tag& operator=(const Tag&) = delete;
 
-  // "CREATED DURING: " and the stage name, line end.
-  void print(std::ostream& out) const override;
-  virtual std::int32_t kind() const { return NoTagKind; }
+  std::uint64_t id() const { return word_ >> kIdShift; }
+  std::int32_t kind() const { return static_cast<std::int32_t>((word_ >> kKindShift) & kKindMask); }
+
+  // "CREATED DURING: " and the stage name, line end; a leaf then prints its
+  // origin, a composite its parents' ids.
+  void print(std::ostream& out) const;
   // The origin, indented by `indent` blanks where the origin's form allows.
-  virtual void printOrigin(std::ostream& out, int indent) const = 0;
-  // Indentation, the tagged node's kind name, a blank, its id, line end.
-  virtual void printValue(std::ostream& out, int indent) const;
+  void printOrigin(std::ostream& out, int indent) const;
+  // Indentation, the tagged node's kind name, a blank, its id, line end; a
+  // composite's parents' values instead.
+  void printValue(std::ostream& out, int indent) const;
   // The tagged node's print line by line, its id, the stage and the origin.
-  virtual void printDetail(std::ostream& out, int indent) const;
+  void printDetail(std::ostream& out, int indent) const;
   // A new tag (made as every tag is) of the same class, origin and stage for
   // the key.
-  virtual Tag* cloneFor(KeyObject* key) const = 0;
+  Tag* cloneFor(KeyObject* key) const;
   // Adds the object ids of the origin.
-  virtual void collectIds(TagIdSet& ids) const = 0;
+  void collectIds(TagIdSet& ids) const;
 
   // Stages past 254 and below 0 are kept as 255, which names no stage as
   // they do.
-  std::int32_t getStage() const { return besideId() & kStageMask; }
+  std::int32_t getStage() const { return static_cast<std::int32_t>(word_ & kStageMask); }
   std::string stageName() const;
   // The value made at construction, kept in the tag; null for a null key.
   const ValueObject* getValue() const { return value_.isMade() ? &value_ : nullptr; }
 
  protected:
   // Takes the id, then makes the value from the key. The stage is kept in
-  // the low 8 bits beside the id, `more` (a derived class's) in the high 8.
-  Tag(std::int32_t stage, KeyObject* key, std::uint8_t more = 0);
+  // the low byte of the first word, `more` (a derived class's) in the next.
+  Tag(std::int32_t kind, std::int32_t stage, KeyObject* key, std::uint8_t more = 0);
 
-  std::uint8_t moreByte() const { return static_cast<std::uint8_t>(besideId() >> 8); }
+  std::uint8_t moreByte() const { return static_cast<std::uint8_t>(word_ >> 8); }
 
+  // "CREATED DURING: " and the stage name, line end.
+  void printStage(std::ostream& out) const;
+  // Indentation, the tagged node's kind name, a blank, its id, line end.
+  void printNodeValue(std::ostream& out, int indent) const;
   // Steps 1 to 4 of printDetail: node lines, "EXPR ID:", the stage.
   void printDetailHead(std::ostream& out, int indent) const;
 
  private:
-  static constexpr std::uint16_t kStageMask = 0xFF;
+  static constexpr std::uint64_t kStageMask = 0xFF;
+  static constexpr unsigned kKindShift = 16;
+  static constexpr std::uint64_t kKindMask = 7;
+  // 45 bits of identifier, far more objects than a process can make.
+  static constexpr unsigned kIdShift = 19;
 
+  std::uint64_t word_;
   ValueObject value_;
 };
 
-class ModelTag : public Tag {
- public:
-  std::int32_t kind() const override { return ModelTagKind; }
-
- protected:
-  ModelTag(std::int32_t stage, KeyObject* key) : Tag(stage, key) {}
+// Orders tags by identifier, null first, as ObjectIdLess orders objects.
+struct TagIdLess {
+  bool operator()(const Tag* left, const Tag* right) const {
+    return (left ? left->id() : 0) < (right ? right->id() : 0);
+  }
 };
 
-class CodeTag : public Tag {
- public:
-  std::int32_t kind() const override { return CodeTagKind; }
+// The tag as its class when it is of that kind; null otherwise.
+template <class T>
+T* tagAs(Tag* tag) {
+  return tag != nullptr && tag->kind() == T::kKind ? static_cast<T*>(tag) : nullptr;
+}
+template <class T>
+const T* tagAs(const Tag* tag) {
+  return tag != nullptr && tag->kind() == T::kKind ? static_cast<const T*>(tag) : nullptr;
+}
 
- protected:
-  CodeTag(std::int32_t stage, KeyObject* key) : Tag(stage, key) {}
+// Marks on tags, a bit for each place a tag can take in the arena.
+class TagMarks {
+ public:
+  // True when the tag was not marked yet; it is marked now.
+  bool mark(const Tag* tag);
+  bool marked(const Tag* tag) const;
+  void clear() { chunks_.clear(); }
+
+ private:
+  std::vector<std::vector<std::uint64_t>> chunks_;
 };
 
 // The origin is a model block (not owned).
-class BlockTag : public ModelTag {
+class BlockTag : public Tag {
  public:
+  static constexpr std::int32_t kKind = BlockTagKind;
   BlockTag(BZBlock* block, KeyObject* key, std::int32_t stage);
 
   // The stage line, then the origin.
-  void print(std::ostream& out) const override;
-  std::int32_t kind() const override { return BlockTagKind; }
+  void print(std::ostream& out) const;
   // Indentation, the block's parent path, "/", its name, line end.
-  void printOrigin(std::ostream& out, int indent) const override;
-  void printDetail(std::ostream& out, int indent) const override;
-  Tag* cloneFor(KeyObject* key) const override;
-  void collectIds(TagIdSet& ids) const override;
+  void printOrigin(std::ostream& out, int indent) const;
+  void printDetail(std::ostream& out, int indent) const;
+  Tag* cloneFor(KeyObject* key) const;
+  void collectIds(TagIdSet& ids) const;
 
   BZBlock* getBlock() const { return block_; }
 
@@ -161,18 +191,18 @@ class BlockTag : public ModelTag {
 };
 
 // The origin is a signal from a source port to an input port (not owned).
-class SignalTag : public ModelTag {
+class SignalTag : public Tag {
  public:
+  static constexpr std::int32_t kKind = SignalTagKind;
   SignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage);
 
   // The stage line, then the origin.
-  void print(std::ostream& out) const override;
-  std::int32_t kind() const override { return SignalTagKind; }
+  void print(std::ostream& out) const;
   // Indentation, then the signal's print, which ends its own line.
-  void printOrigin(std::ostream& out, int indent) const override;
-  void printDetail(std::ostream& out, int indent) const override;
-  Tag* cloneFor(KeyObject* key) const override;
-  void collectIds(TagIdSet& ids) const override;
+  void printOrigin(std::ostream& out, int indent) const;
+  void printDetail(std::ostream& out, int indent) const;
+  Tag* cloneFor(KeyObject* key) const;
+  void collectIds(TagIdSet& ids) const;
 
   BZSignal* getSignal() const { return signal_; }
 
@@ -183,18 +213,18 @@ class SignalTag : public ModelTag {
 // The origin is a line of the generated code (not owned), or unknown (null):
 // wherever a line is needed then, the inspection's one placeholder location
 // (missingCodeLocation, engine/inspect/bz_code.h) stands for it.
-class CodeLineTag : public CodeTag {
+class CodeLineTag : public Tag {
  public:
+  static constexpr std::int32_t kKind = CodeLineTagKind;
   CodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage);
 
   // The stage line, then the origin.
-  void print(std::ostream& out) const override;
-  std::int32_t kind() const override { return CodeLineTagKind; }
+  void print(std::ostream& out) const;
   // Indentation, the line's print (or "SOURCE NOT FOUND"), line end.
-  void printOrigin(std::ostream& out, int indent) const override;
-  void printDetail(std::ostream& out, int indent) const override;
-  Tag* cloneFor(KeyObject* key) const override;
-  void collectIds(TagIdSet& ids) const override;
+  void printOrigin(std::ostream& out, int indent) const;
+  void printDetail(std::ostream& out, int indent) const;
+  Tag* cloneFor(KeyObject* key) const;
+  void collectIds(TagIdSet& ids) const;
 
   // The line, or the inspection's placeholder when the tag has none.
   BZCode* getSourceLine() const;
@@ -208,16 +238,16 @@ class CodeLineTag : public CodeTag {
 // The origin is a function interface (not owned).
 class InterfaceTag : public Tag {
  public:
+  static constexpr std::int32_t kKind = InterfaceTagKind;
   InterfaceTag(BZInterface* interface, KeyObject* key, std::int32_t stage);
 
   // The stage line, then the origin.
-  void print(std::ostream& out) const override;
-  std::int32_t kind() const override { return InterfaceTagKind; }
+  void print(std::ostream& out) const;
   // The interface's print, without indentation or a line end of its own.
-  void printOrigin(std::ostream& out, int indent) const override;
-  void printDetail(std::ostream& out, int indent) const override;
-  Tag* cloneFor(KeyObject* key) const override;
-  void collectIds(TagIdSet& ids) const override;
+  void printOrigin(std::ostream& out, int indent) const;
+  void printDetail(std::ostream& out, int indent) const;
+  Tag* cloneFor(KeyObject* key) const;
+  void collectIds(TagIdSet& ids) const;
 
   BZInterface* getInterface() const { return interface_; }
 
@@ -274,18 +304,19 @@ class TagParents {
 // of that room.
 class CompositeTag : public Tag {
  public:
+  static constexpr std::int32_t kKind = CompositeTagKind;
+
   // The stage line, then "PARENT TAG ID  <i>: <parent id>" per parent.
-  void print(std::ostream& out) const override;
-  std::int32_t kind() const override { return CompositeTagKind; }
+  void print(std::ostream& out) const;
   // Each parent's, in order.
-  void printOrigin(std::ostream& out, int indent) const override;
-  void printValue(std::ostream& out, int indent) const override;
+  void printOrigin(std::ostream& out, int indent) const;
+  void printValue(std::ostream& out, int indent) const;
   // The own head, then per parent "PARENT NODE: <i>" and its detail, both
   // 10 blanks deeper.
-  void printDetail(std::ostream& out, int indent) const override;
-  Tag* cloneFor(KeyObject* key) const override;
+  void printDetail(std::ostream& out, int indent) const;
+  Tag* cloneFor(KeyObject* key) const;
   // The ids of every leaf tag.
-  void collectIds(TagIdSet& ids) const override;
+  void collectIds(TagIdSet& ids) const;
 
   TagParents getParents() const {
     const std::uint8_t count = moreByte();

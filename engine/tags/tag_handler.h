@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/ir/object.h"
+#include "engine/tags/tag.h"
 
 namespace DVIR {
 
@@ -31,7 +32,7 @@ class LObject;
 class Tag;
 
 // The tags a dump describes at its end, in id order.
-using TagSet = std::set<Tag*, ObjectIdLess>;
+using TagSet = std::set<Tag*, TagIdLess>;
 
 // The entries of a tag handler: key to tag (which may be null), filed by the
 // key's number (tag_key.h) in pages that are made when first written, so

@@ -49,6 +49,9 @@ class KeyPool {
     }
   }
 
+  // The number of keys made.
+  std::uint32_t size() const { return count_; }
+
   KeyObject* at(std::uint32_t number) const {
     return std::launder(reinterpret_cast<KeyObject*>(chunks_[number / kKeysPerChunk] + 1 + number % kKeysPerChunk));
   }
@@ -68,15 +71,34 @@ KeyPool keys;
 
 ExprRef* slotKeyOfNumber(std::uint32_t number) { return static_cast<ExprRef*>(keys.at(number)); }
 
-// Slot keys by cell address (looked up only, never listed).
+// Slot keys by cell address (looked up only, never listed). Given back by
+// releaseSlotKeyIndex; every slot key that is not detached is in it
+// otherwise.
 SlotKeyTable slotKeys(&slotKeyOfNumber);
+bool slotKeysReleased = false;
+
+// The index of every slot key not detached, built again from the pool
+// after a release.
+SlotKeyTable& slotKeyIndex() {
+  if (slotKeysReleased) {
+    slotKeysReleased = false;
+    for (std::uint32_t number = 0; number < keys.size(); ++number) {
+      KeyObject* key = keys.at(number);
+      if (key->getKind() != ExprRefKind) continue;
+      auto* slotKey = static_cast<ExprRef*>(key);
+      if (slotKey->getSlot() != nullptr) slotKeys.insert(slotKey);
+    }
+  }
+  return slotKeys;
+}
 
 // A retired operand cell's key is detached and forgotten: the next request
 // for the address makes a new key, which no handler holds a tag under.
 void forgetSlotKey(ExpressionImpl** cell) {
-  ExprRef* key = slotKeys.find(cell);
+  SlotKeyTable& index = slotKeyIndex();
+  ExprRef* key = index.find(cell);
   if (key == nullptr) return;
-  slotKeys.erase(key);
+  index.erase(key);
   key->detach();
 }
 
@@ -118,9 +140,10 @@ ExprRef* keyForSlot(ExpressionImpl** slot) {
   // again. No key is entered under the null address, so each request for it
   // makes a key of its own.
   if (slot == nullptr) return keys.make<ExprRef>(slot);
-  if (ExprRef* found = slotKeys.find(slot)) return found;
+  SlotKeyTable& index = slotKeyIndex();
+  if (ExprRef* found = index.find(slot)) return found;
   ExprRef* key = keys.make<ExprRef>(slot);
-  if (key != nullptr) slotKeys.insert(key);
+  if (key != nullptr) index.insert(key);
   return key;
 }
 
@@ -138,6 +161,11 @@ LObjectVal* keyForObject(LObject* object) {
     nullObjectKey = key;
   }
   return key;
+}
+
+void releaseSlotKeyIndex() {
+  slotKeys.clear();
+  slotKeysReleased = true;
 }
 
 KeyObject* keyOfNumber(std::uint32_t number) { return keys.at(number); }

@@ -106,6 +106,12 @@ ExprRef* keyForSlot(ExpressionImpl** slot);
 // The one key of the object address, made on first request.
 LObjectVal* keyForObject(LObject* object);
 
+// Gives back the index from slot addresses to their keys, for a stretch in
+// which no slot is looked up (the report, after verification). The next
+// keyForSlot, or the retirement of an operand cell, builds the index again
+// from the keys made so far, so a slot keeps its one key.
+void releaseSlotKeyIndex();
+
 // The key of the number, which must be one a key was made with.
 KeyObject* keyOfNumber(std::uint32_t number);
 

@@ -154,7 +154,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
     orderedStarts_.push_back(static_cast<std::uint32_t>(ordered_.size()));
     for (const Tag* leaf : leaves) occurrences.emplace_back(leaf->id(), position);
     if (leaves.size() > 1) {
-      std::sort(leaves.begin(), leaves.end(), ObjectIdLess());
+      std::sort(leaves.begin(), leaves.end(), TagIdLess());
       leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
     }
     sources_.insert(sources_.end(), leaves.begin(), leaves.end());

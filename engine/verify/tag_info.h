@@ -39,7 +39,7 @@ using NodeLinks = LinkTable::NodeLinks;
 using NodeSet = LinkTable::NodeSet;
 
 // A tag source -> the matched tag sources of the other side.
-using TagLinks = std::map<Tag*, TagSet, ObjectIdLess>;
+using TagLinks = std::map<Tag*, TagSet, TagIdLess>;
 
 // Both directions of a matching: left source -> right sources (forward) and
 // right source -> left sources (backward). Entries may hold empty sets.

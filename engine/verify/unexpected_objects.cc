@@ -31,7 +31,7 @@ BZCode* knownLineOf(const Tag* tag) {
 // sees them; those values are defined elsewhere (the data file, the unit's
 // globals) and are no code of the function, so their origins are not
 // followed. A value that a compared slice uses is still covered there.
-void collectOwnSources(Tag* tag, std::int32_t definitionStage, ObjectMarks& visited, std::vector<Tag*>& own) {
+void collectOwnSources(Tag* tag, std::int32_t definitionStage, TagMarks& visited, std::vector<Tag*>& own) {
   if (tag == nullptr || !visited.mark(tag)) return;
   // A tag met again has been dealt with: a leaf is in `own` already.
   if (tag->kind() != CompositeTagKind) {
@@ -53,7 +53,7 @@ UnexpectedObjects::UnexpectedObjects(std::string functionName, LObject* root, Ta
   // tags are the sources to weigh, and neither the nodes nor a source map
   // need to be kept.
   const TagInfo info(root, handler, true);
-  ObjectMarks visited;
+  TagMarks visited;
   const std::int32_t definitionStage = transformStageId("NormConst");
   for (const auto& entry : info.nodeTags()) collectOwnSources(entry.second, definitionStage, visited, ownSources_);
   ownSources_.erase(std::remove_if(ownSources_.begin(), ownSources_.end(),

@@ -23,8 +23,8 @@ inline std::string portName(const DVIR::BZPort* port) {
 // "block <name>", "signal <block>:<port> -> <block>:<port>" or "untagged".
 inline std::string originOf(DVIR::LObject* expression) {
   const DVIR::Tag* tag = DVIR::modelTagHandler()->getTagFor(expression);
-  if (const auto* block = dynamic_cast<const DVIR::BlockTag*>(tag)) return "block " + block->getBlock()->getName();
-  if (const auto* signal = dynamic_cast<const DVIR::SignalTag*>(tag)) {
+  if (const auto* block = DVIR::tagAs<DVIR::BlockTag>(tag)) return "block " + block->getBlock()->getName();
+  if (const auto* signal = DVIR::tagAs<DVIR::SignalTag>(tag)) {
     return "signal " + portName(signal->getSignal()->getSource()) + " -> " +
            portName(signal->getSignal()->getDestination());
   }

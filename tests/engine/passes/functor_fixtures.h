@@ -144,7 +144,7 @@ inline DVIR::Tag* tagged(DVIR::TagHandler& handler, DVIR::LObject* node) {
 inline std::string compositeText(const DVIR::TagHandler& handler, DVIR::LObject* node) {
   DVIR::Tag* tag = handler.getTagFor(node);
   if (tag == nullptr) return "untagged";
-  auto* composite = dynamic_cast<DVIR::CompositeTag*>(tag);
+  auto* composite = DVIR::tagAs<DVIR::CompositeTag>(tag);
   if (composite == nullptr) return "plain";
   std::string text = tag->stageName() + ":";
   for (DVIR::Tag* parent : composite->getParents()) text += " " + std::to_string(parent->id());

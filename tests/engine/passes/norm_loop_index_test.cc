@@ -22,7 +22,7 @@ using passfixtures::CodeTail;
 ExpressionImpl* number(double value, BuildInKind kind = BuiltIn::Int32) { return CodeBody::constant(value, kind); }
 
 bool hasParent(const TagHandler& handler, LObject* node, const Tag* parent) {
-  auto* composite = dynamic_cast<CompositeTag*>(handler.getTagFor(node));
+  auto* composite = tagAs<CompositeTag>(handler.getTagFor(node));
   if (composite == nullptr) return false;
   for (Tag* tag : composite->getParents()) {
     if (tag == parent) return true;

@@ -118,7 +118,7 @@ class CombineTags : public testing::Test {
     std::vector<KeyObject*> keys;
     for (LObject* source : sources) keys.push_back(keyForObject(source));
     handler.combineTags(keyForObject(t), 12, keys);
-    auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(t));
+    auto* tag = tagAs<CompositeTag>(handler.getTagFor(t));
     if (tag == nullptr) return {};
     EXPECT_EQ(tag->getStage(), 12);
     return tag->getParents().toVector();
@@ -215,6 +215,35 @@ TEST(TagKeys, StayInternedAcrossGrowthAndRetiredCells) {
   }
 }
 
+// The slot index given back and built again from the keys: each slot finds
+// its one key again, a cell retired before the release or while the index
+// is away gets a new key, and its old key stays detached.
+TEST(TagKeys, StayInternedWhenTheSlotIndexIsGivenBack) {
+  ExpressionImpl* plain = nullptr;
+  ExpressionImpl* call = makeFuncCall("f", {makeVar("u"), makeVar("v"), makeVar("w")});
+  ExprRef* plainKey = keyForSlot(&plain);
+  std::vector<ExprRef*> operandKeys;
+  for (std::size_t i = 0; i < 3; ++i) operandKeys.push_back(keyForSlot(call->getOperandSlot(i)));
+  ExpressionImpl** last = call->getOperandSlot(2);
+  call->getOperands().pop_back();
+
+  releaseSlotKeyIndex();
+  releaseSlotKeyIndex();  // twice in a row changes nothing
+  ExpressionImpl** second = call->getOperandSlot(1);
+  call->getOperands().pop_back();  // retired while the index is away
+  EXPECT_EQ(operandKeys[1]->getSlot(), nullptr);
+
+  releaseSlotKeyIndex();
+  EXPECT_EQ(keyForSlot(&plain), plainKey);
+  EXPECT_EQ(keyForSlot(call->getOperandSlot(0)), operandKeys[0]);
+  for (auto [slot, old] : {std::pair{second, operandKeys[1]}, std::pair{last, operandKeys[2]}}) {
+    ExprRef* renewed = keyForSlot(slot);
+    EXPECT_NE(renewed, old);
+    EXPECT_EQ(renewed->getSlot(), slot);
+    EXPECT_EQ(old->getSlot(), nullptr);
+  }
+}
+
 TEST(TagHandlers, AreProcessWideAndResetBetweenInspections) {
   EXPECT_EQ(codeTagHandler(), codeTagHandler());
   EXPECT_EQ(modelTagHandler()->kind(), 1);
@@ -245,7 +274,7 @@ TEST(CodeTagging, KeepsTheFirstTagAndWarnsOnceInVerboseRuns) {
   EXPECT_EQ(output, "warning: duplicate obj found" + printed([&](std::ostream& o) { printObject(o, inner); }) + "\n");
   EXPECT_EQ(static_cast<CodeLineTag*>(handler.getTagFor(inner))->getStoredLine(), first);
   for (ExpressionImpl* node : {root, root->getOperand(0), root->getOperand(1)}) {
-    auto* tag = dynamic_cast<CodeLineTag*>(handler.getTagFor(node));
+    auto* tag = tagAs<CodeLineTag>(handler.getTagFor(node));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->getStoredLine(), second);
     EXPECT_EQ(tag->getStage(), 0);
@@ -263,7 +292,7 @@ TEST(InterfaceTagging, ReplacesAnyTagAndPrintsTheInterface) {
   ExpressionImpl* name = makeVar("m_output");
   handler.tagSignalExpressions(name, nullptr);
   tagWithInterface(&handler, &interface, name);
-  auto* tag = dynamic_cast<InterfaceTag*>(handler.getTagFor(name));
+  auto* tag = tagAs<InterfaceTag>(handler.getTagFor(name));
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->getInterface(), &interface);
   EXPECT_EQ(tag->getStage(), 0);
@@ -299,11 +328,11 @@ TEST(BlockTagging, TagsEachBodyAndGivesADataStoreVariableItsOwnersTag) {
     handler.tagSignalExpressions(input, nullptr);
     handler.tagBlockFunctions(&block);
 
-    auto* storeTag = dynamic_cast<BlockTag*>(handler.getTagFor(store));
+    auto* storeTag = tagAs<BlockTag>(handler.getTagFor(store));
     ASSERT_NE(storeTag, nullptr) << c.name;
     EXPECT_EQ(storeTag->getBlock(), c.expectedStoreOrigin ? c.expectedStoreOrigin : &block) << c.name;
     EXPECT_EQ(handler.getTagFor(input)->kind(), SignalTagKind) << c.name << ": signal tags stay";
-    auto* startTag = dynamic_cast<BlockTag*>(handler.getTagFor(later));
+    auto* startTag = tagAs<BlockTag>(handler.getTagFor(later));
     ASSERT_NE(startTag, nullptr) << c.name << ": the start body is tagged too";
     EXPECT_EQ(startTag->getBlock(), &block);
   }

@@ -19,7 +19,7 @@ using namespace DVIR;
 using tagfixtures::lineTag;
 
 std::vector<Tag*> parentsOf(const TagHandler& handler, LObject* node) {
-  auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(node));
+  auto* tag = tagAs<CompositeTag>(handler.getTagFor(node));
   return tag ? tag->getParents().toVector() : std::vector<Tag*>{};
 }
 

@@ -82,7 +82,7 @@ TEST(CodeLineTags, WithoutALineShareTheInspectionsOnePlaceholder) {
   EXPECT_EQ(*ids.begin(), placeholder->id());
   EXPECT_EQ(otherUnknown->getSourceLine(), placeholder);
 
-  auto* clone = dynamic_cast<CodeLineTag*>(unknown->cloneFor(keyForObject(makeVar("y"))));
+  auto* clone = tagAs<CodeLineTag>(unknown->cloneFor(keyForObject(makeVar("y"))));
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->getStage(), 5);
   EXPECT_EQ(clone->getStoredLine(), nullptr) << "the clone stays without a line";
@@ -178,6 +178,29 @@ TEST(TagRefs, GiveBackTheirTagsAcrossChunks) {
   EXPECT_EQ(refs.size(), tags.size());
   EXPECT_EQ(refOfTag(nullptr), 0u);
   EXPECT_EQ(tagOfRef(0), nullptr);
+}
+
+// Tags spread over many chunks, each marked once: a mark is new only the
+// first time, marks of one tag leave its neighbours unmarked, and each tag
+// keeps its own id, kind and stage in its first word.
+TEST(TagMarks, MarkEachTagOnceAcrossChunks) {
+  ExpressionImpl* node = makeVar("m");
+  std::vector<Tag*> tags;
+  const std::uint64_t firstId = objectIdCounter + 1;
+  for (int i = 0; i < 3000; ++i) tags.push_back(factory().createCodeLineTag(nullptr, keyForObject(node), i % 40));
+  TagMarks marks;
+  for (std::size_t i = 0; i < tags.size(); i += 2) EXPECT_TRUE(marks.mark(tags[i])) << i;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    EXPECT_EQ(marks.marked(tags[i]), i % 2 == 0) << i;
+    EXPECT_EQ(marks.mark(tags[i]), i % 2 == 1) << i;
+    EXPECT_EQ(tags[i]->kind(), CodeLineTagKind) << i;
+    EXPECT_EQ(tags[i]->getStage(), static_cast<std::int32_t>(i % 40)) << i;
+  }
+  EXPECT_EQ(tags.front()->id() + 1, tags[1]->id()) << "each tag takes the next identifier";
+  EXPECT_GE(tags.front()->id(), firstId);
+  EXPECT_NE(tagAs<CodeLineTag>(tags.front()), nullptr);
+  EXPECT_EQ(tagAs<BlockTag>(tags.front()), nullptr);
+  EXPECT_EQ(tagAs<CompositeTag>(static_cast<Tag*>(nullptr)), nullptr);
 }
 
 TEST_F(CompositeTags, PrintTheirParentsAndDelegateOriginsAndValues) {

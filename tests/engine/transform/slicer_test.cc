@@ -243,7 +243,7 @@ TEST_F(Slicing, ACallSliceCarriesTheCallsTagOnNodesAndCells) {
 
   ExpressionImpl* root = slicer->callSlices().front()->getRoot();
   for (LObject* made : {static_cast<LObject*>(root), static_cast<LObject*>(root->getOperand(0))}) {
-    auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(made));
+    auto* tag = tagAs<CompositeTag>(handler.getTagFor(made));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->stageName(), "Slicer");
     EXPECT_EQ(tag->getParents().toVector(), std::vector<Tag*>{callTag});
@@ -274,7 +274,7 @@ TEST_F(Slicing, ACallUnderBranchesIsTheValueOfItsControls) {
   ASSERT_EQ(within->getKind(), Kind::PhiOpnd);
   EXPECT_EQ(within->getOperand(0), call);
   EXPECT_EQ(within->getOperand(1), inner);
-  auto* tag = dynamic_cast<CompositeTag*>(handler.getTagFor(within));
+  auto* tag = tagAs<CompositeTag>(handler.getTagFor(within));
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->getParents().toVector(), std::vector<Tag*>{innerTag});
 }

@@ -116,11 +116,11 @@ TEST_F(SsaRun, BothBranchesMeetInAPhiWithTheirControls) {
   EXPECT_EQ(control(phi, 1)->getBranchCode(), Branch::False);
   EXPECT_EQ(read->getOperand(1), assignmentsOf(3).front()->getOperand(0)) << "the join reads the phi's version";
 
-  auto* controlTag = dynamic_cast<CompositeTag*>(handler.getTagFor(control(phi, 0)));
+  auto* controlTag = tagAs<CompositeTag>(handler.getTagFor(control(phi, 0)));
   ASSERT_NE(controlTag, nullptr);
   EXPECT_EQ(controlTag->stageName(), "SSA");
   EXPECT_EQ(controlTag->getParents().toVector(), std::vector<Tag*>{conditionTag});
-  auto* versionTag = dynamic_cast<CompositeTag*>(handler.getTagFor(thenWrite->getOperand(0)));
+  auto* versionTag = tagAs<CompositeTag>(handler.getTagFor(thenWrite->getOperand(0)));
   ASSERT_NE(versionTag, nullptr);
   EXPECT_EQ(versionTag->stageName(), "SSA");
   EXPECT_EQ(versionTag->getParents().toVector(), std::vector<Tag*>{writeTag});
