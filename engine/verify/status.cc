@@ -200,9 +200,9 @@ void Status<T>::prepare(const TagInfo& info) {
     store.clear();
     origin.clear();
     filtered.clear();
-    const std::uint8_t* eliminated = info.eliminatedFlagsAt(i);
+    std::size_t k = 0;
     for (const Tag* source : info.sourcesAt(i)) {
-      const bool isEliminated = *eliminated++ != 0;
+      const bool isEliminated = info.isEliminatedAt(i, k++);
       T object = nullptr;
       if (!tagObjectOf(source, object)) continue;
       all.push_back(object);

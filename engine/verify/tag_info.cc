@@ -173,7 +173,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
     const auto firstSource = static_cast<std::uint32_t>(sources_.size());
     for (const auto& [leaf, eliminated] : marked) {
       sources_.push_back(leaf);
-      sourceEliminated_.push_back(eliminated ? 1 : 0);
+      sourceEliminated_.push_back(eliminated);
     }
     sourceStarts_.push_back(static_cast<std::uint32_t>(sources_.size()));
     // Every leaf met, repeats too, with its place among the node's sources.
@@ -195,7 +195,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   std::size_t keys[2] = {0, 0};
   std::size_t nodes[2] = {0, 0};
   for (std::size_t i = 0; i < occurrences.size();) {
-    const bool eliminated = sourceEliminated_[occurrences[i].source] != 0;
+    const bool eliminated = sourceEliminated_[occurrences[i].source];
     std::size_t end = i + 1;
     while (end < occurrences.size() && occurrences[end].id == occurrences[i].id) ++end;
     ++keys[eliminated];
@@ -209,7 +209,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   eliminated_.reserve(keys[1], nodes[1]);
   for (std::size_t i = 0; i < occurrences.size();) {
     Tag* source = sources_[occurrences[i].source];
-    const bool eliminated = sourceEliminated_[occurrences[i].source] != 0;
+    const bool eliminated = sourceEliminated_[occurrences[i].source];
     SourceMap& filed = eliminated ? eliminated_ : filtered_;
     const bool withNodes = eliminated || keepFiltered;
     filed.addSource(source);
@@ -368,7 +368,7 @@ void TagInfo::releaseNodeData() {
   releaseNodeTags();
   std::vector<LObject*>().swap(nodes_);
   std::vector<Tag*>().swap(sources_);
-  std::vector<std::uint8_t>().swap(sourceEliminated_);
+  std::vector<bool>().swap(sourceEliminated_);
   std::vector<Tag*>().swap(ordered_);
   std::vector<std::uint32_t>().swap(sourceStarts_);
   std::vector<std::uint32_t>().swap(orderedStarts_);

@@ -252,11 +252,8 @@ class TagInfo : public Object {
   Sources sourcesOf(const LObject* node) const;
   // True when filter filed the source among the eliminated ones.
   bool isEliminated(const Tag* source) const { return isEliminated_ != nullptr && isEliminated_(source); }
-  // The same for the node's sources as sourcesAt lists them: one flag per
-  // source, non-zero when eliminated.
-  const std::uint8_t* eliminatedFlagsAt(std::size_t index) const {
-    return sourceEliminated_.data() + sourceStarts_[index];
-  }
+  // The same for the node's k-th source as sourcesAt lists them.
+  bool isEliminatedAt(std::size_t index, std::size_t k) const { return sourceEliminated_[sourceStarts_[index] + k]; }
   const SourceMap& filteredSources() const { return filtered_; }
   const SourceMap& eliminatedSources() const { return eliminated_; }
   bool skipsSignalTags() const { return skipSignalTags_; }
@@ -303,7 +300,7 @@ class TagInfo : public Object {
   std::vector<std::uint32_t> sourceStarts_;
   std::vector<Tag*> sources_;
   // Beside sources_: whether the source is eliminated.
-  std::vector<std::uint8_t> sourceEliminated_;
+  std::vector<bool> sourceEliminated_;
   std::vector<std::uint32_t> orderedStarts_;
   std::vector<Tag*> ordered_;
   SourceMap filtered_;

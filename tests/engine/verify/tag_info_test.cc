@@ -173,9 +173,8 @@ TEST_F(TagInformation, EachSourceKeepsItsEliminationWhateverTheLeafOrderAndRepea
   info.filter(isEliminatedTagSource);
   ASSERT_EQ(info.nodeCount(), 1u);
   ASSERT_EQ(listOf(info.sourcesAt(0)), (TagInfo::SourceList{computation, read}));
-  const std::uint8_t* flags = info.eliminatedFlagsAt(0);
-  EXPECT_EQ(flags[0], 0) << "the computation";
-  EXPECT_NE(flags[1], 0) << "the read";
+  EXPECT_FALSE(info.isEliminatedAt(0, 0)) << "the computation";
+  EXPECT_TRUE(info.isEliminatedAt(0, 1)) << "the read";
   EXPECT_EQ(listOf(info.filteredOrderAt(0)), TagInfo::SourceList{computation});
   EXPECT_EQ(listOf(info.filteredSources().at(computation)), TagInfo::NodeList{product});
   EXPECT_EQ(listOf(info.eliminatedSources().at(read)), (TagInfo::NodeList{product, product}))
