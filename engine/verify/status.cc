@@ -204,11 +204,13 @@ void Status<T>::prepare(const TagInfo& info) {
     store.clear();
     origin.clear();
     filtered.clear();
+    std::size_t k = 0;
     for (const Tag* source : info.sourcesAt(i)) {
+      const bool isEliminated = info.isEliminatedAt(i, k++);
       T object = nullptr;
       if (!tagObjectOf(source, object)) continue;
       all.push_back(object);
-      if (info.isEliminated(source)) continue;
+      if (isEliminated) continue;
       filtered.push_back(object);
       const LObject* made = sourceNode(source);
       if (made != nullptr && made->getKind() == node->getKind()) own.push_back(object);

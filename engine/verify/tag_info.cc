@@ -114,16 +114,22 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   // runs of two lists, and every occurrence of a source as (source id, node
   // position). Sorted, the occurrences give the sources in id order, each
   // with its nodes in the order met: no table of sources is needed, and
-  // every list is made once, at its size.
+  // every list is made once, at its size. Whether a source is eliminated is
+  // asked once per leaf met, while the walk has its tag at hand, and kept
+  // beside the node's source, where each occurrence points: the predicate
+  // reads the node the source was made for, and the passes in id order
+  // below would find those nodes and tags out of the cache.
   isEliminated_ = eliminates;
   nodes_.clear();
   sources_.clear();
+  sourceEliminated_.clear();
   ordered_.clear();
   sourceStarts_.assign(1, 0);
   orderedStarts_.assign(1, 0);
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> occurrences;
+  std::vector<Occurrence> occurrences;
   occurrences.reserve(nodeTags_.size());
   std::vector<Tag*> leaves;
+  std::vector<std::pair<Tag*, bool>> marked;
   std::unordered_set<const Tag*> seen;
   for (const auto& [node, tag] : nodeTags_) {
     leaves.clear();
@@ -145,38 +151,53 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
     const bool few = leaves.size() <= kFewLeaves;
     if (!few) seen.clear();
     const std::size_t orderedFirst = ordered_.size();
+    marked.clear();
     for (Tag* leaf : leaves) {
-      if (eliminates != nullptr && eliminates(leaf)) continue;
+      const bool eliminated = eliminates != nullptr && eliminates(leaf);
+      marked.emplace_back(leaf, eliminated);
+      if (eliminated) continue;
       const bool first = few ? std::find(ordered_.begin() + orderedFirst, ordered_.end(), leaf) == ordered_.end()
                              : seen.insert(leaf).second;
       if (first) ordered_.push_back(leaf);
     }
     orderedStarts_.push_back(static_cast<std::uint32_t>(ordered_.size()));
-    for (const Tag* leaf : leaves) occurrences.emplace_back(leaf->id(), position);
-    if (leaves.size() > 1) {
-      std::sort(leaves.begin(), leaves.end(), TagIdLess());
-      leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+    const auto byId = [](const std::pair<Tag*, bool>& a, const std::pair<Tag*, bool>& b) {
+      return a.first->id() < b.first->id();
+    };
+    if (marked.size() > 1) {
+      std::sort(marked.begin(), marked.end(), byId);
+      marked.erase(std::unique(marked.begin(), marked.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   marked.end());
     }
-    sources_.insert(sources_.end(), leaves.begin(), leaves.end());
+    const auto firstSource = static_cast<std::uint32_t>(sources_.size());
+    for (const auto& [leaf, eliminated] : marked) {
+      sources_.push_back(leaf);
+      sourceEliminated_.push_back(eliminated);
+    }
     sourceStarts_.push_back(static_cast<std::uint32_t>(sources_.size()));
+    // Every leaf met, repeats too, with its place among the node's sources.
+    for (Tag* leaf : leaves) {
+      const auto at = std::lower_bound(marked.begin(), marked.end(), std::pair<Tag*, bool>(leaf, false), byId);
+      occurrences.push_back(
+          Occurrence{leaf->id(), position, firstSource + static_cast<std::uint32_t>(at - marked.begin())});
+    }
   }
   nodes_.shrink_to_fit();
   for (std::vector<Tag*>* list : {&sources_, &ordered_}) list->shrink_to_fit();
+  sourceEliminated_.shrink_to_fit();
   for (std::vector<std::uint32_t>* starts : {&sourceStarts_, &orderedStarts_}) starts->shrink_to_fit();
   // Positions ascend within an id, so the nodes of a source come in the
-  // order met. A source is found among its first node's sources by its id.
-  std::sort(occurrences.begin(), occurrences.end());
-  const auto sourceAt = [this](const std::pair<std::uint64_t, std::uint32_t>& occurrence) {
-    const Sources sources = sourcesAt(occurrence.second);
-    return *std::lower_bound(sources.begin(), sources.end(), occurrence.first,
-                             [](const Tag* source, std::uint64_t id) { return source->id() < id; });
-  };
+  // order met.
+  std::sort(occurrences.begin(), occurrences.end(), [](const Occurrence& a, const Occurrence& b) {
+    return a.id != b.id ? a.id < b.id : a.position < b.position;
+  });
   std::size_t keys[2] = {0, 0};
   std::size_t nodes[2] = {0, 0};
   for (std::size_t i = 0; i < occurrences.size();) {
-    const bool eliminated = isEliminated(sourceAt(occurrences[i]));
+    const bool eliminated = sourceEliminated_[occurrences[i].source];
     std::size_t end = i + 1;
-    while (end < occurrences.size() && occurrences[end].first == occurrences[i].first) ++end;
+    while (end < occurrences.size() && occurrences[end].id == occurrences[i].id) ++end;
     ++keys[eliminated];
     nodes[eliminated] += end - i;
     i = end;
@@ -187,14 +208,14 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   filtered_.reserve(keys[0], keepFiltered ? nodes[0] : 0);
   eliminated_.reserve(keys[1], nodes[1]);
   for (std::size_t i = 0; i < occurrences.size();) {
-    Tag* source = sourceAt(occurrences[i]);
-    const bool eliminated = isEliminated(source);
+    Tag* source = sources_[occurrences[i].source];
+    const bool eliminated = sourceEliminated_[occurrences[i].source];
     SourceMap& filed = eliminated ? eliminated_ : filtered_;
     const bool withNodes = eliminated || keepFiltered;
     filed.addSource(source);
-    const std::uint64_t id = occurrences[i].first;
-    for (; i < occurrences.size() && occurrences[i].first == id; ++i) {
-      if (withNodes) filed.addNode(nodes_[occurrences[i].second]);
+    const std::uint64_t id = occurrences[i].id;
+    for (; i < occurrences.size() && occurrences[i].id == id; ++i) {
+      if (withNodes) filed.addNode(nodes_[occurrences[i].position]);
     }
   }
   if (!keepFiltered) filtered_.releaseNodes();
@@ -347,6 +368,7 @@ void TagInfo::releaseNodeData() {
   releaseNodeTags();
   std::vector<LObject*>().swap(nodes_);
   std::vector<Tag*>().swap(sources_);
+  std::vector<bool>().swap(sourceEliminated_);
   std::vector<Tag*>().swap(ordered_);
   std::vector<std::uint32_t>().swap(sourceStarts_);
   std::vector<std::uint32_t>().swap(orderedStarts_);

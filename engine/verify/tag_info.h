@@ -252,6 +252,8 @@ class TagInfo : public Object {
   Sources sourcesOf(const LObject* node) const;
   // True when filter filed the source among the eliminated ones.
   bool isEliminated(const Tag* source) const { return isEliminated_ != nullptr && isEliminated_(source); }
+  // The same for the node's k-th source as sourcesAt lists them.
+  bool isEliminatedAt(std::size_t index, std::size_t k) const { return sourceEliminated_[sourceStarts_[index] + k]; }
   const SourceMap& filteredSources() const { return filtered_; }
   const SourceMap& eliminatedSources() const { return eliminated_; }
   bool skipsSignalTags() const { return skipSignalTags_; }
@@ -273,6 +275,13 @@ class TagInfo : public Object {
 
  private:
   using Entered = std::vector<NodeTags::value_type>;
+  // One leaf source of a node met by filter: its id, the node's position
+  // and the source's place in sources_.
+  struct Occurrence {
+    std::uint64_t id;
+    std::uint32_t position;
+    std::uint32_t source;
+  };
 
   static Sources runOf(const std::vector<Tag*>& list, const std::vector<std::uint32_t>& starts, std::size_t index) {
     return Sources(list.data() + starts[index], starts[index + 1] - starts[index]);
@@ -290,6 +299,8 @@ class TagInfo : public Object {
   std::vector<LObject*> nodes_;
   std::vector<std::uint32_t> sourceStarts_;
   std::vector<Tag*> sources_;
+  // Beside sources_: whether the source is eliminated.
+  std::vector<bool> sourceEliminated_;
   std::vector<std::uint32_t> orderedStarts_;
   std::vector<Tag*> ordered_;
   SourceMap filtered_;

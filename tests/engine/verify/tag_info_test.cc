@@ -159,6 +159,35 @@ TEST_F(TagInformation, StatusMapsJoinObjectsAndNodesOfFilteredAndOfAllSources) {
             (NodeObjects{{u, {in1Block}}, {product, {gainBlock, in1Block}}, {root, {gainBlock}}}));
 }
 
+TEST_F(TagInformation, EachSourceKeepsItsEliminationWhateverTheLeafOrderAndRepeats) {
+  ExpressionImpl* u = makeVar("u");
+  ExpressionImpl* product = makeMul(u, makeConst(2, nullptr));
+  ExpressionImpl* root = makeAssign(makeVar("y"), product);
+  // The computation's tag is the older, so the leaves below come out of id
+  // order, and the read comes twice.
+  Tag* computation = blockTag(&gain, product);
+  Tag* read = blockTag(&in1, u);
+  tag(keyForSlot(root->getOperandSlot(1)),
+      factory().createCompositeTag({read, computation, read}, keyForObject(product), 9));
+  TagInfo info(static_cast<LObject*>(root), handler_, true);
+  info.filter(isEliminatedTagSource);
+  ASSERT_EQ(info.nodeCount(), 1u);
+  ASSERT_EQ(listOf(info.sourcesAt(0)), (TagInfo::SourceList{computation, read}));
+  EXPECT_FALSE(info.isEliminatedAt(0, 0)) << "the computation";
+  EXPECT_TRUE(info.isEliminatedAt(0, 1)) << "the read";
+  EXPECT_EQ(listOf(info.filteredOrderAt(0)), TagInfo::SourceList{computation});
+  EXPECT_EQ(listOf(info.filteredSources().at(computation)), TagInfo::NodeList{product});
+  EXPECT_EQ(listOf(info.eliminatedSources().at(read)), (TagInfo::NodeList{product, product}))
+      << "a repeated leaf files its node each time";
+
+  BlockStatus status;
+  status.prepare(info);
+  BZBlock* gainBlock = &gain;
+  BZBlock* in1Block = &in1;
+  EXPECT_EQ(status.nodeObjects(), (BlockStatus::NodeObjects{{product, {gainBlock}}}));
+  EXPECT_EQ(status.allNodeObjects(), (BlockStatus::NodeObjects{{product, {gainBlock, in1Block}}}));
+}
+
 TEST_F(TagInformation, MatchingFindsTheOtherSidesSourcesThroughTheLinks) {
   // Left: a + b with sources A (the sum) and R (a read). Right: c + d with
   // source C (the sum) and D (a read of d).
