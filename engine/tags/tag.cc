@@ -242,7 +242,7 @@ bool TagMarks::marked(const Tag* tag) const {
 
 // -- Leaf tags
 
-BlockTag::BlockTag(BZBlock* block, KeyObject* key, std::int32_t stage) : Tag(BlockTagKind, stage, key), block_(block) {}
+BlockTag::BlockTag(BZBlock* block, KeyObject* key, std::int32_t stage) : ModelTag(BlockTagKind, stage, key), block_(block) {}
 
 void BlockTag::print(std::ostream& out) const {
   printStage(out);
@@ -266,7 +266,7 @@ void BlockTag::collectIds(TagIdSet& ids) const {
   if (block_ != nullptr) ids.insert(block_->id());
 }
 
-SignalTag::SignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage) : Tag(SignalTagKind, stage, key), signal_(signal) {}
+SignalTag::SignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage) : ModelTag(SignalTagKind, stage, key), signal_(signal) {}
 
 void SignalTag::print(std::ostream& out) const {
   printStage(out);
@@ -291,7 +291,7 @@ void SignalTag::collectIds(TagIdSet& ids) const {
   if (signal_ != nullptr) ids.insert(signal_->id());
 }
 
-CodeLineTag::CodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage) : Tag(CodeLineTagKind, stage, key), line_(line) {}
+CodeLineTag::CodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage) : CodeTag(CodeLineTagKind, stage, key), line_(line) {}
 
 void CodeLineTag::print(std::ostream& out) const {
   printStage(out);

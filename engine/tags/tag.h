@@ -170,8 +170,20 @@ class TagMarks {
   std::vector<std::vector<std::uint64_t>> chunks_;
 };
 
+// The common base of the tags whose origin lies in the model.
+class ModelTag : public Tag {
+ protected:
+  ModelTag(std::int32_t kind, std::int32_t stage, KeyObject* key) : Tag(kind, stage, key) {}
+};
+
+// The common base of the tags whose origin lies in the generated code.
+class CodeTag : public Tag {
+ protected:
+  CodeTag(std::int32_t kind, std::int32_t stage, KeyObject* key) : Tag(kind, stage, key) {}
+};
+
 // The origin is a model block (not owned).
-class BlockTag : public Tag {
+class BlockTag : public ModelTag {
  public:
   static constexpr std::int32_t kKind = BlockTagKind;
   BlockTag(BZBlock* block, KeyObject* key, std::int32_t stage);
@@ -191,7 +203,7 @@ class BlockTag : public Tag {
 };
 
 // The origin is a signal from a source port to an input port (not owned).
-class SignalTag : public Tag {
+class SignalTag : public ModelTag {
  public:
   static constexpr std::int32_t kKind = SignalTagKind;
   SignalTag(BZSignal* signal, KeyObject* key, std::int32_t stage);
@@ -213,7 +225,7 @@ class SignalTag : public Tag {
 // The origin is a line of the generated code (not owned), or unknown (null):
 // wherever a line is needed then, the inspection's one placeholder location
 // (missingCodeLocation, engine/inspect/bz_code.h) stands for it.
-class CodeLineTag : public Tag {
+class CodeLineTag : public CodeTag {
  public:
   static constexpr std::int32_t kKind = CodeLineTagKind;
   CodeLineTag(BZCode* line, KeyObject* key, std::int32_t stage);
