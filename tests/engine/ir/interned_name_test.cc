@@ -33,14 +33,17 @@ TEST(InternedNames, EqualTextsShareOneEntryUntilTheLastHandleGoes) {
 // Many names, dropped in an order that leaves holes in the table's runs:
 // every name still held is found again as the one entry it had.
 TEST(InternedNames, NamesStayFoundWhileOthersComeAndGo) {
+  // A prefix no other test uses: names other tests' objects still hold
+  // would not be new here.
+  const std::string kPrefix = "interned_names_test_";
   const std::size_t before = internedNameCount();
   std::vector<std::unique_ptr<NameRef>> held;
-  for (int i = 0; i < 3000; ++i) held.push_back(std::make_unique<NameRef>("v" + std::to_string(i)));
+  for (int i = 0; i < 3000; ++i) held.push_back(std::make_unique<NameRef>(kPrefix + std::to_string(i)));
   EXPECT_EQ(internedNameCount(), before + 3000);
   for (std::size_t i = 0; i < held.size(); i += 3) held[i].reset();
   for (std::size_t i = 0; i < held.size(); ++i) {
     if (held[i] == nullptr) continue;
-    NameRef again("v" + std::to_string(i));
+    NameRef again(kPrefix + std::to_string(i));
     EXPECT_EQ(&again.entry(), &held[i]->entry()) << i;
   }
   EXPECT_EQ(internedNameCount(), before + 2000);
