@@ -10,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "engine/blocks/bz_block.h"
@@ -111,9 +112,24 @@ auto makeTag(std::size_t bytes, Construct construct) -> decltype(construct(nullp
 
 LObject* taggedNode(const Tag& tag) { return tag.getValue() ? tag.getValue()->getValue() : nullptr; }
 
+// Whether the class declares every operation that Tag dispatches to it; one
+// it left out would resolve to Tag's own and dispatch again without end.
+template <class T>
+constexpr bool declaresOperations() {
+  return !std::is_same_v<decltype(&T::print), decltype(&Tag::print)> &&
+         !std::is_same_v<decltype(&T::printOrigin), decltype(&Tag::printOrigin)> &&
+         !std::is_same_v<decltype(&T::printDetail), decltype(&Tag::printDetail)> &&
+         !std::is_same_v<decltype(&T::cloneFor), decltype(&Tag::cloneFor)> &&
+         !std::is_same_v<decltype(&T::collectIds), decltype(&Tag::collectIds)>;
+}
+
 // Calls `visit` with the tag as its own class.
 template <class Visit>
 decltype(auto) dispatch(const Tag& tag, Visit visit) {
+  static_assert(declaresOperations<BlockTag>() && declaresOperations<SignalTag>() &&
+                    declaresOperations<CompositeTag>() && declaresOperations<CodeLineTag>() &&
+                    declaresOperations<InterfaceTag>(),
+                "every tag class declares the operations Tag dispatches");
   switch (tag.kind()) {
     case BlockTagKind:
       return visit(static_cast<const BlockTag&>(tag));
@@ -219,10 +235,20 @@ void Tag::printDetailHead(std::ostream& out, int indent) const {
 
 // -- Marks
 
+namespace {
+
+// A tag's place in the marks: its arena chunk and its unit in that chunk.
+struct MarkPlace {
+  explicit MarkPlace(const Tag* tag)
+      : chunk(refOfTag(tag) >> kTagRefOffsetBits), unit(refOfTag(tag) & ((TagRef{1} << kTagRefOffsetBits) - 1)) {}
+  std::size_t chunk;
+  std::size_t unit;
+};
+
+}  // namespace
+
 bool TagMarks::mark(const Tag* tag) {
-  const TagRef ref = refOfTag(tag);
-  const std::size_t chunk = ref >> kTagRefOffsetBits;
-  const std::size_t unit = ref & ((TagRef{1} << kTagRefOffsetBits) - 1);
+  const auto [chunk, unit] = MarkPlace(tag);
   if (chunk >= chunks_.size()) chunks_.resize(chunk + 1);
   std::vector<std::uint64_t>& bits = chunks_[chunk];
   if (bits.empty()) bits.resize((std::size_t{1} << kTagRefOffsetBits) / 64);
@@ -233,9 +259,7 @@ bool TagMarks::mark(const Tag* tag) {
 }
 
 bool TagMarks::marked(const Tag* tag) const {
-  const TagRef ref = refOfTag(tag);
-  const std::size_t chunk = ref >> kTagRefOffsetBits;
-  const std::size_t unit = ref & ((TagRef{1} << kTagRefOffsetBits) - 1);
+  const auto [chunk, unit] = MarkPlace(tag);
   if (chunk >= chunks_.size() || chunks_[chunk].empty()) return false;
   return (chunks_[chunk][unit / 64] >> (unit % 64) & 1) != 0;
 }
