@@ -103,9 +103,8 @@ class IRGraph : public Object {
   // Not owned (factory-owned).
   IRGraph* getDominatorTree() const { return dominatorTree_; }
   void setDominatorTree(IRGraph* tree) { dominatorTree_ = tree; }
-  // For an expression slot that SSA renaming replaced (SSA records the
-  // slots whose origin it reads back), the expression that stood there
-  // first. Recording a slot that has an entry changes nothing.
+  // For each expression slot that SSA renaming replaced, the expression that
+  // stood there first. Recording a slot that has an entry changes nothing.
   void recordSlotOrigin(ExpressionImpl** slot, ExpressionImpl* original);
   // The recorded expression, or null.
   ExpressionImpl* slotOrigin(ExpressionImpl** slot) const;

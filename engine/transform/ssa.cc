@@ -282,9 +282,7 @@ void SSA::renameUses(ExpressionImpl** slot, VersionStacks& stacks) {
   for (ExpressionImpl** use : uses) {
     const auto stack = stacks.find(ssaKey(*use));
     if (stack != stacks.end() && !stack->second.empty()) {
-      // Origins are read back only for a condition, the whole expression of
-      // a statement: a use inside it needs no record.
-      if (use == slot) graph_->recordSlotOrigin(use, *use);
+      graph_->recordSlotOrigin(use, *use);
       *use = stack->second.back();
     }
     if ((*use)->getKind() == Kind::Subscript) renameUses((*use)->getOperandSlot(1), stacks);
