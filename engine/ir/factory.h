@@ -12,9 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -159,19 +159,18 @@ class Factory {
 
   // The creation rule: construct, keep, return. A standard exception during
   // construction or keeping prints its text and a line end on standard output
-  // and yields null; the list is then unchanged. Other exceptions pass.
+  // and yields null; nothing is kept then. Other exceptions pass.
+  //
+  // Most objects are built in place in the factory's own storage (see
+  // Arena below), so that keeping one costs no list entry; an object too
+  // large or too aligned for it, or whose Object part does not start it, is
+  // allocated on its own and listed.
   template <class T, class... Args>
   T* create(Args&&... args) {
-    T* object = nullptr;
-    try {
-      object = new T(std::forward<Args>(args)...);
-      keep(object);
-      return object;
-    } catch (const std::exception& e) {
-      delete object;
-      std::cout << e.what() << std::endl;
-      return nullptr;
+    if constexpr (fitsArena<T>()) {
+      if (objectStartsAt<T>()) return createInPlace<T>(std::forward<Args>(args)...);
     }
+    return createListed<T>(std::forward<Args>(args)...);
   }
 
   // Named create operations, one per class, by subsystem. Each is defined
@@ -301,30 +300,93 @@ class Factory {
                          const std::set<LObject*, ObjectIdLess>& codeNodes);
 
   // Number of objects the factory holds.
-  std::size_t objectCount() const {
-    if (blocks_.empty()) return 0;
-    return (blocks_.size() - 1) * kBlockObjects + static_cast<std::size_t>(next_ - blocks_.back().get());
-  }
+  std::size_t objectCount() const { return count_; }
 
  private:
   Factory() = default;
   friend struct FactoryCloser;
   static Factory* makeInstance();
 
-  void keep(Object* object) {
-    if (next_ == blockEnd_) addBlock();
-    *next_++ = object;
+  // Objects of up to kArenaMaxBytes bytes, aligned to at most kArenaAlign,
+  // are built in an arena of their size: chunks of equal slots, filled in
+  // order and never freed before the factory. The objects are found again
+  // by walking the slots, so none needs a list entry.
+  static constexpr std::size_t kArenaAlign = 16;
+  static constexpr std::size_t kArenaGrain = 8;
+  static constexpr std::size_t kArenaMaxBytes = 512;
+  static constexpr std::size_t kArenaCount = kArenaMaxBytes / kArenaGrain + 1;
+
+  template <class T>
+  static constexpr bool fitsArena() {
+    return sizeof(T) <= kArenaMaxBytes && alignof(T) <= kArenaAlign && sizeof(T) % kArenaGrain == 0;
   }
-  void addBlock();
+  // Whether a T's Object part lies at its start (true unless another base
+  // comes first), so that a slot's address is the object's.
+  template <class T>
+  static bool objectStartsAt() {
+    T* const probe = reinterpret_cast<T*>(std::uintptr_t{1} << 20);
+    return static_cast<void*>(static_cast<Object*>(probe)) == static_cast<void*>(probe);
+  }
+
+  struct Chunk {
+    char* begin;
+    char* end;  // the end of its slots (of the slots filled, for the last chunk)
+  };
+  struct Arena {
+    std::vector<Chunk> chunks;
+    char* next = nullptr;   // the free slot in the last chunk
+    char* limit = nullptr;  // the end of the last chunk
+  };
+
+  template <class T, class... Args>
+  T* createInPlace(Args&&... args) {
+    Arena& arena = arenas_[sizeof(T) / kArenaGrain];
+    char* place = nullptr;
+    try {
+      place = arena.next != arena.limit ? arena.next : addChunk(arena, sizeof(T));
+      arena.next = place + sizeof(T);
+      T* object = new (place) T(std::forward<Args>(args)...);
+      ++count_;
+      return object;
+    } catch (const std::exception& e) {
+      if (place != nullptr) giveBack(arena, place, sizeof(T));
+      std::cout << e.what() << std::endl;
+      return nullptr;
+    } catch (...) {
+      if (place != nullptr) giveBack(arena, place, sizeof(T));
+      throw;
+    }
+  }
+
+  template <class T, class... Args>
+  T* createListed(Args&&... args) {
+    T* object = nullptr;
+    try {
+      object = new T(std::forward<Args>(args)...);
+      listed_.push_back(object);
+      ++count_;
+      return object;
+    } catch (const std::exception& e) {
+      delete object;
+      std::cout << e.what() << std::endl;
+      return nullptr;
+    }
+  }
+
+  // Opens a new chunk for slots of `size` bytes; answers its first slot.
+  char* addChunk(Arena& arena, std::size_t size);
+  // A slot whose construction failed: the last one is taken back, an
+  // earlier one (objects were made while it was built) is skipped for good.
+  void giveBack(Arena& arena, char* place, std::size_t size);
 
   static Factory* current_;
 
-  // The objects in creation order, in blocks that never move: a list of
-  // millions of objects grows without copying itself into one twice its size.
-  static constexpr std::size_t kBlockObjects = 4096;
-  std::vector<std::unique_ptr<Object*[]>> blocks_;
-  Object** next_ = nullptr;      // the free place in the last block
-  Object** blockEnd_ = nullptr;  // the end of the last block
+  Arena arenas_[kArenaCount];
+  // Slots whose construction failed, in no order (rare).
+  std::vector<const char*> deadSlots_;
+  // The objects built apart, in creation order.
+  std::vector<Object*> listed_;
+  std::size_t count_ = 0;
 };
 
 // Static holder that destroys the factory at unload.

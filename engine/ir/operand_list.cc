@@ -28,36 +28,41 @@ OperandList::OperandList(size_type count, ExpressionImpl* value) {
 }
 
 OperandList::OperandList(const OperandList& other) {
-  for (size_type index = 0; index < other.size_; ++index) push_back(other[index]);
+  const size_type count = other.size();
+  for (size_type index = 0; index < count; ++index) push_back(other[index]);
 }
 
 OperandList::~OperandList() { releaseSegments(); }
 
 void OperandList::releaseSegments() {
-  if (segments_ == nullptr) return;
-  for (size_type segment = 0; segment < kMaxSegments && segments_[segment] != nullptr; ++segment) {
-    delete[] segments_[segment];
+  if (!spilled()) return;
+  Overflow* const record = overflow();
+  for (size_type segment = 0; segment < kMaxSegments && record->segments[segment] != nullptr; ++segment) {
+    delete[] record->segments[segment];
   }
-  delete[] segments_;
-  segments_ = nullptr;
+  delete record;
+  spill_ = 0;
 }
 
 ExpressionImpl*& OperandList::overflowCell(size_type offset) {
   const SegmentPlace place = placeOf(offset, kFirstSegment);
-  return segments_[place.segment][place.index];
+  return overflow()->segments[place.segment][place.index];
 }
 
 void OperandList::push_back(ExpressionImpl* operand) {
-  const size_type index = size_;
+  const size_type index = size();
   if (index >= kInline) {
     const SegmentPlace place = placeOf(index - kInline, kFirstSegment);
-    if (segments_ == nullptr) segments_ = new ExpressionImpl** [kMaxSegments]();
-    assert(place.segment < kMaxSegments);
-    if (segments_[place.segment] == nullptr) {
-      segments_[place.segment] = new ExpressionImpl*[kFirstSegment << place.segment];
+    if (!spilled()) {
+      auto* const record = new Overflow();
+      record->size = index;
+      spill_ = reinterpret_cast<std::uintptr_t>(record);
     }
+    assert(place.segment < kMaxSegments);
+    ExpressionImpl**& segment = overflow()->segments[place.segment];
+    if (segment == nullptr) segment = new ExpressionImpl*[kFirstSegment << place.segment];
   }
-  ++size_;
+  setSize(index + 1);
   cell(index) = operand;
 }
 
@@ -67,39 +72,44 @@ void OperandList::retire(size_type index) {
 
 void OperandList::retireAll() {
   if (retiredCellListener == nullptr) return;
-  for (size_type index = 0; index < size_; ++index) retiredCellListener(&cell(index));
+  const size_type count = size();
+  for (size_type index = 0; index < count; ++index) retiredCellListener(&cell(index));
 }
 
 OperandList& OperandList::operator=(const OperandList& other) {
   if (this == &other) return *this;
   retireAll();
-  size_ = 0;
-  for (size_type index = 0; index < other.size_; ++index) push_back(other[index]);
+  setSize(0);
+  const size_type count = other.size();
+  for (size_type index = 0; index < count; ++index) push_back(other[index]);
   return *this;
 }
 
 void OperandList::pop_back() {
-  if (size_ == 0) return;
-  retire(size_ - 1);
-  --size_;
+  const size_type count = size();
+  if (count == 0) return;
+  retire(count - 1);
+  setSize(count - 1);
 }
 
 void OperandList::clear() {
   retireAll();
-  size_ = 0;
+  setSize(0);
 }
 
 OperandList::iterator OperandList::erase(const_iterator position) {
   retireAll();
   const size_type at = position.index();
-  for (size_type index = at; index + 1 < size_; ++index) cell(index) = cell(index + 1);
-  --size_;
+  const size_type count = size();
+  for (size_type index = at; index + 1 < count; ++index) cell(index) = cell(index + 1);
+  setSize(count - 1);
   return iterator(this, at);
 }
 
 bool operator==(const OperandList& a, const OperandList& b) {
-  if (a.size_ != b.size_) return false;
-  for (OperandList::size_type index = 0; index < a.size_; ++index) {
+  const OperandList::size_type count = a.size();
+  if (count != b.size()) return false;
+  for (OperandList::size_type index = 0; index < count; ++index) {
     if (a[index] != b[index]) return false;
   }
   return true;

@@ -7,7 +7,10 @@
 //
 // Storage: the first cells live inside the list (most nodes have at most
 // three operands, so most lists never allocate); later cells live in
-// segments of doubling size that never move once made.
+// segments of doubling size that never move once made. The list takes four
+// words: the three inline cells and one that holds the count, or, once a
+// cell past the inline ones was made, the address of the record that holds
+// the count and the segments.
 #ifndef DORVA_ENGINE_IR_OPERAND_LIST_H
 #define DORVA_ENGINE_IR_OPERAND_LIST_H
 
@@ -46,17 +49,17 @@ class OperandList {
   ~OperandList();
 
   iterator begin() { return iterator(this, 0); }
-  iterator end() { return iterator(this, size_); }
+  iterator end() { return iterator(this, size()); }
   const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, size_); }
-  size_type size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  const_iterator end() const { return const_iterator(this, size()); }
+  size_type size() const { return spilled() ? overflow()->size : spill_; }
+  bool empty() const { return size() == 0; }
   reference operator[](size_type index) { return cell(index); }
   const_reference operator[](size_type index) const { return const_cast<OperandList*>(this)->cell(index); }
   reference front() { return cell(0); }
-  reference back() { return cell(size_ - 1); }
+  reference back() { return cell(size() - 1); }
   const_reference front() const { return (*this)[0]; }
-  const_reference back() const { return (*this)[size_ - 1]; }
+  const_reference back() const { return (*this)[size() - 1]; }
 
   // Appends a new cell; every present cell keeps its address.
   void push_back(ExpressionImpl* operand);
@@ -85,10 +88,26 @@ class OperandList {
   void retire(size_type index);
   void releaseSegments();
 
+  // The count and the segments of a list that made a cell past the inline
+  // ones; segment s (null until made) holds kFirstSegment << s cells.
+  struct Overflow {
+    size_type size;
+    ExpressionImpl** segments[kMaxSegments];
+  };
+  bool spilled() const { return spill_ > kInline; }
+  Overflow* overflow() const { return reinterpret_cast<Overflow*>(spill_); }
+  void setSize(size_type size) {
+    if (spilled()) {
+      overflow()->size = size;
+    } else {
+      spill_ = size;
+    }
+  }
+
   ExpressionImpl* inline_[kInline] = {nullptr, nullptr, nullptr};
-  std::uint32_t size_ = 0;
-  // kMaxSegments segment pointers, made on the first cell past the inline ones.
-  ExpressionImpl*** segments_ = nullptr;
+  // The count (at most kInline) while no overflow record exists, else the
+  // record's address (never as small as kInline).
+  std::uintptr_t spill_ = 0;
 
   // A position in a list; random access, as the cells are indexed.
   template <class List, class Ref>

@@ -1,6 +1,8 @@
 #include "engine/ir/type_list.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -28,26 +30,41 @@ void TypeList::assign(const_iterator first, const_iterator last) {
   insert(end(), first, last);
 }
 
+void TypeList::clear() {
+  if (onHeap()) {
+    block()->size = 0;
+  } else {
+    word_ = emptyMark();
+  }
+}
+
 void TypeList::reserve(size_type count) {
-  if (count <= capacity_) return;
+  const size_type capacity = onHeap() ? block()->capacity : 1;
+  if (onHeap() && count <= capacity) return;
   if (count > UINT32_MAX / 2) throw std::length_error("a type list of more than 2^31 entries");
-  const auto capacity = static_cast<std::uint32_t>(std::max<size_type>(count, 2 * size_type{capacity_}));
-  auto** entries = new TObject*[capacity];
-  std::copy(begin(), end(), entries);
+  const auto grown = static_cast<std::uint32_t>(std::max<size_type>(count, 2 * capacity));
+  void* const storage = ::operator new(offsetof(Block, entries) + grown * sizeof(TObject*));
+  auto* const made = static_cast<Block*>(storage);
+  made->size = static_cast<std::uint32_t>(size());
+  made->capacity = grown;
+  std::copy(begin(), end(), made->entries);
   release();
-  heap_ = entries;
-  capacity_ = capacity;
+  word_ = reinterpret_cast<TObject*>(reinterpret_cast<std::uintptr_t>(made) + 1u);
 }
 
 void TypeList::release() {
-  if (capacity_ > 1) delete[] heap_;
-  single_ = nullptr;
-  capacity_ = 1;
+  if (onHeap()) ::operator delete(block());
+  word_ = emptyMark();
 }
 
 void TypeList::push_back(TObject* type) {
-  reserve(size_ + size_type{1});
-  data()[size_++] = type;
+  if (!onHeap() && word_ == emptyMark() && type != nullptr) {
+    word_ = type;
+    return;
+  }
+  reserve(size() + size_type{1});
+  Block* const entries = block();
+  entries->entries[entries->size++] = type;
 }
 
 void TypeList::insert(const_iterator at, const_iterator first, const_iterator last) {
@@ -59,9 +76,15 @@ void TypeList::insert(const_iterator at, const_iterator first, const_iterator la
     return;
   }
   const auto count = static_cast<size_type>(last - first);
-  reserve(size_ + count);
-  std::copy(first, last, data() + size_);
-  size_ += static_cast<std::uint32_t>(count);
+  if (count == 0) return;
+  if (count == 1) {
+    push_back(*first);
+    return;
+  }
+  reserve(size() + count);
+  Block* const entries = block();
+  std::copy(first, last, entries->entries + entries->size);
+  entries->size += static_cast<std::uint32_t>(count);
 }
 
 bool operator==(const TypeList& a, const TypeList& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }

@@ -84,5 +84,26 @@ TEST_F(OperandListTest, CopiesHaveCellsOfTheirOwnAndAssignmentRetiresTheOld) {
   EXPECT_EQ(&target[0], first);  // the storage is reused, hence the retiring
 }
 
+TEST_F(OperandListTest, AListShrunkToItsInlineCellsGrowsBackIntoTheSameCells) {
+  OperandList list;
+  for (std::size_t index = 0; index < 5; ++index) list.push_back(operand(index));
+  ExpressionImpl** fifth = &list[4];
+  list.clear();
+  EXPECT_TRUE(list.empty());
+  for (std::size_t index = 0; index < 2; ++index) list.push_back(operand(10 + index));
+  EXPECT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.back(), operand(11));
+  for (std::size_t index = 0; index < 3; ++index) list.push_back(operand(20 + index));
+  EXPECT_EQ(list.size(), 5u);
+  EXPECT_EQ(&list[4], fifth);
+  EXPECT_EQ(list[4], operand(22));
+  list.pop_back();
+  list.pop_back();
+  EXPECT_EQ(list.size(), 3u);
+  EXPECT_EQ(OperandList(list), list);
+  EXPECT_EQ(std::vector<ExpressionImpl*>(list.begin(), list.end()),
+            (std::vector<ExpressionImpl*>{operand(10), operand(11), operand(20)}));
+}
+
 }  // namespace
 }  // namespace DVIR

@@ -47,5 +47,24 @@ TEST(TypeListTest, CopiesAssignmentsAndAppendsOfItsOwnEntries) {
   EXPECT_EQ(one, three);
 }
 
+TEST(TypeListTest, ANullEntryCountsLikeAnyOther) {
+  const std::vector<TObject*> none{nullptr};
+  TypeList appended;
+  appended.push_back(nullptr);
+  EXPECT_EQ(entries(appended), none);
+  TypeList listed{nullptr};
+  EXPECT_EQ(entries(listed), none);
+  // The one entry written null in place stays an entry.
+  TypeList written{type(1)};
+  written.front() = nullptr;
+  EXPECT_EQ(entries(written), none);
+  EXPECT_EQ(written, appended);
+  written.push_back(type(2));
+  EXPECT_EQ(entries(written), (std::vector<TObject*>{nullptr, type(2)}));
+  written.clear();
+  EXPECT_TRUE(written.empty());
+  EXPECT_NE(written, appended);
+}
+
 }  // namespace
 }  // namespace DVIR
