@@ -145,6 +145,8 @@ ExpressionImpl* IRGraph::slotOrigin(ExpressionImpl** slot) const {
   return found == slotOrigins_.end() ? nullptr : found->second;
 }
 
+void IRGraph::releaseSlotOrigins() { decltype(slotOrigins_)().swap(slotOrigins_); }
+
 void IRGraph::print(std::ostream& out) const { writeGraphviz(out, *this); }
 
 IRGraph* Factory::createIRGraph() { return create<IRGraph>(); }
