@@ -108,6 +108,8 @@ class IRGraph : public Object {
   void recordSlotOrigin(ExpressionImpl** slot, ExpressionImpl* original);
   // The recorded expression, or null.
   ExpressionImpl* slotOrigin(ExpressionImpl** slot) const;
+  // Forgets every slot origin and gives back their memory.
+  void releaseSlotOrigins();
 
   // The Graphviz text (graphviz_writer.h).
   void print(std::ostream& out) const override;

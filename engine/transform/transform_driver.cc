@@ -53,6 +53,7 @@ void TransformDriver::run() {
     pass->releaseRunData();
     ++cursor_;
   }
+  graph_->releaseSlotOrigins();
 }
 
 std::string TransformDriver::stepName(std::uint64_t index, const Transform* pass) const {

@@ -41,7 +41,9 @@ class TransformDriver : public Object {
   // Runs the passes from the cursor to the end of the list; the cursor stays
   // at the end, so a later run only runs passes pushed in between. An error
   // of a pass leaves with the cursor at that pass; a missing (null) pass
-  // raises ERROR_INTERNAL.
+  // raises ERROR_INTERNAL. The graph's slot origins serve the passes of one
+  // run (SSA records them, later passes of the pipeline read them): a run
+  // that ends gives them back.
   void run();
 
   // "<driver>_<index>_<pass name>", the index in decimal.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,18 @@ class RecordingPass : public Transform {
   std::vector<std::string>* log_;
 };
 
+// A pass that calls a function when it runs.
+class CallingPass : public Transform {
+ public:
+  CallingPass(std::string name, std::function<void()> body)
+      : Transform(std::move(name), codeTagHandler()), body_(std::move(body)) {}
+  void print(std::ostream& out) const override { out << getName(); }
+  void run() override { body_(); }
+
+ private:
+  std::function<void()> body_;
+};
+
 class DriverRun : public dorva_test::DumpingTest {
  protected:
   Transform* pass(const std::string& name) { return Factory::instance()->create<RecordingPass>(name, &log); }
@@ -78,6 +91,21 @@ TEST_F(DriverRun, RunsEachPassOnceInPushOrder) {
   EXPECT_EQ(driver.getCursor(), 3u);
   EXPECT_EQ(dorva_test::printed(&driver), "c_output_0_A\nc_output_1_B\nc_output_2_C\n");
   EXPECT_EQ(driver.stepName(12, driver.getSlicer()), "c_output_12_Slicer");
+}
+
+// The slot origins that one pass of a run records are read by later passes
+// of the run; the run gives them back when it ends.
+TEST_F(DriverRun, SlotOriginsLastUntilTheRunEnds) {
+  TransformDriver driver("c_output", codeTagHandler());
+  IRGraph* graph = driver.getGraph();
+  ExpressionImpl* original = makeVar("x");
+  ExpressionImpl* slot = makeVar("x_1");
+  ExpressionImpl* seen = nullptr;
+  driver.push(Factory::instance()->create<CallingPass>("Record", [&] { graph->recordSlotOrigin(&slot, original); }));
+  driver.push(Factory::instance()->create<CallingPass>("Read", [&] { seen = graph->slotOrigin(&slot); }));
+  driver.run();
+  EXPECT_EQ(seen, original);
+  EXPECT_EQ(graph->slotOrigin(&slot), nullptr);
 }
 
 TEST_F(DriverRun, VerboseStepsLeaveTwoDumpsAndAProfilingRowEach) {
