@@ -131,14 +131,14 @@ TEST(SymbolTables, EveryNameKeepsItsOneVariableAsTheTableGrows) {
 // entry every variable of the name holds too.
 TEST(SymbolTables, DeclarationsShareTheEntryOfTheirName) {
   SymbolTable table;
-  table.declare("rtb_Gain", builtIn(BuiltIn::Double));
-  table.declare("rtb_Gain", builtIn(BuiltIn::Int8));
-  ExprVarImpl* variable = table.getVariable("rtb_Gain");
+  table.declare("shared_declared_name", builtIn(BuiltIn::Double));
+  table.declare("shared_declared_name", builtIn(BuiltIn::Int8));
+  ExprVarImpl* variable = table.getVariable("shared_declared_name");
   const auto& declarations = table.getDeclarations();
   ASSERT_EQ(declarations.size(), 2u);
   EXPECT_EQ(declarations[0].first, variable->getNameRef());
   EXPECT_EQ(declarations[1].first, variable->getNameRef());
-  EXPECT_EQ(declarations[0].first.text(), "rtb_Gain");
+  EXPECT_EQ(declarations[0].first.text(), "shared_declared_name");
 }
 
 TEST(SymbolTables, PrintListsDeclarationsThenValuesByName) {
