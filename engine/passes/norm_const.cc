@@ -43,12 +43,12 @@ std::set<std::string> ownNames(StatementImpl* root) {
   statements.push_back(root);
   for (LObject* node : statements) {
     for (const SymbolTable::Declaration& declaration : static_cast<StatementImpl*>(node)->ownDeclarations()) {
-      names.insert(declaration.first);
+      names.insert(declaration.first.text());
     }
   }
   for (const SymbolTable* scope = root->findScope() ? root->findScope()->getParent() : nullptr; scope != nullptr && scope->getParent() != nullptr;
        scope = scope->getParent()) {
-    for (const SymbolTable::Declaration& declaration : scope->getDeclarations()) names.insert(declaration.first);
+    for (const SymbolTable::Declaration& declaration : scope->getDeclarations()) names.insert(declaration.first.text());
   }
   return names;
 }
