@@ -101,7 +101,7 @@ void BZSFunction::checkInterface() const {
     if (!hcwsInterface_->getArgumentType(i)->isVoid()) checkDesignates(hcwsInterface_->getArgumentName(i), false);
   }
   const auto& result = hcwsInterface_->result().getDeclarations();
-  if (!result.empty()) checkDesignates(result.front().first, true);
+  if (!result.empty()) checkDesignates(result.front().first.text(), true);
   for (std::size_t i = 1; i <= hcwsInterface_->getParameterCount(); ++i) {
     if (hcwsInterface_->getParameterType("p" + std::to_string(i)) == nullptr) {
       failPrototype("the parameters are not numbered p1 to p" + std::to_string(hcwsInterface_->getParameterCount()));
@@ -167,7 +167,7 @@ void BZSFunction::buildOutput() {
   }
   ExpressionImpl* statement = makeFuncCall(hcwsInterface_->getName(), arguments);
   const auto& result = hcwsInterface_->result().getDeclarations();
-  if (!result.empty()) statement = makeAssign(getOutportVariable(argumentIndex(result.front().first)), statement);
+  if (!result.empty()) statement = makeAssign(getOutportVariable(argumentIndex(result.front().first.text())), statement);
   blockStackTop()->append(makeStatExpr(statement));
 }
 

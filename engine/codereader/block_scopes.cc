@@ -44,7 +44,7 @@ FunctionNames::FunctionNames(SymbolTable& body, const SymbolTable* parameters) {
   held.stack.emplace_back();
   if (parameters == nullptr) return;
   for (const SymbolTable::Declaration& parameter : parameters->getDeclarations()) {
-    held.stack.back()[parameter.first] = ScopedName{parameter.first, false, nullptr};
+    held.stack.back()[parameter.first.text()] = ScopedName{parameter.first.text(), false, nullptr};
   }
 }
 

@@ -44,7 +44,7 @@ SymbolTable* externalScope(TranslationUnit& unit, const std::set<std::string>& i
   if (internal.empty()) return &globals;
   SymbolTable* external = makeSymbolTable();
   for (const SymbolTable::Declaration& declaration : globals.getDeclarations()) {
-    const std::string& name = declaration.first;
+    const std::string& name = declaration.first.text();
     external->declare(name, declaration.second);
     external->setVariable(name, globals.getVariable(name));
     if (globals.hasValue(name) && internal.count(name) == 0) external->setValue(name, globals.getValue(name));

@@ -65,7 +65,7 @@ std::string rootOf(const std::string& path) {
 bool hasOwnDeclaration(const SymbolTable& scope, const std::string& path) {
   const std::string root = rootOf(path);
   for (const SymbolTable::Declaration& declaration : scope.getDeclarations()) {
-    if (declaration.first == root) return true;
+    if (declaration.first.text() == root) return true;
   }
   return false;
 }
@@ -211,7 +211,7 @@ class PointerResolver {
 PointerResolver::PointerResolver(CFunction& function) : function_(function) {
   if (const SymbolTable* parameters = function.getParameters()) {
     for (const SymbolTable::Declaration& declaration : parameters->getDeclarations()) {
-      parameterNames_.insert(declaration.first);
+      parameterNames_.insert(declaration.first.text());
     }
   }
   StatCompImpl& body = function.getBody();
@@ -220,12 +220,12 @@ PointerResolver::PointerResolver(CFunction& function) : function_(function) {
     return node->isStatement() || node->getKind() == Kind::AddressOf;
   });
   for (const SymbolTable::Declaration& declaration : body.getScope().getDeclarations()) {
-    locals_.insert(declaration.first);
+    locals_.insert(declaration.first.text());
   }
   for (LObject* node : nodes) {
     if (node->isStatement()) {
       for (const auto& declaration : static_cast<StatementImpl*>(node)->ownDeclarations()) {
-        locals_.insert(declaration.first);
+        locals_.insert(declaration.first.text());
       }
     } else {
       addressTaken_.insert(rootVariableName(static_cast<ExpressionImpl*>(node)->getOperand(0)));

@@ -15,7 +15,7 @@ CFunction::CFunction(TranslationUnit* unit) : LObject(Kind::Function), unit_(uni
 }
 
 std::string CFunction::getName() const {
-  return scope_.getDeclarations().empty() ? std::string() : scope_.getDeclarations().front().first;
+  return scope_.getDeclarations().empty() ? std::string() : scope_.getDeclarations().front().first.text();
 }
 
 ExprVarImpl* CFunction::getNameVariable() { return scope_.getVariable(getName()); }
@@ -40,7 +40,7 @@ void CFunction::mergeDeclarations(SymbolTable* scope) {
   SymbolTable merged;
   resolvedTypes_.clear();
   for (const SymbolTable::Declaration& declaration : scope->getDeclarations()) {
-    const std::string& name = declaration.first;
+    const std::string& name = declaration.first.text();
     TObject* resolved = resolveType(static_cast<TObject*>(declaration.second), scope);
     if (merged.contains(name)) {
       if (verboseFlag) std::cout << "warning: duplicate declaration detected " << name << std::endl;

@@ -23,7 +23,7 @@ bool typesEqual(const TObject* mine, const TObject* theirs) {
 AggregateType::AggregateType(const std::string& name) : name_(name) {}
 
 std::string AggregateType::getMemberName(std::size_t index) const {
-  return members_.getDeclarations().at(index).first;
+  return members_.getDeclarations().at(index).first.text();
 }
 
 TObject* AggregateType::getMemberType(std::size_t index) const {
@@ -103,7 +103,7 @@ void EnumType::print(std::ostream& out) const {
 FunctionType::FunctionType(TObject* returnType) : returnType_(returnType) {}
 
 std::string FunctionType::getParameterName(std::size_t index) const {
-  return parameters_.getDeclarations()[index].first;
+  return parameters_.getDeclarations()[index].first.text();
 }
 
 TObject* FunctionType::getParameterType(std::size_t index) const {

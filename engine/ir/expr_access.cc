@@ -156,14 +156,14 @@ void ExprDotImpl::inferType(SymbolTable* scope) {
     setType(unknownType());
     return;
   }
-  const std::uint64_t generation = SymbolTable::declarationsGeneration();
-  InternedName::TypeMemo& memo = field().entry().member;
-  if (!speedShortcutsOn || aggregate != memo.key || generation != memo.generation) {
-    memo.type = static_cast<AggregateType*>(aggregate)->findMemberType(field().text());
-    memo.key = aggregate;
-    memo.generation = generation;
+  const std::uint32_t generation = SymbolTable::declarationsGeneration();
+  InternedName& entry = field().entry();
+  TObject* type = nullptr;
+  if (!speedShortcutsOn || !entry.recall(InternedName::Lookup::Member, aggregate, generation, type)) {
+    type = static_cast<AggregateType*>(aggregate)->findMemberType(field().text());
+    entry.remember(InternedName::Lookup::Member, aggregate, generation, type);
   }
-  setType(memo.type);
+  setType(type);
 }
 
 ExpressionImpl* ExprDotImpl::clone() const {

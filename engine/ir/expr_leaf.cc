@@ -39,15 +39,15 @@ void ExprVarImpl::inferType(SymbolTable* scope) {
     setType(unknownType());
     return;
   }
-  const std::uint64_t generation = SymbolTable::declarationsGeneration();
-  InternedName::TypeMemo& memo = name_.entry().declared;
-  if (!speedShortcutsOn || scope != memo.key || generation != memo.generation) {
+  const std::uint32_t generation = SymbolTable::declarationsGeneration();
+  InternedName& entry = name_.entry();
+  TObject* type = nullptr;
+  if (!speedShortcutsOn || !entry.recall(InternedName::Lookup::Declared, scope, generation, type)) {
     const SymbolTable::Declaration* declared = scope->findDeclaration(name_.text());
-    memo.type = declared != nullptr ? static_cast<TObject*>(declared->second) : unknownType();
-    memo.key = scope;
-    memo.generation = generation;
+    type = declared != nullptr ? static_cast<TObject*>(declared->second) : unknownType();
+    entry.remember(InternedName::Lookup::Declared, scope, generation, type);
   }
-  setType(memo.type);
+  setType(type);
 }
 
 ExpressionImpl* ExprVarImpl::clone() const {

@@ -22,6 +22,7 @@ class ExprVarImpl : public ExpressionImpl {
   explicit ExprVarImpl(const NameRef& name);
 
   const std::string& getName() const { return name_.text(); }
+  const NameRef& getNameRef() const { return name_; }
 
   // "<name>{id_<id>}".
   void print(std::ostream& out) const override;

@@ -1,17 +1,55 @@
 #include "engine/ir/interned_name.h"
 
-#include <functional>
+#include <cstring>
 #include <vector>
 
 namespace DVIR {
+
+namespace {
+
+std::uint64_t loadBytes8(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+std::uint64_t loadBytes4(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+}  // namespace
+
+// Names are short: their bytes are mixed in eight at a time, the last word
+// overlapping the one before it.
+std::size_t nameHash(std::string_view text) {
+  std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ text.size();
+  const auto mix = [&hash](std::uint64_t word) {
+    hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+    hash ^= hash >> 32;
+  };
+  const char* at = text.data();
+  std::size_t left = text.size();
+  if (left >= 8) {
+    for (; left > 8; at += 8, left -= 8) mix(loadBytes8(at));
+    mix(loadBytes8(at + left - 8));
+  } else if (left >= 4) {
+    mix(loadBytes4(at) << 32 | loadBytes4(at + left - 4));
+  } else if (left > 0) {
+    const auto byte = [at](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])); };
+    mix(byte(0) << 16 | byte(left / 2) << 8 | byte(left - 1));
+  }
+  return static_cast<std::size_t>(hash);
+}
 
 // The entries by text: open addressing with linear probing over a
 // power-of-two count of slots, at most half used; a removed entry's run is
 // shifted back, so no slot is ever marked deleted.
 class InternedNameTable {
  public:
-  InternedName* acquire(const std::string& text) {
-    const std::size_t hash = std::hash<std::string>()(text);
+  InternedName* acquire(const std::string& text, std::size_t fullHash) {
+    const auto hash = static_cast<std::uint32_t>(fullHash);
     if (slots_.empty() || 2 * (count_ + 1) > slots_.size()) grow();
     std::size_t at = hash & mask();
     for (; slots_[at] != nullptr; at = (at + 1) & mask()) {
@@ -46,6 +84,12 @@ class InternedNameTable {
     slots_[hole] = nullptr;
     --count_;
     delete entry;
+  }
+
+  void forgetLookups() {
+    for (InternedName* entry : slots_) {
+      if (entry != nullptr) entry->remember(InternedName::Lookup::Declared, nullptr, 0, nullptr);
+    }
   }
 
   std::size_t count() const { return count_; }
@@ -106,7 +150,9 @@ struct UnloadWatch {
 
 }  // namespace
 
-NameRef::NameRef(const std::string& text) : entry_(table().acquire(text)) {}
+NameRef::NameRef(const std::string& text) : entry_(table().acquire(text, nameHash(text))) {}
+
+NameRef::NameRef(const std::string& text, std::size_t hash) : entry_(table().acquire(text, hash)) {}
 
 NameRef& NameRef::operator=(const NameRef& other) {
   if (entry_ != other.entry_) {
@@ -122,5 +168,9 @@ NameRef::~NameRef() {
 }
 
 std::size_t internedNameCount() { return table().count(); }
+
+void forgetTypeLookups() {
+  if (state.table != nullptr) state.table->forgetLookups();
+}
 
 }  // namespace DVIR

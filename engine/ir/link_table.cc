@@ -1,6 +1,8 @@
 #include "engine/ir/link_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
@@ -17,13 +19,24 @@ namespace DVIR {
 
 namespace {
 
-void mergePairs(const LinkTable::NodeLinks& from, LinkTable::NodeLinks& into,
-                LinkTable::NodeSet& compared) {
-  for (const auto& entry : from) {
-    into[entry.first].insert(entry.second.begin(), entry.second.end());
-    compared.insert(entry.first);
-    compared.insert(entry.second.begin(), entry.second.end());
+void mergePairs(const LinkTable::NodeLinks& from, LinkTable::NodeLinks& into) {
+  for (const auto& entry : from) into[entry.first].insert(entry.second.begin(), entry.second.end());
+}
+
+std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
+
+// The identifiers of the nodes of every pair of the maps, ascending, each once.
+std::vector<std::uint64_t> pairedIds(std::initializer_list<const LinkTable::NodeLinks*> maps) {
+  std::vector<std::uint64_t> ids;
+  for (const LinkTable::NodeLinks* links : maps) {
+    for (const auto& entry : *links) {
+      ids.push_back(idOf(entry.first));
+      for (const LObject* partner : entry.second) ids.push_back(idOf(partner));
+    }
   }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
 void printReport(std::ostream& out, const LinkTable::NodeLinks& links, const char* banner,
@@ -47,8 +60,6 @@ LinkTable::LinkTable() = default;
 
 void LinkTable::addComparison(LObject* model, LObject* code, bool matched) {
   (matched ? linked_ : unlinked_)[model].insert(code);
-  compared_.insert(model);
-  compared_.insert(code);
 }
 
 bool LinkTable::isLinked(LObject* model, LObject* code) const {
@@ -56,38 +67,44 @@ bool LinkTable::isLinked(LObject* model, LObject* code) const {
   return found != linked_.end() && found->second.count(code) != 0;
 }
 
-void LinkTable::mergeLinked(const LinkTable& other) { mergePairs(other.linked_, linked_, compared_); }
+void LinkTable::mergeLinked(const LinkTable& other) { mergePairs(other.linked_, linked_); }
 
 void LinkTable::absorbLinked(LinkTable& other) {
-  // A table without unlinked pairs compared only the nodes of its linked
-  // pairs, so when it is the larger one it can take this table's place and
-  // receive this table's pairs and nodes instead: the same union, in time
-  // for the smaller side only.
-  if (other.unlinked_.empty() && other.linked_.size() > linked_.size()) {
-    linked_.swap(other.linked_);
-    compared_.swap(other.compared_);
-    compared_.insert(other.compared_.begin(), other.compared_.end());
-  }
-  mergePairs(other.linked_, linked_, compared_);
+  // When the other table holds no unlinked pairs (a nested match that held
+  // throughout) and its linked map is the larger one, that map takes this
+  // table's place and receives this table's pairs instead: the same union,
+  // in time for the smaller side only.
+  if (other.unlinked_.empty() && other.linked_.size() > linked_.size()) linked_.swap(other.linked_);
+  mergePairs(other.linked_, linked_);
 }
 
-void LinkTable::mergeUnlinked(const LinkTable& other) {
-  mergePairs(other.unlinked_, unlinked_, compared_);
-}
+void LinkTable::mergeUnlinked(const LinkTable& other) { mergePairs(other.unlinked_, unlinked_); }
 
 void LinkTable::clear() {
   linked_.clear();
   unlinked_.clear();
   typeUnlinked_.clear();
   untouched_.clear();
-  compared_.clear();
+}
+
+LinkTable::NodeSet LinkTable::getCompared() const {
+  NodeSet nodes;
+  for (const NodeLinks* links : {&linked_, &unlinked_}) {
+    for (const auto& entry : *links) {
+      nodes.insert(entry.first);
+      nodes.insert(entry.second.begin(), entry.second.end());
+    }
+  }
+  return nodes;
 }
 
 void LinkTable::collectUntouched(LObject* root) {
   std::vector<LObject*> expressions;
   collectNodesIf(root, expressions, isExpressionNode);
+  if (expressions.empty()) return;
+  const std::vector<std::uint64_t> compared = pairedIds({&linked_, &unlinked_});
   for (LObject* node : expressions) {
-    if (compared_.count(node) == 0) untouched_.insert(node);
+    if (!std::binary_search(compared.begin(), compared.end(), idOf(node))) untouched_.insert(node);
   }
 }
 

@@ -4,7 +4,10 @@
 // (type-unlinked), and which expressions under a compared root took part in
 // no comparison (untouched). Keys are always model-side nodes, values
 // code-side nodes; the table never owns them. A value object: copies keep
-// the source's identifier. Maps and sets are ordered by object identifier.
+// the source's identifier. Maps and sets are ordered by object identifier;
+// a key's nodes are a PartnerSet (partner_set.h), which holds a single one
+// without a node of its own. The compared nodes are not kept apart: they
+// are the nodes of the linked and unlinked pairs.
 //
 // It sits in the IR library because the IR's structural equivalence
 // (ExpressionImpl::matchLinked) and enumeration equality fill it; the
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "engine/ir/language_object.h"
+#include "engine/ir/partner_set.h"
 
 namespace DVIR {
 
@@ -31,9 +35,9 @@ class ValueRanges;
 class LinkTable : public Object {
  public:
   using NodeSet = std::set<LObject*, ObjectIdLess>;
-  using NodeLinks = std::map<LObject*, NodeSet, ObjectIdLess>;
+  using NodeLinks = std::map<LObject*, PartnerSet, ObjectIdLess>;
 
-  // Five empty containers and a new identifier.
+  // Four empty containers and a new identifier.
   LinkTable();
 
   // Adds the pair to the linked map when matched, else to the unlinked map;
@@ -50,7 +54,7 @@ class LinkTable : public Object {
   // mergeLinked for a table that is discarded afterwards: it may be left
   // with any content. Nested matches pass their whole record up this way.
   void absorbLinked(LinkTable& other);
-  // Empties all five containers.
+  // Empties all four containers.
   void clear();
 
   // Adds every expression under the root (the root included) that took part
@@ -81,7 +85,9 @@ class LinkTable : public Object {
   const NodeLinks& getUnlinked() const { return unlinked_; }
   const NodeLinks& getTypeUnlinked() const { return typeUnlinked_; }
   const NodeSet& getUntouched() const { return untouched_; }
-  const NodeSet& getCompared() const { return compared_; }
+  // The nodes that took part in a pair: those of the linked and the
+  // unlinked pairs (type-unlinked pairs are linked ones).
+  NodeSet getCompared() const;
 
   // Writes nothing.
   void print(std::ostream& out) const override;
@@ -91,7 +97,6 @@ class LinkTable : public Object {
   NodeLinks unlinked_;
   NodeLinks typeUnlinked_;
   NodeSet untouched_;
-  NodeSet compared_;
 };
 
 // Whether a code type may stand for a model type: equal types; a wider

@@ -14,46 +14,17 @@ namespace DVIR {
 
 namespace {
 
-std::uint64_t loadBytes8(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-std::uint64_t loadBytes4(const char* at) {
-  std::uint32_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// Names are short: their bytes are mixed in eight at a time, the last word
-// overlapping the one before it.
-std::size_t hashName(const std::string& name) {
-  std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ name.size();
-  const auto mix = [&hash](std::uint64_t word) {
-    hash = (hash ^ word) * 0xff51afd7ed558ccdull;
-    hash ^= hash >> 32;
-  };
-  const char* at = name.data();
-  std::size_t left = name.size();
-  if (left >= 8) {
-    for (; left > 8; at += 8, left -= 8) mix(loadBytes8(at));
-    mix(loadBytes8(at + left - 8));
-  } else if (left >= 4) {
-    mix(loadBytes4(at) << 32 | loadBytes4(at + left - 4));
-  } else if (left > 0) {
-    const auto byte = [at](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])); };
-    mix(byte(0) << 16 | byte(left / 2) << 8 | byte(left - 1));
-  }
-  return static_cast<std::size_t>(hash);
-}
-
 // The count of changes to declarations and parents. It runs on for the whole
 // process: lookups are remembered under the names they looked up, which all
-// inspections share, so that no count may come round again.
-std::uint64_t declarationChanges = 0;
+// inspections share, so when it comes round again they are all forgotten.
+std::uint32_t declarationChanges = 0;
 
-std::uint64_t& generation() { return declarationChanges; }
+void countChange() {
+  if (++declarationChanges == 0) {
+    forgetTypeLookups();
+    declarationChanges = 1;
+  }
+}
 
 const std::vector<SymbolTable::Declaration> noDeclarations;
 
@@ -68,27 +39,31 @@ const std::vector<SymbolTable::Declaration>& SymbolTable::getDeclarations() cons
   return contents_ != nullptr ? contents_->declarations : noDeclarations;
 }
 
-SymbolTable::SymbolTable() { ++generation(); }
+SymbolTable::SymbolTable() { countChange(); }
 
-SymbolTable::~SymbolTable() { ++generation(); }
+SymbolTable::~SymbolTable() { countChange(); }
 
-std::uint64_t SymbolTable::declarationsGeneration() { return generation(); }
+std::uint32_t SymbolTable::declarationsGeneration() { return declarationChanges; }
 
 void SymbolTable::setParent(SymbolTable* parent) {
-  ++generation();
+  countChange();
   parent_ = parent;
 }
 
 void SymbolTable::declare(const std::string& name, Object* object) {
-  ++generation();
+  countChange();
   Contents& held = contents();
   if ((held.namedCount + 1) * 4 > held.nameSlots.size() * 3) growNameSlots(held);
-  const std::size_t hash = hashName(name);
+  const std::size_t hash = nameHash(name);
   NameSlot& slot = const_cast<NameSlot&>(slotFor(name, hash));
   // Slots count declarations in 32 bits.
   if (held.declarations.size() >= UINT32_MAX) throw std::length_error("too many declarations in one table");
-  held.declarations.emplace_back(name, object);
-  if (slot.declaration != 0) return;
+  if (slot.declaration != 0) {
+    // A later declaration of the name shares the first one's entry.
+    held.declarations.emplace_back(NameRef(held.declarations[slot.declaration - 1].first), object);
+    return;
+  }
+  held.declarations.emplace_back(NameRef(name, hash), object);
   slot = NameSlot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(held.declarations.size())};
   ++held.namedCount;
 }
@@ -99,7 +74,7 @@ const SymbolTable::NameSlot& SymbolTable::slotFor(const std::string& name, std::
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const NameSlot& slot = slots[at];
     if (slot.declaration == 0) return slot;
-    if (slot.hash == static_cast<std::uint32_t>(hash) && contents_->declarations[slot.declaration - 1].first == name) return slot;
+    if (slot.hash == static_cast<std::uint32_t>(hash) && contents_->declarations[slot.declaration - 1].first.text() == name) return slot;
   }
 }
 
@@ -122,7 +97,7 @@ const SymbolTable::Declaration* SymbolTable::findOwnDeclaration(const std::strin
 }
 
 const SymbolTable::Declaration* SymbolTable::findDeclaration(const std::string& name) const {
-  const std::size_t hash = hashName(name);
+  const std::size_t hash = nameHash(name);
   for (const SymbolTable* table = this; table != nullptr; table = table->parent_) {
     if (const Declaration* found = table->findOwnDeclaration(name, hash)) return found;
   }
@@ -137,10 +112,10 @@ Object* SymbolTable::lookup(const std::string& name) const {
 bool SymbolTable::contains(const std::string& name) const { return findDeclaration(name) != nullptr; }
 
 void SymbolTable::redeclare(const std::string& name, Object* object) {
-  const std::size_t hash = hashName(name);
+  const std::size_t hash = nameHash(name);
   for (SymbolTable* table = this; table != nullptr; table = table->parent_) {
     if (const Declaration* found = table->findOwnDeclaration(name, hash)) {
-      ++generation();
+      countChange();
       const_cast<Declaration*>(found)->second = object;
       return;
     }
@@ -149,7 +124,7 @@ void SymbolTable::redeclare(const std::string& name, Object* object) {
 
 void SymbolTable::setDeclaredObject(std::size_t index, Object* object) {
   contents().declarations.at(index).second = object;
-  ++generation();
+  countChange();
 }
 
 void SymbolTable::setValue(const std::string& name, ExpressionImpl* value) {
@@ -174,25 +149,84 @@ ExpressionImpl* SymbolTable::getValue(const std::string& name) const {
   return nullptr;
 }
 
+ExprVarImpl*& SymbolTable::variableSlotFor(const std::string& name, std::size_t hash) {
+  Contents& held = contents();
+  if ((held.variableCount + 1) * 4 > held.variableSlots.size() * 3) growVariableSlots(held);
+  std::vector<ExprVarImpl*>& slots = held.variableSlots;
+  const std::size_t mask = slots.size() - 1;
+  const auto shortHash = static_cast<std::uint32_t>(hash);
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    ExprVarImpl*& slot = slots[at];
+    if (slot == nullptr) return slot;
+    const NameRef& carried = slot->getNameRef();
+    if (carried.entry().hash() == shortHash && carried.text() == name) return slot;
+  }
+}
+
+void SymbolTable::growVariableSlots(Contents& held) {
+  std::vector<ExprVarImpl*> old(held.variableSlots.empty() ? 8 : held.variableSlots.size() * 2, nullptr);
+  old.swap(held.variableSlots);
+  const std::size_t mask = held.variableSlots.size() - 1;
+  for (ExprVarImpl* variable : old) {
+    if (variable == nullptr) continue;
+    std::size_t at = variable->getNameRef().entry().hash() & mask;
+    while (held.variableSlots[at] != nullptr) at = (at + 1) & mask;
+    held.variableSlots[at] = variable;
+  }
+}
+
 ExprVarImpl* SymbolTable::getVariable(const std::string& name) {
-  const auto entry = contents().variables.try_emplace(name, nullptr);
-  if (entry.second) entry.first->second = makeVar(name);
-  return entry.first->second;
+  if (name.empty()) {
+    ExprVarImpl*& unnamed = contents().unnamedVariable;
+    if (unnamed == nullptr) unnamed = makeVar(name);
+    return unnamed;
+  }
+  ExprVarImpl*& slot = variableSlotFor(name, nameHash(name));
+  if (slot == nullptr) {
+    slot = makeVar(name);
+    if (slot != nullptr) ++contents_->variableCount;
+  }
+  return slot;
 }
 
 void SymbolTable::setVariable(const std::string& name, ExprVarImpl* variable) {
-  contents().variables[name] = variable;
+  if (name.empty()) {
+    contents().unnamedVariable = variable;
+    return;
+  }
+  if (variable != nullptr && variable->getName() != name) {
+    throw std::invalid_argument("SymbolTable::setVariable: the variable of \"" + name + "\" is named \"" +
+                                variable->getName() + "\"");
+  }
+  ExprVarImpl*& slot = variableSlotFor(name, nameHash(name));
+  if (variable != nullptr) {
+    if (slot == nullptr) ++contents_->variableCount;
+    slot = variable;
+    return;
+  }
+  if (slot == nullptr) return;
+  // Forgetting one: the others are placed again without it.
+  slot = nullptr;
+  std::vector<ExprVarImpl*> kept;
+  kept.swap(contents_->variableSlots);
+  contents_->variableSlots.assign(kept.size(), nullptr);
+  contents_->variableCount = 0;
+  for (ExprVarImpl* other : kept) {
+    if (other == nullptr) continue;
+    variableSlotFor(other->getName(), nameHash(other->getName())) = other;
+    ++contents_->variableCount;
+  }
 }
 
 ExprVarImpl* SymbolTable::newTemporary() {
   ExprVarImpl* temporary = Factory::instance()->createTemporaryVar();
-  if (temporary != nullptr) contents().variables[temporary->getName()] = temporary;
+  if (temporary != nullptr) setVariable(temporary->getName(), temporary);
   return temporary;
 }
 
 void SymbolTable::assign(const SymbolTable& other) {
   if (&other == this) return;
-  ++generation();
+  countChange();
   if (other.contents_ == nullptr) {
     contents_.reset();
   } else {
@@ -203,9 +237,9 @@ void SymbolTable::assign(const SymbolTable& other) {
 bool SymbolTable::sameDeclarations(const SymbolTable& other) const {
   if (getDeclarations().size() != other.getDeclarations().size()) return false;
   for (const Declaration& declaration : getDeclarations()) {
-    if (!other.contains(declaration.first)) return false;
+    if (!other.contains(declaration.first.text())) return false;
     const auto* mine = dynamic_cast<const TObject*>(declaration.second);
-    const auto* theirs = dynamic_cast<const TObject*>(other.lookup(declaration.first));
+    const auto* theirs = dynamic_cast<const TObject*>(other.lookup(declaration.first.text()));
     if (mine == nullptr || !mine->equals(theirs)) return false;
   }
   return true;
@@ -215,7 +249,7 @@ void SymbolTable::print(std::ostream& out) const {
   out << "ENV(" << id() << ")" << std::endl;
   if (contents_ == nullptr) return;
   for (const Declaration& declaration : contents_->declarations) {
-    out << declaration.first << " : ";
+    out << declaration.first.text() << " : ";
     printObject(out, declaration.second) << std::endl;
   }
   for (const auto& value : contents_->values) {

@@ -13,10 +13,10 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/ir/interned_name.h"
 #include "engine/ir/object.h"
 
 namespace DVIR {
@@ -26,7 +26,8 @@ class ExprVarImpl;
 
 class SymbolTable : public Object {
  public:
-  using Declaration = std::pair<std::string, Object*>;
+  // The name (`first.text()`) and the object.
+  using Declaration = std::pair<NameRef, Object*>;
 
   // An empty table without parent. The table owns its lists, never the
   // objects in them (the factory does).
@@ -38,8 +39,10 @@ class SymbolTable : public Object {
   // A number that changes whenever what any table's lookup could answer
   // may have changed (a table made, changed, reparented or destroyed), so
   // that a lookup's answer may be kept while it stays the same. Counted for
-  // the whole process, never reset.
-  static std::uint64_t declarationsGeneration();
+  // the whole process; when its 32 bits run out, every answer kept under a
+  // name (InternedName::remember) is forgotten and the count starts again
+  // from 1. Never 0 once a table has been made.
+  static std::uint32_t declarationsGeneration();
 
   // -- Declarations (first declaration of a name wins; parents searched).
   // Appends; a name may be declared more than once.
@@ -66,8 +69,13 @@ class SymbolTable : public Object {
   ExpressionImpl* getValue(const std::string& name) const;
 
   // -- Variables (this table only; the parent is never consulted).
-  // The variable of the name, made on first request and the same afterwards.
+  // The variable of the name, made on first request and the same afterwards
+  // (a failed creation's null is not kept). The empty name's variable is a
+  // temporary ("<identifier>_temp").
   ExprVarImpl* getVariable(const std::string& name);
+  // Makes `variable` the name's variable; a null variable forgets the
+  // name's. The variable must carry the name (else std::invalid_argument),
+  // but for the empty name, which may take any variable.
   void setVariable(const std::string& name, ExprVarImpl* variable);
   // A fresh temporary named "<identifier>_temp", recorded as a variable of
   // this table; declaring it is the caller's business.
@@ -94,10 +102,12 @@ class SymbolTable : public Object {
     std::uint32_t hash;
     std::uint32_t declaration;
   };
-  // `hash` is the name's hash, made once for a search through the parents.
+  // `hash` is the name's nameHash, made once for a search through the parents.
   const Declaration* findOwnDeclaration(const std::string& name, std::size_t hash) const;
   // The slot of the name's first declaration, or the free slot where it goes.
   const NameSlot& slotFor(const std::string& name, std::size_t hash) const;
+  // The slot of the name's variable, or the free slot where it goes.
+  ExprVarImpl*& variableSlotFor(const std::string& name, std::size_t hash);
 
   // What a table holds besides its parent, made on the first write: most
   // tables (one per statement) never hold anything.
@@ -109,10 +119,16 @@ class SymbolTable : public Object {
     std::vector<NameSlot> nameSlots;
     std::size_t namedCount = 0;
     std::map<std::string, ExpressionImpl*> values;
-    std::unordered_map<std::string, ExprVarImpl*> variables;
+    // The variables by open addressing over their names' hashes (as the
+    // declarations' slots), each found by the name it carries.
+    std::vector<ExprVarImpl*> variableSlots;
+    std::size_t variableCount = 0;
+    // The empty name's variable, which carries another name.
+    ExprVarImpl* unnamedVariable = nullptr;
   };
   Contents& contents();
   static void growNameSlots(Contents& held);
+  static void growVariableSlots(Contents& held);
 
   std::unique_ptr<Contents> contents_;
   SymbolTable* parent_ = nullptr;

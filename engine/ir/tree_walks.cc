@@ -86,8 +86,10 @@ namespace {
 // table from node address to a small state, so that marking a node costs no
 // allocation of its own. The cells are kept from one walk to the next (a
 // walk marks its cells with its own generation, so a new walk starts empty
-// without clearing them); a walk that starts while another one holds them
-// makes cells of its own.
+// without clearing them) while they stay few; cells grown for a large walk
+// are given back at its end, so that they do not stay allocated for the
+// rest of the run. A walk that starts while another one holds the kept
+// cells makes cells of its own.
 class NodeStates {
  public:
   static constexpr std::uint8_t kAbsent = 0;
@@ -108,6 +110,7 @@ class NodeStates {
   }
   ~NodeStates() {
     if (shared_ == nullptr) return;
+    if (cells_.keys.size() > kKeptCapacity) cells_.release();
     cells_.swap(*shared_);
     shared_->busy = false;
   }
@@ -149,6 +152,8 @@ class NodeStates {
 
  private:
   static constexpr std::size_t kInitialCapacity = 256;
+  // The most cells kept for the next walk (about 50 KB).
+  static constexpr std::size_t kKeptCapacity = 4096;
 
   struct Cells {
     std::vector<const LObject*> keys;
@@ -161,6 +166,12 @@ class NodeStates {
       keys.assign(capacity, nullptr);
       stamps.assign(capacity, 0u);
       states.assign(capacity, kAbsent);
+    }
+    // Gives the cells back; the generation stays.
+    void release() {
+      std::vector<const LObject*>().swap(keys);
+      std::vector<std::uint32_t>().swap(stamps);
+      std::vector<std::uint8_t>().swap(states);
     }
     void swap(Cells& other) {
       keys.swap(other.keys);

@@ -33,7 +33,7 @@ std::vector<ExpressionImpl*> BZModel::memberExpressions(const std::string& block
   // The block's accesses share a variable node of their own: the block
   // tags it, and a node shared by every block's accesses would carry the
   // first block's origin into the slices of all the others.
-  ExprVarImpl* base = makeVar(declarations.front().first);
+  ExprVarImpl* base = makeVar(declarations.front().first.text());
   for (const std::string& member : table[blockPath]) members.push_back(makeArrow(base, member));
   return members;
 }

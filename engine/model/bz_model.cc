@@ -179,7 +179,7 @@ bool BZModel::buildFunctions() {
 
 void BZModel::declareInterfaceVariables(const SymbolTable& table) {
   for (const SymbolTable::Declaration& declaration : table.getDeclarations()) {
-    declareVariable(declaration.first, declaration.second);
+    declareVariable(declaration.first.text(), declaration.second);
   }
 }
 

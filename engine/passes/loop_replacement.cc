@@ -223,7 +223,7 @@ void LoopReplacement::addCarriedScalars(NodeSet& seeds) const {
 bool LoopReplacement::isLocal(const std::string& name) const {
   if (name.empty() || root_ == nullptr || !root_->isStatement()) return false;
   for (const SymbolTable::Declaration& declaration : static_cast<StatementImpl*>(root_)->ownDeclarations()) {
-    if (declaration.first == name) return true;
+    if (declaration.first.text() == name) return true;
   }
   return false;
 }

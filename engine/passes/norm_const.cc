@@ -33,22 +33,19 @@ ExpressionImpl* copyTree(ExpressionImpl* node, TagHandler* handler, const std::s
 }
 
 // The names the function declares itself: the locals of the root's
-// statements and the scopes that enclose the root below the outermost one
-// (its parameters). Such a name hides any global of that name, so a global's
-// value is not theirs.
-std::set<std::string> ownNames(StatementImpl* root) {
+// statements (`statements`, the root among them) and the scopes that enclose
+// the root below the outermost one (its parameters). Such a name hides any
+// global of that name, so a global's value is not theirs.
+std::set<std::string> ownNames(StatementImpl* root, const std::vector<StatementImpl*>& statements) {
   std::set<std::string> names;
-  std::vector<LObject*> statements;
-  collectNodesIf(root, statements, [](const LObject* node) { return node->isStatement(); });
-  statements.push_back(root);
-  for (LObject* node : statements) {
-    for (const SymbolTable::Declaration& declaration : static_cast<StatementImpl*>(node)->ownDeclarations()) {
-      names.insert(declaration.first);
+  for (const StatementImpl* statement : statements) {
+    for (const SymbolTable::Declaration& declaration : statement->ownDeclarations()) {
+      names.insert(declaration.first.text());
     }
   }
   for (const SymbolTable* scope = root->findScope() ? root->findScope()->getParent() : nullptr; scope != nullptr && scope->getParent() != nullptr;
        scope = scope->getParent()) {
-    for (const SymbolTable::Declaration& declaration : scope->getDeclarations()) names.insert(declaration.first);
+    for (const SymbolTable::Declaration& declaration : scope->getDeclarations()) names.insert(declaration.first.text());
   }
   return names;
 }
@@ -66,18 +63,39 @@ void NormConst::print(std::ostream& out) const {
 
 void NormConst::run() {
   if (root_ == nullptr || globals_ == nullptr) return;
-  std::vector<LObject*> variables;
-  collectNodesIf(root_, variables, [](const LObject* node) { return node->getKind() == Kind::Var; });
+  // One walk finds the variables and the statements, whose declarations
+  // hide globals: each walk over a large body reads its nodes from memory.
+  std::vector<LObject*> nodes;
+  collectNodesIf(root_, nodes,
+                 [](const LObject* node) { return node->getKind() == Kind::Var || node->isStatement(); });
+  std::vector<ExprVarImpl*> variables;
+  std::vector<StatementImpl*> statements;
+  for (LObject* node : nodes) {
+    if (node->getKind() == Kind::Var) {
+      variables.push_back(static_cast<ExprVarImpl*>(node));
+    } else {
+      statements.push_back(static_cast<StatementImpl*>(node));
+    }
+  }
+  std::vector<LObject*>().swap(nodes);
+  statements.push_back(root_);
   // One assignment per name and run: the value assigned for the first node
   // is the one every use sees, and a copy per further use of a large
   // structure would only add statements that are overwritten unread.
   std::set<std::string> assigned;
-  const std::set<std::string> own = ownNames(root_);
-  for (LObject* node : variables) {
-    auto* variable = static_cast<ExprVarImpl*>(node);
+  // The own names are gathered for the first name with a recorded value,
+  // before anything is prepended to the root.
+  std::set<std::string> own;
+  bool ownGathered = false;
+  for (ExprVarImpl* variable : variables) {
     if (!handled_.insert(variable).second) continue;
     const std::string name = variable->getName();
-    if (!globals_->hasValue(name) || own.count(name) != 0) continue;
+    if (!globals_->hasValue(name)) continue;
+    if (!ownGathered) {
+      own = ownNames(root_, statements);
+      ownGathered = true;
+    }
+    if (own.count(name) != 0) continue;
     if (!assigned.insert(name).second) continue;
 
     ExpressionImpl* recorded = globals_->getValue(name);

@@ -74,7 +74,7 @@ void ScalarizeConst::run() {
 void ScalarizeConst::adoptDeclarations(SymbolTable* globals) {
   if (table_ == nullptr) return;
   for (const SymbolTable::Declaration& declaration : globals->getDeclarations()) {
-    if (table_->contains(declaration.first)) globals->redeclare(declaration.first, table_->lookup(declaration.first));
+    if (table_->contains(declaration.first.text())) globals->redeclare(declaration.first.text(), table_->lookup(declaration.first.text()));
   }
 }
 

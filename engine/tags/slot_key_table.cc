@@ -8,18 +8,21 @@ std::uint32_t SlotKeyTable::hashOf(ExpressionImpl** slot) {
   return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(slot) >> 3) * 0x9E3779B97F4A7C15ull >> 32);
 }
 
+std::uint32_t SlotKeyTable::hashOfCell(Cell cell) const { return hashOf(keyOfNumber_(numberOf(cell))->getSlot()); }
+
 ExprRef* SlotKeyTable::find(ExpressionImpl** slot) const {
   if (cells_.empty()) return nullptr;
-  const Cell& cell = cells_[cellOf(slot, hashOf(slot))];
-  return cell.numberPlusOne != 0 ? keyOfNumber_(cell.numberPlusOne - 1) : nullptr;
+  const Cell cell = cells_[cellOf(slot, hashOf(slot))];
+  return cell != 0 ? keyOfNumber_(numberOf(cell)) : nullptr;
 }
 
 std::size_t SlotKeyTable::cellOf(ExpressionImpl** slot, std::uint32_t hash) const {
   const std::size_t mask = cells_.size() - 1;
+  const Cell hashBits = hashPart(hash);
   for (std::size_t at = home(hash);; at = (at + 1) & mask) {
-    const Cell& cell = cells_[at];
-    if (cell.numberPlusOne == 0) return at;
-    if (cell.hash == hash && keyOfNumber_(cell.numberPlusOne - 1)->getSlot() == slot) return at;
+    const Cell cell = cells_[at];
+    if (cell == 0) return at;
+    if ((cell & ~numberMask_) == hashBits && keyOfNumber_(numberOf(cell))->getSlot() == slot) return at;
   }
 }
 
@@ -30,11 +33,12 @@ void SlotKeyTable::insert(ExprRef* key) {
   } else if (4 * (count_ + 1) > 3 * cells_.size()) {
     grow();
   }
+  if (key->number() >= numberMask_) widenNumbers(key->number());
   const std::uint32_t hash = hashOf(key->getSlot());
   const std::size_t mask = cells_.size() - 1;
   std::size_t at = home(hash);
-  while (cells_[at].numberPlusOne != 0) at = (at + 1) & mask;
-  cells_[at] = Cell{key->number() + 1, hash};
+  while (cells_[at] != 0) at = (at + 1) & mask;
+  cells_[at] = makeCell(key->number(), hash);
   ++count_;
 }
 
@@ -42,13 +46,13 @@ void SlotKeyTable::erase(ExprRef* key) {
   if (cells_.empty()) return;
   const std::uint32_t hash = hashOf(key->getSlot());
   std::size_t hole = cellOf(key->getSlot(), hash);
-  if (cells_[hole].numberPlusOne == 0) return;
+  if (cells_[hole] == 0) return;
   --count_;
   // Moves later cells of the probe run back into the hole, so that no
   // lookup stops early at it.
   const std::size_t mask = cells_.size() - 1;
-  for (std::size_t at = (hole + 1) & mask; cells_[at].numberPlusOne != 0; at = (at + 1) & mask) {
-    const std::size_t want = home(cells_[at].hash);
+  for (std::size_t at = (hole + 1) & mask; cells_[at] != 0; at = (at + 1) & mask) {
+    const std::size_t want = home(hashOfCell(cells_[at]));
     // The cell may move into the hole when its home does not lie in the
     // cyclic range (hole, at].
     const bool homeAfterHole = hole <= at ? (hole < want && want <= at) : (hole < want || want <= at);
@@ -56,13 +60,33 @@ void SlotKeyTable::erase(ExprRef* key) {
     cells_[hole] = cells_[at];
     hole = at;
   }
-  cells_[hole] = Cell{};
+  cells_[hole] = 0;
 }
 
 void SlotKeyTable::clear() {
   std::vector<Cell>().swap(cells_);
   shift_ = 32;
   count_ = 0;
+  setNumberBits(kFirstNumberBits);
+}
+
+void SlotKeyTable::setNumberBits(unsigned bits) {
+  numberBits_ = bits;
+  numberMask_ = static_cast<Cell>((std::uint64_t{1} << bits) - 1);
+}
+
+void SlotKeyTable::widenNumbers(std::uint32_t number) {
+  // Room for numbers twice as large as this one, so that widening is rare;
+  // a cell keeps the low hash bits that still fit above its number.
+  if (numberBits_ >= 32) return;
+  unsigned bits = numberBits_;
+  while (bits < 32 && (std::uint64_t{number} + 1) << 1 > (std::uint64_t{1} << bits) - 1) ++bits;
+  const unsigned oldBits = numberBits_;
+  const Cell oldMask = numberMask_;
+  setNumberBits(bits);
+  for (Cell& cell : cells_) {
+    if (cell != 0) cell = hashPart(cell >> oldBits) | (cell & oldMask);
+  }
 }
 
 void SlotKeyTable::grow() {
@@ -70,10 +94,10 @@ void SlotKeyTable::grow() {
   old.swap(cells_);
   --shift_;
   const std::size_t mask = cells_.size() - 1;
-  for (const Cell& cell : old) {
-    if (cell.numberPlusOne == 0) continue;
-    std::size_t at = home(cell.hash);
-    while (cells_[at].numberPlusOne != 0) at = (at + 1) & mask;
+  for (const Cell cell : old) {
+    if (cell == 0) continue;
+    std::size_t at = home(hashOfCell(cell));
+    while (cells_[at] != 0) at = (at + 1) & mask;
     cells_[at] = cell;
   }
 }

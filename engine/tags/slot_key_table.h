@@ -1,9 +1,11 @@
 // The slot keys' index: from a slot address to the number of its key
-// (tag_key.h). One array of 8-byte cells, each a key's number and 32 bits of
-// the hash of its slot address, which also give the cell's home: linear
-// probing, at most three quarters full, deletion by moving the rest of a
-// probe run back (no markers left behind). A lookup reads a key only when
-// the hash bits match, to confirm its slot.
+// (tag_key.h). One array of 4-byte cells, each a key's number and, in the
+// bits the numbers leave free, low bits of the hash of its slot address;
+// the high bits of that hash give the cell's home: linear probing, at most
+// three quarters full, deletion by moving the rest of a probe run back (no
+// markers left behind). A lookup reads a key only when the hash bits match,
+// to confirm its slot; growing and deleting read the keys of the cells they
+// move, to hash their slots again.
 #ifndef DORVA_ENGINE_TAGS_SLOT_KEY_TABLE_H
 #define DORVA_ENGINE_TAGS_SLOT_KEY_TABLE_H
 
@@ -36,22 +38,35 @@ class SlotKeyTable {
 
  private:
   static constexpr std::size_t kFirstSize = 1024;
+  static constexpr unsigned kFirstNumberBits = 16;
 
-  struct Cell {
-    std::uint32_t numberPlusOne = 0;  // 0 for a free cell
-    std::uint32_t hash = 0;           // the high half of the slot's hash
-  };
+  // 0 for a free cell; otherwise the key's number plus one in the low
+  // numberBits_ bits, and the low 32 - numberBits_ bits of the slot's hash
+  // above them.
+  using Cell = std::uint32_t;
 
   static std::uint32_t hashOf(ExpressionImpl** slot);
   std::size_t home(std::uint32_t hash) const { return hash >> shift_; }
+  Cell makeCell(std::uint32_t number, std::uint32_t hash) const { return hashPart(hash) | (number + 1); }
+  Cell hashPart(std::uint32_t hash) const {
+    return static_cast<Cell>(static_cast<std::uint64_t>(hash) << numberBits_);
+  }
+  std::uint32_t numberOf(Cell cell) const { return (cell & numberMask_) - 1; }
+  // The full hash of a cell's slot, from its key.
+  std::uint32_t hashOfCell(Cell cell) const;
   // The cell holding the slot's key, or the free cell where it would go.
   std::size_t cellOf(ExpressionImpl** slot, std::uint32_t hash) const;
   void grow();
+  // Makes room for numbers up to `number` in the cells, giving up hash bits.
+  void widenNumbers(std::uint32_t number);
+  void setNumberBits(unsigned bits);
 
   KeyOfNumber keyOfNumber_;
   std::vector<Cell> cells_;
   // 32 less the number of bits of a cell index.
   unsigned shift_ = 32;
+  unsigned numberBits_ = kFirstNumberBits;
+  Cell numberMask_ = (Cell{1} << kFirstNumberBits) - 1;
   std::size_t count_ = 0;
 };
 

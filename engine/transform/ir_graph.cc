@@ -140,12 +140,12 @@ void IRGraph::recordSlotOrigin(ExpressionImpl** slot, ExpressionImpl* original) 
   slotOrigins_.emplace(slot, original);
 }
 
+void IRGraph::releaseSlotOrigins() { std::unordered_map<ExpressionImpl**, ExpressionImpl*>().swap(slotOrigins_); }
+
 ExpressionImpl* IRGraph::slotOrigin(ExpressionImpl** slot) const {
   auto found = slotOrigins_.find(slot);
   return found == slotOrigins_.end() ? nullptr : found->second;
 }
-
-void IRGraph::releaseSlotOrigins() { decltype(slotOrigins_)().swap(slotOrigins_); }
 
 void IRGraph::print(std::ostream& out) const { writeGraphviz(out, *this); }
 

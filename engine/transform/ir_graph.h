@@ -108,7 +108,7 @@ class IRGraph : public Object {
   void recordSlotOrigin(ExpressionImpl** slot, ExpressionImpl* original);
   // The recorded expression, or null.
   ExpressionImpl* slotOrigin(ExpressionImpl** slot) const;
-  // Forgets every recorded origin and gives back the table's memory.
+  // Forgets every slot origin and gives back their memory.
   void releaseSlotOrigins();
 
   // The Graphviz text (graphviz_writer.h).

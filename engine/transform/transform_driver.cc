@@ -54,6 +54,7 @@ void TransformDriver::run() {
     pass->releaseRunData();
     ++cursor_;
   }
+  graph_->releaseSlotOrigins();
   // What the passes left for one another is read no more.
   if (cursor_ == first) return;
   for (Transform* pass : passes_) pass->releaseListData();

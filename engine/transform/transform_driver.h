@@ -41,8 +41,10 @@ class TransformDriver : public Object {
   // Runs the passes from the cursor to the end of the list; the cursor stays
   // at the end, so a later run only runs passes pushed in between. An error
   // of a pass leaves with the cursor at that pass; a missing (null) pass
-  // raises ERROR_INTERNAL. Once a run has run passes to the end of the
-  // list, every pass of the list gives back what it kept for the later
+  // raises ERROR_INTERNAL. The graph's slot origins serve the passes of one
+  // run (SSA records them, later passes of the pipeline read them): a run
+  // that ends gives them back. Once a run has run passes to the end of the
+  // list, every pass of the list also gives back what it kept for the later
   // passes (Transform::releaseListData).
   void run();
 

@@ -85,6 +85,27 @@ ObjectSpan<T> storesOf(const LObject* node, const TraceRoles& roles, const Statu
   return rootRoles != nullptr ? status.objects(rootRoles->store) : own;
 }
 
+// The partners of nodes asked in ascending id, found by a walk along the
+// keys, which ascend too: each key is read once, where a search per node
+// would read a few keys far apart in memory. A node asked below the last
+// one is searched for.
+class PartnerCursor {
+ public:
+  explicit PartnerCursor(const LinkPairs& links) : links_(links) {}
+  ObjectSpan<LObject*> partnersOf(const LObject* node) {
+    const std::vector<LObject*>& keys = links_.keys();
+    const std::uint64_t id = node->id();
+    if (at_ > 0 && at_ <= keys.size() && keys[at_ - 1]->id() >= id) return links_.partnersOf(node);
+    while (at_ < keys.size() && keys[at_]->id() < id) ++at_;
+    if (at_ < keys.size() && keys[at_]->id() == id) return links_.partnersAt(at_);
+    return ObjectSpan<LObject*>();
+  }
+
+ private:
+  const LinkPairs& links_;
+  std::size_t at_ = 0;
+};
+
 // For each node with filtered sources and each node linked to it: the
 // objects of both, paired part by part (status.h), or every filtered one
 // with every other when either node is a constant. A partner whose
@@ -96,8 +117,9 @@ template <class Source, class Destination, class Trace>
 void traceLinkedObjects(const Status<Source>& source, const Slice* sourceSlice, const Status<Destination>& destination,
                         const Slice* destinationSlice, const LinkPairs& links, Trace& out) {
   std::size_t sortedSize = out.size();
+  PartnerCursor partners(links);
   for (const auto& [node, roles] : source.traceRoles()) {
-    for (LObject* partner : links.partnersOf(node)) {
+    for (LObject* partner : partners.partnersOf(node)) {
       const TraceRoles* partnerRoles = destination.traceRolesOf(partner);
       if (partnerRoles == nullptr) {
         tracePairs(source.objects(roles.filtered), destination.allObjectsOf(partner), out, sortedSize);

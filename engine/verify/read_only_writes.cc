@@ -47,7 +47,7 @@ Slice* sliceOfWrite(ExpressionImpl* assignment, TagHandler* handler) {
 std::set<std::string> declaredNames(const SymbolTable* table) {
   std::set<std::string> names;
   if (table == nullptr) return names;
-  for (const SymbolTable::Declaration& declaration : table->getDeclarations()) names.insert(declaration.first);
+  for (const SymbolTable::Declaration& declaration : table->getDeclarations()) names.insert(declaration.first.text());
   return names;
 }
 

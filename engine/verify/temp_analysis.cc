@@ -25,7 +25,7 @@ bool isVariable(const LObject* node) { return node->getKind() == Kind::Var; }
 bool isPointerOrArray(const TObject* type) { return type != nullptr && (type->isPointer() || type->isArray()); }
 
 std::set<std::string> withDeclarationsOf(std::set<std::string> names, const StatementImpl& statement) {
-  for (const SymbolTable::Declaration& declaration : statement.ownDeclarations()) names.insert(declaration.first);
+  for (const SymbolTable::Declaration& declaration : statement.ownDeclarations()) names.insert(declaration.first.text());
   return names;
 }
 
@@ -38,7 +38,7 @@ unsigned TempAnalysis::check() {
   if (function_ != nullptr) {
     StatCompImpl& body = function_->getBody();
     for (const SymbolTable::Declaration& declaration : body.getScope().getDeclarations()) {
-      unused_.insert(declaration.first);
+      unused_.insert(declaration.first.text());
     }
     collectWritten();
     collectUses(&body, {});

@@ -205,7 +205,8 @@ class HOST_API PNInterface {
   std::size_t findPosition(const PNPropInfo* info) const;
 
   double handle_;
-  std::shared_ptr<Store> store_;
+  // Counted by its objects: the store goes with the last of them.
+  Store* store_;
   // The properties in the order added (shared, in the store).
   const PNClassDescription* description_;
   const char* displayName_ = nullptr;  // in the store

@@ -1,7 +1,10 @@
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <map>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <new>
 #include <unordered_map>
 
 #include "host/include/pn.h"
@@ -67,6 +70,13 @@ class Arena {
 // keeps only its values: each in place or a pointer to it.
 class PNInterface::Store {
  public:
+  // The objects made with the store, and the dictionary while the store is
+  // its current one.
+  void retain() { ++users_; }
+  void release() {
+    if (--users_ == 0) delete this;
+  }
+
   PNProperty* property(const std::string& name, PNKindCode kind, std::vector<std::string> enumerators) {
     std::vector<std::unique_ptr<Shared>>& variants = byName_[name];
     for (const std::unique_ptr<Shared>& shared : variants) {
@@ -183,19 +193,82 @@ class PNInterface::Store {
   Arena arena_;
   std::unordered_map<const qzArray*, std::shared_ptr<const qzArray>> arrays_;
   std::vector<std::unique_ptr<PNInterfaceList>> lists_;
+  std::size_t users_ = 0;
 };
 
 namespace {
 
-// The store of the objects made since the dictionary was last cleared.
-std::shared_ptr<PNInterface::Store>& currentStore() {
-  static std::shared_ptr<PNInterface::Store> store;
-  if (!store) store = std::make_shared<PNInterface::Store>();
+// The store of the objects made since the dictionary was last cleared,
+// made on first use.
+PNInterface::Store*& currentStoreSlot() {
+  static PNInterface::Store* store = nullptr;
   return store;
 }
 
-std::map<double, PNInterface>& dictionary() {
-  static std::map<double, PNInterface> objects;
+PNInterface::Store* currentStore() {
+  PNInterface::Store*& store = currentStoreSlot();
+  if (store == nullptr) {
+    store = new PNInterface::Store();
+    store->retain();
+  }
+  return store;
+}
+
+// The dictionary's objects in the order made, in blocks that never move,
+// found by handle through a table of positions: open addressing, each cell
+// a position + 1 or 0 for none, at most half full. A model has an object
+// per block, so a tree node per object would cost more than the object.
+class Dictionary {
+ public:
+  // A new object of the handle; an object the handle had is replaced in its
+  // place.
+  PNInterface* add(double handle) {
+    if (2 * (objects_.size() + 1) > cells_.size()) grow();
+    std::uint32_t& cell = cells_[cellOf(handle)];
+    if (cell != 0) {
+      PNInterface& old = objects_[cell - 1];
+      old.~PNInterface();
+      return new (&old) PNInterface(handle);
+    }
+    objects_.emplace_back(handle);
+    cell = static_cast<std::uint32_t>(objects_.size());
+    return &objects_.back();
+  }
+
+  PNInterface* find(double handle) {
+    if (cells_.empty()) return nullptr;
+    const std::uint32_t cell = cells_[cellOf(handle)];
+    return cell != 0 ? &objects_[cell - 1] : nullptr;
+  }
+
+  void clear() {
+    objects_.clear();
+    cells_ = std::vector<std::uint32_t>();
+  }
+
+ private:
+  // The cell that holds the handle's object, else the empty cell where it
+  // goes.
+  std::size_t cellOf(double handle) const {
+    const std::size_t mask = cells_.size() - 1;
+    for (std::size_t i = std::hash<double>()(handle) & mask;; i = (i + 1) & mask) {
+      if (cells_[i] == 0 || objects_[cells_[i] - 1].handle() == handle) return i;
+    }
+  }
+
+  void grow() {
+    cells_.assign(cells_.empty() ? 16 : 2 * cells_.size(), 0);
+    for (std::size_t p = 0; p < objects_.size(); ++p) {
+      cells_[cellOf(objects_[p].handle())] = static_cast<std::uint32_t>(p + 1);
+    }
+  }
+
+  std::deque<PNInterface> objects_;
+  std::vector<std::uint32_t> cells_;
+};
+
+Dictionary& dictionary() {
+  static Dictionary objects;
   return objects;
 }
 
@@ -248,9 +321,11 @@ PNInterfaceType* PNInterfaceType::getType() {
 }
 
 PNInterface::PNInterface(double handle)
-    : handle_(handle), store_(currentStore()), description_(store_->emptyDescription()) {}
+    : handle_(handle), store_(currentStore()), description_(store_->emptyDescription()) {
+  store_->retain();
+}
 
-PNInterface::~PNInterface() = default;
+PNInterface::~PNInterface() { store_->release(); }
 
 PNProperty* PNInterface::getProperty(const char* name, bool) const {
   const char* wanted = name != nullptr ? name : "";
@@ -380,21 +455,16 @@ qzArray* pnxtConvertToTorvex(PNInterfaceType*, const PNInterface* object) {
 
 namespace standin {
 
-PNInterface* addDataDictionaryObject(double handle) {
-  auto& objects = dictionary();
-  objects.erase(handle);
-  return &objects.try_emplace(handle, handle).first->second;
-}
+PNInterface* addDataDictionaryObject(double handle) { return dictionary().add(handle); }
 
-PNInterface* findDataDictionaryObject(double handle) {
-  const auto found = dictionary().find(handle);
-  return found != dictionary().end() ? &found->second : nullptr;
-}
+PNInterface* findDataDictionaryObject(double handle) { return dictionary().find(handle); }
 
 // The objects made after this share a store of their own.
 void clearDataDictionary() {
   dictionary().clear();
-  currentStore().reset();
+  PNInterface::Store*& store = currentStoreSlot();
+  if (store != nullptr) store->release();
+  store = nullptr;
 }
 
 }  // namespace standin

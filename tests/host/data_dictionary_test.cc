@@ -155,4 +155,32 @@ TEST_F(DataDictionary, ValuesLiveAsLongAsTheirObject) {
   EXPECT_EQ(textOf(*object, "Short"), "y");
 }
 
+// Objects are found by their handle, however many there are and whatever
+// their handles (0 and -0 are one handle); a new object of a handle takes
+// the old one's place and leaves the others as they were.
+TEST_F(DataDictionary, ObjectsAreFoundByTheirHandle) {
+  std::vector<double> handles = {0, -0.5, 1, 1e12, -7, 2.25};
+  for (int i = 2; i < 300; ++i) handles.push_back(i * 16.0);
+  std::vector<PNInterface*> made;
+  for (const double handle : handles) {
+    made.push_back(standin::addDataDictionaryObject(handle));
+    made.back()->addDouble("Handle", handle);
+  }
+  PNInterface* again = standin::addDataDictionaryObject(1);
+  again->addString("Name", "again");
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    PNInterface* found = standin::findDataDictionaryObject(handles[i]);
+    ASSERT_EQ(found, handles[i] == 1 ? again : made[i]) << handles[i];
+    if (handles[i] == 1) {
+      EXPECT_EQ(propertyNames(*found), std::vector<std::string>{"Name"});
+      continue;
+    }
+    EXPECT_EQ(*static_cast<const double*>(valueOf(*found, "Handle")), handles[i]);
+  }
+  EXPECT_EQ(standin::findDataDictionaryObject(-0.0), made[0]);
+  for (const double absent : {3.0, 0.5, -1e12, 300 * 16.0}) {
+    EXPECT_EQ(standin::findDataDictionaryObject(absent), nullptr) << absent;
+  }
+}
+
 }  // namespace

@@ -47,7 +47,7 @@ std::string describe(const BZInterface& interface) {
   }
   text += ")";
   for (const SymbolTable::Declaration& result : interface.result().getDeclarations()) {
-    text += " -> " + result.first + " " + typeText(dynamic_cast<TObject*>(result.second));
+    text += " -> " + result.first.text() + " " + typeText(dynamic_cast<TObject*>(result.second));
   }
   return text;
 }

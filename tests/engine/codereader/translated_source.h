@@ -80,7 +80,7 @@ inline std::string printed(const Object* object) {
 inline std::vector<std::string> declarations(const SymbolTable& table) {
   std::vector<std::string> lines;
   for (const SymbolTable::Declaration& d : table.getDeclarations()) {
-    lines.push_back(d.first + ": " + printed(d.second));
+    lines.push_back(d.first.text() + ": " + printed(d.second));
   }
   return lines;
 }

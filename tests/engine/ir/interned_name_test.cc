@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 
 namespace {
 
+using DVIR::InternedName;
 using DVIR::NameRef;
+using DVIR::TObject;
 using DVIR::internedNameCount;
 
 // Handles of one text share an entry while any of them lives; the last one
@@ -49,6 +52,50 @@ TEST(InternedNames, NamesStayFoundWhileOthersComeAndGo) {
   EXPECT_EQ(internedNameCount(), before + 2000);
   held.clear();
   EXPECT_EQ(internedNameCount(), before);
+}
+
+// An entry keeps one lookup's answer: it is recalled only under the same
+// kind of lookup, key and generation, a null key is never recalled, a later
+// answer replaces it, and forgetting clears every entry's.
+TEST(InternedNames, ALookupIsRecalledOnlyUnderItsKindKeyAndGeneration) {
+  NameRef name("interned_names_test_memo");
+  InternedName& entry = name.entry();
+  int scope = 0;
+  int aggregate = 0;
+  auto* type = reinterpret_cast<TObject*>(&scope);
+  entry.remember(InternedName::Lookup::Declared, &scope, 7, type);
+  struct Case {
+    InternedName::Lookup lookup;
+    const void* key;
+    std::uint32_t generation;
+    bool recalled;
+  };
+  const Case cases[] = {
+      {InternedName::Lookup::Declared, &scope, 7, true},
+      {InternedName::Lookup::Member, &scope, 7, false},
+      {InternedName::Lookup::Declared, &aggregate, 7, false},
+      {InternedName::Lookup::Declared, &scope, 8, false},
+  };
+  for (const Case& c : cases) {
+    TObject* found = nullptr;
+    EXPECT_EQ(entry.recall(c.lookup, c.key, c.generation, found), c.recalled);
+    EXPECT_EQ(found, c.recalled ? type : nullptr);
+  }
+  TObject* found = nullptr;
+  EXPECT_EQ(&NameRef("interned_names_test_memo").entry(), &entry);
+  EXPECT_TRUE(NameRef("interned_names_test_memo").entry().recall(InternedName::Lookup::Declared, &scope, 7, found));
+
+  entry.remember(InternedName::Lookup::Member, &aggregate, 7, nullptr);
+  EXPECT_FALSE(entry.recall(InternedName::Lookup::Declared, &scope, 7, found));
+  EXPECT_TRUE(entry.recall(InternedName::Lookup::Member, &aggregate, 7, found));
+  EXPECT_EQ(found, nullptr);
+
+  entry.remember(InternedName::Lookup::Declared, nullptr, 0, type);
+  EXPECT_FALSE(entry.recall(InternedName::Lookup::Declared, nullptr, 0, found));
+
+  entry.remember(InternedName::Lookup::Declared, &scope, 7, type);
+  DVIR::forgetTypeLookups();
+  EXPECT_FALSE(entry.recall(InternedName::Lookup::Declared, &scope, 7, found));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_leaf.h"
@@ -103,6 +106,48 @@ TEST(LinkTables, AbsorbingLinksEqualsMergingThem) {
   }
 }
 
+// A key's partners: one word for a single node, a list from the second on;
+// whatever the order of insertion they come in ascending id, null first,
+// each once, and copies and moves keep them.
+TEST(LinkTables, PartnerSetsHoldNodesInIdOrderOnce) {
+  ExprVarImpl* a = makeVar("a");
+  ExprVarImpl* b = makeVar("b");
+  ExprVarImpl* c = makeVar("c");
+  const std::vector<std::vector<LObject*>> insertions = {
+      {},           {b},          {b, b},       {nullptr},          {c, a, b},
+      {a, c, b, a}, {b, nullptr}, {nullptr, a}, {c, nullptr, b, c}, {a, b, c, nullptr, a, b, c},
+  };
+  for (const std::vector<LObject*>& order : insertions) {
+    std::set<LObject*, ObjectIdLess> expected(order.begin(), order.end());
+    PartnerSet partners;
+    for (LObject* node : order) partners.insert(node);
+    const std::vector<LObject*> held(partners.begin(), partners.end());
+    EXPECT_EQ(held, std::vector<LObject*>(expected.begin(), expected.end())) << order.size() << " inserted";
+    EXPECT_EQ(partners.size(), expected.size());
+    EXPECT_EQ(partners.empty(), expected.empty());
+    for (LObject* node : {static_cast<LObject*>(nullptr), static_cast<LObject*>(a), static_cast<LObject*>(b),
+                          static_cast<LObject*>(c)}) {
+      EXPECT_EQ(partners.count(node), expected.count(node));
+    }
+    PartnerSet ranged;
+    ranged.insert(order.rbegin(), order.rend());
+    EXPECT_EQ(ranged, partners);
+
+    PartnerSet copy(partners);
+    PartnerSet assigned{a};
+    assigned = partners;
+    PartnerSet moved(std::move(ranged));
+    EXPECT_TRUE(ranged.empty());
+    partners.insert(makeVar("later"));
+    partners.clear();
+    for (const PartnerSet* kept : {&copy, &assigned, &moved}) {
+      EXPECT_EQ(std::vector<LObject*>(kept->begin(), kept->end()), held);
+    }
+  }
+  EXPECT_NE(PartnerSet({a, b}), PartnerSet({a, c}));
+  EXPECT_NE(PartnerSet({a}), PartnerSet({a, b}));
+}
+
 struct CompatibilityCase {
   BuildInKind model;
   BuildInKind code;
@@ -145,8 +190,8 @@ TEST(LinkTables, TypeCheckRecordsLinkedPairsWhoseTypesAreNotCovered) {
   table.addLinked(modelWide, codeNarrow);
   table.addLinked(modelNarrow, statement);
   EXPECT_FALSE(table.checkTypeLinks());
-  EXPECT_EQ(table.getTypeUnlinked().at(modelWide), (LinkTable::NodeSet{codeNarrow}));
-  EXPECT_EQ(table.getTypeUnlinked().at(modelNarrow), (LinkTable::NodeSet{statement}));
+  EXPECT_EQ(table.getTypeUnlinked().at(modelWide), (PartnerSet{codeNarrow}));
+  EXPECT_EQ(table.getTypeUnlinked().at(modelNarrow), (PartnerSet{statement}));
 
 }
 

@@ -171,7 +171,7 @@ TEST(StatementScopes, MadeOnlyWhenAskedFor) {
     EXPECT_EQ(scope.getParent(), nullptr);
     scope.declare("t", builtIn(BuiltIn::Double));
     ASSERT_EQ(statement->ownDeclarations().size(), 1u);
-    EXPECT_EQ(statement->ownDeclarations().front().first, "t");
+    EXPECT_EQ(statement->ownDeclarations().front().first.text(), "t");
   }
 }
 
@@ -305,7 +305,7 @@ TEST(CodeFunctions, ResolveTypesMergesDuplicatesAndResolvesNames) {
 
   const auto& declarations = global.getDeclarations();
   ASSERT_EQ(declarations.size(), 4u);
-  EXPECT_EQ(declarations[2].first, "k");
+  EXPECT_EQ(declarations[2].first.text(), "k");
   EXPECT_EQ(declarations[2].second, builtIn(BuiltIn::Double));
   EXPECT_EQ(global.getValue("k"), initial);
   EXPECT_EQ(printed(global.lookup("lost")), "unknown");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,53 @@ TEST_F(ScopeChain, VariablesBelongToOneTable) {
   EXPECT_EQ(temporary->getName(), std::to_string(temporary->id()) + "_temp");
   EXPECT_EQ(body.getVariable(temporary->getName()), temporary);
   EXPECT_FALSE(body.contains(temporary->getName()));
+}
+
+// Enough variables to grow the table many times: each name keeps the one
+// variable it was given; setting one replaces it, a null forgets it and
+// leaves the others found, and a variable of another name is refused.
+TEST(SymbolTables, EveryNameKeepsItsOneVariableAsTheTableGrows) {
+  SymbolTable table;
+  std::vector<ExprVarImpl*> made;
+  for (int i = 0; i < 300; ++i) made.push_back(table.getVariable("Gain" + std::to_string(i) + "_Gain"));
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "Gain" + std::to_string(i) + "_Gain";
+    EXPECT_EQ(table.getVariable(name), made[i]) << name;
+    EXPECT_EQ(made[i]->getName(), name);
+  }
+  ExprVarImpl* replacement = makeVar("Gain7_Gain");
+  table.setVariable("Gain7_Gain", replacement);
+  EXPECT_EQ(table.getVariable("Gain7_Gain"), replacement);
+  table.setVariable("Gain8_Gain", nullptr);
+  ExprVarImpl* remade = table.getVariable("Gain8_Gain");
+  EXPECT_NE(remade, made[8]);
+  EXPECT_EQ(remade->getName(), "Gain8_Gain");
+  for (int i = 9; i < 300; ++i) EXPECT_EQ(table.getVariable("Gain" + std::to_string(i) + "_Gain"), made[i]) << i;
+  EXPECT_THROW(table.setVariable("Gain9_Gain", made[10]), std::invalid_argument);
+  EXPECT_EQ(table.getVariable("Gain9_Gain"), made[9]);
+
+  // The empty name (an unnamed parameter) keeps one temporary, or whatever
+  // variable it is given.
+  ExprVarImpl* unnamed = table.getVariable("");
+  EXPECT_EQ(unnamed->getName(), std::to_string(unnamed->id()) + "_temp");
+  EXPECT_EQ(table.getVariable(""), unnamed);
+  table.setVariable("", made[11]);
+  EXPECT_EQ(table.getVariable(""), made[11]);
+  EXPECT_EQ(table.getVariable("Gain11_Gain"), made[11]);
+}
+
+// A declaration holds its name as the one shared entry of the text, the
+// entry every variable of the name holds too.
+TEST(SymbolTables, DeclarationsShareTheEntryOfTheirName) {
+  SymbolTable table;
+  table.declare("shared_declared_name", builtIn(BuiltIn::Double));
+  table.declare("shared_declared_name", builtIn(BuiltIn::Int8));
+  ExprVarImpl* variable = table.getVariable("shared_declared_name");
+  const auto& declarations = table.getDeclarations();
+  ASSERT_EQ(declarations.size(), 2u);
+  EXPECT_EQ(declarations[0].first, variable->getNameRef());
+  EXPECT_EQ(declarations[1].first, variable->getNameRef());
+  EXPECT_EQ(declarations[0].first.text(), "shared_declared_name");
 }
 
 TEST(SymbolTables, PrintListsDeclarationsThenValuesByName) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -373,6 +374,40 @@ TEST(TreeWalks, LongSharedChainsKeepTheirOrder) {
   EXPECT_GT(firstPlaces.size(), 1000u);
   EXPECT_EQ(distinct, firstPlaces);
   EXPECT_EQ(repeating, everyPath);
+}
+
+// Statements that each read one shared expression, enough of them that the
+// walk's record of met nodes outgrows what is kept from one walk to the
+// next, walked in turn with a small tree: every walk still lists each slot
+// once, at its first place.
+TEST(TreeWalks, LargeAndSmallDistinctWalksInTurn) {
+  const auto statements = [](int count) {
+    StatCompImpl* body = makeStatComp();
+    ExpressionImpl* shared = makeNegate(makeVar("s"));
+    for (int i = 0; i < count; ++i) {
+      body->append(makeStatExpr(makeAssign(makeVar("x"), makeAdd(makeVar("a"), shared))));
+    }
+    return body;
+  };
+  const auto firstPlaces = [](LObject* root) {
+    std::vector<ExpressionImpl**> everyPath, first;
+    collectExprSlotsIf(root, everyPath, always);
+    std::set<ExpressionImpl**> seen;
+    for (ExpressionImpl** slot : everyPath) {
+      if (seen.insert(slot).second) first.push_back(slot);
+    }
+    return first;
+  };
+  StatCompImpl* large = statements(20000);
+  StatCompImpl* small = statements(3);
+  const std::vector<ExpressionImpl**> largeSlots = firstPlaces(large);
+  const std::vector<ExpressionImpl**> smallSlots = firstPlaces(small);
+  ASSERT_EQ(largeSlots.size(), 20000u * 5 + 1);
+  for (StatCompImpl* body : {large, small, large, small, small}) {
+    std::vector<ExpressionImpl**> distinct;
+    collectAllDistinctExprSlots(body, distinct);
+    EXPECT_EQ(distinct, body == large ? largeSlots : smallSlots);
+  }
 }
 
 // Trees far deeper than a call stack holds: an expression chain and an

@@ -226,7 +226,7 @@ TEST_F(GainModel, ModelServicesForTheBlocks) {
   EXPECT_NE(scope->lookup("rty_Out1"), DVIR::builtInTypeFor(DVIR::BuiltIn::Int8));
   EXPECT_TRUE(scope->contains("rtu_In1"));
   std::size_t outs = 0;
-  for (const auto& declaration : scope->getDeclarations()) outs += declaration.first == "rty_Out1";
+  for (const auto& declaration : scope->getDeclarations()) outs += declaration.first.text() == "rty_Out1";
   EXPECT_EQ(outs, 1u);
 }
 

@@ -42,7 +42,8 @@ class Renderer {
  public:
   explicit Renderer(const DVIR::SymbolTable* scope = nullptr) {
     if (scope == nullptr) return;
-    for (const auto& [name, type] : scope->getDeclarations()) {
+    for (const auto& [declared, type] : scope->getDeclarations()) {
+      const std::string& name = declared.text();
       if (name.size() > 5 && name.compare(name.size() - 5, 5, "_temp") == 0) {
         temporaries_.push_back({name, static_cast<DVIR::TObject*>(type)});
         shortNames_[name] = "t" + std::to_string(temporaries_.size());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -213,6 +214,28 @@ TEST(TagKeys, StayInternedAcrossGrowthAndRetiredCells) {
     EXPECT_NE(renewed, operandKeys[i]) << i;
     EXPECT_EQ(renewed->getSlot(), retired[i]) << i;
   }
+}
+
+// Key numbers past the widths the slot index first keeps them in: its cells
+// give hash bits up to the numbers as these grow, and every slot still finds
+// its key, the cells entered before the widening included (the operands,
+// retired after it, and the first plain slots), and after a release.
+TEST(TagKeys, StayInternedAsKeyNumbersWiden) {
+  std::vector<ExpressionImpl*> operands;
+  for (int i = 0; i < 64; ++i) operands.push_back(makeVar("n"));
+  ExpressionImpl* call = makeFuncCall("f", operands);
+  std::vector<ExprRef*> operandKeys;
+  for (std::size_t i = 0; i < operands.size(); ++i) operandKeys.push_back(keyForSlot(call->getOperandSlot(i)));
+  std::vector<ExpressionImpl*> plain(300000, nullptr);
+  std::vector<ExprRef*> plainKeys;
+  for (ExpressionImpl*& slot : plain) plainKeys.push_back(keyForSlot(&slot));
+  ASSERT_GT(plainKeys.back()->number(), std::uint32_t{1} << 18);
+
+  call->getOperands().clear();
+  for (std::size_t i = 0; i < operandKeys.size(); ++i) EXPECT_EQ(operandKeys[i]->getSlot(), nullptr) << i;
+  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(keyForSlot(&plain[i]), plainKeys[i]) << i;
+  releaseSlotKeyIndex();
+  for (std::size_t i = 0; i < plain.size(); i += 101) ASSERT_EQ(keyForSlot(&plain[i]), plainKeys[i]) << i;
 }
 
 // The slot index given back and built again from the keys: each slot finds

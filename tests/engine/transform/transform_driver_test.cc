@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +52,18 @@ class ListRecordingPass : public RecordingPass {
 
  private:
   std::vector<std::string>* list_ = nullptr;
+};
+
+// A pass that calls a function when it runs.
+class CallingPass : public Transform {
+ public:
+  CallingPass(std::string name, std::function<void()> body)
+      : Transform(std::move(name), codeTagHandler()), body_(std::move(body)) {}
+  void print(std::ostream& out) const override { out << getName(); }
+  void run() override { body_(); }
+
+ private:
+  std::function<void()> body_;
 };
 
 class DriverRun : public dorva_test::DumpingTest {
@@ -110,6 +123,21 @@ TEST_F(DriverRun, EveryPassGivesBackItsListDataOnceARunReachesTheEnd) {
   driver.push(listPass("C"));
   driver.run();
   EXPECT_EQ(log, (std::vector<std::string>{"C", "release C", "list A", "list B", "list C"}));
+}
+
+// The slot origins that one pass of a run records are read by later passes
+// of the run; the run gives them back when it ends.
+TEST_F(DriverRun, SlotOriginsLastUntilTheRunEnds) {
+  TransformDriver driver("c_output", codeTagHandler());
+  IRGraph* graph = driver.getGraph();
+  ExpressionImpl* original = makeVar("x");
+  ExpressionImpl* slot = makeVar("x_1");
+  ExpressionImpl* seen = nullptr;
+  driver.push(Factory::instance()->create<CallingPass>("Record", [&] { graph->recordSlotOrigin(&slot, original); }));
+  driver.push(Factory::instance()->create<CallingPass>("Read", [&] { seen = graph->slotOrigin(&slot); }));
+  driver.run();
+  EXPECT_EQ(seen, original);
+  EXPECT_EQ(graph->slotOrigin(&slot), nullptr);
 }
 
 TEST_F(DriverRun, VerboseStepsLeaveTwoDumpsAndAProfilingRowEach) {
