@@ -36,7 +36,8 @@ using ControlMap = std::map<LObject*, ControlEntry, ObjectIdLess>;
 void buildCFG(LObject* tree, IRGraph* graph, ControlMap* controlMap, LoopSet& loops);
 
 // Empties the statement lists of a graph's blocks once nothing reads them
-// (the graph is about to be rebuilt, or was a pass's own). The blocks stay,
+// (the graph is about to be rebuilt, was a pass's own, or its driver's list
+// has run). The blocks stay,
 // empty, and so do the statements, which the tree shares. Only for graphs
 // whose compound vertices buildCFG made: a tree's own compound must never be
 // a vertex.

@@ -113,6 +113,13 @@ void SSA::releaseRunData() {
   headersWithoutCondition_.clear();
 }
 
+void SSA::releaseListData() {
+  if (graph_ == nullptr) return;
+  releaseBlockStatements(*graph_);
+  graph_->releaseSlotOrigins();
+  if (IRGraph* tree = graph_->getDominatorTree()) tree->clear();
+}
+
 ExprVarImpl* SSA::ssaKey(const ExpressionImpl* lvalue) {
   if (speedShortcutsOn && isVariableOrMemberPath(lvalue)) {
     const auto known = targetKeys_.find(lvalue);

@@ -46,6 +46,10 @@ class SSA : public Transform {
   // statements stand in the blocks only.
   void run() override;
   void releaseRunData() override;
+  // Empties the blocks' statement lists and forgets the slots' origins and
+  // the dominator tree's edges: no step reads them after the last pass of
+  // the list (the slicer) has cut the graph.
+  void releaseListData() override;
 
  private:
   // Variable keys: one variable of the pass's own table per access path.

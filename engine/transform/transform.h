@@ -34,6 +34,10 @@ class Transform : public Object {
   // Gives back what run() kept for its own use only: a driver calls it once
   // the step has run and been dumped, and runs the pass no more.
   virtual void releaseRunData() {}
+  // Gives back what the pass left for the later passes of its driver's list
+  // (SSA: the blocks' statement lists and the slots' origins): a driver
+  // calls it on every pass of its list once the whole list has run.
+  virtual void releaseListData() {}
 
   // The printable name: driver step names and dump files are built from
   // it, and passes that tag new nodes under their own name use it as stage.

@@ -41,6 +41,7 @@ std::uint64_t driverStepSerial() { return stepSerial(); }
 void TransformDriver::run() {
   // What ran before this call is not the previous step of its first pass.
   ++stepSerial();
+  const std::uint64_t first = cursor_;
   while (cursor_ < passes_.size()) {
     Transform* pass = passes_[cursor_];
     if (pass == nullptr) {
@@ -54,6 +55,9 @@ void TransformDriver::run() {
     ++cursor_;
   }
   graph_->releaseSlotOrigins();
+  // What the passes left for one another is read no more.
+  if (cursor_ == first) return;
+  for (Transform* pass : passes_) pass->releaseListData();
 }
 
 std::string TransformDriver::stepName(std::uint64_t index, const Transform* pass) const {

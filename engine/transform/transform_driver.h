@@ -43,7 +43,9 @@ class TransformDriver : public Object {
   // of a pass leaves with the cursor at that pass; a missing (null) pass
   // raises ERROR_INTERNAL. The graph's slot origins serve the passes of one
   // run (SSA records them, later passes of the pipeline read them): a run
-  // that ends gives them back.
+  // that ends gives them back. Once a run has run passes to the end of the
+  // list, every pass of the list also gives back what it kept for the later
+  // passes (Transform::releaseListData).
   void run();
 
   // "<driver>_<index>_<pass name>", the index in decimal.

@@ -125,6 +125,19 @@ inline std::string blocksText(const DVIR::IRGraph& graph) {
 // loops are indexed, then the function is put into SSA form again and its
 // definitions propagated.
 class CodeTail {
+  // The last pass of the list: notes the blocks' text.
+  class BlocksAtTheEnd : public DVIR::Transform {
+   public:
+    BlocksAtTheEnd(DVIR::IRGraph* graph, std::string* text)
+        : DVIR::Transform("BlocksAtTheEnd", nullptr), graph_(graph), text_(text) {}
+    void print(std::ostream& out) const override { out << getName(); }
+    void run() override { *text_ = blocksText(*graph_); }
+
+   private:
+    DVIR::IRGraph* graph_;
+    std::string* text_;
+  };
+
  public:
   enum class Until { LoopIndex, Propagation };
 
@@ -140,7 +153,14 @@ class CodeTail {
     driver_.push(DVIR::makePropSSAExpr(driver_.getGraph(), &handler_));
   }
 
-  void run() { driver_.run(); }
+  // Runs the passes; a last pass notes the graph's blocks, which the driver
+  // empties once its list has run.
+  void run() {
+    driver_.push(DVIR::Factory::instance()->create<BlocksAtTheEnd>(driver_.getGraph(), &blocks_));
+    driver_.run();
+  }
+  // The graph's blocks as the last pass of the run saw them (blocksText).
+  const std::string& blocks() const { return blocks_; }
   DVIR::TransformDriver& driver() { return driver_; }
   DVIR::CodeTagHandler& handler() { return handler_; }
 
@@ -152,6 +172,7 @@ class CodeTail {
 
   DVIR::CodeTagHandler handler_;
   DVIR::TransformDriver driver_;
+  std::string blocks_;
 };
 
 }  // namespace passfixtures

@@ -117,7 +117,7 @@ TEST(PropSSAExpr, AUseReachedByTwoDefinitionsKeepsItsPhi) {
   tail.handler().tagAllExpressions(code.root(), Factory::instance()->createBZCode(7, 1, "gen.c"));
   tail.run();
   // Each branch's value comes into the phi; the use takes the whole phi.
-  EXPECT_EQ(passfixtures::blocksText(*tail.driver().getGraph()),
+  EXPECT_EQ(tail.blocks(),
             "{c;}{x = b;}{x = a;}{x = phi(a if T_c, b if F_c); y = (phi(a if T_c, b if F_c) * 2:f64);}");
   // The phi assignment is tagged from its values after the walk; the copy
   // in the use takes its tags then, so a mismatch in it names the branches.
@@ -139,7 +139,7 @@ TEST(PropSSAExpr, AUseThroughALoopsBackEdgeStays) {
   tail.run();
   // The body comes before the header that defines what it reads; the
   // header's phis take the body's values.
-  const std::string blocks = passfixtures::blocksText(*tail.driver().getGraph());
+  const std::string blocks = tail.blocks();
   EXPECT_NE(blocks.find("{s = (s + u[i]); i = (i + 1:i32);}"), std::string::npos) << blocks;
   EXPECT_NE(blocks.find("s = phi(0:f64 if X_null, (s + u[i]) if T_(i < 16:i32));"), std::string::npos) << blocks;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_ssa.h"
+#include "engine/ir/factory.h"
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/statements.h"
 #include "engine/tags/tag.h"
@@ -17,6 +20,7 @@
 #include "engine/tags/tag_key.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/transform/ssa.h"
+#include "engine/transform/transform_driver.h"
 #include "tests/engine/ir/ir_fixtures.h"
 #include "tests/engine/tags/tag_fixtures.h"
 #include "transform_fixtures.h"
@@ -222,6 +226,58 @@ TEST_F(SsaRun, ASecondRunEmptiesTheFirstRunsBlocksButNotTheTree) {
   }
   EXPECT_EQ(body.body()->statements().size(), 2u);
   EXPECT_EQ(phiCount(), 1u) << "the new blocks hold the statements again, with one phi";
+}
+
+// A later pass of the driver's list, which notes what SSA left for it.
+class SeesWhatSsaLeft : public Transform {
+ public:
+  SeesWhatSsaLeft(IRGraph* graph, ExpressionImpl** slot) : Transform("Sees", nullptr), graph_(graph), slot_(slot) {}
+  void print(std::ostream& out) const override { out << getName(); }
+  void run() override {
+    origin = graph_->slotOrigin(slot_);
+    IRGraph::NodeList blocks;
+    graph_->nodes(blocks);
+    for (LObject* block : blocks) held += static_cast<StatCompImpl*>(block)->statements().size();
+  }
+
+  ExpressionImpl* origin = nullptr;
+  std::size_t held = 0;
+
+ private:
+  IRGraph* graph_;
+  ExpressionImpl** slot_;
+};
+
+// Within a driver's list the later passes read SSA's blocks and slot origins;
+// once the list has run they are given back, and the tree keeps its
+// statements.
+TEST(SsaInADriver, TheBlocksAndSlotOriginsLastUntilTheListHasRun) {
+  BodyGuard body;
+  CodeTagHandler handler;
+  ExprVarImpl* x = makeVar("x");
+  emit(makeAssign(x, constant(1)));
+  pushIfStatement(makeVar("c"));
+  ExpressionImpl* read = emit(makeAssign(makeVar("y"), x));
+  popIfStatement();
+  TransformDriver driver("c_output", &handler);
+  driver.setRoot(body.body());
+  driver.push(makeSSA(body.body(), driver.getGraph(), &driver.getLoops(), &handler));
+  auto* later = Factory::instance()->create<SeesWhatSsaLeft>(driver.getGraph(), read->getOperandSlot(1));
+  driver.push(later);
+  driver.run();
+
+  EXPECT_EQ(later->origin, x);
+  EXPECT_GT(later->held, 2u);
+  IRGraph* graph = driver.getGraph();
+  EXPECT_EQ(graph->slotOrigin(read->getOperandSlot(1)), nullptr);
+  IRGraph::NodeList blocks;
+  graph->nodes(blocks);
+  ASSERT_FALSE(blocks.empty()) << "the blocks and edges stay";
+  for (LObject* block : blocks) EXPECT_TRUE(static_cast<StatCompImpl*>(block)->statements().empty());
+  ASSERT_NE(graph->getDominatorTree(), nullptr);
+  EXPECT_EQ(graph->getDominatorTree()->vertexCount(), 0u);
+  EXPECT_EQ(body.body()->statements().size(), 2u);
+  EXPECT_NE(read->getOperand(1), x) << "the renamed read stays renamed";
 }
 
 TEST_F(SsaRun, AWriteThroughACallArgumentEndsWithItsBlock) {

@@ -43,6 +43,17 @@ class RecordingPass : public Transform {
   std::vector<std::string>* log_;
 };
 
+// A recording pass that also records when the driver's list is done.
+class ListRecordingPass : public RecordingPass {
+ public:
+  using RecordingPass::RecordingPass;
+  void releaseListData() override { list_->push_back("list " + getName()); }
+  void setLog(std::vector<std::string>* log) { list_ = log; }
+
+ private:
+  std::vector<std::string>* list_ = nullptr;
+};
+
 // A pass that calls a function when it runs.
 class CallingPass : public Transform {
  public:
@@ -91,6 +102,27 @@ TEST_F(DriverRun, RunsEachPassOnceInPushOrder) {
   EXPECT_EQ(driver.getCursor(), 3u);
   EXPECT_EQ(dorva_test::printed(&driver), "c_output_0_A\nc_output_1_B\nc_output_2_C\n");
   EXPECT_EQ(driver.stepName(12, driver.getSlicer()), "c_output_12_Slicer");
+}
+
+// What passes keep for one another is given back once a run reaches the
+// end of the list, by every pass of the list, and only by a run that ran one.
+TEST_F(DriverRun, EveryPassGivesBackItsListDataOnceARunReachesTheEnd) {
+  const auto listPass = [this](const std::string& name) {
+    auto* made = Factory::instance()->create<ListRecordingPass>(name, &log);
+    made->setLog(&log);
+    return made;
+  };
+  TransformDriver driver("c_output", codeTagHandler());
+  driver.push(listPass("A"));
+  driver.push(listPass("B"));
+  driver.run();
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "release A", "B", "release B", "list A", "list B"}));
+  log.clear();
+  driver.run();
+  EXPECT_TRUE(log.empty()) << "a run that runs nothing gives back nothing";
+  driver.push(listPass("C"));
+  driver.run();
+  EXPECT_EQ(log, (std::vector<std::string>{"C", "release C", "list A", "list B", "list C"}));
 }
 
 // The slot origins that one pass of a run records are read by later passes
