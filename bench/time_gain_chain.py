@@ -31,7 +31,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from gain_chain import NAME, write_chain  # noqa: E402
+from gain_chain import NAME  # noqa: E402
 
 GROWTH_PER_FOUR_TIMES = 4.2
 TIME_RATIO_AT = (4000, 0.8)
@@ -77,9 +77,21 @@ def best_of(command, cwd, repeat, limit=None):
     return min(times), min(peaks), status, output
 
 
+def write_chain_apart(count, folder):
+    """Writes the chain from a process of its own and answers the model file.
+
+    A command started from this process begins with this process's resident
+    set as its peak (the kernel keeps the peak across the command's exec), so
+    the large texts of a long chain, written here, would raise every figure
+    after them to their size."""
+    written = subprocess.run([sys.executable, os.path.join(HERE, "gain_chain.py"), str(count), folder],
+                             check=True, stdout=subprocess.PIPE, text=True)
+    return written.stdout.strip()
+
+
 def measure(count, arguments, scratch):
     folder = os.path.join(scratch, "n%d" % count)
-    model_file = write_chain(count, folder)
+    model_file = write_chain_apart(count, folder)
     code = os.path.join(folder, NAME, NAME + "_code")
     run = os.path.join(folder, "run")
     os.makedirs(os.path.join(run, "tmp"))
