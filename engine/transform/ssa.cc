@@ -116,7 +116,6 @@ void SSA::releaseRunData() {
 void SSA::releaseListData() {
   if (graph_ == nullptr) return;
   releaseBlockStatements(*graph_);
-  graph_->releaseSlotOrigins();
   if (IRGraph* tree = graph_->getDominatorTree()) tree->clear();
 }
 

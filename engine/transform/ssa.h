@@ -46,9 +46,9 @@ class SSA : public Transform {
   // statements stand in the blocks only.
   void run() override;
   void releaseRunData() override;
-  // Empties the blocks' statement lists and forgets the slots' origins and
-  // the dominator tree's edges: no step reads them after the last pass of
-  // the list (the slicer) has cut the graph.
+  // Empties the blocks' statement lists and the dominator tree's edges: no
+  // step reads them after the last pass of the list (the slicer) has cut the
+  // graph. The slots' origins go with the driver's run (TransformDriver::run).
   void releaseListData() override;
 
  private:

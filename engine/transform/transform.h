@@ -35,7 +35,7 @@ class Transform : public Object {
   // the step has run and been dumped, and runs the pass no more.
   virtual void releaseRunData() {}
   // Gives back what the pass left for the later passes of its driver's list
-  // (SSA: the blocks' statement lists and the slots' origins): a driver
+  // (SSA: the blocks' statement lists and the dominator tree): a driver
   // calls it on every pass of its list once the whole list has run.
   virtual void releaseListData() {}
 
