@@ -23,6 +23,7 @@ import argparse
 import math
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -46,14 +47,17 @@ def run_once(command, cwd, limit):
     """Answers (wall-clock seconds, peak resident MB, exit status, output)."""
     with tempfile.TemporaryFile() as output:
         start = time.perf_counter()
-        process = subprocess.Popen(command, cwd=cwd, stdout=output, stderr=subprocess.STDOUT)
+        # A session of its own, so that a timeout stops the command's children
+        # too (gcc's driver leaves its compiler proper running when killed).
+        process = subprocess.Popen(command, cwd=cwd, stdout=output, stderr=subprocess.STDOUT,
+                                   start_new_session=True)
         deadline = None if limit is None else start + limit
         while True:
             pid, status, usage = os.wait4(process.pid, os.WNOHANG)
             if pid != 0:
                 break
             if deadline is not None and time.perf_counter() > deadline:
-                process.kill()
+                os.killpg(process.pid, signal.SIGKILL)
                 os.wait4(process.pid, 0)
                 raise TooSlow()
             time.sleep(0.002)
