@@ -12,7 +12,7 @@
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/lvalue_paths.h"
-#include "engine/ir/speed_shortcuts.h"
+#include "engine/ir/object.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/tags/tag_propagation.h"
@@ -49,13 +49,44 @@ const StatementList& statementsOf(LObject* block) {
 
 }  // namespace
 
-void collectDefinedTargets(LObject* block, std::vector<ExpressionImpl*>& targets) {
-  std::vector<LObject*> assignments;
-  collectNodesIf(block, assignments,
-                 [](const LObject* node) { return node->getKind() == Kind::Assign; });
-  for (LObject* assignment : assignments) {
-    targets.push_back(static_cast<ExpressionImpl*>(assignment)->getOperand(0));
+namespace {
+
+// The targets of every assignment under the block in pre-order, as
+// collectNodesIf would offer them, with a stack of the caller's. Tells
+// whether a statement of the block assigns a phi.
+bool collectTargets(LObject* block, std::vector<ExpressionImpl*>& targets, std::vector<ExpressionImpl*>& pending) {
+  bool assignsPhis = false;
+  for (StatementImpl* statement : statementsOf(block)) {
+    ExpressionImpl* expression = expressionOf(statement);
+    if (expression == nullptr) {
+      // Not a statement the graph's blocks hold: the general walk.
+      std::vector<LObject*> assignments;
+      collectNodesIf(statement, assignments,
+                     [](const LObject* node) { return node->getKind() == Kind::Assign; });
+      for (LObject* assignment : assignments) {
+        targets.push_back(static_cast<ExpressionImpl*>(assignment)->getOperand(0));
+      }
+      continue;
+    }
+    if (expression->getKind() == Kind::Assign && assignsPhi(expression)) assignsPhis = true;
+    pending.assign(1, expression);
+    while (!pending.empty()) {
+      ExpressionImpl* node = pending.back();
+      pending.pop_back();
+      if (node == nullptr) continue;
+      if (node->getKind() == Kind::Assign) targets.push_back(node->getOperand(0));
+      const OperandList& operands = node->getOperands();
+      for (std::size_t i = operands.size(); i > 0; --i) pending.push_back(operands[i - 1]);
+    }
   }
+  return assignsPhis;
+}
+
+}  // namespace
+
+void collectDefinedTargets(LObject* block, std::vector<ExpressionImpl*>& targets) {
+  std::vector<ExpressionImpl*> pending;
+  collectTargets(block, targets, pending);
 }
 
 void collectUseSlots(ExpressionImpl** slot, std::vector<ExpressionImpl**>& slots) {
@@ -93,7 +124,7 @@ void SSA::run() {
   ControlMap control;
   buildCFG(root_, graph_, &control, *loops_);
   headersWithoutCondition_.clear();
-  targetKeys_.clear();
+  blocksWithEarlierPhis_.clear();
   for (Loop* loop : *loops_) {
     if (loop->getStatement()->getConditionExpression() == nullptr) {
       headersWithoutCondition_.insert(loop->getHeader());
@@ -108,8 +139,9 @@ void SSA::run() {
 }
 
 void SSA::releaseRunData() {
-  decltype(variables_)().swap(variables_);
-  std::unordered_map<const ExpressionImpl*, ExprVarImpl*>().swap(targetKeys_);
+  keys_.clear();
+  decltype(blocksWithEarlierPhis_)().swap(blocksWithEarlierPhis_);
+  decltype(renamed_)().swap(renamed_);
   headersWithoutCondition_.clear();
 }
 
@@ -119,58 +151,75 @@ void SSA::releaseListData() {
   if (IRGraph* tree = graph_->getDominatorTree()) tree->clear();
 }
 
-ExprVarImpl* SSA::ssaKey(const ExpressionImpl* lvalue) {
-  if (speedShortcutsOn && isVariableOrMemberPath(lvalue)) {
-    const auto known = targetKeys_.find(lvalue);
-    if (known != targetKeys_.end()) return known->second;
+ExpressionImpl* SSA::Versions::current(Key key) const {
+  if (key >= newest_.size() || newest_[key] == kNoEntry) return nullptr;
+  return log_[newest_[key]].version;
+}
+
+void SSA::Versions::push(Key key, ExpressionImpl* version) {
+  if (key >= newest_.size()) newest_.resize(key + 1, kNoEntry);
+  log_.push_back(Entry{version, key, newest_[key]});
+  newest_[key] = static_cast<std::uint32_t>(log_.size() - 1);
+}
+
+void SSA::Versions::undoTo(std::size_t size) {
+  while (log_.size() > size) {
+    newest_[log_.back().key] = log_.back().hidden;
+    log_.pop_back();
   }
-  const std::string path = identifierPathOf(lvalue);
-  std::unique_ptr<ExprVarImpl>& key = variables_[path];
-  if (key == nullptr) key = std::make_unique<ExprVarImpl>(path);
-  return key.get();
 }
 
 void SSA::placePhis(const FrontierMap& frontiers) {
-  // Per key: the last target defining it (what its phis copy) and the
-  // blocks defining it, in graph order without repeats.
-  struct KeyBlocks {
-    ExprVarImpl* key;
-    ExpressionImpl* target;
-    std::vector<LObject*> defining;
-  };
-  std::vector<KeyBlocks> keys;
-  std::unordered_map<ExprVarImpl*, std::size_t> positions;
-
   IRGraph::NodeList blocks;
   graph_->nodes(blocks);
+  // Per key met here: the last target defining it (what its phis copy),
+  // the last block defining it and whether a block with a frontier does.
+  // The blocks defining each key, in graph order without repeats, as
+  // (key, block) pairs.
+  std::vector<ExpressionImpl*> lastTarget;
+  std::vector<LObject*> lastBlock;
+  std::vector<bool> definedWhereFrontier;
+  std::vector<std::pair<Key, LObject*>> defining;
+
   std::vector<ExpressionImpl*> targets;
+  std::vector<ExpressionImpl*> pending;
   for (LObject* block : blocks) {
     targets.clear();
-    collectDefinedTargets(block, targets);
+    if (collectTargets(block, targets, pending)) blocksWithEarlierPhis_.insert(block);
+    // Without frontiers no key gets phis: the keys are only made.
+    const bool hasFrontier = !frontiers.empty() && frontiers.count(block) != 0;
     for (ExpressionImpl* target : targets) {
-      ExprVarImpl* key = ssaKey(target);
-      if (isVariableOrMemberPath(target)) targetKeys_.emplace(target, key);
-      const auto placed = positions.emplace(key, keys.size());
-      if (placed.second) keys.push_back(KeyBlocks{key, target, {}});
-      KeyBlocks& entry = keys[placed.first->second];
-      entry.target = target;
-      if (entry.defining.empty() || entry.defining.back() != block) entry.defining.push_back(block);
+      const Key key = keys_.keyOf(target);
+      if (frontiers.empty()) continue;
+      if (key >= lastTarget.size()) {
+        lastTarget.resize(keys_.size(), nullptr);
+        lastBlock.resize(keys_.size(), nullptr);
+        definedWhereFrontier.resize(keys_.size(), false);
+      }
+      lastTarget[key] = target;
+      if (lastBlock[key] != block) {
+        lastBlock[key] = block;
+        defining.emplace_back(key, block);
+      }
+      if (hasFrontier) definedWhereFrontier[key] = true;
     }
   }
-  // Only keys defined in a block with a frontier get phis.
-  keys.erase(std::remove_if(keys.begin(), keys.end(),
-                            [&frontiers](const KeyBlocks& entry) {
-                              return std::none_of(entry.defining.begin(), entry.defining.end(),
-                                                  [&frontiers](LObject* block) { return frontiers.count(block) != 0; });
-                            }),
-             keys.end());
-  // Keys in id order.
-  std::sort(keys.begin(), keys.end(),
-            [](const KeyBlocks& a, const KeyBlocks& b) { return ObjectIdLess()(a.key, b.key); });
+  // Keys in id order (the order they were made), each with its blocks.
+  std::stable_sort(defining.begin(), defining.end(),
+                   [](const std::pair<Key, LObject*>& a, const std::pair<Key, LObject*>& b) { return a.first < b.first; });
 
-  for (const KeyBlocks& entry : keys) {
-    const BlockSet defining(entry.defining.begin(), entry.defining.end());
-    BlockSet work = defining;
+  for (auto group = defining.begin(); group != defining.end();) {
+    const Key key = group->first;
+    auto groupEnd = group;
+    while (groupEnd != defining.end() && groupEnd->first == key) ++groupEnd;
+    if (!definedWhereFrontier[key]) {
+      group = groupEnd;
+      continue;
+    }
+    BlockSet definingBlocks;
+    for (auto at = group; at != groupEnd; ++at) definingBlocks.insert(at->second);
+    group = groupEnd;
+    BlockSet work = definingBlocks;
     std::unordered_set<LObject*> withPhi;
     while (!work.empty()) {
       LObject* block = *work.begin();
@@ -179,94 +228,106 @@ void SSA::placePhis(const FrontierMap& frontiers) {
       if (frontier == frontiers.end()) continue;
       for (LObject* join : frontier->second) {
         if (!withPhi.insert(join).second) continue;
-        ExpressionImpl* target = entry.target->clone();
+        ExpressionImpl* target = lastTarget[key]->clone();
         static_cast<StatCompImpl*>(join)->prepend(makeStatExpr(makeAssign(target, makePhi())));
-        if (defining.count(join) == 0) work.insert(join);
+        if (definingBlocks.count(join) == 0) work.insert(join);
       }
     }
   }
 }
 
 void SSA::renameVariables(const IRGraph& tree, const ControlMap& control) {
-  VersionStacks stacks;
-  Definitions definitions;
+  Versions versions;
+  PhiOrigins phiOrigins;
+  renamed_.clear();
+  renamingStart_ = objectIdCounter;
   // The dominator tree walked depth first without recursion: a block is
-  // renamed before its children (ascending tree vertex) and popped after.
+  // renamed before its children (ascending tree vertex) and its definitions
+  // undone after them.
   struct Visit {
     LObject* block;
     bool childrenDone;
+    std::size_t versionsBefore;
   };
   LObject* entry = tree.entryNode();
   if (entry == nullptr) return;
-  std::vector<Visit> work{{entry, false}};
+  std::vector<Visit> work{{entry, false, 0}};
   while (!work.empty()) {
     const Visit visit = work.back();
     work.pop_back();
     if (visit.childrenDone) {
-      popBlock(visit.block, stacks, definitions);
+      versions.undoTo(visit.versionsBefore);
       continue;
     }
-    renameBlock(visit.block, stacks, definitions, control);
-    work.push_back({visit.block, true});
+    const std::size_t versionsBefore = versions.size();
+    renameBlock(visit.block, versions, phiOrigins, control);
+    work.push_back({visit.block, true, versionsBefore});
     IRGraph::NodeList children;
     tree.successors(visit.block, children);
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
-      work.push_back({*child, false});
+      work.push_back({*child, false, 0});
     }
   }
 }
 
-void SSA::renameBlock(LObject* block, VersionStacks& stacks, Definitions& definitions,
-                      const ControlMap& control) {
-  const StatementList& statements = statementsOf(block);
-  for (StatementImpl* statement : statements) {
+void SSA::phiAssignmentsOf(LObject* block, std::vector<ExpressionImpl*>& assignments) const {
+  assignments.clear();
+  // This run's phis stand in front of the other statements.
+  const bool anywhere = blocksWithEarlierPhis_.count(block) != 0;
+  for (StatementImpl* statement : statementsOf(block)) {
     ExpressionImpl* assignment = assignmentOf(statement);
-    if (assignsPhi(assignment)) defineTarget(assignment, stacks, definitions);
+    if (assignsPhi(assignment)) {
+      assignments.push_back(assignment);
+    } else if (!anywhere) {
+      return;
+    }
   }
-  for (StatementImpl* statement : statements) {
+}
+
+void SSA::renameBlock(LObject* block, Versions& versions, PhiOrigins& phiOrigins, const ControlMap& control) {
+  std::vector<ExpressionImpl*> phis;
+  phiAssignmentsOf(block, phis);
+  for (ExpressionImpl* assignment : phis) phiOrigins[assignment] = defineTarget(assignment, versions);
+  for (StatementImpl* statement : statementsOf(block)) {
     ExpressionImpl* assignment = assignmentOf(statement);
     if (assignsPhi(assignment)) {
       ExpressionImpl* target = assignment->getOperand(0);
-      if (target->getKind() == Kind::Subscript) renameUses(target->getOperandSlot(1), stacks);
+      if (target->getKind() == Kind::Subscript) renameUses(target->getOperandSlot(1), versions);
     } else if (assignment != nullptr) {
-      renameUses(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), stacks);
-      defineTarget(assignment, stacks, definitions);
+      renameUses(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), versions);
+      defineTarget(assignment, versions);
     } else if (expressionOf(statement) != nullptr) {
-      renameUses(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), stacks);
+      renameUses(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), versions);
     }
   }
 
   IRGraph::NodeList successors;
   graph_->successors(block, successors);
   for (LObject* successor : successors) {
-    for (StatementImpl* statement : statementsOf(successor)) {
-      ExpressionImpl* assignment = assignmentOf(statement);
-      if (!assignsPhi(assignment)) continue;
-      const auto defined = definitions.find(assignment);
-      ExpressionImpl* variable = defined != definitions.end() ? defined->second.origin : assignment->getOperand(0);
-      const auto stack = stacks.find(ssaKey(variable));
-      if (stack == stacks.end() || stack->second.empty()) continue;
-      makePhiOperand(static_cast<ExprPhiImpl*>(assignment->getOperand(1)), stack->second.back(), control,
-                     block);
+    phiAssignmentsOf(successor, phis);
+    for (ExpressionImpl* assignment : phis) {
+      const auto renamed = phiOrigins.find(assignment);
+      ExpressionImpl* variable = renamed != phiOrigins.end() ? renamed->second : assignment->getOperand(0);
+      ExpressionImpl* version = versions.current(keys_.keyOf(variable));
+      if (version == nullptr) continue;
+      makePhiOperand(static_cast<ExprPhiImpl*>(assignment->getOperand(1)), version, control, block);
     }
   }
 }
 
-void SSA::popBlock(LObject* block, VersionStacks& stacks, const Definitions& definitions) {
-  for (StatementImpl* statement : statementsOf(block)) {
-    const auto defined = definitions.find(assignmentOf(statement));
-    if (defined == definitions.end()) continue;
-    auto& stack = stacks[defined->second.key];
-    if (!stack.empty()) stack.pop_back();
+ExpressionImpl* SSA::defineTarget(ExpressionImpl* assignment, Versions& versions) {
+  ExpressionImpl* origin = assignment->getOperand(0);
+  if (origin->id() > renamingStart_) {
+    // A target made since the renaming began is a version: the assignment
+    // was renamed already (it stands twice), and its new version copies
+    // the target it had then.
+    for (auto earlier = renamed_.rbegin(); earlier != renamed_.rend(); ++earlier) {
+      if (earlier->first == assignment) {
+        origin = earlier->second;
+        break;
+      }
+    }
   }
-}
-
-void SSA::defineTarget(ExpressionImpl* assignment, VersionStacks& stacks, Definitions& definitions) {
-  auto defined = definitions.find(assignment);
-  if (defined == definitions.end()) {
-    defined = definitions.emplace(assignment, Definition{assignment->getOperand(0), nullptr}).first;
-  }
-  ExpressionImpl* origin = defined->second.origin;
   // A value a call writes through an argument: the written expression gets
   // the new version, inside the argument value.
   ExpressionImpl* source = origin->getKind() == Kind::FuncVar ? origin->getOperand(0) : origin;
@@ -277,21 +338,21 @@ void SSA::defineTarget(ExpressionImpl* assignment, VersionStacks& stacks, Defini
     origin->setOperand(0, version);
   }
   copyTagsFromMany(version, getTagHandler(), kStage, source, assignment);
-  ExprVarImpl* key = ssaKey(source);
-  defined->second.key = key;
-  stacks[key].push_back(version);
+  versions.push(keys_.keyOf(source), version);
+  renamed_.emplace_back(assignment, origin);
+  return origin;
 }
 
-void SSA::renameUses(ExpressionImpl** slot, VersionStacks& stacks) {
+void SSA::renameUses(ExpressionImpl** slot, Versions& versions) {
   std::vector<ExpressionImpl**> uses;
   collectUseSlots(slot, uses);
   for (ExpressionImpl** use : uses) {
-    const auto stack = stacks.find(ssaKey(*use));
-    if (stack != stacks.end() && !stack->second.empty()) {
+    ExpressionImpl* version = versions.current(keys_.keyOf(*use));
+    if (version != nullptr) {
       graph_->recordSlotOrigin(use, *use);
-      *use = stack->second.back();
+      *use = version;
     }
-    if ((*use)->getKind() == Kind::Subscript) renameUses((*use)->getOperandSlot(1), stacks);
+    if ((*use)->getKind() == Kind::Subscript) renameUses((*use)->getOperandSlot(1), versions);
   }
 }
 

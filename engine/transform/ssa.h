@@ -8,23 +8,23 @@
 #ifndef DORVA_ENGINE_TRANSFORM_SSA_H
 #define DORVA_ENGINE_TRANSFORM_SSA_H
 
+#include <cstdint>
 #include <iosfwd>
-#include <map>
-#include <memory>
 #include <set>
-#include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/transform/control_flow_graph.h"
 #include "engine/transform/dominators.h"
 #include "engine/transform/loop.h"
+#include "engine/transform/path_keys.h"
 #include "engine/transform/transform.h"
 
 namespace DVIR {
 
 class ExprPhiImpl;
-class ExprVarImpl;
 class ExpressionImpl;
 class IRGraph;
 class LObject;
@@ -52,44 +52,64 @@ class SSA : public Transform {
   void releaseListData() override;
 
  private:
-  // Variable keys: one variable of the pass's own table per access path.
   using BlockSet = std::set<LObject*, ObjectIdLess>;
-  // Looked up only, never listed: hashed by address.
-  using VersionStacks = std::unordered_map<ExprVarImpl*, std::vector<ExpressionImpl*>>;
-  // Per assignment: the target it had before renaming, and the key whose
-  // stack its definition pushed onto.
-  struct Definition {
-    ExpressionImpl* origin;
-    ExprVarImpl* key;
+  using Key = PathKeyTable::Key;
+  // The version each key has at the point of the renaming walk: a log of
+  // the definitions of the blocks on the dominator-tree path being walked,
+  // each entry linked to the entry of its key it hides; a block's entries
+  // are undone once its children are renamed.
+  class Versions {
+   public:
+    // The newest version of the key; null when it has none.
+    ExpressionImpl* current(Key key) const;
+    void push(Key key, ExpressionImpl* version);
+    std::size_t size() const { return log_.size(); }
+    // Undoes the entries pushed since the log had `size` entries.
+    void undoTo(std::size_t size);
+
+   private:
+    static constexpr std::uint32_t kNoEntry = UINT32_MAX;
+    struct Entry {
+      ExpressionImpl* version;
+      Key key;
+      std::uint32_t hidden;
+    };
+    std::vector<Entry> log_;
+    // Per key, its newest entry.
+    std::vector<std::uint32_t> newest_;
   };
-  using Definitions = std::unordered_map<ExpressionImpl*, Definition>;
+  // The target a phi assignment had before renaming, once it is renamed.
+  using PhiOrigins = std::unordered_map<ExpressionImpl*, ExpressionImpl*>;
 
   void placePhis(const FrontierMap& frontiers);
   void renameVariables(const IRGraph& tree, const ControlMap& control);
   // Steps of one block before its dominator-tree children are renamed.
-  void renameBlock(LObject* block, VersionStacks& stacks, Definitions& definitions,
-                   const ControlMap& control);
-  // After the children: pops what the block's definitions pushed.
-  void popBlock(LObject* block, VersionStacks& stacks, const Definitions& definitions);
-  void defineTarget(ExpressionImpl* assignment, VersionStacks& stacks, Definitions& definitions);
-  void renameUses(ExpressionImpl** slot, VersionStacks& stacks);
+  void renameBlock(LObject* block, Versions& versions, PhiOrigins& phiOrigins, const ControlMap& control);
+  // Gives the assignment's target a new version and answers the target it
+  // had before.
+  ExpressionImpl* defineTarget(ExpressionImpl* assignment, Versions& versions);
+  void renameUses(ExpressionImpl** slot, Versions& versions);
   void makePhiOperand(ExprPhiImpl* phi, ExpressionImpl* value, const ControlMap& control,
                       LObject* predecessor);
   // The condition that ends the controlling block: null when the block holds
   // none (a loop without a condition).
   ExpressionImpl** conditionSlotOf(LObject* controller) const;
-  // The variable key of the lvalue's access path.
-  ExprVarImpl* ssaKey(const ExpressionImpl* lvalue);
+  // The phi assignments of the block, in statement order.
+  void phiAssignmentsOf(LObject* block, std::vector<ExpressionImpl*>& assignments) const;
 
   LObject* root_;
   IRGraph* graph_;
   LoopSet* loops_;
-  // The keys by access path. They are the pass's own, never part of the
-  // IR, and go with the run's data.
-  std::unordered_map<std::string, std::unique_ptr<ExprVarImpl>> variables_;
-  // This run's keys of the assignment targets whose path renaming cannot
-  // change, by node: definitions ask for them again.
-  std::unordered_map<const ExpressionImpl*, ExprVarImpl*> targetKeys_;
+  // The keys by access path. They are the pass's own and go with the
+  // run's data.
+  PathKeyTable keys_;
+  // The blocks that held phi assignments before this run placed its own
+  // (which go in front): only there can one stand after another statement.
+  std::unordered_set<LObject*> blocksWithEarlierPhis_;
+  // This run's renamed assignments with the targets they had, in renaming
+  // order; the identifier counter when the renaming began.
+  std::vector<std::pair<ExpressionImpl*, ExpressionImpl*>> renamed_;
+  std::uint64_t renamingStart_ = 0;
   // Headers of this run's loops that have no condition.
   BlockSet headersWithoutCondition_;
 };

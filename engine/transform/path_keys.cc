@@ -1,0 +1,173 @@
+#include "engine/transform/path_keys.h"
+
+#include <ostream>
+
+#include "engine/ir/expr_access.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/expression_impl.h"
+#include "engine/ir/lvalue_paths.h"
+#include "engine/ir/math_mode.h"
+#include "engine/ir/object.h"
+#include "engine/ir/speed_shortcuts.h"
+
+namespace DVIR {
+
+namespace {
+
+// Step kinds: the variable at the root, a dot, an arrow; a saturated dot or
+// arrow adds kSaturated.
+constexpr std::uint32_t kVariable = 0;
+constexpr std::uint32_t kDot = 1;
+constexpr std::uint32_t kArrow = 2;
+constexpr std::uint32_t kSaturated = 2;
+
+// What a new key takes its object identifier with: nothing else is kept of
+// it, but the objects made after the key are numbered as if the key were an
+// object of its own.
+class KeyIdentity final : public Object {
+ public:
+  void print(std::ostream& out) const override { out << "path key " << id(); }
+};
+
+bool isPlainCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Letters, digits and underscores, at least one. The texts of paths whose
+// names are all plain tell the paths apart: the variable's name runs to the
+// first '.' or '-', each step is "." or "->", a saturated step's ".sat_on"
+// is the one thing after it to start with '.', and the member's name runs
+// to the next step.
+bool isPlainName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!isPlainCharacter(c)) return false;
+  }
+  return true;
+}
+
+// Whether the text could be the text of a variable or member path of plain
+// names: nothing but their characters and those of the steps.
+bool couldBeMemberPathText(const std::string& text) {
+  for (char c : text) {
+    if (!isPlainCharacter(c) && c != '.' && c != '-' && c != '>') return false;
+  }
+  return true;
+}
+
+std::size_t stepHash(const std::string* name, std::uint32_t parent, std::uint32_t kind) {
+  std::uint64_t hash = reinterpret_cast<std::uintptr_t>(name) >> 4;
+  hash = (hash ^ (static_cast<std::uint64_t>(parent) << 3 | kind)) * 0x9e3779b97f4a7c15ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+}  // namespace
+
+PathKeyTable::Key PathKeyTable::keyOf(const ExpressionImpl* lvalue) {
+  if (!byText_ && !speedShortcutsOn) switchToText();
+  if (!byText_ && isVariableOrMemberPath(lvalue)) {
+    chain_.clear();
+    const ExpressionImpl* node = lvalue;
+    while (node->getKind() != Kind::Var) {
+      chain_.push_back(node);
+      node = node->getOperand(0);
+    }
+    std::uint32_t step = stepOf(static_cast<const ExprVarImpl*>(node)->getName(), kNone, kVariable);
+    for (auto link = chain_.rbegin(); step != kNone && link != chain_.rend(); ++link) {
+      const auto* member = static_cast<const ExprMemberAccessImpl*>(*link);
+      const std::uint32_t kind =
+          (member->getKind() == Kind::Dot ? kDot : kArrow) + (isSaturationOn(member) ? kSaturated : 0);
+      step = stepOf(member->getFieldName(), step, kind);
+    }
+    if (step != kNone) {
+      Key& key = steps_[step].key;
+      if (key == kNone) key = newKey();
+      return key;
+    }
+    switchToText();
+  }
+  return keyOfText(identifierPathOf(lvalue));
+}
+
+void PathKeyTable::clear() {
+  decltype(steps_)().swap(steps_);
+  decltype(slots_)().swap(slots_);
+  decltype(held_)().swap(held_);
+  decltype(chain_)().swap(chain_);
+  decltype(byTextKeys_)().swap(byTextKeys_);
+  count_ = 0;
+  byText_ = false;
+}
+
+std::uint32_t PathKeyTable::stepOf(const std::string& name, std::uint32_t parent, std::uint32_t kind) {
+  if (2 * (steps_.size() + 1) > slots_.size()) growSlots();
+  const std::string* entry = &name;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = stepHash(entry, parent, kind) & mask;
+  for (; slots_[at] != 0; at = (at + 1) & mask) {
+    const Step& step = steps_[slots_[at] - 1];
+    if (step.name == entry && step.parent == parent && step.kind == kind) return slots_[at] - 1;
+  }
+  if (!isPlainName(name)) return kNone;
+  steps_.push_back(Step{entry, parent, kind, kNone});
+  // A handle of the name keeps its text where it is.
+  held_.emplace_back(name);
+  slots_[at] = static_cast<std::uint32_t>(steps_.size());
+  return static_cast<std::uint32_t>(steps_.size() - 1);
+}
+
+PathKeyTable::Key PathKeyTable::keyOfText(const std::string& text) {
+  auto found = byTextKeys_.find(text);
+  if (found != byTextKeys_.end()) return found->second;
+  if (!byText_ && couldBeMemberPathText(text)) {
+    switchToText();
+    found = byTextKeys_.find(text);
+    if (found != byTextKeys_.end()) return found->second;
+  }
+  const Key key = newKey();
+  byTextKeys_.emplace(text, key);
+  return key;
+}
+
+PathKeyTable::Key PathKeyTable::newKey() {
+  KeyIdentity identity;
+  return static_cast<Key>(count_++);
+}
+
+std::string PathKeyTable::textOf(std::uint32_t step) const {
+  const Step& at = steps_[step];
+  if (at.parent == kNone) return *at.name;
+  static const std::string dotName = nodeKindName(Kind::Dot);
+  static const std::string arrowName = nodeKindName(Kind::Arrow);
+  const bool saturated = at.kind > kArrow;
+  std::string text = textOf(at.parent);
+  text += (saturated ? at.kind - kSaturated : at.kind) == kDot ? dotName : arrowName;
+  if (saturated) text += ".sat_on";
+  text += *at.name;
+  return text;
+}
+
+void PathKeyTable::switchToText() {
+  byText_ = true;
+  for (std::uint32_t step = 0; step < steps_.size(); ++step) {
+    if (steps_[step].key != kNone) byTextKeys_.emplace(textOf(step), steps_[step].key);
+  }
+  decltype(steps_)().swap(steps_);
+  decltype(slots_)().swap(slots_);
+  decltype(held_)().swap(held_);
+}
+
+void PathKeyTable::growSlots() {
+  std::vector<std::uint32_t> grown(slots_.empty() ? 64 : 2 * slots_.size(), 0);
+  const std::size_t mask = grown.size() - 1;
+  for (std::uint32_t index : slots_) {
+    if (index == 0) continue;
+    const Step& step = steps_[index - 1];
+    std::size_t at = stepHash(step.name, step.parent, step.kind) & mask;
+    while (grown[at] != 0) at = (at + 1) & mask;
+    grown[at] = index;
+  }
+  slots_.swap(grown);
+}
+
+}  // namespace DVIR

@@ -1,0 +1,85 @@
+// The variable keys SSA renames by: a dense number per access path, two
+// lvalues having the same key exactly when identifierPathOf (lvalue_paths.h)
+// gives them the same text. A variable or a chain of dots and arrows over
+// one, the usual lvalue, is found through the interned names along it
+// without building its text; any other path is keyed by its text.
+#ifndef DORVA_ENGINE_TRANSFORM_PATH_KEYS_H
+#define DORVA_ENGINE_TRANSFORM_PATH_KEYS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ir/interned_name.h"
+
+namespace DVIR {
+
+class ExpressionImpl;
+
+class PathKeyTable {
+ public:
+  using Key = std::uint32_t;
+
+  // The key of the lvalue's path. A path met for the first time gets the
+  // next number (0, 1, ...) and takes one object identifier (object.h), so
+  // keys number in the order their paths were first met, as their
+  // identifiers do.
+  Key keyOf(const ExpressionImpl* lvalue);
+  // How many keys were given.
+  std::size_t size() const { return count_; }
+  // Forgets every key and gives the memory back; numbering starts again.
+  void clear();
+
+  // Whether every lookup now goes by text. It does from the first path that
+  // the names alone cannot tell apart from others: a name that holds more
+  // than letters, digits and underscores, or another path whose text could
+  // be a variable's or member's. With the speed shortcuts off it always
+  // does.
+  bool keyedByText() const { return byText_; }
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  // One step of a variable-or-member path: the variable at its root (no
+  // parent) or a dot or arrow, with or without saturation, over the path of
+  // the parent step. A step gets a key only when its own path is looked up.
+  struct Step {
+    // The text of an interned name (interned_name.h): one text per name, so
+    // its address tells the name.
+    const std::string* name;
+    std::uint32_t parent;
+    std::uint32_t kind;
+    Key key;
+  };
+
+  // The step, made when absent; kNone when its name is not plain, so that
+  // only text can key it. `name` is the text of an interned name.
+  std::uint32_t stepOf(const std::string& name, std::uint32_t parent, std::uint32_t kind);
+  Key keyOfText(const std::string& text);
+  Key newKey();
+  // The path text of a step, as identifierPathOf writes it.
+  std::string textOf(std::uint32_t step) const;
+  // From now on every lookup goes by text: the texts of the keys given to
+  // steps join the text table first.
+  void switchToText();
+  void growSlots();
+
+  std::vector<Step> steps_;
+  // Open addressing over steps_ (index + 1; 0 is free), at most half full.
+  std::vector<std::uint32_t> slots_;
+  // The names the steps point at, held so that their texts stay (a deque:
+  // growing it copies no handle).
+  std::deque<NameRef> held_;
+  // The dots and arrows of the lvalue being looked up, outermost first.
+  std::vector<const ExpressionImpl*> chain_;
+  std::unordered_map<std::string, Key> byTextKeys_;
+  std::size_t count_ = 0;
+  bool byText_ = false;
+};
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_TRANSFORM_PATH_KEYS_H

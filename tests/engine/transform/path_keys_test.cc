@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ir/expr_access.h"
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/lvalue_paths.h"
+#include "engine/ir/math_mode.h"
+#include "engine/ir/object.h"
+#include "engine/ir/speed_shortcuts.h"
+#include "engine/transform/path_keys.h"
+#include "transform_fixtures.h"
+
+namespace {
+
+using namespace DVIR;
+using dorva_test::constant;
+
+ExpressionImpl* saturated(ExpressionImpl* node) {
+  setSaturation(node, 1);
+  return node;
+}
+
+// Lvalues whose paths are plain variables and members, some alike.
+std::vector<ExpressionImpl*> plainPaths() {
+  return {makeVar("a"),
+          makeVar("a"),
+          makeVar("b"),
+          makeDot(makeVar("a"), "f"),
+          makeDot(makeVar("a"), "f"),
+          makeArrow(makeVar("a"), "f"),
+          makeDot(makeVar("b"), "f"),
+          makeDot(makeVar("a"), "g"),
+          makeDot(makeDot(makeVar("a"), "f"), "g"),
+          makeDot(makeArrow(makeVar("a"), "f"), "g"),
+          makeDot(makeDot(makeVar("a"), "f"), "g"),
+          saturated(makeDot(makeVar("a"), "f")),
+          saturated(makeArrow(makeVar("a"), "f")),
+          makeVar("0_out_Gain1_7"),
+          makeDot(makeVar("0_out_Gain1_7"), "x"),
+          makeSubscript(makeVar("a"), constant(1)),
+          makeSubscript(makeVar("a"), constant(1)),
+          makeSubscript(makeDot(makeVar("a"), "f"), makeVar("i")),
+          makeDeref(makeVar("p")),
+          makeDot(makeDeref(makeVar("p")), "f"),
+          makeDeref(makeVar("p"))};
+}
+
+// Every pair shares a key exactly when the two texts are equal; new keys
+// number on from the table's count in the order their paths were met (no
+// text here may be in the table before).
+void expectKeysFollowTexts(PathKeyTable& table, const std::vector<ExpressionImpl*>& lvalues) {
+  auto next = static_cast<PathKeyTable::Key>(table.size());
+  std::vector<std::string> texts;
+  std::vector<PathKeyTable::Key> keys;
+  for (ExpressionImpl* lvalue : lvalues) {
+    texts.push_back(identifierPathOf(lvalue));
+    keys.push_back(table.keyOf(lvalue));
+  }
+  for (std::size_t i = 0; i < lvalues.size(); ++i) {
+    bool seen = false;
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_EQ(keys[i] == keys[j], texts[i] == texts[j]) << "'" << texts[i] << "' against '" << texts[j] << "'";
+      seen = seen || texts[i] == texts[j];
+    }
+    if (!seen) {
+      EXPECT_EQ(keys[i], next++) << texts[i];
+    }
+  }
+  EXPECT_EQ(table.size(), next);
+}
+
+TEST(PathKeys, PlainPathsShareAKeyExactlyWhenTheirTextsAreEqual) {
+  PathKeyTable table;
+  expectKeysFollowTexts(table, plainPaths());
+  EXPECT_FALSE(table.keyedByText()) << "no name or other path here looks like another's";
+}
+
+TEST(PathKeys, EachNewKeyTakesOneObjectIdentifierAndALookupNone) {
+  PathKeyTable table;
+  ExpressionImpl* member = makeDot(makeVar("s"), "f");
+  ExpressionImpl* element = makeSubscript(makeVar("s"), constant(0));
+  ExpressionImpl* variable = makeVar("s");
+  const std::uint64_t before = objectIdCounter;
+  table.keyOf(member);
+  EXPECT_EQ(objectIdCounter, before + 1) << "the variable under the member gets no key of its own";
+  table.keyOf(element);
+  table.keyOf(member);
+  table.keyOf(element);
+  EXPECT_EQ(objectIdCounter, before + 2);
+  table.keyOf(variable);
+  EXPECT_EQ(objectIdCounter, before + 3);
+}
+
+// Paths whose texts the names alone cannot tell apart: lookups go by text
+// from then on, and the keys given before stay.
+TEST(PathKeys, TextsThatNamesCannotTellApartShareTheirKey) {
+  struct Case {
+    const char* what;
+    std::vector<ExpressionImpl*> lvalues;
+  };
+  const std::vector<Case> cases = {
+      {"a name holding a dot", {makeVar("x"), makeDot(makeVar("a"), "b"), makeVar("a.b"), makeDot(makeVar("a"), "b")}},
+      {"a name holding an arrow", {makeArrow(makeVar("a"), "b"), makeDot(makeVar("a-"), ">b"), makeVar("a->b")}},
+      {"a saturated member", {saturated(makeDot(makeVar("a"), "x")), makeVar("a..sat_onx"), makeDot(makeVar("a"), "x")}},
+      {"an empty member name", {makeDot(makeDot(makeVar("a"), ""), "sat_onx"), saturated(makeDot(makeVar("a"), "x"))}},
+      {"a constant written like a variable", {makeVar("x"), makeVar("2"), constant(2), makeVar("2")}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    PathKeyTable table;
+    expectKeysFollowTexts(table, test.lvalues);
+    EXPECT_TRUE(table.keyedByText());
+    expectKeysFollowTexts(table, plainPaths());
+  }
+}
+
+TEST(PathKeys, WithoutShortcutsTheKeysAreTheSame) {
+  const std::vector<ExpressionImpl*> lvalues = plainPaths();
+  std::vector<PathKeyTable::Key> withShortcuts;
+  PathKeyTable table;
+  for (ExpressionImpl* lvalue : lvalues) withShortcuts.push_back(table.keyOf(lvalue));
+  speedShortcutsOn = false;
+  PathKeyTable plain;
+  std::vector<PathKeyTable::Key> withoutShortcuts;
+  for (ExpressionImpl* lvalue : lvalues) withoutShortcuts.push_back(plain.keyOf(lvalue));
+  const bool byText = plain.keyedByText();
+  speedShortcutsOn = true;
+  EXPECT_TRUE(byText);
+  EXPECT_EQ(withoutShortcuts, withShortcuts);
+}
+
+TEST(PathKeys, ClearedTheNumberingStartsAgain) {
+  PathKeyTable table;
+  table.keyOf(makeVar("a.b"));
+  ASSERT_TRUE(table.keyedByText());
+  table.clear();
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_FALSE(table.keyedByText());
+  EXPECT_EQ(table.keyOf(makeDot(makeVar("a"), "b")), 0u);
+  EXPECT_EQ(table.keyOf(makeVar("a")), 1u);
+}
+
+}  // namespace
