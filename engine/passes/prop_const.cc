@@ -33,19 +33,24 @@ std::vector<LObject*> nodesOfKind(LObject* root, NodeKind kind) {
   return nodes;
 }
 
-// The expression statements of a block in order, the block itself when it
-// is one. Expressions hold no statements, so they are not entered.
-std::vector<StatExprImpl*> expressionStatements(LObject* block) {
-  std::vector<StatExprImpl*> statements;
-  if (block == nullptr) return statements;
+// Calls visit on the expression statements of a block in order, the block
+// itself when it is one, each as the walk meets it, while the walk's read of
+// it is fresh. Expressions hold no statements, so they are not entered; a
+// visit that rewrites expressions leaves the walk's statements as they are.
+template <class Visit>
+void forEachExpressionStatement(LObject* block, Visit visit) {
+  if (block == nullptr) return;
   if (block->getKind() == Kind::StatExpr) {
-    statements.push_back(static_cast<StatExprImpl*>(block));
-    return statements;
+    visit(static_cast<StatExprImpl*>(block));
+    return;
   }
-  std::vector<StatementImpl**> slots;
-  collectStatSlotsIf(block, slots, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
-  for (StatementImpl** slot : slots) statements.push_back(static_cast<StatExprImpl*>(*slot));
-  return statements;
+  std::vector<StatementImpl**> none;
+  collectStatSlotsIf(block, none, [&visit](const LObject* node) {
+    // The walk offers the block's statements as const; they are the body's,
+    // which the pass rewrites.
+    if (node->getKind() == Kind::StatExpr) visit(static_cast<StatExprImpl*>(const_cast<LObject*>(node)));
+    return false;
+  });
 }
 
 // What a write to the target changes: an lvalue's storage; nothing for the
@@ -105,7 +110,7 @@ void PropConst::releaseRunData() {
   addressTaken_.clear();
   footprints_.clear();
   decltype(pathIds_)().swap(pathIds_);
-  decltype(targetIds_)().swap(targetIds_);
+  decltype(knownTargets_)().swap(knownTargets_);
   States().swap(before_);
   std::vector<std::uint32_t>().swap(stamps_);
   index_ = ConstIndex();
@@ -117,32 +122,7 @@ void PropConst::run() {
   LoopSet loops;
   buildCFG(root_, &graph, &control, loops);
 
-  // Addresses taken and assignments, in one walk.
-  std::vector<LObject*> nodes;
-  collectNodesIf(root_, nodes, [](const LObject* node) {
-    return node->getKind() == Kind::AddressOf || node->getKind() == Kind::Assign;
-  });
-  std::vector<LObject*> assignments;
-  addressTaken_.clear();
-  for (LObject* node : nodes) {
-    if (node->getKind() == Kind::Assign) {
-      assignments.push_back(node);
-      continue;
-    }
-    const StorageRef taken = StorageRef::of(static_cast<ExpressionImpl*>(node)->getOperand(0));
-    if (taken.isKnown()) addressTaken_.insert(taken.root());
-  }
-
-  // Assignment targets numbered as met. Which entries a write forgets does
-  // not depend on the order they are tested in, so no path order is kept.
-  pathIds_.clear();
-  pathIds_.reserve(assignments.size());
-  targetIds_.clear();
-  for (LObject* assignment : assignments) {
-    const ExpressionImpl* target = static_cast<ExpressionImpl*>(assignment)->getOperand(0);
-    const std::int32_t id = internPath(identifierPathOf(target));
-    if (isVariableOrMemberPath(target)) targetIds_.emplace(target, id);
-  }
+  numberTargets();
   // Every assignment target's path, "not a const".
   const States initial(pathIds_.size(), Held{DefState{DefStatus::NotConst, nullptr, nullptr}, true});
   before_.assign(initial.size(), Held());
@@ -161,11 +141,16 @@ void PropConst::run() {
 
   footprints_.clear();
   blocks.erase(std::remove(blocks.begin(), blocks.end(), entry), blocks.end());
+  nextKnown_ = 0;
   if (entry != nullptr) {
     States& out = outStates[entry];
     out = initial;
     transferBlock(entry, out);
   }
+  // Where the search for each block's assignments started in its first
+  // transfer: every later one starts there again.
+  constexpr std::size_t kNotTransferred = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> knownStarts(blocks.size(), kNotTransferred);
 
   // States only move from "not a const" towards "const"; the bound turns a
   // fault that broke this into an error instead of a hang.
@@ -180,7 +165,13 @@ void PropConst::run() {
         raiseIrMessage(IrMessage::Internal, "constant propagation does not settle");
       }
     }
-    for (LObject* block : blocks) {
+    for (std::size_t at = 0; at < blocks.size(); ++at) {
+      LObject* block = blocks[at];
+      if (knownStarts[at] == kNotTransferred) {
+        knownStarts[at] = nextKnown_;
+      } else {
+        nextKnown_ = knownStarts[at];
+      }
       IRGraph::NodeList predecessors;
       graph.predecessors(block, predecessors);
       States next;
@@ -204,7 +195,7 @@ void PropConst::run() {
   index_ = ConstIndex();
   footprints_.clear();
   pathIds_.clear();
-  targetIds_.clear();
+  knownTargets_.clear();
   before_.clear();
   stamps_.clear();
   releaseBlockStatements(graph);
@@ -215,10 +206,52 @@ std::int32_t PropConst::internPath(const std::string& path) {
   return pathIds_.try_emplace(path, static_cast<std::int32_t>(pathIds_.size())).first->second;
 }
 
-std::int32_t PropConst::targetPathId(const ExpressionImpl* target) {
+void PropConst::numberTargets() {
+  // Each node is handled as the walk offers it (pre-order), so that an
+  // assignment's target is read just before the walk reaches it; nothing is
+  // collected. Assignment targets are numbered as met. Which entries a write
+  // forgets does not depend on the order they are tested in, so no path
+  // order is kept.
+  addressTaken_.clear();
+  pathIds_.clear();
+  knownTargets_.clear();
+  // A body's statements mostly assign one target each: room for that many
+  // from the start spares the growing tables their moves.
+  if (root_ != nullptr && root_->getKind() == Kind::StatComp) {
+    const std::size_t statements = static_cast<StatCompImpl*>(root_)->statements().size();
+    pathIds_.reserve(statements);
+    knownTargets_.reserve(statements);
+  }
+  std::vector<LObject*> none;
+  collectNodesIf(root_, none, [this](const LObject* node) {
+    if (node->getKind() == Kind::Assign) {
+      const auto* assignment = static_cast<const ExpressionImpl*>(node);
+      const ExpressionImpl* target = assignment->getOperand(0);
+      const std::int32_t id = internPath(identifierPathOf(target));
+      knownTargets_.push_back(KnownTarget{assignment, target, isVariableOrMemberPath(target) ? id : -1});
+    } else if (node->getKind() == Kind::AddressOf) {
+      const StorageRef taken = StorageRef::of(static_cast<const ExpressionImpl*>(node)->getOperand(0));
+      if (taken.isKnown()) addressTaken_.insert(taken.root());
+    }
+    return false;
+  });
+}
+
+std::int32_t PropConst::targetPathId(const ExpressionImpl* assignment) {
+  const ExpressionImpl* target = assignment->getOperand(0);
   if (!speedShortcutsOn) return internPath(identifierPathOf(target));
-  const auto known = targetIds_.find(target);
-  return known != targetIds_.end() ? known->second : internPath(identifierPathOf(target));
+  // A nested assignment is defined before the one that holds it, which the
+  // walk met first: a few entries past the last one found are tried.
+  constexpr std::size_t kLookAhead = 4;
+  const std::size_t end = std::min(knownTargets_.size(), nextKnown_ + kLookAhead);
+  for (std::size_t at = nextKnown_; at < end; ++at) {
+    const KnownTarget& known = knownTargets_[at];
+    if (known.assignment != assignment) continue;
+    nextKnown_ = at + 1;
+    if (known.target == target && known.id >= 0) return known.id;
+    break;
+  }
+  return internPath(identifierPathOf(target));
 }
 
 std::int32_t PropConst::pathIdOf(const std::string& path) const {
@@ -277,10 +310,10 @@ void PropConst::mergeNumbered(States& in, const States& predecessor) {
 
 void PropConst::transferBlock(LObject* block, States& states) {
   index_ = ConstIndex();
-  for (StatExprImpl* statement : expressionStatements(block)) {
+  forEachExpressionStatement(block, [this, &states](StatExprImpl* statement) {
     ++stamp_;
     visitSlot(statement->getExpressionSlot(), states);
-  }
+  });
   index_ = ConstIndex();
 }
 
@@ -353,7 +386,7 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
 }
 
 void PropConst::defineTarget(ExpressionImpl* assignment, States& states) {
-  const std::int32_t id = targetPathId(assignment->getOperand(0));
+  const std::int32_t id = targetPathId(assignment);
   if (!knownFreeOfConstants()) forgetOverlapping(storageWrittenBy(assignment->getOperand(0)), id, states);
   ExpressionImpl* value = assignment->getOperand(1);
   Held& held = writeState(id, states);
@@ -440,7 +473,10 @@ void PropConst::indexEntry(std::int32_t id, const States& states) {
   const Held& held = states[static_cast<std::size_t>(id)];
   if (!held.present || held.def.state != DefStatus::Const) return;
   ++index_.offered;
-  const Footprint& footprint = footprintOf(held.def);
+  // Filing reads the footprint once: it is made here and kept only where a
+  // write tests the entry (footprintOf), so that a body of many constants
+  // fills no table.
+  const Footprint footprint = footprintFor(held.def);
   for (const std::string& read : footprint.reads) index_.byRead[read].push_back(id);
   const StorageRef& storage = footprint.storage;
   if (storage.isNone()) return;
@@ -490,14 +526,18 @@ void PropConst::forgetArgument(ExpressionImpl* argument, States& states) {
   for (std::size_t i = 0; i < argument->getOperandCount(); ++i) forgetArgument(argument->getOperand(i), states);
 }
 
+PropConst::Footprint PropConst::footprintFor(const DefState& state) {
+  Footprint footprint{storageWrittenBy(state.definition->getOperand(0)), variablesRead(state.constant)};
+  const std::set<std::string>& indexReads = footprint.storage.readVariables();
+  footprint.reads.insert(indexReads.begin(), indexReads.end());
+  return footprint;
+}
+
 const PropConst::Footprint& PropConst::footprintOf(const DefState& state) {
   const auto key = std::make_pair(state.definition->id(), state.constant->id());
   auto found = footprints_.find(key);
   if (found != footprints_.end()) return found->second;
-  Footprint footprint{storageWrittenBy(state.definition->getOperand(0)), variablesRead(state.constant)};
-  const std::set<std::string>& indexReads = footprint.storage.readVariables();
-  footprint.reads.insert(indexReads.begin(), indexReads.end());
-  return footprints_.emplace(key, std::move(footprint)).first->second;
+  return footprints_.emplace(key, footprintFor(state)).first->second;
 }
 
 void PropConst::replaceInSlot(ExpressionImpl** slot, ExpressionImpl* node) {

@@ -107,8 +107,11 @@ class PropConst : public Transform {
 
   // The number of the path, numbering it when new.
   std::int32_t internPath(const std::string& path);
-  // The number of an assignment target's path, numbering it when new.
-  std::int32_t targetPathId(const ExpressionImpl* target);
+  // The number of the assignment's target path, numbering it when new.
+  std::int32_t targetPathId(const ExpressionImpl* assignment);
+  // Numbers the target paths of the assignments under the root and finds
+  // the variables whose address is taken there, in one walk.
+  void numberTargets();
   // Its number; -1 when it has none.
   std::int32_t pathIdOf(const std::string& path) const;
   // Equal when every path is, paths beyond an end being absent.
@@ -150,7 +153,9 @@ class PropConst : public Transform {
   // addresses, arrays or pointers.
   void forgetCallArguments(ExpressionImpl* call, States& states);
   void forgetArgument(ExpressionImpl* argument, States& states);
-  // Cached for the current round.
+  // What the "const" entry rests on.
+  static Footprint footprintFor(const DefState& state);
+  // The same, cached for the current round.
   const Footprint& footprintOf(const DefState& state);
   // The clone of the expression with its operands that subscript a constant
   // vector over its whole length replaced by the bare vector; null when no
@@ -171,9 +176,20 @@ class PropConst : public Transform {
   std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
   // Per run: the access paths met, numbered in the order met.
   std::unordered_map<std::string, std::int32_t> pathIds_;
-  // Per run: the numbers of the targets whose path no rewrite of the run
-  // can change (isVariableOrMemberPath), by node.
-  std::unordered_map<const ExpressionImpl*, std::int32_t> targetIds_;
+  // Per run: the assignments under the root in the order the walk met
+  // them, each with its target and, where no rewrite of the run can change
+  // the target's path (isVariableOrMemberPath), that path's number (else
+  // -1). The analysis meets the assignments of a block in nearly this order,
+  // so it finds each a step or two past the last one found instead of
+  // looking it up in a table the size of the body.
+  struct KnownTarget {
+    const ExpressionImpl* assignment;
+    const ExpressionImpl* target;
+    std::int32_t id;
+  };
+  std::vector<KnownTarget> knownTargets_;
+  // Where the search for the next assignment starts.
+  std::size_t nextKnown_ = 0;
   // Per statement: the states its writes replaced, for its reads, valid
   // where stamps_ holds the statement's stamp.
   States before_;

@@ -14,6 +14,7 @@
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/math_mode.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/passes/prop_const.h"
 #include "engine/tags/tag.h"
@@ -415,6 +416,51 @@ TEST(PropConst, FoldsElementWiseOverWholeConstantVectors) {
        [](Program& p) { p.set(p.var("y"), times(p.vector({1, 2, 3}), p.k(2))); },
        "y = ([ 1 2 3 ][0:3:1] * 2:i32);"},
   });
+}
+
+// The analysis looks each assignment's target number up along the order the
+// body's walk met the assignments, and it meets them in other orders too: a
+// nested assignment is defined before the one holding it, later rounds enter
+// a loop's blocks again, a folded index changes a target's path. Each case
+// must give the same with the plain lookup.
+TEST(PropConst, FindsTargetsInWhateverOrderItMeetsThem) {
+  const std::vector<PropagationCase> cases = {
+      {"nested assignments, then plain ones", PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(p.var("x"), makeAssign(p.var("y"), makeAssign(p.var("w"), p.k(1))));
+         p.set(p.var("v"), p.k(2));
+         p.set(p.var("u"), plus(p.var("w"), p.var("v")));
+         p.set(p.var("t"), plus(p.var("y"), p.var("x")));
+       },
+       "x = y = w = 1:i32; v = 2:i32; u = 3:i32; t = (y + x);"},
+      {"a loop's body entered again by later rounds", PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(p.var("k"), p.k(3));
+         p.countedLoop("i", p.k(10), [&] {
+           p.set(p.var("m"), p.k(4));
+           p.set(p.var("s"), plus(p.var("s"), p.var("m")));
+         });
+         p.set(p.var("t"), p.var("k"));
+         p.branch(p.var("c"), [&] { p.set(p.var("k"), p.k(5)); });
+         p.set(p.var("r"), p.var("k"));
+       },
+       "k = 3:i32; for (i < 10:i32) {m = 4:i32; s = (s + 4:i32);} t = k; if (c) {k = 5:i32;} r = k;"},
+      {"a target whose index folds", PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(p.var("i"), p.k(1));
+         p.set(makeSubscript(p.array("a", 4), plus(p.var("i"), p.k(1))), p.k(7));
+         p.set(p.var("y"), p.element(p.array("a", 4), 2));
+       },
+       "i = 1:i32; a[2:i32] = 7:i32; y = 7:i32;"},
+  };
+  struct Restore {
+    ~Restore() { speedShortcutsOn = true; }
+  } restore;
+  for (const bool shortcuts : {true, false}) {
+    SCOPED_TRACE(shortcuts ? "shortcuts on" : "shortcuts off");
+    speedShortcutsOn = shortcuts;
+    expectCases(cases);
+  }
 }
 
 TEST(PropConst, ElementWiseFoldingKeepsTheSaturation) {
