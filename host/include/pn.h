@@ -228,6 +228,22 @@ HOST_API PNInterface* addDataDictionaryObject(double handle);
 HOST_API PNInterface* findDataDictionaryObject(double handle);
 // Removes every object.
 HOST_API void clearDataDictionary();
+
+// The dictionary's objects taken out of it while another model's objects are
+// made: the dictionary is left empty. restore() puts them back in place of
+// what was made meanwhile; otherwise they go with this.
+class HOST_API SetAsideDictionary {
+ public:
+  SetAsideDictionary();
+  SetAsideDictionary(const SetAsideDictionary&) = delete;
+  SetAsideDictionary& operator=(const SetAsideDictionary&) = delete;
+  ~SetAsideDictionary();
+  void restore();
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
 }  // namespace standin
 
 #endif  // DORVA_HOST_INCLUDE_PN_H

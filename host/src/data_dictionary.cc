@@ -467,4 +467,30 @@ void clearDataDictionary() {
   store = nullptr;
 }
 
+struct SetAsideDictionary::Held {
+  Dictionary objects;
+  PNInterface::Store* store = nullptr;  // the dictionary's count on it
+};
+
+SetAsideDictionary::SetAsideDictionary() : held_(std::make_unique<Held>()) {
+  held_->objects = std::move(dictionary());
+  dictionary() = Dictionary();
+  held_->store = currentStoreSlot();
+  currentStoreSlot() = nullptr;
+}
+
+SetAsideDictionary::~SetAsideDictionary() {
+  if (!held_) return;
+  held_->objects.clear();
+  if (held_->store != nullptr) held_->store->release();
+}
+
+void SetAsideDictionary::restore() {
+  if (!held_) return;
+  clearDataDictionary();
+  dictionary() = std::move(held_->objects);
+  currentStoreSlot() = held_->store;
+  held_.reset();
+}
+
 }  // namespace standin

@@ -116,22 +116,31 @@ bool findRepeatedKey(JsonValue value, std::string& field) {
 
 }  // namespace
 
-ModelDocument::ModelDocument(const std::string& text) {
+ModelDocument::ModelDocument(const std::string& text) { parse(text, text.capacity() - text.size() >= kPadding, true); }
+
+ModelDocument::ModelDocument(std::string_view text, bool roomBehind, bool checkKeys) {
+  parse(text, roomBehind, checkKeys);
+}
+
+void ModelDocument::parse(std::string_view text, bool roomBehind, bool checkKeys) {
   std::string_view body(text);
   const std::string_view byteOrderMark("\xEF\xBB\xBF");
   if (body.substr(0, byteOrderMark.size()) == byteOrderMark) body.remove_prefix(byteOrderMark.size());
   simdjson::error_code error = parser_.allocate(body.size(), kMaxJsonNesting);
-  if (error == simdjson::SUCCESS) {
-    const bool copy = text.capacity() - text.size() < kPadding;
-    error = parser_.parse(body.data(), body.size(), copy).get(root_);
-  }
+  if (error == simdjson::SUCCESS) error = parser_.parse(body.data(), body.size(), !roomBehind).get(root_);
   if (error == simdjson::CAPACITY || error == simdjson::MEMALLOC) {
     throw FormatError("", std::string("too large to read (") + simdjson::error_message(error) + ")");
   }
   // The checking parser names the line, column or field of the problem.
   if (error != simdjson::SUCCESS) refuseJsonDocument(text, simdjson::error_message(error));
+  if (!checkKeys) return;
+  if (const std::optional<std::string> field = repeatedKeyIn(root_)) throw FormatError(*field, "the key is given twice");
+}
+
+std::optional<std::string> repeatedKeyIn(JsonValue value) {
   std::string field;
-  if (findRepeatedKey(root_, field)) throw FormatError(field, "the key is given twice");
+  if (findRepeatedKey(value, field)) return field;
+  return std::nullopt;
 }
 
 std::size_t countOf(simdjson::dom::array array) {

@@ -7,7 +7,9 @@
 #define DORVA_HOST_SRC_MODEL_DOCUMENT_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <simdjson.h>
 
@@ -25,6 +27,10 @@ class HOST_API ModelDocument {
   // room for simdjson's padding behind it. Raises FormatError for the first
   // problem, naming the field where there is one.
   explicit ModelDocument(const std::string& text);
+  // The same for a text with at least kPadding bytes of room behind it when
+  // roomBehind, whose keys are left unchecked when checkKeys is false (see
+  // repeatedKeyIn).
+  ModelDocument(std::string_view text, bool roomBehind, bool checkKeys);
   ModelDocument(const ModelDocument&) = delete;
   ModelDocument& operator=(const ModelDocument&) = delete;
 
@@ -36,6 +42,8 @@ class HOST_API ModelDocument {
   static constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
 
  private:
+  void parse(std::string_view text, bool roomBehind, bool checkKeys);
+
   simdjson::dom::parser parser_;
   JsonValue root_;
 };
@@ -44,6 +52,12 @@ class HOST_API ModelDocument {
 // count stops at 2^24 - 1).
 HOST_API std::size_t countOf(simdjson::dom::array array);
 HOST_API std::size_t countOf(simdjson::dom::object object);
+
+// The place of the first key given twice in one object within the value,
+// in the order of the text ("" for the value itself); none when no key is.
+// The document's own check raises FormatError(place, "the key is given
+// twice") for it.
+HOST_API std::optional<std::string> repeatedKeyIn(JsonValue value);
 
 // The library's value for the document's value, with numbers of the kinds
 // its parser gives: whole numbers from 0 up unsigned, negative ones signed.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -577,10 +578,11 @@ PortShape readPortShape(JsonObject properties, const Place& place) {
 // Checks that a block lists no more inports' sources and outports'
 // destinations than it has, and that each source segment names an outport
 // of its source block and lies within that outport's width, as far as the
-// file describes the source block.
-void checkConnections(const BlockDescription& block, const PortShape& shape, const Place& place,
-                      const std::vector<PortShape>& shapes,
-                      const std::unordered_map<std::string, std::size_t>& shapeByName) {
+// file describes the source block. Answers how many segments name a block
+// that shapeByName does not know.
+std::size_t checkConnections(const BlockDescription& block, const PortShape& shape, const Place& place,
+                             const std::vector<PortShape>& shapes,
+                             const std::unordered_map<std::string, std::size_t>& shapeByName) {
   const auto checkListed = [&place](const char* list, std::size_t listed, std::int64_t ports, const char* side) {
     if (ports >= 0 && static_cast<std::int64_t>(listed) > ports) {
       fail(place.member(list), "lists " + std::to_string(listed) + " " + side + "s, the block has " +
@@ -589,6 +591,7 @@ void checkConnections(const BlockDescription& block, const PortShape& shape, con
   };
   checkListed("sources", block.sources.size(), shape.inports, "inport");
   checkListed("destinations", block.destinations.size(), shape.outports, "outport");
+  std::size_t unknown = 0;
   const Place sourcesPlace = place.member("sources");
   for (std::size_t port = 0; port < block.sources.size(); ++port) {
     const Place portPlace = sourcesPlace.element(port);
@@ -596,7 +599,10 @@ void checkConnections(const BlockDescription& block, const PortShape& shape, con
       const SourceSegment& segment = block.sources[port][s];
       const Place at = portPlace.element(s);
       const auto source = shapeByName.find(segment.block);
-      if (source == shapeByName.end()) continue;
+      if (source == shapeByName.end()) {
+        ++unknown;
+        continue;
+      }
       const PortShape& from = shapes[source->second];
       if (from.outports >= 0 && segment.port >= static_cast<double>(from.outports)) {
         fail(at.member("port"), "the block " + segment.block + " has " + std::to_string(from.outports) + " outports");
@@ -609,6 +615,7 @@ void checkConnections(const BlockDescription& block, const PortShape& shape, con
       }
     }
   }
+  return unknown;
 }
 
 // Checks every "Dimensions" of the code information: whole numbers whose
@@ -654,10 +661,10 @@ std::map<std::string, std::string> readTexts(JsonValue value, const Place& place
   return texts;
 }
 
-std::vector<double> readHandles(JsonValue value, const Place& place, const ModelDescription& model) {
+std::vector<double> readHandles(JsonValue value, const Place& place, const std::unordered_set<double>& blocks) {
   std::vector<double> handles = numbersAt(value, place);
   for (std::size_t i = 0; i < handles.size(); ++i) {
-    if (model.findBlock(handles[i]) == nullptr) fail(place.element(i), "no block has this handle");
+    if (blocks.count(handles[i]) == 0) fail(place.element(i), "no block has this handle");
   }
   return handles;
 }
@@ -667,7 +674,78 @@ std::string resolvePath(const fs::path& folder, const std::string& path) {
   return (given.is_absolute() ? given : folder / given).lexically_normal().string();
 }
 
-ModelDescription readModel(JsonValue document, const std::string& path) {
+// A block of a model read with a receiver whose sources name a block read
+// after it: its connections are checked once every block is read.
+struct LaterCheck {
+  std::string_view key;  // of the document
+  std::size_t index;
+  BlockDescription connections;  // its sources and destinations
+};
+
+// Reads the blocks into the model's list, then checks their connections.
+void readBlocks(JsonObject blockObject, const Place& blocksPlace, PropertyArrays& arrays, ModelDescription& model,
+                std::unordered_set<double>& handles) {
+  const std::size_t count = countOf(blockObject);
+  std::vector<PortShape> shapes;
+  std::unordered_map<std::string, std::size_t> shapeByName;
+  shapeByName.reserve(count);
+  handles.reserve(count);
+  model.blocks.reserve(count);
+  shapes.reserve(count);
+  for (const simdjson::dom::key_value_pair item : blockObject) {
+    const Place place = blocksPlace.member(item.key);
+    BlockDescription& block = model.blocks.emplace_back();
+    const JsonValue properties = readBlock(item.key, item.value, place, arrays, block);
+    if (!handles.insert(block.handle).second) fail(place, "a second block with this handle");
+    shapes.push_back(readPortShape(asObject(properties), place.member("properties")));
+    if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
+  }
+  std::size_t b = 0;
+  for (const simdjson::dom::key_value_pair item : blockObject) {
+    checkConnections(model.blocks[b], shapes[b], blocksPlace.member(item.key), shapes, shapeByName);
+    ++b;
+  }
+}
+
+// Reads the blocks one by one, checks each as readBlocks does and hands it
+// to the receiver, and checks that no key is given twice within it. The
+// checks are the same as readBlocks' and the key check's, but a problem may
+// be found in another order: the caller reads the document again to report
+// it. A block's connections to the blocks read before it are checked right
+// away; one whose sources name a later block (or none) is checked again at
+// the end.
+void handBlocksOver(JsonObject blockObject, const Place& blocksPlace, PropertyArrays& arrays,
+                    BlockReceiver& receiver, std::unordered_set<double>& handles) {
+  const std::size_t count = countOf(blockObject);
+  std::vector<PortShape> shapes;
+  std::unordered_map<std::string, std::size_t> shapeByName;
+  std::vector<LaterCheck> later;
+  shapeByName.reserve(count);
+  handles.reserve(count);
+  shapes.reserve(count);
+  for (const simdjson::dom::key_value_pair item : blockObject) {
+    const Place place = blocksPlace.member(item.key);
+    if (repeatedKeyIn(item.value)) fail(place, "a key is given twice");
+    BlockDescription block;
+    const JsonValue properties = readBlock(item.key, item.value, place, arrays, block);
+    if (!handles.insert(block.handle).second) fail(place, "a second block with this handle");
+    shapes.push_back(readPortShape(asObject(properties), place.member("properties")));
+    if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
+    if (checkConnections(block, shapes.back(), place, shapes, shapeByName) != 0) {
+      LaterCheck& check = later.emplace_back(LaterCheck{item.key, shapes.size() - 1, BlockDescription()});
+      check.connections.sources = block.sources;
+      check.connections.destinations = block.destinations;
+    }
+    receiver.receive(block);
+  }
+  for (const LaterCheck& check : later) {
+    checkConnections(check.connections, shapes[check.index], blocksPlace.member(check.key), shapes, shapeByName);
+  }
+}
+
+// Reads the model; with a receiver, hands the blocks to it (see
+// handBlocksOver) instead of listing them.
+ModelDescription readModel(JsonValue document, const std::string& path, BlockReceiver* receiver) {
   const Place root;
   const Members members(objectAt(document, root), root,
                         {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
@@ -695,37 +773,23 @@ ModelDescription readModel(JsonValue document, const std::string& path) {
   if (const auto set = members.optional("configSet")) {
     model.configSet = readComponents(*set, root.member("configSet"), arrays);
   }
+  // The handles of the blocks read.
+  std::unordered_set<double> handles;
   if (const auto blocks = members.optional("blocks")) {
     const Place blocksPlace = root.member("blocks");
     const JsonObject blockObject = objectAt(*blocks, blocksPlace);
-    const std::size_t count = countOf(blockObject);
-    std::vector<PortShape> shapes;
-    std::unordered_map<std::string, std::size_t> shapeByName;
-    std::unordered_set<double> handles;
-    shapeByName.reserve(count);
-    handles.reserve(count);
-    model.blocks.reserve(count);
-    shapes.reserve(count);
-    for (const simdjson::dom::key_value_pair item : blockObject) {
-      const Place place = blocksPlace.member(item.key);
-      BlockDescription& block = model.blocks.emplace_back();
-      const JsonValue properties = readBlock(item.key, item.value, place, arrays, block);
-      if (!handles.insert(block.handle).second) fail(place, "a second block with this handle");
-      shapes.push_back(readPortShape(asObject(properties), place.member("properties")));
-      if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
-    }
-    std::size_t b = 0;
-    for (const simdjson::dom::key_value_pair item : blockObject) {
-      checkConnections(model.blocks[b], shapes[b], blocksPlace.member(item.key), shapes, shapeByName);
-      ++b;
+    if (receiver != nullptr) {
+      handBlocksOver(blockObject, blocksPlace, arrays, *receiver, handles);
+    } else {
+      readBlocks(blockObject, blocksPlace, arrays, model, handles);
     }
   }
   model.indexBlocks();
   if (const auto list = members.optional("rootInports")) {
-    model.rootInports = readHandles(*list, root.member("rootInports"), model);
+    model.rootInports = readHandles(*list, root.member("rootInports"), handles);
   }
   if (const auto list = members.optional("sortedBlocks")) {
-    model.sortedBlocks = readHandles(*list, root.member("sortedBlocks"), model);
+    model.sortedBlocks = readHandles(*list, root.member("sortedBlocks"), handles);
   }
   if (const auto prototypes = members.optional("legacyPrototypes")) {
     model.legacyPrototypes = readTexts(*prototypes, root.member("legacyPrototypes"));
@@ -800,32 +864,86 @@ void ModelDescription::indexBlocks() {
   indexed_ = true;
 }
 
-ModelDescription readModelFile(const std::string& path) {
+namespace {
+
+// The file's text, read straight into a block with room behind it for the
+// parser's padding, parsed; the keys checked when checkKeys.
+std::unique_ptr<const ModelDocument> readDocument(const std::string& path, bool checkKeys) {
   std::error_code error;
   if (fs::is_directory(path, error)) throw ModelFileError(path + ": a folder, not a model file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ModelFileError(path + ": cannot open the model file");
-  std::string text;
-  // Read with room behind it, so that the parser reads the text where it lies.
-  const auto size = fs::file_size(path, error);
-  if (!error) text.reserve(static_cast<std::size_t>(size) + ModelDocument::kPadding);
-  std::array<char, 1 << 16> chunk;
-  do {
-    in.read(chunk.data(), chunk.size());
-    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-  } while (in);
-  std::unique_ptr<const ModelDocument> document;
+  const auto expected = fs::file_size(path, error);
+  std::size_t capacity = error ? 0 : static_cast<std::size_t>(expected);
+  std::unique_ptr<char[]> text(new char[capacity + ModelDocument::kPadding]);
+  std::size_t size = 0;
+  for (;;) {
+    in.read(text.get() + size, static_cast<std::streamsize>(capacity - size));
+    size += static_cast<std::size_t>(in.gcount());
+    if (!in || in.peek() == std::char_traits<char>::eof()) break;
+    // The file holds more than its size said.
+    capacity = std::max<std::size_t>(2 * capacity, std::size_t{1} << 16);
+    std::unique_ptr<char[]> larger(new char[capacity + ModelDocument::kPadding]);
+    std::memcpy(larger.get(), text.get(), size);
+    text = std::move(larger);
+  }
   try {
-    document = std::make_unique<const ModelDocument>(text);
+    return std::make_unique<const ModelDocument>(std::string_view(text.get(), size), true, checkKeys);
   } catch (const FormatError& e) {
     throw ModelFileError(path + ": " + e.what());
   }
+}
+
+ModelDescription describedModel(JsonValue document, const std::string& path, BlockReceiver* receiver) {
   try {
-    return readModel(document->root(), path);
+    return readModel(document, path, receiver);
   } catch (const FieldProblem& problem) {
     const std::string field = problem.field.empty() ? "(document)" : problem.field;
     throw ModelFileError(path + ": field '" + field + "': " + problem.problem);
   }
+}
+
+// Whether a key is given twice outside what handBlocksOver checks: in the
+// document's own object or in any of its values but the blocks'. A key
+// given twice among the blocks' keys gives two blocks the same handle.
+bool repeatedKeyBesideBlocks(JsonValue document) {
+  if (!isObject(document)) return repeatedKeyIn(document).has_value();
+  std::vector<std::string_view> keys;
+  for (const simdjson::dom::key_value_pair member : asObject(document)) {
+    if (std::find(keys.begin(), keys.end(), member.key) != keys.end()) return true;
+    keys.push_back(member.key);
+    if (member.key != "blocks" && repeatedKeyIn(member.value)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ModelDescription readModelFile(const std::string& path) {
+  const std::unique_ptr<const ModelDocument> document = readDocument(path, true);
+  return describedModel(document->root(), path, nullptr);
+}
+
+ModelDescription readModelFile(const std::string& path, BlockReceiver& receiver) {
+  const std::unique_ptr<const ModelDocument> document = readDocument(path, false);
+  try {
+    ModelDescription model = describedModel(document->root(), path, &receiver);
+    if (!repeatedKeyBesideBlocks(document->root())) return model;
+  } catch (...) {
+    // Reported below.
+  }
+  // The file has a problem: read it again as readModelFile does, so that the
+  // first problem is reported as readModelFile reports it (a key given
+  // twice before any other).
+  receiver.restart();
+  if (const std::optional<std::string> field = repeatedKeyIn(document->root())) {
+    throw ModelFileError(path + ": " + FormatError(*field, "the key is given twice").what());
+  }
+  ModelDescription model = describedModel(document->root(), path, nullptr);
+  for (const BlockDescription& block : model.blocks) receiver.receive(block);
+  model.blocks.clear();
+  model.indexBlocks();
+  return model;
 }
 
 }  // namespace standin

@@ -107,6 +107,23 @@ HOST_API bool isModelName(const std::string& name);
 // field.
 HOST_API ModelDescription readModelFile(const std::string& path);
 
+// Takes the blocks of a model file one by one as they are read.
+class HOST_API BlockReceiver {
+ public:
+  virtual ~BlockReceiver() = default;
+  // The next block in file order; the receiver copies what it keeps.
+  virtual void receive(const BlockDescription& block) = 0;
+  // Forgets the blocks received so far: they come again from the first.
+  virtual void restart() = 0;
+};
+
+// Reads the model file as readModelFile does, but hands each block to the
+// receiver right after reading it instead of keeping it: the answer's block
+// list is empty, and a large model's blocks are read while their part of
+// the document is still in the cache. Raises what readModelFile raises for
+// the file; the receiver may then have received blocks of it.
+HOST_API ModelDescription readModelFile(const std::string& path, BlockReceiver& receiver);
+
 }  // namespace standin
 
 #endif  // DORVA_HOST_SRC_MODEL_FILE_H

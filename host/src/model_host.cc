@@ -271,20 +271,68 @@ void addProperties(PNInterface* object, const std::vector<PropertyDescription>& 
   }
 }
 
-void fillDataDictionary(const ModelDescription& model) {
-  clearDataDictionary();
-  nextHandle = 0;
-  for (const BlockDescription& block : model.blocks) nextHandle = std::max(nextHandle, std::floor(block.handle));
-  for (const BlockDescription& block : model.blocks) {
+// A model installed block by block: each block's data-dictionary object and
+// its part of the served model are made as the block comes, with the objects
+// of the model installed before set aside; install() puts the model in
+// place of that one. A model never installed leaves the one before in
+// place.
+class StagedModel : public BlockReceiver {
+ public:
+  StagedModel() { restart(); }
+  StagedModel(const StagedModel&) = delete;
+  StagedModel& operator=(const StagedModel&) = delete;
+  ~StagedModel() override {
+    if (!installed_) previous_.restore();
+  }
+
+  void receive(const BlockDescription& block) override {
+    // The configuration set's objects take the handles after the blocks'.
+    lastHandle_ = std::max(lastHandle_, std::floor(block.handle));
     PNInterface* object = addDataDictionaryObject(block.handle);
     object->setDisplayName(block.ktxName.value_or(block.bid));
     addProperties(object, block.properties);
+    served_->addBlock(block);
   }
-  PNInterface* set = addDataDictionaryObject(++nextHandle);
-  set->setDisplayName(model.model + " configuration set");
-  set->addObjectList("Components", addComponents(model.configSet));
-  configSetHandle = set->handle();
-}
+
+  void restart() override {
+    clearDataDictionary();
+    lastHandle_ = 0;
+    served_ = std::make_shared<ServedModel>();
+  }
+
+  // Adds the configuration set and registers the host functions of the
+  // model, whose blocks were received.
+  void install(const ModelDescription& model) {
+    nextHandle = lastHandle_;
+    PNInterface* set = addDataDictionaryObject(++nextHandle);
+    set->setDisplayName(model.model + " configuration set");
+    set->addObjectList("Components", addComponents(model.configSet));
+    configSetHandle = set->handle();
+    served_->finish(model);
+    for (const std::string& name : installedNames) unregisterHostFunction(name);
+    installedNames.clear();
+    installed_ = true;
+    const Model served = served_;
+    for (const auto& entry : handlers()) {
+      const Handler handler = entry.second;
+      registerHostFunction(entry.first, [served, handler](int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
+        handler(served, nlhs, plhs, nrhs, prhs);
+      });
+      installedNames.push_back(entry.first);
+    }
+    for (const auto& failing : model.failCalls) {
+      const std::string text = failing.second;
+      registerHostFunction(failing.first, [text](int, Arrays, int, Arrays) { raiseHostError(text); });
+      installedNames.push_back(failing.first);
+    }
+  }
+
+ private:
+  SetAsideDictionary previous_;
+  double lastHandle_ = 0;
+  std::shared_ptr<ServedModel> served_;
+  bool installed_ = false;
+};
 
 }  // namespace
 
@@ -298,26 +346,17 @@ const std::vector<std::string>& modelHostFunctionNames() {
 }
 
 void installModel(const ModelDescription& model) {
-  uninstallModel();
-  fillDataDictionary(model);
-  const Model served = std::make_shared<const ServedModel>(model);
-  for (const auto& entry : handlers()) {
-    const Handler handler = entry.second;
-    registerHostFunction(entry.first, [served, handler](int nlhs, Arrays plhs, int nrhs, Arrays prhs) {
-      handler(served, nlhs, plhs, nrhs, prhs);
-    });
-    installedNames.push_back(entry.first);
-  }
-  for (const auto& failing : model.failCalls) {
-    const std::string text = failing.second;
-    registerHostFunction(failing.first, [text](int, Arrays, int, Arrays) { raiseHostError(text); });
-    installedNames.push_back(failing.first);
-  }
+  StagedModel staged;
+  for (const BlockDescription& block : model.blocks) staged.receive(block);
+  staged.install(model);
 }
 
 std::shared_ptr<const ModelDescription> loadModel(const std::string& path) {
-  ModelDescription model = readModelFile(path);
-  installModel(model);
+  // The blocks are installed as they are read, so that the full description
+  // of a large model is never made.
+  StagedModel staged;
+  ModelDescription model = readModelFile(path, staged);
+  staged.install(model);
   // The data dictionary and the host functions answer from their own
   // copies now: of the description, only what configures the inspection is
   // kept.

@@ -1,10 +1,10 @@
 #include "host/src/served_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <unordered_map>
 
 namespace standin {
 
@@ -47,13 +47,7 @@ std::uint32_t ServedModel::Positions::find(std::size_t hash, Same same) const {
 // GB or more, and each takes no more room here (its length, the text and a
 // zero) than in the file (its key, quotes and a separator): offsets and
 // counts fit in 32 bits.
-ServedModel::ServedModel(const ModelDescription& model)
-    : model_(model.model),
-      rootInports_(model.rootInports),
-      sortedBlocks_(model.sortedBlocks),
-      legacyPrototypes_(model.legacyPrototypes),
-      codeInfo_(model.codeInfo),
-      referencedCodeFolders_(model.referencedCodeFolders) {
+ServedModel::ServedModel(const ModelDescription& model) {
   // The lists are sized to their content, since they are kept to the end.
   std::size_t inports = 0;
   std::size_t segments = 0;
@@ -76,50 +70,54 @@ ServedModel::ServedModel(const ModelDescription& model)
   destinations_.reserve(destinations);
   values_.reserve(values);
   numbers_.reserve(numbers);
+  for (const BlockDescription& described : model.blocks) addBlock(described);
+  finish(model);
+}
 
-  // Names already added, by their text in the description: sources and
-  // destinations name blocks by generated-code name, so most of their texts
-  // are a block's name added before. BIDs and parameter texts are added as
-  // they come.
-  std::unordered_map<std::string_view, Text> added;
-  const auto addShared = [&](const std::string& text) {
-    const auto found = added.find(text);
-    if (found != added.end()) return found->second;
-    const Text made = addText(text);
-    added.emplace(text, made);
-    return made;
-  };
-  for (const BlockDescription& described : model.blocks) {
-    Block block{};
-    block.handle = described.handle;
-    block.bid = addText(described.bid);
-    if (described.ktxName) block.ktxName = addShared(*described.ktxName);
-    if (described.dataStoreName) block.dataStoreName = addShared(*described.dataStoreName);
-    block.inports = static_cast<std::uint32_t>(inports_.size());
-    for (const std::vector<SourceSegment>& port : described.sources) {
-      inports_.push_back(static_cast<std::uint32_t>(segments_.size()));
-      for (const SourceSegment& segment : port) {
-        // Whole numbers within 32 bits, as the reader checks them.
-        segments_.push_back(Segment{addShared(segment.block), static_cast<std::uint32_t>(segment.port),
-                                    static_cast<std::uint32_t>(segment.start),
-                                    static_cast<std::uint32_t>(segment.width)});
-      }
+// Sources and destinations name blocks by generated-code name, so most of
+// their texts are a block's name added before: names are added once. BIDs and
+// parameter texts are added as they come.
+void ServedModel::addBlock(const BlockDescription& described) {
+  Block block{};
+  block.handle = described.handle;
+  block.bid = addText(described.bid);
+  if (described.ktxName) block.ktxName = addShared(*described.ktxName);
+  if (described.dataStoreName) block.dataStoreName = addShared(*described.dataStoreName);
+  block.inports = static_cast<std::uint32_t>(inports_.size());
+  for (const std::vector<SourceSegment>& port : described.sources) {
+    inports_.push_back(static_cast<std::uint32_t>(segments_.size()));
+    for (const SourceSegment& segment : port) {
+      // Whole numbers within 32 bits, as the reader checks them.
+      segments_.push_back(Segment{addShared(segment.block), static_cast<std::uint32_t>(segment.port),
+                                  static_cast<std::uint32_t>(segment.start),
+                                  static_cast<std::uint32_t>(segment.width)});
     }
-    block.outports = static_cast<std::uint32_t>(outports_.size());
-    for (const std::vector<std::string>& port : described.destinations) {
-      outports_.push_back(static_cast<std::uint32_t>(destinations_.size()));
-      for (const std::string& name : port) destinations_.push_back(addShared(name));
-    }
-    block.values = static_cast<std::uint32_t>(values_.size());
-    for (const auto& [text, value] : described.values) {
-      const bool complex = !value.imag.empty();
-      values_.push_back(Value{addText(text), static_cast<std::uint32_t>(numbers_.size()),
-                              static_cast<std::uint32_t>(value.real.size()), complex});
-      numbers_.insert(numbers_.end(), value.real.begin(), value.real.end());
-      if (complex) numbers_.insert(numbers_.end(), value.imag.begin(), value.imag.end());
-    }
-    blocks_.push_back(block);
   }
+  block.outports = static_cast<std::uint32_t>(outports_.size());
+  for (const std::vector<std::string>& port : described.destinations) {
+    outports_.push_back(static_cast<std::uint32_t>(destinations_.size()));
+    for (const std::string& name : port) destinations_.push_back(addShared(name));
+  }
+  block.values = static_cast<std::uint32_t>(values_.size());
+  for (const auto& [text, value] : described.values) {
+    const bool complex = !value.imag.empty();
+    values_.push_back(Value{addText(text), static_cast<std::uint32_t>(numbers_.size()),
+                            static_cast<std::uint32_t>(value.real.size()), complex});
+    numbers_.insert(numbers_.end(), value.real.begin(), value.real.end());
+    if (complex) numbers_.insert(numbers_.end(), value.imag.begin(), value.imag.end());
+  }
+  blocks_.push_back(block);
+}
+
+void ServedModel::finish(const ModelDescription& model) {
+  model_ = model.model;
+  rootInports_ = model.rootInports;
+  sortedBlocks_ = model.sortedBlocks;
+  legacyPrototypes_ = model.legacyPrototypes;
+  codeInfo_ = model.codeInfo;
+  referencedCodeFolders_ = model.referencedCodeFolders;
+  shared_ = std::vector<std::uint32_t>();
+  sharedCount_ = 0;
   texts_.shrink_to_fit();
   Block end{};
   end.handle = std::numeric_limits<double>::quiet_NaN();
@@ -129,6 +127,13 @@ ServedModel::ServedModel(const ModelDescription& model)
   blocks_.push_back(end);
   inports_.push_back(static_cast<std::uint32_t>(segments_.size()));
   outports_.push_back(static_cast<std::uint32_t>(destinations_.size()));
+  blocks_.shrink_to_fit();
+  inports_.shrink_to_fit();
+  segments_.shrink_to_fit();
+  outports_.shrink_to_fit();
+  destinations_.shrink_to_fit();
+  values_.shrink_to_fit();
+  numbers_.shrink_to_fit();
 
   const std::size_t count = blocks_.size() - 1;
   byHandle_.reserve(count);
@@ -139,6 +144,29 @@ ServedModel::ServedModel(const ModelDescription& model)
     const std::string_view bid = text(blocks_[b].bid);
     byBid_.add(hashOf(bid), b, [&](std::uint32_t other) { return text(blocks_[other].bid) == bid; });
   }
+}
+
+ServedModel::Text ServedModel::addShared(const std::string& text) {
+  if (2 * (sharedCount_ + 1) > shared_.size()) {
+    std::vector<std::uint32_t> old(std::max<std::size_t>(64, 2 * shared_.size()));
+    old.swap(shared_);
+    const std::size_t mask = shared_.size() - 1;
+    for (const std::uint32_t cell : old) {
+      if (cell == 0) continue;
+      std::size_t i = hashOf(this->text(Text{cell - 1})) & mask;
+      while (shared_[i] != 0) i = (i + 1) & mask;
+      shared_[i] = cell;
+    }
+  }
+  const std::size_t mask = shared_.size() - 1;
+  std::size_t i = hashOf(std::string_view(text)) & mask;
+  for (; shared_[i] != 0; i = (i + 1) & mask) {
+    if (this->text(Text{shared_[i] - 1}) == text) return Text{shared_[i] - 1};
+  }
+  const Text made = addText(text);
+  shared_[i] = made.offset + 1;
+  ++sharedCount_;
+  return made;
 }
 
 ServedModel::Text ServedModel::addText(const std::string& text) {

@@ -64,6 +64,11 @@ class ServedModel {
   };
 
   explicit ServedModel(const ModelDescription& model);
+  // Made block by block: every block added in file order, then finished
+  // with the rest of the description (whose block list is not read).
+  ServedModel() = default;
+  void addBlock(const BlockDescription& block);
+  void finish(const ModelDescription& model);
   ServedModel(const ServedModel&) = delete;
   ServedModel& operator=(const ServedModel&) = delete;
 
@@ -112,6 +117,9 @@ class ServedModel {
   };
 
   Text addText(const std::string& text);
+  // The text added by addShared before that reads the same, else the text
+  // added.
+  Text addShared(const std::string& text);
   // The block after this one, whose positions end this one's ranges.
   static const Block& next(const Block& block) { return *(&block + 1); }
 
@@ -132,6 +140,11 @@ class ServedModel {
   std::vector<double> numbers_;
   Positions byHandle_;
   Positions byBid_;
+  // While blocks are added: the texts added by addShared, found by their
+  // hash (open addressing, each cell a text's offset + 1 or 0 for none, at
+  // most half full).
+  std::vector<std::uint32_t> shared_;
+  std::size_t sharedCount_ = 0;
 };
 
 }  // namespace standin

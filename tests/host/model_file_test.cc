@@ -180,21 +180,100 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
        "not a JSON document (a NUL byte at line 1, column 34)"},
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"P": [1e2, 100000000000000000000]}}}})",
        "field 'blocks.1.properties.P[1]': a whole number beyond 64 bits"},
+      // The first problem in the order of the checks, whichever of them is met first in the text: a key given
+      // twice before any other, then the blocks, then their connections (to a block before or after them).
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"properties": {}}, "2": {"bid": "b", "bid": "c",
+           "properties": {}}}})", "field 'blocks.2.bid': the key is given twice"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"properties": {}}}, "failCalls": {"f": "x", "f": "y"}})",
+       "field 'failCalls.f': the key is given twice"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "a", "properties": {}},
+           "1": {"bid": "b", "properties": {}}}})", "field 'blocks.1': the key is given twice"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "a", "properties": {}}}, "blocks": {}})",
+       "field 'blocks': the key is given twice"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {
+           "1": {"bid": "a", "ktxName": "m/A", "properties": {"Ports": [1, 1]},
+                 "sources": [[{"block": "m/C", "port": 1, "start": 0, "width": 1}]]},
+           "2": {"bid": "b", "ktxName": "m/B", "properties": {"Ports": [1, 0]},
+                 "sources": [[{"block": "m/A", "port": 1, "start": 0, "width": 1}]]},
+           "3": {"bid": "c", "ktxName": "m/C", "properties": {"Ports": [0, 1]}}}})",
+       "field 'blocks.1.sources[0][0].port': the block m/C has 1 outports"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {
+           "1": {"bid": "a", "properties": {"Ports": [1, 1]}, "destinations": [[], []]},
+           "2": {"bid": "b", "properties": {"Ports": [-1, 0]}}}})",
+       "field 'blocks.2.properties.Ports[0]': expected a whole number from 0 to 65535"},
+  };
+  // Takes the blocks that a reading with a receiver hands over.
+  struct Received : standin::BlockReceiver {
+    void receive(const standin::BlockDescription& block) override { bids.push_back(block.bid); }
+    void restart() override { bids.clear(); }
+    std::vector<std::string> bids;
   };
   testsupport::TempFolder folder;
   const std::string path = folder.file("bad.json");
   for (const auto& c : cases) {
     testsupport::writeText(path, c.document);
+    std::string message;
     try {
       standin::readModelFile(path);
       ADD_FAILURE() << "accepted " << c.document;
     } catch (const standin::ModelFileError& e) {
-      const std::string message = e.what();
+      message = e.what();
       EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
       EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     }
+    // Read block by block, the file gives the same message.
+    Received received;
+    try {
+      standin::readModelFile(path, received);
+      ADD_FAILURE() << "accepted block by block " << c.document;
+    } catch (const standin::ModelFileError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
   }
   EXPECT_THROW(standin::readModelFile(folder.file("absent.json")), standin::ModelFileError);
+}
+
+// Read block by block, a file gives the blocks in file order and the same
+// description otherwise, whether a block's source comes before or after it.
+TEST(ModelFile, BlocksAreHandedOverInFileOrder) {
+  struct Received : standin::BlockReceiver {
+    void receive(const standin::BlockDescription& block) override { blocks.push_back(block); }
+    void restart() override { blocks.clear(); }
+    std::vector<standin::BlockDescription> blocks;
+  };
+  testsupport::TempFolder folder;
+  const std::string later = folder.file("later.json");
+  testsupport::writeText(later, R"({"model": "m", "codeFolder": "c", "rootInports": [3], "blocks": {
+      "2": {"bid": "b", "ktxName": "m/B", "properties": {"Ports": [1, 0]},
+            "sources": [[{"block": "m/A", "port": 0, "start": 1, "width": 2}]]},
+      "3": {"bid": "a", "ktxName": "m/A", "properties": {"Ports": [0, 1],
+            "CompiledPortWidths": {"Inport": [], "Outport": [3]}}, "destinations": [["m/B"]]}}})");
+  for (const std::string& path : {std::string(DORVA_TEST_FIXTURES "/models/small.json"), later}) {
+    const standin::ModelDescription whole = standin::readModelFile(path);
+    Received received;
+    const standin::ModelDescription head = standin::readModelFile(path, received);
+    EXPECT_TRUE(head.blocks.empty());
+    EXPECT_EQ(head.model, whole.model);
+    EXPECT_EQ(head.rootInports, whole.rootInports);
+    EXPECT_EQ(head.sortedBlocks, whole.sortedBlocks);
+    EXPECT_EQ(head.configSet.size(), whole.configSet.size());
+    ASSERT_EQ(received.blocks.size(), whole.blocks.size()) << path;
+    for (std::size_t b = 0; b < whole.blocks.size(); ++b) {
+      const standin::BlockDescription& x = received.blocks[b];
+      const standin::BlockDescription& y = whole.blocks[b];
+      EXPECT_EQ(x.handle, y.handle);
+      EXPECT_EQ(x.bid, y.bid);
+      EXPECT_EQ(x.ktxName, y.ktxName);
+      EXPECT_EQ(x.properties.size(), y.properties.size());
+      ASSERT_EQ(x.sources.size(), y.sources.size());
+      for (std::size_t p = 0; p < x.sources.size(); ++p) {
+        ASSERT_EQ(x.sources[p].size(), y.sources[p].size());
+        for (std::size_t s = 0; s < x.sources[p].size(); ++s) EXPECT_EQ(x.sources[p][s].block, y.sources[p][s].block);
+      }
+      EXPECT_EQ(x.destinations, y.destinations);
+      EXPECT_EQ(x.values.size(), y.values.size());
+    }
+  }
 }
 
 // Nesting is refused beyond the limit, however deep the document goes,

@@ -210,6 +210,46 @@ TEST_F(ModelHost, FailuresAreHostUserExceptionsWithTheirCause) {
   EXPECT_THROW(gain->getProperty("Colour", false), zb::except::IUserException);
 }
 
+// What the host holds of the installed model: each data-dictionary object by
+// handle (name and property count) and each block's BID and first source.
+std::vector<std::string> installedModelSummary() {
+  std::vector<std::string> summary;
+  for (double handle = -1; handle <= 10; ++handle) {
+    const PNInterface* object = standin::findDataDictionaryObject(handle);
+    summary.push_back(object == nullptr ? "none"
+                                        : object->displayName() + " " + std::to_string(object->propertyCount()));
+    qzArray* result = nullptr;
+    qzArray* argument = qzCreateDoubleScalar(handle);
+    auto trap = hold(kytCallTORVEXWithTrap(1, &result, 1, &argument, "Brenza.ID.getBID"));
+    qzDestroyArray(argument);
+    summary.push_back(trap == nullptr ? qzArrayToStdString(hold(result).get()) : "no block");
+  }
+  auto sources = call("dorva.internal.getActualSrc", {qzCreateDoubleScalar(2), qzCreateDoubleScalar(0)});
+  summary.push_back(qzArrayToStdString(qzGetCell_730(sources.get(), 1)));
+  return summary;
+}
+
+// Loading installs the blocks as they are read; the model reads the same as
+// one whose whole description is installed, and a load that fails leaves the
+// model installed before in place, objects and functions.
+TEST(ModelHostLoading, BlockByBlockAsAWholeAndAfterAFailedLoad) {
+  const std::string path = DORVA_TEST_FIXTURES "/models/small.json";
+  standin::installModel(standin::readModelFile(path));
+  const std::vector<std::string> whole = installedModelSummary();
+  standin::uninstallModel();
+  standin::loadModel(path);
+  EXPECT_EQ(installedModelSummary(), whole);
+  EXPECT_EQ(whole[2 * 3], "small/Gain 7");
+
+  testsupport::TempFolder folder;
+  testsupport::writeText(folder.file("bad.json"), R"({"model": "bad", "codeFolder": ".", "blocks": {
+      "1": {"bid": "bad:1", "properties": {"BlockType": "Gain"}},
+      "2": {"bid": "bad:2", "properties": {"Ports": [1]}}}})");
+  EXPECT_THROW(standin::loadModel(folder.file("bad.json")), standin::ModelFileError);
+  EXPECT_EQ(installedModelSummary(), whole);
+  standin::uninstallModel();
+}
+
 TEST(ModelHostFailCalls, ANamedCallFailsWithTheGivenText) {
   testsupport::TempFolder folder;
   testsupport::writeText(folder.file("m.json"),
