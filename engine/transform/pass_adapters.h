@@ -270,14 +270,22 @@ struct KeptGraphSlots : InspectionContext::Part {
 
 inline KeptGraphSlots& keptGraphSlots() { return inspectionContext().part<KeptGraphSlots>(); }
 
+// Gives back the kept list: no step reads it any more.
+inline void dropKeptGraphSlots() {
+  KeptGraphSlots& kept = keptGraphSlots();
+  kept.valid = false;
+  kept.list = GraphSlots();
+}
+
 // Moves the kept list into `list` when the step before this one left it
 // for the same graph; false (and `list` untouched) otherwise, and always
-// with the shortcuts off. The kept list is no longer valid afterwards.
+// with the shortcuts off. The kept list is given back either way, before
+// the step makes a list of its own.
 inline bool takeKeptGraphSlots(const IRGraph& graph, GraphSlots& list) {
   KeptGraphSlots& kept = keptGraphSlots();
   const bool reuse = speedShortcutsOn && kept.valid && kept.graph == &graph && kept.step + 1 == driverStepSerial();
-  kept.valid = false;
   if (reuse) list = std::move(kept.list);
+  dropKeptGraphSlots();
   return reuse;
 }
 
@@ -418,7 +426,7 @@ class GraphIterator : public Transform {
   void run() override {
     if (!speedShortcutsOn) {
       // The plain walk: every slot once per path, each handed over.
-      adapters::keptGraphSlots().valid = false;
+      adapters::dropKeptGraphSlots();
       StatCompImpl blocks;
       visitTopological(blocks, *graph_);
       adapters::applyToSlots(functor_, adapters::expressionSlotsUnder(&blocks), getTagHandler());
@@ -447,7 +455,7 @@ class GraphIterator : public Transform {
       const std::vector<ExpressionImpl**> slots = adapters::graphSlotsFor<P>(&blocks);
       adapters::applyToSlots(functor_, slots, getTagHandler());
     } else {
-      adapters::keptGraphSlots().valid = false;
+      adapters::dropKeptGraphSlots();
       // A scoped compound that only lists the blocks; they stay untouched.
       StatCompImpl blocks;
       visitTopological(blocks, *graph_);
