@@ -339,10 +339,11 @@ class FrameStack {
 // is walked again when it or something below it satisfies `revisit` (as the
 // first walk found them), so that such slots keep their repeats. An
 // expression without operands is listed as soon as it is met: walking it
-// again would list the same slot, so it needs no record.
+// again would list the same slot, so it needs no record. With `kinds`, the
+// kind of every expression met in a slot is added to it.
 template <class Accept>
 void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Accept& accept, bool distinct,
-                   const NodePredicate* revisit) {
+                   const NodePredicate* revisit, NodeKindSet* kinds = nullptr) {
   if (root == nullptr) return;
   std::optional<NodeStates> met;
   if (distinct) met.emplace();
@@ -356,6 +357,7 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
       if (child == nullptr) continue;
       const FrameForm form = isExpression ? FrameForm::Expression : formOf(child);
       if (form == FrameForm::Expression) {
+        if (kinds != nullptr && slot != nullptr) kinds->add(child->getKind());
         if (static_cast<ExpressionImpl*>(child)->getOperandCount() == 0) {
           if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
           if (slot != nullptr && accept(child)) slots.push_back(slot);
@@ -401,6 +403,14 @@ void collectAllExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots) {
 
 void collectAllDistinctExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots) {
   walkExprSlots(root, slots, AcceptEvery(), true, nullptr);
+}
+
+void collectAllExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, NodeKindSet& kinds) {
+  walkExprSlots(root, slots, AcceptEvery(), false, nullptr, &kinds);
+}
+
+void collectAllDistinctExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, NodeKindSet& kinds) {
+  walkExprSlots(root, slots, AcceptEvery(), true, nullptr, &kinds);
 }
 
 void collectAllExprSlotsRepeating(LObject* root, std::vector<ExpressionImpl**>& slots,

@@ -7,8 +7,11 @@
 #ifndef DORVA_ENGINE_IR_TREE_WALKS_H
 #define DORVA_ENGINE_IR_TREE_WALKS_H
 
+#include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "engine/ir/language_object.h"
 
 namespace DVIR {
 
@@ -62,6 +65,33 @@ void collectExprSlotsRepeatingIf(LObject* root, std::vector<ExpressionImpl**>& s
 // predicate per node.
 void collectAllExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots);
 void collectAllDistinctExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots);
+
+// A set of node kinds held as one bit per kind code. Codes outside 0 to 62
+// share the last bit, so the set may answer yes for a kind it never took,
+// never no for one it took.
+class NodeKindSet {
+ public:
+  // The set that may hold every kind: the answer when nothing was noted.
+  static NodeKindSet everyKind() {
+    NodeKindSet set;
+    set.bits_ = ~std::uint64_t{0};
+    return set;
+  }
+  void add(NodeKind kind) { bits_ |= bitOf(kind); }
+  bool mayHold(NodeKind kind) const { return (bits_ & bitOf(kind)) != 0; }
+
+ private:
+  static std::uint64_t bitOf(NodeKind kind) {
+    return std::uint64_t{1} << (kind >= 0 && kind < 63 ? kind : 63);
+  }
+  std::uint64_t bits_ = 0;
+};
+
+// collectAllExprSlots and collectAllDistinctExprSlots that also add to
+// `kinds` the kind of each node a listed slot holds, read while the walk
+// meets the node anyway.
+void collectAllExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, NodeKindSet& kinds);
+void collectAllDistinctExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, NodeKindSet& kinds);
 void collectAllExprSlotsRepeating(LObject* root, std::vector<ExpressionImpl**>& slots,
                                   const NodePredicate& revisit);
 

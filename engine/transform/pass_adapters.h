@@ -14,11 +14,15 @@
 // run's applications (to keep what it learns for one run only).
 // Each run collects the whole slot list before the first apply, so slots
 // inside nodes a rewrite creates wait for a later run.
+// The walk that makes a list notes the kinds of the nodes its slots hold;
+// a functor of one kind that the walk did not find is handed nothing, and
+// the slots are not read again to find that out.
 // The list of a graph adapter whose applications changed nothing is kept
 // for the next step of the same driver when that is a graph adapter over the
 // same graph wanting the same list (or TagAllContainer): the walk would find
-// the same slots again.
-// The traits, the narrowing and the kept list are speed shortcuts
+// the same slots again. Its kinds go with it: while the list is kept its
+// slots hold the same nodes, and a node's kind is fixed at its construction.
+// The traits, the narrowing, the kept list and its kinds are speed shortcuts
 // (engine/ir/speed_shortcuts.h): with them off, every adapter hands every
 // slot that holds a node to its functor, once per path, and keeps no list.
 #ifndef DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
@@ -204,25 +208,42 @@ bool holdsReplacedKind(ExpressionImpl* const* slot) {
   return *slot != nullptr && (*slot)->getKind() == P::kReplacedKind;
 }
 
+// A distinct slot list of the graph's blocks, and the kinds of the nodes
+// its slots held when it was made (every kind when they were not noted).
+struct GraphSlots {
+  std::vector<ExpressionImpl**> slots;
+  NodeKindSet kinds = NodeKindSet::everyKind();
+};
+
+// Whether a slot of the list holds a node of the kind: read from the kinds
+// noted with the list where they rule it out, from the slots otherwise.
+template <class Holds>
+bool mayHoldKind(const GraphSlots& list, NodeKind kind, Holds holds) {
+  if (!list.kinds.mayHold(kind)) return false;
+  return std::any_of(list.slots.begin(), list.slots.end(), holds);
+}
+
 // Whether applying the functor to the slots may change what a walk finds:
 // not for a functor that keeps the shape, nor for one handed none of them or
 // finding nothing of the kind it replaces.
 template <class P>
-bool mayChangeShape(const std::vector<ExpressionImpl**>& slots) {
+bool mayChangeShape(const GraphSlots& list) {
   if constexpr (KeepsShape<P>::value) {
     return false;
   } else if constexpr (RewritesOneKind<P>::value) {
-    return std::any_of(slots.begin(), slots.end(), handsOver<P>);
+    return mayHoldKind(list, P::kRewrittenKind, handsOver<P>);
   } else if constexpr (ReplacesOneKind<P>::value) {
-    return std::any_of(slots.begin(), slots.end(), holdsReplacedKind<P>);
+    return mayHoldKind(list, P::kReplacedKind, holdsReplacedKind<P>);
   } else {
     return true;
   }
 }
 
+// The list's slots hold the same nodes afterwards when it answers false.
 template <class P>
-bool applyNotingChanges(P* functor, const std::vector<ExpressionImpl**>& slots, TagHandler* handler) {
-  if (!mayChangeShape<P>(slots)) {
+bool applyNotingChanges(P* functor, const GraphSlots& list, TagHandler* handler) {
+  const std::vector<ExpressionImpl**>& slots = list.slots;
+  if (!mayChangeShape<P>(list)) {
     if constexpr (RewritesOneKind<P>::value) {
       // Handed no slot: only told of the run.
       RunScope<P> run(functor);
@@ -244,49 +265,75 @@ struct KeptGraphSlots : InspectionContext::Part {
   const IRGraph* graph = nullptr;
   std::uint64_t step = 0;
   bool valid = false;
-  std::vector<ExpressionImpl**> slots;
+  GraphSlots list;
 };
 
 inline KeptGraphSlots& keptGraphSlots() { return inspectionContext().part<KeptGraphSlots>(); }
 
-// Moves the kept list into `slots` when the step before this one left it
-// for the same graph; false (and `slots` untouched) otherwise, and always
-// with the shortcuts off. The kept list is no longer valid afterwards.
-inline bool takeKeptGraphSlots(const IRGraph& graph, std::vector<ExpressionImpl**>& slots) {
+// Gives back the kept list: no step reads it any more.
+inline void dropKeptGraphSlots() {
+  KeptGraphSlots& kept = keptGraphSlots();
+  kept.valid = false;
+  kept.list = GraphSlots();
+}
+
+// Moves the kept list into `list` when the step before this one left it
+// for the same graph; false (and `list` untouched) otherwise, and always
+// with the shortcuts off. The kept list is given back either way, before
+// the step makes a list of its own.
+inline bool takeKeptGraphSlots(const IRGraph& graph, GraphSlots& list) {
   KeptGraphSlots& kept = keptGraphSlots();
   const bool reuse = speedShortcutsOn && kept.valid && kept.graph == &graph && kept.step + 1 == driverStepSerial();
-  kept.valid = false;
-  if (reuse) slots = std::move(kept.slots);
+  if (reuse) list = std::move(kept.list);
+  dropKeptGraphSlots();
   return reuse;
 }
 
-// The distinct expression slots of the graph's blocks in topological order:
-// the kept list if there is one, else a walk's; with the shortcuts off, a
-// slot once per path.
-inline std::vector<ExpressionImpl**> distinctGraphSlots(const IRGraph& graph) {
+// The distinct expression slots of the graph's blocks in topological order
+// with the kinds they hold: the kept list if there is one, else a walk's;
+// with the shortcuts off, a slot once per path and no kinds noted.
+inline GraphSlots distinctGraphSlotsWithKinds(const IRGraph& graph) {
   // The compound a walk lists the blocks in takes identifiers; made here
   // too, it keeps every later object's identifier as it was.
   StatCompImpl blocks;
-  std::vector<ExpressionImpl**> slots;
-  if (takeKeptGraphSlots(graph, slots)) return slots;
+  GraphSlots list;
+  if (takeKeptGraphSlots(graph, list)) return list;
   // It only lists the blocks; they stay untouched.
   visitTopological(blocks, graph);
-  return speedShortcutsOn ? distinctExpressionSlotsUnder(&blocks) : expressionSlotsUnder(&blocks);
+  if (speedShortcutsOn) {
+    list.kinds = NodeKindSet();
+    collectAllDistinctExprSlots(&blocks, list.slots, list.kinds);
+  } else {
+    collectAllExprSlots(&blocks, list.slots);
+  }
+  return list;
 }
 
-// Keeps the list for the next step.
-inline void keepGraphSlots(const IRGraph& graph, std::vector<ExpressionImpl**> slots) {
+// The same, the slots only.
+inline std::vector<ExpressionImpl**> distinctGraphSlots(const IRGraph& graph) {
+  return std::move(distinctGraphSlotsWithKinds(graph).slots);
+}
+
+// Keeps the list for the next step. Its slots must hold the nodes they held
+// when its kinds were noted.
+inline void keepGraphSlots(const IRGraph& graph, GraphSlots list) {
   KeptGraphSlots& kept = keptGraphSlots();
   kept.graph = &graph;
   kept.step = driverStepSerial();
-  kept.slots = std::move(slots);
+  kept.list = std::move(list);
   kept.valid = true;
 }
 
-// Whether a slot of the list holds a node the functor revisits.
+// Whether a slot of the list holds a node the functor revisits. For a
+// functor of one kind, not where no slot holds that kind: it is handed no
+// slot of the list nor of one with the repeats, whose slots hold the same
+// nodes.
 template <class P>
-bool holdsRevisited(const std::vector<ExpressionImpl**>& slots) {
-  for (ExpressionImpl** slot : slots) {
+bool holdsRevisited(const GraphSlots& list) {
+  if constexpr (RewritesOneKind<P>::value) {
+    if (!list.kinds.mayHold(P::kRewrittenKind)) return false;
+  }
+  for (ExpressionImpl** slot : list.slots) {
     if (*slot != nullptr && P::revisits(*slot)) return true;
   }
   return false;
@@ -317,6 +364,21 @@ class NormDriver : public Transform {
 
   void print(std::ostream& out) const override { printObject(out, root_); }
   void run() override {
+    if constexpr (adapters::RewritesOneKind<P>::value) {
+      if (speedShortcutsOn) {
+        // Until a slot is handed over the slots hold what the walk found:
+        // where it found no node of the kind, none is.
+        std::vector<ExpressionImpl**> slots;
+        NodeKindSet kinds;
+        collectAllExprSlots(root_, slots, kinds);
+        if (kinds.mayHold(P::kRewrittenKind)) {
+          adapters::applyToSlots(functor_, slots, getTagHandler());
+        } else {
+          adapters::RunScope<P> run(functor_);
+        }
+        return;
+      }
+    }
     adapters::applyToSlots(functor_, adapters::expressionSlotsUnder(root_), getTagHandler());
   }
 
@@ -364,7 +426,7 @@ class GraphIterator : public Transform {
   void run() override {
     if (!speedShortcutsOn) {
       // The plain walk: every slot once per path, each handed over.
-      adapters::keptGraphSlots().valid = false;
+      adapters::dropKeptGraphSlots();
       StatCompImpl blocks;
       visitTopological(blocks, *graph_);
       adapters::applyToSlots(functor_, adapters::expressionSlotsUnder(&blocks), getTagHandler());
@@ -374,26 +436,26 @@ class GraphIterator : public Transform {
     // n such uses reaches a slot up to n times, which an idempotent functor
     // need not see more than once.
     if constexpr (adapters::OncePerSlot<P>::value) {
-      std::vector<ExpressionImpl**> slots = adapters::distinctGraphSlots(*graph_);
-      if (!adapters::applyNotingChanges(functor_, slots, getTagHandler())) {
-        adapters::keepGraphSlots(*graph_, std::move(slots));
+      adapters::GraphSlots list = adapters::distinctGraphSlotsWithKinds(*graph_);
+      if (!adapters::applyNotingChanges(functor_, list, getTagHandler())) {
+        adapters::keepGraphSlots(*graph_, std::move(list));
       }
     } else if constexpr (adapters::RevisitsSome<P>::value) {
       // Where no node is one the functor revisits, its list is the distinct
       // one: a kept list serves, and stays kept when nothing changed.
       StatCompImpl blocks;
-      std::vector<ExpressionImpl**> slots;
-      if (adapters::takeKeptGraphSlots(*graph_, slots) && !adapters::holdsRevisited<P>(slots)) {
-        if (!adapters::applyNotingChanges(functor_, slots, getTagHandler())) {
-          adapters::keepGraphSlots(*graph_, std::move(slots));
+      adapters::GraphSlots list;
+      if (adapters::takeKeptGraphSlots(*graph_, list) && !adapters::holdsRevisited<P>(list)) {
+        if (!adapters::applyNotingChanges(functor_, list, getTagHandler())) {
+          adapters::keepGraphSlots(*graph_, std::move(list));
         }
         return;
       }
       visitTopological(blocks, *graph_);
-      slots = adapters::graphSlotsFor<P>(&blocks);
+      const std::vector<ExpressionImpl**> slots = adapters::graphSlotsFor<P>(&blocks);
       adapters::applyToSlots(functor_, slots, getTagHandler());
     } else {
-      adapters::keptGraphSlots().valid = false;
+      adapters::dropKeptGraphSlots();
       // A scoped compound that only lists the blocks; they stay untouched.
       StatCompImpl blocks;
       visitTopological(blocks, *graph_);

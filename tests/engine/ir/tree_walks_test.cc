@@ -410,6 +410,47 @@ TEST(TreeWalks, LargeAndSmallDistinctWalksInTurn) {
   }
 }
 
+// The distinct walk that notes kinds lists what the plain distinct walk
+// lists, and notes exactly the kinds its slots hold: on random trees, and on
+// a chain whose products are shared (met again, not entered again).
+TEST(TreeWalks, DistinctWalkNotesTheKindsItsSlotsHold) {
+  std::vector<LObject*> roots;
+  for (unsigned seed = 1; seed <= 20; ++seed) roots.push_back(RandomTrees(seed).statement(5));
+  StatCompImpl* chain = makeStatComp();
+  ExpressionImpl* value = makeMul(makeVar("a"), makeConst(2, builtIn(BuiltIn::Int32)));
+  for (int step = 0; step < 3; ++step) {
+    chain->append(makeStatExpr(makeAssign(makeVar("x"), value)));
+    value = makeSub(value, makeVar("c"));
+  }
+  roots.push_back(chain);
+  roots.push_back(makeStatExpr(nullptr));
+  for (LObject* root : roots) {
+    std::vector<ExpressionImpl**> plain, noted;
+    collectAllDistinctExprSlots(root, plain);
+    NodeKindSet kinds;
+    collectAllDistinctExprSlots(root, noted, kinds);
+    EXPECT_EQ(noted, plain);
+    for (NodeKind kind = 0; kind < 63; ++kind) {
+      const bool held = std::any_of(noted.begin(), noted.end(),
+                                    [kind](ExpressionImpl** slot) { return (*slot)->getKind() == kind; });
+      EXPECT_EQ(kinds.mayHold(kind), held) << "kind " << kind;
+    }
+  }
+}
+
+// Kind codes past the bits share the last one: a set never answers no for
+// a kind it took; the set of every kind holds them all.
+TEST(TreeWalks, KindSetsNeverMissAKindTheyTook) {
+  NodeKindSet set;
+  set.add(Kind::Add);
+  set.add(70);
+  const std::pair<NodeKind, bool> cases[] = {{Kind::Add, true}, {Kind::Sub, false}, {70, true},
+                                             {-1, true},        {63, true},         {62, false}};
+  for (const auto& [kind, held] : cases) EXPECT_EQ(set.mayHold(kind), held) << "kind " << kind;
+  EXPECT_FALSE(NodeKindSet().mayHold(63));
+  for (NodeKind kind : {-5, 0, 41, 63, 1000}) EXPECT_TRUE(NodeKindSet::everyKind().mayHold(kind));
+}
+
 // Trees far deeper than a call stack holds: an expression chain and an
 // else-if chain, each 100000 levels deep.
 TEST(TreeWalks, DeepTreesWalkWithoutRecursion) {

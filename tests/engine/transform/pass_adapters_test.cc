@@ -93,6 +93,46 @@ TEST(NormDriver, NullRootOrExpressionFreeTreeChangesNothing) {
   EXPECT_TRUE(recorder.seen.empty());
 }
 
+// Functors of one kind over a tree whose sum two statements share: each
+// path's slots are handed over as they hold that kind when reached (the
+// first path's rewrite leaves a product in the shared cell); a kind the
+// tree lacks is handed nothing but is still told of the run.
+class OldVarRenamer : public Recorder {
+ public:
+  static constexpr NodeKind kRewrittenKind = Kind::Var;
+  void apply(ExpressionImpl** slot, TagHandler* handler) {
+    const bool old = static_cast<ExprVarImpl*>(*slot)->getName() == "old";
+    Recorder::apply(slot, handler);
+    if (old) *slot = makeMul(var("new"), var("k"));
+  }
+};
+class HookedShiftRecorder : public Recorder {
+ public:
+  static constexpr NodeKind kRewrittenKind = Kind::ShiftLeft;
+  void beginRun() { ++begun; }
+  void endRun() { ++ended; }
+  int begun = 0;
+  int ended = 0;
+};
+
+TEST(NormDriver, AFunctorOfOneKindIsHandedWhatHoldsItWhenReached) {
+  ExprBinaryImpl* shared = makeAdd(var("a"), var("old"));
+  StatCompImpl* root = block({makeAssign(var("y"), shared), makeAssign(var("z"), makeSub(shared, var("c")))});
+  OldVarRenamer renamer;
+  NormDriver<OldVarRenamer>("Rename", root, &renamer, nullptr).run();
+  EXPECT_EQ(renamer.seen, (std::vector<std::string>{"y", "a", "old", "z", "a", "c"}));
+  EXPECT_EQ(shared->getOperand(1)->getKind(), Kind::Mul);
+  HookedShiftRecorder shifts;
+  NormDriver<HookedShiftRecorder>("Shifts", root, &shifts, nullptr).run();
+  EXPECT_TRUE(shifts.seen.empty());
+  EXPECT_EQ(shifts.begun, 1);
+  EXPECT_EQ(shifts.ended, 1);
+  Recorder after;
+  NormDriver<Recorder>("After", root, &after, nullptr).run();
+  EXPECT_EQ(after.seen, (std::vector<std::string>{"y", "a", "new", "k", "*", "+", "=", "z", "a", "new", "k", "*",
+                                                  "+", "c", "-", "="}));
+}
+
 TEST(RootExprDriver, SeesOnlyTheTopExpressionOfEachStatement) {
   StatCompImpl* root = block({makeAssign(var("y"), makeAdd(var("a"), var("b"))), var("z")});
   Recorder recorder;
@@ -242,6 +282,59 @@ TEST(GraphIterator, AFunctorOfOneKindIsHandedOnlyThatKind) {
   EXPECT_EQ(rewriter.seen, (std::vector<std::string>{"x", "a", "old"}));
   EXPECT_TRUE(shifts.seen.empty());
   EXPECT_EQ(after.seen, (std::vector<std::string>{"x", "a", "new", "k", "*", "+", "="}));
+}
+
+// The kinds a kept list holds go with it: a step of a kind no slot holds is
+// handed nothing, whether or not the list was kept, and after a step that
+// changed the nodes the next step finds the kinds that change made.
+class ProductRecorder : public OnceRecorder {
+ public:
+  static constexpr NodeKind kRewrittenKind = Kind::Mul;
+};
+class ProductRevisitRecorder : public Recorder {
+ public:
+  static constexpr NodeKind kRewrittenKind = Kind::Mul;
+  static bool revisits(const LObject* node) { return node->getKind() == Kind::Mul; }
+};
+// Only records, whatever the slot holds.
+class ListingRecorder : public OnceRecorder {
+ public:
+  void apply(ExpressionImpl** slot, TagHandler*) {
+    const ExpressionImpl* node = *slot;
+    seen.push_back(node->getKind() == Kind::Var ? static_cast<const ExprVarImpl*>(node)->getName()
+                                                : nodeKindName(node));
+  }
+};
+
+TEST(GraphIterator, AStepAfterAChangeFindsTheKindsTheChangeMade) {
+  TransformDriver driver("census", codeTagHandler());
+  ExprBinaryImpl* shared = makeAdd(var("a"), var("old"));
+  StatCompImpl* first = block({makeAssign(var("x"), shared)});
+  StatCompImpl* second = block({makeAssign(var("y"), makeSub(shared, var("c")))});
+  driver.getGraph()->addEdge(first, second, DepType::Jump);
+  ListingRecorder walk;
+  ProductRecorder before;
+  ProductRevisitRecorder revisitBefore;
+  VarRewriter rewriter;
+  ProductRecorder after;
+  ProductRevisitRecorder revisitAfter;
+  ListingRecorder last;
+  driver.push(makeGraphIterator("Walk", driver.getGraph(), &walk, nullptr));
+  driver.push(makeGraphIterator("Before", driver.getGraph(), &before, nullptr));
+  driver.push(makeGraphIterator("RevisitBefore", driver.getGraph(), &revisitBefore, nullptr));
+  driver.push(makeGraphIterator("Rewrite", driver.getGraph(), &rewriter, nullptr));
+  driver.push(makeGraphIterator("After", driver.getGraph(), &after, nullptr));
+  driver.push(makeGraphIterator("RevisitAfter", driver.getGraph(), &revisitAfter, nullptr));
+  driver.push(makeGraphIterator("Last", driver.getGraph(), &last, nullptr));
+  driver.run();
+  EXPECT_EQ(walk.seen, (std::vector<std::string>{"x", "a", "old", "+", "=", "y", "+", "c", "-", "="}));
+  EXPECT_TRUE(before.seen.empty());
+  EXPECT_TRUE(revisitBefore.seen.empty());
+  EXPECT_EQ(rewriter.seen, (std::vector<std::string>{"x", "a", "old", "y", "c"}));
+  EXPECT_EQ(after.seen, (std::vector<std::string>{"*"}));
+  EXPECT_EQ(revisitAfter.seen, (std::vector<std::string>{"*", "*"})) << "the product is under both paths";
+  EXPECT_EQ(last.seen,
+            (std::vector<std::string>{"x", "a", "new", "k", "*", "+", "=", "y", "+", "c", "-", "="}));
 }
 
 // Turns the engine's speed shortcuts off while it lives.
