@@ -103,7 +103,12 @@ UnexpectedObjects::UnexpectedObjects(std::string functionName, LObject* root, Ta
   // order; the walk's tags give the same sources unless a node holds two
   // tags, where the information's choice of the first is followed.
   const bool walked = !verboseFlag && speedShortcutsOn && forEachNodeTag(root, handler, collectOwn);
-  if (!walked) {
+  if (walked) {
+    // The information is an object, which takes an identifier: one is made
+    // all the same, so that the objects made later are numbered alike both
+    // ways.
+    const TagInfo numbered(NodeSet(), nullptr, true);
+  } else {
     visited.clear();
     ownSources_.clear();
     const TagInfo info(root, handler, true);
