@@ -106,6 +106,37 @@ class PartnerCursor {
   std::size_t at_ = 0;
 };
 
+// The trace roles of nodes asked in ascending id, found by a walk along the
+// table, whose nodes ascend too: the partners of ascending nodes mostly
+// ascend, and the walk reads the entries in order where a search per node
+// would read a few entries far apart. A node asked below the last one, or
+// far ahead of it, is searched for.
+template <class T>
+class RolesCursor {
+ public:
+  explicit RolesCursor(const Status<T>& status) : status_(status), entries_(status.traceRoles()) {}
+  const TraceRoles* rolesOf(const LObject* node) {
+    const std::uint64_t id = node->id();
+    if (at_ > 0 && at_ <= entries_.size() && entries_[at_ - 1].first->id() >= id) return status_.traceRolesOf(node);
+    constexpr std::size_t kSteps = 8;
+    for (std::size_t step = 0; at_ < entries_.size() && entries_[at_].first->id() < id; ++step, ++at_) {
+      if (step == kSteps) {
+        const auto found = std::lower_bound(
+            entries_.begin() + static_cast<std::ptrdiff_t>(at_), entries_.end(), id,
+            [](const auto& entry, std::uint64_t wanted) { return entry.first->id() < wanted; });
+        at_ = static_cast<std::size_t>(found - entries_.begin());
+        break;
+      }
+    }
+    return at_ < entries_.size() && entries_[at_].first->id() == id ? &entries_[at_].second : nullptr;
+  }
+
+ private:
+  const Status<T>& status_;
+  const std::vector<std::pair<LObject*, TraceRoles>>& entries_;
+  std::size_t at_ = 0;
+};
+
 // For each node with filtered sources and each node linked to it: the
 // objects of both, paired part by part (status.h), or every filtered one
 // with every other when either node is a constant. A partner whose
@@ -118,9 +149,10 @@ void traceLinkedObjects(const Status<Source>& source, const Slice* sourceSlice, 
                         const Slice* destinationSlice, const LinkPairs& links, Trace& out) {
   std::size_t sortedSize = out.size();
   PartnerCursor partners(links);
+  RolesCursor<Destination> destinationRoles(destination);
   for (const auto& [node, roles] : source.traceRoles()) {
     for (LObject* partner : partners.partnersOf(node)) {
-      const TraceRoles* partnerRoles = destination.traceRolesOf(partner);
+      const TraceRoles* partnerRoles = destinationRoles.rolesOf(partner);
       if (partnerRoles == nullptr) {
         tracePairs(source.objects(roles.filtered), destination.allObjectsOf(partner), out, sortedSize);
       } else if (roles.constant || partnerRoles->constant) {
@@ -278,18 +310,15 @@ void LinkedDef::computeStatus() {
     modelInfo_.releaseSourceNodes();
     codeInfo_.releaseSourceNodes();
   }
-  blockStatus_.prepare(modelInfo_);
-  signalStatus_.prepare(modelInfo_);
-  blockStatus_.computeFromLinks(modelInfo_, linked_, unlinked_, untouched_);
-  signalStatus_.computeFromLinks(modelInfo_, linked_, unlinked_, untouched_);
+  blockStatus_.prepareFromLinks(modelInfo_, linked_, unlinked_, untouched_);
+  signalStatus_.prepareFromLinks(modelInfo_, linked_, unlinked_, untouched_);
   if (release) {
     // Only the code side's sources are read again (the used code tags).
     modelInfo_.release();
     signalStatus_ = SignalStatus();
     unlinked_.clear();
   }
-  codeStatus_.prepare(codeInfo_);
-  codeStatus_.computeFromLinks(codeInfo_, codeLinked_, codeUnlinked_, untouched_);
+  codeStatus_.prepareFromLinks(codeInfo_, codeLinked_, codeUnlinked_, untouched_);
   if (release) {
     codeInfo_.releaseNodeData();
     codeUnlinked_.clear();

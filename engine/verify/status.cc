@@ -130,27 +130,6 @@ const Value* findNodeEntry(const std::vector<std::pair<LObject*, Value>>& entrie
 
 namespace {
 
-// An assignment whose target is a member, an element or a pointee.
-bool writesStorage(const LObject* value) {
-  if (value == nullptr || value->getKind() != Kind::Assign) return false;
-  const ExpressionImpl* target = static_cast<const ExpressionImpl*>(value)->getOperand(0);
-  if (target == nullptr) return false;
-  switch (target->getKind()) {
-    case Kind::Dot:
-    case Kind::Arrow:
-    case Kind::Subscript:
-    case Kind::Deref:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The node the source was made for; null without one.
-const LObject* sourceNode(const Tag* source) {
-  return source->getValue() != nullptr ? source->getValue()->getValue() : nullptr;
-}
-
 bool standsInCode(const BZBlock* block) { return !block->isInport(); }
 bool standsInCode(const BZSignal*) { return true; }
 bool standsInCode(const BZCode*) { return true; }
@@ -165,11 +144,11 @@ void collectOrigins(TagInfo::Sources ordered, std::vector<T>& out) {
   for (const Tag* source : ordered) {
     T object = nullptr;
     if (!tagObjectOf(source, object)) continue;
-    if (found && (made == nullptr || sourceNode(source) != made)) continue;
+    if (found && (made == nullptr || sourceNodeOf(source) != made)) continue;
     if (std::find(out.begin(), out.end(), object) == out.end()) out.push_back(object);
     if (!found && standsInCode(object)) {
       found = true;
-      made = sourceNode(source);
+      made = sourceNodeOf(source);
     }
   }
 }
@@ -185,6 +164,53 @@ ObjectRun Status<T>::appendRun(const std::vector<T>& run) {
 
 template <class T>
 void Status<T>::prepare(const TagInfo& info) {
+  fill(info, [](std::size_t, const std::vector<T>&) {});
+}
+
+namespace {
+
+// A node's codes from the links, bit c standing for code c: the node list
+// and the three tables are all in id order, so one walk along them finds
+// them.
+class CodeCursor {
+ public:
+  CodeCursor(const LinkPairs& linked, const LinkPairs& unlinked, const std::vector<LObject*>& untouched)
+      : linked_(linked.keys()), unlinked_(unlinked.keys()), untouched_(untouched) {}
+  // Asked with ids that never decrease.
+  unsigned codesOf(std::uint64_t id) {
+    unsigned bits = 0;
+    if (linked_.reaches(id)) bits |= 1u << StatusPassed;
+    if (unlinked_.reaches(id)) bits |= 1u << StatusFailedToVerify;
+    if (untouched_.reaches(id)) bits |= 1u << StatusUpstream;
+    return bits != 0 ? bits : 1u << StatusInvalid;
+  }
+
+ private:
+  IdCursor linked_;
+  IdCursor unlinked_;
+  IdCursor untouched_;
+};
+
+}  // namespace
+
+template <class T>
+void Status<T>::prepareFromLinks(const TagInfo& info, const LinkPairs& linked, const LinkPairs& unlinked,
+                                 const std::vector<LObject*>& untouched) {
+  // The codes of a node go to every object of its sources, which the
+  // filling has gathered: the sources' tags are read once for both.
+  CodeCursor codes(linked, unlinked, untouched);
+  std::unordered_map<T, unsigned> objectCodes;
+  fill(info, [&](std::size_t i, const std::vector<T>& all) {
+    const unsigned bits = codes.codesOf(info.nodeAt(i)->id());
+    for (T object : all) objectCodes[object] |= bits;
+  });
+  std::vector<std::pair<T, StatusCodes>> added(objectCodes.begin(), objectCodes.end());
+  mergeStatuses(added);
+}
+
+template <class T>
+template <class Visit>
+void Status<T>::fill(const TagInfo& info, Visit visit) {
   // A node's sources give its objects: those of its filtered sources, and
   // those of all of them for the "all" map; the filtered ones also by their
   // part in the node. The lists are gathered in scratch lists per node and
@@ -198,23 +224,22 @@ void Status<T>::prepare(const TagInfo& info) {
   std::vector<T> all, own, store, origin, filtered;
   // Gathers node i's lists; false when its sources name no object of T.
   const auto gather = [&](std::size_t i) {
-    const LObject* node = info.nodeAt(i);
     all.clear();
     own.clear();
     store.clear();
     origin.clear();
     filtered.clear();
-    std::size_t k = 0;
-    for (const Tag* source : info.sourcesAt(i)) {
-      const bool isEliminated = info.isEliminatedAt(i, k++);
+    const TagInfo::Sources sources = info.sourcesAt(i);
+    for (std::size_t k = 0; k < sources.size(); ++k) {
       T object = nullptr;
-      if (!tagObjectOf(source, object)) continue;
+      if (!tagObjectOf(sources[k], object)) continue;
       all.push_back(object);
-      if (isEliminated) continue;
+      if (info.isEliminatedAt(i, k)) continue;
       filtered.push_back(object);
-      const LObject* made = sourceNode(source);
-      if (made != nullptr && made->getKind() == node->getKind()) own.push_back(object);
-      if (writesStorage(made)) store.push_back(object);
+      // The node the source was made for was read by filter, which kept
+      // the answers.
+      if (info.isOwnKindAt(i, k)) own.push_back(object);
+      if (info.storesAt(i, k)) store.push_back(object);
     }
     if (all.empty()) return false;
     sortUnique(all);
@@ -243,6 +268,7 @@ void Status<T>::prepare(const TagInfo& info) {
   traceRoles_.reserve(rolesCount);
   for (std::size_t i = 0; i < info.nodeCount(); ++i) {
     if (!gather(i)) continue;
+    visit(i, all);
     LObject* node = info.nodeAt(i);
     const ObjectRun allRun = appendRun(all);
     allNodeObjects_.emplace_back(node, allRun);
@@ -310,20 +336,11 @@ const TraceRoles* Status<T>::traceRolesOf(const LObject* node) const {
 template <class T>
 void Status<T>::computeFromLinks(const TagInfo& info, const LinkPairs& linked, const LinkPairs& unlinked,
                                  const std::vector<LObject*>& untouched) {
-  // The node list and the three tables are all in id order: one walk finds
-  // each node's codes. Every source of a node hands them to its object. Bit
-  // c stands for code c.
-  IdCursor linkedAt(linked.keys());
-  IdCursor unlinkedAt(unlinked.keys());
-  IdCursor untouchedAt(untouched);
+  // Every source of a node hands the node's codes to its object.
+  CodeCursor codes(linked, unlinked, untouched);
   std::unordered_map<T, unsigned> objectCodes;
   for (std::size_t i = 0; i < info.nodeCount(); ++i) {
-    const std::uint64_t id = info.nodeAt(i)->id();
-    unsigned bits = 0;
-    if (linkedAt.reaches(id)) bits |= 1u << StatusPassed;
-    if (unlinkedAt.reaches(id)) bits |= 1u << StatusFailedToVerify;
-    if (untouchedAt.reaches(id)) bits |= 1u << StatusUpstream;
-    if (bits == 0) bits = 1u << StatusInvalid;
+    const unsigned bits = codes.codesOf(info.nodeAt(i)->id());
     for (const Tag* source : info.sourcesAt(i)) {
       T object = nullptr;
       if (tagObjectOf(source, object)) objectCodes[object] |= bits;

@@ -93,6 +93,11 @@ class Status {
   // The untouched nodes are in ascending id.
   void computeFromLinks(const TagInfo& info, const LinkPairs& linked, const LinkPairs& unlinked,
                         const std::vector<LObject*>& untouched);
+  // prepare and computeFromLinks in one: the walk that fills the node maps
+  // hands each node's codes to the objects it gathered, so that the tags of
+  // the sources are read once for both.
+  void prepareFromLinks(const TagInfo& info, const LinkPairs& linked, const LinkPairs& unlinked,
+                        const std::vector<LObject*>& untouched);
   // Adds the code to the set of each object (the unlinked definitions'
   // verdict); the objects come in any order, repeats allowed.
   void addStatus(std::vector<T> objects, int code);
@@ -125,6 +130,11 @@ class Status {
   void releaseNodeMaps();
 
  private:
+  // Fills the node maps (prepare), calling visit(i, objects) for node i of
+  // the information with the objects of all its sources, ascending, once
+  // per node with any.
+  template <class Visit>
+  void fill(const TagInfo& info, Visit visit);
   // Adds the codes (objects in any order, repeats allowed) to those held.
   void mergeStatuses(std::vector<std::pair<T, StatusCodes>>& added);
   // Appends the objects as a run of objects_.

@@ -126,10 +126,12 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   ordered_.clear();
   sourceStarts_.assign(1, 0);
   orderedStarts_.assign(1, 0);
+  sourceOwnKind_.clear();
+  sourceStores_.clear();
   std::vector<Occurrence> occurrences;
   occurrences.reserve(nodeTags_.size());
   std::vector<Tag*> leaves;
-  std::vector<std::pair<Tag*, bool>> marked;
+  std::vector<MarkedLeaf> marked;
   std::unordered_set<const Tag*> seen;
   for (const auto& [node, tag] : nodeTags_) {
     leaves.clear();
@@ -152,40 +154,54 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
     if (!few) seen.clear();
     const std::size_t orderedFirst = ordered_.size();
     marked.clear();
+    // The node's kind, read once it is needed.
+    bool kindRead = false;
+    NodeKind kind{};
     for (Tag* leaf : leaves) {
-      const bool eliminated = eliminates != nullptr && eliminates(leaf);
-      marked.emplace_back(leaf, eliminated);
-      if (eliminated) continue;
-      const bool first = few ? std::find(ordered_.begin() + orderedFirst, ordered_.end(), leaf) == ordered_.end()
-                             : seen.insert(leaf).second;
-      if (first) ordered_.push_back(leaf);
+      MarkedLeaf entry{leaf, eliminates != nullptr && eliminates(leaf), false, false};
+      if (!entry.eliminated) {
+        // The node the source was made for is at hand here: what the status
+        // tables ask of it is kept beside the node's source.
+        if (const LObject* made = sourceNodeOf(leaf)) {
+          if (!kindRead) {
+            kind = node->getKind();
+            kindRead = true;
+          }
+          entry.ownKind = made->getKind() == kind;
+          entry.stores = writesStorage(made);
+        }
+        const bool first = few ? std::find(ordered_.begin() + orderedFirst, ordered_.end(), leaf) == ordered_.end()
+                               : seen.insert(leaf).second;
+        if (first) ordered_.push_back(leaf);
+      }
+      marked.push_back(entry);
     }
     orderedStarts_.push_back(static_cast<std::uint32_t>(ordered_.size()));
-    const auto byId = [](const std::pair<Tag*, bool>& a, const std::pair<Tag*, bool>& b) {
-      return a.first->id() < b.first->id();
-    };
+    const auto byId = [](const MarkedLeaf& a, const MarkedLeaf& b) { return a.leaf->id() < b.leaf->id(); };
     if (marked.size() > 1) {
       std::sort(marked.begin(), marked.end(), byId);
       marked.erase(std::unique(marked.begin(), marked.end(),
-                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                               [](const MarkedLeaf& a, const MarkedLeaf& b) { return a.leaf == b.leaf; }),
                    marked.end());
     }
     const auto firstSource = static_cast<std::uint32_t>(sources_.size());
-    for (const auto& [leaf, eliminated] : marked) {
-      sources_.push_back(leaf);
-      sourceEliminated_.push_back(eliminated);
+    for (const MarkedLeaf& entry : marked) {
+      sources_.push_back(entry.leaf);
+      sourceEliminated_.push_back(entry.eliminated);
+      sourceOwnKind_.push_back(entry.ownKind);
+      sourceStores_.push_back(entry.stores);
     }
     sourceStarts_.push_back(static_cast<std::uint32_t>(sources_.size()));
     // Every leaf met, repeats too, with its place among the node's sources.
     for (Tag* leaf : leaves) {
-      const auto at = std::lower_bound(marked.begin(), marked.end(), std::pair<Tag*, bool>(leaf, false), byId);
+      const auto at = std::lower_bound(marked.begin(), marked.end(), MarkedLeaf{leaf, false, false, false}, byId);
       occurrences.push_back(
           Occurrence{leaf->id(), position, firstSource + static_cast<std::uint32_t>(at - marked.begin())});
     }
   }
   nodes_.shrink_to_fit();
   for (std::vector<Tag*>* list : {&sources_, &ordered_}) list->shrink_to_fit();
-  sourceEliminated_.shrink_to_fit();
+  for (std::vector<bool>* bits : {&sourceEliminated_, &sourceOwnKind_, &sourceStores_}) bits->shrink_to_fit();
   for (std::vector<std::uint32_t>* starts : {&sourceStarts_, &orderedStarts_}) starts->shrink_to_fit();
   // Positions ascend within an id, so the nodes of a source come in the
   // order met.
@@ -336,8 +352,27 @@ void LinkPairs::clear() {
   std::vector<LObject*>().swap(partners_);
 }
 
+const LObject* sourceNodeOf(const Tag* source) {
+  return source != nullptr && source->getValue() != nullptr ? source->getValue()->getValue() : nullptr;
+}
+
+bool writesStorage(const LObject* node) {
+  if (node == nullptr || node->getKind() != Kind::Assign) return false;
+  const ExpressionImpl* target = static_cast<const ExpressionImpl*>(node)->getOperand(0);
+  if (target == nullptr) return false;
+  switch (target->getKind()) {
+    case Kind::Dot:
+    case Kind::Arrow:
+    case Kind::Subscript:
+    case Kind::Deref:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isEliminatedTagSource(const Tag* tag) {
-  const LObject* node = tag != nullptr && tag->getValue() != nullptr ? tag->getValue()->getValue() : nullptr;
+  const LObject* node = sourceNodeOf(tag);
   if (node == nullptr) return false;
   switch (node->getKind()) {
     case Kind::Subscript:
@@ -368,7 +403,7 @@ void TagInfo::releaseNodeData() {
   releaseNodeTags();
   std::vector<LObject*>().swap(nodes_);
   std::vector<Tag*>().swap(sources_);
-  std::vector<bool>().swap(sourceEliminated_);
+  for (std::vector<bool>* bits : {&sourceEliminated_, &sourceOwnKind_, &sourceStores_}) std::vector<bool>().swap(*bits);
   std::vector<Tag*>().swap(ordered_);
   std::vector<std::uint32_t>().swap(sourceStarts_);
   std::vector<std::uint32_t>().swap(orderedStarts_);

@@ -254,6 +254,12 @@ class TagInfo : public Object {
   bool isEliminated(const Tag* source) const { return isEliminated_ != nullptr && isEliminated_(source); }
   // The same for the node's k-th source as sourcesAt lists them.
   bool isEliminatedAt(std::size_t index, std::size_t k) const { return sourceEliminated_[sourceStarts_[index] + k]; }
+  // For the node's k-th source, when filter did not eliminate it: whether it
+  // was made for a node of the node's own kind (the computation the node is
+  // a copy of), and whether for an assignment that writes through storage
+  // (writesStorage). Both false for an eliminated source.
+  bool isOwnKindAt(std::size_t index, std::size_t k) const { return sourceOwnKind_[sourceStarts_[index] + k]; }
+  bool storesAt(std::size_t index, std::size_t k) const { return sourceStores_[sourceStarts_[index] + k]; }
   const SourceMap& filteredSources() const { return filtered_; }
   const SourceMap& eliminatedSources() const { return eliminated_; }
   bool skipsSignalTags() const { return skipSignalTags_; }
@@ -275,6 +281,13 @@ class TagInfo : public Object {
 
  private:
   using Entered = std::vector<NodeTags::value_type>;
+  // A distinct leaf source of a node met by filter, with its answers.
+  struct MarkedLeaf {
+    Tag* leaf;
+    bool eliminated;
+    bool ownKind;
+    bool stores;
+  };
   // One leaf source of a node met by filter: its id, the node's position
   // and the source's place in sources_.
   struct Occurrence {
@@ -299,8 +312,12 @@ class TagInfo : public Object {
   std::vector<LObject*> nodes_;
   std::vector<std::uint32_t> sourceStarts_;
   std::vector<Tag*> sources_;
-  // Beside sources_: whether the source is eliminated.
+  // Beside sources_: whether the source is eliminated, and the answers of
+  // isOwnKindAt and storesAt, found while filter's walk had the node the
+  // source was made for at hand.
   std::vector<bool> sourceEliminated_;
+  std::vector<bool> sourceOwnKind_;
+  std::vector<bool> sourceStores_;
   std::vector<std::uint32_t> orderedStarts_;
   std::vector<Tag*> ordered_;
   SourceMap filtered_;
@@ -313,6 +330,10 @@ class TagInfo : public Object {
 // subscript, dereference, cast, ranged variable, index triple, variable,
 // member access or phi.
 bool isEliminatedTagSource(const Tag* tag);
+// The node the tag was made for; null for none.
+const LObject* sourceNodeOf(const Tag* source);
+// An assignment whose target is a member, an element or a pointee.
+bool writesStorage(const LObject* node);
 
 // For each source of the map: the sources (of `other`, eliminated ones
 // included) of the nodes linked to the source's nodes join its entry in

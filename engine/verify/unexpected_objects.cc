@@ -8,9 +8,16 @@
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/inspect/verification_status.h"
+#include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/id_order.h"
+#include "engine/ir/language_object.h"
 #include "engine/ir/object_id_table.h"
+#include "engine/ir/speed_shortcuts.h"
+#include "engine/ir/tree_walks.h"
+#include "engine/ir/verbose.h"
 #include "engine/tags/tag.h"
+#include "engine/tags/tag_key.h"
 #include "engine/tags/tag_stages.h"
 #include "engine/verify/definition_recorder.h"
 
@@ -31,16 +38,52 @@ BZCode* knownLineOf(const Tag* tag) {
 // sees them; those values are defined elsewhere (the data file, the unit's
 // globals) and are no code of the function, so their origins are not
 // followed. A value that a compared slice uses is still covered there.
+// Signal tags are no code: they are passed over.
 void collectOwnSources(Tag* tag, std::int32_t definitionStage, TagMarks& visited, std::vector<Tag*>& own) {
   if (tag == nullptr || !visited.mark(tag)) return;
   // A tag met again has been dealt with: a leaf is in `own` already.
   if (tag->kind() != CompositeTagKind) {
-    own.push_back(tag);
+    if (tag->kind() != SignalTagKind) own.push_back(tag);
   } else if (tag->getStage() != definitionStage) {
     for (Tag* parent : static_cast<CompositeTag*>(tag)->getParents()) {
       collectOwnSources(parent, definitionStage, visited, own);
     }
   }
+}
+
+// Calls own(tag) for the tag of every node under the root as the tag
+// information of the root (tag_info.h) files them, signal tags left out,
+// while the walk has the tag at hand; the root's own tag comes last. The
+// information keeps a node's first tag only: a node that the walk lists in a
+// second slot, under another tag, makes this return false, after own was
+// called for that tag too. The pairs are told apart by the nodes' addresses,
+// so no node is read again.
+template <class Own>
+bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
+  if (root == nullptr || handler == nullptr) return true;
+  std::vector<std::pair<std::uint64_t, std::size_t>> entered;
+  const auto enter = [&](const LObject* node, Tag* tag) {
+    if (tag == nullptr || tag->kind() == SignalTagKind) return;
+    own(tag);
+    // Nodes are aligned to 8 bytes: the low bits make no digit of the sort.
+    entered.emplace_back(reinterpret_cast<std::uintptr_t>(node) >> 3, reinterpret_cast<std::uintptr_t>(tag));
+  };
+  {
+    std::vector<ExpressionImpl**> slots;
+    collectAllDistinctExprSlots(root, slots);
+    entered.reserve(slots.size() + 1);
+    for (ExpressionImpl** slot : slots) {
+      ExpressionImpl* expression = *slot;
+      if (expression == nullptr || expression->getKind() == Kind::Nop) continue;
+      enter(expression, handler->getTag(keyForSlot(slot)));
+    }
+  }
+  if (handler->hasTagFor(root)) enter(root, handler->getTagFor(root));
+  sortIdPositions(entered);
+  for (std::size_t i = 1; i < entered.size(); ++i) {
+    if (entered[i].first == entered[i - 1].first && entered[i].second != entered[i - 1].second) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -51,14 +94,26 @@ UnexpectedObjects::UnexpectedObjects(std::string functionName, LObject* root, Ta
   // tags left out. The own leaves are among them (their walk is the same
   // walk, stopped at the definitions), so the own leaves that are no signal
   // tags are the sources to weigh, and neither the nodes nor a source map
-  // need to be kept.
-  const TagInfo info(root, handler, true);
+  // need to be kept: each node's tag is followed as the walk meets it.
   TagMarks visited;
   const std::int32_t definitionStage = transformStageId("NormConst");
-  for (const auto& entry : info.nodeTags()) collectOwnSources(entry.second, definitionStage, visited, ownSources_);
-  ownSources_.erase(std::remove_if(ownSources_.begin(), ownSources_.end(),
-                                   [](const Tag* source) { return source->kind() == SignalTagKind; }),
-                    ownSources_.end());
+  const auto collectOwn = [&](Tag* tag) { collectOwnSources(tag, definitionStage, visited, ownSources_); };
+  // Without the shortcuts, and for the verbose report of untagged nodes,
+  // the tags come from the tag information, which reads the nodes in id
+  // order; the walk's tags give the same sources unless a node holds two
+  // tags, where the information's choice of the first is followed.
+  const bool walked = !verboseFlag && speedShortcutsOn && forEachNodeTag(root, handler, collectOwn);
+  if (walked) {
+    // The information is an object, which takes an identifier: one is made
+    // all the same, so that the objects made later are numbered alike both
+    // ways.
+    const TagInfo numbered(NodeSet(), nullptr, true);
+  } else {
+    visited.clear();
+    ownSources_.clear();
+    const TagInfo info(root, handler, true);
+    for (const auto& entry : info.nodeTags()) collectOwn(entry.second);
+  }
   ownSources_.shrink_to_fit();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/link_table.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/translation_unit.h"
 #include "engine/ir/tree_walks.h"
@@ -179,6 +180,58 @@ TEST_F(Definitions, RecordedValuesOfGlobalsAreNoCodeOfTheFunction) {
   record->computeUnused(usedTags(TagSet{codeTagHandler()->getTagFor(p)}));
   record->exportResults();
   EXPECT_EQ(rawRows("CODE_VERIFICATION_STATUS"), Strings{unexpectedRow(derivedLine)});
+}
+
+// "a = v; b = v;" with one node v in both slots, each slot under a tag of
+// its own: a node's tag is the first one met for it that is no signal tag,
+// so a line whose tag only a later slot of the node holds is no code of the
+// function. The same with the speed shortcuts and without.
+TEST_F(Definitions, ANodeInTwoSlotsHasTheTagOfTheFirst) {
+  BZCode* firstLine = line(1);
+  BZCode* secondLine = line(2);
+  BZCode* usedLine = line(3);
+  const struct {
+    const char* what;
+    bool firstIsSignal;
+    BZCode* unexpected;
+  } cases[] = {
+      {"the first slot's line", false, firstLine},
+      {"a signal tag is passed over", true, secondLine},
+  };
+  const bool shortcuts = speedShortcutsOn;
+  for (const auto& c : cases) {
+    for (const bool on : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (on ? ", shortcuts" : ", plain"));
+      speedShortcutsOn = on;
+      ResultTableStore::instance().clear();
+      declareStandardResultTables();
+      ExprVarImpl* shared = makeVar("v");
+      ExpressionImpl* first = makeAssign(makeVar("a"), shared);
+      ExpressionImpl* second = makeAssign(makeVar("b"), shared);
+      StatCompImpl* body = makeStatComp();
+      body->append(makeStatExpr(first));
+      body->append(makeStatExpr(second));
+      TagSet used;
+      for (ExpressionImpl* assignment : {first, second}) {
+        for (LObject* node : {static_cast<LObject*>(assignment), static_cast<LObject*>(assignment->getOperand(0))}) {
+          tagLine(node, usedLine);
+          used.insert(codeTagHandler()->getTagFor(node));
+        }
+      }
+      tagSlots(body);
+      KeyObject* firstSlot = keyForSlot(first->getOperandSlot(1));
+      codeTagHandler()->setTag(firstSlot, c.firstIsSignal
+                                              ? static_cast<Tag*>(Factory::instance()->createSignalTag(nullptr, firstSlot, 0))
+                                              : Factory::instance()->createCodeLineTag(firstLine, firstSlot, 0));
+      KeyObject* secondSlot = keyForSlot(second->getOperandSlot(1));
+      codeTagHandler()->setTag(secondSlot, Factory::instance()->createCodeLineTag(secondLine, secondSlot, 0));
+      UnexpectedObjects* record = Factory::instance()->createUnexpectedObjects("output", body, codeTagHandler());
+      record->computeUnused(usedTags(used));
+      record->exportResults();
+      EXPECT_EQ(rawRows("CODE_VERIFICATION_STATUS"), Strings{unexpectedRow(c.unexpected)});
+    }
+  }
+  speedShortcutsOn = shortcuts;
 }
 
 TEST_F(Definitions, AnInterfaceTracesMismatchingArgumentsToTheirParameters) {
