@@ -47,33 +47,6 @@ std::uint32_t ServedModel::Positions::find(std::size_t hash, Same same) const {
 // GB or more, and each takes no more room here (its length, the text and a
 // zero) than in the file (its key, quotes and a separator): offsets and
 // counts fit in 32 bits.
-ServedModel::ServedModel(const ModelDescription& model) {
-  // The lists are sized to their content, since they are kept to the end.
-  std::size_t inports = 0;
-  std::size_t segments = 0;
-  std::size_t outports = 0;
-  std::size_t destinations = 0;
-  std::size_t values = 0;
-  std::size_t numbers = 0;
-  for (const BlockDescription& described : model.blocks) {
-    inports += described.sources.size();
-    for (const std::vector<SourceSegment>& port : described.sources) segments += port.size();
-    outports += described.destinations.size();
-    for (const std::vector<std::string>& port : described.destinations) destinations += port.size();
-    values += described.values.size();
-    for (const auto& named : described.values) numbers += named.second.real.size() + named.second.imag.size();
-  }
-  blocks_.reserve(model.blocks.size() + 1);
-  inports_.reserve(inports + 1);
-  segments_.reserve(segments);
-  outports_.reserve(outports + 1);
-  destinations_.reserve(destinations);
-  values_.reserve(values);
-  numbers_.reserve(numbers);
-  for (const BlockDescription& described : model.blocks) addBlock(described);
-  finish(model);
-}
-
 // Sources and destinations name blocks by generated-code name, so most of
 // their texts are a block's name added before: names are added once. BIDs and
 // parameter texts are added as they come.

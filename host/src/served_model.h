@@ -63,7 +63,6 @@ class ServedModel {
     std::uint32_t values;
   };
 
-  explicit ServedModel(const ModelDescription& model);
   // Made block by block: every block added in file order, then finished
   // with the rest of the description (whose block list is not read).
   ServedModel() = default;
