@@ -47,11 +47,15 @@ std::size_t presentParts(LObject* node, std::array<StatementImpl**, 4>& parts) {
 }  // namespace
 
 // The walks keep their pending nodes on a heap-allocated stack rather than
-// recursing, so that no depth of nesting can exhaust the call stack.
+// recursing, so that no depth of nesting can exhaust the call stack. Where
+// they know a node they will read a few steps later, they ask for it early:
+// most of what a large function's walk reads is not in the cache.
 
 void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept) {
   // Room for a statement's nodes from the start: most walks cover one.
   constexpr std::size_t kUsualNodes = 16;
+  // How far down the pending stack the node asked for early lies.
+  constexpr std::size_t kPendingAhead = 8;
   std::vector<LObject*> pending;
   pending.reserve(kUsualNodes);
   pending.push_back(root);
@@ -61,6 +65,8 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
     LObject* node = pending.back();
     pending.pop_back();
     if (node == nullptr) continue;
+    // A few nodes below the top are the next statements of a compound.
+    if (pending.size() >= kPendingAhead) __builtin_prefetch(pending[pending.size() - kPendingAhead]);
     if (accept(node)) nodes.push_back(node);
     // Children are pushed last first, so that the first is offered next.
     const NodeKind kind = node->getKind();
@@ -325,12 +331,16 @@ class FrameStack {
       isExpression = true;
       return true;
     }
-    case FrameForm::Compound:
-      if (frame.cell == static_cast<StatCompImpl*>(frame.node)->getStatements()->end()) return false;
+    case FrameForm::Compound: {
+      const StatementList::iterator end = static_cast<StatCompImpl*>(frame.node)->getStatements()->end();
+      if (frame.cell == end) return false;
       child = *frame.cell++;
+      // The next statement is read once the walk below this one is done.
+      if (frame.cell != end) __builtin_prefetch(*frame.cell);
       slot = nullptr;
       isExpression = false;
       return true;
+    }
     case FrameForm::IfOrLoop: {
       std::array<StatementImpl**, 4> parts{};
       if (frame.next >= presentParts(frame.node, parts)) return false;
@@ -343,6 +353,19 @@ class FrameStack {
       break;
   }
   unsupportedNode(frame.node);
+}
+
+// Asks for the operands after the first of an expression the walk enters:
+// the first is read next, the others once the walk below it is done. Only
+// the first three cells are read: most nodes have no more.
+constexpr std::size_t kInlineOperands = 3;
+
+inline void prefetchLaterOperands(LObject* node) {
+  auto* expression = static_cast<ExpressionImpl*>(node);
+  if (!expression->keepsOperands()) return;
+  const OperandList& operands = static_cast<ExprWithOperandsImpl*>(expression)->operands();
+  const std::size_t count = std::min<std::size_t>(operands.size(), kInlineOperands);
+  for (std::size_t i = 1; i < count; ++i) __builtin_prefetch(operands[i]);
 }
 
 // The slot walk; with `distinct`, an expression met again is not walked
@@ -390,6 +413,7 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
         }
       }
       open.push(slotFrame(child, slot, form));
+      if (form == FrameForm::Expression) prefetchLaterOperands(child);
       if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
       continue;
     }
