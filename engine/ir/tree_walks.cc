@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/ir_error.h"
+#include "engine/ir/object_id_table.h"
 #include "engine/ir/statements.h"
 
 namespace DVIR {
@@ -45,11 +47,15 @@ std::size_t presentParts(LObject* node, std::array<StatementImpl**, 4>& parts) {
 }  // namespace
 
 // The walks keep their pending nodes on a heap-allocated stack rather than
-// recursing, so that no depth of nesting can exhaust the call stack.
+// recursing, so that no depth of nesting can exhaust the call stack. Where
+// they know a node they will read a few steps later, they ask for it early:
+// most of what a large function's walk reads is not in the cache.
 
 void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept) {
   // Room for a statement's nodes from the start: most walks cover one.
   constexpr std::size_t kUsualNodes = 16;
+  // How far down the pending stack the node asked for early lies.
+  constexpr std::size_t kPendingAhead = 8;
   std::vector<LObject*> pending;
   pending.reserve(kUsualNodes);
   pending.push_back(root);
@@ -59,6 +65,8 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
     LObject* node = pending.back();
     pending.pop_back();
     if (node == nullptr) continue;
+    // A few nodes below the top are the next statements of a compound.
+    if (pending.size() >= kPendingAhead) __builtin_prefetch(pending[pending.size() - kPendingAhead]);
     if (accept(node)) nodes.push_back(node);
     // Children are pushed last first, so that the first is offered next.
     const NodeKind kind = node->getKind();
@@ -82,13 +90,16 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
 
 namespace {
 
-// The record of the expressions a slot walk has met: an open-addressing
-// table from node address to a small state, so that marking a node costs no
-// allocation of its own. The cells are kept from one walk to the next (a
-// walk marks its cells with its own generation, so a new walk starts empty
-// without clearing them) while they stay few; cells grown for a large walk
-// are given back at its end, so that they do not stay allocated for the
-// rest of the run. A walk that starts while another one holds the kept
+// The record of the expressions a slot walk has met: while they are few,
+// an open-addressing table from node address to a small state, so that
+// marking a node costs no allocation of its own. The cells are kept from one
+// walk to the next (a walk marks its cells with its own generation, so a new
+// walk starts empty without clearing them). A walk that meets more nodes
+// than the kept cells hold moves its states into a table indexed by node
+// identifier, given back at its end: identifiers follow the order nodes were
+// made in, which a walk's order mostly follows, so its reads stay near one
+// another where a hash of the address would scatter them over a table far
+// larger than the cache. A walk that starts while another one holds the kept
 // cells makes cells of its own.
 class NodeStates {
  public:
@@ -110,7 +121,6 @@ class NodeStates {
   }
   ~NodeStates() {
     if (shared_ == nullptr) return;
-    if (cells_.keys.size() > kKeptCapacity) cells_.release();
     cells_.swap(*shared_);
     shared_->busy = false;
   }
@@ -119,34 +129,16 @@ class NodeStates {
 
   // Gives the node the state unless it has one; answers the state it had.
   std::uint8_t claim(const LObject* node, std::uint8_t state) {
-    std::size_t at = find(node);
-    if (cells_.stamps[at] == cells_.generation) return cells_.states[at];
-    if (2 * (count_ + 1) > cells_.keys.size()) {
-      grow();
-      at = find(node);
-    }
-    cells_.keys[at] = node;
-    cells_.stamps[at] = cells_.generation;
-    cells_.states[at] = state;
-    ++count_;
+    std::uint8_t& cell = cellOf(node);
+    if (cell != kAbsent) return cell;
+    cell = state;
     return kAbsent;
   }
   // Gives the node a state (never kAbsent); answers its previous one.
   std::uint8_t set(const LObject* node, std::uint8_t state) {
-    std::size_t at = find(node);
-    std::uint8_t previous = kAbsent;
-    if (cells_.stamps[at] == cells_.generation) {
-      previous = cells_.states[at];
-    } else {
-      if (2 * (count_ + 1) > cells_.keys.size()) {
-        grow();
-        at = find(node);
-      }
-      cells_.keys[at] = node;
-      cells_.stamps[at] = cells_.generation;
-      ++count_;
-    }
-    cells_.states[at] = state;
+    std::uint8_t& cell = cellOf(node);
+    const std::uint8_t previous = cell;
+    cell = state;
     return previous;
   }
 
@@ -154,6 +146,28 @@ class NodeStates {
   static constexpr std::size_t kInitialCapacity = 256;
   // The most cells kept for the next walk (about 50 KB).
   static constexpr std::size_t kKeptCapacity = 4096;
+
+  // The node's state cell (kAbsent when new), made when missing; valid
+  // until the next call.
+  std::uint8_t& cellOf(const LObject* node) {
+    if (byId_) return byId_->at(node);
+    std::size_t at = find(node);
+    if (cells_.stamps[at] != cells_.generation) {
+      if (2 * (count_ + 1) > cells_.keys.size()) {
+        if (cells_.keys.size() >= kKeptCapacity) {
+          moveToIdentifiers();
+          return byId_->at(node);
+        }
+        grow();
+        at = find(node);
+      }
+      cells_.keys[at] = node;
+      cells_.stamps[at] = cells_.generation;
+      cells_.states[at] = kAbsent;
+      ++count_;
+    }
+    return cells_.states[at];
+  }
 
   struct Cells {
     std::vector<const LObject*> keys;
@@ -166,12 +180,6 @@ class NodeStates {
       keys.assign(capacity, nullptr);
       stamps.assign(capacity, 0u);
       states.assign(capacity, kAbsent);
-    }
-    // Gives the cells back; the generation stays.
-    void release() {
-      std::vector<const LObject*>().swap(keys);
-      std::vector<std::uint32_t>().swap(stamps);
-      std::vector<std::uint8_t>().swap(states);
     }
     void swap(Cells& other) {
       keys.swap(other.keys);
@@ -209,9 +217,19 @@ class NodeStates {
     }
   }
 
+  // Moves this walk's states into the table by identifier, which holds
+  // every state from then on.
+  void moveToIdentifiers() {
+    byId_ = std::make_unique<ObjectIdTable<std::uint8_t>>(kAbsent);
+    for (std::size_t i = 0; i < cells_.keys.size(); ++i) {
+      if (cells_.stamps[i] == cells_.generation) byId_->set(cells_.keys[i], cells_.states[i]);
+    }
+  }
+
   Cells cells_;
   Cells* shared_ = nullptr;
   std::size_t count_ = 0;
+  std::unique_ptr<ObjectIdTable<std::uint8_t>> byId_;
 };
 
 // The states of a met expression: entered and not yet walked to its end;
@@ -313,12 +331,16 @@ class FrameStack {
       isExpression = true;
       return true;
     }
-    case FrameForm::Compound:
-      if (frame.cell == static_cast<StatCompImpl*>(frame.node)->getStatements()->end()) return false;
+    case FrameForm::Compound: {
+      const StatementList::iterator end = static_cast<StatCompImpl*>(frame.node)->getStatements()->end();
+      if (frame.cell == end) return false;
       child = *frame.cell++;
+      // The next statement is read once the walk below this one is done.
+      if (frame.cell != end) __builtin_prefetch(*frame.cell);
       slot = nullptr;
       isExpression = false;
       return true;
+    }
     case FrameForm::IfOrLoop: {
       std::array<StatementImpl**, 4> parts{};
       if (frame.next >= presentParts(frame.node, parts)) return false;
@@ -331,6 +353,19 @@ class FrameStack {
       break;
   }
   unsupportedNode(frame.node);
+}
+
+// Asks for the operands after the first of an expression the walk enters:
+// the first is read next, the others once the walk below it is done. Only
+// the first three cells are read: most nodes have no more.
+constexpr std::size_t kInlineOperands = 3;
+
+inline void prefetchLaterOperands(LObject* node) {
+  auto* expression = static_cast<ExpressionImpl*>(node);
+  if (!expression->keepsOperands()) return;
+  const OperandList& operands = static_cast<ExprWithOperandsImpl*>(expression)->operands();
+  const std::size_t count = std::min<std::size_t>(operands.size(), kInlineOperands);
+  for (std::size_t i = 1; i < count; ++i) __builtin_prefetch(operands[i]);
 }
 
 // The slot walk; with `distinct`, an expression met again is not walked
@@ -378,6 +413,7 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
         }
       }
       open.push(slotFrame(child, slot, form));
+      if (form == FrameForm::Expression) prefetchLaterOperands(child);
       if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
       continue;
     }

@@ -1,6 +1,7 @@
 #include "engine/passes/norm_type.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constants.h"
@@ -32,15 +33,19 @@ bool sameSignedness(const TObject* a, const TObject* b) {
          (isUnsignedIntegerType(a) && isUnsignedIntegerType(b));
 }
 
+// The rules below count every node they store into a slot or an operand
+// cell in `stores`, so that the pass can tell when a run changed nothing.
+
 // The cell receives a copy of the cast's operand, tagged from the operand
 // and the cast. The operand itself may stand in other places too (shared
 // subtrees): tagging it would give them the origins of this cast.
-void dropCast(ExpressionImpl** cell, TagHandler* handler) {
+void dropCast(ExpressionImpl** cell, TagHandler* handler, std::uint64_t& stores) {
   ExpressionImpl* cast = *cell;
   ExpressionImpl* operand = cast->getOperand(0);
   ExpressionImpl* copy = operand->clone();
   copyTagsFromMany(copy, handler, kStage, operand, cast);
   *cell = copy;
+  ++stores;
 }
 
 // Whether the low bits of the node's value depend only on the low bits of
@@ -100,7 +105,7 @@ void retype(ExpressionImpl* node) {
 // least that wide go, so that code that widens before it narrows
 // ((uint8)((uint32)a + b)) and code that does not ((uint8)(a + b)) meet.
 // Operations are copied before they change, as another use may share them.
-void narrowedOperation(ExpressionImpl** cell, int width, TagHandler* handler) {
+void narrowedOperation(ExpressionImpl** cell, int width, TagHandler* handler, std::uint64_t& stores) {
   if (*cell == nullptr || !hasCastsBelowNarrowing(*cell, width)) return;
   ExpressionImpl* original = *cell;
   ExpressionImpl* copy = original->clone();
@@ -108,15 +113,17 @@ void narrowedOperation(ExpressionImpl** cell, int width, TagHandler* handler) {
   copyMathMode(original, copy);
   copyTags(copy, handler, kStage, original);
   *cell = copy;
+  ++stores;
   for (std::size_t i = 0; i < copy->getOperandCount(); ++i) {
     ExpressionImpl** operand = copy->getOperandSlot(i);
-    while (*operand != nullptr && keepsBits(*operand, width)) dropCast(operand, handler);
+    while (*operand != nullptr && keepsBits(*operand, width)) dropCast(operand, handler, stores);
     if (*operand != nullptr && isRetypedConstant(*operand, width)) {
       ExpressionImpl* constant = makeConst(constantValue(*operand), builtInTypeFor(BuiltIn::Int32));
       copyTags(constant, handler, kStage, *operand);
       *operand = constant;
+      ++stores;
     }
-    narrowedOperation(operand, width, handler);
+    narrowedOperation(operand, width, handler, stores);
   }
   retype(copy);
 }
@@ -127,12 +134,12 @@ void narrowedOperation(ExpressionImpl** cell, int width, TagHandler* handler) {
 // integer type at least as wide, as the store keeps only the low bits), and
 // below them what narrowedOperation drops. Segment lists are entered piece
 // by piece.
-void dropCastsBeforeTarget(ExpressionImpl** cell, TObject* target, TagHandler* handler) {
+void dropCastsBeforeTarget(ExpressionImpl** cell, TObject* target, TagHandler* handler, std::uint64_t& stores) {
   while (*cell != nullptr && (*cell)->getKind() == Kind::SegOpnd) cell = (*cell)->getOperandSlot(0);
   if (*cell == nullptr) return;
   if ((*cell)->getKind() == Kind::Seg) {
     for (std::size_t i = 0; i < (*cell)->getOperandCount(); ++i) {
-      dropCastsBeforeTarget((*cell)->getOperandSlot(i), target, handler);
+      dropCastsBeforeTarget((*cell)->getOperandSlot(i), target, handler, stores);
     }
     return;
   }
@@ -143,9 +150,9 @@ void dropCastsBeforeTarget(ExpressionImpl** cell, TObject* target, TagHandler* h
         !(width > 0 && keepsBits(*cell, width))) {
       return;
     }
-    dropCast(cell, handler);
+    dropCast(cell, handler, stores);
   }
-  if (width > 0) narrowedOperation(cell, width, handler);
+  if (width > 0) narrowedOperation(cell, width, handler, stores);
 }
 
 // Whether a cast to `target` keeps the operand's value: for a constant the
@@ -200,35 +207,37 @@ CastRule castRuleFor(const ExpressionImpl* cast) {
 }
 
 // The cast of a constant becomes a constant of the cast's type and value.
-void castToConstant(ExpressionImpl** cell, TagHandler* handler) {
+void castToConstant(ExpressionImpl** cell, TagHandler* handler, std::uint64_t& stores) {
   ExpressionImpl* cast = *cell;
   ExpressionImpl* constant = makeConst(convertedValue(constantValue(cast->getOperand(0)), cast->getType()),
                                        cast->getType());
   copyTagsFromMany(constant, handler, kStage, cast->getOperand(0), cast);
   *cell = constant;
+  ++stores;
 }
 
 // The conversion C applies to an operand that meets the other in `common`,
 // written out where it can change the operand's value (a signed operand
 // meeting an unsigned one, an int32 meeting a single); conversions that keep
 // every value stay implicit.
-void convertOperand(ExpressionImpl** cell, TObject* common, TagHandler* handler) {
+void convertOperand(ExpressionImpl** cell, TObject* common, TagHandler* handler, std::uint64_t& stores) {
   ExpressionImpl* operand = *cell;
   if (operand == nullptr || !(isIntegerType(common) || isFloatingType(common))) return;
   if (keepsOperandValue(operand, common)) return;
   ExpressionImpl* conversion = makeCast(operand, common);
   copyTags(conversion, handler, kStage, operand);
   *cell = conversion;
+  ++stores;
 }
 
 // The call's arguments cast to exactly the call's result type lose the cast.
-void dropCastsToResultType(ExprBZFuncImpl* call, TagHandler* handler) {
+void dropCastsToResultType(ExprBZFuncImpl* call, TagHandler* handler, std::uint64_t& stores) {
   TObject* result = call->getResultType();
   for (std::size_t i = 0; i < call->getOperandCount(); ++i) {
     ExpressionImpl** cell = call->getOperandSlot(i);
     if (*cell != nullptr && (*cell)->getKind() == Kind::Cast && (*cell)->getType() == result &&
         (*cell)->getOperand(0) != nullptr) {
-      dropCast(cell, handler);
+      dropCast(cell, handler, stores);
     }
   }
 }
@@ -248,7 +257,7 @@ void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
   }
   if (node->getKind() == Kind::Assign) {
     if (node->getOperand(0) != nullptr) {
-      dropCastsBeforeTarget(node->getOperandSlot(1), node->getOperand(0)->getType(), handler);
+      dropCastsBeforeTarget(node->getOperandSlot(1), node->getOperand(0)->getType(), handler, stores_);
     }
   } else if (node->isBinary()) {
     typeBinary(static_cast<ExprBinaryImpl*>(node), handler);
@@ -261,14 +270,14 @@ void NormType::apply(ExpressionImpl** slot, TagHandler* handler) {
   } else if (node->getKind() == Kind::Cast) {
     if (node->getOperand(0) != nullptr) {
       const CastRule rule = castRuleFor(node);
-      if (rule == CastRule::Drop) dropCast(slot, handler);
-      if (rule == CastRule::ToConstant) castToConstant(slot, handler);
+      if (rule == CastRule::Drop) dropCast(slot, handler, stores_);
+      if (rule == CastRule::ToConstant) castToConstant(slot, handler, stores_);
       if (rule == CastRule::Keep && isIntegerType(node->getType())) {
-        narrowedOperation(node->getOperandSlot(0), bitWidthOf(node->getType()), handler);
+        narrowedOperation(node->getOperandSlot(0), bitWidthOf(node->getType()), handler, stores_);
       }
     }
   } else if (node->getKind() == Kind::BZFunc) {
-    dropCastsToResultType(static_cast<ExprBZFuncImpl*>(node), handler);
+    dropCastsToResultType(static_cast<ExprBZFuncImpl*>(node), handler, stores_);
   } else if (node->getKind() == Kind::Func) {
     convertArguments(static_cast<ExprFuncImpl*>(node), handler);
   }
@@ -295,14 +304,14 @@ void NormType::typeBinary(ExprBinaryImpl* node, TagHandler* handler) {
   if (node->isEquality() || node->isOrdering()) {
     // C compares in the common type; the model compares values.
     if (comparisons_ == ComparisonRule::AsC) {
-      convertOperand(node->getOperandSlot(0), common, handler);
-      convertOperand(node->getOperandSlot(1), common, handler);
+      convertOperand(node->getOperandSlot(0), common, handler, stores_);
+      convertOperand(node->getOperandSlot(1), common, handler, stores_);
     }
     node->setType(builtInTypeFor(BuiltIn::Boolean));
     return;
   }
-  convertOperand(node->getOperandSlot(0), common, handler);
-  convertOperand(node->getOperandSlot(1), common, handler);
+  convertOperand(node->getOperandSlot(0), common, handler, stores_);
+  convertOperand(node->getOperandSlot(1), common, handler, stores_);
   node->setType(common);
 }
 
@@ -313,7 +322,9 @@ void NormType::convertArguments(ExprFuncImpl* call, TagHandler* handler) {
   if (function == nullptr || function->getParameterCount() != call->getOperandCount()) return;
   for (std::size_t i = 0; i < call->getOperandCount(); ++i) {
     TObject* parameter = function->getParameterType(i);
-    if (parameter != nullptr && parameter->isBuildIn()) convertOperand(call->getOperandSlot(i), parameter, handler);
+    if (parameter != nullptr && parameter->isBuildIn()) {
+      convertOperand(call->getOperandSlot(i), parameter, handler, stores_);
+    }
   }
 }
 

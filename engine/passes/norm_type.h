@@ -11,6 +11,7 @@
 #ifndef DORVA_ENGINE_PASSES_NORM_TYPE_H
 #define DORVA_ENGINE_PASSES_NORM_TYPE_H
 
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -54,6 +55,10 @@ class NormType : public RewriteFunctor {
 
   SymbolTable* getSymbolTable() const { return table_; }
 
+  // The nodes its applications have stored into slots and operand cells so
+  // far: where the count stands still, a run changed nothing a walk finds.
+  std::uint64_t stores() const { return stores_; }
+
  private:
   // Whether the node was normalised in this run and is not entered again.
   bool isDone(const ExpressionImpl* node) const;
@@ -68,6 +73,7 @@ class NormType : public RewriteFunctor {
   bool inRun_ = false;
   // 1 for a node normalised in this run.
   ObjectIdTable<unsigned char> done_;
+  std::uint64_t stores_ = 0;
 };
 
 // A new factory-owned functor (null when creation fails).

@@ -115,6 +115,8 @@ class NormNegative : public RewriteFunctor {
   static bool rewrites(const ExpressionImpl* constant);
   // What it stores is a cast, which it leaves alone.
   static constexpr bool kOncePerSlot = true;
+  // It stores only into the slot it is handed.
+  static constexpr bool kWritesOwnSlot = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 

@@ -22,6 +22,9 @@
 // same graph wanting the same list (or TagAllContainer): the walk would find
 // the same slots again. Its kinds go with it: while the list is kept its
 // slots hold the same nodes, and a node's kind is fixed at its construction.
+// Whether the applications changed anything is found by comparing the slots
+// with a copy made before them, unless the functor counts its stores or
+// writes only the slot it is handed.
 // The traits, the narrowing, the kept list and its kinds are speed shortcuts
 // (engine/ir/speed_shortcuts.h): with them off, every adapter hands every
 // slot that holds a node to its functor, once per path, and keeps no list.
@@ -29,6 +32,7 @@
 #define DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -239,10 +243,43 @@ bool mayChangeShape(const GraphSlots& list) {
   }
 }
 
+// A functor that counts the nodes its applications store into slots and
+// operand cells declares `std::uint64_t stores() const`, the count so far:
+// a run that stored nothing changed nothing, so the slots need not be copied
+// before it and compared after it.
+template <class P, class = void>
+struct CountsStores : std::false_type {};
+template <class P>
+struct CountsStores<P, std::void_t<decltype(std::declval<const P&>().stores())>> : std::true_type {};
+
+// A functor whose application writes only the slot it is handed, never an
+// operand cell, declares `static constexpr bool kWritesOwnSlot = true`: what
+// each application stores is all a run can change.
+template <class P, class = void>
+struct WritesOwnSlot : std::false_type {};
+template <class P>
+struct WritesOwnSlot<P, std::void_t<decltype(P::kWritesOwnSlot)>> : std::bool_constant<P::kWritesOwnSlot> {};
+
 // The list's slots hold the same nodes afterwards when it answers false.
 template <class P>
 bool applyNotingChanges(P* functor, const GraphSlots& list, TagHandler* handler) {
   const std::vector<ExpressionImpl**>& slots = list.slots;
+  if constexpr (CountsStores<P>::value || WritesOwnSlot<P>::value) {
+    // One pass over the slots, the one that applies the functor.
+    if constexpr (RewritesOneKind<P>::value) {
+      if (!list.kinds.mayHold(P::kRewrittenKind)) {
+        RunScope<P> run(functor);
+        return false;
+      }
+    }
+    if constexpr (CountsStores<P>::value) {
+      const std::uint64_t before = functor->stores();
+      applyToSlots(functor, slots, handler);
+      return functor->stores() != before;
+    } else {
+      return applyNotingOwnChanges(functor, slots, handler);
+    }
+  }
   if (!mayChangeShape<P>(list)) {
     if constexpr (RewritesOneKind<P>::value) {
       // Handed no slot: only told of the run.

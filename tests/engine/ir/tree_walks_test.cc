@@ -378,8 +378,10 @@ TEST(TreeWalks, LongSharedChainsKeepTheirOrder) {
 
 // Statements that each read one shared expression, enough of them that the
 // walk's record of met nodes outgrows what is kept from one walk to the
-// next, walked in turn with a small tree: every walk still lists each slot
-// once, at its first place.
+// next (and moves to the table by identifier), walked in turn with a small
+// tree: every walk still lists each slot once, at its first place, and the
+// walk with repeats walks the shared expression again on every path only
+// when it holds a revisited node.
 TEST(TreeWalks, LargeAndSmallDistinctWalksInTurn) {
   const auto statements = [](int count) {
     StatCompImpl* body = makeStatComp();
@@ -389,11 +391,15 @@ TEST(TreeWalks, LargeAndSmallDistinctWalksInTurn) {
     }
     return body;
   };
-  const auto firstPlaces = [](LObject* root) {
-    std::vector<ExpressionImpl**> everyPath, first;
-    collectExprSlotsIf(root, everyPath, always);
+  const auto everyPath = [](LObject* root) {
+    std::vector<ExpressionImpl**> slots;
+    collectExprSlotsIf(root, slots, always);
+    return slots;
+  };
+  const auto firstPlaces = [&everyPath](LObject* root) {
+    std::vector<ExpressionImpl**> first;
     std::set<ExpressionImpl**> seen;
-    for (ExpressionImpl** slot : everyPath) {
+    for (ExpressionImpl** slot : everyPath(root)) {
       if (seen.insert(slot).second) first.push_back(slot);
     }
     return first;
@@ -408,6 +414,16 @@ TEST(TreeWalks, LargeAndSmallDistinctWalksInTurn) {
     collectAllDistinctExprSlots(body, distinct);
     EXPECT_EQ(distinct, body == large ? largeSlots : smallSlots);
   }
+  const auto named = [](const char* name) {
+    return [name](const LObject* node) {
+      return node->getKind() == Kind::Var && static_cast<const ExprVarImpl*>(node)->getName() == name;
+    };
+  };
+  std::vector<ExpressionImpl**> revisitingShared, revisitingNone;
+  collectAllExprSlotsRepeating(large, revisitingShared, named("s"));
+  collectAllExprSlotsRepeating(large, revisitingNone, named("none"));
+  EXPECT_EQ(revisitingShared, everyPath(large));
+  EXPECT_EQ(revisitingNone, largeSlots);
 }
 
 // The distinct walk that notes kinds lists what the plain distinct walk

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_call.h"
@@ -262,6 +265,43 @@ TEST(NormType, NarrowedOperationCarriesItsConstantsAsInt32) {
   EXPECT_EQ(typeText(plain->getType()), "int32");
   EXPECT_EQ(typeText(widened->getOperand(1)->getType()), "int32");
   EXPECT_EQ(typeText(narrowedSum(BuiltIn::UInt32, 4294967295.0)->getType()), "uint32");
+}
+
+// Every slot under the block with the node it holds, once per path.
+std::vector<std::pair<ExpressionImpl**, ExpressionImpl*>> slotsAndNodes(StatCompImpl* block) {
+  std::vector<std::pair<ExpressionImpl**, ExpressionImpl*>> held;
+  for (ExpressionImpl** slot : adapters::expressionSlotsUnder(block)) held.emplace_back(slot, *slot);
+  return held;
+}
+
+// The graph adapter keeps its slot list for the next step when the count of
+// stores stood still: over every input of the tables above, a run whose
+// count stood still left every slot holding the node it held.
+TEST(NormType, ARunThatCountsNoStoreChangesNoSlot) {
+  std::vector<std::function<ExpressionImpl*()>> inputs;
+  for (const TypeCase& row : kOperatorTypes) inputs.push_back(row.input);
+  for (const CastCase& row : kCasts) inputs.push_back(row.input);
+  for (const ConversionCase& row : kConversions) inputs.push_back(row.input);
+  int unchanged = 0;
+  int changed = 0;
+  for (const auto& input : inputs) {
+    StatCompImpl* block = makeStatComp();
+    block->append(makeStatExpr(input()));
+    IRGraph* graph = makeIRGraph();
+    graph->addNode(block);
+    NormType* functor = makeNormType(makeSymbolTable(), ComparisonRule::AsC);
+    const auto before = slotsAndNodes(block);
+    const std::uint64_t stores = functor->stores();
+    makeGraphIterator("Test", graph, functor, nullptr)->run();
+    if (functor->stores() == stores) {
+      ++unchanged;
+      EXPECT_EQ(slotsAndNodes(block), before) << render(static_cast<StatExprImpl*>(block->statements().front())->getExpression());
+    } else {
+      ++changed;
+    }
+  }
+  EXPECT_GT(unchanged, 0);
+  EXPECT_GT(changed, 0);
 }
 
 }  // namespace
