@@ -32,12 +32,17 @@ bool fits(const ValueRange& range, const TObject* type) {
 
 }  // namespace
 
-ValueRange ValueRanges::exact(const ExpressionImpl* node) {
-  if (node == nullptr || !isIntegerType(node->getType())) return {};
+bool ValueRanges::derivesFromOperands(const ExpressionImpl* node) {
+  if (node == nullptr || !isIntegerType(node->getType())) return false;
   const NodeKind kind = node->getKind();
   const bool unary = kind == Kind::Negate || kind == Kind::UnaryPlus;
   const bool binary = kind == Kind::Add || kind == Kind::Sub || kind == Kind::Mul;
-  if ((!unary && !binary) || node->getOperandCount() < (unary ? 1u : 2u)) return {};
+  return (unary || binary) && node->getOperandCount() >= (unary ? 1u : 2u);
+}
+
+ValueRange ValueRanges::exact(const ExpressionImpl* node) {
+  if (!derivesFromOperands(node)) return {};
+  const NodeKind kind = node->getKind();
   const ValueRange a = converted(node->getOperand(0));
   if (!a.known) return {};
   if (kind == Kind::UnaryPlus) return a;
@@ -51,16 +56,19 @@ ValueRange ValueRanges::exact(const ExpressionImpl* node) {
 
 ValueRange ValueRanges::computed(const ExpressionImpl* node) {
   if (node == nullptr) return {};
-  const auto found = computed_.find(node);
-  if (found != computed_.end()) return found->second;
-  ValueRange range;
   if (node->getKind() == Kind::Const) {
     const double value = static_cast<const ExprConstImpl*>(node)->getValue();
-    if (std::trunc(value) == value) range = interval(value, value);
-  } else {
-    const ValueRange result = exact(node);
-    range = fits(result, node->getType()) ? result : rangeOfType(node->getType());
+    return std::trunc(value) == value ? interval(value, value) : ValueRange{};
   }
+  const TObject* type = node->getType();
+  // Only an operation's range reads its operands' (and theirs in turn), so
+  // only operations are kept: any other node's range costs a look at its
+  // type, which is cheaper than a look-up in a table of every node checked.
+  if (!derivesFromOperands(node)) return rangeOfType(type);
+  const auto found = computed_.find(node);
+  if (found != computed_.end()) return found->second;
+  const ValueRange result = exact(node);
+  const ValueRange range = fits(result, type) ? result : rangeOfType(type);
   computed_.emplace(node, range);
   return range;
 }

@@ -21,8 +21,8 @@ struct ValueRange {
   double high = 0;
 };
 
-// Ranges of the nodes asked for, kept for the nodes' life in one check:
-// nodes must not change while the object is in use.
+// Ranges of the integer operations asked for, kept for the nodes' life in
+// one check: nodes must not change while the object is in use.
 class ValueRanges {
  public:
   // The value's range in the node's own type (entry 0 of its type list):
@@ -38,6 +38,11 @@ class ValueRanges {
   ValueRange converted(const ExpressionImpl* node);
 
  private:
+  // An integer +, -, * or unary - or + with its operands: the one node whose
+  // range reads its operands' ranges.
+  static bool derivesFromOperands(const ExpressionImpl* node);
+
+
   std::unordered_map<const ExpressionImpl*, ValueRange> computed_;
 };
 

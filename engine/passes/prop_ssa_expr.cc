@@ -79,7 +79,7 @@ void PropSSAExpr::run() {
 }
 
 void PropSSAExpr::releaseRunData() {
-  decltype(definitions_)().swap(definitions_);
+  definitions_.clear();
   decltype(elementWrites_)().swap(elementWrites_);
   decltype(visited_)().swap(visited_);
   phiValues_.clear();
@@ -101,8 +101,9 @@ void PropSSAExpr::handleStatement(ExpressionImpl** cell, LObject* block) {
   }
   propagate(assignment->getOperandSlot(1), block);
   ExpressionImpl* defined = definedNode(assignment);
-  definitions_[defined] = {assignment->getOperand(1), cell};
-  if (defined != nullptr && defined->getKind() == Kind::Subscript) {
+  if (defined == nullptr) return;
+  definitions_.set(defined, {assignment->getOperand(1), cell});
+  if (defined->getKind() == Kind::Subscript) {
     elementWrites_[block][identifierPathOf(defined->getOperand(0))].push_back(defined);
   }
 }
@@ -160,10 +161,10 @@ ExpressionImpl* PropSSAExpr::replacedRead(ExpressionImpl** cell) const {
 
 void PropSSAExpr::substituteScalar(ExpressionImpl** cell) {
   ExpressionImpl* use = *cell;
-  const auto found = definitions_.find(use);
-  if (found == definitions_.end() || found->second.value == nullptr) return;
-  ExpressionImpl* value = found->second.value;
-  ExpressionImpl* assignment = *found->second.statementCell;
+  const Definition* found = definitions_.find(use);
+  if (found == nullptr || found->value == nullptr) return;
+  ExpressionImpl* value = found->value;
+  ExpressionImpl* assignment = *found->statementCell;
   ExpressionImpl* copy = value->clone();
   copyTagsFromMany(copy, getTagHandler(), kStage, value, assignment->getOperand(0), use, assignment,
                    replacedRead(cell));
@@ -219,7 +220,7 @@ bool PropSSAExpr::collectPieces(LObject* block, const std::string& array, std::u
       if (!elementRange(written->getOperand(1), first, length)) return false;
       const std::uint64_t end = first + length - 1;
       if (end < start || last < first) continue;
-      ExpressionImpl* value = definitions_.at(written).value;
+      ExpressionImpl* value = definitions_.get(written).value;
       if (first <= start && end >= last) {
         appendPiece(value, start - first, count, written, pieces);
       } else if (first < start && end < last) {
@@ -250,7 +251,7 @@ void PropSSAExpr::appendPiece(ExpressionImpl* source, std::uint64_t start, std::
     source = conversion;
   }
   ExprSegOpndImpl* piece = makeSegOpnd(source, start, count);
-  copyTagsFromMany(piece, getTagHandler(), kStage, written, source, *definitions_.at(written).statementCell);
+  copyTagsFromMany(piece, getTagHandler(), kStage, written, source, *definitions_.get(written).statementCell);
   pieces.push_back(piece);
 }
 

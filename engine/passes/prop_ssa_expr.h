@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/ir/language_object.h"
+#include "engine/ir/object_id_table.h"
 #include "engine/transform/transform.h"
 
 namespace DVIR {
@@ -81,8 +82,10 @@ class PropSSAExpr : public Transform {
   const std::vector<ExpressionImpl*>& writesOf(LObject* block, const std::string& array) const;
 
   IRGraph* graph_;
-  // Defined node (by identity) -> its definition.
-  std::unordered_map<const ExpressionImpl*, Definition> definitions_;
+  // Defined node -> its definition (a null value where it has none). The
+  // defined nodes are the last renaming's versions, whose identifiers lie
+  // close together, so a table by identifier fills few pages.
+  ObjectIdTable<Definition> definitions_{Definition{nullptr, nullptr}};
   std::unordered_map<const LObject*, ElementWrites> elementWrites_;
   std::unordered_set<ExpressionImpl**> visited_;
   // Phi assignment -> its phi operands' values before propagation.

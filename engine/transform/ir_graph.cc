@@ -137,15 +137,12 @@ void IRGraph::reverseInto(IRGraph& other) const {
 }
 
 void IRGraph::recordSlotOrigin(ExpressionImpl** slot, ExpressionImpl* original) {
-  slotOrigins_.emplace(slot, original);
+  slotOrigins_.record(slot, original);
 }
 
-void IRGraph::releaseSlotOrigins() { std::unordered_map<ExpressionImpl**, ExpressionImpl*>().swap(slotOrigins_); }
+void IRGraph::releaseSlotOrigins() { slotOrigins_.release(); }
 
-ExpressionImpl* IRGraph::slotOrigin(ExpressionImpl** slot) const {
-  auto found = slotOrigins_.find(slot);
-  return found == slotOrigins_.end() ? nullptr : found->second;
-}
+ExpressionImpl* IRGraph::slotOrigin(ExpressionImpl** slot) const { return slotOrigins_.find(slot); }
 
 void IRGraph::print(std::ostream& out) const { writeGraphviz(out, *this); }
 

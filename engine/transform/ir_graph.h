@@ -8,12 +8,12 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include <boost/graph/adjacency_list.hpp>
 
 #include "engine/ir/language_object.h"
+#include "engine/transform/slot_origins.h"
 
 namespace DVIR {
 
@@ -123,7 +123,7 @@ class IRGraph : public Object {
   Store store_;
   NodeMap nodeMap_;
   IRGraph* dominatorTree_ = nullptr;
-  std::unordered_map<ExpressionImpl**, ExpressionImpl*> slotOrigins_;
+  SlotOrigins slotOrigins_;
 };
 
 // A new empty factory-owned graph (null when creation fails).
