@@ -55,25 +55,21 @@ bool isRunningSection(const std::string& name) {
   return false;
 }
 
-// The file's text: a regular file is read at once into room for its size,
-// anything after that (or in another kind of file) in pieces.
+// The file's text, read in pieces into room for the size a regular file
+// has: the room is written once, by the pieces, where sizing the text first
+// would fill it with zeros before the read overwrites them.
 bool readWhole(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::error_code failure;
-  std::size_t expected = 0;
+  text.clear();
   if (std::filesystem::is_regular_file(path, failure)) {
     const std::uintmax_t size = std::filesystem::file_size(path, failure);
-    if (!failure) expected = static_cast<std::size_t>(size);
+    if (!failure) text.reserve(static_cast<std::size_t>(size));
   }
-  text.resize(expected);
-  in.read(text.data(), static_cast<std::streamsize>(expected));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in) {
-    std::array<char, 1 << 16> piece;
-    while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
-      text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
-    }
+  std::array<char, 1 << 16> piece;
+  while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
+    text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
   }
   return true;
 }

@@ -11,9 +11,8 @@
 #include <limits>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "host/src/handle_hash.h"
 #include "host/src/model_document.h"
 
 namespace standin {
@@ -496,6 +495,113 @@ JsonValue readBlock(std::string_view key, JsonValue value, const Place& place, P
   return properties;
 }
 
+// The handles of the blocks read: open addressing over the handles
+// themselves (a handle is finite, so NaN marks an empty cell), at most half
+// full. Handles taken and looked up in order read the cells in order (see
+// handleHash).
+class HandleSet {
+ public:
+  void reserve(std::size_t count) {
+    if (2 * count > cells_.size()) rehash(2 * count);
+  }
+
+  // false when the handle is in already.
+  bool insert(double handle) {
+    if (2 * (count_ + 1) > cells_.size()) rehash(2 * (count_ + 1));
+    double& cell = cells_[cellOf(handle)];
+    if (!std::isnan(cell)) return false;
+    cell = handle;
+    ++count_;
+    return true;
+  }
+
+  bool contains(double handle) const { return !cells_.empty() && !std::isnan(cells_[cellOf(handle)]); }
+
+ private:
+  // The cell holding the handle, else the empty cell where it goes.
+  std::size_t cellOf(double handle) const {
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t i = handleHash(handle) & mask;
+    while (!std::isnan(cells_[i]) && cells_[i] != handle) i = (i + 1) & mask;
+    return i;
+  }
+
+  void rehash(std::size_t atLeast) {
+    std::size_t size = 16;
+    while (size < atLeast) size *= 2;
+    std::vector<double> old(size, std::numeric_limits<double>::quiet_NaN());
+    old.swap(cells_);
+    for (const double handle : old) {
+      if (!std::isnan(handle)) cells_[cellOf(handle)] = handle;
+    }
+  }
+
+  std::vector<double> cells_;
+  std::size_t count_ = 0;
+};
+
+// Positions by block name, the first position entered for a name kept:
+// the names in one text, and a table of open addressing (each cell an
+// entry + 1 or 0 for none, at most half full), so that entering a name
+// makes no allocation of its own.
+class PositionsByName {
+ public:
+  void reserve(std::size_t count) {
+    entries_.reserve(count);
+    if (2 * count > cells_.size()) rehash(2 * count);
+  }
+
+  void emplace(std::string_view name, std::size_t position) {
+    if (2 * (entries_.size() + 1) > cells_.size()) rehash(2 * (entries_.size() + 1));
+    std::uint32_t& cell = cells_[cellOf(name)];
+    if (cell != 0) return;
+    entries_.push_back(Entry{names_.size(), name.size(), position});
+    names_.append(name);
+    cell = static_cast<std::uint32_t>(entries_.size());
+  }
+
+  // The position entered for the name; npos when none is.
+  std::size_t find(std::string_view name) const {
+    if (cells_.empty()) return npos;
+    const std::uint32_t cell = cells_[cellOf(name)];
+    return cell != 0 ? entries_[cell - 1].position : npos;
+  }
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+ private:
+  struct Entry {
+    std::size_t offset;  // of the name in names_
+    std::size_t length;
+    std::size_t position;
+  };
+
+  std::string_view nameOf(const Entry& entry) const {
+    return std::string_view(names_).substr(entry.offset, entry.length);
+  }
+
+  // The cell holding the name's entry, else the empty cell where it goes.
+  std::size_t cellOf(std::string_view name) const {
+    const std::size_t mask = cells_.size() - 1;
+    std::size_t i = std::hash<std::string_view>()(name) & mask;
+    while (cells_[i] != 0 && nameOf(entries_[cells_[i] - 1]) != name) i = (i + 1) & mask;
+    return i;
+  }
+
+  void rehash(std::size_t atLeast) {
+    std::size_t size = 16;
+    while (size < atLeast) size *= 2;
+    cells_.assign(size, 0);
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      cells_[cellOf(nameOf(entries_[e]))] = static_cast<std::uint32_t>(e + 1);
+    }
+  }
+
+  std::string names_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> cells_;
+};
+
 // What a block's properties say of its ports: the counts of "Ports" (-1 when
 // absent) and the element count of each outport (empty when not given).
 struct PortShape {
@@ -581,8 +687,7 @@ PortShape readPortShape(JsonObject properties, const Place& place) {
 // file describes the source block. Answers how many segments name a block
 // that shapeByName does not know.
 std::size_t checkConnections(const BlockDescription& block, const PortShape& shape, const Place& place,
-                             const std::vector<PortShape>& shapes,
-                             const std::unordered_map<std::string, std::size_t>& shapeByName) {
+                             const std::vector<PortShape>& shapes, const PositionsByName& shapeByName) {
   const auto checkListed = [&place](const char* list, std::size_t listed, std::int64_t ports, const char* side) {
     if (ports >= 0 && static_cast<std::int64_t>(listed) > ports) {
       fail(place.member(list), "lists " + std::to_string(listed) + " " + side + "s, the block has " +
@@ -598,12 +703,12 @@ std::size_t checkConnections(const BlockDescription& block, const PortShape& sha
     for (std::size_t s = 0; s < block.sources[port].size(); ++s) {
       const SourceSegment& segment = block.sources[port][s];
       const Place at = portPlace.element(s);
-      const auto source = shapeByName.find(segment.block);
-      if (source == shapeByName.end()) {
+      const std::size_t source = shapeByName.find(segment.block);
+      if (source == PositionsByName::npos) {
         ++unknown;
         continue;
       }
-      const PortShape& from = shapes[source->second];
+      const PortShape& from = shapes[source];
       if (from.outports >= 0 && segment.port >= static_cast<double>(from.outports)) {
         fail(at.member("port"), "the block " + segment.block + " has " + std::to_string(from.outports) + " outports");
       }
@@ -661,10 +766,10 @@ std::map<std::string, std::string> readTexts(JsonValue value, const Place& place
   return texts;
 }
 
-std::vector<double> readHandles(JsonValue value, const Place& place, const std::unordered_set<double>& blocks) {
+std::vector<double> readHandles(JsonValue value, const Place& place, const HandleSet& blocks) {
   std::vector<double> handles = numbersAt(value, place);
   for (std::size_t i = 0; i < handles.size(); ++i) {
-    if (blocks.count(handles[i]) == 0) fail(place.element(i), "no block has this handle");
+    if (!blocks.contains(handles[i])) fail(place.element(i), "no block has this handle");
   }
   return handles;
 }
@@ -684,10 +789,10 @@ struct LaterCheck {
 
 // Reads the blocks into the model's list, then checks their connections.
 void readBlocks(JsonObject blockObject, const Place& blocksPlace, PropertyArrays& arrays, ModelDescription& model,
-                std::unordered_set<double>& handles) {
+                HandleSet& handles) {
   const std::size_t count = countOf(blockObject);
   std::vector<PortShape> shapes;
-  std::unordered_map<std::string, std::size_t> shapeByName;
+  PositionsByName shapeByName;
   shapeByName.reserve(count);
   handles.reserve(count);
   model.blocks.reserve(count);
@@ -696,7 +801,7 @@ void readBlocks(JsonObject blockObject, const Place& blocksPlace, PropertyArrays
     const Place place = blocksPlace.member(item.key);
     BlockDescription& block = model.blocks.emplace_back();
     const JsonValue properties = readBlock(item.key, item.value, place, arrays, block);
-    if (!handles.insert(block.handle).second) fail(place, "a second block with this handle");
+    if (!handles.insert(block.handle)) fail(place, "a second block with this handle");
     shapes.push_back(readPortShape(asObject(properties), place.member("properties")));
     if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
   }
@@ -715,10 +820,10 @@ void readBlocks(JsonObject blockObject, const Place& blocksPlace, PropertyArrays
 // away; one whose sources name a later block (or none) is checked again at
 // the end.
 void handBlocksOver(JsonObject blockObject, const Place& blocksPlace, PropertyArrays& arrays,
-                    BlockReceiver& receiver, std::unordered_set<double>& handles) {
+                    BlockReceiver& receiver, HandleSet& handles) {
   const std::size_t count = countOf(blockObject);
   std::vector<PortShape> shapes;
-  std::unordered_map<std::string, std::size_t> shapeByName;
+  PositionsByName shapeByName;
   std::vector<LaterCheck> later;
   shapeByName.reserve(count);
   handles.reserve(count);
@@ -728,7 +833,7 @@ void handBlocksOver(JsonObject blockObject, const Place& blocksPlace, PropertyAr
     if (repeatedKeyIn(item.value)) fail(place, "a key is given twice");
     BlockDescription block;
     const JsonValue properties = readBlock(item.key, item.value, place, arrays, block);
-    if (!handles.insert(block.handle).second) fail(place, "a second block with this handle");
+    if (!handles.insert(block.handle)) fail(place, "a second block with this handle");
     shapes.push_back(readPortShape(asObject(properties), place.member("properties")));
     if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
     if (checkConnections(block, shapes.back(), place, shapes, shapeByName) != 0) {
@@ -774,7 +879,7 @@ ModelDescription readModel(JsonValue document, const std::string& path, BlockRec
     model.configSet = readComponents(*set, root.member("configSet"), arrays);
   }
   // The handles of the blocks read.
-  std::unordered_set<double> handles;
+  HandleSet handles;
   if (const auto blocks = members.optional("blocks")) {
     const Place blocksPlace = root.member("blocks");
     const JsonObject blockObject = objectAt(*blocks, blocksPlace);

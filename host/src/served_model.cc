@@ -6,11 +6,13 @@
 #include <functional>
 #include <limits>
 
+#include "host/src/handle_hash.h"
+
 namespace standin {
 
 namespace {
 
-std::size_t hashOf(double handle) { return std::hash<double>()(handle); }
+std::size_t hashOf(double handle) { return handleHash(handle); }
 std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
 
 }  // namespace
@@ -111,11 +113,16 @@ void ServedModel::finish(const ModelDescription& model) {
   const std::size_t count = blocks_.size() - 1;
   byHandle_.reserve(count);
   byBid_.reserve(count);
+  bidsDistinct_ = true;
   for (std::uint32_t b = 0; b < count; ++b) {
     const double handle = blocks_[b].handle;
     byHandle_.add(hashOf(handle), b, [&](std::uint32_t other) { return blocks_[other].handle == handle; });
     const std::string_view bid = text(blocks_[b].bid);
-    byBid_.add(hashOf(bid), b, [&](std::uint32_t other) { return text(blocks_[other].bid) == bid; });
+    byBid_.add(hashOf(bid), b, [&](std::uint32_t other) {
+      const bool same = text(blocks_[other].bid) == bid;
+      if (same) bidsDistinct_ = false;
+      return same;
+    });
   }
 }
 
@@ -158,8 +165,24 @@ const ServedModel::Block* ServedModel::findBlock(double handle) const {
 }
 
 const ServedModel::Block* ServedModel::findBlockByBid(std::string_view bid) const {
+  // The engine asks for the blocks' BIDs mostly in file order, a block's
+  // several times in a row: the block found last and the one after it are
+  // tried before the table, whose cells lie at random. A block found so is
+  // the first of its BID only when no two blocks share one.
+  const std::size_t count = blocks_.size() - 1;
+  if (bidsDistinct_) {
+    const std::uint32_t last = lastByBid_.load(std::memory_order_relaxed);
+    for (const std::uint32_t b : {last, last + 1}) {
+      if (b < count && text(blocks_[b].bid) == bid) {
+        lastByBid_.store(b, std::memory_order_relaxed);
+        return &blocks_[b];
+      }
+    }
+  }
   const std::uint32_t found = byBid_.find(hashOf(bid), [&](std::uint32_t b) { return text(blocks_[b].bid) == bid; });
-  return found == kNone ? nullptr : &blocks_[found];
+  if (found == kNone) return nullptr;
+  lastByBid_.store(found, std::memory_order_relaxed);
+  return &blocks_[found];
 }
 
 std::string_view ServedModel::text(Text text) const {

@@ -9,6 +9,7 @@
 #ifndef DORVA_HOST_SRC_SERVED_MODEL_H
 #define DORVA_HOST_SRC_SERVED_MODEL_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -139,6 +140,10 @@ class ServedModel {
   std::vector<double> numbers_;
   Positions byHandle_;
   Positions byBid_;
+  // Whether no two blocks share a BID, and the position of the block that
+  // findBlockByBid found last (kNone before the first).
+  bool bidsDistinct_ = false;
+  mutable std::atomic<std::uint32_t> lastByBid_{kNone};
   // While blocks are added: the texts added by addShared, found by their
   // hash (open addressing, each cell a text's offset + 1 or 0 for none, at
   // most half full).

@@ -98,7 +98,11 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
        "field 'blocks.1.sources[0][0].port': expected a whole number from 0 to 65534"},
       {R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "a", "properties": {}},
            "1.0": {"bid": "b", "properties": {}}}})", "field 'blocks.1.0': a second block with this handle"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"0": {"bid": "a", "properties": {}},
+           "-0": {"bid": "b", "properties": {}}}})", "field 'blocks.-0': a second block with this handle"},
       {R"({"model": "m", "codeFolder": "c", "sortedBlocks": [4]})", "field 'sortedBlocks[0]': no block has this handle"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {"16": {"bid": "a", "properties": {}}, "17": {"bid": "b",
+           "properties": {}}}, "sortedBlocks": [17, 16, 32]})", "field 'sortedBlocks[2]': no block has this handle"},
       {R"({"model": "m", "codeFolder": "c", "configSet": [{"component": "S", "properties": {"E":
            {"type": "enum", "value": "z", "values": ["a"]}}}]})",
        "field 'configSet[0].properties.E.value': not among the listed values"},
@@ -197,6 +201,12 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
                  "sources": [[{"block": "m/A", "port": 1, "start": 0, "width": 1}]]},
            "3": {"bid": "c", "ktxName": "m/C", "properties": {"Ports": [0, 1]}}}})",
        "field 'blocks.1.sources[0][0].port': the block m/C has 1 outports"},
+      {R"({"model": "m", "codeFolder": "c", "blocks": {
+           "1": {"bid": "a", "ktxName": "m/A", "properties": {"Ports": [0, 1]}},
+           "2": {"bid": "b", "ktxName": "m/A", "properties": {"Ports": [0, 3]}},
+           "3": {"bid": "c", "ktxName": "m/C", "properties": {"Ports": [1, 0]},
+                 "sources": [[{"block": "m/A", "port": 2, "start": 0, "width": 1}]]}}})",
+       "field 'blocks.3.sources[0][0].port': the block m/A has 1 outports"},
       {R"({"model": "m", "codeFolder": "c", "blocks": {
            "1": {"bid": "a", "properties": {"Ports": [1, 1]}, "destinations": [[], []]},
            "2": {"bid": "b", "properties": {"Ports": [-1, 0]}}}})",
