@@ -36,6 +36,11 @@ class SlotKeyTable {
   // Forgets every entry and gives back the cells.
   void clear();
 
+  // Starts loading the cell where a lookup of the slot begins. The cells are
+  // read at random: a loop over many slots that calls this a few slots ahead
+  // of its lookups overlaps their cache misses with its other work.
+  void prefetch(ExpressionImpl** slot) const;
+
  private:
   static constexpr std::size_t kFirstSize = 1024;
   static constexpr unsigned kFirstNumberBits = 16;
@@ -45,7 +50,9 @@ class SlotKeyTable {
   // above them.
   using Cell = std::uint32_t;
 
-  static std::uint32_t hashOf(ExpressionImpl** slot);
+  static std::uint32_t hashOf(ExpressionImpl** slot) {
+    return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(slot) >> 3) * 0x9E3779B97F4A7C15ull >> 32);
+  }
   std::size_t home(std::uint32_t hash) const { return hash >> shift_; }
   Cell makeCell(std::uint32_t number, std::uint32_t hash) const { return hashPart(hash) | (number + 1); }
   Cell hashPart(std::uint32_t hash) const {
