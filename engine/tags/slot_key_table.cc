@@ -4,6 +4,10 @@
 
 namespace DVIR {
 
+std::uint32_t SlotKeyTable::hashOf(ExpressionImpl** slot) {
+  return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(slot) >> 3) * 0x9E3779B97F4A7C15ull >> 32);
+}
+
 std::uint32_t SlotKeyTable::hashOfCell(Cell cell) const { return hashOf(keyOfNumber_(numberOf(cell))->getSlot()); }
 
 ExprRef* SlotKeyTable::find(ExpressionImpl** slot) const {
@@ -12,6 +16,8 @@ ExprRef* SlotKeyTable::find(ExpressionImpl** slot) const {
   return cell != 0 ? keyOfNumber_(numberOf(cell)) : nullptr;
 }
 
+// Out of line on purpose: inlined into tag_key.cc, GCC 12 drops the
+// prefetch altogether.
 void SlotKeyTable::prefetch(ExpressionImpl** slot) const {
   if (!cells_.empty()) __builtin_prefetch(cells_.data() + home(hashOf(slot)));
 }
