@@ -16,6 +16,12 @@ ExprRef* SlotKeyTable::find(ExpressionImpl** slot) const {
   return cell != 0 ? keyOfNumber_(numberOf(cell)) : nullptr;
 }
 
+// Out of line on purpose: inlined into tag_key.cc, GCC 12 drops the
+// prefetch altogether.
+void SlotKeyTable::prefetch(ExpressionImpl** slot) const {
+  if (!cells_.empty()) __builtin_prefetch(cells_.data() + home(hashOf(slot)));
+}
+
 std::size_t SlotKeyTable::cellOf(ExpressionImpl** slot, std::uint32_t hash) const {
   const std::size_t mask = cells_.size() - 1;
   const Cell hashBits = hashPart(hash);
@@ -94,11 +100,29 @@ void SlotKeyTable::grow() {
   old.swap(cells_);
   --shift_;
   const std::size_t mask = cells_.size() - 1;
-  for (const Cell cell : old) {
-    if (cell == 0) continue;
-    std::size_t at = home(hashOfCell(cell));
-    while (cells_[at] != 0) at = (at + 1) & mask;
-    cells_[at] = cell;
+  // Moving a cell reads its key and writes a new cell, both at random. A
+  // batch of cells first starts the loads of all their keys, then of all
+  // their new cells, so that the misses of a batch overlap. The cells go in
+  // the order they had, as one at a time would place them.
+  constexpr std::size_t kBatch = 32;
+  Cell batch[kBatch];
+  std::uint32_t hashes[kBatch];
+  for (std::size_t next = 0; next < old.size();) {
+    std::size_t count = 0;
+    for (; next < old.size() && count < kBatch; ++next) {
+      if (old[next] == 0) continue;
+      batch[count++] = old[next];
+      __builtin_prefetch(keyOfNumber_(numberOf(old[next])));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      hashes[i] = hashOfCell(batch[i]);
+      __builtin_prefetch(cells_.data() + home(hashes[i]), 1);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t at = home(hashes[i]);
+      while (cells_[at] != 0) at = (at + 1) & mask;
+      cells_[at] = batch[i];
+    }
   }
 }
 

@@ -36,6 +36,11 @@ class SlotKeyTable {
   // Forgets every entry and gives back the cells.
   void clear();
 
+  // Starts loading the cell where a lookup of the slot begins. The cells are
+  // read at random: a loop over many slots that calls this a few slots ahead
+  // of its lookups overlaps their cache misses with its other work.
+  void prefetch(ExpressionImpl** slot) const;
+
  private:
   static constexpr std::size_t kFirstSize = 1024;
   static constexpr unsigned kFirstNumberBits = 16;

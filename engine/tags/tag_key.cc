@@ -147,6 +147,19 @@ ExprRef* keyForSlot(ExpressionImpl** slot) {
   return key;
 }
 
+void prefetchAheadOfSlot(const std::vector<ExpressionImpl**>& slots, std::size_t at) {
+  // Places ahead for the slot, and for what it holds.
+  constexpr std::size_t kSlotAhead = 16;
+  constexpr std::size_t kHeldAhead = 8;
+  if (at + kSlotAhead < slots.size()) __builtin_prefetch(slots[at + kSlotAhead]);
+  if (at + kHeldAhead < slots.size()) {
+    ExpressionImpl** slot = slots[at + kHeldAhead];
+    __builtin_prefetch(*slot);
+    // After a release the index is built again by the next lookup, not here.
+    slotKeys.prefetch(slot);
+  }
+}
+
 LObjectVal* keyForObject(LObject* object) {
   // Each object holds its own key, made on the first request; the null
   // object's key is made once too. A failed creation (null) is not kept, so

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace DVIR {
 
@@ -105,6 +106,14 @@ ExprRef* keyForSlot(ExpressionImpl** slot);
 
 // The one key of the object address, made on first request.
 LObjectVal* keyForObject(LObject* object);
+
+// For a loop over a list of slots that reads, for each, the expression in it
+// and the slot's key: called at each place `at` of the loop, it starts
+// loading the slot a few places ahead, and the expression and the key's
+// index cell of a nearer place, whose slot has arrived by then. Those reads
+// are scattered over the whole function and its key index; loaded ahead,
+// their cache misses overlap the loop's work. Makes and changes no key.
+void prefetchAheadOfSlot(const std::vector<ExpressionImpl**>& slots, std::size_t at);
 
 // Gives back the index from slot addresses to their keys, for a stretch in
 // which no slot is looked up (the report, after verification). The next

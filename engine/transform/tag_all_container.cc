@@ -55,9 +55,10 @@ void TagAllContainer::run() {
   // list).
   const std::vector<ExpressionImpl**> slots = adapters::distinctGraphSlots(*graph_);
   const std::string stage = getName();
-  for (ExpressionImpl** slot : slots) {
-    tagMergeFromOperands(*slot, getTagHandler(), stage);
-    tagSlot(slot);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    prefetchAheadOfSlot(slots, i);
+    tagMergeFromOperands(*slots[i], getTagHandler(), stage);
+    tagSlot(slots[i]);
   }
 }
 

@@ -79,7 +79,9 @@ void TagInfo::collect(LObject* root, TagHandler* handler, Entered& entered) cons
     collectAllDistinctExprSlots(root, slots);
   }
   entered.reserve(slots.size() + 1);
-  for (ExpressionImpl** slot : slots) {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    prefetchAheadOfSlot(slots, i);
+    ExpressionImpl** slot = slots[i];
     ExpressionImpl* expression = *slot;
     if (expression == nullptr || isNop(expression)) continue;
     KeyObject* key = keyForSlot(slot);

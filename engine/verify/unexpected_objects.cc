@@ -72,10 +72,11 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
     std::vector<ExpressionImpl**> slots;
     collectAllDistinctExprSlots(root, slots);
     entered.reserve(slots.size() + 1);
-    for (ExpressionImpl** slot : slots) {
-      ExpressionImpl* expression = *slot;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      prefetchAheadOfSlot(slots, i);
+      ExpressionImpl* expression = *slots[i];
       if (expression == nullptr || expression->getKind() == Kind::Nop) continue;
-      enter(expression, handler->getTag(keyForSlot(slot)));
+      enter(expression, handler->getTag(keyForSlot(slots[i])));
     }
   }
   if (handler->hasTagFor(root)) enter(root, handler->getTagFor(root));

@@ -267,6 +267,22 @@ TEST(TagKeys, StayInternedWhenTheSlotIndexIsGivenBack) {
   }
 }
 
+// Loading ahead over a list of slots, with the index present or given back,
+// makes no key and takes no identifier.
+TEST(TagKeys, AreNotMadeByLoadingAhead) {
+  std::vector<ExpressionImpl*> plain(40, nullptr);
+  std::vector<ExpressionImpl**> slots;
+  for (ExpressionImpl*& slot : plain) slots.push_back(&slot);
+  ExprRef* first = keyForSlot(slots[0]);
+  const std::uint64_t identifiers = objectIdCounter;
+  for (std::size_t i = 0; i < slots.size(); ++i) prefetchAheadOfSlot(slots, i);
+  releaseSlotKeyIndex();
+  for (std::size_t i = 0; i < slots.size(); ++i) prefetchAheadOfSlot(slots, i);
+  EXPECT_EQ(objectIdCounter, identifiers);
+  EXPECT_EQ(keyForSlot(slots[0]), first);
+  EXPECT_EQ(keyForSlot(slots[1])->number(), first->number() + 1);
+}
+
 TEST(TagHandlers, AreProcessWideAndResetBetweenInspections) {
   EXPECT_EQ(codeTagHandler(), codeTagHandler());
   EXPECT_EQ(modelTagHandler()->kind(), 1);
