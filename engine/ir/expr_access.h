@@ -52,6 +52,7 @@ class ExprDerefImpl : public ExprWithOperandsImpl {
 class ExprMemberAccessImpl : public ExprWithOperandsImpl {
  public:
   const std::string& getFieldName() const { return field_.text(); }
+  const NameRef& getFieldNameRef() const { return field_; }
 
   void print(std::ostream& out) const override;
   // Equal field names.

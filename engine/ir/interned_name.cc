@@ -1,6 +1,7 @@
 #include "engine/ir/interned_name.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace DVIR {
@@ -45,35 +46,44 @@ std::size_t nameHash(std::string_view text) {
 
 // The entries by text: open addressing with linear probing over a
 // power-of-two count of slots, at most half used; a removed entry's run is
-// shifted back, so no slot is ever marked deleted.
+// shifted back, so no slot is ever marked deleted. A slot holds the entry's
+// address with the upper half of its hash in the top bits, which user-space
+// addresses leave clear: a probe that meets another name's entry mostly
+// passes it without reading the entry.
 class InternedNameTable {
  public:
   InternedName* acquire(const std::string& text, std::size_t fullHash) {
     const auto hash = static_cast<std::uint32_t>(fullHash);
     if (slots_.empty() || 2 * (count_ + 1) > slots_.size()) grow();
     std::size_t at = hash & mask();
-    for (; slots_[at] != nullptr; at = (at + 1) & mask()) {
-      InternedName* held = slots_[at];
+    for (; slots_[at] != kFree; at = (at + 1) & mask()) {
+      if (tagInSlot(slots_[at]) != tagOfHash(hash)) continue;
+      InternedName* held = entryOf(slots_[at]);
       if (held->hash_ == hash && held->text_ == text) {
         ++held->references_;
         return held;
       }
     }
     auto* made = new InternedName(text, hash);
+    if ((reinterpret_cast<Slot>(made) >> kTagShift) != 0) {
+      delete made;
+      throw std::runtime_error("interned names: an address beyond the 48 bits a slot keeps");
+    }
     made->references_ = 1;
-    slots_[at] = made;
+    slots_[at] = slotOf(made);
     ++count_;
     return made;
   }
 
   void remove(InternedName* entry) {
+    const Slot removed = slotOf(entry);
     std::size_t at = entry->hash_ & mask();
-    while (slots_[at] != entry) at = (at + 1) & mask();
+    while (slots_[at] != removed) at = (at + 1) & mask();
     // Backward shift: each later entry of the run that may stand in the
     // freed slot moves into it.
     std::size_t hole = at;
-    for (std::size_t next = (hole + 1) & mask(); slots_[next] != nullptr; next = (next + 1) & mask()) {
-      const std::size_t home = slots_[next]->hash_ & mask();
+    for (std::size_t next = (hole + 1) & mask(); slots_[next] != kFree; next = (next + 1) & mask()) {
+      const std::size_t home = entryOf(slots_[next])->hash_ & mask();
       // The entry may move when its home does not lie in (hole, next].
       const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
       if (!stays) {
@@ -81,34 +91,48 @@ class InternedNameTable {
         hole = next;
       }
     }
-    slots_[hole] = nullptr;
+    slots_[hole] = kFree;
     --count_;
     delete entry;
   }
 
   void forgetLookups() {
-    for (InternedName* entry : slots_) {
-      if (entry != nullptr) entry->remember(InternedName::Lookup::Declared, nullptr, 0, nullptr);
+    for (Slot slot : slots_) {
+      if (slot != kFree) entryOf(slot)->remember(InternedName::Lookup::Declared, nullptr, 0, nullptr);
     }
   }
 
   std::size_t count() const { return count_; }
 
  private:
+  using Slot = std::uint64_t;
+  static constexpr Slot kFree = 0;
+  static constexpr unsigned kTagShift = 48;
+  static_assert(sizeof(InternedName*) <= sizeof(Slot), "a slot holds an address");
+
+  static Slot tagOfHash(std::uint32_t hash) { return hash >> 16; }
+  static Slot tagInSlot(Slot slot) { return slot >> kTagShift; }
+  static Slot slotOf(const InternedName* entry) {
+    return reinterpret_cast<Slot>(entry) | tagOfHash(entry->hash_) << kTagShift;
+  }
+  static InternedName* entryOf(Slot slot) {
+    return reinterpret_cast<InternedName*>(slot & ((Slot{1} << kTagShift) - 1));
+  }
+
   std::size_t mask() const { return slots_.size() - 1; }
 
   void grow() {
-    std::vector<InternedName*> old(slots_.empty() ? 64 : 2 * slots_.size(), nullptr);
+    std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size(), kFree);
     old.swap(slots_);
-    for (InternedName* entry : old) {
-      if (entry == nullptr) continue;
-      std::size_t at = entry->hash_ & mask();
-      while (slots_[at] != nullptr) at = (at + 1) & mask();
-      slots_[at] = entry;
+    for (Slot slot : old) {
+      if (slot == kFree) continue;
+      std::size_t at = entryOf(slot)->hash_ & mask();
+      while (slots_[at] != kFree) at = (at + 1) & mask();
+      slots_[at] = slot;
     }
   }
 
-  std::vector<InternedName*> slots_;
+  std::vector<Slot> slots_;
   std::size_t count_ = 0;
 };
 

@@ -109,7 +109,7 @@ void PropConst::print(std::ostream& out) const { printObject(out, root_); }
 void PropConst::releaseRunData() {
   addressTaken_.clear();
   footprints_.clear();
-  decltype(pathIds_)().swap(pathIds_);
+  paths_.clear();
   decltype(knownTargets_)().swap(knownTargets_);
   States().swap(before_);
   std::vector<std::uint32_t>().swap(stamps_);
@@ -124,7 +124,7 @@ void PropConst::run() {
 
   numberTargets();
   // Every assignment target's path, "not a const".
-  const States initial(pathIds_.size(), Held{DefState{DefStatus::NotConst, nullptr, nullptr}, true});
+  const States initial(paths_.size(), Held{DefState{DefStatus::NotConst, nullptr, nullptr}, true});
   before_.assign(initial.size(), Held());
   stamps_.assign(initial.size(), 0);
   stamp_ = 0;
@@ -194,16 +194,15 @@ void PropConst::run() {
   }
   index_ = ConstIndex();
   footprints_.clear();
-  pathIds_.clear();
+  paths_.clear();
   knownTargets_.clear();
   before_.clear();
   stamps_.clear();
   releaseBlockStatements(graph);
 }
 
-std::int32_t PropConst::internPath(const std::string& path) {
-  // One lookup; the entry is made only for a new path.
-  return pathIds_.try_emplace(path, static_cast<std::int32_t>(pathIds_.size())).first->second;
+std::int32_t PropConst::internPath(const ExpressionImpl* lvalue) {
+  return static_cast<std::int32_t>(paths_.keyOf(lvalue));
 }
 
 void PropConst::numberTargets() {
@@ -213,21 +212,19 @@ void PropConst::numberTargets() {
   // forgets does not depend on the order they are tested in, so no path
   // order is kept.
   addressTaken_.clear();
-  pathIds_.clear();
+  paths_.clear();
   knownTargets_.clear();
   // A body's statements mostly assign one target each: room for that many
-  // from the start spares the growing tables their moves.
+  // from the start spares the growing table its moves.
   if (root_ != nullptr && root_->getKind() == Kind::StatComp) {
-    const std::size_t statements = static_cast<StatCompImpl*>(root_)->statements().size();
-    pathIds_.reserve(statements);
-    knownTargets_.reserve(statements);
+    knownTargets_.reserve(static_cast<StatCompImpl*>(root_)->statements().size());
   }
   std::vector<LObject*> none;
   collectNodesIf(root_, none, [this](const LObject* node) {
     if (node->getKind() == Kind::Assign) {
       const auto* assignment = static_cast<const ExpressionImpl*>(node);
       const ExpressionImpl* target = assignment->getOperand(0);
-      const std::int32_t id = internPath(identifierPathOf(target));
+      const std::int32_t id = internPath(target);
       knownTargets_.push_back(KnownTarget{assignment, target, isVariableOrMemberPath(target) ? id : -1});
     } else if (node->getKind() == Kind::AddressOf) {
       const StorageRef taken = StorageRef::of(static_cast<const ExpressionImpl*>(node)->getOperand(0));
@@ -239,7 +236,7 @@ void PropConst::numberTargets() {
 
 std::int32_t PropConst::targetPathId(const ExpressionImpl* assignment) {
   const ExpressionImpl* target = assignment->getOperand(0);
-  if (!speedShortcutsOn) return internPath(identifierPathOf(target));
+  if (!speedShortcutsOn) return internPath(target);
   // A nested assignment is defined before the one that holds it, which the
   // walk met first: a few entries past the last one found are tried.
   constexpr std::size_t kLookAhead = 4;
@@ -251,12 +248,17 @@ std::int32_t PropConst::targetPathId(const ExpressionImpl* assignment) {
     if (known.target == target && known.id >= 0) return known.id;
     break;
   }
-  return internPath(identifierPathOf(target));
+  return internPath(target);
 }
 
-std::int32_t PropConst::pathIdOf(const std::string& path) const {
-  const auto found = pathIds_.find(path);
-  return found != pathIds_.end() ? found->second : -1;
+std::int32_t PropConst::pathIdOf(const ExpressionImpl* lvalue) {
+  const PathKeyTable::Key key = paths_.find(lvalue);
+  return key != PathKeyTable::kAbsent ? static_cast<std::int32_t>(key) : -1;
+}
+
+std::int32_t PropConst::pathIdOf(const std::string& path) {
+  const PathKeyTable::Key key = paths_.findText(path);
+  return key != PathKeyTable::kAbsent ? static_cast<std::int32_t>(key) : -1;
 }
 
 bool PropConst::sameStates(const States& a, const States& b) {
@@ -373,7 +375,7 @@ void PropConst::visitSlot(ExpressionImpl** slot, States& states) {
     return;
   }
   if (readsFindNoConstants()) return;
-  const Held* found = readState(pathIdOf(identifierPathOf(expression)), states);
+  const Held* found = readState(pathIdOf(expression), states);
   if (found == nullptr || found->def.state != DefStatus::Const) return;
   const DefState reaching = found->def;
   // The use reads what its object holds: the constant converted to the

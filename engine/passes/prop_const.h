@@ -24,6 +24,7 @@
 #include "engine/ir/speed_shortcuts.h"
 #include "engine/passes/const_analyzer.h"
 #include "engine/passes/storage_ref.h"
+#include "engine/transform/path_keys.h"
 #include "engine/transform/transform.h"
 
 namespace DVIR {
@@ -102,18 +103,20 @@ class PropConst : public Transform {
       return present == other.present && (!present || def == other.def);
     }
   };
-  // Indexed by path number (see pathIds_); paths beyond the end are absent.
+  // Indexed by path number (see paths_); paths beyond the end are absent.
   using States = std::vector<Held>;
 
-  // The number of the path, numbering it when new.
-  std::int32_t internPath(const std::string& path);
+  // The number of the lvalue's path, numbering it when new.
+  std::int32_t internPath(const ExpressionImpl* lvalue);
   // The number of the assignment's target path, numbering it when new.
   std::int32_t targetPathId(const ExpressionImpl* assignment);
   // Numbers the target paths of the assignments under the root and finds
   // the variables whose address is taken there, in one walk.
   void numberTargets();
-  // Its number; -1 when it has none.
-  std::int32_t pathIdOf(const std::string& path) const;
+  // The number of the lvalue's path, or of the path of that text; -1 when
+  // it has none.
+  std::int32_t pathIdOf(const ExpressionImpl* lvalue);
+  std::int32_t pathIdOf(const std::string& path);
   // Equal when every path is, paths beyond an end being absent.
   static bool sameStates(const States& a, const States& b);
   static std::size_t presentCount(const States& states);
@@ -174,8 +177,9 @@ class PropConst : public Transform {
   std::set<std::string> addressTaken_;
   // Per round: footprints by (definition, constant) identifiers.
   std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
-  // Per run: the access paths met, numbered in the order met.
-  std::unordered_map<std::string, std::int32_t> pathIds_;
+  // Per run: the access paths met, numbered in the order met. Numbering a
+  // path must not move the numbering of the objects the pass makes.
+  PathKeyTable paths_{PathKeyTable::Identifiers::NotTaken};
   // Per run: the assignments under the root in the order the walk met
   // them, each with its target and, where no rewrite of the run can change
   // the target's path (isVariableOrMemberPath), that path's number (else

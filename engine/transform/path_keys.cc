@@ -55,6 +55,10 @@ bool couldBeMemberPathText(const std::string& text) {
   return true;
 }
 
+std::uint32_t stepKind(const ExprMemberAccessImpl* member) {
+  return (member->getKind() == Kind::Dot ? kDot : kArrow) + (isSaturationOn(member) ? kSaturated : 0);
+}
+
 std::size_t stepHash(const std::string* name, std::uint32_t parent, std::uint32_t kind) {
   std::uint64_t hash = reinterpret_cast<std::uintptr_t>(name) >> 4;
   hash = (hash ^ (static_cast<std::uint64_t>(parent) << 3 | kind)) * 0x9e3779b97f4a7c15ull;
@@ -66,18 +70,11 @@ std::size_t stepHash(const std::string* name, std::uint32_t parent, std::uint32_
 PathKeyTable::Key PathKeyTable::keyOf(const ExpressionImpl* lvalue) {
   if (!byText_ && !speedShortcutsOn) switchToText();
   if (!byText_ && isVariableOrMemberPath(lvalue)) {
-    chain_.clear();
-    const ExpressionImpl* node = lvalue;
-    while (node->getKind() != Kind::Var) {
-      chain_.push_back(node);
-      node = node->getOperand(0);
-    }
-    std::uint32_t step = stepOf(static_cast<const ExprVarImpl*>(node)->getName(), kNone, kVariable);
+    const ExprVarImpl* variable = memberChain(lvalue);
+    std::uint32_t step = stepOf(variable->getNameRef(), kNone, kVariable);
     for (auto link = chain_.rbegin(); step != kNone && link != chain_.rend(); ++link) {
       const auto* member = static_cast<const ExprMemberAccessImpl*>(*link);
-      const std::uint32_t kind =
-          (member->getKind() == Kind::Dot ? kDot : kArrow) + (isSaturationOn(member) ? kSaturated : 0);
-      step = stepOf(member->getFieldName(), step, kind);
+      step = stepOf(member->getFieldNameRef(), step, stepKind(member));
     }
     if (step != kNone) {
       Key& key = steps_[step].key;
@@ -87,6 +84,49 @@ PathKeyTable::Key PathKeyTable::keyOf(const ExpressionImpl* lvalue) {
     switchToText();
   }
   return keyOfText(identifierPathOf(lvalue));
+}
+
+PathKeyTable::Key PathKeyTable::find(const ExpressionImpl* lvalue) {
+  if (!byText_ && !speedShortcutsOn) switchToText();
+  if (!byText_ && isVariableOrMemberPath(lvalue)) {
+    const ExprVarImpl* variable = memberChain(lvalue);
+    std::uint32_t step = foundStep(&variable->getName(), kNone, kVariable);
+    for (auto link = chain_.rbegin(); step != kNone && link != chain_.rend(); ++link) {
+      const auto* member = static_cast<const ExprMemberAccessImpl*>(*link);
+      step = foundStep(&member->getFieldName(), step, stepKind(member));
+    }
+    if (step != kNone) return steps_[step].key;
+    // keyOf makes every step of a path of plain names that it keys, and
+    // while lookups go by names no text table holds such a path's text: a
+    // path of plain names without its steps has no key.
+    bool plain = isPlainName(variable->getName());
+    for (auto link = chain_.begin(); plain && link != chain_.end(); ++link) {
+      plain = isPlainName(static_cast<const ExprMemberAccessImpl*>(*link)->getFieldName());
+    }
+    if (plain) return kAbsent;
+  }
+  return findText(identifierPathOf(lvalue));
+}
+
+PathKeyTable::Key PathKeyTable::findText(const std::string& text) {
+  if (!byText_ && !speedShortcutsOn) switchToText();
+  if (!byText_ && couldBeMemberPathText(text)) {
+    // Only a path of names may have the text, and none has an empty one.
+    if (text.empty()) return kAbsent;
+    switchToText();
+  }
+  const auto found = byTextKeys_.find(text);
+  return found != byTextKeys_.end() ? found->second : kAbsent;
+}
+
+const ExprVarImpl* PathKeyTable::memberChain(const ExpressionImpl* lvalue) {
+  chain_.clear();
+  const ExpressionImpl* node = lvalue;
+  while (node->getKind() != Kind::Var) {
+    chain_.push_back(node);
+    node = node->getOperand(0);
+  }
+  return static_cast<const ExprVarImpl*>(node);
 }
 
 void PathKeyTable::clear() {
@@ -99,21 +139,31 @@ void PathKeyTable::clear() {
   byText_ = false;
 }
 
-std::uint32_t PathKeyTable::stepOf(const std::string& name, std::uint32_t parent, std::uint32_t kind) {
+std::uint32_t PathKeyTable::stepOf(const NameRef& name, std::uint32_t parent, std::uint32_t kind) {
   if (2 * (steps_.size() + 1) > slots_.size()) growSlots();
-  const std::string* entry = &name;
+  const std::string* entry = &name.text();
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = stepHash(entry, parent, kind) & mask;
   for (; slots_[at] != 0; at = (at + 1) & mask) {
     const Step& step = steps_[slots_[at] - 1];
     if (step.name == entry && step.parent == parent && step.kind == kind) return slots_[at] - 1;
   }
-  if (!isPlainName(name)) return kNone;
+  if (!isPlainName(name.text())) return kNone;
   steps_.push_back(Step{entry, parent, kind, kNone});
   // A handle of the name keeps its text where it is.
-  held_.emplace_back(name);
+  held_.push_back(name);
   slots_[at] = static_cast<std::uint32_t>(steps_.size());
   return static_cast<std::uint32_t>(steps_.size() - 1);
+}
+
+std::uint32_t PathKeyTable::foundStep(const std::string* name, std::uint32_t parent, std::uint32_t kind) const {
+  if (slots_.empty()) return kNone;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = stepHash(name, parent, kind) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+    const Step& step = steps_[slots_[at] - 1];
+    if (step.name == name && step.parent == parent && step.kind == kind) return slots_[at] - 1;
+  }
+  return kNone;
 }
 
 PathKeyTable::Key PathKeyTable::keyOfText(const std::string& text) {
@@ -130,7 +180,9 @@ PathKeyTable::Key PathKeyTable::keyOfText(const std::string& text) {
 }
 
 PathKeyTable::Key PathKeyTable::newKey() {
-  KeyIdentity identity;
+  if (takesIdentifiers_) {
+    KeyIdentity identity;
+  }
   return static_cast<Key>(count_++);
 }
 

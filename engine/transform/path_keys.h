@@ -1,8 +1,9 @@
-// The variable keys SSA renames by: a dense number per access path, two
-// lvalues having the same key exactly when identifierPathOf (lvalue_paths.h)
-// gives them the same text. A variable or a chain of dots and arrows over
-// one, the usual lvalue, is found through the interned names along it
-// without building its text; any other path is keyed by its text.
+// Access path keys (SSA renames by them, constant propagation numbers its
+// states by them): a dense number per access path, two lvalues having the
+// same key exactly when identifierPathOf (lvalue_paths.h) gives them the
+// same text. A variable or a chain of dots and arrows over one, the usual
+// lvalue, is found through the interned names along it without building its
+// text; any other path is keyed by its text.
 #ifndef DORVA_ENGINE_TRANSFORM_PATH_KEYS_H
 #define DORVA_ENGINE_TRANSFORM_PATH_KEYS_H
 
@@ -18,16 +19,29 @@
 namespace DVIR {
 
 class ExpressionImpl;
+class ExprVarImpl;
 
 class PathKeyTable {
  public:
   using Key = std::uint32_t;
+  // What find gives for a path that has no key.
+  static constexpr Key kAbsent = UINT32_MAX;
+
+  // A table whose new keys take no object identifier, for users whose keys
+  // must not move the numbering of the objects made after them.
+  enum class Identifiers { Taken, NotTaken };
+  explicit PathKeyTable(Identifiers identifiers = Identifiers::Taken)
+      : takesIdentifiers_(identifiers == Identifiers::Taken) {}
 
   // The key of the lvalue's path. A path met for the first time gets the
-  // next number (0, 1, ...) and takes one object identifier (object.h), so
-  // keys number in the order their paths were first met, as their
-  // identifiers do.
+  // next number (0, 1, ...) and, unless the table takes none, one object
+  // identifier (object.h), so keys number in the order their paths were
+  // first met, as their identifiers do.
   Key keyOf(const ExpressionImpl* lvalue);
+  // The key of the lvalue's path, or of a path of that text; kAbsent when
+  // it has none. Gives no key.
+  Key find(const ExpressionImpl* lvalue);
+  Key findText(const std::string& text);
   // How many keys were given.
   std::size_t size() const { return count_; }
   // Forgets every key and gives the memory back; numbering starts again.
@@ -41,7 +55,7 @@ class PathKeyTable {
   bool keyedByText() const { return byText_; }
 
  private:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::uint32_t kNone = kAbsent;
 
   // One step of a variable-or-member path: the variable at its root (no
   // parent) or a dot or arrow, with or without saturation, over the path of
@@ -56,9 +70,13 @@ class PathKeyTable {
   };
 
   // The step, made when absent; kNone when its name is not plain, so that
-  // only text can key it. `name` is the text of an interned name.
-  std::uint32_t stepOf(const std::string& name, std::uint32_t parent, std::uint32_t kind);
+  // only text can key it.
+  std::uint32_t stepOf(const NameRef& name, std::uint32_t parent, std::uint32_t kind);
+  // The step; kNone when absent.
+  std::uint32_t foundStep(const std::string* name, std::uint32_t parent, std::uint32_t kind) const;
   Key keyOfText(const std::string& text);
+  // The variable under the lvalue's dots and arrows, which chain_ receives.
+  const ExprVarImpl* memberChain(const ExpressionImpl* lvalue);
   Key newKey();
   // The path text of a step, as identifierPathOf writes it.
   std::string textOf(std::uint32_t step) const;
@@ -78,6 +96,7 @@ class PathKeyTable {
   std::unordered_map<std::string, Key> byTextKeys_;
   std::size_t count_ = 0;
   bool byText_ = false;
+  bool takesIdentifiers_;
 };
 
 }  // namespace DVIR

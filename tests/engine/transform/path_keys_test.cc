@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,62 @@ TEST(PathKeys, ClearedTheNumberingStartsAgain) {
   EXPECT_FALSE(table.keyedByText());
   EXPECT_EQ(table.keyOf(makeDot(makeVar("a"), "b")), 0u);
   EXPECT_EQ(table.keyOf(makeVar("a")), 1u);
+}
+
+// find gives the key of the keyed path of the same text, kAbsent when no
+// keyed path has the text, and keys nothing: by names, after the switch to
+// text, and with the shortcuts off.
+TEST(PathKeys, FindGivesTheKeyOfTheSameTextAndKeysNothing) {
+  struct Case {
+    const char* what;
+    std::vector<ExpressionImpl*> keyed;
+  };
+  const std::vector<Case> cases = {
+      {"plain paths", {makeVar("a"), makeDot(makeVar("a"), "f"), makeDeref(makeVar("p"))}},
+      {"an element", {makeDot(makeVar("a"), "f"), makeSubscript(makeVar("a"), constant(1))}},
+      {"a member with a plain root under an odd member",
+       {makeVar("zz"), makeSubscript(makeDot(makeVar("zz"), ""), constant(1))}},
+      {"a name holding a dot", {makeVar("a"), makeVar("a.f")}},
+  };
+  std::vector<ExpressionImpl*> probes = plainPaths();
+  for (ExpressionImpl* odd : std::vector<ExpressionImpl*>{makeVar("a[1]"), makeDot(makeVar("zz"), "[1]"),
+                                                           makeVar("a.f"), makeVar("zz"), makeDot(makeVar("a"), "f")}) {
+    probes.push_back(odd);
+  }
+  for (const bool shortcuts : {true, false}) {
+    for (const Case& test : cases) {
+      SCOPED_TRACE(std::string(test.what) + (shortcuts ? "" : ", shortcuts off"));
+      speedShortcutsOn = shortcuts;
+      PathKeyTable table(PathKeyTable::Identifiers::NotTaken);
+      std::map<std::string, PathKeyTable::Key> keys;
+      for (ExpressionImpl* lvalue : test.keyed) keys[identifierPathOf(lvalue)] = table.keyOf(lvalue);
+      const std::size_t size = table.size();
+      auto expected = [&keys](const std::string& text) {
+        const auto found = keys.find(text);
+        return found != keys.end() ? found->second : PathKeyTable::kAbsent;
+      };
+      // By lvalue first, since a lookup by a text that could be a member
+      // path's goes by text from then on; so does a lookup of a name that
+      // holds a dot, the last but two probe.
+      for (ExpressionImpl* probe : probes) EXPECT_EQ(table.find(probe), expected(identifierPathOf(probe)));
+      for (ExpressionImpl* probe : probes) {
+        const std::string text = identifierPathOf(probe);
+        EXPECT_EQ(table.findText(text), expected(text)) << text;
+      }
+      EXPECT_EQ(table.findText(""), PathKeyTable::kAbsent);
+      EXPECT_EQ(table.size(), size);
+      speedShortcutsOn = true;
+    }
+  }
+}
+
+TEST(PathKeys, KeysOfATableThatTakesNoIdentifiers) {
+  PathKeyTable table(PathKeyTable::Identifiers::NotTaken);
+  const std::vector<ExpressionImpl*> lvalues = {makeDot(makeVar("s"), "f"), makeSubscript(makeVar("s"), constant(0)),
+                                                makeVar("s")};
+  const std::uint64_t before = objectIdCounter;
+  for (std::size_t i = 0; i < lvalues.size(); ++i) EXPECT_EQ(table.keyOf(lvalues[i]), i);
+  EXPECT_EQ(objectIdCounter, before);
 }
 
 }  // namespace
