@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "host/include/pn.h"
+#include "host/src/handle_hash.h"
 #include "host/src/host_functions.h"
 
 namespace {
@@ -251,7 +252,7 @@ class Dictionary {
   // goes.
   std::size_t cellOf(double handle) const {
     const std::size_t mask = cells_.size() - 1;
-    for (std::size_t i = std::hash<double>()(handle) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = standin::handleHash(handle) & mask;; i = (i + 1) & mask) {
       if (cells_[i] == 0 || objects_[cells_[i] - 1].handle() == handle) return i;
     }
   }

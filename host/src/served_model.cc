@@ -6,11 +6,13 @@
 #include <functional>
 #include <limits>
 
+#include "host/src/handle_hash.h"
+
 namespace standin {
 
 namespace {
 
-std::size_t hashOf(double handle) { return std::hash<double>()(handle); }
+std::size_t hashOf(double handle) { return handleHash(handle); }
 std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
 
 }  // namespace

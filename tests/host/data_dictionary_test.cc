@@ -159,8 +159,12 @@ TEST_F(DataDictionary, ValuesLiveAsLongAsTheirObject) {
 // their handles (0 and -0 are one handle); a new object of a handle takes
 // the old one's place and leaves the others as they were.
 TEST_F(DataDictionary, ObjectsAreFoundByTheirHandle) {
-  std::vector<double> handles = {0, -0.5, 1, 1e12, -7, 2.25};
+  // Whole handles hash apart from the others: among them handles past 2^64,
+  // and handles that share their low bits (multiples of 2^17 and 2^40).
+  std::vector<double> handles = {0, -0.5, 1, 1e12, -7, 2.25, 1e20, 18446744073709551616.0, 4294967297.0};
   for (int i = 2; i < 300; ++i) handles.push_back(i * 16.0);
+  for (int i = 1; i < 40; ++i) handles.push_back(i * 131072.0);
+  for (int i = 1; i < 40; ++i) handles.push_back(i * 1099511627776.0);
   std::vector<PNInterface*> made;
   for (const double handle : handles) {
     made.push_back(standin::addDataDictionaryObject(handle));
@@ -178,7 +182,7 @@ TEST_F(DataDictionary, ObjectsAreFoundByTheirHandle) {
     EXPECT_EQ(*static_cast<const double*>(valueOf(*found, "Handle")), handles[i]);
   }
   EXPECT_EQ(standin::findDataDictionaryObject(-0.0), made[0]);
-  for (const double absent : {3.0, 0.5, -1e12, 300 * 16.0}) {
+  for (const double absent : {3.0, 0.5, -1e12, 300 * 16.0, 40 * 131072.0, 1e21}) {
     EXPECT_EQ(standin::findDataDictionaryObject(absent), nullptr) << absent;
   }
 }
