@@ -45,15 +45,28 @@ void printLinkRows(std::ostream& out, const LinkPairs& links) {
   }
 }
 
-// Sorts the pairs by the ids of their objects and drops repeats.
+// Sorts the pairs by the ids of their objects and drops repeats. The ids
+// are read once per pair and sorted beside it: on a large function the
+// objects are far apart in memory, and a comparison that read them would
+// miss the cache each time.
 template <class Trace>
 void sortTrace(Trace& trace) {
-  std::sort(trace.begin(), trace.end(), [](const auto& a, const auto& b) {
-    const std::uint64_t aId = a.first->id();
-    const std::uint64_t bId = b.first->id();
-    return aId != bId ? aId < bId : a.second->id() < b.second->id();
+  using Pair = typename Trace::value_type;
+  struct Keyed {
+    std::uint64_t first;
+    std::uint64_t second;
+    Pair pair;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(trace.size());
+  for (const Pair& pair : trace) keyed.push_back(Keyed{pair.first->id(), pair.second->id(), pair});
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.first != b.first ? a.first < b.first : a.second < b.second;
   });
-  trace.erase(std::unique(trace.begin(), trace.end()), trace.end());
+  trace.clear();
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    if (i == 0 || keyed[i].pair != keyed[i - 1].pair) trace.push_back(keyed[i].pair);
+  }
 }
 
 // Adds every pair of an object of `from` with one of `to`. Linked nodes

@@ -111,6 +111,58 @@ void TagInfo::reportUntagged(const LObject* node) const {
 
 // -- Sources
 
+void TagInfo::sortOccurrences(std::vector<Occurrence>& occurrences) {
+  // By (id, position), in place: the ids are split 8 bits at a time from the
+  // highest the largest id uses, each run moved into its buckets by swaps
+  // (no second list, which would raise the peak of memory) and each bucket
+  // split by the next 8 bits; a short run, or one whose ids agree in every
+  // bit, is sorted by comparison. Linear in the occurrences for a given
+  // width of id, where a comparison sort of a large function's occurrences
+  // takes a pass over them per halving.
+  const auto before = [](const Occurrence& a, const Occurrence& b) {
+    return a.id != b.id ? a.id < b.id : a.position < b.position;
+  };
+  constexpr std::ptrdiff_t kShortRun = 64;
+  constexpr unsigned kDigits = 256;
+  const auto split = [&](auto& self, Occurrence* first, Occurrence* last, int shift) -> void {
+    if (last - first < kShortRun || shift < 0) {
+      std::sort(first, last, before);
+      return;
+    }
+    const auto digitOf = [shift](const Occurrence& occurrence) {
+      return static_cast<unsigned>(occurrence.id >> shift) & (kDigits - 1);
+    };
+    std::size_t counts[kDigits] = {};
+    for (const Occurrence* at = first; at != last; ++at) ++counts[digitOf(*at)];
+    Occurrence* next[kDigits];
+    Occurrence* ends[kDigits];
+    Occurrence* at = first;
+    for (unsigned d = 0; d < kDigits; ++d) {
+      next[d] = at;
+      at += counts[d];
+      ends[d] = at;
+    }
+    for (unsigned d = 0; d < kDigits; ++d) {
+      while (next[d] != ends[d]) {
+        Occurrence moving = *next[d];
+        for (unsigned digit = digitOf(moving); digit != d; digit = digitOf(moving)) std::swap(moving, *next[digit]++);
+        *next[d]++ = moving;
+      }
+    }
+    Occurrence* start = first;
+    for (unsigned d = 0; d < kDigits; ++d) {
+      Occurrence* end = start + counts[d];
+      if (end - start > 1) self(self, start, end, shift - 8);
+      start = end;
+    }
+  };
+  std::uint64_t largest = 0;
+  for (const Occurrence& occurrence : occurrences) largest = std::max(largest, occurrence.id);
+  int shift = 0;
+  while (shift + 8 < 64 && (largest >> (shift + 8)) != 0) shift += 8;
+  split(split, occurrences.data(), occurrences.data() + occurrences.size(), shift);
+}
+
 void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   // One walk over the nodes lists each node's sources and filtered order as
   // runs of two lists, and every occurrence of a source as (source id, node
@@ -207,9 +259,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   for (std::vector<std::uint32_t>* starts : {&sourceStarts_, &orderedStarts_}) starts->shrink_to_fit();
   // Positions ascend within an id, so the nodes of a source come in the
   // order met.
-  std::sort(occurrences.begin(), occurrences.end(), [](const Occurrence& a, const Occurrence& b) {
-    return a.id != b.id ? a.id < b.id : a.position < b.position;
-  });
+  sortOccurrences(occurrences);
   std::size_t keys[2] = {0, 0};
   std::size_t nodes[2] = {0, 0};
   for (std::size_t i = 0; i < occurrences.size();) {
@@ -306,25 +356,33 @@ LinkPairs::LinkPairs(const NodeLinks& links) {
 }
 
 LinkPairs LinkPairs::inverted() const {
-  std::vector<std::pair<LObject*, LObject*>> turned;
+  // Each pair turned around as (partner id, key position, partner
+  // position): the ids are read once, and the keys ascend by id already, so
+  // sorting these numbers orders the turned pairs without reading an object
+  // per comparison.
+  struct Turned {
+    std::uint64_t partnerId;
+    std::uint32_t key;
+    std::uint32_t partner;
+  };
+  std::vector<Turned> turned;
   turned.reserve(partners_.size());
   for (std::size_t i = 0; i < keys_.size(); ++i) {
-    for (LObject* partner : partnersAt(i)) turned.emplace_back(partner, keys_[i]);
+    for (std::uint32_t p = starts_[i]; p < starts_[i + 1]; ++p) {
+      turned.push_back(Turned{partners_[p]->id(), static_cast<std::uint32_t>(i), p});
+    }
   }
-  std::sort(turned.begin(), turned.end(), [](const auto& a, const auto& b) {
-    const std::uint64_t aId = a.first->id();
-    const std::uint64_t bId = b.first->id();
-    return aId != bId ? aId < bId : a.second->id() < b.second->id();
+  std::sort(turned.begin(), turned.end(), [](const Turned& a, const Turned& b) {
+    return a.partnerId != b.partnerId ? a.partnerId < b.partnerId : a.key < b.key;
   });
   LinkPairs out;
   out.partners_.reserve(turned.size());
   out.starts_.push_back(0);
   for (std::size_t i = 0; i < turned.size(); ++i) {
-    if (i > 0 && turned[i].first != turned[i - 1].first) {
-      out.starts_.push_back(static_cast<std::uint32_t>(out.partners_.size()));
-    }
-    if (i == 0 || turned[i].first != turned[i - 1].first) out.keys_.push_back(turned[i].first);
-    out.partners_.push_back(turned[i].second);
+    const bool newKey = i == 0 || turned[i].partnerId != turned[i - 1].partnerId;
+    if (newKey && i > 0) out.starts_.push_back(static_cast<std::uint32_t>(out.partners_.size()));
+    if (newKey) out.keys_.push_back(partners_[turned[i].partner]);
+    out.partners_.push_back(keys_[turned[i].key]);
   }
   if (!turned.empty()) out.starts_.push_back(static_cast<std::uint32_t>(out.partners_.size()));
   out.keys_.shrink_to_fit();
@@ -461,25 +519,23 @@ void forEachPartner(const LinkPairs& links, LObject* node, Visit visit) {
 }
 
 // Calls visit(source, matched) for each source of the map in order, with
-// the sources (of `other`, eliminated ones included) of the nodes linked to
-// the source's nodes, repeats kept. A node is in the lists of each of its
-// sources: the sources of its partners are gathered once per node, as a run
-// of one list.
-template <class Links, class Visit>
-void visitMatches(const TagInfo::SourceMap& sources, const TagInfo& other, const Links& links, Visit visit) {
+// what gather(partnerSources, out) appends for the sources (of `other`,
+// eliminated ones included) of each node linked to the source's nodes,
+// repeats kept. A node is in the lists of each of its sources: what its
+// partners give is gathered once per node, as a run of one list.
+template <class Item, class Links, class Gather, class Visit>
+void visitMatches(const TagInfo::SourceMap& sources, const TagInfo& other, const Links& links, Gather gather,
+                  Visit visit) {
   std::unordered_map<const LObject*, std::pair<std::uint32_t, std::uint32_t>> runOf;
-  std::vector<Tag*> gathered;
-  std::vector<Tag*> matched;
+  std::vector<Item> gathered;
+  std::vector<Item> matched;
   for (const auto& [source, nodes] : sources) {
     matched.clear();
     for (LObject* node : nodes) {
       auto [run, made] = runOf.try_emplace(node);
       if (made) {
         const auto first = static_cast<std::uint32_t>(gathered.size());
-        forEachPartner(links, node, [&](LObject* partner) {
-          const TagInfo::Sources partnerSources = other.sourcesOf(partner);
-          gathered.insert(gathered.end(), partnerSources.begin(), partnerSources.end());
-        });
+        forEachPartner(links, node, [&](LObject* partner) { gather(other.sourcesOf(partner), gathered); });
         run->second = {first, static_cast<std::uint32_t>(gathered.size()) - first};
       }
       const auto begin = gathered.begin() + run->second.first;
@@ -492,7 +548,10 @@ void visitMatches(const TagInfo::SourceMap& sources, const TagInfo& other, const
 }  // namespace
 
 void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links, TagLinks& out) {
-  visitMatches(sources, other, links, [&out](Tag* source, const std::vector<Tag*>& matched) {
+  const auto gatherSources = [](TagInfo::Sources partnerSources, std::vector<Tag*>& gathered) {
+    gathered.insert(gathered.end(), partnerSources.begin(), partnerSources.end());
+  };
+  visitMatches<Tag*>(sources, other, links, gatherSources, [&out](Tag* source, const std::vector<Tag*>& matched) {
     // The sources come in id order, so a new entry goes to the end.
     out.try_emplace(out.end(), source)->second.insert(matched.begin(), matched.end());
   });
@@ -569,14 +628,11 @@ void appendTagIds(const Tag* tag, std::vector<std::uint64_t>& out, TagIdSet& scr
   if (object != nullptr) out.push_back(object->id());
 }
 
-// Adds the pairs of each id the source names with each id the matched tags
-// name (repeats allowed in both). The scratch lists are reused.
-template <class Tags>
-void addTraceIdPairs(const Tag* source, const Tags& matched, TraceIdPairs& pairs,
-                     std::vector<std::uint64_t>& sourceIds, std::vector<std::uint64_t>& matchedIds,
-                     TagIdSet& scratch) {
-  matchedIds.clear();
-  for (const Tag* tag : matched) appendTagIds(tag, matchedIds, scratch);
+// Adds the pairs of each id the source names with each of the matched ids
+// (repeats allowed in both; the matched ids are sorted here). The scratch
+// lists are reused.
+void addIdPairs(const Tag* source, std::vector<std::uint64_t>& matchedIds, TraceIdPairs& pairs,
+                std::vector<std::uint64_t>& sourceIds, TagIdSet& scratch) {
   if (matchedIds.empty()) return;
   // Matched tags often name one object: their repeats go before pairing.
   std::sort(matchedIds.begin(), matchedIds.end());
@@ -586,6 +642,16 @@ void addTraceIdPairs(const Tag* source, const Tags& matched, TraceIdPairs& pairs
   for (std::uint64_t id : sourceIds) {
     for (std::uint64_t other : matchedIds) pairs.emplace_back(id, other);
   }
+}
+
+// The same for the ids the matched tags name.
+template <class Tags>
+void addTraceIdPairs(const Tag* source, const Tags& matched, TraceIdPairs& pairs,
+                     std::vector<std::uint64_t>& sourceIds, std::vector<std::uint64_t>& matchedIds,
+                     TagIdSet& scratch) {
+  matchedIds.clear();
+  for (const Tag* tag : matched) appendTagIds(tag, matchedIds, scratch);
+  addIdPairs(source, matchedIds, pairs, sourceIds, scratch);
 }
 
 void sortPairs(TraceIdPairs& pairs) {
@@ -611,13 +677,18 @@ namespace {
 
 template <class Links>
 TraceIdPairs matchedPairs(const TagInfo::SourceMap& sources, const TagInfo& other, const Links& links) {
+  // A node's partners give the ids their sources name, read once per node:
+  // the ids of the matched tags are the ids of each node's run, whichever
+  // tags repeat, and a tag read per source would be read again for each
+  // source of the node.
   TraceIdPairs pairs;
-  std::vector<std::uint64_t> sourceIds, matchedIds;
+  std::vector<std::uint64_t> sourceIds;
   TagIdSet scratch;
-  visitMatches(sources, other, links, [&](Tag* source, std::vector<Tag*>& matched) {
-    std::sort(matched.begin(), matched.end());
-    matched.erase(std::unique(matched.begin(), matched.end()), matched.end());
-    addTraceIdPairs(source, matched, pairs, sourceIds, matchedIds, scratch);
+  const auto gatherIds = [&scratch](TagInfo::Sources partnerSources, std::vector<std::uint64_t>& gathered) {
+    for (const Tag* tag : partnerSources) appendTagIds(tag, gathered, scratch);
+  };
+  visitMatches<std::uint64_t>(sources, other, links, gatherIds, [&](Tag* source, std::vector<std::uint64_t>& matched) {
+    addIdPairs(source, matched, pairs, sourceIds, scratch);
   });
   sortPairs(pairs);
   return pairs;

@@ -296,6 +296,8 @@ class TagInfo : public Object {
     std::uint32_t source;
   };
 
+  // Sorts the occurrences by id, and by position within an id.
+  static void sortOccurrences(std::vector<Occurrence>& occurrences);
   static Sources runOf(const std::vector<Tag*>& list, const std::vector<std::uint32_t>& starts, std::size_t index) {
     return Sources(list.data() + starts[index], starts[index + 1] - starts[index]);
   }

@@ -160,11 +160,14 @@ TEST_F(DataDictionary, ValuesLiveAsLongAsTheirObject) {
 // powers of two, fractions, numbers beyond 2^53); a new object of a handle
 // takes the old one's place and leaves the others as they were.
 TEST_F(DataDictionary, ObjectsAreFoundByTheirHandle) {
-  std::vector<double> handles = {0, -0.5, 1, 1e12, -7, 2.25, 9007199254740993.0 * 4, 1e300};
+  // Whole handles past 2^64 and multiples of 2^40 share their low bits.
+  std::vector<double> handles = {0, -0.5, 1, 1e12, -7, 2.25, 9007199254740993.0 * 4, 1e300,
+                                 1e20, 18446744073709551616.0, 4294967297.0};
   for (int i = 2; i < 300; ++i) handles.push_back(i * 16.0);
   for (int i = 0; i < 300; ++i) handles.push_back(100000.0 + i);
   for (int i = 1; i < 300; ++i) handles.push_back(i * 1048576.0 + 0.5);
   for (int i = 1; i < 300; ++i) handles.push_back(i * 4194304.0);
+  for (int i = 1; i < 40; ++i) handles.push_back(i * 1099511627776.0);
   std::vector<PNInterface*> made;
   for (const double handle : handles) {
     made.push_back(standin::addDataDictionaryObject(handle));
@@ -182,7 +185,7 @@ TEST_F(DataDictionary, ObjectsAreFoundByTheirHandle) {
     EXPECT_EQ(*static_cast<const double*>(valueOf(*found, "Handle")), handles[i]);
   }
   EXPECT_EQ(standin::findDataDictionaryObject(-0.0), made[0]);
-  for (const double absent : {3.0, 0.5, -1e12, 300 * 16.0, 100300.0, 300 * 4194304.0, 1048576.0}) {
+  for (const double absent : {3.0, 0.5, -1e12, 300 * 16.0, 100300.0, 300 * 4194304.0, 1048576.0, 1e21}) {
     EXPECT_EQ(standin::findDataDictionaryObject(absent), nullptr) << absent;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,6 +187,40 @@ TEST_F(TagInformation, EachSourceKeepsItsEliminationWhateverTheLeafOrderAndRepea
   BZBlock* in1Block = &in1;
   EXPECT_EQ(status.nodeObjects(), (BlockStatus::NodeObjects{{product, {gainBlock}}}));
   EXPECT_EQ(status.allNodeObjects(), (BlockStatus::NodeObjects{{product, {gainBlock, in1Block}}}));
+}
+
+TEST_F(TagInformation, ManyNodesFileEachSourcesNodesInTheOrderMet) {
+  // Enough leaves that the sources are ordered by digits of their ids: a
+  // source that most nodes hold, sources of a few nodes each made for reads
+  // and for sums, a leaf repeated within a node.
+  std::vector<Tag*> pool;
+  for (int i = 0; i < 40; ++i) {
+    LObject* madeFor = i % 3 != 0 ? static_cast<LObject*>(makeVar("r")) : makeAdd(makeVar("a"), makeVar("b"));
+    pool.push_back(blockTag(i % 2 != 0 ? &gain : &in1, madeFor));
+  }
+  Tag* common = blockTag(&gain, makeAdd(makeVar("c"), makeVar("d")));
+  NodeSet nodes;
+  std::map<const Tag*, TagInfo::NodeList> expected;
+  for (int n = 0; n < 300; ++n) {
+    ExpressionImpl* node = makeVar("n");
+    std::vector<Tag*> leaves{pool[(n * 7) % 40], pool[(n * 13 + 5) % 40], pool[(n * 7) % 40]};
+    if (n % 5 != 0) leaves.push_back(common);
+    tag(keyForObject(node), factory().createCompositeTag(leaves, keyForObject(node), 1));
+    nodes.insert(node);
+    // Made in turn, the nodes ascend by id as they are made.
+    for (const Tag* leaf : leaves) expected[leaf].push_back(node);
+  }
+  TagInfo info(nodes, handler_, true);
+  info.filter(isEliminatedTagSource);
+  std::size_t filed = 0;
+  for (const TagInfo::SourceMap* sources : {&info.filteredSources(), &info.eliminatedSources()}) {
+    EXPECT_TRUE(std::is_sorted(sources->keys().begin(), sources->keys().end(), TagIdLess()));
+    for (const auto& [source, list] : *sources) {
+      EXPECT_EQ(listOf(list), expected[source]) << "source " << source->id();
+      ++filed;
+    }
+  }
+  EXPECT_EQ(filed, expected.size());
 }
 
 TEST_F(TagInformation, MatchingFindsTheOtherSidesSourcesThroughTheLinks) {
