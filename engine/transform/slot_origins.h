@@ -1,8 +1,10 @@
 // The expression that first stood in each slot SSA renaming replaced, by
-// slot address: one array of (slot, expression) pairs, linear probing, at
-// most half full, no deletion. A look-up reads one or two neighbouring
-// pairs where a node-based hash map reads a bucket and then a node, which at
-// a large function's size are both misses.
+// slot address. The pairs are kept in the order they were recorded; an
+// index of 8-byte cells (a pair's place and the slot's hash, linear
+// probing, at most half full, no deletion) finds a slot's pair. The passes
+// after renaming ask for the slots in the order renaming recorded them, so
+// a look-up first tries the pair after the one it found last: a run of such
+// look-ups reads the pairs one after the other and not the index at all.
 #ifndef DORVA_ENGINE_TRANSFORM_SLOT_ORIGINS_H
 #define DORVA_ENGINE_TRANSFORM_SLOT_ORIGINS_H
 
@@ -20,28 +22,37 @@ class SlotOrigins {
   void record(ExpressionImpl** slot, ExpressionImpl* origin);
   // The slot's origin; null when it has none.
   ExpressionImpl* find(ExpressionImpl** slot) const;
-  std::size_t size() const { return count_; }
+  std::size_t size() const { return pairs_.size(); }
   // Forgets every entry and gives back the memory.
   void release();
 
  private:
-  struct Entry {
+  struct Pair {
     ExpressionImpl** slot;
     ExpressionImpl* origin;
   };
+  // 0 for a free cell; otherwise the pair's place plus one, and the slot's
+  // hash, so that a probe passes other slots' cells without reading their
+  // pairs.
+  struct Cell {
+    std::uint32_t place;
+    std::uint32_t hash;
+  };
   static constexpr unsigned kFirstBits = 10;
 
-  std::size_t home(ExpressionImpl** slot) const {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(slot) >> 3) * 0x9E3779B97F4A7C15ull >> shift_);
+  static std::uint64_t hashOf(ExpressionImpl** slot) {
+    return (reinterpret_cast<std::uintptr_t>(slot) >> 3) * 0x9E3779B97F4A7C15ull;
   }
-  // The entry holding the slot, or the free entry where it would go.
-  std::size_t entryOf(ExpressionImpl** slot) const;
+  // The cell holding the slot's place, or the free cell where it would go.
+  std::size_t cellOf(ExpressionImpl** slot, std::uint64_t hash) const;
   void grow();
 
-  std::vector<Entry> entries_;
-  // 64 less the number of bits of an entry index.
+  std::vector<Pair> pairs_;
+  std::vector<Cell> cells_;
+  // 64 less the number of bits of a cell index.
   unsigned shift_ = 64;
-  std::size_t count_ = 0;
+  // The place after the pair found last.
+  mutable std::size_t next_ = 0;
 };
 
 }  // namespace DVIR

@@ -20,7 +20,11 @@ TEST(SlotOrigins, EachRecordedSlotKeepsItsFirstOriginThroughGrowing) {
   for (std::size_t i = 0; i < slots.size(); i += 3) origins.record(&slots[i], originNumber(i));
   for (std::size_t i = 0; i < slots.size(); i += 3) origins.record(&slots[i], originNumber(i + 1));
   EXPECT_EQ(origins.size(), (slots.size() + 2) / 3);
+  // In the order recorded, with unrecorded slots between, then backwards.
   for (std::size_t i = 0; i < slots.size(); ++i) {
+    ASSERT_EQ(origins.find(&slots[i]), i % 3 == 0 ? originNumber(i) : nullptr) << i;
+  }
+  for (std::size_t i = slots.size(); i-- > 0;) {
     ASSERT_EQ(origins.find(&slots[i]), i % 3 == 0 ? originNumber(i) : nullptr) << i;
   }
   EXPECT_EQ(origins.find(nullptr), nullptr);
