@@ -1,10 +1,13 @@
 // The expression that first stood in each slot SSA renaming replaced, by
-// slot address. The pairs are kept in the order they were recorded; an
-// index of 8-byte cells (a pair's place and the slot's hash, linear
-// probing, at most half full, no deletion) finds a slot's pair. The passes
-// after renaming ask for the slots in the order renaming recorded them, so
-// a look-up first tries the pair after the one it found last: a run of such
-// look-ups reads the pairs one after the other and not the index at all.
+// slot address. Recording appends a pair to a list, in order; an index of
+// 8-byte cells (a pair's place and the slot's hash, linear probing, at most
+// half full, no deletion) takes the pairs recorded since the last look-up
+// when the next look-up comes, in batches whose cells are loaded ahead, and
+// marks a repeated slot's later pairs, so that its first origin stays. The
+// passes after renaming ask for the slots in the order renaming recorded
+// them, so a look-up first tries the pair after the one it found last: a
+// run of such look-ups reads the pairs one after the other and not the
+// index at all.
 #ifndef DORVA_ENGINE_TRANSFORM_SLOT_ORIGINS_H
 #define DORVA_ENGINE_TRANSFORM_SLOT_ORIGINS_H
 
@@ -19,14 +22,18 @@ class ExpressionImpl;
 class SlotOrigins {
  public:
   // Enters the slot's origin; a slot that has one keeps it.
-  void record(ExpressionImpl** slot, ExpressionImpl* origin);
+  void record(ExpressionImpl** slot, ExpressionImpl* origin) {
+    if (slot != nullptr) pairs_.push_back(Pair{slot, origin});
+  }
   // The slot's origin; null when it has none.
   ExpressionImpl* find(ExpressionImpl** slot) const;
-  std::size_t size() const { return pairs_.size(); }
+  // The number of slots with an origin.
+  std::size_t size() const;
   // Forgets every entry and gives back the memory.
   void release();
 
  private:
+  // A repeated slot's later pairs have a null slot once indexed.
   struct Pair {
     ExpressionImpl** slot;
     ExpressionImpl* origin;
@@ -45,12 +52,19 @@ class SlotOrigins {
   }
   // The cell holding the slot's place, or the free cell where it would go.
   std::size_t cellOf(ExpressionImpl** slot, std::uint64_t hash) const;
-  void grow();
+  // Enters the pairs recorded since the last call into the index.
+  void indexRecorded() const;
+  void enter(std::size_t place, std::uint64_t hash) const;
 
-  std::vector<Pair> pairs_;
-  std::vector<Cell> cells_;
+  // The index and the marks of repeats are brought up to date by the
+  // look-ups, which are const.
+  mutable std::vector<Pair> pairs_;
+  mutable std::vector<Cell> cells_;
   // 64 less the number of bits of a cell index.
-  unsigned shift_ = 64;
+  mutable unsigned shift_ = 64;
+  // The pairs before this place are in the index.
+  mutable std::size_t indexed_ = 0;
+  mutable std::size_t repeats_ = 0;
   // The place after the pair found last.
   mutable std::size_t next_ = 0;
 };

@@ -37,4 +37,22 @@ TEST(SlotOrigins, EachRecordedSlotKeepsItsFirstOriginThroughGrowing) {
   EXPECT_EQ(origins.find(&slots[0]), nullptr);
 }
 
+// Look-ups between records: the pairs recorded since the last look-up are
+// indexed at the next, and a slot recorded again, before or after its first
+// pair was indexed, keeps the first origin.
+TEST(SlotOrigins, KeepTheFirstOriginWhenRecordsAndLookUpsAlternate) {
+  std::vector<ExpressionImpl*> slots(3000, nullptr);
+  SlotOrigins origins;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    origins.record(&slots[i], originNumber(i));
+    if (i % 7 == 0) origins.record(&slots[i], originNumber(i + 1));
+    if (i % 5 == 0) {
+      ASSERT_EQ(origins.find(&slots[i / 2]), originNumber(i / 2)) << i;
+    }
+    if (i >= 10) origins.record(&slots[i - 10], originNumber(i));
+  }
+  EXPECT_EQ(origins.size(), slots.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) ASSERT_EQ(origins.find(&slots[i]), originNumber(i)) << i;
+}
+
 }  // namespace
