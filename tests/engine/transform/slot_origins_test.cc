@@ -20,7 +20,11 @@ TEST(SlotOrigins, EachRecordedSlotKeepsItsFirstOriginThroughGrowing) {
   for (std::size_t i = 0; i < slots.size(); i += 3) origins.record(&slots[i], originNumber(i));
   for (std::size_t i = 0; i < slots.size(); i += 3) origins.record(&slots[i], originNumber(i + 1));
   EXPECT_EQ(origins.size(), (slots.size() + 2) / 3);
+  // In the order recorded, with unrecorded slots between, then backwards.
   for (std::size_t i = 0; i < slots.size(); ++i) {
+    ASSERT_EQ(origins.find(&slots[i]), i % 3 == 0 ? originNumber(i) : nullptr) << i;
+  }
+  for (std::size_t i = slots.size(); i-- > 0;) {
     ASSERT_EQ(origins.find(&slots[i]), i % 3 == 0 ? originNumber(i) : nullptr) << i;
   }
   EXPECT_EQ(origins.find(nullptr), nullptr);
@@ -31,6 +35,24 @@ TEST(SlotOrigins, EachRecordedSlotKeepsItsFirstOriginThroughGrowing) {
   origins.record(&slots[1], originNumber(7));
   EXPECT_EQ(origins.find(&slots[1]), originNumber(7));
   EXPECT_EQ(origins.find(&slots[0]), nullptr);
+}
+
+// Look-ups between records: the pairs recorded since the last look-up are
+// indexed at the next, and a slot recorded again, before or after its first
+// pair was indexed, keeps the first origin.
+TEST(SlotOrigins, KeepTheFirstOriginWhenRecordsAndLookUpsAlternate) {
+  std::vector<ExpressionImpl*> slots(3000, nullptr);
+  SlotOrigins origins;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    origins.record(&slots[i], originNumber(i));
+    if (i % 7 == 0) origins.record(&slots[i], originNumber(i + 1));
+    if (i % 5 == 0) {
+      ASSERT_EQ(origins.find(&slots[i / 2]), originNumber(i / 2)) << i;
+    }
+    if (i >= 10) origins.record(&slots[i - 10], originNumber(i));
+  }
+  EXPECT_EQ(origins.size(), slots.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) ASSERT_EQ(origins.find(&slots[i]), originNumber(i)) << i;
 }
 
 }  // namespace
