@@ -27,39 +27,41 @@ std::uint32_t mixBits(std::uint32_t h) {
   return h;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // stringHash with its bits mixed: names that differ only in their last characters, as
 // generated code's numbered names do, would otherwise take neighbouring slots and make long
 // runs for the linear probing. A text with digits is the exception made on purpose: its last
-// run of digits read as a number n, the text with n / 16 in place of the run is mixed and n % 16
-// added, so the names of sixteen consecutive numbers that differ nowhere else take consecutive
+// run of digits read as a number n, the text with n / 8 in place of the run is mixed and n % 8
+// added, so the names of eight consecutive numbers that differ nowhere else take consecutive
 // slots. Generated code names its blocks' variables in the order it numbers them and a
 // translation unit looks them up in that order, so a large table is read slot after slot
 // instead of at random; the groups are still spread over the whole table. Groups make longer
 // probe runs, which the slots' hash bits keep cheap (see PtrHashTable::getEntry).
 std::uint32_t textHash(const void* key) {
-  const char* const text = static_cast<const char*>(key);
-  xassertAt(text, "strhash");
+  const char* p = static_cast<const char*>(key);
+  xassertAt(p, "strhash");
+  std::uint32_t whole = 0;   // stringHash of the text
+  std::uint32_t before = 0;  // of the text before the last run of digits
   const char* runStart = nullptr;
   const char* runEnd = nullptr;
-  for (const char* p = text; *p; ++p) {
-    if (!isDigit(*p)) continue;
-    if (p == text || !isDigit(p[-1])) runStart = p;
-    runEnd = p + 1;
+  for (; *p; ++p) {
+    const auto byte = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
+    if (byte - '0' < 10u) {
+      if (runEnd != p) {
+        runStart = p;
+        before = whole;
+      }
+      runEnd = p + 1;
+    }
+    whole = whole * 31u + byte;
   }
-  if (runStart == nullptr) return mixBits(stringHash(text));
+  if (runStart == nullptr) return mixBits(whole);
   std::uint32_t number = 0;
-  for (const char* p = runStart; p != runEnd; ++p) number = number * 10u + static_cast<std::uint32_t>(*p - '0');
-  std::uint32_t h = 0;
-  const auto addByte = [&h](char c) {
-    h = h * 31u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
-  };
-  for (const char* p = text; p != runStart; ++p) addByte(*p);
+  for (const char* d = runStart; d != runEnd; ++d) number = number * 10u + static_cast<std::uint32_t>(*d - '0');
   // The run's length keeps "x07" and "x7" apart.
-  h = h * 31u + static_cast<std::uint32_t>(runEnd - runStart);
-  h = h * 31u + (number >> 3);
-  for (const char* p = runEnd; *p; ++p) addByte(*p);
+  std::uint32_t h = (before * 31u + static_cast<std::uint32_t>(runEnd - runStart)) * 31u + (number >> 3);
+  for (const char* a = runEnd; a != p; ++a) {
+    h = h * 31u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*a)));
+  }
   return mixBits(h) + (number & 7u);
 }
 

@@ -40,10 +40,11 @@ inline std::size_t handleHash(double handle) {
 
 // Block names and BIDs are mostly numbered in the same runs ("<Root>/Gain7",
 // "model:8"), and a model file gives its blocks in that order: the names of
-// sixteen consecutive numbers that differ nowhere else go to sixteen
-// consecutive cells, the groups spread as by any hash. The number is the
-// name's last run of digits; its length counts, so "x07" and "x7" differ.
-// A name without digits hashes as usual.
+// eight consecutive numbers that differ nowhere else go to eight consecutive
+// cells, the groups spread as by any hash (fewer than the handles' sixteen: a
+// probe past another name compares texts, and larger groups probe longer).
+// The number is the name's last run of digits; its length counts, so "x07"
+// and "x7" differ. A name without digits hashes as usual.
 inline std::size_t nameHash(std::string_view name) {
   std::size_t end = name.size();
   while (end > 0 && !(name[end - 1] >= '0' && name[end - 1] <= '9')) --end;
@@ -52,11 +53,14 @@ inline std::size_t nameHash(std::string_view name) {
   while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
   std::uint64_t number = 0;
   for (std::size_t i = start; i < end; ++i) number = number * 10 + static_cast<std::uint64_t>(name[i] - '0');
-  std::uint64_t h = std::hash<std::string_view>()(name.substr(0, start));
-  h = mixBits(h * 31 + (end - start));
-  h = mixBits(h + (number >> 4));
-  h = mixBits(h ^ std::hash<std::string_view>()(name.substr(end)));
-  return static_cast<std::size_t>((h << 4) | (number & 15));
+  // FNV-1a over the name around the number, then the run's length and the group.
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  const auto add = [&h](std::uint64_t byte) { h = (h ^ byte) * 0x100000001b3ULL; };
+  for (std::size_t i = 0; i < start; ++i) add(static_cast<unsigned char>(name[i]));
+  add(0x100 + (end - start));
+  for (std::size_t i = end; i < name.size(); ++i) add(static_cast<unsigned char>(name[i]));
+  h = mixBits(h + (number >> 3));
+  return static_cast<std::size_t>((h << 3) | (number & 7));
 }
 
 }  // namespace standin

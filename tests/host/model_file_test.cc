@@ -314,17 +314,17 @@ TEST(ModelFile, NestingIsRefusedBeyondTheLimit) {
 }
 
 // The host's tables place numbered names of consecutive numbers in consecutive cells: within
-// a group of sixteen the hashes follow one another, the groups lie apart, and names that differ
+// a group of eight the hashes follow one another, the groups lie apart, and names that differ
 // in anything but the number (its leading zeros, other digits, the text around it) hash apart.
-TEST(NameHash, NumberedNamesFollowOneAnotherInGroupsOfSixteen) {
+TEST(NameHash, NumberedNamesFollowOneAnotherInGroupsOfEight) {
   const auto hash = [](const std::string& name) { return standin::nameHash(name); };
   for (int group : {0, 1, 4000}) {
-    for (int i = 1; i < 16; i++) {
-      const int n = group * 16 + i;
+    for (int i = 1; i < 8; i++) {
+      const int n = group * 8 + i;
       EXPECT_EQ(hash("<Root>/Gain" + std::to_string(n)), hash("<Root>/Gain" + std::to_string(n - 1)) + 1) << n;
     }
   }
-  EXPECT_NE(hash("<Root>/Gain16") >> 4, hash("<Root>/Gain15") >> 4);
+  EXPECT_NE(hash("<Root>/Gain16") >> 3, hash("<Root>/Gain15") >> 3);
   std::set<std::size_t> apart;
   for (const char* name : {"x7", "x07", "x007", "7x", "x7y7", "x7y8", "x8y7", "y7", "x7 ", "model:7", "model", "", "7",
                            "18446744073709551623"}) {
