@@ -318,7 +318,7 @@ TEST(ModelFile, NestingIsRefusedBeyondTheLimit) {
 // in anything but the number (its leading zeros, other digits, the text around it) hash apart.
 TEST(NameHash, NumberedNamesFollowOneAnotherInGroupsOfEight) {
   const auto hash = [](const std::string& name) { return standin::nameHash(name); };
-  for (int group : {0, 1, 4000}) {
+  for (int group : {0, 2, 4000}) {  // within one count of digits
     for (int i = 1; i < 8; i++) {
       const int n = group * 8 + i;
       EXPECT_EQ(hash("<Root>/Gain" + std::to_string(n)), hash("<Root>/Gain" + std::to_string(n - 1)) + 1) << n;
