@@ -18,17 +18,51 @@ std::uint32_t pointerHash(const void* key) {
 
 bool pointerEqual(const void* a, const void* b) { return a == b; }
 
-// stringHash with its bits mixed: names that differ only in their last characters, as
-// generated code's numbered names do, would otherwise take neighbouring slots and make long
-// runs for the linear probing.
-std::uint32_t textHash(const void* key) {
-  std::uint32_t h = stringHash(static_cast<const char*>(key));
+std::uint32_t mixBits(std::uint32_t h) {
   h ^= h >> 16;
   h *= 0x85ebca6bu;
   h ^= h >> 13;
   h *= 0xc2b2ae35u;
   h ^= h >> 16;
   return h;
+}
+
+// stringHash with its bits mixed: names that differ only in their last characters, as
+// generated code's numbered names do, would otherwise take neighbouring slots and make long
+// runs for the linear probing. A text with digits is the exception made on purpose: its last
+// run of digits read as a number n, the text with n / 8 in place of the run is mixed and n % 8
+// added, so the names of eight consecutive numbers that differ nowhere else take consecutive
+// slots. Generated code names its blocks' variables in the order it numbers them and a
+// translation unit looks them up in that order, so a large table is read slot after slot
+// instead of at random; the groups are still spread over the whole table. Groups make longer
+// probe runs, which the slots' hash bits keep cheap (see PtrHashTable::getEntry).
+std::uint32_t textHash(const void* key) {
+  const char* p = static_cast<const char*>(key);
+  xassertAt(p, "strhash");
+  std::uint32_t whole = 0;   // stringHash of the text
+  std::uint32_t before = 0;  // of the text before the last run of digits
+  const char* runStart = nullptr;
+  const char* runEnd = nullptr;
+  for (; *p; ++p) {
+    const auto byte = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
+    if (byte - '0' < 10u) {
+      if (runEnd != p) {
+        runStart = p;
+        before = whole;
+      }
+      runEnd = p + 1;
+    }
+    whole = whole * 31u + byte;
+  }
+  if (runStart == nullptr) return mixBits(whole);
+  std::uint32_t number = 0;
+  for (const char* d = runStart; d != runEnd; ++d) number = number * 10u + static_cast<std::uint32_t>(*d - '0');
+  // The run's length keeps "x07" and "x7" apart.
+  std::uint32_t h = (before * 31u + static_cast<std::uint32_t>(runEnd - runStart)) * 31u + (number >> 3);
+  for (const char* a = runEnd; a != p; ++a) {
+    h = h * 31u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*a)));
+  }
+  return mixBits(h) + (number & 7u);
 }
 
 bool textEqual(const void* a, const void* b) {
@@ -66,20 +100,32 @@ PtrHashTable::PtrHashTable(GetKeyFn gk, HashFn hf, EqualFn ef, int initSize)
 
 PtrHashTable::~PtrHashTable() { delete[] hashTable; }
 
+void* PtrHashTable::slotFor(void* entry, std::uint32_t hash) {
+  const auto address = reinterpret_cast<std::uintptr_t>(entry);
+  xassert((address & ~kAddressMask) == 0);
+  return reinterpret_cast<void*>(address | static_cast<std::uintptr_t>(tagOf(hash)) << kTagShift);
+}
+
 // The slot of the entry whose key equals `key`, or the empty slot that ends
-// its probe.
-int PtrHashTable::getEntry(const void* key) const {
-  int index = static_cast<int>(hashFn(key) % static_cast<std::uint32_t>(tableSize));
+// its probe. An entry whose hash bits differ from the key's is passed over
+// without reading its key.
+int PtrHashTable::getEntry(const void* key, std::uint32_t hash) const {
+  int index = static_cast<int>(hash % static_cast<std::uint32_t>(tableSize));
   const int originalIndex = index;
+  const std::uintptr_t tag = tagOf(hash);
   while (hashTable[index] != nullptr) {
-    if (equalFn(key, getKey(hashTable[index]))) break;
+    const auto slot = reinterpret_cast<std::uintptr_t>(hashTable[index]);
+    if (slot >> kTagShift == tag && equalFn(key, getKey(entryAt(index)))) break;
     if (++index == tableSize) index = 0;
     xassert(index != originalIndex);
   }
   return index;
 }
 
-void* PtrHashTable::get(const void* key) const { return hashTable[getEntry(key)]; }
+void* PtrHashTable::get(const void* key) const {
+  const int index = getEntry(key, hashFn(key));
+  return hashTable[index] != nullptr ? entryAt(index) : nullptr;
+}
 
 void PtrHashTable::resizeTable(int newSize) {
   void** oldTable = hashTable;
@@ -91,7 +137,8 @@ void PtrHashTable::resizeTable(int newSize) {
   numEntries = 0;
   for (int i = 0; i < oldSize; i++) {
     if (oldTable[i]) {
-      add(getKey(oldTable[i]), oldTable[i]);
+      void* entry = entryOf(oldTable[i]);
+      add(getKey(entry), entry);
       oldEntries--;
     }
   }
@@ -102,9 +149,10 @@ void PtrHashTable::resizeTable(int newSize) {
 void PtrHashTable::add(const void* key, void* entry) {
   xassert(entry != NULL);
   if (numEntries + 1 > (2 * tableSize) / 3) resizeTable(2 * tableSize + 1);
-  const int index = getEntry(key);
+  const std::uint32_t hash = hashFn(key);
+  const int index = getEntry(key, hash);
   xassert(hashTable[index] == NULL);
-  hashTable[index] = entry;
+  hashTable[index] = slotFor(entry, hash);
   numEntries++;
 }
 
@@ -112,9 +160,9 @@ void* PtrHashTable::remove(const void* key) {
   if (shrinkOnRemove && numEntries - 1 < tableSize / 5 && tableSize > kDefaultSize) {
     resizeTable(tableSize / 2);
   }
-  int index = getEntry(key);
+  int index = getEntry(key, hashFn(key));
   xassert(hashTable[index] != NULL);
-  void* removed = hashTable[index];
+  void* removed = entryAt(index);
   hashTable[index] = nullptr;
   numEntries--;
 
@@ -124,7 +172,7 @@ void* PtrHashTable::remove(const void* key) {
     if (++index == tableSize) index = 0;
     xassert(index != originalIndex);
     if (hashTable[index] == nullptr) break;
-    void* moved = hashTable[index];
+    void* moved = entryAt(index);
     hashTable[index] = nullptr;
     numEntries--;
     add(getKey(moved), moved);
@@ -141,7 +189,8 @@ void PtrHashTable::empty(int initSize) {
 }
 
 void PtrHashTable::checkEntry(int entry) const {
-  int index = getEntry(getKey(hashTable[entry]));
+  const void* key = getKey(entryAt(entry));
+  int index = getEntry(key, hashFn(key));
   const int originalIndex = index;
   while (index != entry) {
     if (hashTable[index] == nullptr) xfailure("checkEntry: entry in wrong slot");
@@ -179,7 +228,7 @@ void PtrHashTableIter::adv() {
 
 void* PtrHashTableIter::data() const {
   xassert(!isDone());
-  return table.hashTable[index];
+  return table.entryAt(index);
 }
 
 // ---- StringHash, PointerSet

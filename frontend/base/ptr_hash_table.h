@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+static_assert(sizeof(void*) == 8, "hash table slots keep hash bits above 48-bit addresses");
+
 namespace norba {
 
 // Two steps of the generator x -> x * 1103515245 + 12345 modulo 2^32.
@@ -56,7 +58,19 @@ class PtrHashTable {
   int tableSize;
   int numEntries;
 
-  int getEntry(const void* key) const;
+  // A slot holds its entry's address with 16 bits of the key's hash above it
+  // (user-space addresses leave those bits clear), so that probing compares
+  // keys only where the bits match.
+  static constexpr int kTagShift = 48;
+  static constexpr std::uintptr_t kAddressMask = (std::uintptr_t{1} << kTagShift) - 1;
+  static std::uintptr_t tagOf(std::uint32_t hash) { return (hash ^ (hash >> 16)) & 0xFFFFu; }
+  static void* entryOf(void* slot) {
+    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(slot) & kAddressMask);
+  }
+  static void* slotFor(void* entry, std::uint32_t hash);
+  void* entryAt(int index) const { return entryOf(hashTable[index]); }
+
+  int getEntry(const void* key, std::uint32_t hash) const;
   void resizeTable(int newSize);
   void checkEntry(int entry) const;
 };

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "host/include/tvf.h"
@@ -58,10 +60,82 @@ bool createTemporary(TVFile& file) {
   return static_cast<bool>(out);
 }
 
+// Writes to a file descriptor: small pieces are gathered and written in
+// blocks; a text file is copied over whole by the system, without passing
+// through this process's memory.
+class DescriptorWriter {
+ public:
+  explicit DescriptorWriter(int descriptor) : descriptor_(descriptor) {}
+
+  DescriptorWriter& operator<<(const std::string& piece) { return append(piece.data(), piece.size()); }
+  DescriptorWriter& operator<<(const char* piece) { return append(piece, std::strlen(piece)); }
+  DescriptorWriter& operator<<(char c) { return append(&c, 1); }
+
+  // Appends the content of the file at path.
+  void copyFile(const std::string& path) {
+    flush();
+    const int input = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) throw std::ios_base::failure("cannot read back " + path);
+    const bool copied = copyFrom(input);
+    close(input);
+    if (!copied) throw std::ios_base::failure("cannot read back " + path);
+  }
+
+  void flush() {
+    writeAll(pending_.data(), pending_.size());
+    pending_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+
+  DescriptorWriter& append(const char* bytes, std::size_t length) {
+    pending_.append(bytes, length);
+    if (pending_.size() >= kBlock) flush();
+    return *this;
+  }
+
+  void writeAll(const char* bytes, std::size_t length) {
+    while (length > 0) {
+      const ssize_t written = write(descriptor_, bytes, length);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) throw std::ios_base::failure("cannot write the data file");
+      bytes += written;
+      length -= static_cast<std::size_t>(written);
+    }
+  }
+
+  // Copies from input's offset to its end, inside the system where it can,
+  // else through a buffer.
+  bool copyFrom(int input) {
+    for (;;) {
+      const ssize_t copied = copy_file_range(input, nullptr, descriptor_, nullptr, std::size_t{1} << 30, 0);
+      if (copied == 0) return true;
+      if (copied > 0) continue;
+      if (errno == EINTR) continue;
+      // Not between these files (other file systems, no support): both offsets
+      // are where the copy stopped, so the plain copy goes on from there.
+      if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
+      return false;
+    }
+    std::unique_ptr<char[]> buffer(new char[kBlock]);
+    for (;;) {
+      const ssize_t got = read(input, buffer.get(), kBlock);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) return true;
+      writeAll(buffer.get(), static_cast<std::size_t>(got));
+    }
+  }
+
+  int descriptor_;
+  std::string pending_;
+};
+
 // Writes the file's content: one JSON object of the stored variables, laid
 // out as dump(1) lays it out. The texts go out as they are stored, without
 // being joined first.
-void writeFileText(const TVFile& file, std::ostream& out) {
+void writeFileText(const TVFile& file, DescriptorWriter& out) {
   if (file.stored.empty()) {
     out << standin::Json::object().dump(1);
     return;
@@ -70,9 +144,7 @@ void writeFileText(const TVFile& file, std::ostream& out) {
   for (const StoredVariable& variable : file.stored) {
     out << (&variable == &file.stored.front() ? "\n " : ",\n ") << standin::Json(variable.name).dump() << ": ";
     if (!variable.textFile.empty()) {
-      std::ifstream text(variable.textFile, std::ios::binary);
-      out << text.rdbuf();
-      if (!text) throw std::ios_base::failure("cannot read back " + variable.textFile);
+      out.copyFile(variable.textFile);
     } else if (variable.value) {
       std::string text;
       nlohmann::detail::serializer<standin::Json> serializer(
@@ -87,20 +159,21 @@ void writeFileText(const TVFile& file, std::ostream& out) {
 }
 
 bool writeVariables(const TVFile& file) {
-  {
-    std::ofstream out(file.temporaryPath, std::ios::out | std::ios::trunc);
-    try {
-      writeFileText(file, out);
-    } catch (const standin::Json::exception&) {
-      return false;  // a text that is no UTF-8; the caller removes the temporary
-    } catch (const std::ios_base::failure&) {
-      return false;
-    }
+  const int descriptor = open(file.temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) return false;
+  bool written = true;
+  try {
+    DescriptorWriter out(descriptor);
+    writeFileText(file, out);
     out << '\n';
-    out.close();
-    if (!out) return false;
+    out.flush();
+  } catch (const standin::Json::exception&) {
+    written = false;  // a text that is no UTF-8; the caller removes the temporary
+  } catch (const std::ios_base::failure&) {
+    written = false;
   }
-  return std::rename(file.temporaryPath.c_str(), file.path.c_str()) == 0;
+  if (close(descriptor) != 0) written = false;
+  return written && std::rename(file.temporaryPath.c_str(), file.path.c_str()) == 0;
 }
 
 // Whether two of the table's columns share a name.

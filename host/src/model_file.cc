@@ -583,7 +583,7 @@ class PositionsByName {
   // The cell holding the name's entry, else the empty cell where it goes.
   std::size_t cellOf(std::string_view name) const {
     const std::size_t mask = cells_.size() - 1;
-    std::size_t i = std::hash<std::string_view>()(name) & mask;
+    std::size_t i = nameHash(name) & mask;
     while (cells_[i] != 0 && nameOf(entries_[cells_[i] - 1]) != name) i = (i + 1) & mask;
     return i;
   }

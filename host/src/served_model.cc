@@ -13,7 +13,7 @@ namespace standin {
 namespace {
 
 std::size_t hashOf(double handle) { return handleHash(handle); }
-std::size_t hashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+std::size_t hashOf(std::string_view text) { return nameHash(text); }
 
 }  // namespace
 

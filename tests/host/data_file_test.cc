@@ -430,4 +430,23 @@ TEST(DataFile, TextTablesThatCannotBeWrittenFailTheFile) {
   }
 }
 
+// A variable's text is written to a file of its own and copied into the data file at its
+// close: a text file gone by then fails the close and leaves nothing behind.
+TEST(DataFile, ATextFileGoneBeforeTheCloseFailsTheFile) {
+  TextTables source{{{"T", {"A"}, {{"x"}, {"y"}}}}};
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("out.tvf");
+  TVFile* file = tvfOpen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(tvfPutTextTablesVariable(file, "v", 1, TextTables::describe, &source), 0);
+  int removed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 2 && name.compare(name.size() - 2, 2, ".0") == 0) removed += std::filesystem::remove(entry.path());
+  }
+  ASSERT_EQ(removed, 1);
+  EXPECT_EQ(tvfClose(file), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 }  // namespace

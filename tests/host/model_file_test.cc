@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "host/src/handle_hash.h"
 #include "host/src/model_file.h"
 #include "tests/support/temp_files.h"
 
@@ -309,6 +311,26 @@ TEST(ModelFile, NestingIsRefusedBeyondTheLimit) {
       EXPECT_NE(message.find("nested deeper than 128 levels"), std::string::npos) << message.substr(0, 200);
     }
   }
+}
+
+// The host's tables place numbered names of consecutive numbers in consecutive cells: within
+// a group of eight the hashes follow one another, the groups lie apart, and names that differ
+// in anything but the number (its leading zeros, other digits, the text around it) hash apart.
+TEST(NameHash, NumberedNamesFollowOneAnotherInGroupsOfEight) {
+  const auto hash = [](const std::string& name) { return standin::nameHash(name); };
+  for (int group : {0, 2, 4000}) {  // within one count of digits
+    for (int i = 1; i < 8; i++) {
+      const int n = group * 8 + i;
+      EXPECT_EQ(hash("<Root>/Gain" + std::to_string(n)), hash("<Root>/Gain" + std::to_string(n - 1)) + 1) << n;
+    }
+  }
+  EXPECT_NE(hash("<Root>/Gain16") >> 3, hash("<Root>/Gain15") >> 3);
+  std::set<std::size_t> apart;
+  for (const char* name : {"x7", "x07", "x007", "7x", "x7y7", "x7y8", "x8y7", "y7", "x7 ", "model:7", "model", "", "7",
+                           "18446744073709551623"}) {
+    EXPECT_TRUE(apart.insert(standin::nameHash(name)).second) << name;
+  }
+  EXPECT_EQ(standin::nameHash("Gain"), std::hash<std::string_view>()("Gain"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/assertion_capture.h"
 #include "frontend/base/bit_matrix.h"
@@ -80,6 +82,50 @@ TEST(PointerSet, IdentityMembership) {
   EXPECT_FALSE(set.contains(&b));
   set.remove(&a);
   EXPECT_EQ(set.getNumEntries(), 0);
+}
+
+const void* textIsKey(void* entry) { return entry; }
+
+// Numbered names, the texts a string table holds most of in generated code: names that
+// differ only in their number, or in its leading zeros, or in digits elsewhere, stay apart;
+// all are found after growing and after removals; and names of consecutive numbers that
+// differ nowhere else sit in runs of consecutive slots.
+TEST(StringHash, NumberedNamesStayApartAndSitTogether) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; i++) names.push_back("Gain" + std::to_string(i) + "_Gain");
+  for (const char* text : {"x7", "x07", "x007", "7x", "x7y7", "x7y8", "x8y7", "4294967296", "0", "", "Gain_Gain",
+                           "18446744073709551617z", "1z"}) {
+    names.push_back(text);
+  }
+  StringHash table(textIsKey);
+  for (std::string& name : names) {
+    ASSERT_EQ(table.get(name.c_str()), nullptr) << name;
+    table.add(name.c_str(), name.data());
+  }
+  table.selfCheck();
+  for (std::string& name : names) EXPECT_EQ(table.get(std::string(name).c_str()), name.data()) << name;
+
+  // Slot order: each name of Gain8_Gain to Gain2999_Gain mostly directly follows the one
+  // numbered one less (groups of eight share a run; a group cut by another's run, or by the
+  // table's end, breaks it).
+  std::vector<std::string> order;
+  for (PtrHashTableIter it(table); !it.isDone(); it.adv()) order.push_back(static_cast<const char*>(it.data()));
+  int followers = 0;
+  for (std::size_t i = 1; i < order.size(); i++) {
+    int a = 0, b = 0;
+    if (std::sscanf(order[i - 1].c_str(), "Gain%d_Gain", &a) == 1 && std::sscanf(order[i].c_str(), "Gain%d_Gain", &b) == 1 &&
+        b == a + 1) {
+      followers++;
+    }
+  }
+  EXPECT_GT(followers, 3000 * 3 / 4);
+
+  for (int i = 0; i < 3000; i += 3) EXPECT_EQ(table.remove(names[i].c_str()), names[i].data());
+  table.selfCheck();
+  for (std::size_t i = 0; i < names.size(); i++) {
+    const bool removed = i < 3000 && i % 3 == 0;
+    EXPECT_EQ(table.get(names[i].c_str()), removed ? nullptr : names[i].data()) << names[i];
+  }
 }
 
 TEST(PointerMap, DoublesAtThreeQuartersWhetherOrNotTheKeyIsNew) {
