@@ -51,12 +51,63 @@ std::size_t presentParts(LObject* node, std::array<StatementImpl**, 4>& parts) {
 // they know a node they will read a few steps later, they ask for it early:
 // most of what a large function's walk reads is not in the cache.
 
+namespace {
+
+// The cells of a compound statement still to be walked, taken one at a time
+// from the front. Reading a long list's cells back to front before the walk
+// below the first one starts is a chain of misses that nothing overlaps;
+// taken from the front, the cursor asks early for the cell and the statement
+// a few places ahead, so their loads overlap the walk below the cells before
+// them.
+class CellCursor {
+ public:
+  explicit CellCursor(StatementList& cells) : cell_(cells.begin()), end_(cells.end()), ahead_(cell_) {}
+
+  bool done() const { return cell_ == end_; }
+  // The next cell, valid while the list keeps it.
+  StatementImpl** take() {
+    StatementImpl** cell = &*cell_;
+    ++cell_;
+    if (lead_ > 0) {
+      --lead_;
+    } else {
+      ahead_ = cell_;
+    }
+    // Two steps at a time until the lead is reached, so that a walk's start
+    // waits for no cell but its first.
+    for (int step = 0; step < 2 && lead_ < kAhead && ahead_ != end_; ++step) {
+      __builtin_prefetch(*ahead_);
+      ++ahead_;
+      ++lead_;
+      // Only the address of the cell after is formed here, from the cell
+      // just read.
+      if (ahead_ != end_) __builtin_prefetch(&*ahead_);
+    }
+    return cell;
+  }
+
+ private:
+  // How many cells ahead of the one taken the statement is asked for.
+  static constexpr std::size_t kAhead = 4;
+  StatementList::iterator cell_;
+  StatementList::iterator end_;
+  // lead_ cells after cell_ (or the end).
+  StatementList::iterator ahead_;
+  std::size_t lead_ = 0;
+};
+
+// Marks a place of a pending stack where the next cell of the innermost open
+// compound comes. Never a node's or a slot's address; never dereferenced.
+LObject* const kNextCellNode = reinterpret_cast<LObject*>(std::uintptr_t{1});
+StatementImpl** const kNextCellSlot = reinterpret_cast<StatementImpl**>(std::uintptr_t{1});
+
+}  // namespace
+
 void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept) {
   // Room for a statement's nodes from the start: most walks cover one.
   constexpr std::size_t kUsualNodes = 16;
-  // How far down the pending stack the node asked for early lies.
-  constexpr std::size_t kPendingAhead = 8;
   std::vector<LObject*> pending;
+  std::vector<CellCursor> compounds;
   pending.reserve(kUsualNodes);
   pending.push_back(root);
   if (nodes.empty()) nodes.reserve(kUsualNodes);
@@ -64,15 +115,23 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
   while (!pending.empty()) {
     LObject* node = pending.back();
     pending.pop_back();
+    if (node == kNextCellNode) {
+      CellCursor& cursor = compounds.back();
+      if (cursor.done()) {
+        compounds.pop_back();
+        continue;
+      }
+      node = *cursor.take();
+      // The compound's later cells come after the walk below this one.
+      pending.push_back(kNextCellNode);
+    }
     if (node == nullptr) continue;
-    // A few nodes below the top are the next statements of a compound.
-    if (pending.size() >= kPendingAhead) __builtin_prefetch(pending[pending.size() - kPendingAhead]);
     if (accept(node)) nodes.push_back(node);
     // Children are pushed last first, so that the first is offered next.
     const NodeKind kind = node->getKind();
     if (kind == Kind::StatComp) {
-      const StatementList& cells = *static_cast<StatCompImpl*>(node)->getStatements();
-      for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) pending.push_back(*cell);
+      compounds.emplace_back(*static_cast<StatCompImpl*>(node)->getStatements());
+      pending.push_back(kNextCellNode);
     } else if (kind == Kind::StatIf || kind == Kind::StatFor) {
       for (std::size_t i = presentParts(node, parts); i > 0; --i) pending.push_back(*parts[i - 1]);
     } else if (kind == Kind::StatExpr) {
@@ -473,14 +532,16 @@ void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
                         const NodePredicate& accept) {
   if (root == nullptr) return;
   std::vector<StatementImpl**> pending;
-  // The statement fields and cells directly below a node, last first, so
-  // that the first is taken next; a node that is not an if, loop or
+  std::vector<CellCursor> compounds;
+  // The statement fields and cells directly below a node, so that the first
+  // is taken next: a compound's cells one at a time from a cursor, the
+  // fields of an if or a loop last first. A node that is not an if, loop or
   // compound statement has none.
-  const auto pushParts = [&pending](LObject* node) {
+  const auto pushParts = [&pending, &compounds](LObject* node) {
     const NodeKind kind = node->getKind();
     if (kind == Kind::StatComp) {
-      StatementList& cells = *static_cast<StatCompImpl*>(node)->getStatements();
-      for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) pending.push_back(&*cell);
+      compounds.emplace_back(*static_cast<StatCompImpl*>(node)->getStatements());
+      pending.push_back(kNextCellSlot);
     } else if (kind == Kind::StatIf || kind == Kind::StatFor) {
       std::array<StatementImpl**, 4> parts{};
       for (std::size_t i = presentParts(node, parts); i > 0; --i) pending.push_back(parts[i - 1]);
@@ -490,6 +551,16 @@ void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
   while (!pending.empty()) {
     StatementImpl** slot = pending.back();
     pending.pop_back();
+    if (slot == kNextCellSlot) {
+      CellCursor& cursor = compounds.back();
+      if (cursor.done()) {
+        compounds.pop_back();
+        continue;
+      }
+      slot = cursor.take();
+      // The compound's later cells come after the walk below this one.
+      pending.push_back(kNextCellSlot);
+    }
     if (*slot == nullptr) continue;
     if (accept(*slot)) slots.push_back(slot);
     pushParts(*slot);

@@ -225,7 +225,10 @@ void statSlots(LObject* root, std::vector<StatementImpl**>& out) {
 // branches and loop parts present or absent, operand lists of any length.
 class RandomTrees {
  public:
-  explicit RandomTrees(unsigned seed) : random_(seed) {}
+  // Blocks hold up to `longestBlock` cells; with `nullCells`, a cell may
+  // hold no statement.
+  explicit RandomTrees(unsigned seed, int longestBlock = 3, bool nullCells = false)
+      : random_(seed), longestBlock_(longestBlock), nullCells_(nullCells) {}
 
   StatementImpl* statement(int depth) {
     switch (depth <= 0 ? 0 : pick(4)) {
@@ -253,7 +256,9 @@ class RandomTrees {
  private:
   StatCompImpl* block(int depth) {
     StatCompImpl* block = makeStatComp();
-    for (int i = pick(4); i > 0; --i) block->append(statement(depth));
+    for (int i = pick(longestBlock_ + 1); i > 0; --i) {
+      block->append(nullCells_ && pick(5) == 0 ? nullptr : statement(depth));
+    }
     return block;
   }
 
@@ -273,6 +278,8 @@ class RandomTrees {
   int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
 
   std::mt19937 random_;
+  int longestBlock_;
+  bool nullCells_;
 };
 
 TEST(TreeWalks, RandomTreesComeInTheOrderOfTheRecursiveWalks) {
@@ -289,6 +296,24 @@ TEST(TreeWalks, RandomTreesComeInTheOrderOfTheRecursiveWalks) {
     std::vector<ExpressionImpl**> allSlots;
     collectAllExprSlots(root, allSlots);
     EXPECT_EQ(allSlots, expectedExprSlots) << "seed " << seed;
+    std::vector<StatementImpl**> statSlots, expectedStatSlots;
+    collectStatSlotsIf(root, statSlots, always);
+    reference::statSlots(root, expectedStatSlots);
+    EXPECT_EQ(statSlots, expectedStatSlots) << "seed " << seed;
+  }
+}
+
+// Compounds are taken cell by cell while the walk below each cell runs:
+// long and nested ones, empty ones and cells holding nothing keep the order.
+TEST(TreeWalks, LongCompoundsComeInTheOrderOfTheRecursiveWalks) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    StatCompImpl* root = makeStatComp();
+    RandomTrees trees(seed, 11, true);
+    for (int i = 0; i < 40; ++i) root->append(i % 7 == 3 ? nullptr : trees.statement(4));
+    std::vector<LObject*> nodes, expectedNodes;
+    collectNodesIf(root, nodes, always);
+    reference::nodes(root, expectedNodes);
+    EXPECT_EQ(nodes, expectedNodes) << "seed " << seed;
     std::vector<StatementImpl**> statSlots, expectedStatSlots;
     collectStatSlotsIf(root, statSlots, always);
     reference::statSlots(root, expectedStatSlots);
