@@ -98,27 +98,6 @@ ObjectSpan<T> storesOf(const LObject* node, const TraceRoles& roles, const Statu
   return rootRoles != nullptr ? status.objects(rootRoles->store) : own;
 }
 
-// The partners of nodes asked in ascending id, found by a walk along the
-// keys, which ascend too: each key is read once, where a search per node
-// would read a few keys far apart in memory. A node asked below the last
-// one is searched for.
-class PartnerCursor {
- public:
-  explicit PartnerCursor(const LinkPairs& links) : links_(links) {}
-  ObjectSpan<LObject*> partnersOf(const LObject* node) {
-    const std::vector<LObject*>& keys = links_.keys();
-    const std::uint64_t id = node->id();
-    if (at_ > 0 && at_ <= keys.size() && keys[at_ - 1]->id() >= id) return links_.partnersOf(node);
-    while (at_ < keys.size() && keys[at_]->id() < id) ++at_;
-    if (at_ < keys.size() && keys[at_]->id() == id) return links_.partnersAt(at_);
-    return ObjectSpan<LObject*>();
-  }
-
- private:
-  const LinkPairs& links_;
-  std::size_t at_ = 0;
-};
-
 // The trace roles of nodes asked in ascending id, found by a walk along the
 // table, whose nodes ascend too: the partners of ascending nodes mostly
 // ascend, and the walk reads the entries in order where a search per node
