@@ -45,40 +45,62 @@ void printLinkRows(std::ostream& out, const LinkPairs& links) {
   }
 }
 
-// Sorts the pairs by the ids of their objects and drops repeats. The ids
-// are read once per pair and sorted beside it: on a large function the
-// objects are far apart in memory, and a comparison that read them would
-// miss the cache each time.
+// Sorts the pairs added to the trace after its first `sorted`, which are
+// sorted by the ids of their objects without repeats, and merges them in,
+// dropping repeats. The ids of the added pairs are read once each and sorted
+// beside them: on a large function the objects are far apart in memory, and
+// a sort that read them would miss the cache per comparison. The kept pairs
+// are not sorted again: the merge runs from the back into the trace's own
+// room, reading each kept pair's ids once.
 template <class Trace>
-void sortTrace(Trace& trace) {
+void compactTrace(Trace& trace, std::size_t sorted) {
   using Pair = typename Trace::value_type;
   struct Keyed {
     std::uint64_t first;
     std::uint64_t second;
     Pair pair;
   };
-  std::vector<Keyed> keyed;
-  keyed.reserve(trace.size());
-  for (const Pair& pair : trace) keyed.push_back(Keyed{pair.first->id(), pair.second->id(), pair});
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+  const auto before = [](const Keyed& a, const Keyed& b) {
     return a.first != b.first ? a.first < b.first : a.second < b.second;
-  });
-  trace.clear();
-  for (std::size_t i = 0; i < keyed.size(); ++i) {
-    if (i == 0 || keyed[i].pair != keyed[i - 1].pair) trace.push_back(keyed[i].pair);
+  };
+  std::vector<Keyed> added;
+  added.reserve(trace.size() - sorted);
+  for (std::size_t i = sorted; i < trace.size(); ++i) {
+    added.push_back(Keyed{trace[i].first->id(), trace[i].second->id(), trace[i]});
   }
+  std::sort(added.begin(), added.end(), before);
+  added.erase(std::unique(added.begin(), added.end(), [](const Keyed& a, const Keyed& b) { return a.pair == b.pair; }),
+              added.end());
+  // At most as long as before: the added pairs lost their repeats only.
+  trace.resize(sorted + added.size());
+  std::size_t write = trace.size();
+  std::size_t kept = sorted;
+  std::size_t next = added.size();
+  Keyed last{};
+  if (kept > 0) last = Keyed{trace[kept - 1].first->id(), trace[kept - 1].second->id(), trace[kept - 1]};
+  while (next > 0) {
+    if (kept > 0 && before(added[next - 1], last)) {
+      trace[--write] = trace[--kept];
+      if (kept > 0) last = Keyed{trace[kept - 1].first->id(), trace[kept - 1].second->id(), trace[kept - 1]};
+    } else {
+      trace[--write] = added[--next].pair;
+    }
+  }
+  // A pair both kept and added is now twice in a row.
+  trace.erase(std::unique(trace.begin(), trace.end()), trace.end());
 }
 
 // Adds every pair of an object of `from` with one of `to`. Linked nodes
-// repeat the same pairs: once the list has doubled since it was last
-// sorted, it is sorted again, so that it stays near its final size.
+// repeat the same pairs: once the pairs added since the last compaction
+// outnumber those kept, they are sorted and merged in, so that the list
+// stays near its final size.
 template <class From, class To, class Trace>
 void tracePairs(const From& from, const To& to, Trace& out, std::size_t& sortedSize) {
   for (const auto& object : from) {
     for (const auto& other : to) out.emplace_back(object, other);
   }
   if (out.size() > 2 * sortedSize + 1024) {
-    sortTrace(out);
+    compactTrace(out, sortedSize);
     sortedSize = out.size();
   }
 }
@@ -97,27 +119,6 @@ ObjectSpan<T> storesOf(const LObject* node, const TraceRoles& roles, const Statu
   const TraceRoles* rootRoles = status.traceRolesOf(root);
   return rootRoles != nullptr ? status.objects(rootRoles->store) : own;
 }
-
-// The partners of nodes asked in ascending id, found by a walk along the
-// keys, which ascend too: each key is read once, where a search per node
-// would read a few keys far apart in memory. A node asked below the last
-// one is searched for.
-class PartnerCursor {
- public:
-  explicit PartnerCursor(const LinkPairs& links) : links_(links) {}
-  ObjectSpan<LObject*> partnersOf(const LObject* node) {
-    const std::vector<LObject*>& keys = links_.keys();
-    const std::uint64_t id = node->id();
-    if (at_ > 0 && at_ <= keys.size() && keys[at_ - 1]->id() >= id) return links_.partnersOf(node);
-    while (at_ < keys.size() && keys[at_]->id() < id) ++at_;
-    if (at_ < keys.size() && keys[at_]->id() == id) return links_.partnersAt(at_);
-    return ObjectSpan<LObject*>();
-  }
-
- private:
-  const LinkPairs& links_;
-  std::size_t at_ = 0;
-};
 
 // The trace roles of nodes asked in ascending id, found by a walk along the
 // table, whose nodes ascend too: the partners of ascending nodes mostly
@@ -160,7 +161,7 @@ class RolesCursor {
 template <class Source, class Destination, class Trace>
 void traceLinkedObjects(const Status<Source>& source, const Slice* sourceSlice, const Status<Destination>& destination,
                         const Slice* destinationSlice, const LinkPairs& links, Trace& out) {
-  std::size_t sortedSize = out.size();
+  std::size_t sortedSize = 0;
   PartnerCursor partners(links);
   RolesCursor<Destination> destinationRoles(destination);
   for (const auto& [node, roles] : source.traceRoles()) {
@@ -178,7 +179,7 @@ void traceLinkedObjects(const Status<Source>& source, const Slice* sourceSlice, 
       }
     }
   }
-  sortTrace(out);
+  compactTrace(out, sortedSize);
   out.shrink_to_fit();
 }
 

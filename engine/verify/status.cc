@@ -13,6 +13,7 @@
 #include "engine/inspect/verification_status.h"
 #include "engine/ir/constants.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/id_order.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/utilities.h"
 #include "engine/tags/tag.h"
@@ -360,15 +361,27 @@ void Status<T>::addStatus(std::vector<T> objects, int code) {
 
 template <class T>
 void Status<T>::mergeStatuses(std::vector<std::pair<T, StatusCodes>>& added) {
-  // Sorted by object id, the added codes join those held in one merge.
-  const auto byId = [](const auto& a, const auto& b) { return a.first->id() < b.first->id(); };
-  std::sort(added.begin(), added.end(), byId);
+  // Sorted by object id, the added codes join those held in one merge. The
+  // ids are read once each and sorted beside the entries' positions: a sort
+  // that compared the objects would read them per comparison, far apart in
+  // memory on a large function.
+  std::vector<std::pair<std::uint64_t, std::size_t>> order;
+  order.reserve(added.size());
+  for (std::size_t i = 0; i < added.size(); ++i) order.emplace_back(added[i].first->id(), i);
+  sortIdPositions(order);
   ObjectStatuses merged;
   merged.reserve(statuses_.size() + added.size());
   auto held = statuses_.begin();
-  for (auto next = added.begin(); next != added.end() || held != statuses_.end();) {
-    const bool takeHeld = next == added.end() || (held != statuses_.end() && !byId(*next, *held));
-    const std::pair<T, StatusCodes> entry = takeHeld ? *held++ : *next++;
+  std::uint64_t heldId = held != statuses_.end() ? held->first->id() : 0;
+  for (auto next = order.begin(); next != order.end() || held != statuses_.end();) {
+    const bool takeHeld = next == order.end() || (held != statuses_.end() && !(next->first < heldId));
+    std::pair<T, StatusCodes> entry;
+    if (takeHeld) {
+      entry = *held++;
+      if (held != statuses_.end()) heldId = held->first->id();
+    } else {
+      entry = added[next++->second];
+    }
     if (!merged.empty() && merged.back().first == entry.first) {
       merged.back().second |= entry.second;
     } else {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 #include <sstream>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -283,7 +282,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
     filed.addSource(source);
     const std::uint64_t id = occurrences[i].id;
     for (; i < occurrences.size() && occurrences[i].id == id; ++i) {
-      if (withNodes) filed.addNode(nodes_[occurrences[i].position]);
+      if (withNodes) filed.addNode(nodes_[occurrences[i].position], occurrences[i].position);
     }
   }
   if (!keepFiltered) filtered_.releaseNodes();
@@ -319,10 +318,17 @@ ObjectSpan<LObject*> SourceMap::nodesAt(std::size_t index) const {
   return ObjectSpan<LObject*>(nodes_.data() + starts_[index], end - starts_[index]);
 }
 
+ObjectSpan<std::uint32_t> SourceMap::positionsAt(std::size_t index) const {
+  if (starts_.empty()) return ObjectSpan<std::uint32_t>();
+  const std::uint32_t end = index + 1 < starts_.size() ? starts_[index + 1] : static_cast<std::uint32_t>(nodes_.size());
+  return ObjectSpan<std::uint32_t>(positions_.data() + starts_[index], end - starts_[index]);
+}
+
 void SourceMap::reserve(std::size_t keys, std::size_t nodes) {
   keys_.reserve(keys);
   starts_.reserve(keys);
   nodes_.reserve(nodes);
+  positions_.reserve(nodes);
 }
 
 void SourceMap::addSource(Tag* key) {
@@ -333,6 +339,7 @@ void SourceMap::addSource(Tag* key) {
 void SourceMap::releaseNodes() {
   std::vector<std::uint32_t>().swap(starts_);
   std::vector<LObject*>().swap(nodes_);
+  std::vector<std::uint32_t>().swap(positions_);
 }
 
 void SourceMap::clear() {
@@ -506,6 +513,8 @@ void TagInfo::printSources(const SourceMap& sources, std::ostream& out) const {
 
 namespace {
 
+// The partners of a node: by a search of the map, or by the cursor's walk
+// along the link pairs.
 template <class Visit>
 void forEachPartner(const NodeLinks& links, LObject* node, Visit visit) {
   const auto linked = links.find(node);
@@ -514,34 +523,87 @@ void forEachPartner(const NodeLinks& links, LObject* node, Visit visit) {
 }
 
 template <class Visit>
-void forEachPartner(const LinkPairs& links, LObject* node, Visit visit) {
+void forEachPartner(PartnerCursor& links, LObject* node, Visit visit) {
   for (LObject* partner : links.partnersOf(node)) visit(partner);
 }
+
+const NodeLinks& partnerFinder(const NodeLinks& links) { return links; }
+PartnerCursor partnerFinder(const LinkPairs& links) { return PartnerCursor(links); }
+
+// The sources of nodes asked in ascending id, found by a walk along the
+// information's nodes, which ascend too. A node below the last one asked,
+// or far ahead of it, is searched for.
+class SourcesCursor {
+ public:
+  explicit SourcesCursor(const TagInfo& info) : info_(info) {}
+  TagInfo::Sources sourcesOf(const LObject* node) {
+    const std::uint64_t id = node->id();
+    const std::size_t count = info_.nodeCount();
+    if (at_ > 0 && at_ <= count && info_.nodeAt(at_ - 1)->id() >= id) return info_.sourcesOf(node);
+    constexpr std::size_t kSteps = 8;
+    for (std::size_t step = 0; at_ < count && info_.nodeAt(at_)->id() < id; ++step, ++at_) {
+      if (step == kSteps) {
+        // The first node at or above the id, from here on.
+        std::size_t below = at_, above = count;
+        while (below < above) {
+          const std::size_t middle = below + (above - below) / 2;
+          if (info_.nodeAt(middle)->id() < id) {
+            below = middle + 1;
+          } else {
+            above = middle;
+          }
+        }
+        at_ = below;
+        break;
+      }
+    }
+    return at_ < count && info_.nodeAt(at_)->id() == id ? info_.sourcesAt(at_) : TagInfo::Sources();
+  }
+
+ private:
+  const TagInfo& info_;
+  std::size_t at_ = 0;
+};
 
 // Calls visit(source, matched) for each source of the map in order, with
 // what gather(partnerSources, out) appends for the sources (of `other`,
 // eliminated ones included) of each node linked to the source's nodes,
 // repeats kept. A node is in the lists of each of its sources: what its
-// partners give is gathered once per node, as a run of one list.
+// partners give is gathered once per node, as a run of one list. The runs
+// are kept by the node's position in the list of the information that filed
+// the map, and made in that order, which is ascending id: the partners and
+// their sources are then found by walks along the links and the other
+// side's nodes, where a table keyed by node would miss the cache per look-up.
 template <class Item, class Links, class Gather, class Visit>
 void visitMatches(const TagInfo::SourceMap& sources, const TagInfo& other, const Links& links, Gather gather,
                   Visit visit) {
-  std::unordered_map<const LObject*, std::pair<std::uint32_t, std::uint32_t>> runOf;
+  const std::vector<LObject*>& nodes = sources.nodes();
+  const std::vector<std::uint32_t>& at = sources.positions();
+  std::size_t positions = 0;
+  for (std::uint32_t position : at) positions = std::max<std::size_t>(positions, position + 1);
+  // Node p's run is gathered[runStarts[p], runStarts[p + 1]). Before its
+  // run is made, runStarts[p] holds one more than the place of one of its
+  // entries in the map's node list, or 0 for a node no source names.
+  std::vector<std::uint32_t> runStarts(positions + 1, 0);
+  for (std::size_t i = 0; i < at.size(); ++i) runStarts[at[i]] = static_cast<std::uint32_t>(i + 1);
   std::vector<Item> gathered;
+  decltype(auto) partners = partnerFinder(links);
+  SourcesCursor otherSources(other);
+  for (std::size_t p = 0; p < positions; ++p) {
+    const std::uint32_t entry = runStarts[p];
+    runStarts[p] = static_cast<std::uint32_t>(gathered.size());
+    if (entry == 0) continue;
+    forEachPartner(partners, nodes[entry - 1],
+                   [&](LObject* partner) { gather(otherSources.sourcesOf(partner), gathered); });
+  }
+  runStarts[positions] = static_cast<std::uint32_t>(gathered.size());
   std::vector<Item> matched;
-  for (const auto& [source, nodes] : sources) {
+  for (std::size_t k = 0; k < sources.size(); ++k) {
     matched.clear();
-    for (LObject* node : nodes) {
-      auto [run, made] = runOf.try_emplace(node);
-      if (made) {
-        const auto first = static_cast<std::uint32_t>(gathered.size());
-        forEachPartner(links, node, [&](LObject* partner) { gather(other.sourcesOf(partner), gathered); });
-        run->second = {first, static_cast<std::uint32_t>(gathered.size()) - first};
-      }
-      const auto begin = gathered.begin() + run->second.first;
-      matched.insert(matched.end(), begin, begin + run->second.second);
+    for (std::uint32_t position : sources.positionsAt(k)) {
+      matched.insert(matched.end(), gathered.begin() + runStarts[position], gathered.begin() + runStarts[position + 1]);
     }
-    visit(source, matched);
+    visit(sources.keys()[k], matched);
   }
 }
 

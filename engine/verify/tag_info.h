@@ -100,6 +100,27 @@ class LinkPairs {
   std::vector<LObject*> partners_;
 };
 
+// The partners of nodes asked in ascending id, found by a walk along the
+// keys, which ascend too: each key is read once, where a search per node
+// would read a few keys far apart in memory. A node asked below the last
+// one is searched for.
+class PartnerCursor {
+ public:
+  explicit PartnerCursor(const LinkPairs& links) : links_(links) {}
+  ObjectSpan<LObject*> partnersOf(const LObject* node) {
+    const std::vector<LObject*>& keys = links_.keys();
+    const std::uint64_t id = node->id();
+    if (at_ > 0 && at_ <= keys.size() && keys[at_ - 1]->id() >= id) return links_.partnersOf(node);
+    while (at_ < keys.size() && keys[at_]->id() < id) ++at_;
+    if (at_ < keys.size() && keys[at_]->id() == id) return links_.partnersAt(at_);
+    return ObjectSpan<LObject*>();
+  }
+
+ private:
+  const LinkPairs& links_;
+  std::size_t at_ = 0;
+};
+
 // A map from objects to values held as one vector of entries in ascending
 // key id, each key once: filled in order, read by iteration and by binary
 // search.
@@ -152,7 +173,9 @@ class IdSortedMap {
 
 // Tag sources in ascending id, each once, with the final nodes each
 // contributes to: one list of sources and one list of all their nodes, a
-// source's nodes being a run of it. The nodes can be given back alone.
+// source's nodes being a run of it, and beside it each node's position in
+// the node list of the information that filed it (TagInfo::nodeAt). The
+// nodes can be given back alone.
 class SourceMap {
  public:
   // A source with its nodes.
@@ -191,11 +214,19 @@ class SourceMap {
   // back). Raises std::out_of_range for a source the map lacks.
   ObjectSpan<LObject*> at(const Tag* key) const;
   ObjectSpan<LObject*> nodesAt(std::size_t index) const;
+  // The positions of the nodes of nodesAt(index), one each.
+  ObjectSpan<std::uint32_t> positionsAt(std::size_t index) const;
+  // The nodes of every source, source after source, and their positions.
+  const std::vector<LObject*>& nodes() const { return nodes_; }
+  const std::vector<std::uint32_t>& positions() const { return positions_; }
 
   // Filling: the sources in ascending id, each followed by its nodes.
   void reserve(std::size_t keys, std::size_t nodes);
   void addSource(Tag* key);
-  void addNode(LObject* node) { nodes_.push_back(node); }
+  void addNode(LObject* node, std::uint32_t position) {
+    nodes_.push_back(node);
+    positions_.push_back(position);
+  }
   // Gives back the nodes; the sources stay.
   void releaseNodes();
   void clear();
@@ -208,6 +239,7 @@ class SourceMap {
   // Where each source's nodes start in nodes_; empty once they are given back.
   std::vector<std::uint32_t> starts_;
   std::vector<LObject*> nodes_;
+  std::vector<std::uint32_t> positions_;
 };
 
 class TagInfo : public Object {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,8 +216,14 @@ TEST_F(TagInformation, ManyNodesFileEachSourcesNodesInTheOrderMet) {
   std::size_t filed = 0;
   for (const TagInfo::SourceMap* sources : {&info.filteredSources(), &info.eliminatedSources()}) {
     EXPECT_TRUE(std::is_sorted(sources->keys().begin(), sources->keys().end(), TagIdLess()));
-    for (const auto& [source, list] : *sources) {
-      EXPECT_EQ(listOf(list), expected[source]) << "source " << source->id();
+    for (std::size_t k = 0; k < sources->size(); ++k) {
+      const Tag* source = sources->keys()[k];
+      EXPECT_EQ(listOf(sources->nodesAt(k)), expected[source]) << "source " << source->id();
+      const std::vector<std::uint32_t> positions = listOf(sources->positionsAt(k));
+      ASSERT_EQ(positions.size(), sources->nodesAt(k).size());
+      for (std::size_t i = 0; i < positions.size(); ++i) {
+        EXPECT_EQ(info.nodeAt(positions[i]), sources->nodesAt(k)[i]) << "a node's position in the information";
+      }
       ++filed;
     }
   }
@@ -272,6 +279,55 @@ TEST_F(TagInformation, MatchingFindsTheOtherSidesSourcesThroughTheLinks) {
   const auto rows = verifyfixtures::rowsOf("MODEL_ELIM_TRACEABILITY");
   ASSERT_EQ(rows.size(), 1u) << "a source without matches writes no row";
   EXPECT_EQ(rows[0].at("ID1"), std::to_string(gain.id()));
+}
+
+TEST_F(TagInformation, MatchedIdPairsFollowLinksWhosePartnersJumpBothWays) {
+  // Left nodes read one or two of four blocks (eliminated sources, made
+  // for variables); right nodes each carry a line. Each left node is linked
+  // to right nodes whose ids fall back, step a little or leap ahead from one
+  // left node to the next; some left nodes have no partner at all.
+  TestBlock blocks[4];
+  std::vector<Tag*> reads;
+  for (TestBlock& block : blocks) reads.push_back(blockTag(&block, makeVar("r")));
+  std::vector<ExpressionImpl*> left, right;
+  for (int i = 0; i < 60; ++i) left.push_back(makeVar("l"));
+  for (int i = 0; i < 90; ++i) right.push_back(makeVar("c"));
+  std::map<const LObject*, std::vector<const Tag*>> leftSources;
+  for (int i = 0; i < 60; ++i) {
+    std::vector<Tag*> leaves{reads[i % 4]};
+    if (i % 3 == 0) leaves.push_back(reads[(i / 3) % 4]);
+    tag(keyForObject(left[i]), leaves.size() == 1 ? leaves[0]
+                                                   : factory().createCompositeTag(leaves, keyForObject(left[i]), 1));
+    leftSources[left[i]].assign(leaves.begin(), leaves.end());
+  }
+  CodeTagHandler* rightHandler = factory().createCodeTagHandler();
+  std::map<const LObject*, std::uint64_t> lineOf;
+  for (int i = 0; i < 90; ++i) {
+    Tag* line = tagfixtures::lineTag(right[i], i + 1);
+    rightHandler->setTag(keyForObject(right[i]), line);
+    lineOf[right[i]] = static_cast<CodeLineTag*>(line)->getSourceLine()->id();
+  }
+  NodeLinks links;
+  for (int i = 0; i < 60; ++i) {
+    if (i % 7 == 6) continue;
+    for (int partner : {(i * 37) % 90, (i * 11 + 45) % 90, i}) links[left[i]].insert(right[partner]);
+  }
+  TagInfo leftInfo(NodeSet(left.begin(), left.end()), handler_, true);
+  TagInfo rightInfo(NodeSet(right.begin(), right.end()), rightHandler, true);
+  leftInfo.filter(isEliminatedTagSource);
+  rightInfo.filter(isEliminatedTagSource);
+  ASSERT_EQ(leftInfo.eliminatedSources().size(), 4u);
+
+  std::set<std::pair<std::uint64_t, std::uint64_t>> expected;
+  for (const auto& [node, partners] : links) {
+    for (const Tag* source : leftSources[node]) {
+      const std::uint64_t block = static_cast<const BlockTag*>(source)->getBlock()->id();
+      for (const LObject* partner : partners) expected.emplace(block, lineOf[partner]);
+    }
+  }
+  const TraceIdPairs wanted(expected.begin(), expected.end());
+  EXPECT_EQ(matchedTraceIdPairs(leftInfo.eliminatedSources(), rightInfo, LinkPairs(links)), wanted);
+  EXPECT_EQ(matchedTraceIdPairs(leftInfo.eliminatedSources(), rightInfo, links), wanted);
 }
 
 TEST(LinkPairs, HoldTheMapsPairsAndTurnThemAround) {
