@@ -78,18 +78,11 @@ bool BZBlock::readKtxName() {
   ArrayHolder error = holdArray(kytCallTORVEXWithTrap(1, outputs, 1, inputs, "dorva.internal.getKTXName"));
   ArrayHolder result = holdArray(outputs[0]);
   if (error != nullptr) return false;
-  auto& blocks = model_->getBlocksByKtxName();
-  if (!ktxName_.empty()) {
-    // The name this block was registered under must outlive its text here.
-    const auto registered = blocks.find(ktxName_.view());
-    if (registered != blocks.end() && registered->first.data() == ktxName_.view().data()) {
-      BZBlock* const holder = registered->second;
-      blocks.erase(registered);
-      blocks.emplace(*sharedText(ktxName_.str()), holder);
-    }
-  }
+  BlockNames& blocks = model_->getBlocksByKtxName();
+  // The name this block was registered under must outlive its text here.
+  if (!ktxName_.empty() && blocks.keyedBy(ktxName_.view())) blocks.rekey(*sharedText(ktxName_.str()));
   ktxName_.assign(arrayText(result.get()));
-  blocks.try_emplace(ktxName_.view(), this);
+  blocks.insert(ktxName_.view(), this);
   return true;
 }
 
@@ -100,9 +93,7 @@ BZBlock* BZBlock::readDataStoreKtxName() {
   kytCallTORVEX(1, outputs, 1, inputs, "dorva.internal.getDataStoreKTXName");
   argument.reset();
   ArrayHolder result = holdArray(outputs[0]);
-  const auto& blocks = model_->getBlocksByKtxName();
-  const auto found = blocks.find(arrayText(result.get()));
-  return found != blocks.end() ? found->second : nullptr;
+  return model_->getBlocksByKtxName().find(arrayText(result.get()));
 }
 
 bool BZBlock::createPorts() {
@@ -146,7 +137,7 @@ bool BZBlock::declarePortTypes(const qzArray* types, PortRange ports) {
     if (name == nullptr) return false;
     TObject* type = model_->typeForName(arrayText(name));
     if (type == nullptr) return false;
-    model_->getSymbolTable()->declare(ports[i]->getVariableName(), type);
+    model_->getSymbolTable()->declare(ports[i]->getVariableNameRef(), type);
   }
   return true;
 }
@@ -163,9 +154,9 @@ void BZBlock::declarePortWidths(const qzArray* widths, PortRange ports) {
   for (std::size_t i = 0; i < ports.size(); ++i) {
     const double width = arrayNumber(widths, i);
     if (!(width > 1)) continue;
-    const std::string variable = ports[i]->getVariableName();
+    const NameRef variable = ports[i]->getVariableNameRef();
     TObject* type = model_->declaredType(variable);
-    if (type != nullptr) model_->getSymbolTable()->redeclare(variable, makeArrayTypeOfSize(type, width));
+    if (type != nullptr) model_->getSymbolTable()->redeclare(variable.text(), makeArrayTypeOfSize(type, width));
   }
 }
 
@@ -190,12 +181,12 @@ bool BZBlock::resolveActualSources() {
     for (std::size_t r = 0; r < rows; ++r) {
       const std::string sourceName = arrayText(qzGetCell_730(result.get(), r));
       const std::uint64_t port = toCount(arrayNumber(qzGetCell_730(result.get(), rows + r), 0));
-      const auto found = model_->getBlocksByKtxName().find(sourceName);
-      if (found == model_->getBlocksByKtxName().end()) {
+      const BZBlock* const source = model_->getBlocksByKtxName().find(sourceName);
+      if (source == nullptr) {
         if (verboseFlag) std::cout << "unconnected block found" << std::flush;
         continue;
       }
-      const PortRange sourcePorts = found->second->getOutports();
+      const PortRange sourcePorts = source->getOutports();
       if (port >= sourcePorts.size()) {
         if (verboseFlag) {
           std::cout << "warning: " << sourceName << " has no outport " << port << ", source of " << ktxName_.view()
@@ -218,8 +209,8 @@ std::vector<BZBlock*> BZBlock::readActualDestinations() const {
     if (result == nullptr || !qzIsCell(result.get()) || result->get_number_of_dimensions() < 1) continue;
     const std::size_t count = std::min(result->get_dimensions()[0], qzGetNumberOfElements(result.get()));
     for (std::size_t d = 0; d < count; ++d) {
-      const auto found = model_->getBlocksByKtxName().find(arrayText(qzGetCell_730(result.get(), d)));
-      if (found != model_->getBlocksByKtxName().end()) destinations.push_back(found->second);
+      BZBlock* const found = model_->getBlocksByKtxName().find(arrayText(qzGetCell_730(result.get(), d)));
+      if (found != nullptr) destinations.push_back(found);
     }
   }
   return destinations;
@@ -254,7 +245,7 @@ std::size_t BZBlock::buildInputAssignments() {
     std::uint64_t offset = 0;
     for (const BZSourceSegment& segment : connectivity.find(inport)) {
       ExpressionImpl* source = makeRangedVar(model_->sourceSignal(segment.source), segment.start, segment.width);
-      ExpressionImpl* destination = makeRangedVar(makeVar(inport->getVariableName()), offset, segment.width);
+      ExpressionImpl* destination = makeRangedVar(makeVar(inport->getVariableNameRef()), offset, segment.width);
       StatExprImpl* assignment = makeStatExpr(makeAssign(destination, source));
       blockStackTop()->append(assignment);
       // The signal tag lets verification results name the connection; the

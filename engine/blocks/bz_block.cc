@@ -53,11 +53,11 @@ void printList(std::ostream& out, const char* label, const List& items) {
 }
 
 ExpressionImpl* portVariable(PortRange ports, std::size_t i) {
-  return makeVar(ports.at(i)->getVariableName());
+  return makeVar(ports.at(i)->getVariableNameRef());
 }
 
 Expression portExpression(PortRange ports, std::size_t i) {
-  return Expression(i < ports.size() ? static_cast<ExpressionImpl*>(makeVar(ports[i]->getVariableName()))
+  return Expression(i < ports.size() ? static_cast<ExpressionImpl*>(makeVar(ports[i]->getVariableNameRef()))
                                      : static_cast<ExpressionImpl*>(makeNop()));
 }
 
@@ -174,10 +174,10 @@ Expression BZBlock::dworkExpression(std::size_t i) const {
 Expression BZBlock::paramExpression(std::size_t i) const { return entryExpression(params_, i); }
 
 TObject* BZBlock::getInportType(std::size_t i) const {
-  return i < getInports().size() ? model_->declaredType(getInports()[i]->getVariableName()) : nullptr;
+  return i < getInports().size() ? model_->declaredType(getInports()[i]->getVariableNameRef()) : nullptr;
 }
 TObject* BZBlock::getOutportType(std::size_t i) const {
-  return i < getOutports().size() ? model_->declaredType(getOutports()[i]->getVariableName()) : nullptr;
+  return i < getOutports().size() ? model_->declaredType(getOutports()[i]->getVariableNameRef()) : nullptr;
 }
 TObject* BZBlock::getInportBaseType(std::size_t i) const { return baseTypeOf(getInportType(i)); }
 TObject* BZBlock::getOutportBaseType(std::size_t i) const { return baseTypeOf(getOutportType(i)); }

@@ -57,7 +57,7 @@ const std::string& BZPort::getName() const {
   return other.names[number - kKnownCount];
 }
 
-const std::string& BZPort::getVariableName() const {
+const NameRef& BZPort::getVariableNameRef() const {
   static const std::string noName;
   const std::string& blockName = block_ != nullptr ? block_->getName() : noName;
   // A port without a block has the one version 1.
@@ -82,7 +82,7 @@ const std::string& BZPort::getVariableName() const {
     variableName_.emplace(made);
     variableNameVersion_ = version;
   }
-  return variableName_->text();
+  return *variableName_;
 }
 
 void BZPort::print(std::ostream& out) const { out << getVariableName(); }

@@ -33,7 +33,9 @@ class BZPort : public Object {
   // index "_" name "_" block name "_" identifier, e.g. 0_inport_Gain1_1234:
   // unique within one load, different between runs. Valid until the block
   // is renamed.
-  const std::string& getVariableName() const;
+  const std::string& getVariableName() const { return getVariableNameRef().text(); }
+  // The held name itself, for variables and declarations to share.
+  const NameRef& getVariableNameRef() const;
 
   // The variable name.
   void print(std::ostream& out) const override;

@@ -9,10 +9,9 @@
 
 #include <map>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/blocks/block_names.h"
 #include "engine/blocks/bz_port.h"
 #include "engine/blocks/connectivity.h"
 #include "engine/ir/object.h"
@@ -45,12 +44,13 @@ class ModelServices {
   // The type that the symbol table (or a parent) declares for the name; null
   // when none or when the declared object is not a type.
   virtual TObject* declaredType(const std::string& name) const = 0;
+  virtual TObject* declaredType(const NameRef& name) const = 0;
 
   // -- Blocks and their connections.
   // Blocks by generated-code name (the first registered keeps the name).
   // A key is the text of a block (factory-owned, kept until unload) or a
   // shared text (sharedText), never a caller's own.
-  virtual std::unordered_map<std::string_view, BZBlock*>& getBlocksByKtxName() = 0;
+  virtual BlockNames& getBlocksByKtxName() = 0;
   virtual Connectivity& getConnectivity() = 0;
   // Tags the expressions of a block's input assignment with the signal
   // (factory-owned) that it carries, so that verification results name the

@@ -35,6 +35,11 @@ TObject* AggregateType::findMemberType(const std::string& name) const {
   return member != nullptr ? static_cast<TObject*>(member->second) : builtInTypeFor(BuiltIn::Unknown);
 }
 
+TObject* AggregateType::findMemberType(const NameRef& name) const {
+  const SymbolTable::Declaration* member = members_.findDeclaration(name);
+  return member != nullptr ? static_cast<TObject*>(member->second) : builtInTypeFor(BuiltIn::Unknown);
+}
+
 bool AggregateType::equals(const TObject* other) const {
   if (other == nullptr || !other->isAggregate()) return false;
   const auto* that = static_cast<const AggregateType*>(other);

@@ -34,6 +34,7 @@ class AggregateType : public TObject {
   TObject* getMemberType(std::size_t index) const;
   // Type of the named member; the "unknown" built-in type when absent.
   TObject* findMemberType(const std::string& name) const;
+  TObject* findMemberType(const NameRef& name) const;
 
   // A union: its members share one storage, so a value written through one
   // member and read through another is not the IR's member-wise value.

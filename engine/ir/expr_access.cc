@@ -134,7 +134,7 @@ void ExprArrowImpl::inferType(SymbolTable* scope) {
   if (pointer == nullptr || !pointer->isPointer()) return;
   TObject* pointee = static_cast<PointerType*>(pointer)->getPointeeType();
   if (pointee != nullptr && pointee->isAggregate()) {
-    setType(static_cast<AggregateType*>(pointee)->findMemberType(field().text()));
+    setType(static_cast<AggregateType*>(pointee)->findMemberType(field()));
   }
 }
 
@@ -160,7 +160,7 @@ void ExprDotImpl::inferType(SymbolTable* scope) {
   InternedName& entry = field().entry();
   TObject* type = nullptr;
   if (!speedShortcutsOn || !entry.recall(InternedName::Lookup::Member, aggregate, generation, type)) {
-    type = static_cast<AggregateType*>(aggregate)->findMemberType(field().text());
+    type = static_cast<AggregateType*>(aggregate)->findMemberType(field());
     entry.remember(InternedName::Lookup::Member, aggregate, generation, type);
   }
   setType(type);
@@ -265,6 +265,9 @@ ExprArrowImpl* makeArrow(ExpressionImpl* pointer, const std::string& field) {
 }
 ExprDotImpl* makeDot(ExpressionImpl* aggregate, const std::string& field) {
   return Factory::instance()->createExprDotImpl(aggregate, field);
+}
+ExprDotImpl* makeDot(ExpressionImpl* aggregate, const NameRef& field) {
+  return Factory::instance()->create<ExprDotImpl>(aggregate, field);
 }
 ExprRangedVarImpl* makeRangedVar(ExpressionImpl* variable, std::uint64_t start, std::uint64_t count) {
   return Factory::instance()->createExprRangedVarImpl(variable, start, count);

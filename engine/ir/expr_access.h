@@ -143,6 +143,7 @@ ExprAddressOfImpl* makeAddressOf(ExpressionImpl* operand);
 ExprDerefImpl* makeDeref(ExpressionImpl* pointer);
 ExprArrowImpl* makeArrow(ExpressionImpl* pointer, const std::string& field);
 ExprDotImpl* makeDot(ExpressionImpl* aggregate, const std::string& field);
+ExprDotImpl* makeDot(ExpressionImpl* aggregate, const NameRef& field);
 ExprRangedVarImpl* makeRangedVar(ExpressionImpl* variable, std::uint64_t start, std::uint64_t count);
 ExprIndexImpl* makeIndex(std::uint64_t start, std::uint64_t count, std::uint64_t stride);
 

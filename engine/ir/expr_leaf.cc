@@ -43,7 +43,7 @@ void ExprVarImpl::inferType(SymbolTable* scope) {
   InternedName& entry = name_.entry();
   TObject* type = nullptr;
   if (!speedShortcutsOn || !entry.recall(InternedName::Lookup::Declared, scope, generation, type)) {
-    const SymbolTable::Declaration* declared = scope->findDeclaration(name_.text());
+    const SymbolTable::Declaration* declared = scope->findDeclaration(name_);
     type = declared != nullptr ? static_cast<TObject*>(declared->second) : unknownType();
     entry.remember(InternedName::Lookup::Declared, scope, generation, type);
   }
@@ -136,6 +136,8 @@ ExprConstVectorImpl* Factory::createExprConstVectorImpl(const std::vector<double
 }
 
 ExprVarImpl* makeVar(const std::string& name) { return Factory::instance()->createExprVarImpl(name); }
+
+ExprVarImpl* makeVar(const NameRef& name) { return Factory::instance()->create<ExprVarImpl>(name); }
 
 ExprNopImpl* makeNop() { return Factory::instance()->createExprNopImpl(); }
 

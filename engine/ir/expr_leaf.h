@@ -89,6 +89,8 @@ class ExprConstVectorImpl : public ExpressionImpl {
 
 // Creation functions; each returns a new factory-owned node.
 ExprVarImpl* makeVar(const std::string& name);
+// A variable of a name held already (never a temporary).
+ExprVarImpl* makeVar(const NameRef& name);
 ExprNopImpl* makeNop();
 // A constant whose type is `type` without any inference.
 ExprConstImpl* makeConst(double value, TObject* type);

@@ -28,6 +28,11 @@ void countChange() {
 
 const std::vector<SymbolTable::Declaration> noDeclarations;
 
+// A variable slot keeps the upper half of the name's 32-bit hash above the
+// 48 bits of the address.
+constexpr unsigned kTagShift = 48;
+std::uint32_t tagOf(std::uint32_t hash) { return hash >> 16; }
+
 }  // namespace
 
 SymbolTable::Contents& SymbolTable::contents() {
@@ -50,11 +55,14 @@ void SymbolTable::setParent(SymbolTable* parent) {
   parent_ = parent;
 }
 
-void SymbolTable::declare(const std::string& name, Object* object) {
+void SymbolTable::declare(const std::string& name, Object* object) { declare(name, nameHash(name), nullptr, object); }
+
+void SymbolTable::declare(const NameRef& name, Object* object) { declare(name.text(), name.entry().hash(), &name, object); }
+
+void SymbolTable::declare(const std::string& name, std::size_t hash, const NameRef* named, Object* object) {
   countChange();
   Contents& held = contents();
   if ((held.namedCount + 1) * 4 > held.nameSlots.size() * 3) growNameSlots(held);
-  const std::size_t hash = nameHash(name);
   NameSlot& slot = const_cast<NameSlot&>(slotFor(name, hash));
   // Slots count declarations in 32 bits.
   if (held.declarations.size() >= UINT32_MAX) throw std::length_error("too many declarations in one table");
@@ -63,7 +71,11 @@ void SymbolTable::declare(const std::string& name, Object* object) {
     held.declarations.emplace_back(NameRef(held.declarations[slot.declaration - 1].first), object);
     return;
   }
-  held.declarations.emplace_back(NameRef(name, hash), object);
+  if (named != nullptr) {
+    held.declarations.emplace_back(*named, object);
+  } else {
+    held.declarations.emplace_back(NameRef(name, hash), object);
+  }
   slot = NameSlot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(held.declarations.size())};
   ++held.namedCount;
 }
@@ -74,7 +86,9 @@ const SymbolTable::NameSlot& SymbolTable::slotFor(const std::string& name, std::
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const NameSlot& slot = slots[at];
     if (slot.declaration == 0) return slot;
-    if (slot.hash == static_cast<std::uint32_t>(hash) && contents_->declarations[slot.declaration - 1].first.text() == name) return slot;
+    if (slot.hash != static_cast<std::uint32_t>(hash)) continue;
+    const std::string& declared = contents_->declarations[slot.declaration - 1].first.text();
+    if (&declared == &name || declared == name) return slot;
   }
 }
 
@@ -97,7 +111,14 @@ const SymbolTable::Declaration* SymbolTable::findOwnDeclaration(const std::strin
 }
 
 const SymbolTable::Declaration* SymbolTable::findDeclaration(const std::string& name) const {
-  const std::size_t hash = nameHash(name);
+  return findDeclaration(name, nameHash(name));
+}
+
+const SymbolTable::Declaration* SymbolTable::findDeclaration(const NameRef& name) const {
+  return findDeclaration(name.text(), name.entry().hash());
+}
+
+const SymbolTable::Declaration* SymbolTable::findDeclaration(const std::string& name, std::size_t hash) const {
   for (const SymbolTable* table = this; table != nullptr; table = table->parent_) {
     if (const Declaration* found = table->findOwnDeclaration(name, hash)) return found;
   }
@@ -105,6 +126,11 @@ const SymbolTable::Declaration* SymbolTable::findDeclaration(const std::string& 
 }
 
 Object* SymbolTable::lookup(const std::string& name) const {
+  const Declaration* found = findDeclaration(name);
+  return found != nullptr ? found->second : nullptr;
+}
+
+Object* SymbolTable::lookup(const NameRef& name) const {
   const Declaration* found = findDeclaration(name);
   return found != nullptr ? found->second : nullptr;
 }
@@ -149,29 +175,40 @@ ExpressionImpl* SymbolTable::getValue(const std::string& name) const {
   return nullptr;
 }
 
-ExprVarImpl*& SymbolTable::variableSlotFor(const std::string& name, std::size_t hash) {
+SymbolTable::VariableSlot SymbolTable::variableSlot(ExprVarImpl* variable, std::uint32_t hash) {
+  const auto address = reinterpret_cast<std::uintptr_t>(variable);
+  if ((address >> kTagShift) != 0) throw std::runtime_error("symbol table: a variable's address beyond 48 bits");
+  return address | static_cast<VariableSlot>(tagOf(hash)) << kTagShift;
+}
+
+ExprVarImpl* SymbolTable::variableIn(VariableSlot slot) {
+  return reinterpret_cast<ExprVarImpl*>(static_cast<std::uintptr_t>(slot & ((VariableSlot{1} << kTagShift) - 1)));
+}
+
+SymbolTable::VariableSlot& SymbolTable::variableSlotFor(const std::string& name, std::size_t hash) {
   Contents& held = contents();
   if ((held.variableCount + 1) * 4 > held.variableSlots.size() * 3) growVariableSlots(held);
-  std::vector<ExprVarImpl*>& slots = held.variableSlots;
+  std::vector<VariableSlot>& slots = held.variableSlots;
   const std::size_t mask = slots.size() - 1;
   const auto shortHash = static_cast<std::uint32_t>(hash);
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    ExprVarImpl*& slot = slots[at];
-    if (slot == nullptr) return slot;
-    const NameRef& carried = slot->getNameRef();
-    if (carried.entry().hash() == shortHash && carried.text() == name) return slot;
+    VariableSlot& slot = slots[at];
+    if (slot == kFreeSlot) return slot;
+    if ((slot >> kTagShift) != tagOf(shortHash)) continue;
+    const NameRef& carried = variableIn(slot)->getNameRef();
+    if (&carried.text() == &name || (carried.entry().hash() == shortHash && carried.text() == name)) return slot;
   }
 }
 
 void SymbolTable::growVariableSlots(Contents& held) {
-  std::vector<ExprVarImpl*> old(held.variableSlots.empty() ? 8 : held.variableSlots.size() * 2, nullptr);
+  std::vector<VariableSlot> old(held.variableSlots.empty() ? 8 : held.variableSlots.size() * 2, kFreeSlot);
   old.swap(held.variableSlots);
   const std::size_t mask = held.variableSlots.size() - 1;
-  for (ExprVarImpl* variable : old) {
-    if (variable == nullptr) continue;
-    std::size_t at = variable->getNameRef().entry().hash() & mask;
-    while (held.variableSlots[at] != nullptr) at = (at + 1) & mask;
-    held.variableSlots[at] = variable;
+  for (const VariableSlot slot : old) {
+    if (slot == kFreeSlot) continue;
+    std::size_t at = variableIn(slot)->getNameRef().entry().hash() & mask;
+    while (held.variableSlots[at] != kFreeSlot) at = (at + 1) & mask;
+    held.variableSlots[at] = slot;
   }
 }
 
@@ -181,12 +218,15 @@ ExprVarImpl* SymbolTable::getVariable(const std::string& name) {
     if (unnamed == nullptr) unnamed = makeVar(name);
     return unnamed;
   }
-  ExprVarImpl*& slot = variableSlotFor(name, nameHash(name));
-  if (slot == nullptr) {
-    slot = makeVar(name);
-    if (slot != nullptr) ++contents_->variableCount;
+  const std::size_t hash = nameHash(name);
+  VariableSlot& slot = variableSlotFor(name, hash);
+  if (slot != kFreeSlot) return variableIn(slot);
+  ExprVarImpl* made = makeVar(name);
+  if (made != nullptr) {
+    slot = variableSlot(made, static_cast<std::uint32_t>(hash));
+    ++contents_->variableCount;
   }
-  return slot;
+  return made;
 }
 
 void SymbolTable::setVariable(const std::string& name, ExprVarImpl* variable) {
@@ -198,22 +238,24 @@ void SymbolTable::setVariable(const std::string& name, ExprVarImpl* variable) {
     throw std::invalid_argument("SymbolTable::setVariable: the variable of \"" + name + "\" is named \"" +
                                 variable->getName() + "\"");
   }
-  ExprVarImpl*& slot = variableSlotFor(name, nameHash(name));
+  const std::size_t hash = nameHash(name);
+  VariableSlot& slot = variableSlotFor(name, hash);
   if (variable != nullptr) {
-    if (slot == nullptr) ++contents_->variableCount;
-    slot = variable;
+    if (slot == kFreeSlot) ++contents_->variableCount;
+    slot = variableSlot(variable, static_cast<std::uint32_t>(hash));
     return;
   }
-  if (slot == nullptr) return;
+  if (slot == kFreeSlot) return;
   // Forgetting one: the others are placed again without it.
-  slot = nullptr;
-  std::vector<ExprVarImpl*> kept;
+  slot = kFreeSlot;
+  std::vector<VariableSlot> kept;
   kept.swap(contents_->variableSlots);
-  contents_->variableSlots.assign(kept.size(), nullptr);
+  contents_->variableSlots.assign(kept.size(), kFreeSlot);
   contents_->variableCount = 0;
-  for (ExprVarImpl* other : kept) {
-    if (other == nullptr) continue;
-    variableSlotFor(other->getName(), nameHash(other->getName())) = other;
+  for (const VariableSlot other : kept) {
+    if (other == kFreeSlot) continue;
+    const NameRef& carried = variableIn(other)->getNameRef();
+    variableSlotFor(carried.text(), carried.entry().hash()) = other;
     ++contents_->variableCount;
   }
 }

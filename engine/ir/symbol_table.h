@@ -47,13 +47,18 @@ class SymbolTable : public Object {
   // -- Declarations (first declaration of a name wins; parents searched).
   // Appends; a name may be declared more than once.
   void declare(const std::string& name, Object* object);
+  // The same for a name held already: its text is neither read nor looked
+  // up again.
+  void declare(const NameRef& name, Object* object);
   // Object of the first declaration here, else the parent's lookup; null
   // when no table of the chain declares the name.
   Object* lookup(const std::string& name) const;
+  Object* lookup(const NameRef& name) const;
   bool contains(const std::string& name) const;
   // The declaration lookup and contains find: the first one here, else the
   // parent's; null when no table of the chain declares the name.
   const Declaration* findDeclaration(const std::string& name) const;
+  const Declaration* findDeclaration(const NameRef& name) const;
   // Replaces the object of the first declaration here, else in the nearest
   // ancestor declaring the name; nothing when none does.
   void redeclare(const std::string& name, Object* object);
@@ -102,12 +107,27 @@ class SymbolTable : public Object {
     std::uint32_t hash;
     std::uint32_t declaration;
   };
-  // `hash` is the name's nameHash, made once for a search through the parents.
+  // `hash` is the name's nameHash (its lower half will do), made once for a
+  // search through the parents.
   const Declaration* findOwnDeclaration(const std::string& name, std::size_t hash) const;
+  const Declaration* findDeclaration(const std::string& name, std::size_t hash) const;
+  // `named`, when given, is a handle on `name`'s entry, shared by the new
+  // declaration instead of looking the text up again.
+  void declare(const std::string& name, std::size_t hash, const NameRef* named, Object* object);
   // The slot of the name's first declaration, or the free slot where it goes.
+  // A name given as the text of a declaration's own entry is known by its
+  // address, without reading the text.
   const NameSlot& slotFor(const std::string& name, std::size_t hash) const;
+  // A variable's slot: its address, with the upper half of its name's
+  // 32-bit hash in the top 16 bits, which user-space addresses leave clear,
+  // so that a probe passes other names' variables without reading them.
+  using VariableSlot = std::uint64_t;
+  static constexpr VariableSlot kFreeSlot = 0;
+  // Throws std::runtime_error for an address wider than 48 bits.
+  static VariableSlot variableSlot(ExprVarImpl* variable, std::uint32_t hash);
+  static ExprVarImpl* variableIn(VariableSlot slot);
   // The slot of the name's variable, or the free slot where it goes.
-  ExprVarImpl*& variableSlotFor(const std::string& name, std::size_t hash);
+  VariableSlot& variableSlotFor(const std::string& name, std::size_t hash);
 
   // What a table holds besides its parent, made on the first write: most
   // tables (one per statement) never hold anything.
@@ -120,8 +140,9 @@ class SymbolTable : public Object {
     std::size_t namedCount = 0;
     std::map<std::string, ExpressionImpl*> values;
     // The variables by open addressing over their names' hashes (as the
-    // declarations' slots), each found by the name it carries.
-    std::vector<ExprVarImpl*> variableSlots;
+    // declarations' slots), each found by the name it carries; a probe
+    // reads a variable only where its slot's hash bits match.
+    std::vector<VariableSlot> variableSlots;
     std::size_t variableCount = 0;
     // The empty name's variable, which carries another name.
     ExprVarImpl* unnamedVariable = nullptr;

@@ -63,7 +63,7 @@ ExpressionImpl* BZModel::sourceSignal(const BZPort* outport) {
     const std::vector<ExpressionImpl*> members = signalFieldExpressions(block->getKtxName(), updateInterface_);
     if (!members.empty() && members.size() == block->getOutports().size()) return members[outport->getIndex()];
   }
-  return makeVar(outport->getVariableName());
+  return makeVar(outport->getVariableNameRef());
 }
 
 }  // namespace DVIR

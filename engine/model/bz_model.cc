@@ -218,6 +218,10 @@ TObject* BZModel::declaredType(const std::string& name) const {
   return symbolTable_ != nullptr ? dynamic_cast<TObject*>(symbolTable_->lookup(name)) : nullptr;
 }
 
+TObject* BZModel::declaredType(const NameRef& name) const {
+  return symbolTable_ != nullptr ? dynamic_cast<TObject*>(symbolTable_->lookup(name)) : nullptr;
+}
+
 BZModelInterface* BZModel::bindingInterface(int kind) const {
   switch (kind) {
     case CodeInfoOutput:

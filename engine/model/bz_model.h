@@ -22,8 +22,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/blocks/model_services.h"
@@ -152,11 +150,12 @@ class BZModel : public Object, public ModelServices {
   // The type that the symbol table (or a parent) declares for the name; null
   // when none or when the declared object is not a type.
   TObject* declaredType(const std::string& name) const override;
+  TObject* declaredType(const NameRef& name) const override;
   // The argument name that the interface (a model interface; not owned)
   // records for the root inport or outport of the BID; "" when none.
   std::string identifierForBID(const std::string& bid, BZInterface* interface) const override;
   // Blocks by generated-code name (the first registered keeps the name).
-  std::unordered_map<std::string_view, BZBlock*>& getBlocksByKtxName() override { return blocksByKtxName_; }
+  BlockNames& getBlocksByKtxName() override { return blocksByKtxName_; }
   Connectivity& getConnectivity() override { return connectivity_; }
   // Through the model tag handler.
   void tagSignalExpressions(LObject* assignment, BZSignal* signal) override;
@@ -320,7 +319,7 @@ class BZModel : public Object, public ModelServices {
   StatCompImpl startBody_;
   StatCompImpl initBody_;
   // Keyed by the blocks' own texts of their names.
-  std::unordered_map<std::string_view, BZBlock*> blocksByKtxName_;
+  BlockNames blocksByKtxName_;
   Connectivity connectivity_;
   HeaderTable signalsTable_;
   HeaderTable statesTable_;

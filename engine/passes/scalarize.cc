@@ -222,7 +222,7 @@ void Scalarize::combineOperands(ExpressionImpl* expression, ExpressionList& out,
 void Scalarize::expandStructMembers(AggregateType* type, ExpressionImpl* lvalue, ExpressionList& out) {
   const std::size_t count = type->getMembers().getDeclarations().size();
   for (std::size_t i = 0; i < count; ++i) {
-    ExpressionImpl* member = makeDot(lvalue, type->getMemberName(i));
+    ExpressionImpl* member = makeDot(lvalue, type->getMembers().getDeclarations()[i].first);
     tagFrom(member, lvalue);
     TObject* memberType = type->getMemberType(i);
     if (memberType != nullptr && memberType->isAggregate()) {

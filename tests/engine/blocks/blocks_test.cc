@@ -88,7 +88,7 @@ TEST_F(Blocks, EveryBlockReadsItsIdentityPortsAndPortTypes) {
   EXPECT_EQ(unknown->getParent(), "m");
   EXPECT_EQ(unknown->getKtxName(), "m/Unit Delay");
   EXPECT_EQ(unknown->getHandle(), 2.0);
-  EXPECT_EQ(model_->getBlocksByKtxName().at("m/Unit Delay"), unknown);
+  EXPECT_EQ(model_->getBlocksByKtxName().find("m/Unit Delay"), unknown);
   ASSERT_EQ(unknown->getInports().size(), 2u);
   ASSERT_EQ(unknown->getOutports().size(), 1u);
   EXPECT_EQ(unknown->getInports()[1]->getIndex(), 1u);
@@ -156,13 +156,13 @@ TEST_F(Blocks, AFailingKtxNameLeavesTheNameEmptyAndTheFirstOfTwoEqualNamesWins) 
           "2": )" + Block{"m:2", "Foo", "B", "", R"("double")", "", "", "", "m/Same"}.json() + R"(,
           "3": )" + Block{"m:3", "Foo", "C", "", R"("double")", "", "", "", "-"}.json(),
        "1, 2, 3");
-  EXPECT_EQ(model_->getBlocksByKtxName().at("m/Same"), block(0));
+  EXPECT_EQ(model_->getBlocksByKtxName().find("m/Same"), block(0));
   EXPECT_EQ(block(2)->getKtxName(), "");
-  EXPECT_EQ(model_->getBlocksByKtxName().count(""), 0u);
+  EXPECT_EQ(model_->getBlocksByKtxName().find(""), nullptr);
   // Read again, the name stays registered to the block that took it first.
   EXPECT_TRUE(block(0)->readKtxName());
   EXPECT_TRUE(block(1)->readKtxName());
-  EXPECT_EQ(model_->getBlocksByKtxName().at("m/Same"), block(0));
+  EXPECT_EQ(model_->getBlocksByKtxName().find("m/Same"), block(0));
   EXPECT_EQ(model_->getBlocksByKtxName().size(), 1u);
 }
 
