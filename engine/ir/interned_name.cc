@@ -20,7 +20,22 @@ std::uint64_t loadBytes4(const char* at) {
   return word;
 }
 
+bool isWordCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isWordText(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!isWordCharacter(c)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+InternedName::InternedName(const std::string& text, std::uint32_t hash)
+    : text_(text), hash_(hash), word_(isWordText(text)) {}
 
 // Names are short: their bytes are mixed in eight at a time, the last word
 // overlapping the one before it.
@@ -60,6 +75,7 @@ class InternedNameTable {
       if (tagInSlot(slots_[at]) != tagOfHash(hash)) continue;
       InternedName* held = entryOf(slots_[at]);
       if (held->hash_ == hash && held->text_ == text) {
+        // A pending entry (no handle, kept while pinned) comes back as it was.
         ++held->references_;
         return held;
       }
@@ -75,6 +91,37 @@ class InternedNameTable {
     return made;
   }
 
+  // The last handle let go: the entry goes, or waits for the last pin.
+  void release(InternedName* entry) {
+    if (pins_ == 0) {
+      remove(entry);
+    } else if (!entry->pending_) {
+      entry->pending_ = true;
+      pending_.push_back(entry);
+    }
+  }
+
+  void pin() { ++pins_; }
+
+  void unpin() {
+    if (--pins_ != 0) return;
+    std::vector<InternedName*> pending;
+    pending.swap(pending_);
+    for (InternedName* entry : pending) {
+      entry->pending_ = false;
+      if (entry->references_ == 0) remove(entry);
+    }
+  }
+
+  void forgetLookups() {
+    for (Slot slot : slots_) {
+      if (slot != kFree) entryOf(slot)->remember(InternedName::Lookup::Declared, nullptr, 0, nullptr);
+    }
+  }
+
+  std::size_t count() const { return count_; }
+
+ private:
   void remove(InternedName* entry) {
     const Slot removed = slotOf(entry);
     std::size_t at = entry->hash_ & mask();
@@ -96,15 +143,6 @@ class InternedNameTable {
     delete entry;
   }
 
-  void forgetLookups() {
-    for (Slot slot : slots_) {
-      if (slot != kFree) entryOf(slot)->remember(InternedName::Lookup::Declared, nullptr, 0, nullptr);
-    }
-  }
-
-  std::size_t count() const { return count_; }
-
- private:
   using Slot = std::uint64_t;
   static constexpr Slot kFree = 0;
   static constexpr unsigned kTagShift = 48;
@@ -134,6 +172,9 @@ class InternedNameTable {
 
   std::vector<Slot> slots_;
   std::size_t count_ = 0;
+  std::size_t pins_ = 0;
+  // Entries without a handle, kept while pinned (each listed once).
+  std::vector<InternedName*> pending_;
 };
 
 namespace {
@@ -161,7 +202,7 @@ void freeTableWhenDone() {
 }
 
 void release(InternedName* entry) {
-  table().remove(entry);
+  table().release(entry);
   freeTableWhenDone();
 }
 
@@ -174,21 +215,28 @@ struct UnloadWatch {
 
 }  // namespace
 
-NameRef::NameRef(const std::string& text) : entry_(table().acquire(text, nameHash(text))) {}
+NameRef::NameRef(const std::string& text) : bits_(bitsOf(table().acquire(text, nameHash(text)))) {}
 
-NameRef::NameRef(const std::string& text, std::size_t hash) : entry_(table().acquire(text, hash)) {}
+NameRef::NameRef(const std::string& text, std::size_t hash) : bits_(bitsOf(table().acquire(text, hash))) {}
 
 NameRef& NameRef::operator=(const NameRef& other) {
-  if (entry_ != other.entry_) {
-    ++other.entry_->references_;
-    if (--entry_->references_ == 0) release(entry_);
-    entry_ = other.entry_;
+  if (bits_ != other.bits_) {
+    ++other.held()->references_;
+    if (--held()->references_ == 0) release(held());
+    bits_ = other.bits_;
   }
   return *this;
 }
 
 NameRef::~NameRef() {
-  if (--entry_->references_ == 0) release(entry_);
+  if (--held()->references_ == 0) release(held());
+}
+
+NameAddressPin::NameAddressPin() { table().pin(); }
+
+NameAddressPin::~NameAddressPin() {
+  table().unpin();
+  freeTableWhenDone();
 }
 
 std::size_t internedNameCount() { return table().count(); }

@@ -23,8 +23,8 @@ std::size_t nameHash(std::string_view text);
 // One entry: the text, its hash, a count of the handles (NameRef) that hold
 // it and one remembered type lookup. The last handle to let go removes the
 // entry, so names that only a pass's own working objects used do not stay
-// behind. An entry takes 64 bytes besides a text too long to sit inside
-// its string.
+// behind (unless addresses are pinned, see NameAddressPin). An entry takes
+// 64 bytes besides a text too long to sit inside its string.
 class InternedName {
  public:
   InternedName(const InternedName&) = delete;
@@ -60,7 +60,7 @@ class InternedName {
  private:
   friend class NameRef;
   friend class InternedNameTable;
-  InternedName(const std::string& text, std::uint32_t hash) : text_(text), hash_(hash) {}
+  InternedName(const std::string& text, std::uint32_t hash);
 
   std::string text_;
   const void* memoKey_ = nullptr;
@@ -69,6 +69,10 @@ class InternedName {
   std::uint32_t references_ = 0;
   std::uint32_t memoGeneration_ = 0;
   Lookup memoLookup_ = Lookup::Declared;
+  // The text is one or more letters, digits and underscores.
+  bool word_;
+  // Unreferenced while addresses are pinned: freed when the last pin goes.
+  bool pending_ = false;
 };
 
 // A counted handle on the entry of a text: copies share the entry. Two
@@ -78,18 +82,44 @@ class NameRef {
   explicit NameRef(const std::string& text);
   // `hash` must be nameHash(text): for callers that have it already.
   NameRef(const std::string& text, std::size_t hash);
-  NameRef(const NameRef& other) noexcept : entry_(other.entry_) { ++entry_->references_; }
+  NameRef(const NameRef& other) noexcept : bits_(other.bits_) { ++held()->references_; }
   NameRef& operator=(const NameRef& other);
   ~NameRef();
 
-  const std::string& text() const { return entry_->text_; }
-  InternedName& entry() const { return *entry_; }
+  const std::string& text() const { return held()->text_; }
+  InternedName& entry() const { return *held(); }
+  // Whether the text is one or more letters, digits and underscores. The
+  // handle carries the answer, so asking reads no entry.
+  bool isWord() const { return (bits_ & kWord) != 0; }
 
-  friend bool operator==(const NameRef& a, const NameRef& b) { return a.entry_ == b.entry_; }
-  friend bool operator!=(const NameRef& a, const NameRef& b) { return a.entry_ != b.entry_; }
+  // The handle's bits differ exactly when the entries do (the word bit
+  // follows the text).
+  friend bool operator==(const NameRef& a, const NameRef& b) { return a.bits_ == b.bits_; }
+  friend bool operator!=(const NameRef& a, const NameRef& b) { return a.bits_ != b.bits_; }
 
  private:
-  InternedName* entry_;
+  // The entry's address with kWord set for a word; entries are aligned
+  // beyond one byte, so the address leaves the bit clear.
+  static constexpr std::uintptr_t kWord = 1;
+  static_assert(alignof(InternedName) > 1, "an entry's address leaves its lowest bit clear");
+  static std::uintptr_t bitsOf(InternedName* entry) {
+    return reinterpret_cast<std::uintptr_t>(entry) | (entry->word_ ? kWord : 0);
+  }
+  InternedName* held() const { return reinterpret_cast<InternedName*>(bits_ & ~kWord); }
+
+  std::uintptr_t bits_;
+};
+
+// While a pin lives, no entry is freed: one whose last handle lets go stays
+// in the table, found again by its text, until the last pin goes. An
+// entry's address then names one text for the pin's life, so a user that
+// keys by address needs no handle of its own, and so no write to each entry.
+class NameAddressPin {
+ public:
+  NameAddressPin();
+  ~NameAddressPin();
+  NameAddressPin(const NameAddressPin&) = delete;
+  NameAddressPin& operator=(const NameAddressPin&) = delete;
 };
 
 // How many texts are held now (for tests and the memory figures).

@@ -215,9 +215,11 @@ void PropConst::numberTargets() {
   paths_.clear();
   knownTargets_.clear();
   // A body's statements mostly assign one target each: room for that many
-  // from the start spares the growing table its moves.
+  // from the start spares the growing tables their moves.
   if (root_ != nullptr && root_->getKind() == Kind::StatComp) {
-    knownTargets_.reserve(static_cast<StatCompImpl*>(root_)->statements().size());
+    const std::size_t statements = static_cast<StatCompImpl*>(root_)->statements().size();
+    knownTargets_.reserve(statements);
+    paths_.reserve(statements);
   }
   std::vector<LObject*> none;
   collectNodesIf(root_, none, [this](const LObject* node) {

@@ -33,21 +33,13 @@ bool isPlainCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Letters, digits and underscores, at least one. The texts of paths whose
-// names are all plain tell the paths apart: the variable's name runs to the
-// first '.' or '-', each step is "." or "->", a saturated step's ".sat_on"
-// is the one thing after it to start with '.', and the member's name runs
-// to the next step.
-bool isPlainName(const std::string& name) {
-  if (name.empty()) return false;
-  for (char c : name) {
-    if (!isPlainCharacter(c)) return false;
-  }
-  return true;
-}
-
-// Whether the text could be the text of a variable or member path of plain
-// names: nothing but their characters and those of the steps.
+// The texts of paths whose names are all words (NameRef::isWord: letters,
+// digits and underscores, at least one) tell the paths apart: the
+// variable's name runs to the first '.' or '-', each step is "." or "->", a
+// saturated step's ".sat_on" is the one thing after it to start with '.',
+// and the member's name runs to the next step. Whether the text could be
+// the text of such a path: nothing but the names' characters and those of
+// the steps.
 bool couldBeMemberPathText(const std::string& text) {
   for (char c : text) {
     if (!isPlainCharacter(c) && c != '.' && c != '-' && c != '>') return false;
@@ -99,9 +91,9 @@ PathKeyTable::Key PathKeyTable::find(const ExpressionImpl* lvalue) {
     // keyOf makes every step of a path of plain names that it keys, and
     // while lookups go by names no text table holds such a path's text: a
     // path of plain names without its steps has no key.
-    bool plain = isPlainName(variable->getName());
+    bool plain = variable->getNameRef().isWord();
     for (auto link = chain_.begin(); plain && link != chain_.end(); ++link) {
-      plain = isPlainName(static_cast<const ExprMemberAccessImpl*>(*link)->getFieldName());
+      plain = static_cast<const ExprMemberAccessImpl*>(*link)->getFieldNameRef().isWord();
     }
     if (plain) return kAbsent;
   }
@@ -130,9 +122,7 @@ const ExprVarImpl* PathKeyTable::memberChain(const ExpressionImpl* lvalue) {
 }
 
 void PathKeyTable::clear() {
-  decltype(steps_)().swap(steps_);
-  decltype(slots_)().swap(slots_);
-  decltype(held_)().swap(held_);
+  dropSteps();
   decltype(chain_)().swap(chain_);
   decltype(byTextKeys_)().swap(byTextKeys_);
   count_ = 0;
@@ -148,10 +138,10 @@ std::uint32_t PathKeyTable::stepOf(const NameRef& name, std::uint32_t parent, st
     const Step& step = steps_[slots_[at] - 1];
     if (step.name == entry && step.parent == parent && step.kind == kind) return slots_[at] - 1;
   }
-  if (!isPlainName(name.text())) return kNone;
+  if (!name.isWord()) return kNone;
+  // The pin keeps the name's text where it is.
+  if (pin_ == nullptr) pin_ = std::make_unique<NameAddressPin>();
   steps_.push_back(Step{entry, parent, kind, kNone});
-  // A handle of the name keeps its text where it is.
-  held_.push_back(name);
   slots_[at] = static_cast<std::uint32_t>(steps_.size());
   return static_cast<std::uint32_t>(steps_.size() - 1);
 }
@@ -204,13 +194,27 @@ void PathKeyTable::switchToText() {
   for (std::uint32_t step = 0; step < steps_.size(); ++step) {
     if (steps_[step].key != kNone) byTextKeys_.emplace(textOf(step), steps_[step].key);
   }
-  decltype(steps_)().swap(steps_);
-  decltype(slots_)().swap(slots_);
-  decltype(held_)().swap(held_);
+  dropSteps();
 }
 
-void PathKeyTable::growSlots() {
-  std::vector<std::uint32_t> grown(slots_.empty() ? 64 : 2 * slots_.size(), 0);
+void PathKeyTable::dropSteps() {
+  decltype(steps_)().swap(steps_);
+  decltype(slots_)().swap(slots_);
+  pin_.reset();
+}
+
+void PathKeyTable::reserve(std::size_t paths) {
+  if (byText_ || !speedShortcutsOn) return;
+  steps_.reserve(paths);
+  std::size_t count = slots_.empty() ? 64 : slots_.size();
+  while (count < 2 * (paths + 1)) count *= 2;
+  if (count > slots_.size()) resizeSlots(count);
+}
+
+void PathKeyTable::growSlots() { resizeSlots(slots_.empty() ? 64 : 2 * slots_.size()); }
+
+void PathKeyTable::resizeSlots(std::size_t count) {
+  std::vector<std::uint32_t> grown(count, 0);
   const std::size_t mask = grown.size() - 1;
   for (std::uint32_t index : slots_) {
     if (index == 0) continue;

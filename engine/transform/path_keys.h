@@ -9,7 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +32,8 @@ class PathKeyTable {
   enum class Identifiers { Taken, NotTaken };
   explicit PathKeyTable(Identifiers identifiers = Identifiers::Taken)
       : takesIdentifiers_(identifiers == Identifiers::Taken) {}
+  PathKeyTable(const PathKeyTable&) = delete;
+  PathKeyTable& operator=(const PathKeyTable&) = delete;
 
   // The key of the lvalue's path. A path met for the first time gets the
   // next number (0, 1, ...) and, unless the table takes none, one object
@@ -44,6 +46,8 @@ class PathKeyTable {
   Key findText(const std::string& text);
   // How many keys were given.
   std::size_t size() const { return count_; }
+  // Room for about that many paths of names without growing.
+  void reserve(std::size_t paths);
   // Forgets every key and gives the memory back; numbering starts again.
   void clear();
 
@@ -62,14 +66,14 @@ class PathKeyTable {
   // the parent step. A step gets a key only when its own path is looked up.
   struct Step {
     // The text of an interned name (interned_name.h): one text per name, so
-    // its address tells the name.
+    // its address tells the name while the table pins the names' addresses.
     const std::string* name;
     std::uint32_t parent;
     std::uint32_t kind;
     Key key;
   };
 
-  // The step, made when absent; kNone when its name is not plain, so that
+  // The step, made when absent; kNone when its name is not a word, so that
   // only text can key it.
   std::uint32_t stepOf(const NameRef& name, std::uint32_t parent, std::uint32_t kind);
   // The step; kNone when absent.
@@ -84,13 +88,16 @@ class PathKeyTable {
   // steps join the text table first.
   void switchToText();
   void growSlots();
+  void resizeSlots(std::size_t count);
+  // Drops the steps and their pin.
+  void dropSteps();
 
   std::vector<Step> steps_;
   // Open addressing over steps_ (index + 1; 0 is free), at most half full.
   std::vector<std::uint32_t> slots_;
-  // The names the steps point at, held so that their texts stay (a deque:
-  // growing it copies no handle).
-  std::deque<NameRef> held_;
+  // Held while there are steps: the names they point at keep their
+  // addresses and texts without a handle per step.
+  std::unique_ptr<NameAddressPin> pin_;
   // The dots and arrows of the lvalue being looked up, outermost first.
   std::vector<const ExpressionImpl*> chain_;
   std::unordered_map<std::string, Key> byTextKeys_;

@@ -10,6 +10,7 @@
 namespace {
 
 using DVIR::InternedName;
+using DVIR::NameAddressPin;
 using DVIR::NameRef;
 using DVIR::TObject;
 using DVIR::internedNameCount;
@@ -96,6 +97,58 @@ TEST(InternedNames, ALookupIsRecalledOnlyUnderItsKindKeyAndGeneration) {
   entry.remember(InternedName::Lookup::Declared, &scope, 7, type);
   DVIR::forgetTypeLookups();
   EXPECT_FALSE(entry.recall(InternedName::Lookup::Declared, &scope, 7, found));
+}
+
+// Whether a name is a word rides on the handle; equal handles stay equal.
+TEST(InternedNames, AHandleTellsWhetherItsNameIsAWord) {
+  const struct {
+    const char* text;
+    bool word;
+  } cases[] = {{"rtb_Gain", true}, {"0_out_Gain1_7", true}, {"_", true}, {"", false},
+               {"a.b", false},     {"a-", false},          {">b", false}, {"a b", false},
+               {"x[1]", false},    {"\xc3\xa9t\xc3\xa9", false}};
+  for (const auto& c : cases) {
+    const NameRef name(c.text);
+    EXPECT_EQ(name.isWord(), c.word) << '"' << c.text << '"';
+    const NameRef copy = name;
+    NameRef assigned("interned_names_test_word");
+    assigned = name;
+    EXPECT_TRUE(copy == name && assigned == name);
+    EXPECT_EQ(copy.isWord(), c.word);
+    EXPECT_EQ(&copy.entry(), &name.entry());
+    EXPECT_EQ(copy.text(), c.text);
+  }
+}
+
+// While pinned, an entry whose handles are all gone stays, at its address,
+// and its text finds it again; once the last pin goes it is freed, however
+// often it came back and went meanwhile, unless a handle holds it again.
+TEST(InternedNames, APinnedEntryStaysUntilTheLastPinGoes) {
+  const std::string kGone = "interned_names_test_pinned_gone";
+  const std::string kKept = "interned_names_test_pinned_kept";
+  const std::size_t before = internedNameCount();
+  std::unique_ptr<NameRef> kept;
+  {
+    auto outer = std::make_unique<NameAddressPin>();
+    const InternedName* gone = nullptr;
+    const InternedName* back = nullptr;
+    {
+      NameAddressPin inner;
+      gone = &NameRef(kGone).entry();
+      back = &NameRef(kKept).entry();
+      EXPECT_EQ(internedNameCount(), before + 2);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(&NameRef(kGone).entry(), gone) << "found again while pinned";
+    }
+    EXPECT_EQ(internedNameCount(), before + 2) << "one pin is left";
+    kept = std::make_unique<NameRef>(kKept);
+    EXPECT_EQ(&kept->entry(), back);
+    EXPECT_EQ(&NameRef(kGone).entry(), gone);
+    outer.reset();
+  }
+  EXPECT_EQ(internedNameCount(), before + 1);
+  EXPECT_EQ(kept->text(), kKept);
+  kept.reset();
+  EXPECT_EQ(internedNameCount(), before) << "without a pin the last handle frees the entry";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
+#include "engine/ir/interned_name.h"
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/math_mode.h"
 #include "engine/ir/object.h"
@@ -197,6 +198,33 @@ TEST(PathKeys, KeysOfATableThatTakesNoIdentifiers) {
   const std::uint64_t before = objectIdCounter;
   for (std::size_t i = 0; i < lvalues.size(); ++i) EXPECT_EQ(table.keyOf(lvalues[i]), i);
   EXPECT_EQ(objectIdCounter, before);
+}
+
+// Steps know names by their entries' addresses: while the table has steps
+// no entry is freed, so no other name can take a stepped name's address;
+// clearing the table, or going by text, lets the entries go.
+TEST(PathKeys, WhileItHasStepsNoNameIsFreed) {
+  ExpressionImpl* member = makeDot(makeVar("path_keys_test_root"), "f");
+  ExpressionImpl* lookalike = makeVar("path_keys_test_root.f");
+  const std::size_t before = internedNameCount();
+  auto passing = [] { NameRef("path_keys_test_passing"); };
+  for (const bool toText : {false, true}) {
+    SCOPED_TRACE(toText ? "switched to text" : "cleared");
+    PathKeyTable table;
+    passing();
+    EXPECT_EQ(internedNameCount(), before) << "no steps yet";
+    EXPECT_EQ(table.keyOf(member), 0u);
+    passing();
+    EXPECT_EQ(internedNameCount(), before + 1);
+    if (toText) {
+      EXPECT_EQ(table.keyOf(lookalike), 0u);
+      EXPECT_TRUE(table.keyedByText());
+    } else {
+      table.clear();
+    }
+    EXPECT_EQ(internedNameCount(), before);
+    EXPECT_EQ(table.keyOf(member), 0u);
+  }
 }
 
 }  // namespace
