@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/ir/hash_tagged_slot.h"
+
 namespace DVIR {
 
 namespace {
@@ -72,7 +74,7 @@ class InternedNameTable {
     if (slots_.empty() || 2 * (count_ + 1) > slots_.size()) grow();
     std::size_t at = hash & mask();
     for (; slots_[at] != kFree; at = (at + 1) & mask()) {
-      if (tagInSlot(slots_[at]) != tagOfHash(hash)) continue;
+      if (!hashTagMatches(slots_[at], hash)) continue;
       InternedName* held = entryOf(slots_[at]);
       if (held->hash_ == hash && held->text_ == text) {
         // A pending entry (no handle, kept while pinned) comes back as it was.
@@ -81,7 +83,7 @@ class InternedNameTable {
       }
     }
     auto* made = new InternedName(text, hash);
-    if ((reinterpret_cast<Slot>(made) >> kTagShift) != 0) {
+    if (!fitsHashTaggedSlot(made)) {
       delete made;
       throw std::runtime_error("interned names: an address beyond the 48 bits a slot keeps");
     }
@@ -143,19 +145,11 @@ class InternedNameTable {
     delete entry;
   }
 
-  using Slot = std::uint64_t;
-  static constexpr Slot kFree = 0;
-  static constexpr unsigned kTagShift = 48;
-  static_assert(sizeof(InternedName*) <= sizeof(Slot), "a slot holds an address");
+  using Slot = HashTaggedSlot;
+  static constexpr Slot kFree = kFreeHashTaggedSlot;
 
-  static Slot tagOfHash(std::uint32_t hash) { return hash >> 16; }
-  static Slot tagInSlot(Slot slot) { return slot >> kTagShift; }
-  static Slot slotOf(const InternedName* entry) {
-    return reinterpret_cast<Slot>(entry) | tagOfHash(entry->hash_) << kTagShift;
-  }
-  static InternedName* entryOf(Slot slot) {
-    return reinterpret_cast<InternedName*>(slot & ((Slot{1} << kTagShift) - 1));
-  }
+  static Slot slotOf(const InternedName* entry) { return hashTaggedSlot(entry, entry->hash_); }
+  static InternedName* entryOf(Slot slot) { return objectInSlot<InternedName>(slot); }
 
   std::size_t mask() const { return slots_.size() - 1; }
 

@@ -28,11 +28,6 @@ void countChange() {
 
 const std::vector<SymbolTable::Declaration> noDeclarations;
 
-// A variable slot keeps the upper half of the name's 32-bit hash above the
-// 48 bits of the address.
-constexpr unsigned kTagShift = 48;
-std::uint32_t tagOf(std::uint32_t hash) { return hash >> 16; }
-
 }  // namespace
 
 SymbolTable::Contents& SymbolTable::contents() {
@@ -176,13 +171,12 @@ ExpressionImpl* SymbolTable::getValue(const std::string& name) const {
 }
 
 SymbolTable::VariableSlot SymbolTable::variableSlot(ExprVarImpl* variable, std::uint32_t hash) {
-  const auto address = reinterpret_cast<std::uintptr_t>(variable);
-  if ((address >> kTagShift) != 0) throw std::runtime_error("symbol table: a variable's address beyond 48 bits");
-  return address | static_cast<VariableSlot>(tagOf(hash)) << kTagShift;
+  if (!fitsHashTaggedSlot(variable)) throw std::runtime_error("symbol table: a variable's address beyond 48 bits");
+  return hashTaggedSlot(variable, hash);
 }
 
 ExprVarImpl* SymbolTable::variableIn(VariableSlot slot) {
-  return reinterpret_cast<ExprVarImpl*>(static_cast<std::uintptr_t>(slot & ((VariableSlot{1} << kTagShift) - 1)));
+  return objectInSlot<ExprVarImpl>(slot);
 }
 
 SymbolTable::VariableSlot& SymbolTable::variableSlotFor(const std::string& name, std::size_t hash) {
@@ -194,7 +188,7 @@ SymbolTable::VariableSlot& SymbolTable::variableSlotFor(const std::string& name,
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     VariableSlot& slot = slots[at];
     if (slot == kFreeSlot) return slot;
-    if ((slot >> kTagShift) != tagOf(shortHash)) continue;
+    if (!hashTagMatches(slot, shortHash)) continue;
     const NameRef& carried = variableIn(slot)->getNameRef();
     if (&carried.text() == &name || (carried.entry().hash() == shortHash && carried.text() == name)) return slot;
   }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ir/hash_tagged_slot.h"
 #include "engine/ir/interned_name.h"
 #include "engine/ir/object.h"
 
@@ -118,11 +119,11 @@ class SymbolTable : public Object {
   // A name given as the text of a declaration's own entry is known by its
   // address, without reading the text.
   const NameSlot& slotFor(const std::string& name, std::size_t hash) const;
-  // A variable's slot: its address, with the upper half of its name's
-  // 32-bit hash in the top 16 bits, which user-space addresses leave clear,
-  // so that a probe passes other names' variables without reading them.
-  using VariableSlot = std::uint64_t;
-  static constexpr VariableSlot kFreeSlot = 0;
+  // A variable's slot: its address tagged with its name's hash
+  // (hash_tagged_slot.h), so that a probe passes other names' variables
+  // without reading them.
+  using VariableSlot = HashTaggedSlot;
+  static constexpr VariableSlot kFreeSlot = kFreeHashTaggedSlot;
   // Throws std::runtime_error for an address wider than 48 bits.
   static VariableSlot variableSlot(ExprVarImpl* variable, std::uint32_t hash);
   static ExprVarImpl* variableIn(VariableSlot slot);

@@ -282,25 +282,27 @@ class RandomTrees {
   bool nullCells_;
 };
 
+// Every walk gives the nodes and slots of the recursive reference walks, in their order.
+void expectTheOrderOfTheRecursiveWalks(StatementImpl* root, unsigned seed) {
+  std::vector<LObject*> nodes, expectedNodes;
+  collectNodesIf(root, nodes, always);
+  reference::nodes(root, expectedNodes);
+  EXPECT_EQ(nodes, expectedNodes) << "seed " << seed;
+  std::vector<ExpressionImpl**> exprSlots, expectedExprSlots;
+  collectExprSlotsIf(root, exprSlots, always);
+  reference::exprSlots(root, expectedExprSlots);
+  EXPECT_EQ(exprSlots, expectedExprSlots) << "seed " << seed;
+  std::vector<ExpressionImpl**> allSlots;
+  collectAllExprSlots(root, allSlots);
+  EXPECT_EQ(allSlots, expectedExprSlots) << "seed " << seed;
+  std::vector<StatementImpl**> statSlots, expectedStatSlots;
+  collectStatSlotsIf(root, statSlots, always);
+  reference::statSlots(root, expectedStatSlots);
+  EXPECT_EQ(statSlots, expectedStatSlots) << "seed " << seed;
+}
+
 TEST(TreeWalks, RandomTreesComeInTheOrderOfTheRecursiveWalks) {
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    StatementImpl* root = RandomTrees(seed).statement(6);
-    std::vector<LObject*> nodes, expectedNodes;
-    collectNodesIf(root, nodes, always);
-    reference::nodes(root, expectedNodes);
-    EXPECT_EQ(nodes, expectedNodes) << "seed " << seed;
-    std::vector<ExpressionImpl**> exprSlots, expectedExprSlots;
-    collectExprSlotsIf(root, exprSlots, always);
-    reference::exprSlots(root, expectedExprSlots);
-    EXPECT_EQ(exprSlots, expectedExprSlots) << "seed " << seed;
-    std::vector<ExpressionImpl**> allSlots;
-    collectAllExprSlots(root, allSlots);
-    EXPECT_EQ(allSlots, expectedExprSlots) << "seed " << seed;
-    std::vector<StatementImpl**> statSlots, expectedStatSlots;
-    collectStatSlotsIf(root, statSlots, always);
-    reference::statSlots(root, expectedStatSlots);
-    EXPECT_EQ(statSlots, expectedStatSlots) << "seed " << seed;
-  }
+  for (unsigned seed = 1; seed <= 40; ++seed) expectTheOrderOfTheRecursiveWalks(RandomTrees(seed).statement(6), seed);
 }
 
 // Compounds are taken cell by cell while the walk below each cell runs:
@@ -310,14 +312,7 @@ TEST(TreeWalks, LongCompoundsComeInTheOrderOfTheRecursiveWalks) {
     StatCompImpl* root = makeStatComp();
     RandomTrees trees(seed, 11, true);
     for (int i = 0; i < 40; ++i) root->append(i % 7 == 3 ? nullptr : trees.statement(4));
-    std::vector<LObject*> nodes, expectedNodes;
-    collectNodesIf(root, nodes, always);
-    reference::nodes(root, expectedNodes);
-    EXPECT_EQ(nodes, expectedNodes) << "seed " << seed;
-    std::vector<StatementImpl**> statSlots, expectedStatSlots;
-    collectStatSlotsIf(root, statSlots, always);
-    reference::statSlots(root, expectedStatSlots);
-    EXPECT_EQ(statSlots, expectedStatSlots) << "seed " << seed;
+    expectTheOrderOfTheRecursiveWalks(root, seed);
   }
 }
 
