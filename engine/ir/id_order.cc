@@ -5,25 +5,38 @@
 namespace DVIR {
 
 void sortIdPositions(std::vector<std::pair<std::uint64_t, std::size_t>>& entries) {
-  // Short lists sort as pairs; longer ones go through buckets of 11 bits of
-  // the id at a time, from the lowest, as many rounds as the largest id has
-  // digits. Each round keeps the order of equal digits.
-  constexpr unsigned kDigitBits = 11;
-  constexpr std::uint64_t kDigitMask = (1u << kDigitBits) - 1;
+  // Short lists sort as pairs; longer ones go through buckets of digits of
+  // the id less the smallest, from the lowest, each round keeping the order
+  // of equal digits. The span of the ids sets the rounds (at most 11 bits a
+  // round) and the rounds share its bits evenly: a function's ids or
+  // addresses span far fewer bits than their largest value has, and fewer
+  // buckets keep the places written to in each round fewer.
+  constexpr unsigned kMostDigitBits = 11;
   if (entries.size() < 256) {
     std::sort(entries.begin(), entries.end());
     return;
   }
-  std::uint64_t largest = 0;
-  for (const auto& entry : entries) largest = std::max(largest, entry.first);
+  std::uint64_t smallest = entries.front().first;
+  std::uint64_t largest = smallest;
+  for (const auto& entry : entries) {
+    smallest = std::min(smallest, entry.first);
+    largest = std::max(largest, entry.first);
+  }
+  unsigned spanBits = 0;
+  while (spanBits < 64 && ((largest - smallest) >> spanBits) != 0) ++spanBits;
+  if (spanBits == 0) return;
+  const unsigned rounds = (spanBits + kMostDigitBits - 1) / kMostDigitBits;
+  const unsigned digitBits = (spanBits + rounds - 1) / rounds;
+  const std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
   std::vector<std::pair<std::uint64_t, std::size_t>> sorted(entries.size());
-  std::vector<std::size_t> starts(kDigitMask + 1);
-  for (unsigned shift = 0; shift < 64 && (largest >> shift) != 0; shift += kDigitBits) {
+  std::vector<std::size_t> starts(digitMask + 1);
+  for (unsigned shift = 0; shift < spanBits; shift += digitBits) {
+    const auto digitOf = [smallest, shift, digitMask](std::uint64_t id) { return ((id - smallest) >> shift) & digitMask; };
     std::fill(starts.begin(), starts.end(), 0);
-    for (const auto& entry : entries) ++starts[(entry.first >> shift) & kDigitMask];
+    for (const auto& entry : entries) ++starts[digitOf(entry.first)];
     std::size_t start = 0;
     for (std::size_t& bucket : starts) start += std::exchange(bucket, start);
-    for (const auto& entry : entries) sorted[starts[(entry.first >> shift) & kDigitMask]++] = entry;
+    for (const auto& entry : entries) sorted[starts[digitOf(entry.first)]++] = entry;
     entries.swap(sorted);
   }
 }

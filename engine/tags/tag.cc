@@ -239,8 +239,8 @@ namespace {
 
 // A tag's place in the marks: its arena chunk and its unit in that chunk.
 struct MarkPlace {
-  explicit MarkPlace(const Tag* tag)
-      : chunk(refOfTag(tag) >> kTagRefOffsetBits), unit(refOfTag(tag) & ((TagRef{1} << kTagRefOffsetBits) - 1)) {}
+  explicit MarkPlace(const Tag* tag) : MarkPlace(refOfTag(tag)) {}
+  explicit MarkPlace(TagRef ref) : chunk(ref >> kTagRefOffsetBits), unit(ref & ((TagRef{1} << kTagRefOffsetBits) - 1)) {}
   std::size_t chunk;
   std::size_t unit;
 };

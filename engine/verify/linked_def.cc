@@ -51,7 +51,8 @@ void printLinkRows(std::ostream& out, const LinkPairs& links) {
 // beside them: on a large function the objects are far apart in memory, and
 // a sort that read them would miss the cache per comparison. The kept pairs
 // are not sorted again: the merge runs from the back into the trace's own
-// room, reading each kept pair's ids once.
+// room, reading each kept pair's ids once. Both passes that read ids ask for
+// the objects of the pair some places ahead, so that their loads overlap.
 template <class Trace>
 void compactTrace(Trace& trace, std::size_t sorted) {
   using Pair = typename Trace::value_type;
@@ -63,9 +64,15 @@ void compactTrace(Trace& trace, std::size_t sorted) {
   const auto before = [](const Keyed& a, const Keyed& b) {
     return a.first != b.first ? a.first < b.first : a.second < b.second;
   };
+  constexpr std::size_t kAhead = 8;
+  const auto prefetchPair = [&trace](std::size_t at) {
+    __builtin_prefetch(trace[at].first);
+    __builtin_prefetch(trace[at].second);
+  };
   std::vector<Keyed> added;
   added.reserve(trace.size() - sorted);
   for (std::size_t i = sorted; i < trace.size(); ++i) {
+    if (i + kAhead < trace.size()) prefetchPair(i + kAhead);
     added.push_back(Keyed{trace[i].first->id(), trace[i].second->id(), trace[i]});
   }
   std::sort(added.begin(), added.end(), before);
@@ -81,6 +88,7 @@ void compactTrace(Trace& trace, std::size_t sorted) {
   while (next > 0) {
     if (kept > 0 && before(added[next - 1], last)) {
       trace[--write] = trace[--kept];
+      if (kept > kAhead) prefetchPair(kept - 1 - kAhead);
       if (kept > 0) last = Keyed{trace[kept - 1].first->id(), trace[kept - 1].second->id(), trace[kept - 1]};
     } else {
       trace[--write] = added[--next].pair;

@@ -111,25 +111,33 @@ void TagInfo::reportUntagged(const LObject* node) const {
 // -- Sources
 
 void TagInfo::sortOccurrences(std::vector<Occurrence>& occurrences) {
-  // By (id, position), in place: the ids are split 8 bits at a time from the
-  // highest the largest id uses, each run moved into its buckets by swaps
-  // (no second list, which would raise the peak of memory) and each bucket
-  // split by the next 8 bits; a short run, or one whose ids agree in every
-  // bit, is sorted by comparison. Linear in the occurrences for a given
-  // width of id, where a comparison sort of a large function's occurrences
-  // takes a pass over them per halving.
+  // By (id, position), in place: the ids, less the smallest, are split 8
+  // bits at a time, the first split taking the 8 highest bits their span
+  // uses, so that it spreads the whole list over the buckets; each run is
+  // moved into its buckets by swaps (no second list, which would raise the
+  // peak of memory) and each bucket split by the next 8 bits; a short run,
+  // or one whose ids agree in every bit, is sorted by comparison. Linear in
+  // the occurrences for a given span of ids, where a comparison sort of a
+  // large function's occurrences takes a pass over them per halving.
   const auto before = [](const Occurrence& a, const Occurrence& b) {
     return a.id != b.id ? a.id < b.id : a.position < b.position;
   };
   constexpr std::ptrdiff_t kShortRun = 64;
   constexpr unsigned kDigits = 256;
+  if (occurrences.empty()) return;
+  std::uint64_t smallest = occurrences.front().id;
+  std::uint64_t largest = smallest;
+  for (const Occurrence& occurrence : occurrences) {
+    smallest = std::min(smallest, occurrence.id);
+    largest = std::max(largest, occurrence.id);
+  }
   const auto split = [&](auto& self, Occurrence* first, Occurrence* last, int shift) -> void {
     if (last - first < kShortRun || shift < 0) {
       std::sort(first, last, before);
       return;
     }
-    const auto digitOf = [shift](const Occurrence& occurrence) {
-      return static_cast<unsigned>(occurrence.id >> shift) & (kDigits - 1);
+    const auto digitOf = [shift, smallest](const Occurrence& occurrence) {
+      return static_cast<unsigned>((occurrence.id - smallest) >> shift) & (kDigits - 1);
     };
     std::size_t counts[kDigits] = {};
     for (const Occurrence* at = first; at != last; ++at) ++counts[digitOf(*at)];
@@ -155,11 +163,10 @@ void TagInfo::sortOccurrences(std::vector<Occurrence>& occurrences) {
       start = end;
     }
   };
-  std::uint64_t largest = 0;
-  for (const Occurrence& occurrence : occurrences) largest = std::max(largest, occurrence.id);
-  int shift = 0;
-  while (shift + 8 < 64 && (largest >> (shift + 8)) != 0) shift += 8;
-  split(split, occurrences.data(), occurrences.data() + occurrences.size(), shift);
+  // The span's width in bits; the first split takes its highest 8.
+  int spanBits = 0;
+  while (spanBits < 64 && ((largest - smallest) >> spanBits) != 0) ++spanBits;
+  split(split, occurrences.data(), occurrences.data() + occurrences.size(), std::max(spanBits - 8, 0));
 }
 
 void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
@@ -186,7 +193,15 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   std::vector<Tag*> leaves;
   std::vector<MarkedLeaf> marked;
   std::unordered_set<const Tag*> seen;
-  for (const auto& [node, tag] : nodeTags_) {
+  // The nodes come in id order, their tags in no order through the arena:
+  // a tag is asked for a few nodes ahead, so that its load overlaps the
+  // work on the nodes before it.
+  constexpr std::ptrdiff_t kTagAhead = 8;
+  const auto last = nodeTags_.end();
+  for (auto entry = nodeTags_.begin(); entry != last; ++entry) {
+    if (last - entry > kTagAhead) __builtin_prefetch((entry + kTagAhead)->second);
+    LObject* const node = entry->first;
+    Tag* const tag = entry->second;
     leaves.clear();
     if (tag->kind() == CompositeTagKind) {
       static_cast<const CompositeTag*>(tag)->collectLeafTags(leaves);
@@ -211,7 +226,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
     bool kindRead = false;
     NodeKind kind{};
     for (Tag* leaf : leaves) {
-      MarkedLeaf entry{leaf, eliminates != nullptr && eliminates(leaf), false, false};
+      MarkedLeaf entry{leaf, leaf->id(), eliminates != nullptr && eliminates(leaf), false, false};
       if (!entry.eliminated) {
         // The node the source was made for is at hand here: what the status
         // tables ask of it is kept beside the node's source.
@@ -230,7 +245,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
       marked.push_back(entry);
     }
     orderedStarts_.push_back(static_cast<std::uint32_t>(ordered_.size()));
-    const auto byId = [](const MarkedLeaf& a, const MarkedLeaf& b) { return a.leaf->id() < b.leaf->id(); };
+    const auto byId = [](const MarkedLeaf& a, const MarkedLeaf& b) { return a.id < b.id; };
     if (marked.size() > 1) {
       std::sort(marked.begin(), marked.end(), byId);
       marked.erase(std::unique(marked.begin(), marked.end(),
@@ -247,9 +262,10 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
     sourceStarts_.push_back(static_cast<std::uint32_t>(sources_.size()));
     // Every leaf met, repeats too, with its place among the node's sources.
     for (Tag* leaf : leaves) {
-      const auto at = std::lower_bound(marked.begin(), marked.end(), MarkedLeaf{leaf, false, false, false}, byId);
-      occurrences.push_back(
-          Occurrence{leaf->id(), position, firstSource + static_cast<std::uint32_t>(at - marked.begin())});
+      const std::uint64_t id = leaf->id();
+      const auto at = std::lower_bound(marked.begin(), marked.end(), id,
+                                       [](const MarkedLeaf& entry, std::uint64_t wanted) { return entry.id < wanted; });
+      occurrences.push_back(Occurrence{id, position, firstSource + static_cast<std::uint32_t>(at - marked.begin())});
     }
   }
   nodes_.shrink_to_fit();

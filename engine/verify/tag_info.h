@@ -313,9 +313,12 @@ class TagInfo : public Object {
 
  private:
   using Entered = std::vector<NodeTags::value_type>;
-  // A distinct leaf source of a node met by filter, with its answers.
+  // A distinct leaf source of a node met by filter, with its id (read once,
+  // so that sorting and searching the node's leaves reads no tag) and its
+  // answers.
   struct MarkedLeaf {
     Tag* leaf;
+    std::uint64_t id;
     bool eliminated;
     bool ownKind;
     bool stores;

@@ -45,9 +45,10 @@ void collectOwnSources(Tag* tag, std::int32_t definitionStage, TagMarks& visited
   if (tag->kind() != CompositeTagKind) {
     if (tag->kind() != SignalTagKind) own.push_back(tag);
   } else if (tag->getStage() != definitionStage) {
-    for (Tag* parent : static_cast<CompositeTag*>(tag)->getParents()) {
-      collectOwnSources(parent, definitionStage, visited, own);
-    }
+    const TagParents parents = static_cast<CompositeTag*>(tag)->getParents();
+    // Asked for together, the parents' loads overlap.
+    for (const Tag* parent : parents) __builtin_prefetch(parent);
+    for (Tag* parent : parents) collectOwnSources(parent, definitionStage, visited, own);
   }
 }
 
@@ -57,16 +58,34 @@ void collectOwnSources(Tag* tag, std::int32_t definitionStage, TagMarks& visited
 // information keeps a node's first tag only: a node that the walk lists in a
 // second slot, under another tag, makes this return false, after own was
 // called for that tag too. The pairs are told apart by the nodes' addresses,
-// so no node is read again.
+// so no node is read again. A tag is read a few slots after it is found,
+// and asked for when found: the tags lie far apart in the tag arena, and
+// read at once each would wait for its own cache miss.
 template <class Own>
 bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
   if (root == nullptr || handler == nullptr) return true;
   std::vector<std::pair<std::uint64_t, std::size_t>> entered;
   const auto enter = [&](const LObject* node, Tag* tag) {
-    if (tag == nullptr || tag->kind() == SignalTagKind) return;
+    if (tag->kind() == SignalTagKind) return;
     own(tag);
     // Nodes are aligned to 8 bytes: the low bits make no digit of the sort.
     entered.emplace_back(reinterpret_cast<std::uintptr_t>(node) >> 3, reinterpret_cast<std::uintptr_t>(tag));
+  };
+  // The tags found and not read yet, oldest first from `first`.
+  constexpr std::size_t kWaiting = 8;
+  std::pair<const LObject*, Tag*> waiting[kWaiting];
+  std::size_t first = 0;
+  std::size_t count = 0;
+  const auto found = [&](const LObject* node, Tag* tag) {
+    if (tag == nullptr) return;
+    __builtin_prefetch(tag);
+    if (count == kWaiting) {
+      enter(waiting[first].first, waiting[first].second);
+      waiting[first] = {node, tag};
+      first = (first + 1) % kWaiting;
+    } else {
+      waiting[(first + count++) % kWaiting] = {node, tag};
+    }
   };
   {
     std::vector<ExpressionImpl**> slots;
@@ -76,10 +95,13 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
       prefetchAheadOfSlot(slots, i);
       ExpressionImpl* expression = *slots[i];
       if (expression == nullptr || expression->getKind() == Kind::Nop) continue;
-      enter(expression, handler->getTag(keyForSlot(slots[i])));
+      found(expression, handler->getTag(keyForSlot(slots[i])));
     }
+    for (; count > 0; --count, first = (first + 1) % kWaiting) enter(waiting[first].first, waiting[first].second);
   }
-  if (handler->hasTagFor(root)) enter(root, handler->getTagFor(root));
+  if (handler->hasTagFor(root)) {
+    if (Tag* tag = handler->getTagFor(root)) enter(root, tag);
+  }
   sortIdPositions(entered);
   for (std::size_t i = 1; i < entered.size(); ++i) {
     if (entered[i].first == entered[i - 1].first && entered[i].second != entered[i - 1].second) return false;

@@ -373,19 +373,22 @@ TEST_F(TagInformation, VerboseRunsReportUntaggedNodesButNotPhisNopsOrTheRoot) {
 
 TEST(IdPositions, SortLikeThePairsWhateverTheLengthAndTheIdsDigits) {
   // Short lists and long ones (sorted by digits of the id), ids of one to
-  // several digits, repeats keeping their positions' order.
+  // several digits, all alike or spread, near 0 or far above it, repeats
+  // keeping their positions' order.
   for (const std::size_t length : {std::size_t{5}, std::size_t{3000}}) {
-    for (const std::uint64_t spread : {std::uint64_t{7}, std::uint64_t{1} << 20, std::uint64_t{1} << 40}) {
-      std::vector<std::pair<std::uint64_t, std::size_t>> entries;
-      std::uint64_t id = 12345;
-      for (std::size_t i = 0; i < length; ++i) {
-        id = id * 6364136223846793005u + 1442695040888963407u;
-        entries.emplace_back((id >> 11) % spread, i);
+    for (const std::uint64_t spread : {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{1} << 20, std::uint64_t{1} << 40}) {
+      for (const std::uint64_t base : {std::uint64_t{0}, (std::uint64_t{1} << 44) + 3}) {
+        std::vector<std::pair<std::uint64_t, std::size_t>> entries;
+        std::uint64_t id = 12345;
+        for (std::size_t i = 0; i < length; ++i) {
+          id = id * 6364136223846793005u + 1442695040888963407u;
+          entries.emplace_back(base + (id >> 11) % spread, i);
+        }
+        auto expected = entries;
+        std::sort(expected.begin(), expected.end());
+        sortIdPositions(entries);
+        EXPECT_EQ(entries, expected) << length << " entries, ids from " << base << " below " << base + spread;
       }
-      auto expected = entries;
-      std::sort(expected.begin(), expected.end());
-      sortIdPositions(entries);
-      EXPECT_EQ(entries, expected) << length << " entries, ids below " << spread;
     }
   }
 }
