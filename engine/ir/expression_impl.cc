@@ -1,5 +1,7 @@
 #include "engine/ir/expression_impl.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -68,6 +70,11 @@ void inferOperandType(ExpressionImpl* node, SymbolTable* scope) {
   }
   ObjectIdTable<unsigned char>& inferred = memo->inferred;
   if (inferred.get(node) == 1) return;
+  // The inference reads the operands' types: the loads of the operands after
+  // the first overlap the inference below the first.
+  const OperandList& operands = node->getOperands();
+  const std::size_t asked = std::min<std::size_t>(operands.size(), 3);
+  for (std::size_t i = 1; i < asked; ++i) __builtin_prefetch(operands[i]);
   node->inferType(scope);
   bool allocates = node->getKind() == Kind::AddressOf || node->getKind() == Kind::RangedVar;
   for (const ExpressionImpl* operand : node->getOperands()) {

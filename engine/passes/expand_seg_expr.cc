@@ -8,6 +8,7 @@
 #include "engine/ir/statements.h"
 #include "engine/passes/expand_expr.h"
 #include "engine/transform/ir_graph.h"
+#include "engine/transform/prefetch_ahead.h"
 
 namespace DVIR {
 
@@ -23,7 +24,9 @@ void ExpandSegExpr::run() {
   for (StatementImpl* block : blocks.statements()) {
     StatementList* statements = block->getStatements();
     if (statements == nullptr) continue;
-    for (StatementImpl* statement : *statements) {
+    // Expanding writes operand cells only: the block's list stays as it is.
+    for (StatementCursor cursor(*statements); !cursor.done();) {
+      StatementImpl* statement = cursor.take();
       if (statement->getKind() != Kind::StatExpr) continue;
       ExpressionImpl* expression = static_cast<StatExprImpl*>(statement)->getExpression();
       if (expression != nullptr && expression->getKind() == Kind::Assign) expandAssignment(expression);

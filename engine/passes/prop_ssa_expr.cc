@@ -19,6 +19,7 @@
 #include "engine/passes/copy_chains.h"
 #include "engine/tags/tag_propagation.h"
 #include "engine/transform/ir_graph.h"
+#include "engine/transform/prefetch_ahead.h"
 
 namespace DVIR {
 
@@ -61,7 +62,9 @@ void PropSSAExpr::run() {
   StatCompImpl blocks;
   visitTopological(blocks, *graph_);
   for (StatementImpl* block : blocks.statements()) {
-    for (StatementImpl* statement : static_cast<StatCompImpl*>(block)->statements()) {
+    // Propagation writes expression cells only: the block's list stays as it is.
+    for (StatementCursor cursor(static_cast<StatCompImpl*>(block)->statements()); !cursor.done();) {
+      StatementImpl* statement = cursor.take();
       if (statement->getKind() == Kind::StatExpr) {
         handleStatement(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), block);
       }

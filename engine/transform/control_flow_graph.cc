@@ -7,6 +7,7 @@
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/statements.h"
 #include "engine/transform/loop_exit.h"
+#include "engine/transform/prefetch_ahead.h"
 
 namespace DVIR {
 
@@ -61,8 +62,9 @@ void GenCFG::visit(LObject* node) {
       blockStackTop()->append(static_cast<StatementImpl*>(node));
       break;
     case Kind::StatComp:
-      for (StatementImpl* statement : static_cast<StatCompImpl*>(node)->statements()) {
-        visit(statement);
+      // The walk appends to new blocks only: the compound's list stays as it is.
+      for (StatementCursor statements(static_cast<StatCompImpl*>(node)->statements()); !statements.done();) {
+        visit(statements.take());
       }
       break;
     case Kind::StatIf:

@@ -32,6 +32,7 @@
 #define DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -46,6 +47,7 @@
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/transform/ir_graph.h"
+#include "engine/transform/prefetch_ahead.h"
 #include "engine/transform/transform.h"
 #include "engine/transform/transform_driver.h"
 
@@ -120,8 +122,9 @@ bool handsOver(ExpressionImpl* const* slot) {
 template <class P>
 void applyToSlots(P* functor, const std::vector<ExpressionImpl**>& slots, TagHandler* handler) {
   RunScope<P> run(functor);
-  for (ExpressionImpl** slot : slots) {
-    if (handsOver<P>(slot)) functor->apply(slot, handler);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    prefetchSlotsAhead(slots, i);
+    if (handsOver<P>(slots[i])) functor->apply(slots[i], handler);
   }
 }
 
@@ -181,7 +184,9 @@ template <class P>
 bool applyNotingOwnChanges(P* functor, const std::vector<ExpressionImpl**>& slots, TagHandler* handler) {
   RunScope<P> run(functor);
   bool changed = false;
-  for (ExpressionImpl** slot : slots) {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    prefetchSlotsAhead(slots, i);
+    ExpressionImpl** slot = slots[i];
     if (!handsOver<P>(slot)) continue;
     if (changed) {
       functor->apply(slot, handler);
@@ -441,7 +446,10 @@ class RootExprDriver : public Transform {
     collectStatSlotsIf(root_, slots, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
     for (StatementImpl** slot : slots) statements.push_back(static_cast<StatExprImpl*>(*slot));
     adapters::RunScope<P> scope(functor_);
-    for (StatExprImpl* statement : statements) functor_->apply(statement->getExpressionSlot(), getTagHandler());
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      prefetchStatementsAhead(statements, i);
+      functor_->apply(statements[i]->getExpressionSlot(), getTagHandler());
+    }
   }
 
  private:

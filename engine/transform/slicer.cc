@@ -1,5 +1,6 @@
 #include "engine/transform/slicer.h"
 
+#include <cstddef>
 #include <deque>
 #include <ostream>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "engine/tags/tag_key.h"
 #include "engine/tags/tag_propagation.h"
 #include "engine/transform/ir_graph.h"
+#include "engine/transform/prefetch_ahead.h"
 #include "engine/transform/tag_all_container.h"
 
 namespace DVIR {
@@ -70,8 +72,9 @@ void Slicer::run() {
   std::vector<StatementImpl**> statements;
   collectStatSlotsIf(&blocks, statements,
                      [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
-  for (StatementImpl** slot : statements) {
-    ExpressionImpl* expression = static_cast<StatExprImpl*>(*slot)->getExpression();
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    prefetchStatementCellsAhead(statements, i);
+    ExpressionImpl* expression = static_cast<StatExprImpl*>(*statements[i])->getExpression();
     if (expression == nullptr) continue;
     if (expression->getKind() == Kind::Assign) {
       Slice* slice = createSlice(expression, identifierPathOf(expression->getOperand(0)));

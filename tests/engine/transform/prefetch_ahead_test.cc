@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/ir/expr_leaf.h"
+#include "engine/ir/statements.h"
+#include "engine/transform/prefetch_ahead.h"
+
+namespace {
+
+using namespace DVIR;
+
+// Lists shorter than the cursor's lead, as long, and longer; among the
+// statements compounds, empty and not (whose cells the cursor reads ahead).
+TEST(StatementCursor, TakesEveryStatementInListOrder) {
+  for (std::size_t count : {0, 1, 7, 8, 9, 40}) {
+    SCOPED_TRACE(count);
+    StatCompImpl* compound = makeStatComp();
+    std::vector<StatementImpl*> made;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i % 3 == 2) {
+        StatCompImpl* inner = makeStatComp();
+        if (i % 2 == 0) inner->append(makeStatExpr(makeVar("w" + std::to_string(i))));
+        made.push_back(inner);
+      } else {
+        made.push_back(makeStatExpr(makeVar("v" + std::to_string(i))));
+      }
+      compound->append(made.back());
+    }
+    std::vector<StatementImpl*> taken;
+    for (StatementCursor cursor(compound->statements()); !cursor.done();) taken.push_back(cursor.take());
+    EXPECT_EQ(taken, made);
+  }
+}
+
+}  // namespace
