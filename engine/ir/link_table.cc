@@ -69,7 +69,8 @@ bool isExpressionNode(const LObject* node) { return node != nullptr && node->isE
 
 }  // namespace
 
-std::size_t LinkTable::PairIndex::hash(std::uint64_t key, std::uint64_t partner) {
+std::size_t LinkTable::PairIndex::hash(std::uint64_t key, std::uint64_t partner) const {
+  if (!mixed_) return static_cast<std::size_t>((key << 1) + (partner & 1));
   std::uint64_t mixed = key * 0x9E3779B97F4A7C15ULL ^ (partner + 0x632BE59BD9B4E019ULL);
   mixed ^= mixed >> 29;
   mixed *= 0xBF58476D1CE4E5B9ULL;
@@ -78,13 +79,19 @@ std::size_t LinkTable::PairIndex::hash(std::uint64_t key, std::uint64_t partner)
 }
 
 bool LinkTable::PairIndex::insert(std::uint64_t key, std::uint64_t partner) {
-  if (2 * (count_ + 1) > slots_.size()) grow();
+  if (2 * (count_ + 1) > slots_.size()) grow(2 * slots_.size());
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash(key, partner) & mask;; at = (at + 1) & mask) {
+  std::size_t probes = 0;
+  for (std::size_t at = hash(key, partner) & mask;; at = (at + 1) & mask, ++probes) {
     Slot& slot = slots_[at];
     if (slot.first == kFree) {
       slot = Slot(key, partner);
       ++count_;
+      if (probes > kLongRun && !mixed_) {
+        // The identifiers crowd together: mixed slots from now on.
+        mixed_ = true;
+        grow(slots_.size());
+      }
       return true;
     }
     if (slot.first == key && slot.second == partner) return false;
@@ -108,8 +115,8 @@ void LinkTable::PairIndex::insertAll(const PairIndex& other) {
   }
 }
 
-void LinkTable::PairIndex::grow() {
-  std::vector<Slot> old(slots_.empty() ? 8 : 2 * slots_.size(), Slot(kFree, 0));
+void LinkTable::PairIndex::grow(std::size_t size) {
+  std::vector<Slot> old(std::max<std::size_t>(size, 8), Slot(kFree, 0));
   old.swap(slots_);
   count_ = 0;
   for (const Slot& slot : old) {
@@ -120,11 +127,13 @@ void LinkTable::PairIndex::grow() {
 void LinkTable::PairIndex::clear() {
   std::vector<Slot>().swap(slots_);
   count_ = 0;
+  mixed_ = false;
 }
 
 void LinkTable::PairIndex::swap(PairIndex& other) noexcept {
   slots_.swap(other.slots_);
   std::swap(count_, other.count_);
+  std::swap(mixed_, other.mixed_);
 }
 
 LinkTable::LinkTable() = default;

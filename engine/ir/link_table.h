@@ -100,7 +100,12 @@ class LinkTable : public Object {
 
  private:
   // A set of identifier pairs, open-addressed: one probe sequence per
-  // look-up, in one array.
+  // look-up, in one array. A pair's slot starts from its key's identifier,
+  // so that the pairs of nodes made one after another, which a comparison
+  // of a long expression records one after another, take neighbouring
+  // slots and the probes stay in cached lines; once a probe runs long (keys
+  // whose identifiers fall on the same slots) the slots are taken from a
+  // mixed hash instead.
   class PairIndex {
    public:
     // True when the pair was not held.
@@ -114,11 +119,15 @@ class LinkTable : public Object {
     using Slot = std::pair<std::uint64_t, std::uint64_t>;
     // Marks a free slot: no identifier comes near it.
     static constexpr std::uint64_t kFree = ~std::uint64_t{0};
-    static std::size_t hash(std::uint64_t key, std::uint64_t partner);
-    void grow();
+    // Probes past a free slot's first candidate that make the slots mixed.
+    static constexpr std::size_t kLongRun = 32;
+    std::size_t hash(std::uint64_t key, std::uint64_t partner) const;
+    // Places the pairs anew in `size` slots (at least 8).
+    void grow(std::size_t size);
     // A power of two long, at most half full; empty until the first pair.
     std::vector<Slot> slots_;
     std::size_t count_ = 0;
+    bool mixed_ = false;
   };
 
   NodeLinks linked_;

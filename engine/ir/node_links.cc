@@ -15,7 +15,6 @@ void NodeLinks::add(LObject* key, LObject* partner) {
 
 void NodeLinks::addAll(const NodeLinks& other) {
   if (&other == this) return;
-  pending_.reserve(pending_.size() + other.settledPairs_ + other.pending_.size());
   for (std::size_t i = 0; i < other.entries_.size(); ++i) {
     const value_type& entry = other.entries_[i];
     if (entry.second.empty()) {
