@@ -232,6 +232,27 @@ TEST(LinkTables, ManyLinkedPairsAreFoundOnce) {
   EXPECT_EQ(merged.getLinked().at(nodes[0]).size(), 2u);
 }
 
+// Keys whose identifiers fall on the same slots (multiples of 128) are all
+// found as well, and no other pair is.
+TEST(LinkTables, LinkedPairsOfCrowdedIdentifiersAreFound) {
+  std::vector<ExprVarImpl*> crowded;
+  while (crowded.size() < 60) {
+    ExprVarImpl* node = makeVar("k");
+    if (node->id() % 128 == 0) crowded.push_back(node);
+  }
+  ExprVarImpl* code = makeVar("code");
+  LinkTable table;
+  for (ExprVarImpl* key : crowded) table.addLinked(key, code);
+  for (std::size_t i = 0; i < crowded.size(); ++i) {
+    EXPECT_TRUE(table.isLinked(crowded[i], code));
+    EXPECT_FALSE(table.isLinked(code, crowded[i]));
+    if (i > 0) {
+      EXPECT_FALSE(table.isLinked(crowded[i], crowded[i - 1]));
+    }
+  }
+  EXPECT_EQ(table.getLinked().size(), crowded.size());
+}
+
 struct CompatibilityCase {
   BuildInKind model;
   BuildInKind code;
