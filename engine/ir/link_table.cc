@@ -19,10 +19,6 @@ namespace DVIR {
 
 namespace {
 
-void mergePairs(const LinkTable::NodeLinks& from, LinkTable::NodeLinks& into) {
-  for (const auto& entry : from) into[entry.first].insert(entry.second.begin(), entry.second.end());
-}
-
 std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
 
 // The identifiers of the nodes of every pair of the maps, ascending, each once.
@@ -37,6 +33,23 @@ std::vector<std::uint64_t> pairedIds(std::initializer_list<const LinkTable::Node
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
+}
+
+// Adds the nodes to the set as it would take them one by one: in ascending
+// identifier, the first given of each identifier, each after the last, so
+// that the set finds its place without a search.
+void insertAscending(std::vector<LObject*>& nodes, LinkTable::NodeSet& into) {
+  struct Keyed {
+    std::uint64_t id;
+    LObject* node;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(nodes.size());
+  for (LObject* node : nodes) keyed.push_back(Keyed{idOf(node), node});
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.id < b.id; });
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    if (i == 0 || keyed[i].id != keyed[i - 1].id) into.insert(into.end(), keyed[i].node);
+  }
 }
 
 void printReport(std::ostream& out, const LinkTable::NodeLinks& links, const char* banner,
@@ -56,46 +69,125 @@ bool isExpressionNode(const LObject* node) { return node != nullptr && node->isE
 
 }  // namespace
 
+std::size_t LinkTable::PairIndex::hash(std::uint64_t key, std::uint64_t partner) const {
+  if (!mixed_) return static_cast<std::size_t>((key << 1) + (partner & 1));
+  std::uint64_t mixed = key * 0x9E3779B97F4A7C15ULL ^ (partner + 0x632BE59BD9B4E019ULL);
+  mixed ^= mixed >> 29;
+  mixed *= 0xBF58476D1CE4E5B9ULL;
+  mixed ^= mixed >> 32;
+  return static_cast<std::size_t>(mixed);
+}
+
+bool LinkTable::PairIndex::insert(std::uint64_t key, std::uint64_t partner) {
+  if (2 * (count_ + 1) > slots_.size()) grow(2 * slots_.size());
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t probes = 0;
+  for (std::size_t at = hash(key, partner) & mask;; at = (at + 1) & mask, ++probes) {
+    Slot& slot = slots_[at];
+    if (slot.first == kFree) {
+      slot = Slot(key, partner);
+      ++count_;
+      if (probes > kLongRun && !mixed_) {
+        // The identifiers crowd together: mixed slots from now on.
+        mixed_ = true;
+        grow(slots_.size());
+      }
+      return true;
+    }
+    if (slot.first == key && slot.second == partner) return false;
+  }
+}
+
+bool LinkTable::PairIndex::contains(std::uint64_t key, std::uint64_t partner) const {
+  if (count_ == 0) return false;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash(key, partner) & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.first == kFree) return false;
+    if (slot.first == key && slot.second == partner) return true;
+  }
+}
+
+void LinkTable::PairIndex::insertAll(const PairIndex& other) {
+  if (&other == this) return;
+  for (const Slot& slot : other.slots_) {
+    if (slot.first != kFree) insert(slot.first, slot.second);
+  }
+}
+
+void LinkTable::PairIndex::grow(std::size_t size) {
+  std::vector<Slot> old(std::max<std::size_t>(size, 8), Slot(kFree, 0));
+  old.swap(slots_);
+  count_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.first != kFree) insert(slot.first, slot.second);
+  }
+}
+
+void LinkTable::PairIndex::clear() {
+  std::vector<Slot>().swap(slots_);
+  count_ = 0;
+  mixed_ = false;
+}
+
+void LinkTable::PairIndex::swap(PairIndex& other) noexcept {
+  slots_.swap(other.slots_);
+  std::swap(count_, other.count_);
+  std::swap(mixed_, other.mixed_);
+}
+
 LinkTable::LinkTable() = default;
 
 void LinkTable::addComparison(LObject* model, LObject* code, bool matched) {
-  (matched ? linked_ : unlinked_)[model].insert(code);
+  if (!matched) {
+    unlinked_.add(model, code);
+  } else if (linkedIds_.insert(idOf(model), idOf(code))) {
+    linked_.add(model, code);
+  }
 }
 
 bool LinkTable::isLinked(LObject* model, LObject* code) const {
-  auto found = linked_.find(model);
-  return found != linked_.end() && found->second.count(code) != 0;
+  return linkedIds_.contains(idOf(model), idOf(code));
 }
 
-void LinkTable::mergeLinked(const LinkTable& other) { mergePairs(other.linked_, linked_); }
+void LinkTable::mergeLinked(const LinkTable& other) {
+  linked_.addAll(other.linked_);
+  linkedIds_.insertAll(other.linkedIds_);
+}
 
 void LinkTable::absorbLinked(LinkTable& other) {
   // When the other table holds no unlinked pairs (a nested match that held
   // throughout) and its linked map is the larger one, that map takes this
   // table's place and receives this table's pairs instead: the same union,
   // in time for the smaller side only.
-  if (other.unlinked_.empty() && other.linked_.size() > linked_.size()) linked_.swap(other.linked_);
-  mergePairs(other.linked_, linked_);
+  if (other.unlinked_.empty() && other.linked_.addedCount() > linked_.addedCount()) {
+    linked_.swap(other.linked_);
+    linkedIds_.swap(other.linkedIds_);
+  }
+  mergeLinked(other);
 }
 
-void LinkTable::mergeUnlinked(const LinkTable& other) { mergePairs(other.unlinked_, unlinked_); }
+void LinkTable::mergeUnlinked(const LinkTable& other) { unlinked_.addAll(other.unlinked_); }
 
 void LinkTable::clear() {
   linked_.clear();
   unlinked_.clear();
   typeUnlinked_.clear();
   untouched_.clear();
+  linkedIds_.clear();
 }
 
 LinkTable::NodeSet LinkTable::getCompared() const {
-  NodeSet nodes;
+  std::vector<LObject*> nodes;
   for (const NodeLinks* links : {&linked_, &unlinked_}) {
     for (const auto& entry : *links) {
-      nodes.insert(entry.first);
-      nodes.insert(entry.second.begin(), entry.second.end());
+      nodes.push_back(entry.first);
+      nodes.insert(nodes.end(), entry.second.begin(), entry.second.end());
     }
   }
-  return nodes;
+  NodeSet compared;
+  insertAscending(nodes, compared);
+  return compared;
 }
 
 void LinkTable::collectUntouched(LObject* root) {
@@ -103,21 +195,32 @@ void LinkTable::collectUntouched(LObject* root) {
   collectNodesIf(root, expressions, isExpressionNode);
   if (expressions.empty()) return;
   const std::vector<std::uint64_t> compared = pairedIds({&linked_, &unlinked_});
+  std::vector<LObject*> untouched;
   for (LObject* node : expressions) {
-    if (!std::binary_search(compared.begin(), compared.end(), idOf(node))) untouched_.insert(node);
+    if (!std::binary_search(compared.begin(), compared.end(), idOf(node))) untouched.push_back(node);
   }
+  // Those already held come first: the set keeps the first of an identifier.
+  untouched.insert(untouched.begin(), untouched_.begin(), untouched_.end());
+  untouched_.clear();
+  insertAscending(untouched, untouched_);
 }
 
 void LinkTable::collectModelNodes(NodeSet& nodes) const {
+  std::vector<LObject*> models(nodes.begin(), nodes.end());
   for (const NodeLinks* links : {&linked_, &unlinked_, &typeUnlinked_}) {
-    for (const auto& entry : *links) nodes.insert(entry.first);
+    for (const auto& entry : *links) models.push_back(entry.first);
   }
+  nodes.clear();
+  insertAscending(models, nodes);
 }
 
 void LinkTable::collectCodeNodes(NodeSet& nodes) const {
+  std::vector<LObject*> codes(nodes.begin(), nodes.end());
   for (const NodeLinks* links : {&linked_, &unlinked_, &typeUnlinked_}) {
-    for (const auto& entry : *links) nodes.insert(entry.second.begin(), entry.second.end());
+    for (const auto& entry : *links) codes.insert(codes.end(), entry.second.begin(), entry.second.end());
   }
+  nodes.clear();
+  insertAscending(codes, nodes);
 }
 
 bool LinkTable::checkTypeLinks() {
@@ -127,7 +230,7 @@ bool LinkTable::checkTypeLinks() {
       const bool covered = isExpressionNode(entry.first) && isExpressionNode(code) &&
                            typesCovered(static_cast<const ExpressionImpl*>(entry.first),
                                         static_cast<const ExpressionImpl*>(code), ranges);
-      if (!covered) typeUnlinked_[entry.first].insert(code);
+      if (!covered) typeUnlinked_.add(entry.first, code);
     }
   }
   return typeUnlinked_.empty();

@@ -5,9 +5,12 @@
 // no comparison (untouched). Keys are always model-side nodes, values
 // code-side nodes; the table never owns them. A value object: copies keep
 // the source's identifier. Maps and sets are ordered by object identifier;
-// a key's nodes are a PartnerSet (partner_set.h), which holds a single one
-// without a node of its own. The compared nodes are not kept apart: they
-// are the nodes of the linked and unlinked pairs.
+// the maps are flat (node_links.h), filled unsorted while a comparison runs
+// and sorted when first read; a key's nodes are a PartnerSet
+// (partner_set.h), which holds a single one without a node of its own. The
+// linked pairs' identifiers are also held in a hash set, which answers
+// isLinked while the maps are being filled. The compared nodes are not kept
+// apart: they are the nodes of the linked and unlinked pairs.
 //
 // It sits in the IR library because the IR's structural equivalence
 // (ExpressionImpl::matchLinked) and enumeration equality fill it; the
@@ -15,13 +18,16 @@
 #ifndef DORVA_ENGINE_IR_LINK_TABLE_H
 #define DORVA_ENGINE_IR_LINK_TABLE_H
 
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/language_object.h"
+#include "engine/ir/node_links.h"
 #include "engine/ir/partner_set.h"
 
 namespace DVIR {
@@ -35,7 +41,7 @@ class ValueRanges;
 class LinkTable : public Object {
  public:
   using NodeSet = std::set<LObject*, ObjectIdLess>;
-  using NodeLinks = std::map<LObject*, PartnerSet, ObjectIdLess>;
+  using NodeLinks = DVIR::NodeLinks;
 
   // Four empty containers and a new identifier.
   LinkTable();
@@ -93,10 +99,43 @@ class LinkTable : public Object {
   void print(std::ostream& out) const override;
 
  private:
+  // A set of identifier pairs, open-addressed: one probe sequence per
+  // look-up, in one array. A pair's slot starts from its key's identifier,
+  // so that the pairs of nodes made one after another, which a comparison
+  // of a long expression records one after another, take neighbouring
+  // slots and the probes stay in cached lines; once a probe runs long (keys
+  // whose identifiers fall on the same slots) the slots are taken from a
+  // mixed hash instead.
+  class PairIndex {
+   public:
+    // True when the pair was not held.
+    bool insert(std::uint64_t key, std::uint64_t partner);
+    bool contains(std::uint64_t key, std::uint64_t partner) const;
+    void insertAll(const PairIndex& other);
+    void clear();
+    void swap(PairIndex& other) noexcept;
+
+   private:
+    using Slot = std::pair<std::uint64_t, std::uint64_t>;
+    // Marks a free slot: no identifier comes near it.
+    static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+    // Probes past a free slot's first candidate that make the slots mixed.
+    static constexpr std::size_t kLongRun = 32;
+    std::size_t hash(std::uint64_t key, std::uint64_t partner) const;
+    // Places the pairs anew in `size` slots (at least 8).
+    void grow(std::size_t size);
+    // A power of two long, at most half full; empty until the first pair.
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+    bool mixed_ = false;
+  };
+
   NodeLinks linked_;
   NodeLinks unlinked_;
   NodeLinks typeUnlinked_;
   NodeSet untouched_;
+  // The identifiers of the linked pairs.
+  PairIndex linkedIds_;
 };
 
 // Whether a code type may stand for a model type: equal types; a wider

@@ -241,7 +241,7 @@ void addOperandMismatches(const NodeLinks& linked, const NodeLinks& unlinked, No
           differs = differs || readsDiffer(modelExpression->getOperand(i), codeExpression->getOperand(j), unlinked);
         }
       }
-      if (differs) out[model].insert(code);
+      if (differs) out.add(model, code);
     }
   }
 }
@@ -269,9 +269,9 @@ void addSelectionFailures(NodeLinks& unlinked) {
     if (!model->isExpression()) continue;
     std::vector<LObject*> controls;
     collectControls(static_cast<const ExpressionImpl*>(model), controls);
-    for (LObject* control : controls) controlFailures[control].insert(codes.begin(), codes.end());
+    for (LObject* control : controls) controlFailures.insert(control, codes.begin(), codes.end());
   }
-  for (const auto& [control, codes] : controlFailures) unlinked[control].insert(codes.begin(), codes.end());
+  for (const auto& [control, codes] : controlFailures) unlinked.insert(control, codes.begin(), codes.end());
 }
 
 template <class Trace>
@@ -292,7 +292,7 @@ LinkedDef::LinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, s
       modelInfo_(modelSlice, modelTagHandler(), true),
       codeInfo_(codeSlice, codeTagHandler(), true) {
   NodeLinks unlinked = table.getUnlinked();
-  for (const auto& [model, codes] : table.getTypeUnlinked()) unlinked[model].insert(codes.begin(), codes.end());
+  for (const auto& [model, codes] : table.getTypeUnlinked()) unlinked.insert(model, codes.begin(), codes.end());
   addOperandMismatches(table.getLinked(), table.getUnlinked(), unlinked);
   addSelectionFailures(unlinked);
   unlinked_ = LinkPairs(unlinked);

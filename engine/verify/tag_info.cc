@@ -674,7 +674,7 @@ void traceEliminatedTagSources(TagTrace& trace, const TagInfo& left, const TagIn
 
 void invertLinkMap(const NodeLinks& links, NodeLinks& out) {
   for (const auto& [from, targets] : links) {
-    for (LObject* to : targets) out[to].insert(from);
+    for (LObject* to : targets) out.add(to, from);
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +148,109 @@ TEST(LinkTables, PartnerSetsHoldNodesInIdOrderOnce) {
   }
   EXPECT_NE(PartnerSet({a, b}), PartnerSet({a, c}));
   EXPECT_NE(PartnerSet({a}), PartnerSet({a, b}));
+}
+
+// The flat link map reads as a tree filled the same way: whatever the order
+// of the pairs, with reads between them (which merge later pairs into held
+// keys), keys without nodes, null nodes, and twins (another object of the
+// same identifier, of which the first one given is kept).
+TEST(LinkTables, NodeLinksReadAsATreeFilledAlike) {
+  ExprVarImpl* a = makeVar("a");
+  ExprVarImpl* b = makeVar("b");
+  ExprVarImpl* c = makeVar("c");
+  ExprVarImpl* d = makeVar("d");
+  ExprVarImpl twinB(*b);
+  ExprVarImpl twinC(*c);
+  struct Step {
+    LObject* key;
+    std::vector<LObject*> partners;
+    bool readAfter;
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {},
+      {{c, {a}, false}, {a, {b}, false}, {b, {c}, false}},
+      {{c, {b, a}, true}, {a, {}, false}, {c, {a, d}, true}, {a, {c}, false}},
+      {{b, {nullptr}, false}, {nullptr, {a, nullptr}, true}, {b, {a}, false}},
+      {{&twinB, {c}, false}, {b, {&twinC, a}, false}, {d, {c, &twinC}, true}, {b, {c}, false}},
+      {{d, {c}, true}, {b, {a}, true}, {&twinB, {d}, true}, {a, {&twinC, c}, true}},
+  };
+  const std::vector<LObject*> probes = {nullptr, a, b, c, d, &twinB};
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    SCOPED_TRACE("case " + std::to_string(n));
+    std::map<LObject*, PartnerSet, ObjectIdLess> tree;
+    NodeLinks flat;
+    NodeLinks indexed;
+    for (const Step& step : cases[n]) {
+      tree[step.key].insert(step.partners.begin(), step.partners.end());
+      flat.insert(step.key, step.partners.begin(), step.partners.end());
+      indexed[step.key].insert(step.partners.begin(), step.partners.end());
+      if (step.readAfter) {
+        EXPECT_EQ(flat.size(), tree.size());
+      }
+    }
+    std::vector<std::pair<LObject*, std::vector<LObject*>>> expected, held;
+    for (const auto& [key, partners] : tree) expected.emplace_back(key, std::vector<LObject*>(partners.begin(), partners.end()));
+    for (const auto& [key, partners] : flat) held.emplace_back(key, std::vector<LObject*>(partners.begin(), partners.end()));
+    EXPECT_EQ(held, expected);
+    EXPECT_EQ(flat.size(), tree.size());
+    EXPECT_EQ(flat.empty(), tree.empty());
+    for (LObject* probe : probes) {
+      ASSERT_EQ(flat.count(probe), tree.count(probe));
+      if (tree.count(probe) != 0) {
+        EXPECT_EQ(flat.at(probe), tree.at(probe));
+      }
+    }
+    EXPECT_THROW(flat.at(makeVar("absent")), std::out_of_range);
+    EXPECT_EQ(indexed, flat);
+    NodeLinks copied;
+    copied.addAll(flat);
+    EXPECT_EQ(copied, flat);
+  }
+  // Added pairs come after the map's own: its objects are kept.
+  NodeLinks own{{b, {c}}};
+  own.addAll(NodeLinks{{&twinB, {&twinC, a}}});
+  EXPECT_EQ(own.begin()->first, b);
+  EXPECT_EQ(std::vector<LObject*>(own.begin()->second.begin(), own.begin()->second.end()),
+            (std::vector<LObject*>{a, c}));
+}
+
+// Many linked pairs: each is found, and no turned-around pair is.
+TEST(LinkTables, ManyLinkedPairsAreFoundOnce) {
+  std::vector<ExprVarImpl*> nodes;
+  for (int i = 0; i < 100; ++i) nodes.push_back(makeVar("v" + std::to_string(i)));
+  LinkTable table;
+  for (int i = 99; i > 0; --i) table.addLinked(nodes[i - 1], nodes[i]);
+  for (int i = 1; i < 100; ++i) {
+    EXPECT_TRUE(table.isLinked(nodes[i - 1], nodes[i]));
+    EXPECT_FALSE(table.isLinked(nodes[i], nodes[i - 1]));
+  }
+  LinkTable merged;
+  merged.addLinked(nodes[0], nodes[99]);
+  merged.mergeLinked(table);
+  EXPECT_TRUE(merged.isLinked(nodes[0], nodes[99]) && merged.isLinked(nodes[50], nodes[51]));
+  EXPECT_EQ(merged.getLinked().size(), 99u);
+  EXPECT_EQ(merged.getLinked().at(nodes[0]).size(), 2u);
+}
+
+// Keys whose identifiers fall on the same slots (multiples of 128) are all
+// found as well, and no other pair is.
+TEST(LinkTables, LinkedPairsOfCrowdedIdentifiersAreFound) {
+  std::vector<ExprVarImpl*> crowded;
+  while (crowded.size() < 60) {
+    ExprVarImpl* node = makeVar("k");
+    if (node->id() % 128 == 0) crowded.push_back(node);
+  }
+  ExprVarImpl* code = makeVar("code");
+  LinkTable table;
+  for (ExprVarImpl* key : crowded) table.addLinked(key, code);
+  for (std::size_t i = 0; i < crowded.size(); ++i) {
+    EXPECT_TRUE(table.isLinked(crowded[i], code));
+    EXPECT_FALSE(table.isLinked(code, crowded[i]));
+    if (i > 0) {
+      EXPECT_FALSE(table.isLinked(crowded[i], crowded[i - 1]));
+    }
+  }
+  EXPECT_EQ(table.getLinked().size(), crowded.size());
 }
 
 struct CompatibilityCase {
