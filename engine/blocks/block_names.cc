@@ -13,16 +13,9 @@ bool sameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
-// The names' hash, mixed once more: block names often differ in their last
-// digits only, which leave nameHash's lowest bits, where a cell's place is
-// taken from, nearly alike.
-std::uint32_t cellHash(std::string_view name) {
-  std::uint64_t hash = nameHash(name);
-  hash ^= hash >> 33;
-  hash *= 0xc4ceb9fe1a85ec53ull;
-  hash ^= hash >> 33;
-  return static_cast<std::uint32_t>(hash);
-}
+// The names' hash: blocks registered and looked up in the order of their
+// numbers ("Gain7", "Gain8") take neighbouring cells.
+std::uint32_t cellHash(std::string_view name) { return static_cast<std::uint32_t>(nameHash(name)); }
 
 }  // namespace
 
