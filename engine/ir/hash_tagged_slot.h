@@ -1,9 +1,7 @@
-// A table slot holding an object's address with 16 bits of its key's 32-bit
-// hash in the top bits, which user-space addresses leave clear: a probe that
-// meets another key's slot mostly passes it by those bits, without reading
-// the object. A free slot is 0. The bits are the hash's two halves xored:
-// names of one group of consecutive numbers (nameHash) share the upper half
-// and differ in the lower.
+// A table slot holding an object's address with the upper half of its key's
+// 32-bit hash in the top 16 bits, which user-space addresses leave clear: a
+// probe that meets another key's slot mostly passes it by those bits,
+// without reading the object. A free slot is 0.
 #ifndef DORVA_ENGINE_IR_HASH_TAGGED_SLOT_H
 #define DORVA_ENGINE_IR_HASH_TAGGED_SLOT_H
 
@@ -20,14 +18,12 @@ inline bool fitsHashTaggedSlot(const void* object) {
   return (reinterpret_cast<std::uintptr_t>(object) >> kHashTagShift) == 0;
 }
 
-inline HashTaggedSlot hashTagOf(std::uint32_t hash) { return ((hash >> 16) ^ hash) & 0xffff; }
-
 inline HashTaggedSlot hashTaggedSlot(const void* object, std::uint32_t hash) {
-  return reinterpret_cast<std::uintptr_t>(object) | hashTagOf(hash) << kHashTagShift;
+  return reinterpret_cast<std::uintptr_t>(object) | static_cast<HashTaggedSlot>(hash >> 16) << kHashTagShift;
 }
 
 // Whether the slot's tag is that of `hash`: a key with another tag differs.
-inline bool hashTagMatches(HashTaggedSlot slot, std::uint32_t hash) { return (slot >> kHashTagShift) == hashTagOf(hash); }
+inline bool hashTagMatches(HashTaggedSlot slot, std::uint32_t hash) { return (slot >> kHashTagShift) == (hash >> 16); }
 
 template <class T>
 T* objectInSlot(HashTaggedSlot slot) {

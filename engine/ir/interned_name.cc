@@ -34,15 +34,21 @@ bool isWordText(const std::string& text) {
   return true;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+InternedName::InternedName(const std::string& text, std::uint32_t hash)
+    : text_(text), hash_(hash), word_(isWordText(text)) {}
 
 // Names are short: their bytes are mixed in eight at a time, the last word
 // overlapping the one before it.
-std::uint64_t mixBytes(std::uint64_t hash, const char* at, std::size_t left) {
+std::size_t nameHash(std::string_view text) {
+  std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ text.size();
   const auto mix = [&hash](std::uint64_t word) {
     hash = (hash ^ word) * 0xff51afd7ed558ccdull;
     hash ^= hash >> 32;
   };
+  const char* at = text.data();
+  std::size_t left = text.size();
   if (left >= 8) {
     for (; left > 8; at += 8, left -= 8) mix(loadBytes8(at));
     mix(loadBytes8(at + left - 8));
@@ -52,47 +58,15 @@ std::uint64_t mixBytes(std::uint64_t hash, const char* at, std::size_t left) {
     const auto byte = [at](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])); };
     mix(byte(0) << 16 | byte(left / 2) << 8 | byte(left - 1));
   }
-  return hash;
-}
-
-}  // namespace
-
-InternedName::InternedName(const std::string& text, std::uint32_t hash)
-    : text_(text), hash_(hash), word_(isWordText(text)) {}
-
-// Names are mostly numbered in runs ("Gain7_Gain", "0_out_Gain7_112") and
-// made and looked up in that order, so the names of eight consecutive
-// numbers that differ nowhere else hash to eight consecutive values: the
-// tables place them in neighbouring slots, and a run of lookups reads one
-// cache line after another rather than one at random each. The number is
-// the last run of digits, its length counting ("x07" and "x7" differ); the
-// groups of eight are spread by mixing the rest of the text with the
-// number's eighth. A name without digits hashes its bytes alone.
-std::size_t nameHash(std::string_view text) {
-  const char* at = text.data();
-  std::size_t end = text.size();
-  while (end > 0 && !isDigit(at[end - 1])) --end;
-  if (end == 0) return static_cast<std::size_t>(mixBytes(0x9e3779b97f4a7c15ull ^ text.size(), at, text.size()));
-  std::size_t start = end - 1;
-  while (start > 0 && isDigit(at[start - 1])) --start;
-  std::uint64_t number = 0;
-  for (std::size_t i = start; i < end; ++i) number = number * 10 + static_cast<std::uint64_t>(at[i] - '0');
-  std::uint64_t hash = mixBytes(0x9e3779b97f4a7c15ull ^ text.size(), at, start);
-  hash = mixBytes(hash ^ (static_cast<std::uint64_t>(end - start) << 56), at + end, text.size() - end);
-  // The final mix spreads every bit of the text and the group over the
-  // value's low bits, which pick the slot.
-  hash += number >> 3;
-  hash ^= hash >> 33;
-  hash *= 0xc4ceb9fe1a85ec53ull;
-  hash ^= hash >> 33;
-  return static_cast<std::size_t>(hash << 3 | (number & 7));
+  return static_cast<std::size_t>(hash);
 }
 
 // The entries by text: open addressing with linear probing over a
 // power-of-two count of slots, at most half used; a removed entry's run is
 // shifted back, so no slot is ever marked deleted. A slot holds the entry's
-// address tagged with 16 bits of its hash (hash_tagged_slot.h): a probe that
-// meets another name's entry mostly passes it without reading the entry.
+// address with the upper half of its hash in the top bits, which user-space
+// addresses leave clear: a probe that meets another name's entry mostly
+// passes it without reading the entry.
 class InternedNameTable {
  public:
   InternedName* acquire(const std::string& text, std::size_t fullHash) {
@@ -144,6 +118,12 @@ class InternedNameTable {
   void forgetLookups() {
     for (Slot slot : slots_) {
       if (slot != kFree) entryOf(slot)->remember(InternedName::Lookup::Declared, nullptr, 0, nullptr);
+    }
+  }
+
+  void forgetPlaces() {
+    for (Slot slot : slots_) {
+      if (slot != kFree) entryOf(slot)->notePlace(0, 0);
     }
   }
 
@@ -263,6 +243,10 @@ std::size_t internedNameCount() { return table().count(); }
 
 void forgetTypeLookups() {
   if (state.table != nullptr) state.table->forgetLookups();
+}
+
+void forgetDeclarationPlaces() {
+  if (state.table != nullptr) state.table->forgetPlaces();
 }
 
 }  // namespace DVIR

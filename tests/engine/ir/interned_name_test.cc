@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "engine/ir/hash_tagged_slot.h"
 #include "engine/ir/interned_name.h"
 
 namespace {
@@ -17,7 +14,6 @@ using DVIR::NameAddressPin;
 using DVIR::NameRef;
 using DVIR::TObject;
 using DVIR::internedNameCount;
-using DVIR::nameHash;
 
 // Handles of one text share an entry while any of them lives; the last one
 // to go takes the entry with it.
@@ -153,36 +149,6 @@ TEST(InternedNames, APinnedEntryStaysUntilTheLastPinGoes) {
   EXPECT_EQ(kept->text(), kKept);
   kept.reset();
   EXPECT_EQ(internedNameCount(), before) << "without a pin the last handle frees the entry";
-}
-
-// Names of eight consecutive numbers that differ nowhere else hash to eight
-// consecutive values, so that tables place them side by side; the number is
-// the last run of digits, and its length, the text around it and the group
-// of eight all count. Slot tags still tell the group's names apart.
-TEST(InternedNames, NamesOfConsecutiveNumbersHashSideBySide) {
-  const struct {
-    const char* first;  // the name of a number divisible by eight
-    const char* format;  // the same name with the number as %d
-    int number;
-  } groups[] = {{"Gain16_Gain", "Gain%d_Gain", 16}, {"0_out_Gain7_112", "0_out_Gain7_%d", 112}, {"x0", "x%d", 0}};
-  for (const auto& group : groups) {
-    const std::size_t base = nameHash(group.first);
-    for (int k = 0; k < 8; ++k) {
-      char name[64];
-      std::snprintf(name, sizeof name, group.format, group.number + k);
-      const std::size_t hash = nameHash(name);
-      EXPECT_EQ(hash, base + static_cast<std::size_t>(k)) << name;
-      if (k == 0) continue;
-      const auto slot = DVIR::hashTaggedSlot(&group, static_cast<std::uint32_t>(base));
-      EXPECT_FALSE(DVIR::hashTagMatches(slot, static_cast<std::uint32_t>(hash))) << name;
-    }
-  }
-  const std::pair<const char*, const char*> apart[] = {
-      {"x07", "x7"}, {"Gain16_Gain", "Gain24_Gain"}, {"Gain8_Gain", "Gain8_Gaim"}, {"Gain8_Gain", "Gbin8_Gain"},
-      {"abc", "abd"}, {"a1b", "a1c"}};
-  for (const auto& pair : apart) {
-    EXPECT_NE(nameHash(pair.first) >> 3, nameHash(pair.second) >> 3) << pair.first << " " << pair.second;
-  }
 }
 
 }  // namespace
