@@ -13,15 +13,34 @@ bool sameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
-// The names' hash, mixed once more: block names often differ in their last
-// digits only, which leave nameHash's lowest bits, where a cell's place is
-// taken from, nearly alike.
-std::uint32_t cellHash(std::string_view name) {
-  std::uint64_t hash = nameHash(name);
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::uint64_t mixed(std::uint64_t hash) {
   hash ^= hash >> 33;
   hash *= 0xc4ceb9fe1a85ec53ull;
   hash ^= hash >> 33;
-  return static_cast<std::uint32_t>(hash);
+  return hash;
+}
+
+// The cells' hash. Blocks are mostly numbered in runs ("Gain7", "Gain8"),
+// registered and looked up in that order, so the names of eight consecutive
+// numbers that differ nowhere else take eight consecutive cells: a run of
+// lookups reads one cache line after another rather than one at random
+// each. The number is the last run of digits, its length counting ("x07"
+// and "x7" differ); the groups of eight are spread by mixing the hash of the
+// rest of the text with the number's eighth. A name without digits is
+// placed by its text's hash.
+std::uint32_t cellHash(std::string_view name) {
+  std::size_t end = name.size();
+  while (end > 0 && !isDigit(name[end - 1])) --end;
+  if (end == 0) return static_cast<std::uint32_t>(mixed(nameHash(name)));
+  std::size_t start = end - 1;
+  while (start > 0 && isDigit(name[start - 1])) --start;
+  std::uint64_t number = 0;
+  for (std::size_t i = start; i < end; ++i) number = number * 10 + static_cast<std::uint64_t>(name[i] - '0');
+  const std::uint64_t rest =
+      nameHash(name.substr(0, start)) ^ (nameHash(name.substr(end)) * 0x9e3779b97f4a7c15ull) ^ (end - start);
+  return static_cast<std::uint32_t>(mixed(rest + (number >> 3)) << 3 | (number & 7));
 }
 
 }  // namespace

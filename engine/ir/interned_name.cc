@@ -121,6 +121,12 @@ class InternedNameTable {
     }
   }
 
+  void forgetPlaces() {
+    for (Slot slot : slots_) {
+      if (slot != kFree) entryOf(slot)->notePlace(0, 0);
+    }
+  }
+
   std::size_t count() const { return count_; }
 
  private:
@@ -237,6 +243,10 @@ std::size_t internedNameCount() { return table().count(); }
 
 void forgetTypeLookups() {
   if (state.table != nullptr) state.table->forgetLookups();
+}
+
+void forgetDeclarationPlaces() {
+  if (state.table != nullptr) state.table->forgetPlaces();
 }
 
 }  // namespace DVIR

@@ -24,7 +24,7 @@ std::size_t nameHash(std::string_view text);
 // it and one remembered type lookup. The last handle to let go removes the
 // entry, so names that only a pass's own working objects used do not stay
 // behind (unless addresses are pinned, see NameAddressPin). An entry takes
-// 64 bytes besides a text too long to sit inside its string.
+// 72 bytes besides a text too long to sit inside its string.
 class InternedName {
  public:
   InternedName(const InternedName&) = delete;
@@ -57,6 +57,20 @@ class InternedName {
     memoLookup_ = lookup;
   }
 
+  // Where the name's first declaration in one list of declarations lies (a
+  // symbol table's, named by a serial number that no other list shares):
+  // its index, if the list last noted is the one of `serial` (never 0).
+  // A list only grows, so a first declaration stays first at its index.
+  bool recallPlace(std::uint32_t serial, std::uint32_t& index) const {
+    if (serial != placeSerial_) return false;
+    index = placeIndex_;
+    return true;
+  }
+  void notePlace(std::uint32_t serial, std::uint32_t index) {
+    placeSerial_ = serial;
+    placeIndex_ = index;
+  }
+
  private:
   friend class NameRef;
   friend class InternedNameTable;
@@ -68,6 +82,8 @@ class InternedName {
   std::uint32_t hash_;
   std::uint32_t references_ = 0;
   std::uint32_t memoGeneration_ = 0;
+  std::uint32_t placeSerial_ = 0;
+  std::uint32_t placeIndex_ = 0;
   Lookup memoLookup_ = Lookup::Declared;
   // The text is one or more letters, digits and underscores.
   bool word_;
@@ -128,6 +144,10 @@ std::size_t internedNameCount();
 // Forgets every entry's remembered lookup: for the declarations generation
 // to start again from 1 once its 32 bits have run out.
 void forgetTypeLookups();
+
+// Forgets every entry's noted place (InternedName::notePlace): for the
+// serial numbers to start again once their 32 bits have run out.
+void forgetDeclarationPlaces();
 
 }  // namespace DVIR
 

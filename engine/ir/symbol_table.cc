@@ -7,6 +7,7 @@
 
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/type.h"
 #include "engine/ir/verbose.h"
 
@@ -28,7 +29,17 @@ void countChange() {
 
 const std::vector<SymbolTable::Declaration> noDeclarations;
 
+std::uint32_t contentsMade = 0;
+
 }  // namespace
+
+std::uint32_t SymbolTable::nextSerial() {
+  if (++contentsMade == 0) {
+    forgetDeclarationPlaces();
+    contentsMade = 1;
+  }
+  return contentsMade;
+}
 
 SymbolTable::Contents& SymbolTable::contents() {
   if (contents_ == nullptr) contents_ = std::make_unique<Contents>();
@@ -71,7 +82,9 @@ void SymbolTable::declare(const std::string& name, std::size_t hash, const NameR
   } else {
     held.declarations.emplace_back(NameRef(name, hash), object);
   }
-  slot = NameSlot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(held.declarations.size())};
+  const auto index = static_cast<std::uint32_t>(held.declarations.size() - 1);
+  if (speedShortcutsOn) held.declarations.back().first.entry().notePlace(held.serial, index);
+  slot = NameSlot{static_cast<std::uint32_t>(hash), index + 1};
   ++held.namedCount;
 }
 
@@ -109,8 +122,21 @@ const SymbolTable::Declaration* SymbolTable::findDeclaration(const std::string& 
   return findDeclaration(name, nameHash(name));
 }
 
+const SymbolTable::Declaration* SymbolTable::placedDeclaration(const NameRef& name) const {
+  std::uint32_t index = 0;
+  if (contents_ == nullptr || !name.entry().recallPlace(contents_->serial, index)) return nullptr;
+  const std::vector<Declaration>& declarations = contents_->declarations;
+  return index < declarations.size() && declarations[index].first == name ? &declarations[index] : nullptr;
+}
+
 const SymbolTable::Declaration* SymbolTable::findDeclaration(const NameRef& name) const {
-  return findDeclaration(name.text(), name.entry().hash());
+  if (!speedShortcutsOn) return findDeclaration(name.text(), name.entry().hash());
+  const std::uint32_t hash = name.entry().hash();
+  for (const SymbolTable* table = this; table != nullptr; table = table->parent_) {
+    if (const Declaration* placed = table->placedDeclaration(name)) return placed;
+    if (const Declaration* found = table->findOwnDeclaration(name.text(), hash)) return found;
+  }
+  return nullptr;
 }
 
 const SymbolTable::Declaration* SymbolTable::findDeclaration(const std::string& name, std::size_t hash) const {
@@ -266,7 +292,9 @@ void SymbolTable::assign(const SymbolTable& other) {
   if (other.contents_ == nullptr) {
     contents_.reset();
   } else {
-    contents() = *other.contents_;
+    Contents& held = contents();
+    held = *other.contents_;
+    held.serial = nextSerial();
   }
 }
 

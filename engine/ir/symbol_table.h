@@ -133,6 +133,9 @@ class SymbolTable : public Object {
   // What a table holds besides its parent, made on the first write: most
   // tables (one per statement) never hold anything.
   struct Contents {
+    // Names these declarations among all tables' (see placedDeclaration);
+    // a copy takes a serial of its own.
+    std::uint32_t serial = nextSerial();
     std::vector<Declaration> declarations;
     // The first declaration of each name by open addressing over the names'
     // hashes (a power-of-two count, at most three quarters used), so that a
@@ -149,6 +152,13 @@ class SymbolTable : public Object {
     ExprVarImpl* unnamedVariable = nullptr;
   };
   Contents& contents();
+  // A serial number no Contents has now: when the 32 bits run out, every
+  // entry's noted place is forgotten and the count starts again from 1.
+  static std::uint32_t nextSerial();
+  // The name's first declaration here, if the name's entry noted its place
+  // in these declarations (a speed shortcut: a name declared once is found
+  // in the list, in the order declared, without the probe of the slots).
+  const Declaration* placedDeclaration(const NameRef& name) const;
   static void growNameSlots(Contents& held);
   static void growVariableSlots(Contents& held);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ir/expr_leaf.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
 #include "ir_fixtures.h"
@@ -175,6 +176,50 @@ TEST(SymbolTables, TheFirstOfTwoDeclarationsOfANameWinsAlsoInACopy) {
   copy.assign(table);
   EXPECT_EQ(copy.lookup("a"), builtIn(BuiltIn::UInt8));
   EXPECT_EQ(copy.lookup("b"), builtIn(BuiltIn::Double));
+}
+
+// Lookups by a held name find what lookups by text find, with the shortcuts
+// on (a name's entry notes where a table declared it first) and off: the
+// innermost table declaring the name wins though an outer one noted it
+// last, a later declaration in a table leaves the first found, and a copy
+// of a table finds the declarations it copied and its own.
+TEST(SymbolTables, LookupsByAHeldNameFindTheFirstDeclarationOfTheNearestTable) {
+  const bool shortcuts = speedShortcutsOn;
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "shortcuts on" : "shortcuts off");
+    speedShortcutsOn = on;
+    const NameRef x("symbol_tables_test_x");
+    const NameRef y("symbol_tables_test_y");
+    const NameRef w("symbol_tables_test_w");
+    const NameRef z("symbol_tables_test_z");
+    SymbolTable outer;
+    SymbolTable inner;
+    inner.setParent(&outer);
+    inner.declare(x, builtIn(BuiltIn::Int8));
+    outer.declare(x, builtIn(BuiltIn::Int16));
+    outer.declare(y, builtIn(BuiltIn::Int32));
+    outer.declare(y, builtIn(BuiltIn::UInt8));
+    SymbolTable copy;
+    copy.assign(outer);
+    copy.declare(x, builtIn(BuiltIn::Double));
+    copy.declare(w, builtIn(BuiltIn::UInt16));
+    const struct {
+      const SymbolTable* from;
+      const NameRef& name;
+      Object* expected;
+    } cases[] = {
+        {&inner, x, builtIn(BuiltIn::Int8)},    {&outer, x, builtIn(BuiltIn::Int16)},
+        {&inner, y, builtIn(BuiltIn::Int32)},   {&copy, y, builtIn(BuiltIn::Int32)},
+        {&copy, x, builtIn(BuiltIn::Int16)},    {&copy, w, builtIn(BuiltIn::UInt16)},
+        {&outer, w, nullptr},                   {&inner, z, nullptr},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name.text());
+      EXPECT_EQ(c.from->lookup(c.name), c.expected);
+      EXPECT_EQ(c.from->lookup(c.name.text()), c.expected);
+    }
+  }
+  speedShortcutsOn = shortcuts;
 }
 
 TEST(SymbolTables, ManyNamesOfEveryLengthKeepTheirFirstDeclaration) {
