@@ -121,12 +121,6 @@ class InternedNameTable {
     }
   }
 
-  void forgetPlaces() {
-    for (Slot slot : slots_) {
-      if (slot != kFree) entryOf(slot)->notePlace(0, 0);
-    }
-  }
-
   std::size_t count() const { return count_; }
 
  private:
@@ -243,10 +237,6 @@ std::size_t internedNameCount() { return table().count(); }
 
 void forgetTypeLookups() {
   if (state.table != nullptr) state.table->forgetLookups();
-}
-
-void forgetDeclarationPlaces() {
-  if (state.table != nullptr) state.table->forgetPlaces();
 }
 
 }  // namespace DVIR

@@ -59,10 +59,10 @@ class InternedName {
 
   // Where the name's first declaration in one list of declarations lies (a
   // symbol table's, named by a serial number that no other list shares):
-  // its index, if the list last noted is the one of `serial` (never 0).
+  // its index, if the list last noted is the one of `serial` (0 has none).
   // A list only grows, so a first declaration stays first at its index.
   bool recallPlace(std::uint32_t serial, std::uint32_t& index) const {
-    if (serial != placeSerial_) return false;
+    if (serial == 0 || serial != placeSerial_) return false;
     index = placeIndex_;
     return true;
   }
@@ -144,10 +144,6 @@ std::size_t internedNameCount();
 // Forgets every entry's remembered lookup: for the declarations generation
 // to start again from 1 once its 32 bits have run out.
 void forgetTypeLookups();
-
-// Forgets every entry's noted place (InternedName::notePlace): for the
-// serial numbers to start again once their 32 bits have run out.
-void forgetDeclarationPlaces();
 
 }  // namespace DVIR
 

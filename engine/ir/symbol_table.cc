@@ -34,11 +34,10 @@ std::uint32_t contentsMade = 0;
 }  // namespace
 
 std::uint32_t SymbolTable::nextSerial() {
-  if (++contentsMade == 0) {
-    forgetDeclarationPlaces();
-    contentsMade = 1;
-  }
-  return contentsMade;
+  // A serial is never given twice, even after its 32 bits run out: a table
+  // still alive could otherwise find another's place as its own.
+  if (contentsMade == UINT32_MAX) return 0;
+  return ++contentsMade;
 }
 
 SymbolTable::Contents& SymbolTable::contents() {
@@ -83,7 +82,7 @@ void SymbolTable::declare(const std::string& name, std::size_t hash, const NameR
     held.declarations.emplace_back(NameRef(name, hash), object);
   }
   const auto index = static_cast<std::uint32_t>(held.declarations.size() - 1);
-  if (speedShortcutsOn) held.declarations.back().first.entry().notePlace(held.serial, index);
+  if (speedShortcutsOn && held.serial != 0) held.declarations.back().first.entry().notePlace(held.serial, index);
   slot = NameSlot{static_cast<std::uint32_t>(hash), index + 1};
   ++held.namedCount;
 }

@@ -152,8 +152,8 @@ class SymbolTable : public Object {
     ExprVarImpl* unnamedVariable = nullptr;
   };
   Contents& contents();
-  // A serial number no Contents has now: when the 32 bits run out, every
-  // entry's noted place is forgotten and the count starts again from 1.
+  // A serial number no Contents was given before, or 0 once they have run
+  // out: declarations of serial 0 note no places and are found by probing.
   static std::uint32_t nextSerial();
   // The name's first declaration here, if the name's entry noted its place
   // in these declarations (a speed shortcut: a name declared once is found
