@@ -34,6 +34,11 @@ void ExpandSegExpr::run() {
   }
 }
 
+void ExpandSegExpr::releaseRunData() {
+  decltype(visited_)().swap(visited_);
+  contents_ = SubtreeContents();
+}
+
 void ExpandSegExpr::expandAssignment(ExpressionImpl* assignment) {
   ExpandExpr expansion(assignment->getOperand(1), getTagHandler(), &contents_);
   expansion.run();

@@ -24,6 +24,10 @@ class ExpandSegExpr : public Transform {
   void print(std::ostream& out) const override;
   // Every assignment of the graph's blocks, blocks in topological order.
   void run() override;
+  // Gives back the calls expanded and the subtree flags: the pass object
+  // outlives its run, and the flags take a byte per object identifier in
+  // the ranges the walks met.
+  void releaseRunData() override;
 
   // Replaces the right-hand side by its expansion when it holds segment
   // lists; expands the call arguments below it either way.
