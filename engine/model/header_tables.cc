@@ -4,7 +4,9 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <istream>
+#include <streambuf>
+#include <string>
 
 #include <boost/regex.hpp>
 
@@ -40,6 +42,13 @@ std::string wholeText(std::istream& stream, std::size_t expected) {
   return text;
 }
 
+// A text read as a stream in place: a large header is not copied a second
+// time into a string stream of its own.
+class TextInPlace : public std::streambuf {
+ public:
+  explicit TextInPlace(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
+};
+
 }  // namespace
 
 bool BZModel::readBlockSignalsTable() { return readHeaderTable(kSignalsStart, signalsTable_); }
@@ -52,7 +61,10 @@ bool BZModel::readHeaderTable(const char* startExpression, HeaderTable& table) c
   if (!header) return false;
   std::error_code unknownSize;
   const std::uintmax_t size = std::filesystem::file_size(path, unknownSize);
-  std::istringstream text(wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size)));
+  std::string whole = wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size));
+  header.close();
+  TextInPlace inPlace(whole);
+  std::istream text(&inPlace);
   if (skipToMatchingLine(startExpression, text, speedShortcutsOn ? kStartText : nullptr)) parseStructMembers(text, table);
   return true;
 }
