@@ -51,22 +51,44 @@ class TextInPlace : public std::streambuf {
 
 }  // namespace
 
-bool BZModel::readBlockSignalsTable() { return readHeaderTable(kSignalsStart, signalsTable_); }
+bool BZModel::readBlockSignalsTable() {
+  std::string text;
+  if (!readHeaderText(text)) return false;
+  parseHeaderTable(text, kSignalsStart, signalsTable_);
+  return true;
+}
 
-bool BZModel::readBlockStatesTable() { return readHeaderTable(kStatesStart, statesTable_); }
+bool BZModel::readBlockStatesTable() {
+  std::string text;
+  if (!readHeaderText(text)) return false;
+  parseHeaderTable(text, kStatesStart, statesTable_);
+  return true;
+}
 
-bool BZModel::readHeaderTable(const char* startExpression, HeaderTable& table) const {
+bool BZModel::readHeaderTables() {
+  std::string text;
+  if (!readHeaderText(text)) return false;
+  parseHeaderTable(text, kSignalsStart, signalsTable_);
+  parseHeaderTable(text, kStatesStart, statesTable_);
+  return true;
+}
+
+bool BZModel::readHeaderText(std::string& text) const {
   const std::string path = codeFolder_ + name_ + ".h";
   std::ifstream header(path, std::ios::binary);
   if (!header) return false;
   std::error_code unknownSize;
   const std::uintmax_t size = std::filesystem::file_size(path, unknownSize);
-  std::string whole = wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size));
-  header.close();
-  TextInPlace inPlace(whole);
-  std::istream text(&inPlace);
-  if (skipToMatchingLine(startExpression, text, speedShortcutsOn ? kStartText : nullptr)) parseStructMembers(text, table);
+  text = wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size));
   return true;
+}
+
+void BZModel::parseHeaderTable(std::string& text, const char* startExpression, HeaderTable& table) {
+  TextInPlace inPlace(text);
+  std::istream stream(&inPlace);
+  if (skipToMatchingLine(startExpression, stream, speedShortcutsOn ? kStartText : nullptr)) {
+    parseStructMembers(stream, table);
+  }
 }
 
 bool BZModel::skipToMatchingLine(const std::string& expression, std::istream& stream, const char* required) {
