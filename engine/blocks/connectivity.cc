@@ -10,8 +10,20 @@ std::vector<Connectivity::Slot>::const_iterator Connectivity::lowerBound(const B
   // The blocks resolve their sources in the order their ports were made, so
   // most ports go behind the last.
   if (entries_.empty() || less(entries_.back().port, inport)) return entries_.end();
-  return std::lower_bound(entries_.begin(), entries_.end(), inport,
-                          [&less](const Slot& slot, const BZPort* port) { return less(slot.port, port); });
+  // The blocks read their inputs in the same order: the slot found last, or
+  // the one after it, mostly holds the port. A port has one slot, so the
+  // same pointer is the same port; only a miss searches, whose probes each
+  // read a port of another block.
+  for (const std::size_t near : {lastFound_, lastFound_ + 1}) {
+    if (inport != nullptr && near < entries_.size() && entries_[near].port == inport) {
+      lastFound_ = near;
+      return entries_.begin() + static_cast<std::ptrdiff_t>(near);
+    }
+  }
+  const auto found = std::lower_bound(entries_.begin(), entries_.end(), inport,
+                                      [&less](const Slot& slot, const BZPort* port) { return less(slot.port, port); });
+  lastFound_ = static_cast<std::size_t>(found - entries_.begin());
+  return found;
 }
 
 void Connectivity::set(BZPort* inport, const std::vector<BZSourceSegment>& segments) {

@@ -64,6 +64,8 @@ class Connectivity {
   std::vector<Slot>::const_iterator lowerBound(const BZPort* inport) const;
 
   std::vector<Slot> entries_;  // by the ports' identifiers
+  // The position lowerBound found last: where the next search looks first.
+  mutable std::size_t lastFound_ = 0;
   std::vector<BZSourceSegment> segments_;
 };
 

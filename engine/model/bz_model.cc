@@ -75,8 +75,10 @@ bool BZModel::buildModel() {
   configuration_ = createModelConfiguration(name_);
   if (configuration_ == nullptr) throwMessage(Dorva::dorva::ERROR_BUILD_INTERFACE(name_));
   if (!buildInterfaces()) throwMessage(Dorva::dorva::ERROR_BUILD_INTERFACE(name_));
-  if (!readBlockSignalsTable() && verboseFlag) std::cout << "warning: failed building block signals table" << std::endl;
-  if (!readBlockStatesTable() && verboseFlag) std::cout << "warning: failed building block states table" << std::endl;
+  if (!readHeaderTables() && verboseFlag) {
+    std::cout << "warning: failed building block signals table" << std::endl;
+    std::cout << "warning: failed building block states table" << std::endl;
+  }
   if (!readBlockList("dorva.internal.getRootInportList")) throwMessage(Dorva::dorva::ERROR_ROOT_INPORT(name_));
   if (!readBlockList("dorva.internal.getBlockList")) throwMessage(Dorva::dorva::ERROR_SORTED_LIST(name_));
   for (BZBlock* block : blocks_) {

@@ -107,6 +107,8 @@ class BZModel : public Object, public ModelServices {
   // "<codeFolder><name>.h". False only when the header cannot be opened.
   bool readBlockSignalsTable();
   bool readBlockStatesTable();
+  // Both, from one reading of the header.
+  bool readHeaderTables();
   // Reads lines until one holds a match of the expression; false at the end.
   // `required`, when given, is a text that every matching line holds: lines
   // without it are passed over without the pattern.
@@ -245,7 +247,11 @@ class BZModel : public Object, public ModelServices {
   void print(std::ostream& out) const override;
 
  private:
-  bool readHeaderTable(const char* startExpression, HeaderTable& table) const;
+  // The header's text; false when it cannot be opened.
+  bool readHeaderText(std::string& text) const;
+  // The table of the structure that follows the first line matching the
+  // start expression, read from the text in place.
+  static void parseHeaderTable(std::string& text, const char* startExpression, HeaderTable& table);
   // One "v->member" per member that the table lists for the path, v one new
   // variable node named after the first declaration of arguments; none
   // without either.

@@ -4,7 +4,9 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <istream>
+#include <streambuf>
+#include <string>
 
 #include <boost/regex.hpp>
 
@@ -40,21 +42,53 @@ std::string wholeText(std::istream& stream, std::size_t expected) {
   return text;
 }
 
+// A text read as a stream in place: a large header is not copied a second
+// time into a string stream of its own.
+class TextInPlace : public std::streambuf {
+ public:
+  explicit TextInPlace(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
+};
+
 }  // namespace
 
-bool BZModel::readBlockSignalsTable() { return readHeaderTable(kSignalsStart, signalsTable_); }
+bool BZModel::readBlockSignalsTable() {
+  std::string text;
+  if (!readHeaderText(text)) return false;
+  parseHeaderTable(text, kSignalsStart, signalsTable_);
+  return true;
+}
 
-bool BZModel::readBlockStatesTable() { return readHeaderTable(kStatesStart, statesTable_); }
+bool BZModel::readBlockStatesTable() {
+  std::string text;
+  if (!readHeaderText(text)) return false;
+  parseHeaderTable(text, kStatesStart, statesTable_);
+  return true;
+}
 
-bool BZModel::readHeaderTable(const char* startExpression, HeaderTable& table) const {
+bool BZModel::readHeaderTables() {
+  std::string text;
+  if (!readHeaderText(text)) return false;
+  parseHeaderTable(text, kSignalsStart, signalsTable_);
+  parseHeaderTable(text, kStatesStart, statesTable_);
+  return true;
+}
+
+bool BZModel::readHeaderText(std::string& text) const {
   const std::string path = codeFolder_ + name_ + ".h";
   std::ifstream header(path, std::ios::binary);
   if (!header) return false;
   std::error_code unknownSize;
   const std::uintmax_t size = std::filesystem::file_size(path, unknownSize);
-  std::istringstream text(wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size)));
-  if (skipToMatchingLine(startExpression, text, speedShortcutsOn ? kStartText : nullptr)) parseStructMembers(text, table);
+  text = wholeText(header, unknownSize ? 0 : static_cast<std::size_t>(size));
   return true;
+}
+
+void BZModel::parseHeaderTable(std::string& text, const char* startExpression, HeaderTable& table) {
+  TextInPlace inPlace(text);
+  std::istream stream(&inPlace);
+  if (skipToMatchingLine(startExpression, stream, speedShortcutsOn ? kStartText : nullptr)) {
+    parseStructMembers(stream, table);
+  }
 }
 
 bool BZModel::skipToMatchingLine(const std::string& expression, std::istream& stream, const char* required) {

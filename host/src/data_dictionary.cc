@@ -112,6 +112,24 @@ class PNInterface::Store {
   // The description of an object without properties.
   const PNClassDescription* emptyDescription() { return &root_; }
 
+  // The description of the properties of `from` followed by the property of
+  // the name and kind. Objects made alike mostly add the properties another
+  // object added after `from` before: those are tried first, without the
+  // lookup of the name (a name has one property object per kind and list of
+  // enumerators).
+  const PNClassDescription* extend(const PNClassDescription* from, const std::string& name, PNKindCode kind,
+                                   std::vector<std::string> enumerators) {
+    const Shape& shape = *static_cast<const Shape*>(from);
+    for (const auto& [added, next] : shape.next) {
+      const PNDataType* type = added->getPropInfo()->getDataType(added);
+      if (type->getKindCode() == kind && added->getPropInfo()->getName() == name &&
+          (kind != PN_KIND_ENUMERATION || type->enumerators() == enumerators)) {
+        return next;
+      }
+    }
+    return extend(from, property(name, kind, std::move(enumerators)));
+  }
+
   // The description of the properties of `from` followed by `property`:
   // the same object for every object that adds the same properties in the
   // same order.
@@ -391,7 +409,7 @@ PNInterface::Value& PNInterface::addProperty(const std::string& name, PNKindCode
                                              std::vector<std::string> enumerators) {
   const std::size_t position = propertyCount();
   if (position == capacity_) reserveProperties(position < 4 ? 4 : position);
-  description_ = store_->extend(description_, store_->property(name, kind, std::move(enumerators)));
+  description_ = store_->extend(description_, name, kind, std::move(enumerators));
   Value& value = values_[position];
   value.number = 0;
   return value;

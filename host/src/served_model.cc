@@ -114,9 +114,14 @@ void ServedModel::finish(const ModelDescription& model) {
   byHandle_.reserve(count);
   byBid_.reserve(count);
   bidsDistinct_ = true;
+  handlesDistinct_ = true;
   for (std::uint32_t b = 0; b < count; ++b) {
     const double handle = blocks_[b].handle;
-    byHandle_.add(hashOf(handle), b, [&](std::uint32_t other) { return blocks_[other].handle == handle; });
+    byHandle_.add(hashOf(handle), b, [&](std::uint32_t other) {
+      const bool same = blocks_[other].handle == handle;
+      if (same) handlesDistinct_ = false;
+      return same;
+    });
     const std::string_view bid = text(blocks_[b].bid);
     byBid_.add(hashOf(bid), b, [&](std::uint32_t other) {
       const bool same = text(blocks_[other].bid) == bid;
@@ -159,9 +164,24 @@ ServedModel::Text ServedModel::addText(const std::string& text) {
 }
 
 const ServedModel::Block* ServedModel::findBlock(double handle) const {
+  // The engine asks about a block several times in a row, and about the
+  // blocks mostly in file order: as for BIDs, the block found last and the
+  // one after it are tried before the table.
+  const std::size_t count = blocks_.size() - 1;
+  if (handlesDistinct_) {
+    const std::uint32_t last = lastByHandle_.load(std::memory_order_relaxed);
+    for (const std::uint32_t b : {last, last + 1}) {
+      if (b < count && blocks_[b].handle == handle) {
+        lastByHandle_.store(b, std::memory_order_relaxed);
+        return &blocks_[b];
+      }
+    }
+  }
   const std::uint32_t found =
       byHandle_.find(hashOf(handle), [&](std::uint32_t b) { return blocks_[b].handle == handle; });
-  return found == kNone ? nullptr : &blocks_[found];
+  if (found == kNone) return nullptr;
+  lastByHandle_.store(found, std::memory_order_relaxed);
+  return &blocks_[found];
 }
 
 const ServedModel::Block* ServedModel::findBlockByBid(std::string_view bid) const {

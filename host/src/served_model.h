@@ -141,9 +141,12 @@ class ServedModel {
   Positions byHandle_;
   Positions byBid_;
   // Whether no two blocks share a BID, and the position of the block that
-  // findBlockByBid found last (kNone before the first).
+  // findBlockByBid found last (kNone before the first); the same for
+  // handles and findBlock.
   bool bidsDistinct_ = false;
   mutable std::atomic<std::uint32_t> lastByBid_{kNone};
+  bool handlesDistinct_ = false;
+  mutable std::atomic<std::uint32_t> lastByHandle_{kNone};
   // While blocks are added: the texts added by addShared, found by their
   // hash (open addressing, each cell a text's offset + 1 or 0 for none, at
   // most half full).

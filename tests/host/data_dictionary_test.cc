@@ -94,6 +94,32 @@ TEST_F(DataDictionary, KindsAndPropertyObjectsFollowTheObject) {
   EXPECT_THROW(b->getProperty("Colour", false), zb::except::IUserException);
 }
 
+// Objects that begin alike and then give a name another kind read their
+// values with their own kind; those that go on alike share the description.
+TEST_F(DataDictionary, ANameAfterAnEqualBeginningKeepsItsKind) {
+  PNInterface* a = standin::addDataDictionaryObject(1);
+  a->addString("Name", "A");
+  a->addInt32("Gain", 7);
+  PNInterface* b = standin::addDataDictionaryObject(2);
+  b->addString("Name", "B");
+  b->addString("Gain", "2.5");
+  PNInterface* c = standin::addDataDictionaryObject(3);
+  c->addString("Name", "C");
+  c->addInt32("Gain", 8);
+  const auto kindOf = [](const PNInterface& object) {
+    PNProperty* property = object.getProperty("Gain", false);
+    return property->getPropInfo()->getDataType(property)->getKindCode();
+  };
+  EXPECT_EQ(kindOf(*a), PN_KIND_INT32);
+  EXPECT_EQ(kindOf(*b), PN_KIND_STRING);
+  EXPECT_EQ(kindOf(*c), PN_KIND_INT32);
+  EXPECT_EQ(typeTextOf(*a, "Gain"), "7");
+  EXPECT_EQ(textOf(*b, "Gain"), "2.5");
+  EXPECT_EQ(typeTextOf(*c, "Gain"), "8");
+  EXPECT_EQ(a->getClassDescription(), c->getClassDescription());
+  EXPECT_NE(a->getClassDescription(), b->getClassDescription());
+}
+
 std::vector<std::string> propertyNames(const PNInterface& object) {
   std::vector<std::string> names;
   for (PNBreadthOnlyIterator walk(object.getClassDescription(), false); walk.hasMoreElements();) {

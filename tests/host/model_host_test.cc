@@ -195,6 +195,24 @@ TEST(ModelHostBlocks, TheFirstBlockOfABidAnswersAndListsEndWithTheirPorts) {
   standin::uninstallModel();
 }
 
+// Blocks asked for by handle in any order, again and again, answer with
+// their own BIDs; a handle no block has answers with an error.
+TEST(ModelHostBlocks, HandlesAskedInAnyOrderFindTheirBlocks) {
+  testsupport::TempFolder folder;
+  testsupport::writeText(folder.file("m.json"), R"({"model": "m", "codeFolder": ".", "blocks": {
+      "1": {"bid": "m:1", "properties": {}}, "2": {"bid": "m:2", "properties": {}},
+      "3": {"bid": "m:3", "properties": {}}, "5": {"bid": "m:5", "properties": {}},
+      "4": {"bid": "m:4", "properties": {}}}})");
+  standin::loadModel(folder.file("m.json"));
+  for (const double handle : {1.0, 1.0, 2.0, 3.0, 5.0, 4.0, 3.0, 1.0, 4.0, 4.0, 5.0, 2.0}) {
+    auto bid = call("Brenza.ID.getBID", {qzCreateDoubleScalar(handle)});
+    EXPECT_EQ(qzArrayToStdString(bid.get()), "m:" + std::to_string(static_cast<int>(handle)));
+  }
+  EXPECT_THROW(call("Brenza.ID.getBID", {qzCreateDoubleScalar(6)}), zb::except::IUserException);
+  EXPECT_EQ(qzArrayToStdString(call("Brenza.ID.getBID", {qzCreateDoubleScalar(5)}).get()), "m:5");
+  standin::uninstallModel();
+}
+
 TEST_F(ModelHost, FailuresAreHostUserExceptionsWithTheirCause) {
   try {
     call("dorva.internal.getBlockList", {qzCreateString("other")});

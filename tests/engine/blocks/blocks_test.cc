@@ -207,6 +207,34 @@ TEST(Connectivity, EntriesStayInIdentifierOrderAndTakeTheirLatestSegments) {
   EXPECT_THROW(table.at(source), std::out_of_range);
 }
 
+// Lookups in any order find each inport's own segments, also after inports
+// were entered before, between and behind the one found last.
+TEST(Connectivity, LookupsInAnyOrderFindTheirInport) {
+  BZPort* ports[] = {createPort("inport", nullptr, 0), createPort("inport", nullptr, 1),
+                     createPort("inport", nullptr, 2), createPort("inport", nullptr, 3),
+                     createPort("inport", nullptr, 4), createPort("outport", nullptr, 0)};
+  BZPort* source = ports[5];
+  Connectivity table;
+  const auto enter = [&](std::size_t i) { table.set(ports[i], {{source, 0, i}}); };
+  const auto check = [&](std::initializer_list<std::size_t> order) {
+    for (const std::size_t i : order) {
+      const Connectivity::Segments found = table.find(ports[i]);
+      ASSERT_EQ(found.size(), 1u) << i;
+      EXPECT_EQ(found[0].width, i) << i;
+    }
+  };
+  enter(1);
+  enter(3);
+  check({3, 3, 1, 3, 1, 1});
+  EXPECT_TRUE(table.find(ports[2]).empty());
+  enter(0);
+  enter(2);
+  enter(4);
+  check({4, 0, 1, 2, 3, 4, 4, 2, 0, 3});
+  EXPECT_TRUE(table.find(nullptr).empty());
+  EXPECT_TRUE(table.find(source).empty());
+}
+
 TEST_F(Blocks, SourcesAreResolvedIntoSegmentsAndInputAssignments) {
   load(R"("1": )" + Block{"m:1", "Foo", "A", "", R"("double", "double")", "", "2, 4"}.json() + R"(,
           "2": )" + Block{"m:2", "Foo", "B", R"("double", "double")", "", "5, 1", "", kSources}.json(),

@@ -107,6 +107,23 @@ TEST(HeaderTables, EachTableReadsTheHeaderFromItsStart) {
   EXPECT_FALSE(missing.readBlockStatesTable());
 }
 
+// One reading of the header fills both tables as the two readings do.
+TEST(HeaderTables, BothTablesFromOneReading) {
+  testsupport::TempFolder folder;
+  testsupport::writeText(folder.file("m.h"), kHeader);
+  BZModel apart("m", folder.path().string() + "/", "", "generic", false);
+  ASSERT_TRUE(apart.readBlockSignalsTable());
+  ASSERT_TRUE(apart.readBlockStatesTable());
+  BZModel together("m", folder.path().string() + "/", "", "generic", false);
+  ASSERT_TRUE(together.readHeaderTables());
+  EXPECT_EQ(together.getSignalsTable(), apart.getSignalsTable());
+  EXPECT_EQ(together.getStatesTable(), apart.getStatesTable());
+  EXPECT_EQ(together.getSignalsTable().size(), 4u);
+  BZModel missing("absent", folder.path().string() + "/", "", "generic", false);
+  EXPECT_FALSE(missing.readHeaderTables());
+  EXPECT_TRUE(missing.getSignalsTable().empty());
+}
+
 TEST(HeaderTables, TheStartLineMayOpenOrEndTheHeader) {
   const struct {
     const char* text;
