@@ -12,6 +12,7 @@
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/ir_error.h"
 #include "engine/ir/object_id_table.h"
+#include "engine/ir/statement_cursor.h"
 #include "engine/ir/statements.h"
 
 namespace DVIR {
@@ -53,49 +54,6 @@ std::size_t presentParts(LObject* node, std::array<StatementImpl**, 4>& parts) {
 
 namespace {
 
-// The cells of a compound statement still to be walked, taken one at a time
-// from the front. Reading a long list's cells back to front before the walk
-// below the first one starts is a chain of misses that nothing overlaps;
-// taken from the front, the cursor asks early for the cell and the statement
-// a few places ahead, so their loads overlap the walk below the cells before
-// them.
-class CellCursor {
- public:
-  explicit CellCursor(StatementList& cells) : cell_(cells.begin()), end_(cells.end()), ahead_(cell_) {}
-
-  bool done() const { return cell_ == end_; }
-  // The next cell, valid while the list keeps it.
-  StatementImpl** take() {
-    StatementImpl** cell = &*cell_;
-    ++cell_;
-    if (lead_ > 0) {
-      --lead_;
-    } else {
-      ahead_ = cell_;
-    }
-    // Two steps at a time until the lead is reached, so that a walk's start
-    // waits for no cell but its first.
-    for (int step = 0; step < 2 && lead_ < kAhead && ahead_ != end_; ++step) {
-      __builtin_prefetch(*ahead_);
-      ++ahead_;
-      ++lead_;
-      // Only the address of the cell after is formed here, from the cell
-      // just read.
-      if (ahead_ != end_) __builtin_prefetch(&*ahead_);
-    }
-    return cell;
-  }
-
- private:
-  // How many cells ahead of the one taken the statement is asked for.
-  static constexpr std::size_t kAhead = 4;
-  StatementList::iterator cell_;
-  StatementList::iterator end_;
-  // lead_ cells after cell_ (or the end).
-  StatementList::iterator ahead_;
-  std::size_t lead_ = 0;
-};
-
 // Marks a place of a pending stack where the next cell of the innermost open
 // compound comes. Never a node's or a slot's address; never dereferenced.
 LObject* const kNextCellNode = reinterpret_cast<LObject*>(std::uintptr_t{1});
@@ -107,7 +65,7 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
   // Room for a statement's nodes from the start: most walks cover one.
   constexpr std::size_t kUsualNodes = 16;
   std::vector<LObject*> pending;
-  std::vector<CellCursor> compounds;
+  std::vector<StatementCursor> compounds;
   pending.reserve(kUsualNodes);
   pending.push_back(root);
   if (nodes.empty()) nodes.reserve(kUsualNodes);
@@ -116,7 +74,7 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
     LObject* node = pending.back();
     pending.pop_back();
     if (node == kNextCellNode) {
-      CellCursor& cursor = compounds.back();
+      StatementCursor& cursor = compounds.back();
       if (cursor.done()) {
         compounds.pop_back();
         continue;
@@ -532,7 +490,7 @@ void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
                         const NodePredicate& accept) {
   if (root == nullptr) return;
   std::vector<StatementImpl**> pending;
-  std::vector<CellCursor> compounds;
+  std::vector<StatementCursor> compounds;
   // The statement fields and cells directly below a node, so that the first
   // is taken next: a compound's cells one at a time from a cursor, the
   // fields of an if or a loop last first. A node that is not an if, loop or
@@ -552,7 +510,7 @@ void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
     StatementImpl** slot = pending.back();
     pending.pop_back();
     if (slot == kNextCellSlot) {
-      CellCursor& cursor = compounds.back();
+      StatementCursor& cursor = compounds.back();
       if (cursor.done()) {
         compounds.pop_back();
         continue;

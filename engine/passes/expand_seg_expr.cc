@@ -5,10 +5,10 @@
 
 #include "engine/ir/expr_segment.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/statement_cursor.h"
 #include "engine/ir/statements.h"
 #include "engine/passes/expand_expr.h"
 #include "engine/transform/ir_graph.h"
-#include "engine/transform/prefetch_ahead.h"
 
 namespace DVIR {
 
@@ -26,7 +26,7 @@ void ExpandSegExpr::run() {
     if (statements == nullptr) continue;
     // Expanding writes operand cells only: the block's list stays as it is.
     for (StatementCursor cursor(*statements); !cursor.done();) {
-      StatementImpl* statement = cursor.take();
+      StatementImpl* statement = *cursor.take();
       if (statement->getKind() != Kind::StatExpr) continue;
       ExpressionImpl* expression = static_cast<StatExprImpl*>(statement)->getExpression();
       if (expression != nullptr && expression->getKind() == Kind::Assign) expandAssignment(expression);

@@ -13,13 +13,13 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/location_forms.h"
 #include "engine/ir/lvalue_paths.h"
+#include "engine/ir/statement_cursor.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/verbose.h"
 #include "engine/passes/constant_index.h"
 #include "engine/passes/copy_chains.h"
 #include "engine/tags/tag_propagation.h"
 #include "engine/transform/ir_graph.h"
-#include "engine/transform/prefetch_ahead.h"
 
 namespace DVIR {
 
@@ -63,8 +63,8 @@ void PropSSAExpr::run() {
   visitTopological(blocks, *graph_);
   for (StatementImpl* block : blocks.statements()) {
     // Propagation writes expression cells only: the block's list stays as it is.
-    for (StatementCursor cursor(static_cast<StatCompImpl*>(block)->statements()); !cursor.done();) {
-      StatementImpl* statement = cursor.take();
+    for (StatementCursor cursor(*static_cast<StatCompImpl*>(block)->getStatements()); !cursor.done();) {
+      StatementImpl* statement = *cursor.take();
       if (statement->getKind() == Kind::StatExpr) {
         handleStatement(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), block);
       }

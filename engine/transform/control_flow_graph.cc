@@ -5,9 +5,9 @@
 #include "engine/ir/block_stack.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/statement_cursor.h"
 #include "engine/ir/statements.h"
 #include "engine/transform/loop_exit.h"
-#include "engine/transform/prefetch_ahead.h"
 
 namespace DVIR {
 
@@ -63,8 +63,8 @@ void GenCFG::visit(LObject* node) {
       break;
     case Kind::StatComp:
       // The walk appends to new blocks only: the compound's list stays as it is.
-      for (StatementCursor statements(static_cast<StatCompImpl*>(node)->statements()); !statements.done();) {
-        visit(statements.take());
+      for (StatementCursor statements(*static_cast<StatCompImpl*>(node)->getStatements()); !statements.done();) {
+        visit(*statements.take());
       }
       break;
     case Kind::StatIf:

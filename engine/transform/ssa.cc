@@ -117,6 +117,12 @@ SSA::~SSA() = default;
 void SSA::print(std::ostream& out) const { printObject(out, graph_); }
 
 void SSA::run() {
+  // The keys serve this run only: their pin on the names goes with it, also
+  // when the run raises or runs outside a driver.
+  struct KeysOfRun {
+    PathKeyTable& keys;
+    ~KeysOfRun() { keys.clear(); }
+  } keysOfRun{keys_};
   // The blocks of the last run are read no more once the graph is rebuilt.
   releaseBlockStatements(*graph_);
   graph_->clear();

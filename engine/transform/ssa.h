@@ -100,8 +100,7 @@ class SSA : public Transform {
   LObject* root_;
   IRGraph* graph_;
   LoopSet* loops_;
-  // The keys by access path. They are the pass's own and go with the
-  // run's data.
+  // The keys by access path, for one run: they are forgotten as it ends.
   PathKeyTable keys_;
   // The blocks that held phi assignments before this run placed its own
   // (which go in front): only there can one stand after another statement.

@@ -34,6 +34,12 @@ struct StepSerial : InspectionContext::Part {
 
 std::uint64_t& stepSerial() { return inspectionContext().part<StepSerial>().count; }
 
+// Gives back a step's run data as the step ends.
+struct RunDataRelease {
+  Transform* pass;
+  ~RunDataRelease() { pass->releaseRunData(); }
+};
+
 }  // namespace
 
 std::uint64_t driverStepSerial() { return stepSerial(); }
@@ -49,9 +55,13 @@ void TransformDriver::run() {
                                                 " of the driver " + name_));
     }
     ++stepSerial();
-    pass->run();
-    if (verboseFlag && root_ != nullptr) dumpStep(cursor_, pass);
-    pass->releaseRunData();
+    {
+      // Also when the pass raises: what it kept for its run (a pin on the
+      // names among it) must not outlive the inspection.
+      RunDataRelease release{pass};
+      pass->run();
+      if (verboseFlag && root_ != nullptr) dumpStep(cursor_, pass);
+    }
     ++cursor_;
   }
   graph_->releaseSlotOrigins();

@@ -40,7 +40,8 @@ class TransformDriver : public Object {
   void push(Transform* pass);
   // Runs the passes from the cursor to the end of the list; the cursor stays
   // at the end, so a later run only runs passes pushed in between. An error
-  // of a pass leaves with the cursor at that pass; a missing (null) pass
+  // of a pass leaves with the cursor at that pass, its run data given back
+  // (Transform::releaseRunData); a missing (null) pass
   // raises ERROR_INTERNAL. The graph's slot origins serve the passes of one
   // run (SSA records them, later passes of the pipeline read them): a run
   // that ends gives them back. Once a run has run passes to the end of the

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,16 @@ class RecordingPass : public Transform {
 
  private:
   std::vector<std::string>* log_;
+};
+
+// A recording pass that raises once it has recorded its run.
+class RaisingPass : public RecordingPass {
+ public:
+  using RecordingPass::RecordingPass;
+  void run() override {
+    RecordingPass::run();
+    throw std::runtime_error("pass failed");
+  }
 };
 
 // A recording pass that also records when the driver's list is done.
@@ -199,6 +210,18 @@ TEST_F(DriverRun, AMissingPassIsAnErrorAtItsStep) {
   EXPECT_THROW(driver.run(), zb::except::IUserException);
   EXPECT_EQ(driver.getCursor(), 1u);
   EXPECT_EQ(log, (std::vector<std::string>{"A", "release A"}));
+}
+
+// A pass that raises gives back what it kept for its run (nothing of the
+// run may outlive the inspection) and ends the run at its step.
+TEST_F(DriverRun, APassThatRaisesGivesBackItsRunDataAndStopsTheRun) {
+  TransformDriver driver("c_output", codeTagHandler());
+  driver.push(pass("A"));
+  driver.push(Factory::instance()->create<RaisingPass>("F", &log));
+  driver.push(pass("B"));
+  EXPECT_THROW(driver.run(), std::runtime_error);
+  EXPECT_EQ(driver.getCursor(), 1u);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "release A", "F", "release F"}));
 }
 
 }  // namespace

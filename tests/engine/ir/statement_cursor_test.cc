@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "engine/ir/expr_leaf.h"
+#include "engine/ir/statement_cursor.h"
 #include "engine/ir/statements.h"
-#include "engine/transform/prefetch_ahead.h"
 
 namespace {
 
 using namespace DVIR;
 
-// Lists shorter than the cursor's lead, as long, and longer; among the
+// Lists shorter than the cursor's leads, as long, and longer; among the
 // statements compounds, empty and not (whose cells the cursor reads ahead).
+// The cursor hands out the list's own cells: a walk writes through them.
 TEST(StatementCursor, TakesEveryStatementInListOrder) {
-  for (std::size_t count : {0, 1, 7, 8, 9, 40}) {
+  for (std::size_t count : {0, 1, 2, 3, 7, 8, 9, 40}) {
     SCOPED_TRACE(count);
     StatCompImpl* compound = makeStatComp();
     std::vector<StatementImpl*> made;
@@ -29,9 +30,14 @@ TEST(StatementCursor, TakesEveryStatementInListOrder) {
       }
       compound->append(made.back());
     }
-    std::vector<StatementImpl*> taken;
-    for (StatementCursor cursor(compound->statements()); !cursor.done();) taken.push_back(cursor.take());
-    EXPECT_EQ(taken, made);
+    std::vector<StatementImpl**> taken;
+    for (StatementCursor cursor(*compound->getStatements()); !cursor.done();) taken.push_back(cursor.take());
+    std::vector<StatementImpl**> cells;
+    for (StatementImpl*& cell : *compound->getStatements()) cells.push_back(&cell);
+    EXPECT_EQ(taken, cells);
+    std::vector<StatementImpl*> statements;
+    for (StatementImpl** cell : taken) statements.push_back(*cell);
+    EXPECT_EQ(statements, made);
   }
 }
 

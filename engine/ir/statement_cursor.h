@@ -1,0 +1,98 @@
+// A cursor over the cells of a statement list that asks early for what the
+// walk reads next. A list's cells lie apart in memory, and so do the
+// statements they hold: reading them one after the other is a chain of
+// misses that nothing overlaps. The cursor keeps a lead some cells ahead of
+// the one taken that asks for each cell's statement and for the cell after
+// it; the lead grows two cells per take until it reaches its distance, so
+// that a walk's start waits for no cell but its first. For a compound about
+// to be entered (a function body is mostly small compounds, one per model
+// block, which a walk enters) it asks for the compound's first cell, and
+// then for that cell's statement. The cursor only reads; the list must not
+// change while it is in use.
+#ifndef DORVA_ENGINE_IR_STATEMENT_CURSOR_H
+#define DORVA_ENGINE_IR_STATEMENT_CURSOR_H
+
+#include <cstddef>
+#include <iterator>
+
+#include "engine/ir/statements.h"
+
+namespace DVIR {
+
+class StatementCursor {
+ public:
+  explicit StatementCursor(StatementList& cells)
+      : cell_(cells.begin()), end_(cells.end()), ahead_(cell_) {}
+
+  bool done() const { return cell_ == end_; }
+  // The next cell, valid while the list keeps it.
+  [[gnu::always_inline]] StatementImpl** take() {
+    StatementImpl** cell = &*cell_;
+    ++cell_;
+    ahead_.follow(cell_, end_);
+    // The compounds about to be entered: the one after the next cell, its
+    // first cell; the next one, that cell's statement. They read statements
+    // the lead asked for: until it is a full distance ahead they would wait
+    // for them, so they are left out.
+    if ((ahead_.lead == kAhead || ahead_.at == end_) && cell_ != end_) {
+      askForFirstStatement(*cell_);
+      if (const Cell after = std::next(cell_); after != end_) askForFirstCell(*after);
+    }
+    return cell;
+  }
+
+ private:
+  using Cell = StatementList::iterator;
+
+  // How many cells ahead of the one taken the lead asks for statements.
+  static constexpr std::size_t kAhead = 8;
+
+  // The lead: `lead` cells after the cell to take next (or the end).
+  struct Lead {
+    Cell at;
+    std::size_t lead = 0;
+
+    explicit Lead(Cell start) : at(start) {}
+
+    // The cell to take moved one on: catches up to kAhead cells ahead of it,
+    // two cells at most, asking for the statement of each cell it passes
+    // and for the cell after, whose address that cell holds.
+    [[gnu::always_inline]] void follow(Cell next, Cell end) {
+      if (lead > 0) {
+        --lead;
+      } else {
+        at = next;
+      }
+      for (int step = 0; step < 2 && lead < kAhead && at != end; ++step) {
+        __builtin_prefetch(*at);
+        ++at;
+        ++lead;
+        if (at != end) __builtin_prefetch(&*at);
+      }
+    }
+  };
+
+  [[gnu::always_inline]] static void askForFirstCell(const StatementImpl* statement) {
+    if (const StatementList* inner = compoundCells(statement); inner != nullptr && !inner->empty()) {
+      __builtin_prefetch(&inner->front());
+    }
+  }
+  [[gnu::always_inline]] static void askForFirstStatement(const StatementImpl* statement) {
+    if (const StatementList* inner = compoundCells(statement); inner != nullptr && !inner->empty()) {
+      __builtin_prefetch(inner->front());
+    }
+  }
+
+  [[gnu::always_inline]] static const StatementList* compoundCells(const StatementImpl* statement) {
+    if (statement == nullptr || statement->getKind() != Kind::StatComp) return nullptr;
+    return &static_cast<const StatCompImpl*>(statement)->statements();
+  }
+
+  Cell cell_;
+  Cell end_;
+  Lead ahead_;
+};
+
+}  // namespace DVIR
+
+#endif  // DORVA_ENGINE_IR_STATEMENT_CURSOR_H
