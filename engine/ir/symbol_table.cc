@@ -226,8 +226,8 @@ void SymbolTable::growVariableSlots(Contents& held) {
   // Each variable is read for its name handle and that name's entry for its
   // hash, both at random in memory: the handle some slots ahead is asked for,
   // and the entry of half as far ahead, whose handle has come in by then.
-  constexpr std::size_t kVariableAhead = 16;
-  constexpr std::size_t kEntryAhead = 8;
+  constexpr std::size_t kVariableAhead = 32;
+  constexpr std::size_t kEntryAhead = 16;
   for (std::size_t i = 0; i < old.size(); ++i) {
     if (i + kVariableAhead < old.size() && old[i + kVariableAhead] != kFreeSlot) {
       __builtin_prefetch(&variableIn(old[i + kVariableAhead])->getNameRef());
