@@ -37,7 +37,7 @@ bool isWordText(const std::string& text) {
 }  // namespace
 
 InternedName::InternedName(const std::string& text, std::uint32_t hash)
-    : text_(text), hash_(hash), word_(isWordText(text)) {}
+    : hash_(hash), text_(text), word_(isWordText(text)) {}
 
 // Names are short: their bytes are mixed in eight at a time, the last word
 // overlapping the one before it.
@@ -156,7 +156,13 @@ class InternedNameTable {
   void grow() {
     std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size(), kFree);
     old.swap(slots_);
-    for (Slot slot : old) {
+    // Each entry is read for its hash, at random in memory: the entry some
+    // slots ahead (about half of them hold one) is asked for, so that the
+    // reads overlap.
+    constexpr std::size_t kAhead = 32;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      if (i + kAhead < old.size() && old[i + kAhead] != kFree) __builtin_prefetch(entryOf(old[i + kAhead]));
+      const Slot slot = old[i];
       if (slot == kFree) continue;
       std::size_t at = entryOf(slot)->hash_ & mask();
       while (slots_[at] != kFree) at = (at + 1) & mask();

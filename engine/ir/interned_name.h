@@ -76,11 +76,13 @@ class InternedName {
   friend class InternedNameTable;
   InternedName(const std::string& text, std::uint32_t hash);
 
+  // First, so that a table's growth, which reads each entry for its hash
+  // alone, touches only the entry's first cache line.
+  std::uint32_t hash_;
+  std::uint32_t references_ = 0;
   std::string text_;
   const void* memoKey_ = nullptr;
   TObject* memoType_ = nullptr;
-  std::uint32_t hash_;
-  std::uint32_t references_ = 0;
   std::uint32_t memoGeneration_ = 0;
   std::uint32_t placeSerial_ = 0;
   std::uint32_t placeIndex_ = 0;

@@ -223,7 +223,19 @@ void SymbolTable::growVariableSlots(Contents& held) {
   std::vector<VariableSlot> old(held.variableSlots.empty() ? 8 : held.variableSlots.size() * 2, kFreeSlot);
   old.swap(held.variableSlots);
   const std::size_t mask = held.variableSlots.size() - 1;
-  for (const VariableSlot slot : old) {
+  // Each variable is read for its name handle and that name's entry for its
+  // hash, both at random in memory: the handle some slots ahead is asked for,
+  // and the entry of half as far ahead, whose handle has come in by then.
+  constexpr std::size_t kVariableAhead = 32;
+  constexpr std::size_t kEntryAhead = 16;
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    if (i + kVariableAhead < old.size() && old[i + kVariableAhead] != kFreeSlot) {
+      __builtin_prefetch(&variableIn(old[i + kVariableAhead])->getNameRef());
+    }
+    if (i + kEntryAhead < old.size() && old[i + kEntryAhead] != kFreeSlot) {
+      __builtin_prefetch(&variableIn(old[i + kEntryAhead])->getNameRef().entry());
+    }
+    const VariableSlot slot = old[i];
     if (slot == kFreeSlot) continue;
     std::size_t at = variableIn(slot)->getNameRef().entry().hash() & mask;
     while (held.variableSlots[at] != kFreeSlot) at = (at + 1) & mask;

@@ -214,14 +214,15 @@ void PathKeyTable::reserve(std::size_t paths) {
 void PathKeyTable::growSlots() { resizeSlots(slots_.empty() ? 64 : 2 * slots_.size()); }
 
 void PathKeyTable::resizeSlots(std::size_t count) {
+  // Every step has a slot: the steps are placed again in the order made,
+  // reading them in order rather than at random through the old slots.
   std::vector<std::uint32_t> grown(count, 0);
   const std::size_t mask = grown.size() - 1;
-  for (std::uint32_t index : slots_) {
-    if (index == 0) continue;
-    const Step& step = steps_[index - 1];
+  for (std::uint32_t index = 0; index < steps_.size(); ++index) {
+    const Step& step = steps_[index];
     std::size_t at = stepHash(step.name, step.parent, step.kind) & mask;
     while (grown[at] != 0) at = (at + 1) & mask;
-    grown[at] = index;
+    grown[at] = index + 1;
   }
   slots_.swap(grown);
 }
