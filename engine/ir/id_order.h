@@ -2,6 +2,7 @@
 #ifndef DORVA_ENGINE_IR_ID_ORDER_H
 #define DORVA_ENGINE_IR_ID_ORDER_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -13,6 +14,87 @@ namespace DVIR {
 // ascending id, equal ids keeping their order: the order of sorting the
 // pairs, reached by a radix sort on the ids.
 void sortIdPositions(std::vector<std::pair<std::uint64_t, std::size_t>>& entries);
+
+// Sorts the elements in place by two numbers each holds, the first and then
+// the second (as a comparison sort by the pair of them would; elements equal
+// in both keep no order), reading the numbers through the two functions.
+// The numbers, less the smallest, are split 8 bits at a time, the first
+// split taking the 8 highest bits their span uses, so that it spreads the
+// whole list over the buckets; each run is moved into its buckets by swaps
+// (no second list, which would raise the peak of memory) and each bucket
+// split by the next 8 bits; a short run is sorted by comparison. A long run
+// whose first numbers agree in every bit is split the same way by the second
+// ones. Linear in the elements for given spans of the numbers, where a
+// comparison sort takes a pass over them per halving.
+template <class T, class FirstKey, class SecondKey>
+void sortByTwoKeys(T* begin, T* end, FirstKey firstKey, SecondKey secondKey) {
+  constexpr std::ptrdiff_t kShortRun = 64;
+  constexpr unsigned kDigits = 256;
+  if (end - begin < 2) return;
+  const auto before = [&](const T& a, const T& b) {
+    const std::uint64_t firstA = firstKey(a);
+    const std::uint64_t firstB = firstKey(b);
+    return firstA != firstB ? firstA < firstB : secondKey(a) < secondKey(b);
+  };
+  std::uint64_t smallest[2] = {firstKey(*begin), secondKey(*begin)};
+  std::uint64_t largest[2] = {smallest[0], smallest[1]};
+  for (const T* at = begin; at != end; ++at) {
+    const std::uint64_t keys[2] = {firstKey(*at), secondKey(*at)};
+    for (int k = 0; k < 2; ++k) {
+      smallest[k] = std::min(smallest[k], keys[k]);
+      largest[k] = std::max(largest[k], keys[k]);
+    }
+  }
+  // The shift of the highest 8 bits of the span of key k.
+  int firstShifts[2];
+  for (int k = 0; k < 2; ++k) {
+    int bits = 0;
+    while (bits < 64 && ((largest[k] - smallest[k]) >> bits) != 0) ++bits;
+    firstShifts[k] = std::max(bits - 8, 0);
+  }
+  // Splits a run by the digit of key k at the shift; the last split of a
+  // key takes its lowest 8 bits, whichever it took before.
+  const auto split = [&](auto& self, T* first, T* last, int shift, int k) -> void {
+    if (last - first < kShortRun) {
+      std::sort(first, last, before);
+      return;
+    }
+    if (shift < 0) {
+      if (k == 0) self(self, first, last, firstShifts[1], 1);
+      return;
+    }
+    const std::uint64_t base = smallest[k];
+    const auto digitOf = [&, shift, k, base](const T& element) {
+      const std::uint64_t key = k == 0 ? firstKey(element) : secondKey(element);
+      return static_cast<unsigned>((key - base) >> shift) & (kDigits - 1);
+    };
+    std::size_t counts[kDigits] = {};
+    for (const T* at = first; at != last; ++at) ++counts[digitOf(*at)];
+    T* next[kDigits];
+    T* ends[kDigits];
+    T* at = first;
+    for (unsigned d = 0; d < kDigits; ++d) {
+      next[d] = at;
+      at += counts[d];
+      ends[d] = at;
+    }
+    for (unsigned d = 0; d < kDigits; ++d) {
+      while (next[d] != ends[d]) {
+        T moving = std::move(*next[d]);
+        for (unsigned digit = digitOf(moving); digit != d; digit = digitOf(moving)) std::swap(moving, *next[digit]++);
+        *next[d]++ = std::move(moving);
+      }
+    }
+    const int nextShift = shift == 0 ? -1 : std::max(shift - 8, 0);
+    T* start = first;
+    for (unsigned d = 0; d < kDigits; ++d) {
+      T* stop = start + counts[d];
+      if (stop - start > 1) self(self, start, stop, nextShift, k);
+      start = stop;
+    }
+  };
+  split(split, begin, end, firstShifts[0], 0);
+}
 
 }  // namespace DVIR
 

@@ -12,6 +12,7 @@
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/id_order.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/verbose.h"
@@ -75,7 +76,9 @@ void compactTrace(Trace& trace, std::size_t sorted) {
     if (i + kAhead < trace.size()) prefetchPair(i + kAhead);
     added.push_back(Keyed{trace[i].first->id(), trace[i].second->id(), trace[i]});
   }
-  std::sort(added.begin(), added.end(), before);
+  sortByTwoKeys(
+      added.data(), added.data() + added.size(), [](const Keyed& keyed) { return keyed.first; },
+      [](const Keyed& keyed) { return keyed.second; });
   added.erase(std::unique(added.begin(), added.end(), [](const Keyed& a, const Keyed& b) { return a.pair == b.pair; }),
               added.end());
   // At most as long as before: the added pairs lost their repeats only.
