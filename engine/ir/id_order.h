@@ -96,6 +96,34 @@ void sortByTwoKeys(T* begin, T* end, FirstKey firstKey, SecondKey secondKey) {
   split(split, begin, end, firstShifts[0], 0);
 }
 
+// The place of the first of the entries [0, end) whose id (idAt(place))
+// is not below the id, where the ids ascend and the last one is not below
+// it: searched from the end back by doubling steps, then by halving, so
+// that an id just below the end is found by reading a few entries near it
+// (a walk asked for a node below the last one it reached).
+template <class IdAt>
+std::size_t firstIdNotBelowBefore(std::size_t end, std::uint64_t id, IdAt idAt) {
+  std::size_t above = end - 1;
+  std::size_t below = 0;
+  for (std::size_t step = 1; above >= step; step *= 2) {
+    const std::size_t probe = above - step;
+    if (idAt(probe) < id) {
+      below = probe + 1;
+      break;
+    }
+    above = probe;
+  }
+  while (below < above) {
+    const std::size_t middle = below + (above - below) / 2;
+    if (idAt(middle) < id) {
+      below = middle + 1;
+    } else {
+      above = middle;
+    }
+  }
+  return above;
+}
+
 }  // namespace DVIR
 
 #endif  // DORVA_ENGINE_IR_ID_ORDER_H

@@ -492,15 +492,19 @@ const NodeLinks& partnerFinder(const NodeLinks& links) { return links; }
 PartnerCursor partnerFinder(const LinkPairs& links) { return PartnerCursor(links); }
 
 // The sources of nodes asked in ascending id, found by a walk along the
-// information's nodes, which ascend too. A node below the last one asked,
-// or far ahead of it, is searched for.
+// information's nodes, which ascend too. A node below the last one asked is
+// searched for back from there, one far ahead of it from there on.
 class SourcesCursor {
  public:
   explicit SourcesCursor(const TagInfo& info) : info_(info) {}
   TagInfo::Sources sourcesOf(const LObject* node) {
     const std::uint64_t id = node->id();
     const std::size_t count = info_.nodeCount();
-    if (at_ > 0 && at_ <= count && info_.nodeAt(at_ - 1)->id() >= id) return info_.sourcesOf(node);
+    if (at_ > 0 && at_ <= count && info_.nodeAt(at_ - 1)->id() >= id) {
+      const std::size_t found =
+          firstIdNotBelowBefore(at_, id, [this](std::size_t i) { return info_.nodeAt(i)->id(); });
+      return info_.nodeAt(found)->id() == id ? info_.sourcesAt(found) : TagInfo::Sources();
+    }
     constexpr std::size_t kSteps = 8;
     for (std::size_t step = 0; at_ < count && info_.nodeAt(at_)->id() < id; ++step, ++at_) {
       if (step == kSteps) {

@@ -452,4 +452,21 @@ TEST(IdPositions, TwoKeySortOrdersLikeThePairsWhateverTheSpreadOfEither) {
   }
 }
 
+TEST(IdPositions, SearchBackFromAnEndFindsTheFirstIdNotBelow) {
+  // Ids ascending with gaps and a repeat; each search ends before `end`,
+  // whose last id is not below the one asked.
+  const std::vector<std::uint64_t> ids{3, 5, 5, 9, 10, 14, 20, 21, 22, 40, 41, 60};
+  const auto idAt = [&ids](std::size_t i) { return ids[i]; };
+  const struct {
+    std::size_t end;
+    std::uint64_t id;
+    std::size_t expected;
+  } cases[] = {{12, 60, 11}, {12, 59, 11}, {12, 41, 10}, {12, 4, 1}, {12, 5, 1}, {12, 1, 0},
+               {12, 3, 0},   {1, 2, 0},    {9, 22, 8},   {9, 15, 6}, {4, 6, 3},  {12, 21, 7}};
+  for (const auto& entry : cases) {
+    EXPECT_EQ(firstIdNotBelowBefore(entry.end, entry.id, idAt), entry.expected)
+        << "id " << entry.id << " before " << entry.end;
+  }
+}
+
 }  // namespace
