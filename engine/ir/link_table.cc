@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/constants.h"
@@ -11,6 +12,7 @@
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/id_set.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/value_ranges.h"
@@ -21,44 +23,17 @@ namespace {
 
 std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
 
-// The identifiers of the nodes of every pair of the maps, asked whether
-// they hold one: as bits over the identifiers' span where those take no
-// more room than a list of the identifiers (a node's identifier counts the
-// objects made before it, so a function's nodes lie close together), else
-// as a list in ascending order, searched.
-class PairedIds {
- public:
-  explicit PairedIds(std::initializer_list<const LinkTable::NodeLinks*> maps) {
-    for (const LinkTable::NodeLinks* links : maps) {
-      for (const auto& entry : *links) {
-        ids_.push_back(idOf(entry.first));
-        for (const LObject* partner : entry.second) ids_.push_back(idOf(partner));
-      }
-    }
-    if (ids_.empty()) return;
-    const auto [smallest, largest] = std::minmax_element(ids_.begin(), ids_.end());
-    smallest_ = *smallest;
-    const std::uint64_t words = (*largest - smallest_) / 64 + 1;
-    if (words <= ids_.size()) {
-      bits_.assign(words, 0);
-      for (const std::uint64_t id : ids_) bits_[(id - smallest_) / 64] |= std::uint64_t{1} << ((id - smallest_) % 64);
-      std::vector<std::uint64_t>().swap(ids_);
-    } else {
-      std::sort(ids_.begin(), ids_.end());
+// The identifiers of the nodes of every pair of the maps.
+IdSet pairedIds(std::initializer_list<const LinkTable::NodeLinks*> maps) {
+  std::vector<std::uint64_t> ids;
+  for (const LinkTable::NodeLinks* links : maps) {
+    for (const auto& entry : *links) {
+      ids.push_back(idOf(entry.first));
+      for (const LObject* partner : entry.second) ids.push_back(idOf(partner));
     }
   }
-
-  bool holds(std::uint64_t id) const {
-    if (bits_.empty()) return std::binary_search(ids_.begin(), ids_.end(), id);
-    if (id < smallest_ || id - smallest_ >= bits_.size() * 64) return false;
-    return ((bits_[(id - smallest_) / 64] >> ((id - smallest_) % 64)) & 1) != 0;
-  }
-
- private:
-  std::uint64_t smallest_ = 0;
-  std::vector<std::uint64_t> bits_;
-  std::vector<std::uint64_t> ids_;
-};
+  return IdSet(std::move(ids));
+}
 
 // Adds the nodes to the set as it would take them one by one: in ascending
 // identifier, the first given of each identifier, each after the last, so
@@ -219,10 +194,10 @@ void LinkTable::collectUntouched(LObject* root) {
   std::vector<LObject*> expressions;
   collectNodesIf(root, expressions, isExpressionNode);
   if (expressions.empty()) return;
-  const PairedIds compared({&linked_, &unlinked_});
+  const IdSet compared = pairedIds({&linked_, &unlinked_});
   std::vector<LObject*> untouched;
   for (LObject* node : expressions) {
-    if (!compared.holds(idOf(node))) untouched.push_back(node);
+    if (!compared.contains(idOf(node))) untouched.push_back(node);
   }
   // Those already held come first: the set keeps the first of an identifier.
   untouched.insert(untouched.begin(), untouched_.begin(), untouched_.end());

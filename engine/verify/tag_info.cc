@@ -52,7 +52,7 @@ TagInfo::TagInfo(LObject* root, TagHandler* handler, bool skipSignalTags) : skip
   nodeTags_ = NodeTags::fromUnsorted(entered);
 }
 
-TagInfo::TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
+TagInfo::TagInfo(const NodeSet& nodes, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
   if (handler == nullptr) return;
   Entered entered;
   for (LObject* node : nodes) {

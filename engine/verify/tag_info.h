@@ -265,7 +265,7 @@ class TagInfo : public Object {
   // The same for any root (a whole function body).
   TagInfo(LObject* root, TagHandler* handler, bool skipSignalTags);
   // The tags of the nodes, each looked up under its object key.
-  TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags);
+  TagInfo(const NodeSet& nodes, TagHandler* handler, bool skipSignalTags);
 
   // Builds the node sources and the source maps: the sources the predicate
   // accepts go to the eliminated map, the others to the filtered one. Run
