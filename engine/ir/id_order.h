@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -52,21 +53,25 @@ void sortByTwoKeys(T* begin, T* end, FirstKey firstKey, SecondKey secondKey) {
     while (bits < 64 && ((largest[k] - smallest[k]) >> bits) != 0) ++bits;
     firstShifts[k] = std::max(bits - 8, 0);
   }
-  // Splits a run by the digit of key k at the shift; the last split of a
+  // Splits a run by the digit of key K at the shift; the last split of a
   // key takes its lowest 8 bits, whichever it took before.
-  const auto split = [&](auto& self, T* first, T* last, int shift, int k) -> void {
+  const auto split = [&](auto& self, T* first, T* last, int shift, auto key) -> void {
+    constexpr int k = decltype(key)::value;
     if (last - first < kShortRun) {
       std::sort(first, last, before);
       return;
     }
     if (shift < 0) {
-      if (k == 0) self(self, first, last, firstShifts[1], 1);
+      if constexpr (k == 0) self(self, first, last, firstShifts[1], std::integral_constant<int, 1>());
       return;
     }
     const std::uint64_t base = smallest[k];
-    const auto digitOf = [&, shift, k, base](const T& element) {
-      const std::uint64_t key = k == 0 ? firstKey(element) : secondKey(element);
-      return static_cast<unsigned>((key - base) >> shift) & (kDigits - 1);
+    const auto digitOf = [&firstKey, &secondKey, shift, base](const T& element) {
+      if constexpr (k == 0) {
+        return static_cast<unsigned>((firstKey(element) - base) >> shift) & (kDigits - 1);
+      } else {
+        return static_cast<unsigned>((secondKey(element) - base) >> shift) & (kDigits - 1);
+      }
     };
     std::size_t counts[kDigits] = {};
     for (const T* at = first; at != last; ++at) ++counts[digitOf(*at)];
@@ -89,11 +94,11 @@ void sortByTwoKeys(T* begin, T* end, FirstKey firstKey, SecondKey secondKey) {
     T* start = first;
     for (unsigned d = 0; d < kDigits; ++d) {
       T* stop = start + counts[d];
-      if (stop - start > 1) self(self, start, stop, nextShift, k);
+      if (stop - start > 1) self(self, start, stop, nextShift, key);
       start = stop;
     }
   };
-  split(split, begin, end, firstShifts[0], 0);
+  split(split, begin, end, firstShifts[0], std::integral_constant<int, 0>());
 }
 
 // The place of the first of the entries [0, end) whose id (idAt(place))
