@@ -52,19 +52,40 @@ void collectOwnSources(Tag* tag, std::int32_t definitionStage, TagMarks& visited
   }
 }
 
+// False when no identifier is in the list twice, told by bits over the
+// identifiers' span where those take no more room than the list; true when
+// one is, or when the span is too wide to tell that way.
+bool mayRepeat(const std::vector<std::uint64_t>& ids) {
+  if (ids.size() < 2) return false;
+  const auto [smallest, largest] = std::minmax_element(ids.begin(), ids.end());
+  const std::uint64_t words = (*largest - *smallest) / 64 + 1;
+  if (words > ids.size()) return true;
+  std::vector<std::uint64_t> seen(words, 0);
+  for (const std::uint64_t id : ids) {
+    const std::uint64_t bit = std::uint64_t{1} << ((id - *smallest) % 64);
+    std::uint64_t& word = seen[(id - *smallest) / 64];
+    if ((word & bit) != 0) return true;
+    word |= bit;
+  }
+  return false;
+}
+
 // Calls own(tag) for the tag of every node under the root as the tag
 // information of the root (tag_info.h) files them, signal tags left out,
 // while the walk has the tag at hand; the root's own tag comes last. The
 // information keeps a node's first tag only: a node that the walk lists in a
 // second slot, under another tag, makes this return false, after own was
 // called for that tag too. The pairs are told apart by the nodes' addresses,
-// so no node is read again. A tag is read a few slots after it is found,
+// so no node is read again; they are sorted only when a node's identifier,
+// read as the walk meets the node, is met twice (a node has one identifier,
+// so without a repeat no node is listed twice). A tag is read a few slots after it is found,
 // and asked for when found: the tags lie far apart in the tag arena, and
 // read at once each would wait for its own cache miss.
 template <class Own>
 bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
   if (root == nullptr || handler == nullptr) return true;
   std::vector<std::pair<std::uint64_t, std::size_t>> entered;
+  std::vector<std::uint64_t> ids;
   const auto enter = [&](const LObject* node, Tag* tag) {
     if (tag->kind() == SignalTagKind) return;
     own(tag);
@@ -79,6 +100,7 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
   const auto found = [&](const LObject* node, Tag* tag) {
     if (tag == nullptr) return;
     __builtin_prefetch(tag);
+    ids.push_back(node->id());
     if (count == kWaiting) {
       enter(waiting[first].first, waiting[first].second);
       waiting[first] = {node, tag};
@@ -91,6 +113,7 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
     std::vector<ExpressionImpl**> slots;
     collectAllDistinctExprSlots(root, slots);
     entered.reserve(slots.size() + 1);
+    ids.reserve(slots.size() + 1);
     for (std::size_t i = 0; i < slots.size(); ++i) {
       prefetchAheadOfSlot(slots, i);
       ExpressionImpl* expression = *slots[i];
@@ -100,8 +123,13 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
     for (; count > 0; --count, first = (first + 1) % kWaiting) enter(waiting[first].first, waiting[first].second);
   }
   if (handler->hasTagFor(root)) {
-    if (Tag* tag = handler->getTagFor(root)) enter(root, tag);
+    if (Tag* tag = handler->getTagFor(root)) {
+      ids.push_back(root->id());
+      enter(root, tag);
+    }
   }
+  if (!mayRepeat(ids)) return true;
+  std::vector<std::uint64_t>().swap(ids);
   sortIdPositions(entered);
   for (std::size_t i = 1; i < entered.size(); ++i) {
     if (entered[i].first == entered[i - 1].first && entered[i].second != entered[i - 1].second) return false;
