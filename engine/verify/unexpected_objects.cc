@@ -52,22 +52,34 @@ void collectOwnSources(Tag* tag, std::int32_t definitionStage, TagMarks& visited
   }
 }
 
-// False when no identifier is in the list twice, told by bits over the
-// identifiers' span where those take no more room than the list; true when
-// one is, or when the span is too wide to tell that way.
-bool mayRepeat(const std::vector<std::uint64_t>& ids) {
-  if (ids.size() < 2) return false;
+// The entries whose identifiers (ids, one per entry) are in the list more
+// than once, told by bits over the identifiers' span; all entries when the
+// bits would take more room than the list.
+std::vector<std::pair<std::uint64_t, std::size_t>> entriesOfRepeatedIds(
+    const std::vector<std::uint64_t>& ids, std::vector<std::pair<std::uint64_t, std::size_t>>& entries) {
+  if (ids.size() < 2) return {};
   const auto [smallest, largest] = std::minmax_element(ids.begin(), ids.end());
-  const std::uint64_t words = (*largest - *smallest) / 64 + 1;
-  if (words > ids.size()) return true;
+  const std::uint64_t base = *smallest;
+  const std::uint64_t words = (*largest - base) / 64 + 1;
+  if (words > ids.size()) return std::move(entries);
+  const auto wordOf = [base](std::uint64_t id) { return (id - base) / 64; };
+  const auto bitOf = [base](std::uint64_t id) { return std::uint64_t{1} << ((id - base) % 64); };
   std::vector<std::uint64_t> seen(words, 0);
+  std::vector<std::uint64_t> repeated(words, 0);
+  bool any = false;
   for (const std::uint64_t id : ids) {
-    const std::uint64_t bit = std::uint64_t{1} << ((id - *smallest) % 64);
-    std::uint64_t& word = seen[(id - *smallest) / 64];
-    if ((word & bit) != 0) return true;
-    word |= bit;
+    if ((seen[wordOf(id)] & bitOf(id)) != 0) {
+      repeated[wordOf(id)] |= bitOf(id);
+      any = true;
+    }
+    seen[wordOf(id)] |= bitOf(id);
   }
-  return false;
+  std::vector<std::pair<std::uint64_t, std::size_t>> kept;
+  if (!any) return kept;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if ((repeated[wordOf(ids[i])] & bitOf(ids[i])) != 0) kept.push_back(entries[i]);
+  }
+  return kept;
 }
 
 // Calls own(tag) for the tag of every node under the root as the tag
@@ -76,11 +88,12 @@ bool mayRepeat(const std::vector<std::uint64_t>& ids) {
 // information keeps a node's first tag only: a node that the walk lists in a
 // second slot, under another tag, makes this return false, after own was
 // called for that tag too. The pairs are told apart by the nodes' addresses,
-// so no node is read again; they are sorted only when a node's identifier,
-// read as the walk meets the node, is met twice (a node has one identifier,
-// so without a repeat no node is listed twice). A tag is read a few slots after it is found,
-// and asked for when found: the tags lie far apart in the tag arena, and
-// read at once each would wait for its own cache miss.
+// so no node is read again; only the pairs whose node's identifier, read as
+// the walk meets the node, is met more than once are sorted (a node has one
+// identifier, so every pair of a node listed twice is among them). A tag is
+// read a few slots after it is found, and asked for when found: the tags lie
+// far apart in the tag arena, and read at once each would wait for its own
+// cache miss.
 template <class Own>
 bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
   if (root == nullptr || handler == nullptr) return true;
@@ -89,6 +102,7 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
   const auto enter = [&](const LObject* node, Tag* tag) {
     if (tag->kind() == SignalTagKind) return;
     own(tag);
+    ids.push_back(node->id());
     // Nodes are aligned to 8 bytes: the low bits make no digit of the sort.
     entered.emplace_back(reinterpret_cast<std::uintptr_t>(node) >> 3, reinterpret_cast<std::uintptr_t>(tag));
   };
@@ -100,7 +114,6 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
   const auto found = [&](const LObject* node, Tag* tag) {
     if (tag == nullptr) return;
     __builtin_prefetch(tag);
-    ids.push_back(node->id());
     if (count == kWaiting) {
       enter(waiting[first].first, waiting[first].second);
       waiting[first] = {node, tag};
@@ -123,12 +136,9 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
     for (; count > 0; --count, first = (first + 1) % kWaiting) enter(waiting[first].first, waiting[first].second);
   }
   if (handler->hasTagFor(root)) {
-    if (Tag* tag = handler->getTagFor(root)) {
-      ids.push_back(root->id());
-      enter(root, tag);
-    }
+    if (Tag* tag = handler->getTagFor(root)) enter(root, tag);
   }
-  if (!mayRepeat(ids)) return true;
+  entered = entriesOfRepeatedIds(ids, entered);
   std::vector<std::uint64_t>().swap(ids);
   sortIdPositions(entered);
   for (std::size_t i = 1; i < entered.size(); ++i) {
