@@ -99,27 +99,33 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
   if (root == nullptr || handler == nullptr) return true;
   std::vector<std::pair<std::uint64_t, std::size_t>> entered;
   std::vector<std::uint64_t> ids;
-  const auto enter = [&](const LObject* node, Tag* tag) {
+  // The node's identifier is read where the walk reads the node.
+  const auto enter = [&](const LObject* node, std::uint64_t id, Tag* tag) {
     if (tag->kind() == SignalTagKind) return;
     own(tag);
-    ids.push_back(node->id());
+    ids.push_back(id);
     // Nodes are aligned to 8 bytes: the low bits make no digit of the sort.
     entered.emplace_back(reinterpret_cast<std::uintptr_t>(node) >> 3, reinterpret_cast<std::uintptr_t>(tag));
   };
   // The tags found and not read yet, oldest first from `first`.
   constexpr std::size_t kWaiting = 8;
-  std::pair<const LObject*, Tag*> waiting[kWaiting];
+  struct Found {
+    const LObject* node;
+    std::uint64_t id;
+    Tag* tag;
+  };
+  Found waiting[kWaiting];
   std::size_t first = 0;
   std::size_t count = 0;
   const auto found = [&](const LObject* node, Tag* tag) {
     if (tag == nullptr) return;
     __builtin_prefetch(tag);
     if (count == kWaiting) {
-      enter(waiting[first].first, waiting[first].second);
-      waiting[first] = {node, tag};
+      enter(waiting[first].node, waiting[first].id, waiting[first].tag);
+      waiting[first] = {node, node->id(), tag};
       first = (first + 1) % kWaiting;
     } else {
-      waiting[(first + count++) % kWaiting] = {node, tag};
+      waiting[(first + count++) % kWaiting] = {node, node->id(), tag};
     }
   };
   {
@@ -133,10 +139,12 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
       if (expression == nullptr || expression->getKind() == Kind::Nop) continue;
       found(expression, handler->getTag(keyForSlot(slots[i])));
     }
-    for (; count > 0; --count, first = (first + 1) % kWaiting) enter(waiting[first].first, waiting[first].second);
+    for (; count > 0; --count, first = (first + 1) % kWaiting) {
+      enter(waiting[first].node, waiting[first].id, waiting[first].tag);
+    }
   }
   if (handler->hasTagFor(root)) {
-    if (Tag* tag = handler->getTagFor(root)) enter(root, tag);
+    if (Tag* tag = handler->getTagFor(root)) enter(root, root->id(), tag);
   }
   entered = entriesOfRepeatedIds(ids, entered);
   std::vector<std::uint64_t>().swap(ids);
