@@ -293,11 +293,10 @@ class Factory {
   UnexpectedObjects* createUnexpectedObjects(const std::string& functionName, LObject* codeRoot,
                                              TagHandler* handler);
   InterfaceDef* createInterfaceDef(const LinkTable& table, const std::string& functionName,
-                                   const std::set<LObject*, ObjectIdLess>& modelNodes,
-                                   const std::set<LObject*, ObjectIdLess>& codeNodes);
+                                   std::set<LObject*, ObjectIdLess> modelNodes,
+                                   std::set<LObject*, ObjectIdLess> codeNodes);
   TempDef* createTempDef(const LinkTable& table, const std::string& functionName,
-                         const std::set<LObject*, ObjectIdLess>& modelNodes,
-                         const std::set<LObject*, ObjectIdLess>& codeNodes);
+                         std::set<LObject*, ObjectIdLess> modelNodes, std::set<LObject*, ObjectIdLess> codeNodes);
 
   // Number of objects the factory holds.
   std::size_t objectCount() const { return count_; }

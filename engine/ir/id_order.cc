@@ -28,15 +28,24 @@ void sortIdPositions(std::vector<std::pair<std::uint64_t, std::size_t>>& entries
   const unsigned rounds = (spanBits + kMostDigitBits - 1) / kMostDigitBits;
   const unsigned digitBits = (spanBits + rounds - 1) / rounds;
   const std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
-  std::vector<std::pair<std::uint64_t, std::size_t>> sorted(entries.size());
-  std::vector<std::size_t> starts(digitMask + 1);
-  for (unsigned shift = 0; shift < spanBits; shift += digitBits) {
-    const auto digitOf = [smallest, shift, digitMask](std::uint64_t id) { return ((id - smallest) >> shift) & digitMask; };
-    std::fill(starts.begin(), starts.end(), 0);
-    for (const auto& entry : entries) ++starts[digitOf(entry.first)];
+  const std::size_t buckets = digitMask + 1;
+  const auto digitOf = [smallest, digitBits, digitMask](std::uint64_t id, unsigned round) {
+    return static_cast<std::size_t>(((id - smallest) >> (round * digitBits)) & digitMask);
+  };
+  // One pass counts the digits of every round; each round then only moves
+  // the entries, and a round whose digit all entries share is skipped.
+  std::vector<std::size_t> starts(buckets * rounds);
+  for (const auto& entry : entries) {
+    for (unsigned round = 0; round < rounds; ++round) ++starts[round * buckets + digitOf(entry.first, round)];
+  }
+  std::vector<std::pair<std::uint64_t, std::size_t>> sorted;
+  for (unsigned round = 0; round < rounds; ++round) {
+    std::size_t* const first = starts.data() + round * buckets;
+    if (std::find(first, first + buckets, entries.size()) != first + buckets) continue;
     std::size_t start = 0;
-    for (std::size_t& bucket : starts) start += std::exchange(bucket, start);
-    for (const auto& entry : entries) sorted[starts[digitOf(entry.first)]++] = entry;
+    for (std::size_t* bucket = first; bucket != first + buckets; ++bucket) start += std::exchange(*bucket, start);
+    sorted.resize(entries.size());
+    for (const auto& entry : entries) sorted[first[digitOf(entry.first, round)]++] = entry;
     entries.swap(sorted);
   }
 }

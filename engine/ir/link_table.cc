@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "engine/ir/constants.h"
@@ -11,6 +12,7 @@
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expression_impl.h"
+#include "engine/ir/id_set.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/value_ranges.h"
@@ -21,8 +23,8 @@ namespace {
 
 std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
 
-// The identifiers of the nodes of every pair of the maps, ascending, each once.
-std::vector<std::uint64_t> pairedIds(std::initializer_list<const LinkTable::NodeLinks*> maps) {
+// The identifiers of the nodes of every pair of the maps.
+IdSet pairedIds(std::initializer_list<const LinkTable::NodeLinks*> maps) {
   std::vector<std::uint64_t> ids;
   for (const LinkTable::NodeLinks* links : maps) {
     for (const auto& entry : *links) {
@@ -30,9 +32,7 @@ std::vector<std::uint64_t> pairedIds(std::initializer_list<const LinkTable::Node
       for (const LObject* partner : entry.second) ids.push_back(idOf(partner));
     }
   }
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  return ids;
+  return IdSet(std::move(ids));
 }
 
 // Adds the nodes to the set as it would take them one by one: in ascending
@@ -194,10 +194,10 @@ void LinkTable::collectUntouched(LObject* root) {
   std::vector<LObject*> expressions;
   collectNodesIf(root, expressions, isExpressionNode);
   if (expressions.empty()) return;
-  const std::vector<std::uint64_t> compared = pairedIds({&linked_, &unlinked_});
+  const IdSet compared = pairedIds({&linked_, &unlinked_});
   std::vector<LObject*> untouched;
   for (LObject* node : expressions) {
-    if (!std::binary_search(compared.begin(), compared.end(), idOf(node))) untouched.push_back(node);
+    if (!compared.contains(idOf(node))) untouched.push_back(node);
   }
   // Those already held come first: the set keeps the first of an identifier.
   untouched.insert(untouched.begin(), untouched_.begin(), untouched_.end());

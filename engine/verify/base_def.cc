@@ -57,9 +57,9 @@ InterfaceDef::InterfaceDef(const LinkTable& table, std::string functionName, Nod
     : BaseDef(table, std::move(functionName), std::move(modelNodes), std::move(codeNodes), modelTagHandler(),
               codeTagHandler()) {}
 
-InterfaceDef* Factory::createInterfaceDef(const LinkTable& table, const std::string& functionName,
-                                          const NodeSet& modelNodes, const NodeSet& codeNodes) {
-  return create<InterfaceDef>(table, functionName, modelNodes, codeNodes);
+InterfaceDef* Factory::createInterfaceDef(const LinkTable& table, const std::string& functionName, NodeSet modelNodes,
+                                          NodeSet codeNodes) {
+  return create<InterfaceDef>(table, functionName, std::move(modelNodes), std::move(codeNodes));
 }
 
 void InterfaceDef::compute() {

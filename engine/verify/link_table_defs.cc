@@ -1,6 +1,7 @@
 // The definitions a link table makes of its pairs (engine/ir/link_table.h):
 // they belong to the verification layer, so they are defined here.
 #include <string>
+#include <utility>
 
 #include "engine/ir/factory.h"
 #include "engine/ir/link_table.h"
@@ -15,12 +16,12 @@ namespace {
 // (the keys of its maps) and code nodes (their values).
 template <class Definition>
 Definition* makeDefinition(const LinkTable& table, const std::string& functionName,
-                           Definition* (Factory::*create)(const LinkTable&, const std::string&,
-                                                          const LinkTable::NodeSet&, const LinkTable::NodeSet&)) {
+                           Definition* (Factory::*create)(const LinkTable&, const std::string&, LinkTable::NodeSet,
+                                                          LinkTable::NodeSet)) {
   LinkTable::NodeSet modelNodes, codeNodes;
   table.collectModelNodes(modelNodes);
   table.collectCodeNodes(codeNodes);
-  return (Factory::instance()->*create)(table, functionName, modelNodes, codeNodes);
+  return (Factory::instance()->*create)(table, functionName, std::move(modelNodes), std::move(codeNodes));
 }
 
 }  // namespace

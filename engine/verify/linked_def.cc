@@ -12,6 +12,7 @@
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/id_order.h"
 #include "engine/ir/language_object.h"
 #include "engine/ir/utilities.h"
 #include "engine/ir/verbose.h"
@@ -75,7 +76,9 @@ void compactTrace(Trace& trace, std::size_t sorted) {
     if (i + kAhead < trace.size()) prefetchPair(i + kAhead);
     added.push_back(Keyed{trace[i].first->id(), trace[i].second->id(), trace[i]});
   }
-  std::sort(added.begin(), added.end(), before);
+  sortByTwoKeys(
+      added.data(), added.data() + added.size(), [](const Keyed& keyed) { return keyed.first; },
+      [](const Keyed& keyed) { return keyed.second; });
   added.erase(std::unique(added.begin(), added.end(), [](const Keyed& a, const Keyed& b) { return a.pair == b.pair; }),
               added.end());
   // At most as long as before: the added pairs lost their repeats only.
@@ -131,15 +134,19 @@ ObjectSpan<T> storesOf(const LObject* node, const TraceRoles& roles, const Statu
 // The trace roles of nodes asked in ascending id, found by a walk along the
 // table, whose nodes ascend too: the partners of ascending nodes mostly
 // ascend, and the walk reads the entries in order where a search per node
-// would read a few entries far apart. A node asked below the last one, or
-// far ahead of it, is searched for.
+// would read a few entries far apart. A node asked below the last one is
+// searched for back from there, one far ahead of it from there on.
 template <class T>
 class RolesCursor {
  public:
-  explicit RolesCursor(const Status<T>& status) : status_(status), entries_(status.traceRoles()) {}
+  explicit RolesCursor(const Status<T>& status) : entries_(status.traceRoles()) {}
   const TraceRoles* rolesOf(const LObject* node) {
     const std::uint64_t id = node->id();
-    if (at_ > 0 && at_ <= entries_.size() && entries_[at_ - 1].first->id() >= id) return status_.traceRolesOf(node);
+    if (at_ > 0 && at_ <= entries_.size() && entries_[at_ - 1].first->id() >= id) {
+      const std::size_t found =
+          firstIdNotBelowBefore(at_, id, [this](std::size_t i) { return entries_[i].first->id(); });
+      return entries_[found].first->id() == id ? &entries_[found].second : nullptr;
+    }
     constexpr std::size_t kSteps = 8;
     for (std::size_t step = 0; at_ < entries_.size() && entries_[at_].first->id() < id; ++step, ++at_) {
       if (step == kSteps) {
@@ -154,7 +161,6 @@ class RolesCursor {
   }
 
  private:
-  const Status<T>& status_;
   const std::vector<std::pair<LObject*, TraceRoles>>& entries_;
   std::size_t at_ = 0;
 };

@@ -52,7 +52,7 @@ TagInfo::TagInfo(LObject* root, TagHandler* handler, bool skipSignalTags) : skip
   nodeTags_ = NodeTags::fromUnsorted(entered);
 }
 
-TagInfo::TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
+TagInfo::TagInfo(const NodeSet& nodes, TagHandler* handler, bool skipSignalTags) : skipSignalTags_(skipSignalTags) {
   if (handler == nullptr) return;
   Entered entered;
   for (LObject* node : nodes) {
@@ -111,62 +111,12 @@ void TagInfo::reportUntagged(const LObject* node) const {
 // -- Sources
 
 void TagInfo::sortOccurrences(std::vector<Occurrence>& occurrences) {
-  // By (id, position), in place: the ids, less the smallest, are split 8
-  // bits at a time, the first split taking the 8 highest bits their span
-  // uses, so that it spreads the whole list over the buckets; each run is
-  // moved into its buckets by swaps (no second list, which would raise the
-  // peak of memory) and each bucket split by the next 8 bits; a short run,
-  // or one whose ids agree in every bit, is sorted by comparison. Linear in
-  // the occurrences for a given span of ids, where a comparison sort of a
-  // large function's occurrences takes a pass over them per halving.
-  const auto before = [](const Occurrence& a, const Occurrence& b) {
-    return a.id != b.id ? a.id < b.id : a.position < b.position;
-  };
-  constexpr std::ptrdiff_t kShortRun = 64;
-  constexpr unsigned kDigits = 256;
-  if (occurrences.empty()) return;
-  std::uint64_t smallest = occurrences.front().id;
-  std::uint64_t largest = smallest;
-  for (const Occurrence& occurrence : occurrences) {
-    smallest = std::min(smallest, occurrence.id);
-    largest = std::max(largest, occurrence.id);
-  }
-  const auto split = [&](auto& self, Occurrence* first, Occurrence* last, int shift) -> void {
-    if (last - first < kShortRun || shift < 0) {
-      std::sort(first, last, before);
-      return;
-    }
-    const auto digitOf = [shift, smallest](const Occurrence& occurrence) {
-      return static_cast<unsigned>((occurrence.id - smallest) >> shift) & (kDigits - 1);
-    };
-    std::size_t counts[kDigits] = {};
-    for (const Occurrence* at = first; at != last; ++at) ++counts[digitOf(*at)];
-    Occurrence* next[kDigits];
-    Occurrence* ends[kDigits];
-    Occurrence* at = first;
-    for (unsigned d = 0; d < kDigits; ++d) {
-      next[d] = at;
-      at += counts[d];
-      ends[d] = at;
-    }
-    for (unsigned d = 0; d < kDigits; ++d) {
-      while (next[d] != ends[d]) {
-        Occurrence moving = *next[d];
-        for (unsigned digit = digitOf(moving); digit != d; digit = digitOf(moving)) std::swap(moving, *next[digit]++);
-        *next[d]++ = moving;
-      }
-    }
-    Occurrence* start = first;
-    for (unsigned d = 0; d < kDigits; ++d) {
-      Occurrence* end = start + counts[d];
-      if (end - start > 1) self(self, start, end, shift - 8);
-      start = end;
-    }
-  };
-  // The span's width in bits; the first split takes its highest 8.
-  int spanBits = 0;
-  while (spanBits < 64 && ((largest - smallest) >> spanBits) != 0) ++spanBits;
-  split(split, occurrences.data(), occurrences.data() + occurrences.size(), std::max(spanBits - 8, 0));
+  // By id and then position, by digits of both: a source that most nodes
+  // hold has its positions sorted like the ids, not by comparison.
+  sortByTwoKeys(
+      occurrences.data(), occurrences.data() + occurrences.size(),
+      [](const Occurrence& occurrence) { return occurrence.id; },
+      [](const Occurrence& occurrence) { return std::uint64_t{occurrence.position}; });
 }
 
 void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
@@ -379,33 +329,28 @@ LinkPairs::LinkPairs(const NodeLinks& links) {
 }
 
 LinkPairs LinkPairs::inverted() const {
-  // Each pair turned around as (partner id, key position, partner
-  // position): the ids are read once, and the keys ascend by id already, so
-  // sorting these numbers orders the turned pairs without reading an object
-  // per comparison.
-  struct Turned {
-    std::uint64_t partnerId;
-    std::uint32_t key;
-    std::uint32_t partner;
-  };
-  std::vector<Turned> turned;
+  // Each pair turned around as (partner id, partner position): the ids are
+  // read once, and the positions ascend with the keys, which ascend by id,
+  // so a stable sort of the ids (a radix sort, linear in the pairs) orders
+  // the turned pairs by partner and then by key.
+  std::vector<std::pair<std::uint64_t, std::size_t>> turned;
   turned.reserve(partners_.size());
+  std::vector<std::uint32_t> keyOf(partners_.size());
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     for (std::uint32_t p = starts_[i]; p < starts_[i + 1]; ++p) {
-      turned.push_back(Turned{partners_[p]->id(), static_cast<std::uint32_t>(i), p});
+      turned.emplace_back(partners_[p]->id(), p);
+      keyOf[p] = static_cast<std::uint32_t>(i);
     }
   }
-  std::sort(turned.begin(), turned.end(), [](const Turned& a, const Turned& b) {
-    return a.partnerId != b.partnerId ? a.partnerId < b.partnerId : a.key < b.key;
-  });
+  sortIdPositions(turned);
   LinkPairs out;
   out.partners_.reserve(turned.size());
   out.starts_.push_back(0);
   for (std::size_t i = 0; i < turned.size(); ++i) {
-    const bool newKey = i == 0 || turned[i].partnerId != turned[i - 1].partnerId;
+    const bool newKey = i == 0 || turned[i].first != turned[i - 1].first;
     if (newKey && i > 0) out.starts_.push_back(static_cast<std::uint32_t>(out.partners_.size()));
-    if (newKey) out.keys_.push_back(partners_[turned[i].partner]);
-    out.partners_.push_back(keys_[turned[i].key]);
+    if (newKey) out.keys_.push_back(partners_[turned[i].second]);
+    out.partners_.push_back(keys_[keyOf[turned[i].second]]);
   }
   if (!turned.empty()) out.starts_.push_back(static_cast<std::uint32_t>(out.partners_.size()));
   out.keys_.shrink_to_fit();
@@ -547,15 +492,19 @@ const NodeLinks& partnerFinder(const NodeLinks& links) { return links; }
 PartnerCursor partnerFinder(const LinkPairs& links) { return PartnerCursor(links); }
 
 // The sources of nodes asked in ascending id, found by a walk along the
-// information's nodes, which ascend too. A node below the last one asked,
-// or far ahead of it, is searched for.
+// information's nodes, which ascend too. A node below the last one asked is
+// searched for back from there, one far ahead of it from there on.
 class SourcesCursor {
  public:
   explicit SourcesCursor(const TagInfo& info) : info_(info) {}
   TagInfo::Sources sourcesOf(const LObject* node) {
     const std::uint64_t id = node->id();
     const std::size_t count = info_.nodeCount();
-    if (at_ > 0 && at_ <= count && info_.nodeAt(at_ - 1)->id() >= id) return info_.sourcesOf(node);
+    if (at_ > 0 && at_ <= count && info_.nodeAt(at_ - 1)->id() >= id) {
+      const std::size_t found =
+          firstIdNotBelowBefore(at_, id, [this](std::size_t i) { return info_.nodeAt(i)->id(); });
+      return info_.nodeAt(found)->id() == id ? info_.sourcesAt(found) : TagInfo::Sources();
+    }
     constexpr std::size_t kSteps = 8;
     for (std::size_t step = 0; at_ < count && info_.nodeAt(at_)->id() < id; ++step, ++at_) {
       if (step == kSteps) {

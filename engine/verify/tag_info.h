@@ -103,14 +103,17 @@ class LinkPairs {
 // The partners of nodes asked in ascending id, found by a walk along the
 // keys, which ascend too: each key is read once, where a search per node
 // would read a few keys far apart in memory. A node asked below the last
-// one is searched for.
+// one is searched for back from there.
 class PartnerCursor {
  public:
   explicit PartnerCursor(const LinkPairs& links) : links_(links) {}
   ObjectSpan<LObject*> partnersOf(const LObject* node) {
     const std::vector<LObject*>& keys = links_.keys();
     const std::uint64_t id = node->id();
-    if (at_ > 0 && at_ <= keys.size() && keys[at_ - 1]->id() >= id) return links_.partnersOf(node);
+    if (at_ > 0 && at_ <= keys.size() && keys[at_ - 1]->id() >= id) {
+      const std::size_t found = firstIdNotBelowBefore(at_, id, [&keys](std::size_t i) { return keys[i]->id(); });
+      return keys[found]->id() == id ? links_.partnersAt(found) : ObjectSpan<LObject*>();
+    }
     while (at_ < keys.size() && keys[at_]->id() < id) ++at_;
     if (at_ < keys.size() && keys[at_]->id() == id) return links_.partnersAt(at_);
     return ObjectSpan<LObject*>();
@@ -262,7 +265,7 @@ class TagInfo : public Object {
   // The same for any root (a whole function body).
   TagInfo(LObject* root, TagHandler* handler, bool skipSignalTags);
   // The tags of the nodes, each looked up under its object key.
-  TagInfo(NodeSet nodes, TagHandler* handler, bool skipSignalTags);
+  TagInfo(const NodeSet& nodes, TagHandler* handler, bool skipSignalTags);
 
   // Builds the node sources and the source maps: the sources the predicate
   // accepts go to the eliminated map, the others to the filtered one. Run

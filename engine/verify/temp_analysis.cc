@@ -59,10 +59,12 @@ void TempAnalysis::collectWritten() {
   collectNodesIf(&function_->getBody(), writes, [](const LObject* node) {
     return node->getKind() == Kind::Assign || node->getKind() == Kind::Func;
   });
-  for (LObject* write : writes) addWrittenFrom(static_cast<ExpressionImpl*>(write));
+  std::vector<std::uint64_t> written;
+  for (LObject* write : writes) addWrittenFrom(static_cast<ExpressionImpl*>(write), written);
+  written_ = IdSet(std::move(written));
 }
 
-void TempAnalysis::addWrittenFrom(ExpressionImpl* expression) {
+void TempAnalysis::addWrittenFrom(ExpressionImpl* expression, std::vector<std::uint64_t>& written) {
   while (expression != nullptr) {
     switch (expression->getKind()) {
       case Kind::Subscript:
@@ -73,13 +75,13 @@ void TempAnalysis::addWrittenFrom(ExpressionImpl* expression) {
         expression = expression->getOperandCount() > 0 ? expression->getOperand(0) : nullptr;
         break;
       case Kind::Var:
-        written_.insert(expression);
+        written.push_back(expression->id());
         return;
       case Kind::Func:
         expression->inferType(function_->getBody().getSymbolTable());
         for (std::size_t i = 0; i < expression->getOperandCount(); ++i) {
           ExpressionImpl* argument = expression->getOperand(i);
-          if (argument != nullptr && isPointerOrArray(argument->getType())) addWrittenFrom(argument);
+          if (argument != nullptr && isPointerOrArray(argument->getType())) addWrittenFrom(argument, written);
         }
         return;
       default:
@@ -118,7 +120,7 @@ void TempAnalysis::useOccurrence(ExpressionImpl* occurrence) {
     unused_.erase(unused);
     used_.insert(name);
   }
-  if (used_.count(name) != 0 && written_.count(occurrence) != 0) {
+  if (used_.count(name) != 0 && written_.contains(occurrence->id())) {
     links_.addLinked(function_->getBody().getScope().getVariable(name), occurrence);
   }
 }
@@ -142,9 +144,9 @@ TempDef::TempDef(const LinkTable& table, std::string functionName, NodeSet model
     : BaseDef(table, std::move(functionName), std::move(modelNodes), std::move(codeNodes), codeTagHandler(),
               codeTagHandler()) {}
 
-TempDef* Factory::createTempDef(const LinkTable& table, const std::string& functionName, const NodeSet& modelNodes,
-                                const NodeSet& codeNodes) {
-  return create<TempDef>(table, functionName, modelNodes, codeNodes);
+TempDef* Factory::createTempDef(const LinkTable& table, const std::string& functionName, NodeSet modelNodes,
+                                NodeSet codeNodes) {
+  return create<TempDef>(table, functionName, std::move(modelNodes), std::move(codeNodes));
 }
 
 void TempDef::compute() { traceThrough({&getTable().getLinked()}); }

@@ -8,10 +8,13 @@
 #ifndef DORVA_ENGINE_VERIFY_TEMP_ANALYSIS_H
 #define DORVA_ENGINE_VERIFY_TEMP_ANALYSIS_H
 
+#include <cstdint>
 #include <iosfwd>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/ir/id_set.h"
 #include "engine/ir/link_table.h"
 #include "engine/ir/object.h"
 #include "engine/verify/base_def.h"
@@ -44,9 +47,9 @@ class TempAnalysis : public Object {
 
  private:
   // The variables that an assignment's target or a call's pointer and
-  // array arguments reach.
+  // array arguments reach; addWrittenFrom adds their identifiers.
   void collectWritten();
-  void addWrittenFrom(ExpressionImpl* expression);
+  void addWrittenFrom(ExpressionImpl* expression, std::vector<std::uint64_t>& written);
   // The occurrences under the statement; `hidden` holds the names that the
   // nested scopes around it declare.
   void collectUses(StatementImpl* statement, const std::set<std::string>& hidden);
@@ -58,7 +61,8 @@ class TempAnalysis : public Object {
   std::set<std::string> unused_;
   std::set<std::string> used_;
   LinkTable links_;
-  NodeSet written_;
+  // The identifiers of the written variables.
+  IdSet written_;
 };
 
 // The temporaries of one verified function: each written local's variable

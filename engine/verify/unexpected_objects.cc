@@ -52,56 +52,102 @@ void collectOwnSources(Tag* tag, std::int32_t definitionStage, TagMarks& visited
   }
 }
 
+// The entries whose identifiers (ids, one per entry) are in the list more
+// than once, told by bits over the identifiers' span; all entries when the
+// bits would take more room than the list.
+std::vector<std::pair<std::uint64_t, std::size_t>> entriesOfRepeatedIds(
+    const std::vector<std::uint64_t>& ids, std::vector<std::pair<std::uint64_t, std::size_t>>& entries) {
+  if (ids.size() < 2) return {};
+  const auto [smallest, largest] = std::minmax_element(ids.begin(), ids.end());
+  const std::uint64_t base = *smallest;
+  const std::uint64_t words = (*largest - base) / 64 + 1;
+  if (words > ids.size()) return std::move(entries);
+  const auto wordOf = [base](std::uint64_t id) { return (id - base) / 64; };
+  const auto bitOf = [base](std::uint64_t id) { return std::uint64_t{1} << ((id - base) % 64); };
+  std::vector<std::uint64_t> seen(words, 0);
+  std::vector<std::uint64_t> repeated(words, 0);
+  bool any = false;
+  for (const std::uint64_t id : ids) {
+    if ((seen[wordOf(id)] & bitOf(id)) != 0) {
+      repeated[wordOf(id)] |= bitOf(id);
+      any = true;
+    }
+    seen[wordOf(id)] |= bitOf(id);
+  }
+  std::vector<std::pair<std::uint64_t, std::size_t>> kept;
+  if (!any) return kept;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if ((repeated[wordOf(ids[i])] & bitOf(ids[i])) != 0) kept.push_back(entries[i]);
+  }
+  return kept;
+}
+
 // Calls own(tag) for the tag of every node under the root as the tag
 // information of the root (tag_info.h) files them, signal tags left out,
 // while the walk has the tag at hand; the root's own tag comes last. The
 // information keeps a node's first tag only: a node that the walk lists in a
 // second slot, under another tag, makes this return false, after own was
 // called for that tag too. The pairs are told apart by the nodes' addresses,
-// so no node is read again. A tag is read a few slots after it is found,
-// and asked for when found: the tags lie far apart in the tag arena, and
-// read at once each would wait for its own cache miss.
+// so no node is read again; only the pairs whose node's identifier, read as
+// the walk meets the node, is met more than once are sorted (a node has one
+// identifier, so every pair of a node listed twice is among them). A tag is
+// read a few slots after it is found, and asked for when found: the tags lie
+// far apart in the tag arena, and read at once each would wait for its own
+// cache miss.
 template <class Own>
 bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
   if (root == nullptr || handler == nullptr) return true;
   std::vector<std::pair<std::uint64_t, std::size_t>> entered;
-  const auto enter = [&](const LObject* node, Tag* tag) {
+  std::vector<std::uint64_t> ids;
+  // The node's identifier is read where the walk reads the node.
+  const auto enter = [&](const LObject* node, std::uint64_t id, Tag* tag) {
     if (tag->kind() == SignalTagKind) return;
     own(tag);
+    ids.push_back(id);
     // Nodes are aligned to 8 bytes: the low bits make no digit of the sort.
     entered.emplace_back(reinterpret_cast<std::uintptr_t>(node) >> 3, reinterpret_cast<std::uintptr_t>(tag));
   };
   // The tags found and not read yet, oldest first from `first`.
   constexpr std::size_t kWaiting = 8;
-  std::pair<const LObject*, Tag*> waiting[kWaiting];
+  struct Found {
+    const LObject* node;
+    std::uint64_t id;
+    Tag* tag;
+  };
+  Found waiting[kWaiting];
   std::size_t first = 0;
   std::size_t count = 0;
   const auto found = [&](const LObject* node, Tag* tag) {
     if (tag == nullptr) return;
     __builtin_prefetch(tag);
     if (count == kWaiting) {
-      enter(waiting[first].first, waiting[first].second);
-      waiting[first] = {node, tag};
+      enter(waiting[first].node, waiting[first].id, waiting[first].tag);
+      waiting[first] = {node, node->id(), tag};
       first = (first + 1) % kWaiting;
     } else {
-      waiting[(first + count++) % kWaiting] = {node, tag};
+      waiting[(first + count++) % kWaiting] = {node, node->id(), tag};
     }
   };
   {
     std::vector<ExpressionImpl**> slots;
     collectAllDistinctExprSlots(root, slots);
     entered.reserve(slots.size() + 1);
+    ids.reserve(slots.size() + 1);
     for (std::size_t i = 0; i < slots.size(); ++i) {
       prefetchAheadOfSlot(slots, i);
       ExpressionImpl* expression = *slots[i];
       if (expression == nullptr || expression->getKind() == Kind::Nop) continue;
       found(expression, handler->getTag(keyForSlot(slots[i])));
     }
-    for (; count > 0; --count, first = (first + 1) % kWaiting) enter(waiting[first].first, waiting[first].second);
+    for (; count > 0; --count, first = (first + 1) % kWaiting) {
+      enter(waiting[first].node, waiting[first].id, waiting[first].tag);
+    }
   }
   if (handler->hasTagFor(root)) {
-    if (Tag* tag = handler->getTagFor(root)) enter(root, tag);
+    if (Tag* tag = handler->getTagFor(root)) enter(root, root->id(), tag);
   }
+  entered = entriesOfRepeatedIds(ids, entered);
+  std::vector<std::uint64_t>().swap(ids);
   sortIdPositions(entered);
   for (std::size_t i = 1; i < entered.size(); ++i) {
     if (entered[i].first == entered[i - 1].first && entered[i].second != entered[i - 1].second) return false;

@@ -461,4 +461,26 @@ TEST(LinkTables, UntouchedCollectsTheExpressionsNoComparisonReached) {
   EXPECT_TRUE(all.getUntouched().empty());
 }
 
+TEST(LinkTables, UntouchedTellsNodesApartWhetherThePairedOnesLieCloseOrFarApart) {
+  // Nodes made before, between and after the paired ones; many objects made
+  // between the paired ones spread their identifiers apart.
+  for (const int madeBetween : {0, 500}) {
+    ExprVarImpl* before = makeVar("b");
+    ExprVarImpl* model = makeVar("m");
+    ExprVarImpl* between = makeVar("i");
+    for (int i = 0; i < madeBetween; ++i) makeVar("f");
+    ExprVarImpl* code = makeVar("c");
+    ExprVarImpl* after = makeVar("a");
+    ExpressionImpl* root = makeAdd(makeAdd(before, model), makeAdd(between, makeAdd(code, after)));
+    LinkTable table;
+    table.addLinked(model, code);
+    table.collectUntouched(root);
+    for (const auto& [node, untouched] : std::vector<std::pair<ExpressionImpl*, bool>>{
+             {before, true}, {model, false}, {between, true}, {code, false}, {after, true}, {root, true}}) {
+      EXPECT_EQ(table.getUntouched().count(node), untouched ? 1u : 0u)
+          << "node " << node->id() << " with " << madeBetween << " objects made between the paired ones";
+    }
+  }
+}
+
 }  // namespace

@@ -356,6 +356,33 @@ TEST(LinkPairs, HoldTheMapsPairsAndTurnThemAround) {
   EXPECT_TRUE(LinkPairs(NodeLinks{}).inverted().empty());
 }
 
+TEST(LinkPairs, ManyPairsTurnAroundWithEachNodesKeysAscending) {
+  // Enough pairs that the turned ones are ordered by digits of the ids:
+  // partners shared by many keys, keys with several partners, partners that
+  // are keys too, all picked out of the order they were made in.
+  std::vector<LObject*> nodes;
+  for (int i = 0; i < 400; ++i) nodes.push_back(makeVar("v"));
+  NodeLinks links;
+  std::map<LObject*, std::vector<LObject*>, ObjectIdLess> expected;
+  for (int k = 0; k < 400; k += 2) {
+    LObject* key = nodes[(k * 37) % 400];
+    std::set<LObject*, ObjectIdLess> partners{nodes[(k * 11 + 1) % 400], nodes[(k * 7) % 400], nodes[k % 5]};
+    for (LObject* partner : partners) links.add(key, partner);
+  }
+  const LinkPairs pairs(links);
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    for (LObject* partner : pairs.partnersAt(k)) expected[partner].push_back(pairs.keys()[k]);
+  }
+  const LinkPairs inverted = pairs.inverted();
+  ASSERT_EQ(inverted.size(), expected.size());
+  std::size_t k = 0;
+  for (const auto& [partner, keys] : expected) {
+    EXPECT_EQ(inverted.keys()[k], partner);
+    EXPECT_EQ(listOf(inverted.partnersAt(k)), keys) << "partner " << partner->id();
+    ++k;
+  }
+}
+
 TEST_F(TagInformation, VerboseRunsReportUntaggedNodesButNotPhisNopsOrTheRoot) {
   verboseFlag = 1;
   ExpressionImpl* x = makeVar("x");
@@ -378,18 +405,67 @@ TEST(IdPositions, SortLikeThePairsWhateverTheLengthAndTheIdsDigits) {
   for (const std::size_t length : {std::size_t{5}, std::size_t{3000}}) {
     for (const std::uint64_t spread : {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{1} << 20, std::uint64_t{1} << 40}) {
       for (const std::uint64_t base : {std::uint64_t{0}, (std::uint64_t{1} << 44) + 3}) {
-        std::vector<std::pair<std::uint64_t, std::size_t>> entries;
-        std::uint64_t id = 12345;
+        // A step leaves the low digits of every id alike.
+        for (const std::uint64_t step : {std::uint64_t{1}, std::uint64_t{1} << 22}) {
+          std::vector<std::pair<std::uint64_t, std::size_t>> entries;
+          std::uint64_t id = 12345;
+          for (std::size_t i = 0; i < length; ++i) {
+            id = id * 6364136223846793005u + 1442695040888963407u;
+            entries.emplace_back(base + (id >> 11) % spread * (spread < (std::uint64_t{1} << 40) ? step : 1), i);
+          }
+          auto expected = entries;
+          std::sort(expected.begin(), expected.end());
+          sortIdPositions(entries);
+          EXPECT_EQ(entries, expected) << length << " entries, ids from " << base << " below " << base + spread
+                                       << " by steps of " << step;
+        }
+      }
+    }
+  }
+}
+
+TEST(IdPositions, TwoKeySortOrdersLikeThePairsWhateverTheSpreadOfEither) {
+  // Short lists and long ones; first keys all alike, few or spread (a long
+  // run of one first key is split by the second); second keys alike, few or
+  // spread; both far above 0.
+  using Pair = std::pair<std::uint64_t, std::uint64_t>;
+  for (const std::size_t length : {std::size_t{5}, std::size_t{5000}}) {
+    for (const std::uint64_t firstSpread : {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{1} << 40}) {
+      for (const std::uint64_t secondSpread : {std::uint64_t{1}, std::uint64_t{300}, std::uint64_t{1} << 33}) {
+        std::vector<Pair> entries;
+        std::uint64_t random = 99;
         for (std::size_t i = 0; i < length; ++i) {
-          id = id * 6364136223846793005u + 1442695040888963407u;
-          entries.emplace_back(base + (id >> 11) % spread, i);
+          random = random * 6364136223846793005u + 1442695040888963407u;
+          const std::uint64_t first = (std::uint64_t{1} << 44) + (random >> 11) % firstSpread;
+          random = random * 6364136223846793005u + 1442695040888963407u;
+          entries.emplace_back(first, (std::uint64_t{1} << 50) + (random >> 11) % secondSpread);
         }
         auto expected = entries;
         std::sort(expected.begin(), expected.end());
-        sortIdPositions(entries);
-        EXPECT_EQ(entries, expected) << length << " entries, ids from " << base << " below " << base + spread;
+        sortByTwoKeys(
+            entries.data(), entries.data() + entries.size(), [](const Pair& pair) { return pair.first; },
+            [](const Pair& pair) { return pair.second; });
+        EXPECT_EQ(entries, expected) << length << " entries, first keys below " << firstSpread << ", second below "
+                                     << secondSpread;
       }
     }
+  }
+}
+
+TEST(IdPositions, SearchBackFromAnEndFindsTheFirstIdNotBelow) {
+  // Ids ascending with gaps and a repeat; each search ends before `end`,
+  // whose last id is not below the one asked.
+  const std::vector<std::uint64_t> ids{3, 5, 5, 9, 10, 14, 20, 21, 22, 40, 41, 60};
+  const auto idAt = [&ids](std::size_t i) { return ids[i]; };
+  const struct {
+    std::size_t end;
+    std::uint64_t id;
+    std::size_t expected;
+  } cases[] = {{12, 60, 11}, {12, 59, 11}, {12, 41, 10}, {12, 4, 1}, {12, 5, 1}, {12, 1, 0},
+               {12, 3, 0},   {1, 2, 0},    {9, 22, 8},   {9, 15, 6}, {4, 6, 3},  {12, 21, 7}};
+  for (const auto& entry : cases) {
+    EXPECT_EQ(firstIdNotBelowBefore(entry.end, entry.id, idAt), entry.expected)
+        << "id " << entry.id << " before " << entry.end;
   }
 }
 
