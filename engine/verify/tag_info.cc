@@ -329,28 +329,33 @@ LinkPairs::LinkPairs(const NodeLinks& links) {
 }
 
 LinkPairs LinkPairs::inverted() const {
-  // Each pair turned around as (partner id, partner position): the ids are
-  // read once, and the positions ascend with the keys, which ascend by id,
-  // so a stable sort of the ids (a radix sort, linear in the pairs) orders
-  // the turned pairs by partner and then by key.
-  std::vector<std::pair<std::uint64_t, std::size_t>> turned;
+  // Each pair turned around as (partner id, key position, partner
+  // position): the ids are read once, and the keys ascend by id already, so
+  // sorting these numbers in place orders the turned pairs without reading
+  // an object per comparison and without a second list.
+  struct Turned {
+    std::uint64_t partnerId;
+    std::uint32_t key;
+    std::uint32_t partner;
+  };
+  std::vector<Turned> turned;
   turned.reserve(partners_.size());
-  std::vector<std::uint32_t> keyOf(partners_.size());
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     for (std::uint32_t p = starts_[i]; p < starts_[i + 1]; ++p) {
-      turned.emplace_back(partners_[p]->id(), p);
-      keyOf[p] = static_cast<std::uint32_t>(i);
+      turned.push_back(Turned{partners_[p]->id(), static_cast<std::uint32_t>(i), p});
     }
   }
-  sortIdPositions(turned);
+  sortByTwoKeys(
+      turned.data(), turned.data() + turned.size(), [](const Turned& pair) { return pair.partnerId; },
+      [](const Turned& pair) { return std::uint64_t{pair.key}; });
   LinkPairs out;
   out.partners_.reserve(turned.size());
   out.starts_.push_back(0);
   for (std::size_t i = 0; i < turned.size(); ++i) {
-    const bool newKey = i == 0 || turned[i].first != turned[i - 1].first;
+    const bool newKey = i == 0 || turned[i].partnerId != turned[i - 1].partnerId;
     if (newKey && i > 0) out.starts_.push_back(static_cast<std::uint32_t>(out.partners_.size()));
-    if (newKey) out.keys_.push_back(partners_[turned[i].second]);
-    out.partners_.push_back(keys_[keyOf[turned[i].second]]);
+    if (newKey) out.keys_.push_back(partners_[turned[i].partner]);
+    out.partners_.push_back(keys_[turned[i].key]);
   }
   if (!turned.empty()) out.starts_.push_back(static_cast<std::uint32_t>(out.partners_.size()));
   out.keys_.shrink_to_fit();
