@@ -105,6 +105,7 @@ TEST(HeaderTables, EachTableReadsTheHeaderFromItsStart) {
   BZModel missing("absent", folder.path().string() + "/", "", "generic", false);
   EXPECT_FALSE(missing.readBlockSignalsTable());
   EXPECT_FALSE(missing.readBlockStatesTable());
+  EXPECT_FALSE(missing.readHeaderTables());
 }
 
 // One reading of the header fills both tables as the two readings do.
