@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "host/src/checked_json.h"
@@ -114,7 +116,130 @@ bool findRepeatedKey(JsonValue value, std::string& field) {
   return false;
 }
 
+// The change of nesting at each character: up at an opening bracket, down
+// at a closing one.
+constexpr std::array<signed char, 256> nestingSteps() {
+  std::array<signed char, 256> steps{};
+  steps['{'] = steps['['] = 1;
+  steps['}'] = steps[']'] = -1;
+  return steps;
+}
+constexpr std::array<signed char, 256> kNestingStep = nestingSteps();
+
+// Walks the structural characters of a text (brackets, colons, commas, the
+// opening quote of each string and the first character of each other
+// value), as the parser's first stage lists them.
+class StructuralWalk {
+ public:
+  StructuralWalk(std::string_view text, const std::uint32_t* indexes, std::uint32_t count)
+      : text_(text), indexes_(indexes), count_(count) {}
+
+  // The structural character at the walk's position; '\0' past the end.
+  char current() const { return next_ < count_ ? text_[indexes_[next_]] : '\0'; }
+  std::size_t offset() const { return indexes_[next_]; }
+  // The offset of the structural character last moved past.
+  std::size_t lastOffset() const { return indexes_[next_ - 1]; }
+  bool atEnd() const { return next_ == count_; }
+  void advance() { ++next_; }
+  bool take(char c) {
+    if (current() != c) return false;
+    ++next_;
+    return true;
+  }
+
+  // The text of the string starting here, between its quotes, and moves
+  // past it; none when no string starts here.
+  std::optional<std::string_view> takeString() {
+    if (current() != '"' || next_ + 1 >= count_) return std::nullopt;
+    const std::size_t open = indexes_[next_];
+    // The string's closing quote is the last one before the next structural character.
+    const std::size_t close = text_.rfind('"', indexes_[next_ + 1] - 1);
+    ++next_;
+    if (close == std::string_view::npos || close <= open) return std::nullopt;
+    return text_.substr(open + 1, close - open - 1);
+  }
+
+  // Moves past the value starting here; false when none does. An object or
+  // array ends at the bracket that brings the nesting back (the brackets'
+  // kinds and the nesting's limit are left to the parser).
+  bool skipValue() {
+    const char first = current();
+    if (first == '\0' || first == ',' || first == ':' || first == '}' || first == ']') return false;
+    ++next_;
+    if (first != '{' && first != '[') return true;
+    std::ptrdiff_t depth = 1;
+    for (; next_ < count_; ++next_) {
+      depth += kNestingStep[static_cast<unsigned char>(text_[indexes_[next_]])];
+      if (depth == 0) {
+        ++next_;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::string_view text_;
+  const std::uint32_t* indexes_;
+  std::uint32_t count_;
+  std::uint32_t next_ = 0;
+};
+
+// The members of the "blocks" object, whose '{' the walk has taken, and
+// the walk past its '}'.
+bool takeBlocks(StructuralWalk& walk, std::string_view text, std::vector<BlockText>& blocks) {
+  if (walk.take('}')) return true;
+  for (;;) {
+    const std::optional<std::string_view> key = walk.takeString();
+    if (!key || key->find('\\') != std::string_view::npos || !walk.take(':') || walk.current() != '{') return false;
+    const std::size_t open = walk.offset();
+    if (!walk.skipValue()) return false;
+    blocks.push_back(BlockText{*key, text.substr(open, walk.lastOffset() + 1 - open)});
+    if (walk.take('}')) return true;
+    if (!walk.take(',')) return false;
+  }
+}
+
 }  // namespace
+
+std::optional<SplitDocument> splitBlocks(std::string_view text) {
+  std::string_view body(text);
+  const std::string_view byteOrderMark("\xEF\xBB\xBF");
+  if (body.substr(0, byteOrderMark.size()) == byteOrderMark) body.remove_prefix(byteOrderMark.size());
+  if (body.empty()) return std::nullopt;
+  std::unique_ptr<simdjson::internal::dom_parser_implementation> stage;
+  if (simdjson::get_active_implementation()->create_dom_parser_implementation(body.size(), kMaxJsonNesting, stage) !=
+          simdjson::SUCCESS ||
+      stage->stage1(reinterpret_cast<const std::uint8_t*>(body.data()), body.size(), simdjson::stage1_mode::regular) !=
+          simdjson::SUCCESS) {
+    return std::nullopt;
+  }
+  StructuralWalk walk(body, stage->structural_indexes.get(), stage->n_structural_indexes);
+  SplitDocument split;
+  std::optional<std::size_t> blocksOpen;
+  std::size_t blocksClose = 0;
+  if (!walk.take('{') || walk.current() == '}') return std::nullopt;
+  for (;;) {
+    const std::optional<std::string_view> key = walk.takeString();
+    if (!key || !walk.take(':')) return std::nullopt;
+    if (*key == "blocks" && walk.current() == '{') {
+      if (blocksOpen) return std::nullopt;
+      blocksOpen = walk.offset();
+      walk.advance();
+      if (!takeBlocks(walk, body, split.blocks)) return std::nullopt;
+      blocksClose = walk.lastOffset();
+    } else if (!walk.skipValue()) {
+      return std::nullopt;
+    }
+    if (walk.take('}')) break;
+    if (!walk.take(',')) return std::nullopt;
+  }
+  if (!blocksOpen || !walk.atEnd()) return std::nullopt;
+  split.rest.reserve(body.size() - (blocksClose - *blocksOpen) + 1 + ModelDocument::kPadding);
+  split.rest.append(body.substr(0, *blocksOpen + 1));
+  split.rest.append(body.substr(blocksClose));
+  return split;
+}
 
 ModelDocument::ModelDocument(const std::string& text) { parse(text, text.capacity() - text.size() >= kPadding, true); }
 

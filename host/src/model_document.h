@@ -10,11 +10,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <simdjson.h>
 
 #include "host/include/host_api.h"
 #include "host/src/array_json.h"
+#include "host/src/checked_json.h"
 
 namespace standin {
 
@@ -47,6 +49,34 @@ class HOST_API ModelDocument {
   simdjson::dom::parser parser_;
   JsonValue root_;
 };
+
+// One member of the document's "blocks" object, as it lies in the text.
+struct BlockText {
+  std::string_view key;    // between its quotes; holds no escape
+  std::string_view value;  // an object, from its '{' to its '}'
+};
+
+// A document {..., "blocks": {...}, ...} taken apart so that its blocks can
+// be parsed one at a time: the rest of the text, with "blocks": {}, and
+// each block's text in order.
+struct SplitDocument {
+  std::string rest;  // with at least ModelDocument::kPadding bytes of room behind it
+  std::vector<BlockText> blocks;
+};
+
+// Splits the text (a leading byte order mark aside) by its structure as the
+// parser's first stage finds it; the blocks' texts point into the text,
+// which has at least ModelDocument::kPadding bytes of room behind it. The
+// texts are not checked beyond what the split needs: the caller parses the
+// rest and each block, and together they cover the whole text. None when
+// the text cannot be split so (no JSON, no such "blocks" object, a block
+// that is no object or whose key holds an escape);
+// the caller then parses the text whole.
+HOST_API std::optional<SplitDocument> splitBlocks(std::string_view text);
+
+// The nesting a block may have when parsed by itself: the document's limit
+// less the document's object and the blocks' object around it.
+constexpr std::size_t kBlockNesting = kMaxJsonNesting - 2;
 
 // The elements of an array or the members of an object (simdjson's own
 // count stops at 2^24 - 1).
