@@ -131,8 +131,9 @@ constexpr std::array<signed char, 256> kNestingStep = nestingSteps();
 // value), as the parser's first stage lists them.
 class StructuralWalk {
  public:
-  StructuralWalk(std::string_view text, const std::uint32_t* indexes, std::uint32_t count)
-      : text_(text), indexes_(indexes), count_(count) {}
+  // next is the walk's position, kept by the caller.
+  StructuralWalk(std::string_view text, const std::uint32_t* indexes, std::uint32_t count, std::uint32_t& next)
+      : text_(text), indexes_(indexes), count_(count), next_(next) {}
 
   // The structural character at the walk's position; '\0' past the end.
   char current() const { return next_ < count_ ? text_[indexes_[next_]] : '\0'; }
@@ -182,63 +183,90 @@ class StructuralWalk {
   std::string_view text_;
   const std::uint32_t* indexes_;
   std::uint32_t count_;
-  std::uint32_t next_ = 0;
+  std::uint32_t& next_;
 };
-
-// The members of the "blocks" object, whose '{' the walk has taken, and
-// the walk past its '}'.
-bool takeBlocks(StructuralWalk& walk, std::string_view text, std::vector<BlockText>& blocks) {
-  if (walk.take('}')) return true;
-  for (;;) {
-    const std::optional<std::string_view> key = walk.takeString();
-    if (!key || key->find('\\') != std::string_view::npos || !walk.take(':') || walk.current() != '{') return false;
-    const std::size_t open = walk.offset();
-    if (!walk.skipValue()) return false;
-    blocks.push_back(BlockText{*key, text.substr(open, walk.lastOffset() + 1 - open)});
-    if (walk.take('}')) return true;
-    if (!walk.take(',')) return false;
-  }
-}
 
 }  // namespace
 
-std::optional<SplitDocument> splitBlocks(std::string_view text) {
-  std::string_view body(text);
+SplitDocument::SplitDocument(std::string_view text) : body_(text) {
   const std::string_view byteOrderMark("\xEF\xBB\xBF");
-  if (body.substr(0, byteOrderMark.size()) == byteOrderMark) body.remove_prefix(byteOrderMark.size());
-  if (body.empty()) return std::nullopt;
-  std::unique_ptr<simdjson::internal::dom_parser_implementation> stage;
-  if (simdjson::get_active_implementation()->create_dom_parser_implementation(body.size(), kMaxJsonNesting, stage) !=
-          simdjson::SUCCESS ||
-      stage->stage1(reinterpret_cast<const std::uint8_t*>(body.data()), body.size(), simdjson::stage1_mode::regular) !=
-          simdjson::SUCCESS) {
-    return std::nullopt;
+  if (body_.substr(0, byteOrderMark.size()) == byteOrderMark) body_.remove_prefix(byteOrderMark.size());
+  failed_ = body_.empty() ||
+            simdjson::get_active_implementation()->create_dom_parser_implementation(body_.size(), kMaxJsonNesting,
+                                                                                    structure_) != simdjson::SUCCESS ||
+            structure_->stage1(reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size(),
+                               simdjson::stage1_mode::regular) != simdjson::SUCCESS;
+  if (failed_) return;
+  // The document's members up to the blocks' '{'.
+  StructuralWalk walk(body_, structure_->structural_indexes.get(), structure_->n_structural_indexes, next_);
+  if (!walk.take('{')) {
+    failed_ = true;
+    return;
   }
-  StructuralWalk walk(body, stage->structural_indexes.get(), stage->n_structural_indexes);
-  SplitDocument split;
-  std::optional<std::size_t> blocksOpen;
-  std::size_t blocksClose = 0;
-  if (!walk.take('{') || walk.current() == '}') return std::nullopt;
   for (;;) {
     const std::optional<std::string_view> key = walk.takeString();
-    if (!key || !walk.take(':')) return std::nullopt;
+    if (!key || !walk.take(':')) break;
     if (*key == "blocks" && walk.current() == '{') {
-      if (blocksOpen) return std::nullopt;
-      blocksOpen = walk.offset();
+      blocksOpen_ = walk.offset();
       walk.advance();
-      if (!takeBlocks(walk, body, split.blocks)) return std::nullopt;
-      blocksClose = walk.lastOffset();
-    } else if (!walk.skipValue()) {
+      stage_ = Stage::FirstBlock;
+      return;
+    }
+    if (!walk.skipValue() || !walk.take(',')) break;
+  }
+  failed_ = true;
+}
+
+SplitDocument::~SplitDocument() = default;
+
+std::optional<BlockText> SplitDocument::nextBlock() {
+  if (failed_ || (stage_ != Stage::FirstBlock && stage_ != Stage::NextBlock)) return std::nullopt;
+  StructuralWalk walk(body_, structure_->structural_indexes.get(), structure_->n_structural_indexes, next_);
+  if (walk.take('}')) {
+    blocksClose_ = walk.lastOffset();
+    stage_ = Stage::AfterBlocks;
+    return std::nullopt;
+  }
+  if (stage_ == Stage::NextBlock && !walk.take(',')) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  stage_ = Stage::NextBlock;
+  const std::optional<std::string_view> key = walk.takeString();
+  if (!key || key->find('\\') != std::string_view::npos || !walk.take(':') || walk.current() != '{') {
+    failed_ = true;
+    return std::nullopt;
+  }
+  const std::size_t open = walk.offset();
+  if (!walk.skipValue()) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  return BlockText{*key, body_.substr(open, walk.lastOffset() + 1 - open)};
+}
+
+std::optional<std::string> SplitDocument::rest() {
+  if (failed_ || stage_ != Stage::AfterBlocks) return std::nullopt;
+  // The document's members after the blocks (none of them blocks again),
+  // and nothing behind the document.
+  StructuralWalk walk(body_, structure_->structural_indexes.get(), structure_->n_structural_indexes, next_);
+  while (walk.take(',')) {
+    const std::optional<std::string_view> key = walk.takeString();
+    if (!key || *key == "blocks" || !walk.take(':') || !walk.skipValue()) {
+      failed_ = true;
       return std::nullopt;
     }
-    if (walk.take('}')) break;
-    if (!walk.take(',')) return std::nullopt;
   }
-  if (!blocksOpen || !walk.atEnd()) return std::nullopt;
-  split.rest.reserve(body.size() - (blocksClose - *blocksOpen) + 1 + ModelDocument::kPadding);
-  split.rest.append(body.substr(0, *blocksOpen + 1));
-  split.rest.append(body.substr(blocksClose));
-  return split;
+  if (!walk.take('}') || !walk.atEnd()) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  structure_.reset();
+  std::string rest;
+  rest.reserve(body_.size() - (blocksClose_ - blocksOpen_) + 1 + ModelDocument::kPadding);
+  rest.append(body_.substr(0, blocksOpen_ + 1));
+  rest.append(body_.substr(blocksClose_));
+  return rest;
 }
 
 ModelDocument::ModelDocument(const std::string& text) { parse(text, text.capacity() - text.size() >= kPadding, true); }

@@ -7,10 +7,11 @@
 #define DORVA_HOST_SRC_MODEL_DOCUMENT_H
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <simdjson.h>
 
@@ -57,22 +58,42 @@ struct BlockText {
 };
 
 // A document {..., "blocks": {...}, ...} taken apart so that its blocks can
-// be parsed one at a time: the rest of the text, with "blocks": {}, and
-// each block's text in order.
-struct SplitDocument {
-  std::string rest;  // with at least ModelDocument::kPadding bytes of room behind it
-  std::vector<BlockText> blocks;
-};
+// be parsed one at a time, each right after its text is found: the blocks'
+// texts in order, then the rest of the text, with "blocks": {}. The
+// structure is the one the parser's first stage finds; the texts are not
+// checked beyond what the split needs: the caller parses each block and
+// the rest, which together cover the whole text. A text that cannot be
+// split so (no JSON, no "blocks" object, a block that is no object or
+// whose key holds an escape) fails the split; the caller then parses the
+// text whole.
+class HOST_API SplitDocument {
+ public:
+  // The text (a leading byte order mark aside) must outlive this and have
+  // at least ModelDocument::kPadding bytes of room behind it.
+  explicit SplitDocument(std::string_view text);
+  SplitDocument(const SplitDocument&) = delete;
+  SplitDocument& operator=(const SplitDocument&) = delete;
+  ~SplitDocument();
 
-// Splits the text (a leading byte order mark aside) by its structure as the
-// parser's first stage finds it; the blocks' texts point into the text,
-// which has at least ModelDocument::kPadding bytes of room behind it. The
-// texts are not checked beyond what the split needs: the caller parses the
-// rest and each block, and together they cover the whole text. None when
-// the text cannot be split so (no JSON, no such "blocks" object, a block
-// that is no object or whose key holds an escape);
-// the caller then parses the text whole.
-HOST_API std::optional<SplitDocument> splitBlocks(std::string_view text);
+  // The next block, its texts in the text; none after the last or once the
+  // split failed.
+  std::optional<BlockText> nextBlock();
+  // After the last block: the rest, with at least ModelDocument::kPadding
+  // bytes of room behind it; none when the split failed.
+  std::optional<std::string> rest();
+  bool failed() const { return failed_; }
+
+ private:
+  enum class Stage { BeforeBlocks, FirstBlock, NextBlock, AfterBlocks };
+
+  std::string_view body_;
+  std::unique_ptr<simdjson::internal::dom_parser_implementation> structure_;
+  std::uint32_t next_ = 0;  // the structural character the walk is at
+  std::size_t blocksOpen_ = 0;
+  std::size_t blocksClose_ = 0;
+  Stage stage_ = Stage::BeforeBlocks;
+  bool failed_ = false;
+};
 
 // The nesting a block may have when parsed by itself: the document's limit
 // less the document's object and the blocks' object around it.

@@ -833,7 +833,8 @@ void readBlocks(JsonObject blockObject, const Place& blocksPlace, PropertyArrays
 // the end.
 class BlockHandover {
  public:
-  // The block keys must outlive this.
+  // The block keys must outlive this; count is how many blocks are
+  // expected (0 when not known).
   BlockHandover(std::size_t count, const Place& blocksPlace, PropertyArrays& arrays, BlockReceiver& receiver,
                 HandleSet& handles)
       : blocksPlace_(blocksPlace), arrays_(arrays), receiver_(receiver), handles_(handles) {
@@ -886,36 +887,38 @@ void handBlocksOver(JsonObject blockObject, const Place& blocksPlace, PropertyAr
 struct UnparsedBlock {};
 
 // Hands the blocks over as handBlocksOver does, each parsed from its own
-// text right before it is read, so that its parsed form is still in the
-// cache while it is checked and read.
-void handBlockTextsOver(const std::vector<BlockText>& blocks, const Place& blocksPlace, PropertyArrays& arrays,
+// text right after the split found it, so that its text and its parsed
+// form are still in the cache while it is checked and read.
+void handBlockTextsOver(SplitDocument& split, const Place& blocksPlace, PropertyArrays& arrays,
                         BlockReceiver& receiver, HandleSet& handles) {
-  BlockHandover handover(blocks.size(), blocksPlace, arrays, receiver, handles);
+  BlockHandover handover(0, blocksPlace, arrays, receiver, handles);
   std::shared_ptr<simdjson::dom::parser> parser;
-  for (const BlockText& block : blocks) {
+  while (const std::optional<BlockText> block = split.nextBlock()) {
     // A parser whose values the arrays keep is left to them. A block nested
     // too deep for the document is refused as the document would be.
     if (parser == nullptr || parser.use_count() > 1) {
       parser = std::make_shared<simdjson::dom::parser>();
-      if (parser->allocate(block.value.size(), kBlockNesting) != simdjson::SUCCESS) throw UnparsedBlock{};
+      if (parser->allocate(block->value.size(), kBlockNesting) != simdjson::SUCCESS) throw UnparsedBlock{};
     }
     JsonValue value;
     // The text lies inside the document, which has room behind it for the padding.
-    if (parser->parse(block.value.data(), block.value.size(), false).get(value) != simdjson::SUCCESS) {
+    if (parser->parse(block->value.data(), block->value.size(), false).get(value) != simdjson::SUCCESS) {
       throw UnparsedBlock{};
     }
     arrays.keepWith(parser);
-    handover.hand(block.key, value);
+    handover.hand(block->key, value);
     arrays.keepWith(nullptr);
   }
+  if (split.failed()) throw UnparsedBlock{};
   handover.finish();
 }
 
 // Reads the model; with a receiver, hands the blocks to it (see
-// handBlocksOver) instead of listing them, and with block texts, the
-// document's blocks (made empty) are those (see handBlockTextsOver).
+// handBlocksOver) instead of listing them. With the handles of blocks
+// handed over already (see handBlockTextsOver), the document's blocks
+// (made empty) are those.
 ModelDescription readModel(JsonValue document, const std::string& path, BlockReceiver* receiver,
-                           const std::vector<BlockText>* blockTexts = nullptr) {
+                           HandleSet* handedOver = nullptr) {
   const Place root;
   const Members members(objectAt(document, root), root,
                         {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
@@ -944,12 +947,13 @@ ModelDescription readModel(JsonValue document, const std::string& path, BlockRec
     model.configSet = readComponents(*set, root.member("configSet"), arrays);
   }
   // The handles of the blocks read.
-  HandleSet handles;
+  HandleSet ownHandles;
+  HandleSet& handles = handedOver != nullptr ? *handedOver : ownHandles;
   if (const auto blocks = members.optional("blocks")) {
     const Place blocksPlace = root.member("blocks");
     const JsonObject blockObject = objectAt(*blocks, blocksPlace);
-    if (receiver != nullptr && blockTexts != nullptr) {
-      handBlockTextsOver(*blockTexts, blocksPlace, arrays, *receiver, handles);
+    if (handedOver != nullptr) {
+      // Read before the document.
     } else if (receiver != nullptr) {
       handBlocksOver(blockObject, blocksPlace, arrays, *receiver, handles);
     } else {
@@ -1102,17 +1106,24 @@ bool repeatedKeyBesideBlocks(JsonValue document) {
 }
 
 // Reads the model with the receiver from the text split into its blocks
-// (see splitBlocks), each parsed by itself; none when the text cannot be
-// split or has a problem, which the caller reports by reading it whole.
-// The document parsed whole is never made, and each block is read while
-// its parsed form is still in the cache.
+// (see SplitDocument): the blocks first, each parsed by itself, then the
+// rest. None when the text cannot be split or has a problem, which the
+// caller reports by reading it whole. The document parsed whole is never
+// made, and each block is read while its text and parsed form are still
+// in the cache.
 std::optional<ModelDescription> readSplitModel(const FileText& text, const std::string& path,
                                                BlockReceiver& receiver) {
-  const std::optional<SplitDocument> split = splitBlocks(text.view());
-  if (!split) return std::nullopt;
+  SplitDocument split(text.view());
+  if (split.failed()) return std::nullopt;
   try {
-    const ModelDocument rest(split->rest, true, false);
-    ModelDescription model = readModel(rest.root(), path, &receiver, &split->blocks);
+    const Place root;
+    PropertyArrays arrays;
+    HandleSet handles;
+    handBlockTextsOver(split, root.member("blocks"), arrays, receiver, handles);
+    const std::optional<std::string> restText = split.rest();
+    if (!restText) return std::nullopt;
+    const ModelDocument rest(*restText, true, false);
+    ModelDescription model = readModel(rest.root(), path, &receiver, &handles);
     if (!repeatedKeyBesideBlocks(rest.root())) return model;
   } catch (...) {
     // Reported by reading the text whole.

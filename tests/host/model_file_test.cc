@@ -124,16 +124,18 @@ TEST(ModelFile, DocumentsSplitIntoTheirBlocks) {
   for (const auto& c : cases) {
     std::string text = c.text;
     text.reserve(text.size() + standin::ModelDocument::kPadding);
-    const std::optional<standin::SplitDocument> split = standin::splitBlocks(text);
-    ASSERT_EQ(split.has_value(), !c.rest.empty()) << c.text;
-    if (!split) continue;
-    EXPECT_EQ(split->rest, c.rest);
-    EXPECT_GE(split->rest.capacity() - split->rest.size(), standin::ModelDocument::kPadding);
+    standin::SplitDocument split(text);
     std::vector<std::string> blocks;
-    for (const standin::BlockText& block : split->blocks) {
-      blocks.emplace_back(block.key);
-      blocks.emplace_back(block.value);
+    while (const std::optional<standin::BlockText> block = split.nextBlock()) {
+      blocks.emplace_back(block->key);
+      blocks.emplace_back(block->value);
     }
+    const std::optional<std::string> rest = split.rest();
+    ASSERT_EQ(rest.has_value(), !c.rest.empty()) << c.text;
+    EXPECT_EQ(split.failed(), c.rest.empty()) << c.text;
+    if (!rest) continue;
+    EXPECT_EQ(*rest, c.rest);
+    EXPECT_GE(rest->capacity() - rest->size(), standin::ModelDocument::kPadding);
     EXPECT_EQ(blocks, c.blocks) << c.text;
   }
 }
