@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -35,9 +36,10 @@ class SeenKeys {
   bool add(std::string_view key) {
     if (count_ < kLinear) {
       for (std::size_t i = 0; i < count_; ++i) {
-        if (first_[i] == key) return false;
+        if (firstSizes_[i] == key.size() && std::memcmp(firstTexts_[i], key.data(), key.size()) == 0) return false;
       }
-      first_[count_++] = key;
+      firstTexts_[count_] = key.data();
+      firstSizes_[count_++] = key.size();
       return true;
     }
     if (2 * (count_ + 1) > table_.size()) grow();
@@ -70,11 +72,14 @@ class SeenKeys {
       if (key.data() != nullptr) place(key);
     }
     if (count_ == kLinear && old.empty()) {
-      for (const std::string_view key : first_) place(key);
+      for (std::size_t i = 0; i < kLinear; ++i) place(std::string_view(firstTexts_[i], firstSizes_[i]));
     }
   }
 
-  std::array<std::string_view, kLinear> first_{};
+  // The keys compared one by one, left unset beyond count_ (an object has
+  // few keys, and one is made for each object looked at).
+  const char* firstTexts_[kLinear];
+  std::size_t firstSizes_[kLinear];
   std::size_t count_ = 0;
   std::vector<std::string_view> table_;  // empty while the keys are compared one by one
 };
@@ -169,10 +174,11 @@ class StructuralWalk {
     ++next_;
     if (first != '{' && first != '[') return true;
     std::ptrdiff_t depth = 1;
-    for (; next_ < count_; ++next_) {
-      depth += kNestingStep[static_cast<unsigned char>(text_[indexes_[next_]])];
+    const char* const text = text_.data();
+    for (const std::uint32_t *at = indexes_ + next_, *end = indexes_ + count_; at != end;) {
+      depth += kNestingStep[static_cast<unsigned char>(text[*at++])];
       if (depth == 0) {
-        ++next_;
+        next_ = static_cast<std::uint32_t>(at - indexes_);
         return true;
       }
     }
