@@ -378,8 +378,13 @@ class ArrayText {
   // which checks them as UTF-8 and writes them as dump does; false when they
   // are no UTF-8.
   bool anyText(std::string_view text) {
+    // A plain text (the most) is looked at once.
+    if (isPlain(text)) {
+      out_.appendQuoted(text.data(), text.size());
+      return true;
+    }
     if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-      return string(text);
+      return escapedString(text);
     }
     std::string written;
     try {

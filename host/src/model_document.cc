@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "host/src/checked_json.h"
@@ -33,9 +36,10 @@ class SeenKeys {
   bool add(std::string_view key) {
     if (count_ < kLinear) {
       for (std::size_t i = 0; i < count_; ++i) {
-        if (first_[i] == key) return false;
+        if (firstSizes_[i] == key.size() && std::memcmp(firstTexts_[i], key.data(), key.size()) == 0) return false;
       }
-      first_[count_++] = key;
+      firstTexts_[count_] = key.data();
+      firstSizes_[count_++] = key.size();
       return true;
     }
     if (2 * (count_ + 1) > table_.size()) grow();
@@ -68,11 +72,14 @@ class SeenKeys {
       if (key.data() != nullptr) place(key);
     }
     if (count_ == kLinear && old.empty()) {
-      for (const std::string_view key : first_) place(key);
+      for (std::size_t i = 0; i < kLinear; ++i) place(std::string_view(firstTexts_[i], firstSizes_[i]));
     }
   }
 
-  std::array<std::string_view, kLinear> first_{};
+  // The keys compared one by one, left unset beyond count_ (an object has
+  // few keys, and one is made for each object looked at).
+  const char* firstTexts_[kLinear];
+  std::size_t firstSizes_[kLinear];
   std::size_t count_ = 0;
   std::vector<std::string_view> table_;  // empty while the keys are compared one by one
 };
@@ -114,7 +121,159 @@ bool findRepeatedKey(JsonValue value, std::string& field) {
   return false;
 }
 
+// The change of nesting at each character: up at an opening bracket, down
+// at a closing one.
+constexpr std::array<signed char, 256> nestingSteps() {
+  std::array<signed char, 256> steps{};
+  steps['{'] = steps['['] = 1;
+  steps['}'] = steps[']'] = -1;
+  return steps;
+}
+constexpr std::array<signed char, 256> kNestingStep = nestingSteps();
+
+// Walks the structural characters of a text (brackets, colons, commas, the
+// opening quote of each string and the first character of each other
+// value), as the parser's first stage lists them.
+class StructuralWalk {
+ public:
+  // next is the walk's position, kept by the caller.
+  StructuralWalk(std::string_view text, const std::uint32_t* indexes, std::uint32_t count, std::uint32_t& next)
+      : text_(text), indexes_(indexes), count_(count), next_(next) {}
+
+  // The structural character at the walk's position; '\0' past the end.
+  char current() const { return next_ < count_ ? text_[indexes_[next_]] : '\0'; }
+  std::size_t offset() const { return indexes_[next_]; }
+  // The offset of the structural character last moved past.
+  std::size_t lastOffset() const { return indexes_[next_ - 1]; }
+  bool atEnd() const { return next_ == count_; }
+  void advance() { ++next_; }
+  bool take(char c) {
+    if (current() != c) return false;
+    ++next_;
+    return true;
+  }
+
+  // The text of the string starting here, between its quotes, and moves
+  // past it; none when no string starts here.
+  std::optional<std::string_view> takeString() {
+    if (current() != '"' || next_ + 1 >= count_) return std::nullopt;
+    const std::size_t open = indexes_[next_];
+    // The string's closing quote is the last one before the next structural character.
+    const std::size_t close = text_.rfind('"', indexes_[next_ + 1] - 1);
+    ++next_;
+    if (close == std::string_view::npos || close <= open) return std::nullopt;
+    return text_.substr(open + 1, close - open - 1);
+  }
+
+  // Moves past the value starting here; false when none does. An object or
+  // array ends at the bracket that brings the nesting back (the brackets'
+  // kinds and the nesting's limit are left to the parser).
+  bool skipValue() {
+    const char first = current();
+    if (first == '\0' || first == ',' || first == ':' || first == '}' || first == ']') return false;
+    ++next_;
+    if (first != '{' && first != '[') return true;
+    std::ptrdiff_t depth = 1;
+    const char* const text = text_.data();
+    for (const std::uint32_t *at = indexes_ + next_, *end = indexes_ + count_; at != end;) {
+      depth += kNestingStep[static_cast<unsigned char>(text[*at++])];
+      if (depth == 0) {
+        next_ = static_cast<std::uint32_t>(at - indexes_);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::string_view text_;
+  const std::uint32_t* indexes_;
+  std::uint32_t count_;
+  std::uint32_t& next_;
+};
+
 }  // namespace
+
+SplitDocument::SplitDocument(std::string_view text) : body_(text) {
+  const std::string_view byteOrderMark("\xEF\xBB\xBF");
+  if (body_.substr(0, byteOrderMark.size()) == byteOrderMark) body_.remove_prefix(byteOrderMark.size());
+  failed_ = body_.empty() ||
+            simdjson::get_active_implementation()->create_dom_parser_implementation(body_.size(), kMaxJsonNesting,
+                                                                                    structure_) != simdjson::SUCCESS ||
+            structure_->stage1(reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size(),
+                               simdjson::stage1_mode::regular) != simdjson::SUCCESS;
+  if (failed_) return;
+  // The document's members up to the blocks' '{'.
+  StructuralWalk walk(body_, structure_->structural_indexes.get(), structure_->n_structural_indexes, next_);
+  if (!walk.take('{')) {
+    failed_ = true;
+    return;
+  }
+  for (;;) {
+    const std::optional<std::string_view> key = walk.takeString();
+    if (!key || !walk.take(':')) break;
+    if (*key == "blocks" && walk.current() == '{') {
+      blocksOpen_ = walk.offset();
+      walk.advance();
+      stage_ = Stage::FirstBlock;
+      return;
+    }
+    if (!walk.skipValue() || !walk.take(',')) break;
+  }
+  failed_ = true;
+}
+
+SplitDocument::~SplitDocument() = default;
+
+std::optional<BlockText> SplitDocument::nextBlock() {
+  if (failed_ || (stage_ != Stage::FirstBlock && stage_ != Stage::NextBlock)) return std::nullopt;
+  StructuralWalk walk(body_, structure_->structural_indexes.get(), structure_->n_structural_indexes, next_);
+  if (walk.take('}')) {
+    blocksClose_ = walk.lastOffset();
+    stage_ = Stage::AfterBlocks;
+    return std::nullopt;
+  }
+  if (stage_ == Stage::NextBlock && !walk.take(',')) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  stage_ = Stage::NextBlock;
+  const std::optional<std::string_view> key = walk.takeString();
+  if (!key || key->find('\\') != std::string_view::npos || !walk.take(':') || walk.current() != '{') {
+    failed_ = true;
+    return std::nullopt;
+  }
+  const std::size_t open = walk.offset();
+  if (!walk.skipValue()) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  return BlockText{*key, body_.substr(open, walk.lastOffset() + 1 - open)};
+}
+
+std::optional<std::string> SplitDocument::rest() {
+  if (failed_ || stage_ != Stage::AfterBlocks) return std::nullopt;
+  // The document's members after the blocks (none of them blocks again),
+  // and nothing behind the document.
+  StructuralWalk walk(body_, structure_->structural_indexes.get(), structure_->n_structural_indexes, next_);
+  while (walk.take(',')) {
+    const std::optional<std::string_view> key = walk.takeString();
+    if (!key || *key == "blocks" || !walk.take(':') || !walk.skipValue()) {
+      failed_ = true;
+      return std::nullopt;
+    }
+  }
+  if (!walk.take('}') || !walk.atEnd()) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  structure_.reset();
+  std::string rest;
+  rest.reserve(body_.size() - (blocksClose_ - blocksOpen_) + 1 + ModelDocument::kPadding);
+  rest.append(body_.substr(0, blocksOpen_ + 1));
+  rest.append(body_.substr(blocksClose_));
+  return rest;
+}
 
 ModelDocument::ModelDocument(const std::string& text) { parse(text, text.capacity() - text.size() >= kPadding, true); }
 

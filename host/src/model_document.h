@@ -7,6 +7,8 @@
 #define DORVA_HOST_SRC_MODEL_DOCUMENT_H
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 
 #include "host/include/host_api.h"
 #include "host/src/array_json.h"
+#include "host/src/checked_json.h"
 
 namespace standin {
 
@@ -47,6 +50,54 @@ class HOST_API ModelDocument {
   simdjson::dom::parser parser_;
   JsonValue root_;
 };
+
+// One member of the document's "blocks" object, as it lies in the text.
+struct BlockText {
+  std::string_view key;    // between its quotes; holds no escape
+  std::string_view value;  // an object, from its '{' to its '}'
+};
+
+// A document {..., "blocks": {...}, ...} taken apart so that its blocks can
+// be parsed one at a time, each right after its text is found: the blocks'
+// texts in order, then the rest of the text, with "blocks": {}. The
+// structure is the one the parser's first stage finds; the texts are not
+// checked beyond what the split needs: the caller parses each block and
+// the rest, which together cover the whole text. A text that cannot be
+// split so (no JSON, no "blocks" object, a block that is no object or
+// whose key holds an escape) fails the split; the caller then parses the
+// text whole.
+class HOST_API SplitDocument {
+ public:
+  // The text (a leading byte order mark aside) must outlive this and have
+  // at least ModelDocument::kPadding bytes of room behind it.
+  explicit SplitDocument(std::string_view text);
+  SplitDocument(const SplitDocument&) = delete;
+  SplitDocument& operator=(const SplitDocument&) = delete;
+  ~SplitDocument();
+
+  // The next block, its texts in the text; none after the last or once the
+  // split failed.
+  std::optional<BlockText> nextBlock();
+  // After the last block: the rest, with at least ModelDocument::kPadding
+  // bytes of room behind it; none when the split failed.
+  std::optional<std::string> rest();
+  bool failed() const { return failed_; }
+
+ private:
+  enum class Stage { BeforeBlocks, FirstBlock, NextBlock, AfterBlocks };
+
+  std::string_view body_;
+  std::unique_ptr<simdjson::internal::dom_parser_implementation> structure_;
+  std::uint32_t next_ = 0;  // the structural character the walk is at
+  std::size_t blocksOpen_ = 0;
+  std::size_t blocksClose_ = 0;
+  Stage stage_ = Stage::BeforeBlocks;
+  bool failed_ = false;
+};
+
+// The nesting a block may have when parsed by itself: the document's limit
+// less the document's object and the blocks' object around it.
+constexpr std::size_t kBlockNesting = kMaxJsonNesting - 2;
 
 // The elements of an array or the members of an object (simdjson's own
 // count stops at 2^24 - 1).

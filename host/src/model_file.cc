@@ -253,22 +253,34 @@ bool sameValue(JsonValue a, JsonValue b) {
 // array shared; the properties only hand their arrays on as copies.
 class PropertyArrays {
  public:
-  // The document must outlive this.
+  // The document of the values read must outlive this, or be kept alive by
+  // the holder given to keepWith while they are read.
   std::shared_ptr<const qzArray> read(JsonValue value, const Place& place) {
     // The most recent first: alike values tend to follow each other.
     for (auto known = known_.rbegin(); known != known_.rend(); ++known) {
-      if (sameValue(known->first, value)) return known->second;
+      if (sameValue(known->value, value)) return known->array;
     }
     std::shared_ptr<const qzArray> array = hostArrayAt(value, place);
     if (known_.size() == kKept) known_.erase(known_.begin());
-    known_.emplace_back(value, array);
+    known_.push_back(Known{value, array, holder_});
     return array;
   }
+
+  // The values read from now on are kept with the holder (none: their
+  // document outlives this).
+  void keepWith(std::shared_ptr<const void> holder) { holder_ = std::move(holder); }
 
  private:
   static constexpr std::size_t kKept = 16;  // the most recent distinct values
 
-  std::vector<std::pair<JsonValue, std::shared_ptr<const qzArray>>> known_;
+  struct Known {
+    JsonValue value;
+    std::shared_ptr<const qzArray> array;
+    std::shared_ptr<const void> holder;  // of the value's document
+  };
+
+  std::vector<Known> known_;
+  std::shared_ptr<const void> holder_;
 };
 
 std::vector<ComponentDescription> readComponents(JsonValue value, const Place& place, PropertyArrays& arrays);
@@ -819,38 +831,94 @@ void readBlocks(JsonObject blockObject, const Place& blocksPlace, PropertyArrays
 // it. A block's connections to the blocks read before it are checked right
 // away; one whose sources name a later block (or none) is checked again at
 // the end.
-void handBlocksOver(JsonObject blockObject, const Place& blocksPlace, PropertyArrays& arrays,
-                    BlockReceiver& receiver, HandleSet& handles) {
-  const std::size_t count = countOf(blockObject);
-  std::vector<PortShape> shapes;
-  PositionsByName shapeByName;
-  std::vector<LaterCheck> later;
-  shapeByName.reserve(count);
-  handles.reserve(count);
-  shapes.reserve(count);
-  for (const simdjson::dom::key_value_pair item : blockObject) {
-    const Place place = blocksPlace.member(item.key);
-    if (repeatedKeyIn(item.value)) fail(place, "a key is given twice");
+class BlockHandover {
+ public:
+  // The block keys must outlive this; count is how many blocks are
+  // expected (0 when not known).
+  BlockHandover(std::size_t count, const Place& blocksPlace, PropertyArrays& arrays, BlockReceiver& receiver,
+                HandleSet& handles)
+      : blocksPlace_(blocksPlace), arrays_(arrays), receiver_(receiver), handles_(handles) {
+    shapeByName_.reserve(count);
+    handles_.reserve(count);
+    shapes_.reserve(count);
+  }
+
+  void hand(std::string_view key, JsonValue value) {
+    const Place place = blocksPlace_.member(key);
+    if (repeatedKeyIn(value)) fail(place, "a key is given twice");
     BlockDescription block;
-    const JsonValue properties = readBlock(item.key, item.value, place, arrays, block);
-    if (!handles.insert(block.handle)) fail(place, "a second block with this handle");
-    shapes.push_back(readPortShape(asObject(properties), place.member("properties")));
-    if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
-    if (checkConnections(block, shapes.back(), place, shapes, shapeByName) != 0) {
-      LaterCheck& check = later.emplace_back(LaterCheck{item.key, shapes.size() - 1, BlockDescription()});
+    const JsonValue properties = readBlock(key, value, place, arrays_, block);
+    if (!handles_.insert(block.handle)) fail(place, "a second block with this handle");
+    shapes_.push_back(readPortShape(asObject(properties), place.member("properties")));
+    if (block.ktxName) shapeByName_.emplace(*block.ktxName, shapes_.size() - 1);
+    if (checkConnections(block, shapes_.back(), place, shapes_, shapeByName_) != 0) {
+      LaterCheck& check = later_.emplace_back(LaterCheck{key, shapes_.size() - 1, BlockDescription()});
       check.connections.sources = block.sources;
       check.connections.destinations = block.destinations;
     }
-    receiver.receive(block);
+    receiver_.receive(block);
   }
-  for (const LaterCheck& check : later) {
-    checkConnections(check.connections, shapes[check.index], blocksPlace.member(check.key), shapes, shapeByName);
+
+  // Checks the connections left for when every block is read.
+  void finish() const {
+    for (const LaterCheck& check : later_) {
+      checkConnections(check.connections, shapes_[check.index], blocksPlace_.member(check.key), shapes_, shapeByName_);
+    }
   }
+
+ private:
+  const Place& blocksPlace_;
+  PropertyArrays& arrays_;
+  BlockReceiver& receiver_;
+  HandleSet& handles_;
+  std::vector<PortShape> shapes_;
+  PositionsByName shapeByName_;
+  std::vector<LaterCheck> later_;
+};
+
+void handBlocksOver(JsonObject blockObject, const Place& blocksPlace, PropertyArrays& arrays,
+                    BlockReceiver& receiver, HandleSet& handles) {
+  BlockHandover handover(countOf(blockObject), blocksPlace, arrays, receiver, handles);
+  for (const simdjson::dom::key_value_pair item : blockObject) handover.hand(item.key, item.value);
+  handover.finish();
+}
+
+// A block text that the parser refuses: the caller reads the document whole.
+struct UnparsedBlock {};
+
+// Hands the blocks over as handBlocksOver does, each parsed from its own
+// text right after the split found it, so that its text and its parsed
+// form are still in the cache while it is checked and read.
+void handBlockTextsOver(SplitDocument& split, const Place& blocksPlace, PropertyArrays& arrays,
+                        BlockReceiver& receiver, HandleSet& handles) {
+  BlockHandover handover(0, blocksPlace, arrays, receiver, handles);
+  std::shared_ptr<simdjson::dom::parser> parser;
+  while (const std::optional<BlockText> block = split.nextBlock()) {
+    // A parser whose values the arrays keep is left to them. A block nested
+    // too deep for the document is refused as the document would be.
+    if (parser == nullptr || parser.use_count() > 1) {
+      parser = std::make_shared<simdjson::dom::parser>();
+      if (parser->allocate(block->value.size(), kBlockNesting) != simdjson::SUCCESS) throw UnparsedBlock{};
+    }
+    JsonValue value;
+    // The text lies inside the document, which has room behind it for the padding.
+    if (parser->parse(block->value.data(), block->value.size(), false).get(value) != simdjson::SUCCESS) {
+      throw UnparsedBlock{};
+    }
+    arrays.keepWith(parser);
+    handover.hand(block->key, value);
+    arrays.keepWith(nullptr);
+  }
+  if (split.failed()) throw UnparsedBlock{};
+  handover.finish();
 }
 
 // Reads the model; with a receiver, hands the blocks to it (see
-// handBlocksOver) instead of listing them.
-ModelDescription readModel(JsonValue document, const std::string& path, BlockReceiver* receiver) {
+// handBlocksOver) instead of listing them. With the handles of blocks
+// handed over already (see handBlockTextsOver), the document's blocks
+// (made empty) are those.
+ModelDescription readModel(JsonValue document, const std::string& path, BlockReceiver* receiver,
+                           HandleSet* handedOver = nullptr) {
   const Place root;
   const Members members(objectAt(document, root), root,
                         {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
@@ -879,11 +947,14 @@ ModelDescription readModel(JsonValue document, const std::string& path, BlockRec
     model.configSet = readComponents(*set, root.member("configSet"), arrays);
   }
   // The handles of the blocks read.
-  HandleSet handles;
+  HandleSet ownHandles;
+  HandleSet& handles = handedOver != nullptr ? *handedOver : ownHandles;
   if (const auto blocks = members.optional("blocks")) {
     const Place blocksPlace = root.member("blocks");
     const JsonObject blockObject = objectAt(*blocks, blocksPlace);
-    if (receiver != nullptr) {
+    if (handedOver != nullptr) {
+      // Read before the document.
+    } else if (receiver != nullptr) {
       handBlocksOver(blockObject, blocksPlace, arrays, *receiver, handles);
     } else {
       readBlocks(blockObject, blocksPlace, arrays, model, handles);
@@ -971,9 +1042,16 @@ void ModelDescription::indexBlocks() {
 
 namespace {
 
-// The file's text, read straight into a block with room behind it for the
-// parser's padding, parsed; the keys checked when checkKeys.
-std::unique_ptr<const ModelDocument> readDocument(const std::string& path, bool checkKeys) {
+// A model file's text in a block with room behind it for the parser's padding.
+struct FileText {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+
+  std::string_view view() const { return std::string_view(bytes.get(), size); }
+};
+
+// The file's text, read straight into its block.
+FileText readFileText(const std::string& path) {
   std::error_code error;
   if (fs::is_directory(path, error)) throw ModelFileError(path + ": a folder, not a model file");
   std::ifstream in(path, std::ios::binary);
@@ -992,8 +1070,13 @@ std::unique_ptr<const ModelDocument> readDocument(const std::string& path, bool 
     std::memcpy(larger.get(), text.get(), size);
     text = std::move(larger);
   }
+  return FileText{std::move(text), size};
+}
+
+// The text parsed; the keys checked when checkKeys.
+std::unique_ptr<const ModelDocument> parseDocument(const FileText& text, const std::string& path, bool checkKeys) {
   try {
-    return std::make_unique<const ModelDocument>(std::string_view(text.get(), size), true, checkKeys);
+    return std::make_unique<const ModelDocument>(text.view(), true, checkKeys);
   } catch (const FormatError& e) {
     throw ModelFileError(path + ": " + e.what());
   }
@@ -1022,15 +1105,44 @@ bool repeatedKeyBesideBlocks(JsonValue document) {
   return false;
 }
 
+// Reads the model with the receiver from the text split into its blocks
+// (see SplitDocument): the blocks first, each parsed by itself, then the
+// rest. None when the text cannot be split or has a problem, which the
+// caller reports by reading it whole. The document parsed whole is never
+// made, and each block is read while its text and parsed form are still
+// in the cache.
+std::optional<ModelDescription> readSplitModel(const FileText& text, const std::string& path,
+                                               BlockReceiver& receiver) {
+  SplitDocument split(text.view());
+  if (split.failed()) return std::nullopt;
+  try {
+    const Place root;
+    PropertyArrays arrays;
+    HandleSet handles;
+    handBlockTextsOver(split, root.member("blocks"), arrays, receiver, handles);
+    const std::optional<std::string> restText = split.rest();
+    if (!restText) return std::nullopt;
+    const ModelDocument rest(*restText, true, false);
+    ModelDescription model = readModel(rest.root(), path, &receiver, &handles);
+    if (!repeatedKeyBesideBlocks(rest.root())) return model;
+  } catch (...) {
+    // Reported by reading the text whole.
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ModelDescription readModelFile(const std::string& path) {
-  const std::unique_ptr<const ModelDocument> document = readDocument(path, true);
+  const std::unique_ptr<const ModelDocument> document = parseDocument(readFileText(path), path, true);
   return describedModel(document->root(), path, nullptr);
 }
 
 ModelDescription readModelFile(const std::string& path, BlockReceiver& receiver) {
-  const std::unique_ptr<const ModelDocument> document = readDocument(path, false);
+  const FileText text = readFileText(path);
+  if (std::optional<ModelDescription> model = readSplitModel(text, path, receiver)) return std::move(*model);
+  receiver.restart();
+  const std::unique_ptr<const ModelDocument> document = parseDocument(text, path, false);
   try {
     ModelDescription model = describedModel(document->root(), path, &receiver);
     if (!repeatedKeyBesideBlocks(document->root())) return model;

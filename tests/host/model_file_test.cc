@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/src/handle_hash.h"
+#include "host/src/model_document.h"
 #include "host/src/model_file.h"
 #include "tests/support/temp_files.h"
 
@@ -65,18 +66,78 @@ TEST(ModelFile, BlocksAreFoundByHandleAndBidBeforeAndAfterTheListChanges) {
   }
 }
 
-// Properties whose values look alike are each read as written.
+// Properties whose values look alike are each read as written, also when
+// the blocks are handed over one by one (each parsed by itself, so that the
+// values read before lie in documents of their own).
 TEST(ModelFile, AlikePropertyValuesReadAsWritten) {
+  struct Received : standin::BlockReceiver {
+    void receive(const standin::BlockDescription& block) override { blocks.push_back(block); }
+    void restart() override { blocks.clear(); }
+    std::vector<standin::BlockDescription> blocks;
+  };
   testsupport::TempFolder folder;
   const std::string path = folder.file("m.json");
   testsupport::writeText(path, R"({"model": "m", "codeFolder": "c", "blocks": {
       "1": {"bid": "a", "properties": {"W": [0.0], "V": {"x": 1}}},
-      "2": {"bid": "b", "properties": {"W": [-0.0], "V": {"x": 1}}}}})");
-  const standin::ModelDescription model = standin::readModelFile(path);
-  ASSERT_EQ(model.blocks.size(), 2u);
-  EXPECT_FALSE(std::signbit(model.blocks[0].properties[0].array->real().at(0)));
-  EXPECT_TRUE(std::signbit(model.blocks[1].properties[0].array->real().at(0)));
-  EXPECT_EQ(model.blocks[1].properties[1].array->fieldNames(), std::vector<std::string>{"x"});
+      "2": {"bid": "b", "properties": {"W": [-0.0], "V": {"x": 1}}},
+      "3": {"bid": "c", "properties": {"W": [0.0], "V": {"y": 1}}},
+      "4": {"bid": "d", "properties": {"W": [-0.0], "V": {"x": 1}}}}})");
+  Received received;
+  standin::readModelFile(path, received);
+  for (const auto& blocks : {standin::readModelFile(path).blocks, received.blocks}) {
+    ASSERT_EQ(blocks.size(), 4u);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+      EXPECT_EQ(std::signbit(blocks[b].properties[0].array->real().at(0)), b % 2 == 1) << b;
+      EXPECT_EQ(blocks[b].properties[1].array->fieldNames(), std::vector<std::string>{b == 2 ? "y" : "x"}) << b;
+    }
+  }
+}
+
+// A document splits into its blocks' texts and the rest, with "blocks": {},
+// by its structure alone: brackets, quotes and colons within texts do not
+// count. A document that cannot be split so is left to be parsed whole.
+TEST(ModelFile, DocumentsSplitIntoTheirBlocks) {
+  const struct {
+    std::string text;
+    std::string rest;  // empty: no split
+    std::vector<std::string> blocks;  // key, then value
+  } cases[] = {
+      {R"({"model": "m", "blocks": {"1": {"bid": "a"}, "2": {"bid": "}{\"]"}}, "sortedBlocks": [1, 2]})",
+       R"({"model": "m", "blocks": {}, "sortedBlocks": [1, 2]})",
+       {"1", R"({"bid": "a"})", "2", R"({"bid": "}{\"]"})"}},
+      {"\xEF\xBB\xBF{\"blocks\" : { \"7\" :{\"p\": {\"blocks\": {}}} } }", "{\"blocks\" : {} }",
+       {"7", R"({"p": {"blocks": {}}})"}},
+      {R"({"configSet": [{"blocks": {"1": {}}}], "blocks": {}})", R"({"configSet": [{"blocks": {"1": {}}}], "blocks": {}})",
+       {}},
+      {R"({"model": "m", "blocks": {"1": {}}})", R"({"model": "m", "blocks": {}})", {"1", "{}"}},
+      // What the parser is left to refuse or to name: no blocks, a block that is no object, an escape in a
+      // block's key, blocks given twice, a comma missing, text behind the document.
+      {R"({"model": "m"})", "", {}},
+      {R"({"blocks": {"1": []}})", "", {}},
+      {R"({"blocks": {"\u0031": {}}})", "", {}},
+      {R"({"blocks": {}, "blocks": {}})", "", {}},
+      {R"({"blocks": {"1": {} "2": {}}})", "", {}},
+      {R"({"blocks": {"1": {}}} {})", "", {}},
+      {R"({"blocks": {"1": {"a": "unclosed}}})", "", {}},
+      {"[]", "", {}},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    text.reserve(text.size() + standin::ModelDocument::kPadding);
+    standin::SplitDocument split(text);
+    std::vector<std::string> blocks;
+    while (const std::optional<standin::BlockText> block = split.nextBlock()) {
+      blocks.emplace_back(block->key);
+      blocks.emplace_back(block->value);
+    }
+    const std::optional<std::string> rest = split.rest();
+    ASSERT_EQ(rest.has_value(), !c.rest.empty()) << c.text;
+    EXPECT_EQ(split.failed(), c.rest.empty()) << c.text;
+    if (!rest) continue;
+    EXPECT_EQ(*rest, c.rest);
+    EXPECT_GE(rest->capacity() - rest->size(), standin::ModelDocument::kPadding);
+    EXPECT_EQ(blocks, c.blocks) << c.text;
+  }
 }
 
 // Each bad document must be refused with a message naming the file and the field.
@@ -290,25 +351,37 @@ TEST(ModelFile, BlocksAreHandedOverInFileOrder) {
 
 // Nesting is refused beyond the limit, however deep the document goes,
 // without exhausting the call stack; the four levels around the property
-// count as well.
+// count as well, also when the blocks are read one by one.
 TEST(ModelFile, NestingIsRefusedBeyondTheLimit) {
+  struct Received : standin::BlockReceiver {
+    void receive(const standin::BlockDescription&) override {}
+    void restart() override {}
+  };
   testsupport::TempFolder folder;
   const std::string path = folder.file("deep.json");
   const auto writeNested = [&path](std::size_t depth) {
     testsupport::writeText(path, R"({"model": "m", "codeFolder": "c", "blocks": {"1": {"bid": "b", "properties": {"P": )" +
                                      std::string(depth, '[') + std::string(depth, ']') + "}}}}");
   };
+  Received received;
   writeNested(124);
   EXPECT_NO_THROW(standin::readModelFile(path));
+  EXPECT_NO_THROW(standin::readModelFile(path, received));
   for (const std::size_t depth : {std::size_t{125}, std::size_t{200000}}) {
     writeNested(depth);
-    try {
-      standin::readModelFile(path);
-      ADD_FAILURE() << "accepted a nesting of " << depth;
-    } catch (const standin::ModelFileError& e) {
-      const std::string message = e.what();
-      EXPECT_NE(message.find("field 'blocks.1.properties.P[0][0]"), std::string::npos) << message.substr(0, 200);
-      EXPECT_NE(message.find("nested deeper than 128 levels"), std::string::npos) << message.substr(0, 200);
+    for (const bool byBlock : {false, true}) {
+      try {
+        if (byBlock) {
+          standin::readModelFile(path, received);
+        } else {
+          standin::readModelFile(path);
+        }
+        ADD_FAILURE() << "accepted a nesting of " << depth << (byBlock ? " block by block" : "");
+      } catch (const standin::ModelFileError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("field 'blocks.1.properties.P[0][0]"), std::string::npos) << message.substr(0, 200);
+        EXPECT_NE(message.find("nested deeper than 128 levels"), std::string::npos) << message.substr(0, 200);
+      }
     }
   }
 }
