@@ -25,14 +25,19 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-// What precedes each node: its place in the list of live nodes, the function
-// that releases it and, for a pooled node, its size class. The list makes
-// registering and forgetting a node two pointer updates.
+// What precedes each node: the function that releases it, its size class and
+// whether it is live. A free pooled block keeps the next free block of its
+// class where the function was. Pooled nodes are found for releasing by
+// sweeping the chunks, so their header holds no links: a large tree's nodes
+// take a third less memory than with a list through them, and releasing all
+// reads the chunks in address order.
 struct NodeHeader {
-  NodeHeader* prev;
-  NodeHeader* next;
-  NodeReleaser release;
+  union {
+    NodeReleaser release;
+    NodeHeader* nextFree;
+  };
   std::uint32_t sizeClass;
+  std::uint32_t live;
 };
 
 constexpr std::size_t kGrain = alignof(std::max_align_t);
@@ -46,17 +51,28 @@ constexpr std::size_t kClasses = kMaxPooledBlock / kGrain + 1;
 // 4 kB page saves most of the kernel's page handling.
 constexpr std::size_t kChunkSize = 2 * 1024 * 1024;
 
-// A chunk of pooled blocks; the blocks start kGrain bytes in.
+// A chunk of pooled blocks; the blocks start kGrain bytes in and follow one
+// another up to `end` (for the chunk being filled, up to the bump pointer).
 struct Chunk {
   Chunk* next;
+  char* end;
 };
+static_assert(sizeof(Chunk) <= kGrain, "a chunk's own fields fit before its first block");
+
+// An unpooled node is listed, so that releasing all finds it: the links
+// precede its header.
+struct UnpooledLinks {
+  UnpooledLinks* prev;
+  UnpooledLinks* next;
+};
+constexpr std::size_t kLinksSize = (sizeof(UnpooledLinks) + kGrain - 1) / kGrain * kGrain;
 
 // The live nodes and the pool. Plain data, constant-initialised, so that it is
 // there before any static constructor makes a node and stays usable while the
 // process ends. Nodes released after the end of main only give their memory
-// back; live ones are then dropped from the list (see RegistryEnd).
+// back; live unpooled ones are then dropped from the list (see RegistryEnd).
 struct Registry {
-  NodeHeader* live;
+  UnpooledLinks* unpooled;
   std::size_t liveCount;
   bool ended;
   Chunk* chunks;
@@ -73,10 +89,18 @@ NodeHeader* nodeToHeader(void* node) {
   return reinterpret_cast<NodeHeader*>(static_cast<char*>(node) - kHeaderSize);
 }
 
+UnpooledLinks* linksOf(NodeHeader* header) {
+  return reinterpret_cast<UnpooledLinks*>(reinterpret_cast<char*>(header) - kLinksSize);
+}
+
+NodeHeader* headerAfter(UnpooledLinks* links) {
+  return reinterpret_cast<NodeHeader*>(reinterpret_cast<char*>(links) + kLinksSize);
+}
+
 // A pooled block of class `sizeClass` (that many grains).
 void* takeBlock(std::uint32_t sizeClass) {
   if (NodeHeader* reused = registry.freeBlocks[sizeClass]) {
-    registry.freeBlocks[sizeClass] = reused->next;
+    registry.freeBlocks[sizeClass] = reused->nextFree;
     return reused;
   }
   const std::size_t bytes = sizeClass * kGrain;
@@ -86,7 +110,9 @@ void* takeBlock(std::uint32_t sizeClass) {
 #ifdef MADV_HUGEPAGE
     madvise(chunk, kChunkSize, MADV_HUGEPAGE);
 #endif
+    if (registry.chunks != nullptr) registry.chunks->end = registry.bump;
     chunk->next = registry.chunks;
+    chunk->end = nullptr;
     registry.chunks = chunk;
     registry.bump = reinterpret_cast<char*>(chunk) + kGrain;
     registry.bumpEnd = reinterpret_cast<char*>(chunk) + kChunkSize;
@@ -94,6 +120,18 @@ void* takeBlock(std::uint32_t sizeClass) {
   void* block = registry.bump;
   registry.bump += bytes;
   return block;
+}
+
+// Releases every live pooled node, chunk by chunk in address order.
+void releasePooledNodes() {
+  for (Chunk* chunk = registry.chunks; chunk != nullptr; chunk = chunk->next) {
+    char* const end = chunk == registry.chunks ? registry.bump : chunk->end;
+    for (char* at = reinterpret_cast<char*>(chunk) + kGrain; at < end;) {
+      auto* header = reinterpret_cast<NodeHeader*>(at);
+      at += header->sizeClass * kGrain;
+      if (header->live != 0) header->release(headerToNode(header));
+    }
+  }
 }
 
 // Gives the chunks back once no node lives in them.
@@ -107,12 +145,12 @@ void freeChunksIfUnused() {
   for (NodeHeader*& list : registry.freeBlocks) list = nullptr;
 }
 
-// At the end of the process: the pool goes when it is empty; nodes still live
-// leave the list, so that a leak check reports them.
+// At the end of the process: the pool goes when it is empty; unpooled nodes
+// still live leave the list, so that a leak check reports them.
 struct RegistryEnd {
   ~RegistryEnd() {
     registry.ended = true;
-    registry.live = nullptr;
+    registry.unpooled = nullptr;
     freeChunksIfUnused();
   }
 } registryEnd;
@@ -120,44 +158,51 @@ struct RegistryEnd {
 }  // namespace
 
 void* allocateSyntaxNode(std::size_t size, NodeReleaser releaser) {
-  const std::size_t block = kHeaderSize + (size + kGrain - 1) / kGrain * kGrain;
+  // At least one grain of node, which a free block's link does not need but
+  // which keeps every block's stride above its header.
+  const std::size_t nodeBytes = size == 0 ? kGrain : (size + kGrain - 1) / kGrain * kGrain;
+  const std::size_t block = kHeaderSize + nodeBytes;
   NodeHeader* header;
   if (kPooled && block <= kMaxPooledBlock && !registry.ended) {
     const auto sizeClass = static_cast<std::uint32_t>(block / kGrain);
     header = static_cast<NodeHeader*>(takeBlock(sizeClass));
     header->sizeClass = sizeClass;
   } else {
-    header = static_cast<NodeHeader*>(::operator new(block));
+    auto* links = static_cast<UnpooledLinks*>(::operator new(kLinksSize + block));
+    links->prev = nullptr;
+    links->next = nullptr;
+    if (!registry.ended) {
+      links->next = registry.unpooled;
+      if (registry.unpooled != nullptr) registry.unpooled->prev = links;
+      registry.unpooled = links;
+    }
+    header = headerAfter(links);
     header->sizeClass = kUnpooled;
   }
   header->release = releaser;
-  header->prev = nullptr;
-  header->next = nullptr;
-  if (!registry.ended) {
-    header->next = registry.live;
-    if (registry.live != nullptr) registry.live->prev = header;
-    registry.live = header;
-    registry.liveCount++;
-  }
+  header->live = 1;
+  if (!registry.ended) registry.liveCount++;
   return headerToNode(header);
 }
 
 void freeSyntaxNode(void* node) noexcept {
   if (node == nullptr) return;
   NodeHeader* header = nodeToHeader(node);
-  if (!registry.ended) {
-    if (header->prev != nullptr) {
-      header->prev->next = header->next;
-    } else {
-      registry.live = header->next;
-    }
-    if (header->next != nullptr) header->next->prev = header->prev;
-    registry.liveCount--;
-  }
+  if (!registry.ended && header->live != 0) registry.liveCount--;
+  header->live = 0;
   if (header->sizeClass == kUnpooled) {
-    ::operator delete(header);
+    UnpooledLinks* links = linksOf(header);
+    if (!registry.ended) {
+      if (links->prev != nullptr) {
+        links->prev->next = links->next;
+      } else if (registry.unpooled == links) {
+        registry.unpooled = links->next;
+      }
+      if (links->next != nullptr) links->next->prev = links->prev;
+    }
+    ::operator delete(links);
   } else if (!registry.ended) {
-    header->next = registry.freeBlocks[header->sizeClass];
+    header->nextFree = registry.freeBlocks[header->sizeClass];
     registry.freeBlocks[header->sizeClass] = header;
   }
   // A pooled node freed after the end stays in its chunk, which outlives it.
@@ -165,8 +210,15 @@ void freeSyntaxNode(void* node) noexcept {
 
 void releaseAllSyntaxNodes() {
   if (registry.ended) return;
-  // A node's release frees only that node, which leaves the list as it goes.
-  while (NodeHeader* first = registry.live) first->release(headerToNode(first));
+  // A node's release frees only that node. One made meanwhile is released by
+  // the next round.
+  while (registry.liveCount != 0) {
+    while (UnpooledLinks* first = registry.unpooled) {
+      NodeHeader* header = headerAfter(first);
+      header->release(headerToNode(header));
+    }
+    releasePooledNodes();
+  }
   freeChunksIfUnused();
 }
 

@@ -83,6 +83,47 @@ TEST(NodeRegistry, BlocksOfAnySizeStayApartAndAreReleasedOnce) {
   EXPECT_EQ(liveSyntaxNodeCount(), 0u);
 }
 
+bool madeWhileReleasing = false;
+
+// Frees the node and makes another, once.
+void releaseMakingAnother(void* node) {
+  recordRelease(node);
+  if (!madeWhileReleasing) {
+    madeWhileReleasing = true;
+    allocateSyntaxNode(24, &recordRelease);
+  }
+}
+
+// Enough pooled blocks to fill several of the pool's chunks, some freed on
+// the way: releasing all hands each live block back once, and also the
+// block a release makes.
+TEST(NodeRegistry, ReleasingAllReachesEveryChunkOnce) {
+  releaseAllSyntaxNodes();
+  released.clear();
+  std::vector<void*> live;
+  for (int i = 0; i < 12000; i++) {
+    void* block = allocateSyntaxNode(i % 3 == 0 ? 900 : 40 + i % 200, &recordRelease);
+    if (i % 5 == 0) {
+      freeSyntaxNode(block);
+    } else {
+      live.push_back(block);
+    }
+  }
+  live.push_back(allocateSyntaxNode(64, &releaseMakingAnother));
+  madeWhileReleasing = false;
+  EXPECT_EQ(liveSyntaxNodeCount(), live.size());
+
+  releaseAllSyntaxNodes();
+  EXPECT_EQ(liveSyntaxNodeCount(), 0u);
+  EXPECT_TRUE(madeWhileReleasing);
+  ASSERT_EQ(released.size(), live.size() + 1);
+  std::vector<void*> sorted = released;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a block released twice";
+  std::sort(live.begin(), live.end());
+  EXPECT_TRUE(std::includes(sorted.begin(), sorted.end(), live.begin(), live.end()));
+}
+
 // Releasing all destroys the nodes no tree owns (here a list's elements and a lone
 // node) and the owners themselves, each once, without recursing into a child.
 TEST(NodeRegistry, ReleasingAllDestroysEveryNodeOnce) {
