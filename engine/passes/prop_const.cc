@@ -227,12 +227,30 @@ void PropConst::numberTargets() {
   knownTargets_.reserve(statements.size());
   paths_.reserve(statements.size());
   std::vector<ExpressionImpl*> pending;
-  for (auto statement = statements.rbegin(); statement != statements.rend(); ++statement) {
+  // The compounds being walked, each with the cells still to walk, last
+  // first: a body nests its statements in compounds.
+  using Cells = std::pair<StatementList::const_reverse_iterator, StatementList::const_reverse_iterator>;
+  std::vector<Cells> compounds{Cells(statements.rbegin(), statements.rend())};
+  while (!compounds.empty()) {
+    Cells& cells = compounds.back();
+    if (cells.first == cells.second) {
+      compounds.pop_back();
+      continue;
+    }
+    StatementImpl* statement = *cells.first;
+    ++cells.first;
+    if (statement != nullptr && statement->getKind() == Kind::StatComp) {
+      const StatementList& inner = static_cast<StatCompImpl*>(statement)->statements();
+      compounds.emplace_back(inner.rbegin(), inner.rend());
+      continue;
+    }
     // Each statement's assignments stand reversed, so that reversing the
     // whole list puts them all in walk order.
     const std::size_t first = knownTargets_.size();
-    noteTargetsOf(*statement, pending);
-    std::reverse(knownTargets_.begin() + static_cast<std::ptrdiff_t>(first), knownTargets_.end());
+    noteTargetsOf(statement, pending);
+    if (knownTargets_.size() - first > 1) {
+      std::reverse(knownTargets_.begin() + static_cast<std::ptrdiff_t>(first), knownTargets_.end());
+    }
   }
   std::reverse(knownTargets_.begin(), knownTargets_.end());
 }
