@@ -87,7 +87,9 @@ bool collectTargets(LObject* block, std::vector<ExpressionImpl*>& targets, std::
         for (std::size_t i = operands.size(); i > 0; --i) pending.push_back(operands[i - 1]);
       }
     }
-    std::reverse(targets.begin() + static_cast<std::ptrdiff_t>(first), targets.end());
+    if (targets.size() - first > 1) {
+      std::reverse(targets.begin() + static_cast<std::ptrdiff_t>(first), targets.end());
+    }
   }
   std::reverse(targets.begin() + static_cast<std::ptrdiff_t>(blockFirst), targets.end());
   return assignsPhis;
