@@ -271,7 +271,7 @@ void PropConst::noteTargetsOf(LObject* statement, std::vector<ExpressionImpl*>& 
   };
   if (statement == nullptr) return;
   if (statement->getKind() != Kind::StatExpr) {
-    // Compounds, branches and loops (or an expression root): the general
+    // Branches and loops, and a root that is not a compound: the general
     // walk.
     std::vector<LObject*> none;
     collectNodesIf(statement, none, [&note](const LObject* node) {
