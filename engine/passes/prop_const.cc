@@ -206,23 +206,59 @@ std::int32_t PropConst::internPath(const ExpressionImpl* lvalue) {
 }
 
 void PropConst::numberTargets() {
-  // Each node is handled as the walk offers it (pre-order), so that an
-  // assignment's target is read just before the walk reaches it; nothing is
-  // collected. Assignment targets are numbered as met. Which entries a write
-  // forgets does not depend on the order they are tested in, so no path
-  // order is kept.
+  // Assignment targets are numbered as met. Which entries a write forgets
+  // does not depend on the order they are tested in, so no path order is
+  // kept. A body's statements are walked last to first, each in pre-order:
+  // the analysis that follows walks them first to last, and so finds the
+  // first ones still in the cache where a body outgrows it. The assignments
+  // are listed in the order of a pre-order walk over the whole body.
   addressTaken_.clear();
   paths_.clear();
   knownTargets_.clear();
+  if (root_ == nullptr) return;
+  if (root_->getKind() != Kind::StatComp) {
+    std::vector<ExpressionImpl*> pending;
+    noteTargetsOf(root_, pending);
+    return;
+  }
+  const StatementList& statements = static_cast<StatCompImpl*>(root_)->statements();
   // A body's statements mostly assign one target each: room for that many
   // from the start spares the growing tables their moves.
-  if (root_ != nullptr && root_->getKind() == Kind::StatComp) {
-    const std::size_t statements = static_cast<StatCompImpl*>(root_)->statements().size();
-    knownTargets_.reserve(statements);
-    paths_.reserve(statements);
+  knownTargets_.reserve(statements.size());
+  paths_.reserve(statements.size());
+  std::vector<ExpressionImpl*> pending;
+  // The compounds being walked, each with the cells still to walk, last
+  // first: a body nests its statements in compounds.
+  using Cells = std::pair<StatementList::const_reverse_iterator, StatementList::const_reverse_iterator>;
+  std::vector<Cells> compounds{Cells(statements.rbegin(), statements.rend())};
+  while (!compounds.empty()) {
+    Cells& cells = compounds.back();
+    if (cells.first == cells.second) {
+      compounds.pop_back();
+      continue;
+    }
+    StatementImpl* statement = *cells.first;
+    ++cells.first;
+    if (statement != nullptr && statement->getKind() == Kind::StatComp) {
+      const StatementList& inner = static_cast<StatCompImpl*>(statement)->statements();
+      compounds.emplace_back(inner.rbegin(), inner.rend());
+      continue;
+    }
+    // Each statement's assignments stand reversed, so that reversing the
+    // whole list puts them all in walk order.
+    const std::size_t first = knownTargets_.size();
+    noteTargetsOf(statement, pending);
+    if (knownTargets_.size() - first > 1) {
+      std::reverse(knownTargets_.begin() + static_cast<std::ptrdiff_t>(first), knownTargets_.end());
+    }
   }
-  std::vector<LObject*> none;
-  collectNodesIf(root_, none, [this](const LObject* node) {
+  std::reverse(knownTargets_.begin(), knownTargets_.end());
+}
+
+void PropConst::noteTargetsOf(LObject* statement, std::vector<ExpressionImpl*>& pending) {
+  // Each node is handled as the walk offers it (pre-order), so that an
+  // assignment's target is read just before the walk reaches it.
+  auto note = [this](const LObject* node) {
     if (node->getKind() == Kind::Assign) {
       const auto* assignment = static_cast<const ExpressionImpl*>(node);
       const ExpressionImpl* target = assignment->getOperand(0);
@@ -232,8 +268,29 @@ void PropConst::numberTargets() {
       const StorageRef taken = StorageRef::of(static_cast<const ExpressionImpl*>(node)->getOperand(0));
       if (taken.isKnown()) addressTaken_.insert(taken.root());
     }
-    return false;
-  });
+  };
+  if (statement == nullptr) return;
+  if (statement->getKind() != Kind::StatExpr) {
+    // Branches and loops, and a root that is not a compound: the general
+    // walk.
+    std::vector<LObject*> none;
+    collectNodesIf(statement, none, [&note](const LObject* node) {
+      note(node);
+      return false;
+    });
+    return;
+  }
+  // An expression statement holds only expressions: operands are pushed
+  // last first, so that the first is offered next.
+  pending.assign(1, static_cast<StatExprImpl*>(statement)->getExpression());
+  while (!pending.empty()) {
+    ExpressionImpl* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) continue;
+    note(node);
+    const OperandList& operands = node->getOperands();
+    for (std::size_t i = operands.size(); i > 0; --i) pending.push_back(operands[i - 1]);
+  }
 }
 
 std::int32_t PropConst::targetPathId(const ExpressionImpl* assignment) {

@@ -113,6 +113,9 @@ class PropConst : public Transform {
   // Numbers the target paths of the assignments under the root and finds
   // the variables whose address is taken there, in one walk.
   void numberTargets();
+  // The same for the assignments and addresses taken under one statement
+  // (or other node); `pending` is the walk's stack, lent by the caller.
+  void noteTargetsOf(LObject* statement, std::vector<ExpressionImpl*>& pending);
   // The number of the lvalue's path, or of the path of that text; -1 when
   // it has none.
   std::int32_t pathIdOf(const ExpressionImpl* lvalue);

@@ -13,7 +13,9 @@
 // A functor with `beginRun()` and `endRun()` has them called around each
 // run's applications (to keep what it learns for one run only).
 // Each run collects the whole slot list before the first apply, so slots
-// inside nodes a rewrite creates wait for a later run.
+// inside nodes a rewrite creates wait for a later run. (RootExprDriver hands
+// a functor that keeps the shape each statement as its walk meets it: such
+// a functor cannot change what the walk finds.)
 // The walk that makes a list notes the kinds of the nodes its slots hold;
 // a functor of one kind that the walk did not find is handed nothing, and
 // the slots are not read again to find that out.
@@ -27,7 +29,8 @@
 // writes only the slot it is handed.
 // The traits, the narrowing, the kept list and its kinds are speed shortcuts
 // (engine/ir/speed_shortcuts.h): with them off, every adapter hands every
-// slot that holds a node to its functor, once per path, and keeps no list.
+// slot that holds a node to its functor, once per path, and keeps no list;
+// RootExprDriver lists the statements before the first apply.
 #ifndef DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 #define DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 
@@ -439,6 +442,12 @@ class RootExprDriver : public Transform {
 
   void print(std::ostream& out) const override { printObject(out, root_); }
   void run() override {
+    if constexpr (adapters::KeepsShape<P>::value) {
+      if (speedShortcutsOn) {
+        applyAsWalked();
+        return;
+      }
+    }
     // Expressions hold no statements: only statements are walked.
     std::vector<StatExprImpl*> statements;
     if (root_ != nullptr && root_->getKind() == Kind::StatExpr) statements.push_back(static_cast<StatExprImpl*>(root_));
@@ -453,6 +462,26 @@ class RootExprDriver : public Transform {
   }
 
  private:
+  // A functor that writes no slot or operand cell leaves the statements the
+  // walk finds as they are: it is handed each as the walk meets it, in the
+  // same order, while the walk's read of it is fresh, and no list is made.
+  void applyAsWalked() {
+    adapters::RunScope<P> scope(functor_);
+    TagHandler* handler = getTagHandler();
+    if (root_ != nullptr && root_->getKind() == Kind::StatExpr) {
+      functor_->apply(static_cast<StatExprImpl*>(root_)->getExpressionSlot(), handler);
+    }
+    std::vector<StatementImpl**> none;
+    collectStatSlotsIf(root_, none, [this, handler](const LObject* node) {
+      // The walk offers the statements as const; they are the root's, whose
+      // expressions the functor is handed.
+      if (node->getKind() == Kind::StatExpr) {
+        functor_->apply(static_cast<StatExprImpl*>(const_cast<LObject*>(node))->getExpressionSlot(), handler);
+      }
+      return false;
+    });
+  }
+
   LObject* root_;
   P* functor_;
 };

@@ -53,10 +53,19 @@ namespace {
 
 // The targets of every assignment under the block in pre-order, as
 // collectNodesIf would offer them, with a stack of the caller's. Tells
-// whether a statement of the block assigns a phi.
+// whether a statement of the block assigns a phi. The statements are walked
+// last to first, each in pre-order: the renaming that follows walks them
+// first to last, and so finds the first ones still in the cache where a
+// body outgrows it.
 bool collectTargets(LObject* block, std::vector<ExpressionImpl*>& targets, std::vector<ExpressionImpl*>& pending) {
   bool assignsPhis = false;
-  for (StatementImpl* statement : statementsOf(block)) {
+  const std::size_t blockFirst = targets.size();
+  const StatementList& statements = statementsOf(block);
+  for (auto at = statements.rbegin(); at != statements.rend(); ++at) {
+    StatementImpl* statement = *at;
+    // Each statement's targets stand reversed, so that reversing the
+    // block's list at the end puts them all in walk order.
+    const std::size_t first = targets.size();
     ExpressionImpl* expression = expressionOf(statement);
     if (expression == nullptr) {
       // Not a statement the graph's blocks hold: the general walk.
@@ -66,19 +75,23 @@ bool collectTargets(LObject* block, std::vector<ExpressionImpl*>& targets, std::
       for (LObject* assignment : assignments) {
         targets.push_back(static_cast<ExpressionImpl*>(assignment)->getOperand(0));
       }
-      continue;
+    } else {
+      if (expression->getKind() == Kind::Assign && assignsPhi(expression)) assignsPhis = true;
+      pending.assign(1, expression);
+      while (!pending.empty()) {
+        ExpressionImpl* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr) continue;
+        if (node->getKind() == Kind::Assign) targets.push_back(node->getOperand(0));
+        const OperandList& operands = node->getOperands();
+        for (std::size_t i = operands.size(); i > 0; --i) pending.push_back(operands[i - 1]);
+      }
     }
-    if (expression->getKind() == Kind::Assign && assignsPhi(expression)) assignsPhis = true;
-    pending.assign(1, expression);
-    while (!pending.empty()) {
-      ExpressionImpl* node = pending.back();
-      pending.pop_back();
-      if (node == nullptr) continue;
-      if (node->getKind() == Kind::Assign) targets.push_back(node->getOperand(0));
-      const OperandList& operands = node->getOperands();
-      for (std::size_t i = operands.size(); i > 0; --i) pending.push_back(operands[i - 1]);
+    if (targets.size() - first > 1) {
+      std::reverse(targets.begin() + static_cast<std::ptrdiff_t>(first), targets.end());
     }
   }
+  std::reverse(targets.begin() + static_cast<std::ptrdiff_t>(blockFirst), targets.end());
   return assignsPhis;
 }
 

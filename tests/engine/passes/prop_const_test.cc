@@ -372,6 +372,14 @@ TEST(PropConst, WritesForgetWhatTheyMayChange) {
          p.set(p.var("z"), makeDot(makeDot(p.var("s"), "a"), "x"));
        },
        "s.a.x = 1:i32; s.b = 2:i32; y = 1:i32; s.a = t; z = s.a.x;"},
+      {"an address taken further down, in a branch, counts for the writes before it", PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(p.var("v"), p.k(3));
+         p.set(makeDeref(p.var("r")), p.k(4));
+         p.set(p.var("y"), p.var("v"));
+         p.branch(p.var("c"), [&] { p.set(p.var("q"), makeAddressOf(p.var("v"))); });
+       },
+       "v = 3:i32; *r = 4:i32; y = v; if (c) {q = &v;}"},
       {"a write to a variable whose address is taken forgets what a pointer reaches", PropConst::PropagateAndFold,
        [](Program& p) {
          p.set(p.var("q"), makeAddressOf(p.var("v")));

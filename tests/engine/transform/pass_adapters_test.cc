@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -139,6 +140,50 @@ TEST(RootExprDriver, SeesOnlyTheTopExpressionOfEachStatement) {
   RootExprDriver<Recorder> pass("Rec", root, &recorder, nullptr);
   pass.run();
   EXPECT_EQ(recorder.seen, (std::vector<std::string>{"=", "z"}));
+}
+
+// A recorder that declares it keeps the shape (the trees it is run on hold
+// no "old"), noting the run's bounds among the slots.
+class ShapeKeepingRecorder : public Recorder {
+ public:
+  static constexpr bool kKeepsShape = true;
+  void beginRun() { seen.push_back("begin"); }
+  void endRun() { seen.push_back("end"); }
+};
+
+// A functor that keeps the shape may be handed each statement as the walk
+// meets it; it sees what any functor sees, with or without the shortcuts.
+TEST(RootExprDriver, AShapeKeepingFunctorSeesEachStatementOnceInOrder) {
+  const auto nested = [] {
+    StatIfImpl* branch = Factory::instance()->createStatIfImpl(var("c"));
+    branch->setThen(block({makeAssign(var("t"), var("u"))}));
+    branch->setElse(block({var("e")}));
+    StatCompImpl* root = block({makeAssign(var("y"), makeAdd(var("a"), var("b")))});
+    root->append(branch);
+    root->append(makeStatExpr(var("z")));
+    return static_cast<LObject*>(root);
+  };
+  const auto bare = [] { return static_cast<LObject*>(makeStatExpr(makeAdd(var("a"), var("b")))); };
+  struct Case {
+    const char* name;
+    std::function<LObject*()> root;
+    std::vector<std::string> seen;
+  };
+  const std::vector<Case> cases{
+      {"nested statements", nested, {"begin", "=", "c", "=", "e", "z", "end"}},
+      {"an expression statement as root", bare, {"begin", "+", "end"}},
+      {"no root", [] { return static_cast<LObject*>(nullptr); }, {"begin", "end"}},
+  };
+  for (const Case& c : cases) {
+    for (const bool shortcuts : {true, false}) {
+      const bool was = speedShortcutsOn;
+      speedShortcutsOn = shortcuts;
+      ShapeKeepingRecorder recorder;
+      RootExprDriver<ShapeKeepingRecorder>("Rec", c.root(), &recorder, nullptr).run();
+      speedShortcutsOn = was;
+      EXPECT_EQ(recorder.seen, c.seen) << c.name << (shortcuts ? "" : ", shortcuts off");
+    }
+  }
 }
 
 TEST(GraphIterator, WalksBlocksInTopologicalOrderAndLeavesThemInPlace) {
