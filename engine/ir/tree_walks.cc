@@ -293,13 +293,15 @@ constexpr std::uint8_t kWalkedClean = 3;
 enum class FrameForm : std::uint8_t { Expression, StatExpr, Compound, IfOrLoop, Unsupported };
 
 // One node of the children-first walk whose children are being walked: the
-// node, where it is held (listed once its children are done, if accepted)
-// and the index of the next child. A compound's cells are taken from a
+// node, where it is held (listed once its children are done, if accepted),
+// the index of the next child and, for an expression, its operand count,
+// read once as the walk enters it. A compound's cells are taken from a
 // cursor the walk keeps beside its frames.
 struct SlotFrame {
   LObject* node;
   ExpressionImpl** heldIn;  // null for statements and the root
   std::uint32_t next;
+  std::uint32_t operandCount;
   FrameForm form;
   bool holds;  // see walkExprSlots
 };
@@ -318,8 +320,8 @@ FrameForm formOf(LObject* node) {
   }
 }
 
-SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn, FrameForm form) {
-  return SlotFrame{node, heldIn, 0, form, false};
+SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn, FrameForm form, std::size_t operandCount) {
+  return SlotFrame{node, heldIn, 0, static_cast<std::uint32_t>(operandCount), form, false};
 }
 
 using FrameStack = SmallStack<SlotFrame>;
@@ -333,11 +335,8 @@ using FrameStack = SmallStack<SlotFrame>;
                                              ExpressionImpl**& slot, bool& isExpression) {
   switch (frame.form) {
     case FrameForm::Expression: {
-      auto* expression = static_cast<ExpressionImpl*>(frame.node);
-      if (!expression->keepsOperands()) return false;
-      OperandList& operands = static_cast<ExprWithOperandsImpl*>(expression)->operands();
-      if (frame.next >= operands.size()) return false;
-      slot = &operands[frame.next++];
+      if (frame.next >= frame.operandCount) return false;
+      slot = &static_cast<ExprWithOperandsImpl*>(frame.node)->operands()[frame.next++];
       child = *slot;
       isExpression = true;
       return true;
@@ -376,11 +375,9 @@ using FrameStack = SmallStack<SlotFrame>;
 // the first three cells are read: most nodes have no more.
 constexpr std::size_t kInlineOperands = 3;
 
-inline void prefetchLaterOperands(LObject* node) {
-  auto* expression = static_cast<ExpressionImpl*>(node);
-  if (!expression->keepsOperands()) return;
-  const OperandList& operands = static_cast<ExprWithOperandsImpl*>(expression)->operands();
-  const std::size_t count = std::min<std::size_t>(operands.size(), kInlineOperands);
+inline void prefetchLaterOperands(LObject* node, std::size_t operandCount) {
+  const OperandList& operands = static_cast<ExprWithOperandsImpl*>(node)->operands();
+  const std::size_t count = std::min(operandCount, kInlineOperands);
   for (std::size_t i = 1; i < count; ++i) __builtin_prefetch(operands[i]);
 }
 
@@ -401,11 +398,14 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
   FrameStack open;
   // The cursors of the open compounds, innermost last.
   std::vector<StatementCursor> cells;
-  const auto enter = [&open, &cells](LObject* node, ExpressionImpl** heldIn, FrameForm form) {
-    open.push(slotFrame(node, heldIn, form));
+  const auto enter = [&open, &cells](LObject* node, ExpressionImpl** heldIn, FrameForm form,
+                                     std::size_t operandCount) {
+    open.push(slotFrame(node, heldIn, form, operandCount));
     if (form == FrameForm::Compound) cells.emplace_back(*static_cast<StatCompImpl*>(node)->getStatements());
   };
-  enter(root, nullptr, formOf(root));
+  const FrameForm rootForm = formOf(root);
+  enter(root, nullptr, rootForm,
+        rootForm == FrameForm::Expression ? static_cast<ExpressionImpl*>(root)->getOperandCount() : 0);
   while (!open.empty()) {
     LObject* child = nullptr;
     ExpressionImpl** slot = nullptr;
@@ -413,9 +413,11 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
     if (nextChild(open.back(), cells, child, slot, isExpression)) {
       if (child == nullptr) continue;
       const FrameForm form = isExpression ? FrameForm::Expression : formOf(child);
+      std::size_t operandCount = 0;
       if (form == FrameForm::Expression) {
         if (kinds != nullptr && slot != nullptr) kinds->add(child->getKind());
-        if (static_cast<ExpressionImpl*>(child)->getOperandCount() == 0) {
+        operandCount = static_cast<ExpressionImpl*>(child)->getOperandCount();
+        if (operandCount == 0) {
           if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
           if (slot != nullptr && accept(child)) slots.push_back(slot);
           continue;
@@ -425,7 +427,7 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
           if (state != NodeStates::kAbsent) {
             if (revisit != nullptr && state == kWalkedHolding) {
               open.back().holds = true;
-              open.push(slotFrame(child, slot, form));
+              open.push(slotFrame(child, slot, form, operandCount));
               open.back().holds = true;
               continue;
             }
@@ -434,8 +436,8 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
           }
         }
       }
-      enter(child, slot, form);
-      if (form == FrameForm::Expression) prefetchLaterOperands(child);
+      enter(child, slot, form, operandCount);
+      if (form == FrameForm::Expression) prefetchLaterOperands(child, operandCount);
       if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
       continue;
     }
