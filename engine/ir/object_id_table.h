@@ -7,6 +7,7 @@
 #ifndef DORVA_ENGINE_IR_OBJECT_ID_TABLE_H
 #define DORVA_ENGINE_IR_OBJECT_ID_TABLE_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,8 +41,11 @@ class ObjectIdTable {
     const std::uint64_t page = id >> kPageBits;
     if (page >= pages_.size()) pages_.resize(page + 1);
     if (pages_[page] == nullptr) {
+      // Filled from a local copy: a store of a byte value may alias the
+      // member, which kept the compiler from filling the page in blocks.
+      const Value absent = absent_;
       pages_[page].reset(new Value[kPageSize]);
-      for (std::size_t i = 0; i < kPageSize; ++i) pages_[page][i] = absent_;
+      std::fill_n(pages_[page].get(), kPageSize, absent);
     }
     return pages_[page][id & kPageMask];
   }

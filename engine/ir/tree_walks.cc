@@ -39,6 +39,42 @@ std::size_t presentParts(LObject* node, std::array<StatementImpl**, 4>& parts) {
   return count;
 }
 
+// A stack that holds its first items in place (most walks cover one
+// statement and stay shallow) and moves them to the heap, doubling, past
+// them, so that a small walk allocates nothing for it.
+template <class Item>
+class SmallStack {
+ public:
+  SmallStack() = default;
+  SmallStack(const SmallStack&) = delete;
+  SmallStack& operator=(const SmallStack&) = delete;
+
+  bool empty() const { return top_ == 0; }
+  Item& back() { return items_[top_ - 1]; }
+  [[gnu::always_inline]] void push(const Item& item) {
+    if (top_ == capacity_) grow();
+    items_[top_++] = item;
+  }
+  Item pop() { return items_[--top_]; }
+
+ private:
+  static constexpr std::size_t kInPlace = 32;
+
+  [[gnu::noinline]] void grow() {
+    std::vector<Item> larger(2 * capacity_);
+    std::copy(items_, items_ + top_, larger.begin());
+    onHeap_.swap(larger);
+    items_ = onHeap_.data();
+    capacity_ = onHeap_.size();
+  }
+
+  std::array<Item, kInPlace> inPlace_;
+  std::vector<Item> onHeap_;
+  Item* items_ = inPlace_.data();
+  std::size_t capacity_ = kInPlace;
+  std::size_t top_ = 0;
+};
+
 [[noreturn]] void unsupportedNode(const LObject* node) {
   std::ostringstream text;
   printObject(text, node);
@@ -47,7 +83,7 @@ std::size_t presentParts(LObject* node, std::array<StatementImpl**, 4>& parts) {
 
 }  // namespace
 
-// The walks keep their pending nodes on a heap-allocated stack rather than
+// The walks keep their pending nodes on a stack of their own rather than
 // recursing, so that no depth of nesting can exhaust the call stack. Where
 // they know a node they will read a few steps later, they ask for it early:
 // most of what a large function's walk reads is not in the cache.
@@ -64,15 +100,13 @@ StatementImpl** const kNextCellSlot = reinterpret_cast<StatementImpl**>(std::uin
 void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept) {
   // Room for a statement's nodes from the start: most walks cover one.
   constexpr std::size_t kUsualNodes = 16;
-  std::vector<LObject*> pending;
+  SmallStack<LObject*> pending;
   std::vector<StatementCursor> compounds;
-  pending.reserve(kUsualNodes);
-  pending.push_back(root);
+  pending.push(root);
   if (nodes.empty()) nodes.reserve(kUsualNodes);
   std::array<StatementImpl**, 4> parts{};
   while (!pending.empty()) {
-    LObject* node = pending.back();
-    pending.pop_back();
+    LObject* node = pending.pop();
     if (node == kNextCellNode) {
       StatementCursor& cursor = compounds.back();
       if (cursor.done()) {
@@ -81,7 +115,7 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
       }
       node = *cursor.take();
       // The compound's later cells come after the walk below this one.
-      pending.push_back(kNextCellNode);
+      pending.push(kNextCellNode);
     }
     if (node == nullptr) continue;
     if (accept(node)) nodes.push_back(node);
@@ -89,16 +123,16 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
     const NodeKind kind = node->getKind();
     if (kind == Kind::StatComp) {
       compounds.emplace_back(*static_cast<StatCompImpl*>(node)->getStatements());
-      pending.push_back(kNextCellNode);
+      pending.push(kNextCellNode);
     } else if (kind == Kind::StatIf || kind == Kind::StatFor) {
-      for (std::size_t i = presentParts(node, parts); i > 0; --i) pending.push_back(*parts[i - 1]);
+      for (std::size_t i = presentParts(node, parts); i > 0; --i) pending.push(*parts[i - 1]);
     } else if (kind == Kind::StatExpr) {
-      pending.push_back(static_cast<StatExprImpl*>(node)->getExpression());
+      pending.push(static_cast<StatExprImpl*>(node)->getExpression());
     } else if (node->isExpression()) {
       auto* expression = static_cast<ExpressionImpl*>(node);
       if (!expression->keepsOperands()) continue;
       OperandList& operands = static_cast<ExprWithOperandsImpl*>(expression)->operands();
-      for (std::size_t i = operands.size(); i > 0; --i) pending.push_back(operands[i - 1]);
+      for (std::size_t i = operands.size(); i > 0; --i) pending.push(operands[i - 1]);
     } else {
       unsupportedNode(node);
     }
@@ -260,12 +294,14 @@ enum class FrameForm : std::uint8_t { Expression, StatExpr, Compound, IfOrLoop, 
 
 // One node of the children-first walk whose children are being walked: the
 // node, where it is held (listed once its children are done, if accepted),
-// the next cell of a compound statement and the index of the next child.
+// the index of the next child and, for an expression, its operand count,
+// read once as the walk enters it. A compound's cells are taken from a
+// cursor the walk keeps beside its frames.
 struct SlotFrame {
   LObject* node;
   ExpressionImpl** heldIn;  // null for statements and the root
-  StatementList::iterator cell;
   std::uint32_t next;
+  std::uint32_t operandCount;
   FrameForm form;
   bool holds;  // see walkExprSlots
 };
@@ -284,59 +320,23 @@ FrameForm formOf(LObject* node) {
   }
 }
 
-SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn, FrameForm form) {
-  SlotFrame frame{node, heldIn, StatementList::iterator(), 0, form, false};
-  if (form == FrameForm::Compound) frame.cell = static_cast<StatCompImpl*>(node)->getStatements()->begin();
-  return frame;
+SlotFrame slotFrame(LObject* node, ExpressionImpl** heldIn, FrameForm form, std::size_t operandCount) {
+  return SlotFrame{node, heldIn, 0, static_cast<std::uint32_t>(operandCount), form, false};
 }
 
-// The open frames of a walk: a stack that holds the first frames in place
-// (most walks are shallow) and moves to the heap, doubling, past them.
-class FrameStack {
- public:
-  FrameStack() = default;
-  FrameStack(const FrameStack&) = delete;
-  FrameStack& operator=(const FrameStack&) = delete;
-
-  bool empty() const { return top_ == 0; }
-  SlotFrame& back() { return frames_[top_ - 1]; }
-  [[gnu::always_inline]] void push(const SlotFrame& frame) {
-    if (top_ == capacity_) grow();
-    frames_[top_++] = frame;
-  }
-  SlotFrame pop() { return frames_[--top_]; }
-
- private:
-  static constexpr std::size_t kInPlace = 32;
-
-  [[gnu::noinline]] void grow() {
-    std::vector<SlotFrame> larger(2 * capacity_);
-    std::copy(frames_, frames_ + top_, larger.begin());
-    onHeap_.swap(larger);
-    frames_ = onHeap_.data();
-    capacity_ = onHeap_.size();
-  }
-
-  std::array<SlotFrame, kInPlace> inPlace_;
-  std::vector<SlotFrame> onHeap_;
-  SlotFrame* frames_ = inPlace_.data();
-  std::size_t capacity_ = kInPlace;
-  std::size_t top_ = 0;
-};
+using FrameStack = SmallStack<SlotFrame>;
 
 // The next child of the frame's node and the slot that holds it (null for a
 // statement part); false when every child was walked. `isExpression` tells
 // whether the child is known to be an expression (an operand or a
-// statement's expression) rather than a statement part.
-[[gnu::always_inline]] inline bool nextChild(SlotFrame& frame, LObject*& child, ExpressionImpl**& slot,
-                                             bool& isExpression) {
+// statement's expression) rather than a statement part. A compound frame
+// takes its cells from `cells`, the cursor of the innermost open compound.
+[[gnu::always_inline]] inline bool nextChild(SlotFrame& frame, std::vector<StatementCursor>& cells, LObject*& child,
+                                             ExpressionImpl**& slot, bool& isExpression) {
   switch (frame.form) {
     case FrameForm::Expression: {
-      auto* expression = static_cast<ExpressionImpl*>(frame.node);
-      if (!expression->keepsOperands()) return false;
-      OperandList& operands = static_cast<ExprWithOperandsImpl*>(expression)->operands();
-      if (frame.next >= operands.size()) return false;
-      slot = &operands[frame.next++];
+      if (frame.next >= frame.operandCount) return false;
+      slot = &static_cast<ExprWithOperandsImpl*>(frame.node)->operands()[frame.next++];
       child = *slot;
       isExpression = true;
       return true;
@@ -349,11 +349,9 @@ class FrameStack {
       return true;
     }
     case FrameForm::Compound: {
-      const StatementList::iterator end = static_cast<StatCompImpl*>(frame.node)->getStatements()->end();
-      if (frame.cell == end) return false;
-      child = *frame.cell++;
-      // The next statement is read once the walk below this one is done.
-      if (frame.cell != end) __builtin_prefetch(*frame.cell);
+      StatementCursor& cursor = cells.back();
+      if (cursor.done()) return false;
+      child = *cursor.take();
       slot = nullptr;
       isExpression = false;
       return true;
@@ -377,11 +375,9 @@ class FrameStack {
 // the first three cells are read: most nodes have no more.
 constexpr std::size_t kInlineOperands = 3;
 
-inline void prefetchLaterOperands(LObject* node) {
-  auto* expression = static_cast<ExpressionImpl*>(node);
-  if (!expression->keepsOperands()) return;
-  const OperandList& operands = static_cast<ExprWithOperandsImpl*>(expression)->operands();
-  const std::size_t count = std::min<std::size_t>(operands.size(), kInlineOperands);
+inline void prefetchLaterOperands(LObject* node, std::size_t operandCount) {
+  const OperandList& operands = static_cast<ExprWithOperandsImpl*>(node)->operands();
+  const std::size_t count = std::min(operandCount, kInlineOperands);
   for (std::size_t i = 1; i < count; ++i) __builtin_prefetch(operands[i]);
 }
 
@@ -400,17 +396,28 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
   std::optional<NodeStates> met;
   if (distinct) met.emplace();
   FrameStack open;
-  open.push(slotFrame(root, nullptr, formOf(root)));
+  // The cursors of the open compounds, innermost last.
+  std::vector<StatementCursor> cells;
+  const auto enter = [&open, &cells](LObject* node, ExpressionImpl** heldIn, FrameForm form,
+                                     std::size_t operandCount) {
+    open.push(slotFrame(node, heldIn, form, operandCount));
+    if (form == FrameForm::Compound) cells.emplace_back(*static_cast<StatCompImpl*>(node)->getStatements());
+  };
+  const FrameForm rootForm = formOf(root);
+  enter(root, nullptr, rootForm,
+        rootForm == FrameForm::Expression ? static_cast<ExpressionImpl*>(root)->getOperandCount() : 0);
   while (!open.empty()) {
     LObject* child = nullptr;
     ExpressionImpl** slot = nullptr;
     bool isExpression = false;
-    if (nextChild(open.back(), child, slot, isExpression)) {
+    if (nextChild(open.back(), cells, child, slot, isExpression)) {
       if (child == nullptr) continue;
       const FrameForm form = isExpression ? FrameForm::Expression : formOf(child);
+      std::size_t operandCount = 0;
       if (form == FrameForm::Expression) {
         if (kinds != nullptr && slot != nullptr) kinds->add(child->getKind());
-        if (static_cast<ExpressionImpl*>(child)->getOperandCount() == 0) {
+        operandCount = static_cast<ExpressionImpl*>(child)->getOperandCount();
+        if (operandCount == 0) {
           if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
           if (slot != nullptr && accept(child)) slots.push_back(slot);
           continue;
@@ -420,7 +427,7 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
           if (state != NodeStates::kAbsent) {
             if (revisit != nullptr && state == kWalkedHolding) {
               open.back().holds = true;
-              open.push(slotFrame(child, slot, form));
+              open.push(slotFrame(child, slot, form, operandCount));
               open.back().holds = true;
               continue;
             }
@@ -429,12 +436,13 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
           }
         }
       }
-      open.push(slotFrame(child, slot, form));
-      if (form == FrameForm::Expression) prefetchLaterOperands(child);
+      enter(child, slot, form, operandCount);
+      if (form == FrameForm::Expression) prefetchLaterOperands(child, operandCount);
       if (revisit != nullptr && (*revisit)(child)) open.back().holds = true;
       continue;
     }
     const SlotFrame done = open.pop();
+    if (done.form == FrameForm::Compound) cells.pop_back();
     if (revisit != nullptr) {
       if (done.form == FrameForm::Expression) met->set(done.node, done.holds ? kWalkedHolding : kWalkedClean);
       if (done.holds && !open.empty()) open.back().holds = true;
@@ -489,7 +497,7 @@ void collectExprSlotsRepeatingIf(LObject* root, std::vector<ExpressionImpl**>& s
 void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
                         const NodePredicate& accept) {
   if (root == nullptr) return;
-  std::vector<StatementImpl**> pending;
+  SmallStack<StatementImpl**> pending;
   std::vector<StatementCursor> compounds;
   // The statement fields and cells directly below a node, so that the first
   // is taken next: a compound's cells one at a time from a cursor, the
@@ -499,16 +507,15 @@ void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
     const NodeKind kind = node->getKind();
     if (kind == Kind::StatComp) {
       compounds.emplace_back(*static_cast<StatCompImpl*>(node)->getStatements());
-      pending.push_back(kNextCellSlot);
+      pending.push(kNextCellSlot);
     } else if (kind == Kind::StatIf || kind == Kind::StatFor) {
       std::array<StatementImpl**, 4> parts{};
-      for (std::size_t i = presentParts(node, parts); i > 0; --i) pending.push_back(parts[i - 1]);
+      for (std::size_t i = presentParts(node, parts); i > 0; --i) pending.push(parts[i - 1]);
     }
   };
   pushParts(root);
   while (!pending.empty()) {
-    StatementImpl** slot = pending.back();
-    pending.pop_back();
+    StatementImpl** slot = pending.pop();
     if (slot == kNextCellSlot) {
       StatementCursor& cursor = compounds.back();
       if (cursor.done()) {
@@ -517,7 +524,7 @@ void collectStatSlotsIf(LObject* root, std::vector<StatementImpl**>& slots,
       }
       slot = cursor.take();
       // The compound's later cells come after the walk below this one.
-      pending.push_back(kNextCellSlot);
+      pending.push(kNextCellSlot);
     }
     if (*slot == nullptr) continue;
     if (accept(*slot)) slots.push_back(slot);

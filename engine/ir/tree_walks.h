@@ -4,8 +4,9 @@
 // parents) and the statement slots (pre-order over statements only). A slot
 // is the address of the pointer that holds a node; a pass replaces the node
 // by writing through it. Results are appended to the caller's list. A walk
-// reads a compound's cells as it comes to them: a predicate must not change
-// the statement lists of the tree it is offered.
+// reads a compound's cells as it comes to them and an expression's operand
+// count as it enters it: a predicate must not change the statement lists or
+// the operand lists of the tree it is offered.
 #ifndef DORVA_ENGINE_IR_TREE_WALKS_H
 #define DORVA_ENGINE_IR_TREE_WALKS_H
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ir/factory.h"
+#include "engine/ir/object_id_table.h"
 
 namespace {
 
@@ -113,6 +114,22 @@ TEST(FactoryDeathTest, DestroysEveryObjectOnceFirstCreatedFirst) {
         _exit(destroyed() == made ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// A page is made on the first write into its range: every other cell of it,
+// and every cell of a page never made, reads as the absent value, whatever
+// its type.
+TEST(ObjectIdTable, CellsNeverSetReadAsTheAbsentValue) {
+  std::vector<Probe> probes(5000);
+  DVIR::ObjectIdTable<std::uint8_t> bytes(7);
+  DVIR::ObjectIdTable<std::int64_t> words(-3);
+  bytes.set(&probes[0], 1);
+  words.set(&probes[0], 1);
+  for (const Probe& probe : probes) {
+    const bool first = &probe == &probes[0];
+    EXPECT_EQ(bytes.get(&probe), first ? 1 : 7);
+    EXPECT_EQ(words.at(&probe), first ? 1 : -3);
+  }
 }
 
 TEST(PrintObject, NullPrintsUnknownObjAndOthersTheirPrint) {

@@ -282,7 +282,8 @@ class RandomTrees {
   bool nullCells_;
 };
 
-// Every walk gives the nodes and slots of the recursive reference walks, in their order.
+// Every walk gives the nodes and slots of the recursive reference walks, in
+// their order. The trees share no node, so the distinct walk lists every path.
 void expectTheOrderOfTheRecursiveWalks(StatementImpl* root, unsigned seed) {
   std::vector<LObject*> nodes, expectedNodes;
   collectNodesIf(root, nodes, always);
@@ -295,6 +296,9 @@ void expectTheOrderOfTheRecursiveWalks(StatementImpl* root, unsigned seed) {
   std::vector<ExpressionImpl**> allSlots;
   collectAllExprSlots(root, allSlots);
   EXPECT_EQ(allSlots, expectedExprSlots) << "seed " << seed;
+  std::vector<ExpressionImpl**> distinctSlots;
+  collectAllDistinctExprSlots(root, distinctSlots);
+  EXPECT_EQ(distinctSlots, expectedExprSlots) << "seed " << seed;
   std::vector<StatementImpl**> statSlots, expectedStatSlots;
   collectStatSlotsIf(root, statSlots, always);
   reference::statSlots(root, expectedStatSlots);
