@@ -335,8 +335,11 @@ void LinkedDef::computeStatus() {
   modelElimPairs_ = matchedTraceIdPairs(modelInfo_.eliminatedSources(), codeInfo_, linked_);
   codeElimPairs_ = matchedTraceIdPairs(codeInfo_.eliminatedSources(), modelInfo_, codeLinked_);
   if (release) {
-    modelInfo_.releaseSourceNodes();
-    codeInfo_.releaseSourceNodes();
+    // The statuses read the sources' origins, not their tags.
+    for (TagInfo* info : {&modelInfo_, &codeInfo_}) {
+      info->releaseSourceNodes();
+      info->releaseSourceTags();
+    }
   }
   blockStatus_.prepareFromLinks(modelInfo_, linked_, unlinked_, untouched_);
   signalStatus_.prepareFromLinks(modelInfo_, linked_, unlinked_, untouched_);
