@@ -299,8 +299,8 @@ TagInfo::Sources TagInfo::sourcesOf(const LObject* node) const {
 
 // -- Source maps and link pairs
 
-static_assert(alignof(BZBlock) > 7 && alignof(BZSignal) > 7 && alignof(BZCode) > 7,
-              "a source origin keeps the tag kind in the object address's low bits");
+static_assert(alignof(BZBlock) > 7 && alignof(BZSignal) > 7 && alignof(BZCode) > 7 && alignof(Tag) > 7,
+              "a source origin keeps the tag kind in the address's low bits");
 
 SourceOrigin::SourceOrigin(const Tag* leaf) {
   const std::int32_t kind = leaf->kind();
@@ -311,7 +311,7 @@ SourceOrigin::SourceOrigin(const Tag* leaf) {
     case CodeLineTagKind:
       object = reinterpret_cast<std::uintptr_t>(static_cast<const CodeLineTag*>(leaf)->getStoredLine());
       break;
-    default: break;
+    default: object = reinterpret_cast<std::uintptr_t>(leaf); break;
   }
   bits_ = object | static_cast<std::uintptr_t>(kind);
 }
@@ -708,7 +708,7 @@ void appendTagIds(const Tag* tag, std::vector<std::uint64_t>& out, TagIdSet& scr
 
 // appendTagIds for a source whose origin filter read: a block, signal or
 // line is found without reading the tag.
-void appendSourceIds(SourceOrigin origin, const Tag* source, std::vector<std::uint64_t>& out, TagIdSet& scratch) {
+void appendSourceIds(SourceOrigin origin, std::vector<std::uint64_t>& out, TagIdSet& scratch) {
   const Object* object = nullptr;
   switch (origin.tagKind()) {
     case BlockTagKind: object = origin.objectAs<BZBlock>(); break;
@@ -719,7 +719,7 @@ void appendSourceIds(SourceOrigin origin, const Tag* source, std::vector<std::ui
       break;
     }
     default:
-      appendTagIds(source, out, scratch);
+      appendTagIds(origin.objectAs<Tag>(), out, scratch);
       return;
   }
   if (object != nullptr) out.push_back(object->id());
@@ -782,10 +782,8 @@ TraceIdPairs matchedPairs(const TagInfo::SourceMap& sources, const TagInfo& othe
   std::vector<std::uint64_t> sourceIds;
   TagIdSet scratch;
   const auto gatherIds = [&scratch, &other](std::size_t index, std::vector<std::uint64_t>& gathered) {
-    const TagInfo::Sources partnerSources = other.sourcesAt(index);
-    for (std::size_t k = 0; k < partnerSources.size(); ++k) {
-      appendSourceIds(other.originAt(index, k), partnerSources[k], gathered, scratch);
-    }
+    const std::size_t count = other.sourceCountAt(index);
+    for (std::size_t k = 0; k < count; ++k) appendSourceIds(other.originAt(index, k), gathered, scratch);
   };
   visitMatches<std::uint64_t>(sources, other, links, gatherIds, [&](Tag* source, std::vector<std::uint64_t>& matched) {
     addIdPairs(source, matched, pairs, sourceIds, scratch);

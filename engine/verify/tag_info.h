@@ -176,10 +176,11 @@ class IdSortedMap {
 
 // What a leaf tag source names, read once while filter has the tag at hand:
 // the tag's kind and, for a block, signal or code-line tag, its object (the
-// line as stored, null when unknown). The status tables and the trace ids
-// read this beside the node's sources instead of the tags, which lie far
-// apart in the tag arena. One word: the object's address with the kind in
-// the low bits that the objects' alignment leaves free.
+// line as stored, null when unknown); for a tag of another kind, the tag
+// itself. The status tables and the trace ids read this beside the node's
+// sources instead of the tags, which lie far apart in the tag arena. One
+// word: the address with the kind in the low bits that the alignment of
+// objects and tags leaves free.
 class SourceOrigin {
  public:
   SourceOrigin() = default;
@@ -187,8 +188,8 @@ class SourceOrigin {
 
   std::int32_t tagKind() const { return static_cast<std::int32_t>(bits_ & kKindBits); }
   // The object as the class the tag kind names (BZBlock for a block tag,
-  // BZSignal for a signal tag, BZCode for a code-line tag); null for any
-  // other kind.
+  // BZSignal for a signal tag, BZCode for a code-line tag, Tag for any
+  // other kind).
   template <class T>
   T* objectAs() const {
     return reinterpret_cast<T*>(bits_ & ~kKindBits);

@@ -153,6 +153,7 @@ TEST_F(TagInformation, SourcesKeepWhatTheirTagsName) {
       {factory().createCodeLineTag(nullptr, nullptr, 0), nullptr},
       {factory().createInterfaceTag(&interface, nullptr, 0), nullptr},
   };
+  // Another kind keeps the tag itself.
   for (const auto& c : cases) {
     const SourceOrigin origin(c.tag);
     EXPECT_EQ(origin.tagKind(), c.tag->kind());
@@ -161,7 +162,7 @@ TEST_F(TagInformation, SourcesKeepWhatTheirTagsName) {
       case BlockTagKind: object = origin.objectAs<BZBlock>(); break;
       case SignalTagKind: object = origin.objectAs<BZSignal>(); break;
       case CodeLineTagKind: object = origin.objectAs<BZCode>(); break;
-      default: EXPECT_EQ(origin.objectAs<Object>(), nullptr); break;
+      default: EXPECT_EQ(origin.objectAs<Tag>(), c.tag); break;
     }
     EXPECT_EQ(object, c.object) << tagKindName(c.tag->kind());
   }
