@@ -12,6 +12,7 @@
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/lvalue_paths.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/tags/tag_handler.h"
@@ -37,7 +38,22 @@ void tagCellFromObject(TagHandler* handler, ExpressionImpl** cell) {
   }
 }
 
+// Marks the slice with the variable at the root of its target, for the
+// search of the slices of one variable; a target that is no lvalue or has
+// no named variable at its root leaves the mark 0, for the search to read it.
+void markRootVariable(Slice* slice, const ExpressionImpl* target) {
+  if (!isLValueKind(target)) return;
+  const std::string variable = rootVariableName(target);
+  if (!variable.empty()) slice->setRootVariableMark(rootVariableMarkOf(variable));
+}
+
 }  // namespace
+
+std::uint16_t rootVariableMarkOf(const std::string& variable) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : variable) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return static_cast<std::uint16_t>(1 + hash % 65535);
+}
 
 Slice::Slice(ExpressionImpl* root, const std::string& name) : root_(root), name_(name) {}
 
@@ -78,7 +94,9 @@ void Slicer::run() {
     if (expression == nullptr) continue;
     if (expression->getKind() == Kind::Assign) {
       Slice* slice = createSlice(expression, identifierPathOf(expression->getOperand(0)));
-      if (slice != nullptr) assignments_.push_back(slice);
+      if (slice == nullptr) continue;
+      if (speedShortcutsOn) markRootVariable(slice, expression->getOperand(0));
+      assignments_.push_back(slice);
     } else if (expression->getKind() == Kind::Func) {
       addCallSlice(expression);
     }
@@ -120,7 +138,15 @@ SliceMap Slicer::zeroSlicesForVariable(const std::string& variable) const {
 
 SliceMap Slicer::lastSlicesByPath(const SliceList& list, const std::string& variable) {
   SliceMap slices;
+  // A slice marked for another variable is passed over without reading its
+  // nodes, which lie far apart on a large function: this takes the claim
+  // that a slice's target keeps its root variable once sliced.
+  const std::uint16_t wanted = rootVariableMarkOf(variable);
   for (auto slice = list.rbegin(); slice != list.rend(); ++slice) {
+    if (speedShortcutsOn) {
+      const std::uint16_t mark = (*slice)->rootVariableMark();
+      if (mark != 0 && mark != wanted) continue;
+    }
     ExpressionImpl* root = (*slice)->getRoot();
     ExpressionImpl* target = root == nullptr ? nullptr : root->getOperand(0);
     if (target == nullptr || !isLValueKind(target)) continue;

@@ -7,6 +7,7 @@
 #ifndef DORVA_ENGINE_TRANSFORM_SLICER_H
 #define DORVA_ENGINE_TRANSFORM_SLICER_H
 
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -33,6 +34,11 @@ class Slice : public Object {
   ExpressionImpl* getRoot() const { return root_; }
   void setRoot(ExpressionImpl* root) { root_ = root; }
   std::string getName() const { return name_.str(); }
+  // A mark of the name of the variable at the root of the root's target
+  // (rootVariableMarkOf), kept beside the identifier when the slicer made
+  // the slice; 0 when none was taken.
+  std::uint16_t rootVariableMark() const { return besideId(); }
+  void setRootVariableMark(std::uint16_t mark) { setBesideId(mark); }
 
   // printObject of the root.
   void print(std::ostream& out) const override;
@@ -47,6 +53,10 @@ class Slice : public Object {
 
 // A new factory-owned slice (null when creation fails).
 Slice* createSlice(ExpressionImpl* root, const std::string& name);
+
+// A number from 1 to 65535 made from the variable name: equal names give
+// equal marks.
+std::uint16_t rootVariableMarkOf(const std::string& variable);
 
 // Slices by access path, ordered byte by byte.
 using SliceMap = std::map<std::string, Slice*>;

@@ -328,10 +328,15 @@ void LinkedDef::computeStatus() {
   // only the status tables and the links.
   const bool release = !verboseFlag;
   const TagInfo::KeptNodes kept = release ? TagInfo::KeptNodes::Eliminated : TagInfo::KeptNodes::All;
-  modelInfo_.filter(isEliminatedTagSource, kept);
-  if (release) modelInfo_.releaseNodeTags();
-  codeInfo_.filter(isEliminatedTagSource, kept);
-  if (release) codeInfo_.releaseNodeTags();
+  // The matched ids and the statuses read the sources' origins, not their
+  // tags: those go with the node tags.
+  for (TagInfo* info : {&modelInfo_, &codeInfo_}) {
+    info->filter(isEliminatedTagSource, kept);
+    if (release) {
+      info->releaseNodeTags();
+      info->releaseSourceTags();
+    }
+  }
   modelElimPairs_ = matchedTraceIdPairs(modelInfo_.eliminatedSources(), codeInfo_, linked_);
   codeElimPairs_ = matchedTraceIdPairs(codeInfo_.eliminatedSources(), modelInfo_, codeLinked_);
   if (release) {

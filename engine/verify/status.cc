@@ -68,6 +68,26 @@ bool tagObjectOf(const Tag* tag, BZCode*& object) {
 
 namespace {
 
+// tagObjectOf for the origin that filter read from the source's tag.
+bool originObjectOf(SourceOrigin origin, BZBlock*& object) {
+  if (origin.tagKind() != BlockTagKind) return false;
+  object = origin.objectAs<BZBlock>();
+  return object != nullptr;
+}
+
+bool originObjectOf(SourceOrigin origin, BZSignal*& object) {
+  if (origin.tagKind() != SignalTagKind) return false;
+  object = origin.objectAs<BZSignal>();
+  return object != nullptr;
+}
+
+bool originObjectOf(SourceOrigin origin, BZCode*& object) {
+  if (origin.tagKind() != CodeLineTagKind) return false;
+  BZCode* line = origin.objectAs<BZCode>();
+  object = line != nullptr ? line : missingCodeLocation();
+  return object != nullptr;
+}
+
 // Sorts the objects by id and drops repeats.
 template <class T>
 void sortUnique(std::vector<T>& objects) {
@@ -230,10 +250,11 @@ void Status<T>::fill(const TagInfo& info, Visit visit) {
     store.clear();
     origin.clear();
     filtered.clear();
-    const TagInfo::Sources sources = info.sourcesAt(i);
-    for (std::size_t k = 0; k < sources.size(); ++k) {
+    // What each source names was read by filter: the tags are not read.
+    const std::size_t sources = info.sourceCountAt(i);
+    for (std::size_t k = 0; k < sources; ++k) {
       T object = nullptr;
-      if (!tagObjectOf(sources[k], object)) continue;
+      if (!originObjectOf(info.originAt(i, k), object)) continue;
       all.push_back(object);
       if (info.isEliminatedAt(i, k)) continue;
       filtered.push_back(object);
@@ -342,9 +363,10 @@ void Status<T>::computeFromLinks(const TagInfo& info, const LinkPairs& linked, c
   std::unordered_map<T, unsigned> objectCodes;
   for (std::size_t i = 0; i < info.nodeCount(); ++i) {
     const unsigned bits = codes.codesOf(info.nodeAt(i)->id());
-    for (const Tag* source : info.sourcesAt(i)) {
+    const std::size_t sources = info.sourceCountAt(i);
+    for (std::size_t k = 0; k < sources; ++k) {
       T object = nullptr;
-      if (tagObjectOf(source, object)) objectCodes[object] |= bits;
+      if (originObjectOf(info.originAt(i, k), object)) objectCodes[object] |= bits;
     }
   }
   std::vector<std::pair<T, StatusCodes>> added(objectCodes.begin(), objectCodes.end());

@@ -36,6 +36,32 @@ void printRow(std::ostream& out, const std::vector<std::string>& cells) { printC
 
 void printNodeLine(std::ostream& out, const LObject* node) { out << nodeKindName(node) << " " << node->id() << "\n"; }
 
+// Whether isEliminatedTagSource holds for a source made for a node of the kind.
+bool isEliminatedKind(NodeKind kind) {
+  switch (kind) {
+    case Kind::Subscript:
+    case Kind::Deref:
+    case Kind::Cast:
+    case Kind::RangedVar:
+    case Kind::Index:
+    case Kind::Var:
+    case Kind::Arrow:
+    case Kind::Dot:
+    case Kind::Phi:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The kind of the node the source was made for; false when it has none.
+bool madeNodeKind(const Tag* source, NodeKind& kind) {
+  const LObject* node = sourceNodeOf(source);
+  if (node == nullptr) return false;
+  kind = node->getKind();
+  return true;
+}
+
 }  // namespace
 
 // -- Collection
@@ -132,6 +158,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   isEliminated_ = eliminates;
   nodes_.clear();
   sources_.clear();
+  sourceOrigins_.clear();
   sourceEliminated_.clear();
   ordered_.clear();
   sourceStarts_.assign(1, 0);
@@ -176,17 +203,23 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
     bool kindRead = false;
     NodeKind kind{};
     for (Tag* leaf : leaves) {
-      MarkedLeaf entry{leaf, leaf->id(), eliminates != nullptr && eliminates(leaf), false, false};
+      NodeKind madeKind{};
+      const bool made = madeNodeKind(leaf, madeKind);
+      // The usual predicate is answered from the kind found here.
+      const bool eliminated = eliminates == &isEliminatedTagSource ? made && isEliminatedKind(madeKind)
+                                                                   : eliminates != nullptr && eliminates(leaf);
+      MarkedLeaf entry{leaf, leaf->id(), SourceOrigin(leaf), eliminated, false, false};
       if (!entry.eliminated) {
         // The node the source was made for is at hand here: what the status
         // tables ask of it is kept beside the node's source.
-        if (const LObject* made = sourceNodeOf(leaf)) {
+        if (made) {
           if (!kindRead) {
             kind = node->getKind();
             kindRead = true;
           }
-          entry.ownKind = made->getKind() == kind;
-          entry.stores = writesStorage(made);
+          entry.ownKind = madeKind == kind;
+          // Only an assignment writes storage: no other node is read.
+          entry.stores = madeKind == Kind::Assign && writesStorage(sourceNodeOf(leaf));
         }
         const bool first = few ? std::find(ordered_.begin() + orderedFirst, ordered_.end(), leaf) == ordered_.end()
                                : seen.insert(leaf).second;
@@ -205,6 +238,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
     const auto firstSource = static_cast<std::uint32_t>(sources_.size());
     for (const MarkedLeaf& entry : marked) {
       sources_.push_back(entry.leaf);
+      sourceOrigins_.push_back(entry.origin);
       sourceEliminated_.push_back(entry.eliminated);
       sourceOwnKind_.push_back(entry.ownKind);
       sourceStores_.push_back(entry.stores);
@@ -220,6 +254,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   }
   nodes_.shrink_to_fit();
   for (std::vector<Tag*>* list : {&sources_, &ordered_}) list->shrink_to_fit();
+  sourceOrigins_.shrink_to_fit();
   for (std::vector<bool>* bits : {&sourceEliminated_, &sourceOwnKind_, &sourceStores_}) bits->shrink_to_fit();
   for (std::vector<std::uint32_t>* starts : {&sourceStarts_, &orderedStarts_}) starts->shrink_to_fit();
   // Positions ascend within an id, so the nodes of a source come in the
@@ -263,6 +298,23 @@ TagInfo::Sources TagInfo::sourcesOf(const LObject* node) const {
 }
 
 // -- Source maps and link pairs
+
+static_assert(alignof(BZBlock) > 7 && alignof(BZSignal) > 7 && alignof(BZCode) > 7 && alignof(Tag) > 7,
+              "a source origin keeps the tag kind in the address's low bits");
+
+SourceOrigin::SourceOrigin(const Tag* leaf) {
+  const std::int32_t kind = leaf->kind();
+  std::uintptr_t object = 0;
+  switch (kind) {
+    case BlockTagKind: object = reinterpret_cast<std::uintptr_t>(static_cast<const BlockTag*>(leaf)->getBlock()); break;
+    case SignalTagKind: object = reinterpret_cast<std::uintptr_t>(static_cast<const SignalTag*>(leaf)->getSignal()); break;
+    case CodeLineTagKind:
+      object = reinterpret_cast<std::uintptr_t>(static_cast<const CodeLineTag*>(leaf)->getStoredLine());
+      break;
+    default: object = reinterpret_cast<std::uintptr_t>(leaf); break;
+  }
+  bits_ = object | static_cast<std::uintptr_t>(kind);
+}
 
 std::size_t SourceMap::indexOf(const Tag* key) const {
   const std::uint64_t id = key->id();
@@ -405,27 +457,15 @@ bool writesStorage(const LObject* node) {
 }
 
 bool isEliminatedTagSource(const Tag* tag) {
-  const LObject* node = sourceNodeOf(tag);
-  if (node == nullptr) return false;
-  switch (node->getKind()) {
-    case Kind::Subscript:
-    case Kind::Deref:
-    case Kind::Cast:
-    case Kind::RangedVar:
-    case Kind::Index:
-    case Kind::Var:
-    case Kind::Arrow:
-    case Kind::Dot:
-    case Kind::Phi:
-      return true;
-    default:
-      return false;
-  }
+  NodeKind kind{};
+  return madeNodeKind(tag, kind) && isEliminatedKind(kind);
 }
 
 // -- Print
 
 void TagInfo::releaseNodeTags() { NodeTags().swap(nodeTags_); }
+
+void TagInfo::releaseSourceTags() { std::vector<Tag*>().swap(sources_); }
 
 void TagInfo::releaseSourceNodes() {
   filtered_.releaseNodes();
@@ -436,6 +476,7 @@ void TagInfo::releaseNodeData() {
   releaseNodeTags();
   std::vector<LObject*>().swap(nodes_);
   std::vector<Tag*>().swap(sources_);
+  std::vector<SourceOrigin>().swap(sourceOrigins_);
   for (std::vector<bool>* bits : {&sourceEliminated_, &sourceOwnKind_, &sourceStores_}) std::vector<bool>().swap(*bits);
   std::vector<Tag*>().swap(ordered_);
   std::vector<std::uint32_t>().swap(sourceStarts_);
@@ -496,19 +537,20 @@ void forEachPartner(PartnerCursor& links, LObject* node, Visit visit) {
 const NodeLinks& partnerFinder(const NodeLinks& links) { return links; }
 PartnerCursor partnerFinder(const LinkPairs& links) { return PartnerCursor(links); }
 
-// The sources of nodes asked in ascending id, found by a walk along the
-// information's nodes, which ascend too. A node below the last one asked is
-// searched for back from there, one far ahead of it from there on.
+// The places of nodes asked in ascending id among the information's nodes
+// (nodeCount() for a node it lacks), found by a walk along them, which
+// ascend too. A node below the last one asked is searched for back from
+// there, one far ahead of it from there on.
 class SourcesCursor {
  public:
   explicit SourcesCursor(const TagInfo& info) : info_(info) {}
-  TagInfo::Sources sourcesOf(const LObject* node) {
+  std::size_t indexOf(const LObject* node) {
     const std::uint64_t id = node->id();
     const std::size_t count = info_.nodeCount();
     if (at_ > 0 && at_ <= count && info_.nodeAt(at_ - 1)->id() >= id) {
       const std::size_t found =
           firstIdNotBelowBefore(at_, id, [this](std::size_t i) { return info_.nodeAt(i)->id(); });
-      return info_.nodeAt(found)->id() == id ? info_.sourcesAt(found) : TagInfo::Sources();
+      return info_.nodeAt(found)->id() == id ? found : count;
     }
     constexpr std::size_t kSteps = 8;
     for (std::size_t step = 0; at_ < count && info_.nodeAt(at_)->id() < id; ++step, ++at_) {
@@ -527,7 +569,7 @@ class SourcesCursor {
         break;
       }
     }
-    return at_ < count && info_.nodeAt(at_)->id() == id ? info_.sourcesAt(at_) : TagInfo::Sources();
+    return at_ < count && info_.nodeAt(at_)->id() == id ? at_ : count;
   }
 
  private:
@@ -536,8 +578,9 @@ class SourcesCursor {
 };
 
 // Calls visit(source, matched) for each source of the map in order, with
-// what gather(partnerSources, out) appends for the sources (of `other`,
-// eliminated ones included) of each node linked to the source's nodes,
+// what gather(index, out) appends for the sources (of `other`, eliminated
+// ones included) of each node linked to the source's nodes, `index` being
+// the linked node's place among the nodes of `other`,
 // repeats kept. A node is in the lists of each of its sources: what its
 // partners give is gathered once per node, as a run of one list. The runs
 // are kept by the node's position in the list of the information that filed
@@ -563,8 +606,10 @@ void visitMatches(const TagInfo::SourceMap& sources, const TagInfo& other, const
     const std::uint32_t entry = runStarts[p];
     runStarts[p] = static_cast<std::uint32_t>(gathered.size());
     if (entry == 0) continue;
-    forEachPartner(partners, nodes[entry - 1],
-                   [&](LObject* partner) { gather(otherSources.sourcesOf(partner), gathered); });
+    forEachPartner(partners, nodes[entry - 1], [&](LObject* partner) {
+      const std::size_t index = otherSources.indexOf(partner);
+      if (index < other.nodeCount()) gather(index, gathered);
+    });
   }
   runStarts[positions] = static_cast<std::uint32_t>(gathered.size());
   std::vector<Item> matched;
@@ -580,7 +625,8 @@ void visitMatches(const TagInfo::SourceMap& sources, const TagInfo& other, const
 }  // namespace
 
 void matchTagSources(const TagInfo::SourceMap& sources, const TagInfo& other, const NodeLinks& links, TagLinks& out) {
-  const auto gatherSources = [](TagInfo::Sources partnerSources, std::vector<Tag*>& gathered) {
+  const auto gatherSources = [&other](std::size_t index, std::vector<Tag*>& gathered) {
+    const TagInfo::Sources partnerSources = other.sourcesAt(index);
     gathered.insert(gathered.end(), partnerSources.begin(), partnerSources.end());
   };
   visitMatches<Tag*>(sources, other, links, gatherSources, [&out](Tag* source, const std::vector<Tag*>& matched) {
@@ -660,6 +706,25 @@ void appendTagIds(const Tag* tag, std::vector<std::uint64_t>& out, TagIdSet& scr
   if (object != nullptr) out.push_back(object->id());
 }
 
+// appendTagIds for a source whose origin filter read: a block, signal or
+// line is found without reading the tag.
+void appendSourceIds(SourceOrigin origin, std::vector<std::uint64_t>& out, TagIdSet& scratch) {
+  const Object* object = nullptr;
+  switch (origin.tagKind()) {
+    case BlockTagKind: object = origin.objectAs<BZBlock>(); break;
+    case SignalTagKind: object = origin.objectAs<BZSignal>(); break;
+    case CodeLineTagKind: {
+      BZCode* line = origin.objectAs<BZCode>();
+      object = line != nullptr ? line : missingCodeLocation();
+      break;
+    }
+    default:
+      appendTagIds(origin.objectAs<Tag>(), out, scratch);
+      return;
+  }
+  if (object != nullptr) out.push_back(object->id());
+}
+
 // Adds the pairs of each id the source names with each of the matched ids
 // (repeats allowed in both; the matched ids are sorted here). The scratch
 // lists are reused.
@@ -716,8 +781,9 @@ TraceIdPairs matchedPairs(const TagInfo::SourceMap& sources, const TagInfo& othe
   TraceIdPairs pairs;
   std::vector<std::uint64_t> sourceIds;
   TagIdSet scratch;
-  const auto gatherIds = [&scratch](TagInfo::Sources partnerSources, std::vector<std::uint64_t>& gathered) {
-    for (const Tag* tag : partnerSources) appendTagIds(tag, gathered, scratch);
+  const auto gatherIds = [&scratch, &other](std::size_t index, std::vector<std::uint64_t>& gathered) {
+    const std::size_t count = other.sourceCountAt(index);
+    for (std::size_t k = 0; k < count; ++k) appendSourceIds(other.originAt(index, k), gathered, scratch);
   };
   visitMatches<std::uint64_t>(sources, other, links, gatherIds, [&](Tag* source, std::vector<std::uint64_t>& matched) {
     addIdPairs(source, matched, pairs, sourceIds, scratch);

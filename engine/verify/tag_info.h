@@ -174,6 +174,32 @@ class IdSortedMap {
   std::vector<value_type> entries_;
 };
 
+// What a leaf tag source names, read once while filter has the tag at hand:
+// the tag's kind and, for a block, signal or code-line tag, its object (the
+// line as stored, null when unknown); for a tag of another kind, the tag
+// itself. The status tables and the trace ids read this beside the node's
+// sources instead of the tags, which lie far apart in the tag arena. One
+// word: the address with the kind in the low bits that the alignment of
+// objects and tags leaves free.
+class SourceOrigin {
+ public:
+  SourceOrigin() = default;
+  explicit SourceOrigin(const Tag* leaf);
+
+  std::int32_t tagKind() const { return static_cast<std::int32_t>(bits_ & kKindBits); }
+  // The object as the class the tag kind names (BZBlock for a block tag,
+  // BZSignal for a signal tag, BZCode for a code-line tag, Tag for any
+  // other kind).
+  template <class T>
+  T* objectAs() const {
+    return reinterpret_cast<T*>(bits_ & ~kKindBits);
+  }
+
+ private:
+  static constexpr std::uintptr_t kKindBits = 7;
+  std::uintptr_t bits_ = 0;
+};
+
 // Tag sources in ascending id, each once, with the final nodes each
 // contributes to: one list of sources and one list of all their nodes, a
 // source's nodes being a run of it, and beside it each node's position in
@@ -282,6 +308,8 @@ class TagInfo : public Object {
   std::size_t nodeCount() const { return nodes_.size(); }
   LObject* nodeAt(std::size_t index) const { return nodes_[index]; }
   Sources sourcesAt(std::size_t index) const { return runOf(sources_, sourceStarts_, index); }
+  // The number of the node's sources, kept after releaseSourceTags.
+  std::size_t sourceCountAt(std::size_t index) const { return sourceStarts_[index + 1] - sourceStarts_[index]; }
   Sources filteredOrderAt(std::size_t index) const { return runOf(ordered_, orderedStarts_, index); }
   // The node's sources; empty when it has none.
   Sources sourcesOf(const LObject* node) const;
@@ -295,11 +323,16 @@ class TagInfo : public Object {
   // (writesStorage). Both false for an eliminated source.
   bool isOwnKindAt(std::size_t index, std::size_t k) const { return sourceOwnKind_[sourceStarts_[index] + k]; }
   bool storesAt(std::size_t index, std::size_t k) const { return sourceStores_[sourceStarts_[index] + k]; }
+  // What the node's k-th source names.
+  SourceOrigin originAt(std::size_t index, std::size_t k) const { return sourceOrigins_[sourceStarts_[index] + k]; }
   const SourceMap& filteredSources() const { return filtered_; }
   const SourceMap& eliminatedSources() const { return eliminated_; }
   bool skipsSignalTags() const { return skipSignalTags_; }
   // Gives back the node tags, which only filter and the print read.
   void releaseNodeTags();
+  // Gives back the node sources' tags: sourcesAt gives none from then on,
+  // while the sources' count, answers and origins stay.
+  void releaseSourceTags();
   // Gives back the nodes of the eliminated and filtered sources; the
   // sources stay.
   void releaseSourceNodes();
@@ -322,6 +355,7 @@ class TagInfo : public Object {
   struct MarkedLeaf {
     Tag* leaf;
     std::uint64_t id;
+    SourceOrigin origin;
     bool eliminated;
     bool ownKind;
     bool stores;
@@ -337,6 +371,7 @@ class TagInfo : public Object {
   // Sorts the occurrences by id, and by position within an id.
   static void sortOccurrences(std::vector<Occurrence>& occurrences);
   static Sources runOf(const std::vector<Tag*>& list, const std::vector<std::uint32_t>& starts, std::size_t index) {
+    if (list.empty()) return Sources();
     return Sources(list.data() + starts[index], starts[index + 1] - starts[index]);
   }
   void collect(LObject* root, TagHandler* handler, Entered& entered) const;
@@ -358,6 +393,7 @@ class TagInfo : public Object {
   std::vector<bool> sourceEliminated_;
   std::vector<bool> sourceOwnKind_;
   std::vector<bool> sourceStores_;
+  std::vector<SourceOrigin> sourceOrigins_;
   std::vector<std::uint32_t> orderedStarts_;
   std::vector<Tag*> ordered_;
   SourceMap filtered_;

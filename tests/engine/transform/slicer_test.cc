@@ -14,6 +14,7 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/ir_error.h"
 #include "engine/ir/lvalue_paths.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
@@ -297,6 +298,29 @@ TEST_F(Slicing, SlicesForAVariableAreTheLastWriteOfEachPath) {
                 " y[1]:" + std::to_string(element->id()));
   EXPECT_EQ(slicer->slicesForVariable("y1").size(), 1u);
   EXPECT_TRUE(slicer->slicesForVariable("x").empty());
+}
+
+// The slicer marks each slice with its target's root variable, and the
+// search passes over slices marked for another: the same slices are found
+// as when every target is read.
+TEST_F(Slicing, SlicesAreMarkedWithTheirRootVariable) {
+  ExpressionImpl* element = makeAssign(makeSubscript(makeVar("y"), constant(1)), makeVar("b"));
+  ExpressionImpl* other = makeAssign(makeVar("y1"), makeVar("e"));
+  ExpressionImpl* cast = makeAssign(makeCast(makeVar("y"), builtInTypeFor(BuiltIn::Int16)), makeVar("f"));
+  for (ExpressionImpl* assignment : {element, other, cast}) emit(assignment);
+  slice();
+  const SliceList& slices = slicer->assignmentSlices();
+  ASSERT_EQ(slices.size(), 3u);
+  EXPECT_EQ(slices[0]->rootVariableMark(), rootVariableMarkOf("y"));
+  EXPECT_EQ(slices[1]->rootVariableMark(), rootVariableMarkOf("y1"));
+  EXPECT_EQ(slices[2]->rootVariableMark(), 0) << "a target that is no lvalue is read by the search";
+  EXPECT_NE(rootVariableMarkOf(""), 0);
+  for (const char* variable : {"y", "y1", "x"}) {
+    speedShortcutsOn = false;
+    const std::string plain = entries(slicer->slicesForVariable(variable));
+    speedShortcutsOn = true;
+    EXPECT_EQ(entries(slicer->slicesForVariable(variable)), plain) << variable;
+  }
 }
 
 TEST_F(Slicing, ATargetWithoutARootVariableIsAnError) {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/blocks/bz_port.h"
+#include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_call.h"
@@ -132,6 +134,37 @@ TEST_F(TagInformation, SourcesMadeForReadsAreEliminatedWhateverTheirFinalNodes) 
       {makeAssign(makeVar("a"), makeVar("b")), false}};
   for (const auto& [node, eliminated] : cases) {
     EXPECT_EQ(isEliminatedTagSource(blockTag(&gain, node)), eliminated) << nodeKindName(node);
+  }
+  EXPECT_FALSE(isEliminatedTagSource(factory().createBlockTag(&gain, nullptr, 0))) << "no node";
+}
+
+TEST_F(TagInformation, SourcesKeepWhatTheirTagsName) {
+  BZCode* line = factory().createBZCode(3, 1, "m.c");
+  BZSignal* signal = factory().createBZSignal(nullptr, nullptr);
+  tagfixtures::NamedInterface interface;
+  const LObject* node = makeVar("a");
+  const struct {
+    Tag* tag;
+    const Object* object;
+  } cases[] = {
+      {blockTag(&gain, const_cast<LObject*>(node)), &gain},
+      {factory().createSignalTag(signal, nullptr, 0), signal},
+      {factory().createCodeLineTag(line, nullptr, 0), line},
+      {factory().createCodeLineTag(nullptr, nullptr, 0), nullptr},
+      {factory().createInterfaceTag(&interface, nullptr, 0), nullptr},
+  };
+  // Another kind keeps the tag itself.
+  for (const auto& c : cases) {
+    const SourceOrigin origin(c.tag);
+    EXPECT_EQ(origin.tagKind(), c.tag->kind());
+    const Object* object = nullptr;
+    switch (origin.tagKind()) {
+      case BlockTagKind: object = origin.objectAs<BZBlock>(); break;
+      case SignalTagKind: object = origin.objectAs<BZSignal>(); break;
+      case CodeLineTagKind: object = origin.objectAs<BZCode>(); break;
+      default: EXPECT_EQ(origin.objectAs<Tag>(), c.tag); break;
+    }
+    EXPECT_EQ(object, c.object) << tagKindName(c.tag->kind());
   }
 }
 
