@@ -40,47 +40,43 @@ StatCompImpl* chainBody(long count) {
   return made.emplace(count, body).first->second;
 }
 
-void BM_CollectAllExprSlots(benchmark::State& state) {
+// Times one walk over the chain body, which appends what it finds to a list.
+template <class Item, class Walk>
+void timeWalk(benchmark::State& state, Walk walk) {
   StatCompImpl* body = chainBody(state.range(0));
-  std::vector<ExpressionImpl**> slots;
-  NodeKindSet kinds;
+  std::vector<Item> found;
   for (auto _ : state) {
-    slots.clear();
-    collectAllExprSlots(body, slots, kinds);
-    benchmark::DoNotOptimize(slots.data());
+    found.clear();
+    walk(body, found);
+    benchmark::DoNotOptimize(found.data());
   }
-  state.counters["slots"] = static_cast<double>(slots.size());
+  state.counters["found"] = static_cast<double>(found.size());
+}
+
+void BM_CollectAllExprSlots(benchmark::State& state) {
+  NodeKindSet kinds;
+  timeWalk<ExpressionImpl**>(state, [&kinds](StatCompImpl* body, std::vector<ExpressionImpl**>& slots) {
+    collectAllExprSlots(body, slots, kinds);
+  });
 }
 
 void BM_CollectAllDistinctExprSlots(benchmark::State& state) {
-  StatCompImpl* body = chainBody(state.range(0));
-  std::vector<ExpressionImpl**> slots;
   NodeKindSet kinds;
-  for (auto _ : state) {
-    slots.clear();
+  timeWalk<ExpressionImpl**>(state, [&kinds](StatCompImpl* body, std::vector<ExpressionImpl**>& slots) {
     collectAllDistinctExprSlots(body, slots, kinds);
-    benchmark::DoNotOptimize(slots.data());
-  }
+  });
 }
 
 void BM_CollectNodesIf(benchmark::State& state) {
-  StatCompImpl* body = chainBody(state.range(0));
-  std::vector<LObject*> nodes;
-  for (auto _ : state) {
-    nodes.clear();
+  timeWalk<LObject*>(state, [](StatCompImpl* body, std::vector<LObject*>& nodes) {
     collectNodesIf(body, nodes, [](const LObject* node) { return node->getKind() == Kind::Assign; });
-    benchmark::DoNotOptimize(nodes.data());
-  }
+  });
 }
 
 void BM_CollectStatSlotsIf(benchmark::State& state) {
-  StatCompImpl* body = chainBody(state.range(0));
-  std::vector<StatementImpl**> slots;
-  for (auto _ : state) {
-    slots.clear();
+  timeWalk<StatementImpl**>(state, [](StatCompImpl* body, std::vector<StatementImpl**>& slots) {
     collectStatSlotsIf(body, slots, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
-    benchmark::DoNotOptimize(slots.data());
-  }
+  });
 }
 
 BENCHMARK(BM_CollectAllExprSlots)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ir/expression_impl.h"
 #include "engine/ir/language_object.h"
 
 namespace DVIR {
@@ -101,6 +102,23 @@ void collectAllExprSlotsRepeating(LObject* root, std::vector<ExpressionImpl**>& 
 // collectExprSlotsIf on the node a holder points to (its first field).
 void collectExprSlotsIfForward(LObject* const* holder, std::vector<ExpressionImpl**>& slots,
                                const NodePredicate& accept);
+
+// Offers each node of an expression tree to `visit`, in pre-order (a node
+// before its operands, operands first to last, null ones skipped), with the
+// caller's `pending` as the walk's stack so that a walk per statement
+// allocates nothing. A null root gives nothing.
+template <class Visit>
+void visitExprPreOrder(ExpressionImpl* root, std::vector<ExpressionImpl*>& pending, Visit&& visit) {
+  pending.assign(1, root);
+  while (!pending.empty()) {
+    ExpressionImpl* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) continue;
+    visit(node);
+    const OperandList& operands = node->getOperands();
+    for (std::size_t i = operands.size(); i > 0; --i) pending.push_back(operands[i - 1]);
+  }
+}
 
 }  // namespace DVIR
 

@@ -280,17 +280,8 @@ void PropConst::noteTargetsOf(LObject* statement, std::vector<ExpressionImpl*>& 
     });
     return;
   }
-  // An expression statement holds only expressions: operands are pushed
-  // last first, so that the first is offered next.
-  pending.assign(1, static_cast<StatExprImpl*>(statement)->getExpression());
-  while (!pending.empty()) {
-    ExpressionImpl* node = pending.back();
-    pending.pop_back();
-    if (node == nullptr) continue;
-    note(node);
-    const OperandList& operands = node->getOperands();
-    for (std::size_t i = operands.size(); i > 0; --i) pending.push_back(operands[i - 1]);
-  }
+  // An expression statement holds only expressions.
+  visitExprPreOrder(static_cast<StatExprImpl*>(statement)->getExpression(), pending, note);
 }
 
 std::int32_t PropConst::targetPathId(const ExpressionImpl* assignment) {

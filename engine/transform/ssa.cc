@@ -77,15 +77,9 @@ bool collectTargets(LObject* block, std::vector<ExpressionImpl*>& targets, std::
       }
     } else {
       if (expression->getKind() == Kind::Assign && assignsPhi(expression)) assignsPhis = true;
-      pending.assign(1, expression);
-      while (!pending.empty()) {
-        ExpressionImpl* node = pending.back();
-        pending.pop_back();
-        if (node == nullptr) continue;
+      visitExprPreOrder(expression, pending, [&targets](ExpressionImpl* node) {
         if (node->getKind() == Kind::Assign) targets.push_back(node->getOperand(0));
-        const OperandList& operands = node->getOperands();
-        for (std::size_t i = operands.size(); i > 0; --i) pending.push_back(operands[i - 1]);
-      }
+      });
     }
     if (targets.size() - first > 1) {
       std::reverse(targets.begin() + static_cast<std::ptrdiff_t>(first), targets.end());
