@@ -12,6 +12,12 @@ process holds the stand-in host's model besides the inspection's own data;
 gcc's largest is its compiler proper), the least of the runs, in MB. gcc is
 left out for an N whose first compilation takes longer than --gcc-seconds.
 
+The runs go in rounds: each round runs every N once, the inspection and then
+gcc, smallest N first in one round and largest first in the next. A machine
+whose speed drifts over the minutes of the bench then moves the figures of
+every N alike, and no N always runs just after a larger one (whose freed
+memory the next process may find ready or not).
+
 The bounds: from one N to the next four times as large, time and memory grow
 at most 4.2 times (and in proportion for other steps); at 4000 blocks the
 inspection takes at most 0.8 times gcc's time, and at 16000 blocks it needs no
@@ -69,18 +75,6 @@ def run_once(command, cwd, limit):
     return elapsed, usage.ru_maxrss / 1024.0, process.returncode, text
 
 
-def best_of(command, cwd, repeat, limit=None):
-    """Best time and least peak memory of `repeat` runs; the last run's status and output."""
-    times, peaks = [], []
-    for _ in range(repeat):
-        elapsed, peak, status, output = run_once(command, cwd, limit)
-        times.append(elapsed)
-        peaks.append(peak)
-        if status != 0:
-            break
-    return min(times), min(peaks), status, output
-
-
 def write_chain_apart(count, folder):
     """Writes the chain from a process of its own and answers the model file.
 
@@ -93,27 +87,58 @@ def write_chain_apart(count, folder):
     return written.stdout.strip()
 
 
-def measure(count, arguments, scratch):
-    folder = os.path.join(scratch, "n%d" % count)
-    model_file = write_chain_apart(count, folder)
-    code = os.path.join(folder, NAME, NAME + "_code")
-    run = os.path.join(folder, "run")
-    os.makedirs(os.path.join(run, "tmp"))
-    inspect = [os.path.abspath(arguments.runner), model_file, "--result", os.path.join(run, "result.tvf"),
-               "--temp-dir", os.path.join(run, "tmp")]
-    compile_command = [arguments.gcc, "-O2", "-c", "-I", code, os.path.join(code, NAME + ".c"),
-                       os.path.join(code, NAME + "_data.c")]
-    inspection, memory, status, output = best_of(inspect, run, arguments.repeat)
-    if status != 0:
-        raise SystemExit("the inspection of %d gains exits %d:\n%s" % (count, status, output[-4000:]))
-    try:
-        compiling, compiler_memory, status, output = best_of(compile_command, run, arguments.repeat,
-                                                             arguments.gcc_seconds)
-    except TooSlow:
-        return inspection, memory, None, None
-    if status != 0:
-        raise SystemExit("gcc -O2 -c of %d gains fails:\n%s" % (count, output[-4000:]))
-    return inspection, memory, compiling, compiler_memory
+class Chain:
+    """The commands for one chain length and the best figures of their runs so far."""
+
+    def __init__(self, count, arguments, scratch):
+        self.count = count
+        folder = os.path.join(scratch, "n%d" % count)
+        model_file = write_chain_apart(count, folder)
+        code = os.path.join(folder, NAME, NAME + "_code")
+        self.folder = os.path.join(folder, "run")
+        os.makedirs(os.path.join(self.folder, "tmp"))
+        self.inspect = [os.path.abspath(arguments.runner), model_file, "--result",
+                        os.path.join(self.folder, "result.tvf"), "--temp-dir", os.path.join(self.folder, "tmp")]
+        self.compile = [arguments.gcc, "-O2", "-c", "-I", code, os.path.join(code, NAME + ".c"),
+                        os.path.join(code, NAME + "_data.c")]
+        self.inspection = self.memory = None
+        self.compiling = self.compiler_memory = None
+        self.gcc_left_out = False
+
+    def run_round(self, gcc_seconds):
+        elapsed, peak, status, output = run_once(self.inspect, self.folder, None)
+        if status != 0:
+            raise SystemExit("the inspection of %d gains exits %d:\n%s" % (self.count, status, output[-4000:]))
+        self.inspection = least(self.inspection, elapsed)
+        self.memory = least(self.memory, peak)
+        if self.gcc_left_out:
+            return
+        try:
+            elapsed, peak, status, output = run_once(self.compile, self.folder, gcc_seconds)
+        except TooSlow:
+            self.gcc_left_out = True
+            self.compiling = self.compiler_memory = None
+            return
+        if status != 0:
+            raise SystemExit("gcc -O2 -c of %d gains fails:\n%s" % (self.count, output[-4000:]))
+        self.compiling = least(self.compiling, elapsed)
+        self.compiler_memory = least(self.compiler_memory, peak)
+
+    def figures(self):
+        return self.count, self.inspection, self.memory, self.compiling, self.compiler_memory
+
+
+def least(best, value):
+    return value if best is None else min(best, value)
+
+
+def measure(counts, arguments, scratch):
+    """Answers (N, inspection s, inspection MB, gcc s, gcc MB) per N, smallest N first."""
+    chains = [Chain(n, arguments, scratch) for n in counts]
+    for round_number in range(arguments.repeat):
+        for chain in (chains if round_number % 2 == 0 else reversed(chains)):
+            chain.run_round(arguments.gcc_seconds)
+    return [chain.figures() for chain in chains]
 
 
 def ratio(value, other):
@@ -156,7 +181,7 @@ def main():
     counts = sorted(set(arguments.counts))
     scratch = tempfile.mkdtemp(prefix="gain_chain_")
     try:
-        results = [(n,) + measure(n, arguments, scratch) for n in counts]
+        results = measure(counts, arguments, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
