@@ -18,12 +18,17 @@
 
 // A variable stored for writing: its value's text, or, for an array that has
 // no text of its own (standin::appendArrayText), its JSON value, or the file
-// its text was written to as it was made (tvfPutCellVariable).
+// its text was written to as it was made (tvfPutCellVariable). A text file
+// made for the variable that comes first in the data file begins with the
+// data file's opening up to the value (`openingLength` bytes), so that at the
+// close the rest is appended to it and it becomes the data file, instead of
+// being copied over.
 struct StoredVariable {
   std::string name;
   std::string text;
   std::unique_ptr<standin::Json> value;
   std::string textFile;
+  std::size_t openingLength = 0;
 };
 
 struct TVFile {
@@ -71,12 +76,12 @@ class DescriptorWriter {
   DescriptorWriter& operator<<(const char* piece) { return append(piece, std::strlen(piece)); }
   DescriptorWriter& operator<<(char c) { return append(&c, 1); }
 
-  // Appends the content of the file at path.
-  void copyFile(const std::string& path) {
+  // Appends the content of the file at path from its byte `offset` on.
+  void copyFile(const std::string& path, std::size_t offset) {
     flush();
     const int input = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (input < 0) throw std::ios_base::failure("cannot read back " + path);
-    const bool copied = copyFrom(input);
+    const bool copied = lseek(input, static_cast<off_t>(offset), SEEK_SET) >= 0 && copyFrom(input);
     close(input);
     if (!copied) throw std::ios_base::failure("cannot read back " + path);
   }
@@ -132,19 +137,24 @@ class DescriptorWriter {
   std::string pending_;
 };
 
+// The data file's text before the value of its first variable.
+std::string openingBefore(const std::string& firstName) { return "{\n " + standin::Json(firstName).dump() + ": "; }
+
 // Writes the file's content: one JSON object of the stored variables, laid
 // out as dump(1) lays it out. The texts go out as they are stored, without
-// being joined first.
-void writeFileText(const TVFile& file, DescriptorWriter& out) {
+// being joined first. With `firstWritten`, the opening and the first
+// variable are already in place and only what follows them is written.
+void writeFileText(const TVFile& file, DescriptorWriter& out, bool firstWritten) {
   if (file.stored.empty()) {
     out << standin::Json::object().dump(1);
     return;
   }
-  out << '{';
   for (const StoredVariable& variable : file.stored) {
-    out << (&variable == &file.stored.front() ? "\n " : ",\n ") << standin::Json(variable.name).dump() << ": ";
+    const bool first = &variable == &file.stored.front();
+    if (first && firstWritten) continue;
+    out << (first ? openingBefore(variable.name) : ",\n " + standin::Json(variable.name).dump() + ": ");
     if (!variable.textFile.empty()) {
-      out.copyFile(variable.textFile);
+      out.copyFile(variable.textFile, variable.openingLength);
     } else if (variable.value) {
       std::string text;
       nlohmann::detail::serializer<standin::Json> serializer(
@@ -158,13 +168,24 @@ void writeFileText(const TVFile& file, DescriptorWriter& out) {
   out << "\n}";
 }
 
+// Writes the data file under a temporary name and renames it to its own.
+// Where the first variable's text file begins with the opening, the rest goes
+// at its end and that file is the one renamed: a long text is written once.
 bool writeVariables(const TVFile& file) {
-  const int descriptor = open(file.temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const bool firstWritten = !file.stored.empty() && file.stored.front().openingLength > 0;
+  const std::string& target = firstWritten ? file.stored.front().textFile : file.temporaryPath;
+  // Not O_APPEND, which the system's in-kernel copy refuses: the end is sought.
+  const int descriptor = firstWritten ? open(target.c_str(), O_WRONLY | O_CLOEXEC)
+                                      : open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (descriptor < 0) return false;
+  if (firstWritten && lseek(descriptor, 0, SEEK_END) < 0) {
+    close(descriptor);
+    return false;
+  }
   bool written = true;
   try {
     DescriptorWriter out(descriptor);
-    writeFileText(file, out);
+    writeFileText(file, out, firstWritten);
     out << '\n';
     out.flush();
   } catch (const standin::Json::exception&) {
@@ -173,7 +194,7 @@ bool writeVariables(const TVFile& file) {
     written = false;
   }
   if (close(descriptor) != 0) written = false;
-  return written && std::rename(file.temporaryPath.c_str(), file.path.c_str()) == 0;
+  return written && std::rename(target.c_str(), file.path.c_str()) == 0;
 }
 
 // Whether two of the table's columns share a name.
@@ -251,6 +272,13 @@ int storeWrittenText(TVFile* file, const char* name, Write write) {
   StoredVariable variable{name, {}, nullptr, file->temporaryPath + "." + std::to_string(file->textFiles.size())};
   file->textFiles.push_back(variable.textFile);
   std::ofstream out(variable.textFile, std::ios::out | std::ios::trunc | std::ios::binary);
+  // The variable comes first in the data file if none is stored yet or it
+  // takes the place of the first one.
+  if (out && (file->stored.empty() || file->stored.front().name == name)) {
+    const std::string opening = openingBefore(name);
+    out << opening;
+    variable.openingLength = opening.size();
+  }
   const Written written = out ? write(out) : Written::Whole;
   if (written == Written::NoUtf8) file->failed = true;
   const std::streampos end = out.tellp();
@@ -304,8 +332,9 @@ int tvfClose(TVFile* file) {
   std::unique_ptr<TVFile> owned(file);
   if (!owned->writing) return 0;
   const bool written = !owned->failed && writeVariables(*owned);
+  // The text file that became the data file is gone by its rename already,
+  // and so is the temporary where it was the one renamed.
   for (const std::string& textFile : owned->textFiles) std::remove(textFile.c_str());
-  if (written) return 0;
   std::remove(owned->temporaryPath.c_str());
-  return 1;
+  return written ? 0 : 1;
 }

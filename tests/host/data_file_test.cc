@@ -430,6 +430,50 @@ TEST(DataFile, TextTablesThatCannotBeWrittenFailTheFile) {
   }
 }
 
+// The first variable's text file becomes the data file; a first variable
+// stored again, by text or by text file, keeps its place and its new value.
+TEST(DataFile, VariablesWrittenToFilesOfTheirOwnKeepTheirPlaces) {
+  TextTables first{{{"T", {"A"}, {{"x"}}}}};
+  TextTables second{{{"U", {"B"}, {{"y"}}}}};
+  auto plain = hold(qzCreateString("plain"));
+  const auto tables = [](TVFile* file, const char* name, TextTables& source) {
+    source.table = 0;  // each put reads the tables from the first
+    return tvfPutTextTablesVariable(file, name, 1, TextTables::describe, &source);
+  };
+  const auto text = [&plain](TVFile* file, const char* name) { return tvfPutVariable(file, name, plain.get()); };
+  const std::vector<std::pair<const char*, std::function<void(TVFile*)>>> cases = {
+      {"tables first, then a text", [&](TVFile* f) { tables(f, "a", first); text(f, "b"); }},
+      {"a text first, then tables", [&](TVFile* f) { text(f, "a"); tables(f, "b", first); }},
+      {"the first tables stored again", [&](TVFile* f) { tables(f, "a", first); tables(f, "b", first); tables(f, "a", second); }},
+      {"the first tables replaced by a text", [&](TVFile* f) { tables(f, "a", first); tables(f, "b", second); text(f, "a"); }},
+      {"a first text replaced by tables", [&](TVFile* f) { text(f, "a"); text(f, "b"); tables(f, "a", second); }},
+  };
+  for (const auto& [what, store] : cases) {
+    testsupport::TempFolder folder;
+    const std::string byFiles = folder.file("files.tvf");
+    const std::string byWhole = folder.file("whole.tvf");
+    TVFile* file = tvfOpen(byFiles.c_str(), "w");
+    ASSERT_NE(file, nullptr) << what;
+    store(file);
+    ASSERT_EQ(tvfClose(file), 0) << what;
+    // The same variables, each stored once with its last value as a whole array.
+    const std::string written = fileText(byFiles);
+    TVFile* reading = tvfOpen(byFiles.c_str(), "r");
+    ASSERT_NE(reading, nullptr) << what;
+    file = tvfOpen(byWhole.c_str(), "w");
+    for (const char* name : {"a", "b"}) {
+      auto value = hold(tvfGetVariable(reading, name));
+      ASSERT_NE(value, nullptr) << what << " " << name;
+      ASSERT_EQ(tvfPutVariable(file, name, value.get()), 0) << what;
+    }
+    tvfClose(reading);
+    ASSERT_EQ(tvfClose(file), 0) << what;
+    EXPECT_EQ(written, fileText(byWhole)) << what;
+    EXPECT_EQ(written.find("\"a\""), 3u) << what;  // "a" stays first
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << what;
+  }
+}
+
 // A variable's text is written to a file of its own and copied into the data file at its
 // close: a text file gone by then fails the close and leaves nothing behind.
 TEST(DataFile, ATextFileGoneBeforeTheCloseFailsTheFile) {
