@@ -1,6 +1,7 @@
 // The `dorva` command: plays the host for one inspection. It loads the model
 // file into the stand-in host, builds the configuration object, loads
 // libdorva.so, calls `dorvaMain` and reports the outcome.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -21,6 +22,7 @@
 
 #ifdef DORVA_SIZE_CLASS_ALLOCATOR
 #include <mimalloc.h>
+#include <sys/mman.h>
 #endif
 
 namespace {
@@ -109,12 +111,40 @@ int reportingErrors(const std::function<int()>& body) {
   return kError;
 }
 
+#ifdef DORVA_SIZE_CLASS_ALLOCATOR
+// The address space the inspection's heap takes its segments from. The
+// model's load frees large buffers (the file's text, the parser's index of
+// it): taken from the system, they would be given back to it, and the heap
+// grown later would fault and zero fresh pages in their place; taken from
+// this area, they go back to the heap, whose next segments reuse their
+// pages. Pages are backed only once touched, in 2 MB pages where the system
+// offers them; a heap outgrowing the area takes memory from the system.
+void reserveHeapArea() {
+  constexpr std::size_t kAreaBytes = std::size_t{16} << 30;
+  // The heap's segments lie at multiples of their size.
+  constexpr std::size_t kAlignment = std::size_t{32} << 20;
+  void* const mapped = mmap(nullptr, kAreaBytes + kAlignment, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) return;
+  const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::size_t lead = (kAlignment - address % kAlignment) % kAlignment;
+  auto* const area = static_cast<char*>(mapped) + lead;
+  if (lead != 0) munmap(mapped, lead);
+  munmap(area + kAreaBytes, kAlignment - lead);
+  madvise(area, kAreaBytes, MADV_HUGEPAGE);
+  if (!mi_manage_os_memory(area, kAreaBytes, true, false, true, -1)) munmap(area, kAreaBytes);
+}
+#endif
+
 // Loads the model, configures and runs the inspection: the child process's
 // part of it, on the inspection's own thread, so that the inspection reuses
 // the memory the model's reading frees. Read before the fork, the model's
 // pages would be shared with this process, and each page the inspection
 // reused would be copied on its first write, one small page at a time.
 int loadAndInspect(const runner::RunnerOptions& options, const std::string& madeFolder) {
+#ifdef DORVA_SIZE_CLASS_ALLOCATOR
+  reserveHeapArea();
+#endif
   runner::EnginePreload preload(libraryPath(options));
   const auto model = standin::loadModel(options.modelFile);
   if (options.tempFolder && !fs::is_directory(*options.tempFolder)) {

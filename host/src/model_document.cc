@@ -198,7 +198,7 @@ SplitDocument::SplitDocument(std::string_view text) : body_(text) {
   const std::string_view byteOrderMark("\xEF\xBB\xBF");
   if (body_.substr(0, byteOrderMark.size()) == byteOrderMark) body_.remove_prefix(byteOrderMark.size());
   failed_ = body_.empty() ||
-            simdjson::get_active_implementation()->create_dom_parser_implementation(body_.size(), kMaxJsonNesting,
+            simdjson::get_active_implementation()->create_dom_parser_implementation(body_.size(), kBlockNesting,
                                                                                     structure_) != simdjson::SUCCESS ||
             structure_->stage1(reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size(),
                                simdjson::stage1_mode::regular) != simdjson::SUCCESS;
@@ -244,11 +244,29 @@ std::optional<BlockText> SplitDocument::nextBlock() {
     return std::nullopt;
   }
   const std::size_t open = walk.offset();
+  blockFirst_ = next_;
   if (!walk.skipValue()) {
     failed_ = true;
     return std::nullopt;
   }
+  blockEnd_ = next_;
   return BlockText{*key, body_.substr(open, walk.lastOffset() + 1 - open)};
+}
+
+std::optional<JsonValue> SplitDocument::parseBlock(simdjson::dom::document& into) {
+  if (failed_ || stage_ != Stage::NextBlock) return std::nullopt;
+  const std::uint32_t* const indexes = structure_->structural_indexes.get();
+  // The document needs room for the block's text as for a parse of it alone.
+  const std::size_t size = indexes[blockEnd_ - 1] + 1 - indexes[blockFirst_];
+  if (into.capacity() < size && into.allocate(size) != simdjson::SUCCESS) return std::nullopt;
+  // The second stage parses one value from the block's '{' on; the
+  // brackets' kinds were not checked by the split, so the value must end
+  // right at the block's '}'.
+  structure_->next_structural_index = blockFirst_;
+  if (structure_->stage2_next(into) != simdjson::SUCCESS || structure_->next_structural_index != blockEnd_) {
+    return std::nullopt;
+  }
+  return into.root();
 }
 
 std::optional<std::string> SplitDocument::rest() {

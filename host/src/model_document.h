@@ -51,6 +51,10 @@ class HOST_API ModelDocument {
   JsonValue root_;
 };
 
+// The nesting a block may have when parsed by itself: the document's limit
+// less the document's object and the blocks' object around it.
+constexpr std::size_t kBlockNesting = kMaxJsonNesting - 2;
+
 // One member of the document's "blocks" object, as it lies in the text.
 struct BlockText {
   std::string_view key;    // between its quotes; holds no escape
@@ -61,8 +65,9 @@ struct BlockText {
 // be parsed one at a time, each right after its text is found: the blocks'
 // texts in order, then the rest of the text, with "blocks": {}. The
 // structure is the one the parser's first stage finds; the texts are not
-// checked beyond what the split needs: the caller parses each block and
-// the rest, which together cover the whole text. A text that cannot be
+// checked beyond what the split needs: the caller parses each block (from
+// that structure, see parseBlock) and the rest, which together cover the
+// whole text. A text that cannot be
 // split so (no JSON, no "blocks" object, a block that is no object or
 // whose key holds an escape) fails the split; the caller then parses the
 // text whole.
@@ -78,6 +83,11 @@ class HOST_API SplitDocument {
   // The next block, its texts in the text; none after the last or once the
   // split failed.
   std::optional<BlockText> nextBlock();
+  // The block nextBlock answered last, parsed into the document from the
+  // structure found for the whole text (its text is not scanned again), as
+  // a parser given the block's text alone with kBlockNesting parses it;
+  // none when that parser would refuse it.
+  std::optional<JsonValue> parseBlock(simdjson::dom::document& into);
   // After the last block: the rest, with at least ModelDocument::kPadding
   // bytes of room behind it; none when the split failed.
   std::optional<std::string> rest();
@@ -89,15 +99,13 @@ class HOST_API SplitDocument {
   std::string_view body_;
   std::unique_ptr<simdjson::internal::dom_parser_implementation> structure_;
   std::uint32_t next_ = 0;  // the structural character the walk is at
+  std::uint32_t blockFirst_ = 0;  // the structural characters of the last block: its '{'
+  std::uint32_t blockEnd_ = 0;    // and the one behind its '}'
   std::size_t blocksOpen_ = 0;
   std::size_t blocksClose_ = 0;
   Stage stage_ = Stage::BeforeBlocks;
   bool failed_ = false;
 };
-
-// The nesting a block may have when parsed by itself: the document's limit
-// less the document's object and the blocks' object around it.
-constexpr std::size_t kBlockNesting = kMaxJsonNesting - 2;
 
 // The elements of an array or the members of an object (simdjson's own
 // count stops at 2^24 - 1).

@@ -886,27 +886,21 @@ void handBlocksOver(JsonObject blockObject, const Place& blocksPlace, PropertyAr
 // A block text that the parser refuses: the caller reads the document whole.
 struct UnparsedBlock {};
 
-// Hands the blocks over as handBlocksOver does, each parsed from its own
-// text right after the split found it, so that its text and its parsed
-// form are still in the cache while it is checked and read.
+// Hands the blocks over as handBlocksOver does, each parsed right after
+// the split found it, so that its text and its parsed form are still in
+// the cache while it is checked and read.
 void handBlockTextsOver(SplitDocument& split, const Place& blocksPlace, PropertyArrays& arrays,
                         BlockReceiver& receiver, HandleSet& handles) {
   BlockHandover handover(0, blocksPlace, arrays, receiver, handles);
-  std::shared_ptr<simdjson::dom::parser> parser;
+  std::shared_ptr<simdjson::dom::document> parsed;
   while (const std::optional<BlockText> block = split.nextBlock()) {
-    // A parser whose values the arrays keep is left to them. A block nested
-    // too deep for the document is refused as the document would be.
-    if (parser == nullptr || parser.use_count() > 1) {
-      parser = std::make_shared<simdjson::dom::parser>();
-      if (parser->allocate(block->value.size(), kBlockNesting) != simdjson::SUCCESS) throw UnparsedBlock{};
-    }
-    JsonValue value;
-    // The text lies inside the document, which has room behind it for the padding.
-    if (parser->parse(block->value.data(), block->value.size(), false).get(value) != simdjson::SUCCESS) {
-      throw UnparsedBlock{};
-    }
-    arrays.keepWith(parser);
-    handover.hand(block->key, value);
+    // A document whose values the arrays keep is left to them. A block
+    // nested too deep for the document is refused as the document would be.
+    if (parsed == nullptr || parsed.use_count() > 1) parsed = std::make_shared<simdjson::dom::document>();
+    const std::optional<JsonValue> value = split.parseBlock(*parsed);
+    if (!value) throw UnparsedBlock{};
+    arrays.keepWith(parsed);
+    handover.hand(block->key, *value);
     arrays.keepWith(nullptr);
   }
   if (split.failed()) throw UnparsedBlock{};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,6 +138,50 @@ TEST(ModelFile, DocumentsSplitIntoTheirBlocks) {
     EXPECT_EQ(*rest, c.rest);
     EXPECT_GE(rest->capacity() - rest->size(), standin::ModelDocument::kPadding);
     EXPECT_EQ(blocks, c.blocks) << c.text;
+  }
+}
+
+// A block parsed from the structure found for the whole text is the value
+// a parser given the block's text alone makes, and is refused where that
+// parser refuses it: brackets of the wrong kind, which the split does not
+// check, and nesting one level beyond the block's limit.
+TEST(ModelFile, BlocksParseFromTheWholeTextsStructureAsFromTheirOwnText) {
+  const auto nested = [](std::size_t depth) {
+    return R"({"p": )" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  };
+  const struct {
+    std::string block;
+    bool accepted;
+  } cases[] = {
+      {"{}", true},
+      {R"({"bid": "a", "p": [1, -2.5e3, true, false, null, {"q": []}]})", true},
+      {R"({"s": "a\\\"\u00e9\n}", "k\u0041": "\ud83d\ude00"})", true},
+      {R"({"u": 18446744073709551615, "i": -9223372036854775808, "d": 1e308, "z": -0.0})", true},
+      {R"({"a": [1}])", false},
+      {R"({"a": 1])", false},
+      {R"({"a" 1})", false},
+      {R"({"a": [1, 2,]})", false},
+      {R"({"a": tru})", false},
+      {nested(standin::kBlockNesting - 1), true},
+      {nested(standin::kBlockNesting), false},
+  };
+  for (const auto& c : cases) {
+    std::string text = R"({"blocks": {"1": )" + c.block + R"(, "2": {"x": 2}}})";
+    text.reserve(text.size() + standin::ModelDocument::kPadding);
+    standin::SplitDocument split(text);
+    const std::optional<standin::BlockText> block = split.nextBlock();
+    ASSERT_TRUE(block.has_value()) << c.block;
+    ASSERT_EQ(block->value, c.block);
+    simdjson::dom::document parsed;
+    const std::optional<standin::JsonValue> value = split.parseBlock(parsed);
+    simdjson::dom::parser alone;
+    ASSERT_EQ(alone.allocate(c.block.size(), standin::kBlockNesting), simdjson::SUCCESS);
+    auto own = alone.parse(c.block);
+    EXPECT_EQ(own.error() == simdjson::SUCCESS, c.accepted) << c.block;
+    ASSERT_EQ(value.has_value(), c.accepted) << c.block;
+    if (value && own.error() == simdjson::SUCCESS) {
+      EXPECT_EQ(simdjson::minify(*value), simdjson::minify(own.value())) << c.block;
+    }
   }
 }
 
