@@ -11,6 +11,7 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/ir_error.h"
 #include "engine/ir/lvalue_paths.h"
+#include "engine/ir/statement_cursor.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/type.h"
@@ -111,6 +112,7 @@ void PropConst::releaseRunData() {
   footprints_.clear();
   paths_.clear();
   decltype(knownTargets_)().swap(knownTargets_);
+  unnoted_ = nullptr;
   States().swap(before_);
   std::vector<std::uint32_t>().swap(stamps_);
   index_ = ConstIndex();
@@ -121,7 +123,62 @@ void PropConst::run() {
   ControlMap control;
   LoopSet loops;
   buildCFG(root_, &graph, &control, loops);
+  if (graph.vertexCount() == 1 && root_ != nullptr && root_->getKind() == Kind::StatComp) {
+    runStraightLine(graph.nodeAt(0));
+  } else {
+    runBlocks(graph);
+  }
+  index_ = ConstIndex();
+  footprints_.clear();
+  paths_.clear();
+  knownTargets_.clear();
+  unnoted_ = nullptr;
+  before_.clear();
+  stamps_.clear();
+  releaseBlockStatements(graph);
+}
 
+void PropConst::runStraightLine(LObject* block) {
+  // A body without branches or loops is one block holding its expression
+  // statements in order, and one transfer over it settles. Each statement's
+  // targets are noted just before its transfer, while its nodes are fetched
+  // for that anyway, instead of in a walk of their own over the whole body.
+  // Noting reads a statement as the transfers before it left it, which is
+  // as it was: a transfer rewrites only its own statement. Only the
+  // variables whose address is taken need the whole body before the end; the
+  // first question about them notes the rest at once (addressTakenAnywhere).
+  // A path not yet noted is absent from the states, which reads take as
+  // "not a const", as they take the "not a const" it would start with.
+  addressTaken_.clear();
+  paths_.clear();
+  knownTargets_.clear();
+  footprints_.clear();
+  StatementList& statements = *static_cast<StatCompImpl*>(block)->getStatements();
+  paths_.reserve(statements.size());
+  unnoted_ = &statements;
+  notedCount_ = 0;
+  States states;
+  before_.clear();
+  stamps_.clear();
+  stamp_ = 0;
+  nextKnown_ = 0;
+  index_ = ConstIndex();
+  std::vector<ExpressionImpl*> pending;
+  for (StatementCursor cells(statements); !cells.done();) {
+    StatementImpl* statement = *cells.take();
+    if (unnoted_ != nullptr) {
+      knownTargets_.clear();
+      nextKnown_ = 0;
+      noteTargetsOf(statement, pending);
+      ++notedCount_;
+    }
+    if (statement == nullptr || statement->getKind() != Kind::StatExpr) continue;
+    ++stamp_;
+    visitSlot(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), states);
+  }
+}
+
+void PropConst::runBlocks(const IRGraph& graph) {
   numberTargets();
   // Every assignment target's path, "not a const".
   const States initial(paths_.size(), Held{DefState{DefStatus::NotConst, nullptr, nullptr}, true});
@@ -192,13 +249,6 @@ void PropConst::run() {
       }
     }
   }
-  index_ = ConstIndex();
-  footprints_.clear();
-  paths_.clear();
-  knownTargets_.clear();
-  before_.clear();
-  stamps_.clear();
-  releaseBlockStatements(graph);
 }
 
 std::int32_t PropConst::internPath(const ExpressionImpl* lvalue) {
@@ -282,6 +332,32 @@ void PropConst::noteTargetsOf(LObject* statement, std::vector<ExpressionImpl*>& 
   }
   // An expression statement holds only expressions.
   visitExprPreOrder(static_cast<StatExprImpl*>(statement)->getExpression(), pending, note);
+}
+
+void PropConst::noteUnnotedTargets() {
+  if (unnoted_ == nullptr) return;
+  const StatementList& statements = *unnoted_;
+  unnoted_ = nullptr;
+  // As numberTargets does: last to first, each in pre-order, so that the
+  // transfers that follow find the first ones still in the cache; the
+  // assignments are appended in walk order, after those of the statement
+  // being transferred.
+  const std::size_t first = knownTargets_.size();
+  std::vector<ExpressionImpl*> pending;
+  auto at = statements.rbegin();
+  for (std::size_t left = statements.size() - notedCount_; left > 0; --left, ++at) {
+    const std::size_t statementFirst = knownTargets_.size();
+    noteTargetsOf(*at, pending);
+    if (knownTargets_.size() - statementFirst > 1) {
+      std::reverse(knownTargets_.begin() + static_cast<std::ptrdiff_t>(statementFirst), knownTargets_.end());
+    }
+  }
+  std::reverse(knownTargets_.begin() + static_cast<std::ptrdiff_t>(first), knownTargets_.end());
+}
+
+const std::set<std::string>& PropConst::addressTakenAnywhere() {
+  noteUnnotedTargets();
+  return addressTaken_;
 }
 
 std::int32_t PropConst::targetPathId(const ExpressionImpl* assignment) {
@@ -458,7 +534,11 @@ void PropConst::forgetOverlapping(const StorageRef& written, std::int32_t writte
     if (!held.present || held.def.state != DefStatus::Const || id == writtenId) return;
     const Footprint& footprint = footprintOf(held.def);
     const bool readsWritten = !written.isKnown() || footprint.reads.count(written.root()) != 0;
-    if (readsWritten || mayOverlap(written, footprint.storage, addressTaken_)) {
+    // The variables whose address is taken are asked about only where the
+    // answer decides, so that a straight-line run notes the rest of its
+    // body only then.
+    const auto isAddressTaken = [this](const std::string& name) { return addressTakenAnywhere().count(name) != 0; };
+    if (readsWritten || mayOverlap(written, footprint.storage, isAddressTaken)) {
       writeState(id, states).def.state = DefStatus::NotConst;
     }
   };
@@ -469,15 +549,19 @@ void PropConst::forgetOverlapping(const StorageRef& written, std::int32_t writte
 
   ensureIndexed(states);
   std::vector<ConstIndex::Entry> candidates;
-  // Takes the entries of one list, dropping those no longer "const": a
-  // later definition files them again.
-  auto take = [&candidates, &states](std::vector<ConstIndex::Entry>& entries) {
+  // Drops the entries of one list that are no longer "const": a later
+  // definition files them again.
+  auto prune = [&states](std::vector<ConstIndex::Entry>& entries) {
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [&states](ConstIndex::Entry entry) {
                                    const Held& held = states[static_cast<std::size_t>(entry)];
                                    return !held.present || held.def.state != DefStatus::Const;
                                  }),
                   entries.end());
+  };
+  // Takes the entries of one list that are still "const".
+  auto take = [&candidates, &prune](std::vector<ConstIndex::Entry>& entries) {
+    prune(entries);
     candidates.insert(candidates.end(), entries.begin(), entries.end());
   };
   auto takeKey = [&take](std::unordered_map<std::string, std::vector<ConstIndex::Entry>>& lists,
@@ -502,9 +586,13 @@ void PropConst::forgetOverlapping(const StorageRef& written, std::int32_t writte
   take(index_.unknown);
   if (pointer) {
     take(index_.throughPointer);
+    fileUnaskedRoots(states);
     take(index_.addressTaken);
-  } else if (addressTaken_.count(root) != 0) {
-    take(index_.throughPointer);
+  } else {
+    // Whether the written variable's address is taken decides only when an
+    // entry lies through a pointer.
+    prune(index_.throughPointer);
+    if (!index_.throughPointer.empty() && addressTakenAnywhere().count(root) != 0) take(index_.throughPointer);
   }
 
   // Each once.
@@ -545,7 +633,23 @@ void PropConst::indexEntry(std::int32_t id, const States& states) {
   } else {
     index_.byRootOther[storage.root()].push_back(id);
   }
-  if (addressTaken_.count(storage.root()) != 0) index_.addressTaken.push_back(id);
+  if (addressTaken_.count(storage.root()) != 0) {
+    index_.addressTaken.push_back(id);
+  } else if (unnoted_ != nullptr) {
+    // The address may be taken in a statement not yet noted: the question
+    // waits for a write through a pointer, the one that reads the answer.
+    index_.unaskedRoots.emplace_back(id, storage.root());
+  }
+}
+
+void PropConst::fileUnaskedRoots(const States& states) {
+  if (index_.unaskedRoots.empty()) return;
+  for (const auto& [id, root] : index_.unaskedRoots) {
+    const Held& held = states[static_cast<std::size_t>(id)];
+    if (!held.present || held.def.state != DefStatus::Const) continue;
+    if (addressTakenAnywhere().count(root) != 0) index_.addressTaken.push_back(id);
+  }
+  index_.unaskedRoots.clear();
 }
 
 void PropConst::forgetCallArguments(ExpressionImpl* call, States& states) {

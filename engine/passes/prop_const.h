@@ -22,6 +22,7 @@
 
 #include "engine/ir/language_object.h"
 #include "engine/ir/speed_shortcuts.h"
+#include "engine/ir/statements.h"
 #include "engine/passes/const_analyzer.h"
 #include "engine/passes/storage_ref.h"
 #include "engine/transform/path_keys.h"
@@ -30,6 +31,7 @@
 namespace DVIR {
 
 class ExpressionImpl;
+class IRGraph;
 class SymbolTable;
 
 // What reaches a statement for one access path.
@@ -110,9 +112,19 @@ class PropConst : public Transform {
   std::int32_t internPath(const ExpressionImpl* lvalue);
   // The number of the assignment's target path, numbering it when new.
   std::int32_t targetPathId(const ExpressionImpl* assignment);
+  // The analysis of a body that is one block: its targets are noted
+  // statement by statement as the transfer comes to them.
+  void runStraightLine(LObject* block);
+  // The analysis over the blocks of the graph, to a fixed point.
+  void runBlocks(const IRGraph& graph);
   // Numbers the target paths of the assignments under the root and finds
   // the variables whose address is taken there, in one walk.
   void numberTargets();
+  // Notes the statements of a straight-line run that are not yet noted.
+  void noteUnnotedTargets();
+  // The variables whose address is taken anywhere under the root: the
+  // unnoted statements are noted first.
+  const std::set<std::string>& addressTakenAnywhere();
   // The same for the assignments and addresses taken under one statement
   // (or other node); `pending` is the walk's stack, lent by the caller.
   void noteTargetsOf(LObject* statement, std::vector<ExpressionImpl*>& pending);
@@ -149,6 +161,9 @@ class PropConst : public Transform {
   void indexEntry(std::int32_t id, const States& states);
   // The index of the "const" entries, built on first use in a block.
   void ensureIndexed(const States& states);
+  // Files under addressTaken those unaskedRoots entries, still "const",
+  // whose root's address is taken anywhere; empties unaskedRoots.
+  void fileUnaskedRoots(const States& states);
   // True when the index is built and no entry has been "const" since: a
   // write then has nothing to forget.
   bool knownFreeOfConstants() const { return speedShortcutsOn && index_.built && index_.offered == 0; }
@@ -176,7 +191,9 @@ class PropConst : public Transform {
   SymbolTable* table_;
   std::int32_t mode_;
   ConstAnalyzer analyzer_;
-  // Per run: the variables whose address is taken under the root.
+  // Per run: the variables whose address is taken under the root; in a
+  // straight-line run only under the statements noted so far, so it is
+  // read through addressTakenAnywhere.
   std::set<std::string> addressTaken_;
   // Per round: footprints by (definition, constant) identifiers.
   std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
@@ -197,6 +214,11 @@ class PropConst : public Transform {
   std::vector<KnownTarget> knownTargets_;
   // Where the search for the next assignment starts.
   std::size_t nextKnown_ = 0;
+  // A straight-line run: its statements, those after the first
+  // notedCount_ not yet noted for their targets and taken addresses; null
+  // when all are noted.
+  const StatementList* unnoted_ = nullptr;
+  std::size_t notedCount_ = 0;
   // Per statement: the states its writes replaced, for its reads, valid
   // where stamps_ holds the statement's stamp.
   States before_;
@@ -227,6 +249,10 @@ class PropConst : public Transform {
     std::vector<Entry> unknown;
     std::vector<Entry> throughPointer;
     std::vector<Entry> addressTaken;
+    // In a straight-line run, entries whose root was not known to have its
+    // address taken when they were filed, with that root, for the noting of
+    // the rest of the body to tell (fileUnaskedRoots).
+    std::vector<std::pair<Entry, std::string>> unaskedRoots;
   };
   ConstIndex index_;
 };

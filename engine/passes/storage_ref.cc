@@ -108,15 +108,16 @@ bool StorageRef::throughPointer() const {
   return std::any_of(steps_.begin(), steps_.end(), [](const Step& step) { return step.kind == Step::Kind::Pointee; });
 }
 
-bool mayOverlap(const StorageRef& a, const StorageRef& b, const std::set<std::string>& addressTaken) {
+bool mayOverlap(const StorageRef& a, const StorageRef& b,
+                const std::function<bool(const std::string&)>& isAddressTaken) {
   if (a.none_ || b.none_) return false;
   if (!a.known_ || !b.known_) return true;
   if (a.root_ != b.root_) {
     const bool aPointer = a.throughPointer();
     const bool bPointer = b.throughPointer();
     if (aPointer && bPointer) return true;
-    if (aPointer) return addressTaken.count(b.root_) != 0;
-    if (bPointer) return addressTaken.count(a.root_) != 0;
+    if (aPointer) return isAddressTaken(b.root_);
+    if (bPointer) return isAddressTaken(a.root_);
     return false;
   }
   // Disjoint places prove nothing about what pointers stored in them reach,

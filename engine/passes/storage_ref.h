@@ -9,6 +9,7 @@
 #define DORVA_ENGINE_PASSES_STORAGE_REF_H
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,10 +56,12 @@ class StorageRef {
   // The names of the variables that the indexes and pointer operands read.
   const std::set<std::string>& readVariables() const { return readVariables_; }
 
-  // Whether a write to one may change what the other holds. addressTaken:
-  // the variables whose address is taken somewhere, which a pointer may
-  // reach.
-  friend bool mayOverlap(const StorageRef& a, const StorageRef& b, const std::set<std::string>& addressTaken);
+  // Whether a write to one may change what the other holds.
+  // isAddressTaken: whether the variable's address is taken somewhere, so
+  // that a pointer may reach it; asked only where the answer decides: when
+  // exactly one of the two lies through a pointer and their roots differ.
+  friend bool mayOverlap(const StorageRef& a, const StorageRef& b,
+                         const std::function<bool(const std::string&)>& isAddressTaken);
 
  private:
   StorageRef() = default;
@@ -70,7 +73,8 @@ class StorageRef {
   std::set<std::string> readVariables_;
 };
 
-bool mayOverlap(const StorageRef& a, const StorageRef& b, const std::set<std::string>& addressTaken);
+bool mayOverlap(const StorageRef& a, const StorageRef& b,
+                const std::function<bool(const std::string&)>& isAddressTaken);
 
 }  // namespace DVIR
 

@@ -380,6 +380,25 @@ TEST(PropConst, WritesForgetWhatTheyMayChange) {
          p.branch(p.var("c"), [&] { p.set(p.var("q"), makeAddressOf(p.var("v"))); });
        },
        "v = 3:i32; *r = 4:i32; y = v; if (c) {q = &v;}"},
+      {"an address taken further down a straight line counts for the writes before it", PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(p.var("v"), p.k(3));
+         p.set(makeDeref(p.var("r")), p.k(4));
+         p.set(p.var("y"), p.var("v"));
+         p.set(p.var("q"), makeAddressOf(p.var("v")));
+         p.set(p.var("w"), p.k(5));
+         p.set(p.var("z"), p.var("w"));
+       },
+       "v = 3:i32; *r = 4:i32; y = v; q = &v; w = 5:i32; z = 5:i32;"},
+      {"a write to a variable whose address a later statement takes forgets what a pointer reaches",
+       PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(makeDeref(p.var("r")), p.k(4));
+         p.set(p.var("v"), p.k(5));
+         p.set(p.var("y"), makeDeref(p.var("r")));
+         p.set(p.var("q"), makeAddressOf(p.var("v")));
+       },
+       "*r = 4:i32; v = 5:i32; y = *r; q = &v;"},
       {"a write to a variable whose address is taken forgets what a pointer reaches", PropConst::PropagateAndFold,
        [](Program& p) {
          p.set(p.var("q"), makeAddressOf(p.var("v")));
@@ -460,6 +479,15 @@ TEST(PropConst, FindsTargetsInWhateverOrderItMeetsThem) {
          p.set(p.var("y"), p.element(p.array("a", 4), 2));
        },
        "i = 1:i32; a[2:i32] = 7:i32; y = 7:i32;"},
+      {"a straight line asked about taken addresses before its nested assignments", PropConst::PropagateAndFold,
+       [](Program& p) {
+         p.set(p.var("x"), p.k(1));
+         p.set(makeDeref(p.var("r")), p.k(2));
+         p.set(p.var("t"), makeAssign(p.var("u"), p.k(3)));
+         p.set(p.var("s"), plus(p.var("u"), p.var("x")));
+         p.set(p.var("q"), makeAddressOf(p.var("x")));
+       },
+       "x = 1:i32; *r = 2:i32; t = u = 3:i32; s = (3:i32 + x); q = &x;"},
   };
   struct Restore {
     ~Restore() { speedShortcutsOn = true; }
