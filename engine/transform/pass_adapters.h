@@ -338,6 +338,9 @@ struct KeptGraphSlots : InspectionContext::Part {
   std::uint64_t step = 0;
   bool valid = false;
   GraphSlots list;
+  // The length of the last list kept for `graph`: about that of the next
+  // list a walk of the graph makes.
+  std::size_t lastLength = 0;
 };
 
 inline KeptGraphSlots& keptGraphSlots() { return inspectionContext().part<KeptGraphSlots>(); }
@@ -356,6 +359,7 @@ inline void dropKeptGraphSlots() {
 inline bool takeKeptGraphSlots(const IRGraph& graph, GraphSlots& list) {
   KeptGraphSlots& kept = keptGraphSlots();
   const bool reuse = speedShortcutsOn && kept.valid && kept.graph == &graph && kept.step + 1 == driverStepSerial();
+  if (kept.valid) kept.lastLength = kept.list.slots.size();
   if (reuse) list = std::move(kept.list);
   dropKeptGraphSlots();
   return reuse;
@@ -378,9 +382,10 @@ struct NoListing {
 // cell, as the walk goes on below the nodes it has not finished.
 
 template <class Listed = NoListing>
-GraphSlots walkDistinctSlots(StatCompImpl& blocks, Listed listed = Listed()) {
+GraphSlots walkDistinctSlots(StatCompImpl& blocks, Listed listed = Listed(), std::size_t capacity = 0) {
   GraphSlots list;
   std::vector<ExpressionImpl**>& slots = list.slots;
+  slots.reserve(capacity);
   NodeKindSet kinds;
   bool belowZero = false;
   std::size_t handed = 0;
@@ -581,11 +586,18 @@ class GraphIterator : public Transform {
       adapters::GraphSlots list;
       if (!adapters::takeKeptGraphSlots(*graph_, list)) {
         visitTopological(blocks, *graph_);
+        // The list grows while the functor's run allocates: made at its
+        // likely length at once, it is not copied into a larger block among
+        // the run's allocations, which would leave the smaller one a hole.
+        const adapters::KeptGraphSlots& kept = adapters::keptGraphSlots();
+        const std::size_t likely = kept.graph == graph_ ? kept.lastLength + kept.lastLength / 4 : 0;
         adapters::RunScope<P> run(functor_);
         TagHandler* handler = getTagHandler();
-        list = adapters::walkDistinctSlots(blocks, [this, handler](ExpressionImpl** slot) {
-          if (adapters::handsOver<P>(slot)) functor_->apply(slot, handler);
-        });
+        list = adapters::walkDistinctSlots(
+            blocks, [this, handler](ExpressionImpl** slot) {
+              if (adapters::handsOver<P>(slot)) functor_->apply(slot, handler);
+            },
+            likely);
       } else {
         adapters::applyToSlots(functor_, list.slots, getTagHandler());
       }
