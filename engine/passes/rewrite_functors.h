@@ -113,6 +113,7 @@ class NormNegative : public RewriteFunctor {
   static constexpr NodeKind kRewrittenKind = Kind::Const;
   // Only a constant below zero.
   static bool rewrites(const ExpressionImpl* constant);
+  static constexpr bool kRewritesBelowZero = true;
   // What it stores is a cast, which it leaves alone.
   static constexpr bool kOncePerSlot = true;
   // It stores only into the slot it is handed.

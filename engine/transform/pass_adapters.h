@@ -16,21 +16,27 @@
 // inside nodes a rewrite creates wait for a later run. (RootExprDriver hands
 // a functor that keeps the shape each statement as its walk meets it: such
 // a functor cannot change what the walk finds.)
-// The walk that makes a list notes the kinds of the nodes its slots hold;
-// a functor of one kind that the walk did not find is handed nothing, and
-// the slots are not read again to find that out.
+// The walk that makes a list notes the kinds of the nodes its slots hold,
+// and whether one is a constant below zero; a functor of one kind that the
+// walk did not find (or of the constants below zero, where it found none)
+// is handed nothing, and the slots are not read again to find that out.
+// A functor that keeps the shape is handed each slot of a list its step
+// makes by the walk that makes it, as the walk goes, while the node the slot
+// holds is still fresh from the walk's read; it sees the list's order.
 // The list of a graph adapter whose applications changed nothing is kept
 // for the next step of the same driver when that is a graph adapter over the
 // same graph wanting the same list (or TagAllContainer): the walk would find
-// the same slots again. Its kinds go with it: while the list is kept its
-// slots hold the same nodes, and a node's kind is fixed at its construction.
+// the same slots again. What the walk noted goes with it: while the list is
+// kept its slots hold the same nodes, and a node's kind and a constant's
+// value are fixed at construction.
 // Whether the applications changed anything is found by comparing the slots
 // with a copy made before them, unless the functor counts its stores or
 // writes only the slot it is handed.
-// The traits, the narrowing, the kept list and its kinds are speed shortcuts
-// (engine/ir/speed_shortcuts.h): with them off, every adapter hands every
-// slot that holds a node to its functor, once per path, and keeps no list;
-// RootExprDriver lists the statements before the first apply.
+// The traits, the narrowing, the kept list, what it notes and the handing
+// over as walked are speed shortcuts (engine/ir/speed_shortcuts.h): with
+// them off, every adapter hands every slot that holds a node to its
+// functor, once per path, and keeps no list; RootExprDriver lists the
+// statements before the first apply.
 #ifndef DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 #define DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
 
@@ -43,6 +49,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ir/expr_leaf.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/inspection_context.h"
 #include "engine/ir/language_object.h"
@@ -220,12 +227,32 @@ bool holdsReplacedKind(ExpressionImpl* const* slot) {
   return *slot != nullptr && (*slot)->getKind() == P::kReplacedKind;
 }
 
-// A distinct slot list of the graph's blocks, and the kinds of the nodes
-// its slots held when it was made (every kind when they were not noted).
+// A distinct slot list of the graph's blocks, the kinds of the nodes its
+// slots held when it was made (every kind when they were not noted), and
+// whether one of them was a constant below zero (true when not noted). A
+// node's kind and a constant's value are fixed at construction, so both
+// hold while the slots hold the same nodes.
 struct GraphSlots {
   std::vector<ExpressionImpl**> slots;
   NodeKindSet kinds = NodeKindSet::everyKind();
+  bool constantBelowZero = true;
 };
+
+// A functor of constants whose `rewrites` accepts exactly the constants
+// below zero declares `static constexpr bool kRewritesBelowZero = true`: a
+// list that holds no such constant hands it nothing.
+template <class P, class = void>
+struct RewritesBelowZero : std::false_type {};
+template <class P>
+struct RewritesBelowZero<P, std::void_t<decltype(P::kRewritesBelowZero)>> : std::bool_constant<P::kRewritesBelowZero> {};
+
+// Whether the list may hold a slot the functor of one kind is handed.
+template <class P>
+bool mayHandOver(const GraphSlots& list) {
+  if (!list.kinds.mayHold(P::kRewrittenKind)) return false;
+  if constexpr (RewritesBelowZero<P>::value) return list.constantBelowZero;
+  return true;
+}
 
 // Whether a slot of the list holds a node of the kind: read from the kinds
 // noted with the list where they rule it out, from the slots otherwise.
@@ -243,7 +270,7 @@ bool mayChangeShape(const GraphSlots& list) {
   if constexpr (KeepsShape<P>::value) {
     return false;
   } else if constexpr (RewritesOneKind<P>::value) {
-    return mayHoldKind(list, P::kRewrittenKind, handsOver<P>);
+    return mayHandOver<P>(list) && std::any_of(list.slots.begin(), list.slots.end(), handsOver<P>);
   } else if constexpr (ReplacesOneKind<P>::value) {
     return mayHoldKind(list, P::kReplacedKind, holdsReplacedKind<P>);
   } else {
@@ -275,7 +302,7 @@ bool applyNotingChanges(P* functor, const GraphSlots& list, TagHandler* handler)
   if constexpr (CountsStores<P>::value || WritesOwnSlot<P>::value) {
     // One pass over the slots, the one that applies the functor.
     if constexpr (RewritesOneKind<P>::value) {
-      if (!list.kinds.mayHold(P::kRewrittenKind)) {
+      if (!mayHandOver<P>(list)) {
         RunScope<P> run(functor);
         return false;
       }
@@ -311,6 +338,9 @@ struct KeptGraphSlots : InspectionContext::Part {
   std::uint64_t step = 0;
   bool valid = false;
   GraphSlots list;
+  // The length of the last list kept for `graph`: about that of the next
+  // list a walk of the graph makes.
+  std::size_t lastLength = 0;
 };
 
 inline KeptGraphSlots& keptGraphSlots() { return inspectionContext().part<KeptGraphSlots>(); }
@@ -329,14 +359,57 @@ inline void dropKeptGraphSlots() {
 inline bool takeKeptGraphSlots(const IRGraph& graph, GraphSlots& list) {
   KeptGraphSlots& kept = keptGraphSlots();
   const bool reuse = speedShortcutsOn && kept.valid && kept.graph == &graph && kept.step + 1 == driverStepSerial();
+  if (kept.valid) kept.lastLength = kept.list.slots.size();
   if (reuse) list = std::move(kept.list);
   dropKeptGraphSlots();
   return reuse;
 }
 
+// Whether the node is a constant below zero (-0 and NaN are not).
+inline bool isConstantBelowZero(const LObject* node) {
+  return node->getKind() == Kind::Const && static_cast<const ExprConstImpl*>(node)->getValue() < 0;
+}
+
+// Hands no slot over.
+struct NoListing {
+  void operator()(ExpressionImpl**) const {}
+};
+
+// The distinct slot list of the blocks (listed in `blocks`) with what it
+// holds noted, made by one walk that hands each slot to `listed` once it is
+// listed, before the next one is: children before parents, in the list's
+// order. `listed` may read the nodes but must change no slot or operand
+// cell, as the walk goes on below the nodes it has not finished.
+
+template <class Listed = NoListing>
+GraphSlots walkDistinctSlots(StatCompImpl& blocks, Listed listed = Listed(), std::size_t capacity = 0) {
+  GraphSlots list;
+  std::vector<ExpressionImpl**>& slots = list.slots;
+  slots.reserve(capacity);
+  NodeKindSet kinds;
+  bool belowZero = false;
+  std::size_t handed = 0;
+  // The walk offers each node just before it lists the slot that holds it:
+  // the slot listed before it is handed over then, the last one after it.
+  collectDistinctExprSlotsIf(&blocks, slots, [&](const LObject* node) {
+    if constexpr (!std::is_same_v<Listed, NoListing>) {
+      if (handed < slots.size()) listed(slots[handed++]);
+    }
+    kinds.add(node->getKind());
+    belowZero = belowZero || isConstantBelowZero(node);
+    return true;
+  });
+  if constexpr (!std::is_same_v<Listed, NoListing>) {
+    while (handed < slots.size()) listed(slots[handed++]);
+  }
+  list.kinds = kinds;
+  list.constantBelowZero = belowZero;
+  return list;
+}
+
 // The distinct expression slots of the graph's blocks in topological order
 // with the kinds they hold: the kept list if there is one, else a walk's;
-// with the shortcuts off, a slot once per path and no kinds noted.
+// with the shortcuts off, a slot once per path and nothing noted.
 inline GraphSlots distinctGraphSlotsWithKinds(const IRGraph& graph) {
   // The compound a walk lists the blocks in takes identifiers; made here
   // too, it keeps every later object's identifier as it was.
@@ -345,12 +418,8 @@ inline GraphSlots distinctGraphSlotsWithKinds(const IRGraph& graph) {
   if (takeKeptGraphSlots(graph, list)) return list;
   // It only lists the blocks; they stay untouched.
   visitTopological(blocks, graph);
-  if (speedShortcutsOn) {
-    list.kinds = NodeKindSet();
-    collectAllDistinctExprSlots(&blocks, list.slots, list.kinds);
-  } else {
-    collectAllExprSlots(&blocks, list.slots);
-  }
+  if (speedShortcutsOn) return walkDistinctSlots(blocks);
+  collectAllExprSlots(&blocks, list.slots);
   return list;
 }
 
@@ -509,7 +578,31 @@ class GraphIterator : public Transform {
     // Expressions propagated into several uses share their nodes; a chain of
     // n such uses reaches a slot up to n times, which an idempotent functor
     // need not see more than once.
-    if constexpr (adapters::OncePerSlot<P>::value) {
+    if constexpr (adapters::OncePerSlot<P>::value && adapters::KeepsShape<P>::value) {
+      // A functor that keeps the shape changes nothing the walk finds: where
+      // no list is kept, the walk that makes one hands it each slot as it
+      // lists it, in the list's order, and the list is kept after it.
+      StatCompImpl blocks;
+      adapters::GraphSlots list;
+      if (!adapters::takeKeptGraphSlots(*graph_, list)) {
+        visitTopological(blocks, *graph_);
+        // The list grows while the functor's run allocates: made at its
+        // likely length at once, it is not copied into a larger block among
+        // the run's allocations, which would leave the smaller one a hole.
+        const adapters::KeptGraphSlots& kept = adapters::keptGraphSlots();
+        const std::size_t likely = kept.graph == graph_ ? kept.lastLength + kept.lastLength / 4 : 0;
+        adapters::RunScope<P> run(functor_);
+        TagHandler* handler = getTagHandler();
+        list = adapters::walkDistinctSlots(
+            blocks, [this, handler](ExpressionImpl** slot) {
+              if (adapters::handsOver<P>(slot)) functor_->apply(slot, handler);
+            },
+            likely);
+      } else {
+        adapters::applyToSlots(functor_, list.slots, getTagHandler());
+      }
+      adapters::keepGraphSlots(*graph_, std::move(list));
+    } else if constexpr (adapters::OncePerSlot<P>::value) {
       adapters::GraphSlots list = adapters::distinctGraphSlotsWithKinds(*graph_);
       if (!adapters::applyNotingChanges(functor_, list, getTagHandler())) {
         adapters::keepGraphSlots(*graph_, std::move(list));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -380,6 +381,94 @@ TEST(GraphIterator, AStepAfterAChangeFindsTheKindsTheChangeMade) {
   EXPECT_EQ(revisitAfter.seen, (std::vector<std::string>{"*", "*"})) << "the product is under both paths";
   EXPECT_EQ(last.seen,
             (std::vector<std::string>{"x", "a", "new", "k", "*", "+", "=", "y", "+", "c", "-", "="}));
+}
+
+// A recorder that keeps the shape, noting where its run begins and ends: a
+// walk that makes a fresh list hands it each slot as it lists it.
+class GraphShapeRecorder : public ListingRecorder {
+ public:
+  static constexpr bool kKeepsShape = true;
+  void beginRun() { seen.push_back("begin"); }
+  void endRun() { seen.push_back("end"); }
+};
+
+TEST(GraphIterator, AShapeKeepingFunctorSeesTheListInOrderAndLeavesItKept) {
+  TransformDriver driver("shape", codeTagHandler());
+  ExprBinaryImpl* shared = makeAdd(var("a"), var("old"));
+  StatCompImpl* first = block({makeAssign(var("x"), shared)});
+  StatCompImpl* second = block({makeAssign(var("y"), makeMul(shared, var("c")))});
+  driver.getGraph()->addEdge(first, second, DepType::Jump);
+  VarRewriter rewriter;
+  GraphShapeRecorder fresh;
+  GraphShapeRecorder kept;
+  ProductRecorder products;
+  ShiftRecorder shifts;
+  driver.push(makeGraphIterator("Rewrite", driver.getGraph(), &rewriter, nullptr));
+  driver.push(makeGraphIterator("Fresh", driver.getGraph(), &fresh, nullptr));
+  driver.push(makeGraphIterator("Kept", driver.getGraph(), &kept, nullptr));
+  driver.push(makeGraphIterator("Products", driver.getGraph(), &products, nullptr));
+  driver.push(makeGraphIterator("Shifts", driver.getGraph(), &shifts, nullptr));
+  driver.run();
+  const std::vector<std::string> listed{"begin", "x", "a", "new", "k", "*", "+", "=",
+                                        "y", "+", "c", "*", "=", "end"};
+  EXPECT_EQ(fresh.seen, listed) << "the list made after the rewrite, each slot once";
+  EXPECT_EQ(kept.seen, listed);
+  EXPECT_EQ(products.seen, (std::vector<std::string>{"*", "*"})) << "the kinds noted by the walk";
+  EXPECT_TRUE(shifts.seen.empty());
+}
+
+// A functor of the constants below zero, counting the constants it is asked
+// about. A list that holds none hands it nothing, and asks it about none:
+// that a list holds one is noted as the walk meets the constants, in every
+// place a walk meets them (a leaf of its own, a node two paths share), and
+// goes with the list while it is kept.
+class BelowZeroRecorder : public ListingRecorder {
+ public:
+  static constexpr NodeKind kRewrittenKind = Kind::Const;
+  static constexpr bool kRewritesBelowZero = true;
+  static constexpr bool kWritesOwnSlot = true;
+  static bool rewrites(const ExpressionImpl* constant) {
+    ++asked;
+    return static_cast<const ExprConstImpl*>(constant)->getValue() < 0;
+  }
+  void apply(ExpressionImpl** slot, TagHandler*) {
+    seen.push_back(std::to_string(static_cast<const ExprConstImpl*>(*slot)->getValue()));
+  }
+  static inline int asked = 0;
+};
+
+TEST(GraphIterator, AFunctorOfConstantsBelowZeroIsHandedThemWhereTheListHoldsThem) {
+  struct Case {
+    const char* what;
+    double shared;  // a constant in both statements
+    double own;     // a constant in the second only
+    std::vector<std::string> handed;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"none below zero", 2, 0, {}},
+      {"minus zero and NaN are not below zero", -0.0, nan, {}},
+      {"own constant below zero", 2, -3, {"-3.000000"}},
+      {"shared constant below zero", -1, 5, {"-1.000000", "-1.000000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransformDriver driver("belowZero", codeTagHandler());
+    ExpressionImpl* shared = makeConst(c.shared, builtInTypeFor(BuiltIn::Double));
+    StatCompImpl* first = block({makeAssign(var("x"), makeAdd(var("a"), shared))});
+    StatCompImpl* second = block({makeAssign(var("y"), makeMul(shared, makeConst(c.own, nullptr)))});
+    driver.getGraph()->addEdge(first, second, DepType::Jump);
+    ListingRecorder walk;
+    BelowZeroRecorder belowZero;
+    driver.push(makeGraphIterator("Walk", driver.getGraph(), &walk, nullptr));
+    driver.push(makeGraphIterator("BelowZero", driver.getGraph(), &belowZero, nullptr));
+    BelowZeroRecorder::asked = 0;
+    driver.run();
+    EXPECT_EQ(belowZero.seen, c.handed);
+    if (c.handed.empty()) {
+      EXPECT_EQ(BelowZeroRecorder::asked, 0);
+    }
+  }
 }
 
 // Turns the engine's speed shortcuts off while it lives.
