@@ -19,86 +19,96 @@ void sortIdPositions(std::vector<std::pair<std::uint64_t, std::size_t>>& entries
 // Sorts the elements in place by two numbers each holds, the first and then
 // the second (as a comparison sort by the pair of them would; elements equal
 // in both keep no order), reading the numbers through the two functions.
-// The numbers, less the smallest, are split 8 bits at a time, the first
-// split taking the 8 highest bits their span uses, so that it spreads the
-// whole list over the buckets; each run is moved into its buckets by swaps
-// (no second list, which would raise the peak of memory) and each bucket
-// split by the next 8 bits; a short run is sorted by comparison. A long run
-// whose first numbers agree in every bit is split the same way by the second
-// ones. Linear in the elements for given spans of the numbers, where a
-// comparison sort takes a pass over them per halving.
+// Each run is split by a digit of its numbers less their smallest: the
+// highest bits of the run's own span, so that a run whose numbers agree in
+// their high bits is not split by them again, and as many bits as the run is
+// long allows (at most 10; a few buckets for a run of a hundred elements,
+// where one per byte value would cost more in buckets than in elements). The
+// run is moved into its buckets by swaps (no second list, which would raise
+// the peak of memory) and each bucket split in turn; a short run is sorted
+// by comparison. A run whose first numbers are all equal is split the same
+// way by the second ones. Linear in the elements for given spans of the
+// numbers, where a comparison sort takes a pass over them per halving.
 template <class T, class FirstKey, class SecondKey>
 void sortByTwoKeys(T* begin, T* end, FirstKey firstKey, SecondKey secondKey) {
   constexpr std::ptrdiff_t kShortRun = 64;
-  constexpr unsigned kDigits = 256;
-  if (end - begin < 2) return;
+  constexpr int kMostDigitBits = 10;
+  constexpr unsigned kMostDigits = 1u << kMostDigitBits;
   const auto before = [&](const T& a, const T& b) {
     const std::uint64_t firstA = firstKey(a);
     const std::uint64_t firstB = firstKey(b);
     return firstA != firstB ? firstA < firstB : secondKey(a) < secondKey(b);
   };
-  std::uint64_t smallest[2] = {firstKey(*begin), secondKey(*begin)};
-  std::uint64_t largest[2] = {smallest[0], smallest[1]};
-  for (const T* at = begin; at != end; ++at) {
-    const std::uint64_t keys[2] = {firstKey(*at), secondKey(*at)};
-    for (int k = 0; k < 2; ++k) {
-      smallest[k] = std::min(smallest[k], keys[k]);
-      largest[k] = std::max(largest[k], keys[k]);
-    }
-  }
-  // The shift of the highest 8 bits of the span of key k.
-  int firstShifts[2];
-  for (int k = 0; k < 2; ++k) {
-    int bits = 0;
-    while (bits < 64 && ((largest[k] - smallest[k]) >> bits) != 0) ++bits;
-    firstShifts[k] = std::max(bits - 8, 0);
-  }
-  // Splits a run by the digit of key K at the shift; the last split of a
-  // key takes its lowest 8 bits, whichever it took before.
-  const auto split = [&](auto& self, T* first, T* last, int shift, auto key) -> void {
+  // Splits a run by its numbers of key K.
+  const auto split = [&](auto& self, T* first, T* last, auto key) -> void {
     constexpr int k = decltype(key)::value;
     if (last - first < kShortRun) {
       std::sort(first, last, before);
       return;
     }
-    if (shift < 0) {
-      if constexpr (k == 0) self(self, first, last, firstShifts[1], std::integral_constant<int, 1>());
-      return;
-    }
-    const std::uint64_t base = smallest[k];
-    const auto digitOf = [&firstKey, &secondKey, shift, base](const T& element) {
+    const auto keyOf = [&firstKey, &secondKey](const T& element) {
       if constexpr (k == 0) {
-        return static_cast<unsigned>((firstKey(element) - base) >> shift) & (kDigits - 1);
+        return static_cast<std::uint64_t>(firstKey(element));
       } else {
-        return static_cast<unsigned>((secondKey(element) - base) >> shift) & (kDigits - 1);
+        return static_cast<std::uint64_t>(secondKey(element));
       }
     };
-    std::size_t counts[kDigits] = {};
+    std::uint64_t smallest = keyOf(*first);
+    std::uint64_t largest = smallest;
+    for (const T* at = first + 1; at != last; ++at) {
+      const std::uint64_t value = keyOf(*at);
+      smallest = std::min(smallest, value);
+      largest = std::max(largest, value);
+    }
+    if (smallest == largest) {
+      if constexpr (k == 0) self(self, first, last, std::integral_constant<int, 1>());
+      return;
+    }
+    int spanBits = 0;
+    while (spanBits < 64 && ((largest - smallest) >> spanBits) != 0) ++spanBits;
+    int lengthBits = 0;
+    while ((std::ptrdiff_t{1} << lengthBits) <= last - first) ++lengthBits;
+    // About eight elements a bucket.
+    const int digitBits = std::min(std::max(lengthBits - 3, 1), kMostDigitBits);
+    const unsigned digits = 1u << digitBits;
+    const int shift = std::max(spanBits - digitBits, 0);
+    const auto digitOf = [&keyOf, smallest, shift, digits](const T& element) {
+      return static_cast<unsigned>((keyOf(element) - smallest) >> shift) & (digits - 1);
+    };
+    std::size_t counts[kMostDigits];
+    std::fill(counts, counts + digits, 0);
     for (const T* at = first; at != last; ++at) ++counts[digitOf(*at)];
-    T* next[kDigits];
-    T* ends[kDigits];
+    T* next[kMostDigits];
+    T* ends[kMostDigits];
     T* at = first;
-    for (unsigned d = 0; d < kDigits; ++d) {
+    for (unsigned d = 0; d < digits; ++d) {
       next[d] = at;
       at += counts[d];
       ends[d] = at;
     }
-    for (unsigned d = 0; d < kDigits; ++d) {
+    for (unsigned d = 0; d < digits; ++d) {
       while (next[d] != ends[d]) {
         T moving = std::move(*next[d]);
         for (unsigned digit = digitOf(moving); digit != d; digit = digitOf(moving)) std::swap(moving, *next[digit]++);
         *next[d]++ = std::move(moving);
       }
     }
-    const int nextShift = shift == 0 ? -1 : std::max(shift - 8, 0);
+    // A digit of the lowest bits leaves one number per bucket.
     T* start = first;
-    for (unsigned d = 0; d < kDigits; ++d) {
+    for (unsigned d = 0; d < digits; ++d) {
       T* stop = start + counts[d];
-      if (stop - start > 1) self(self, start, stop, nextShift, key);
+      if (stop - start > 1) {
+        if (shift > 0) {
+          self(self, start, stop, key);
+        } else if constexpr (k == 0) {
+          self(self, start, stop, std::integral_constant<int, 1>());
+        }
+      }
       start = stop;
     }
   };
-  split(split, begin, end, firstShifts[0], std::integral_constant<int, 0>());
+  if (end - begin < 2) return;
+  split(split, begin, end, std::integral_constant<int, 0>());
 }
 
 // The place of the first of the entries [0, end) whose id (idAt(place))

@@ -1,6 +1,5 @@
 #include "engine/report/report_data.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <utility>
@@ -37,7 +36,7 @@ void insertDefinition(ReportData::DefinitionSet<Definition>& set, Definition* de
 
 void addUsedTags(const TagInfo& info, UnexpectedObjects::UsedTags& tags) {
   for (const SourceMap* sources : {&info.filteredSources(), &info.eliminatedSources()}) {
-    tags.insert(tags.end(), sources->keys().begin(), sources->keys().end());
+    for (Tag* tag : sources->keys()) tags.add(tag);
   }
 }
 
@@ -105,8 +104,6 @@ void ReportData::computeStatuses() {
   for (const UnLinkedDef* definition : unlinked_) {
     if (definition->isCode()) addUsedTags(definition->getTagInfo(), usedCodeTags);
   }
-  std::sort(usedCodeTags.begin(), usedCodeTags.end());
-  usedCodeTags.erase(std::unique(usedCodeTags.begin(), usedCodeTags.end()), usedCodeTags.end());
   for (UnexpectedObjects* record : unexpected_) record->computeUnused(usedCodeTags);
 }
 

@@ -171,12 +171,36 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   std::vector<MarkedLeaf> marked;
   std::unordered_set<const Tag*> seen;
   // The nodes come in id order, their tags in no order through the arena:
-  // a tag is asked for a few nodes ahead, so that its load overlaps the
-  // work on the nodes before it.
+  // what the walk reads of a node's tag is asked for a few nodes ahead, so
+  // that the loads overlap the work on the nodes before it. The tag is
+  // asked for first, then, once it has come, a composite's parents or a
+  // leaf's node, and last, once the parents have come, the nodes the leaf
+  // parents were made for.
   constexpr std::ptrdiff_t kTagAhead = 8;
+  constexpr std::ptrdiff_t kParentsAhead = 4;
+  constexpr std::ptrdiff_t kMadeNodesAhead = 2;
+  const auto prefetchMadeNode = [](const Tag* leaf) {
+    if (const LObject* made = sourceNodeOf(leaf)) __builtin_prefetch(made);
+  };
+  const auto prefetchParents = [&prefetchMadeNode](const Tag* tag) {
+    if (tag->kind() != CompositeTagKind) {
+      prefetchMadeNode(tag);
+      return;
+    }
+    for (const Tag* parent : static_cast<const CompositeTag*>(tag)->getParents()) __builtin_prefetch(parent);
+  };
+  const auto prefetchParentsMadeNodes = [&prefetchMadeNode](const Tag* tag) {
+    if (tag->kind() != CompositeTagKind) return;
+    for (const Tag* parent : static_cast<const CompositeTag*>(tag)->getParents()) {
+      if (parent != nullptr && parent->kind() != CompositeTagKind) prefetchMadeNode(parent);
+    }
+  };
   const auto last = nodeTags_.end();
   for (auto entry = nodeTags_.begin(); entry != last; ++entry) {
-    if (last - entry > kTagAhead) __builtin_prefetch((entry + kTagAhead)->second);
+    const std::ptrdiff_t left = last - entry;
+    if (left > kTagAhead) __builtin_prefetch((entry + kTagAhead)->second);
+    if (left > kParentsAhead) prefetchParents((entry + kParentsAhead)->second);
+    if (left > kMadeNodesAhead) prefetchParentsMadeNodes((entry + kMadeNodesAhead)->second);
     LObject* const node = entry->first;
     Tag* const tag = entry->second;
     leaves.clear();

@@ -193,11 +193,11 @@ UnexpectedObjects* Factory::createUnexpectedObjects(const std::string& functionN
 
 void UnexpectedObjects::computeUnused(const UsedTags& usedCodeTags) {
   for (Tag* source : ownSources_) {
-    if (!std::binary_search(usedCodeTags.begin(), usedCodeTags.end(), source)) unusedTags_.insert(source);
+    if (!usedCodeTags.contains(source)) unusedTags_.insert(source);
   }
   std::vector<Tag*>().swap(ownSources_);
   ObjectMarks usedLines;
-  for (const Tag* tag : usedCodeTags) {
+  for (const Tag* tag : usedCodeTags.tags()) {
     if (BZCode* line = knownLineOf(tag)) usedLines.mark(line);
   }
   for (const Tag* tag : unusedTags_) {

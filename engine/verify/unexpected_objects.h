@@ -24,9 +24,22 @@ class LObject;
 
 class UnexpectedObjects : public Object {
  public:
-  // The code tags that the compared and unlinked code slices use, sorted by
-  // address, each once.
-  using UsedTags = std::vector<Tag*>;
+  // The code tags that the compared and unlinked code slices use, each
+  // once: marked by their place in the tag arena, so that whether a tag is
+  // among them is told without a search.
+  class UsedTags {
+   public:
+    void add(Tag* tag) {
+      if (marks_.mark(tag)) tags_.push_back(tag);
+    }
+    bool contains(const Tag* tag) const { return marks_.marked(tag); }
+    // In the order added.
+    const std::vector<Tag*>& tags() const { return tags_; }
+
+   private:
+    TagMarks marks_;
+    std::vector<Tag*> tags_;
+  };
 
   // The root is the code function's body after the code pipeline (not
   // owned); the sources of its tags are collected now from the handler,

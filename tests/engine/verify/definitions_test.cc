@@ -71,10 +71,10 @@ class Definitions : public verifyfixtures::GainInspection {
     }
     return rows;
   }
-  // The tags as the report data hands them over: by address, each once.
+  // The tags as the report data hands them over.
   static UnexpectedObjects::UsedTags usedTags(const TagSet& tags) {
-    UnexpectedObjects::UsedTags used(tags.begin(), tags.end());
-    std::sort(used.begin(), used.end());
+    UnexpectedObjects::UsedTags used;
+    for (Tag* tag : tags) used.add(tag);
     return used;
   }
   static std::string unexpectedRow(const BZCode* at) {

@@ -458,11 +458,11 @@ TEST(IdPositions, SortLikeThePairsWhateverTheLengthAndTheIdsDigits) {
 }
 
 TEST(IdPositions, TwoKeySortOrdersLikeThePairsWhateverTheSpreadOfEither) {
-  // Short lists and long ones; first keys all alike, few or spread (a long
-  // run of one first key is split by the second); second keys alike, few or
-  // spread; both far above 0.
+  // Short lists, lists split into a few buckets and long ones; first keys
+  // all alike, few or spread (a long run of one first key is split by the
+  // second); second keys alike, few or spread; both far above 0.
   using Pair = std::pair<std::uint64_t, std::uint64_t>;
-  for (const std::size_t length : {std::size_t{5}, std::size_t{5000}}) {
+  for (const std::size_t length : {std::size_t{5}, std::size_t{100}, std::size_t{700}, std::size_t{5000}}) {
     for (const std::uint64_t firstSpread : {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{1} << 40}) {
       for (const std::uint64_t secondSpread : {std::uint64_t{1}, std::uint64_t{300}, std::uint64_t{1} << 33}) {
         std::vector<Pair> entries;
