@@ -51,10 +51,8 @@ std::uint32_t stepKind(const ExprMemberAccessImpl* member) {
   return (member->getKind() == Kind::Dot ? kDot : kArrow) + (isSaturationOn(member) ? kSaturated : 0);
 }
 
-// Names' texts lie 32 bytes apart (interned_name.h): the address's lowest
-// five bits tell nothing.
 std::size_t stepHash(const std::string* name, std::uint32_t parent, std::uint32_t kind) {
-  std::uint64_t hash = reinterpret_cast<std::uintptr_t>(name) >> 5;
+  std::uint64_t hash = reinterpret_cast<std::uintptr_t>(name) >> 4;
   hash = (hash ^ (static_cast<std::uint64_t>(parent) << 3 | kind)) * 0x9e3779b97f4a7c15ull;
   return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
