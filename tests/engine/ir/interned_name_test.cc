@@ -34,8 +34,9 @@ TEST(InternedNames, EqualTextsShareOneEntryUntilTheLastHandleGoes) {
   EXPECT_EQ(second.text(), "rtb_Sum");
 }
 
-// Many names, dropped in an order that leaves holes in the table's runs:
-// every name still held is found again as the one entry it had.
+// Many names, dropped in an order that leaves holes in the table's runs,
+// then new names that take the dropped ones' places: every name still held
+// is found again as the one entry it had, with its text.
 TEST(InternedNames, NamesStayFoundWhileOthersComeAndGo) {
   // A prefix no other test uses: names other tests' objects still hold
   // would not be new here.
@@ -45,13 +46,50 @@ TEST(InternedNames, NamesStayFoundWhileOthersComeAndGo) {
   for (int i = 0; i < 3000; ++i) held.push_back(std::make_unique<NameRef>(kPrefix + std::to_string(i)));
   EXPECT_EQ(internedNameCount(), before + 3000);
   for (std::size_t i = 0; i < held.size(); i += 3) held[i].reset();
+  std::vector<NameRef> fresh;
+  for (int i = 0; i < 1000; ++i) fresh.emplace_back(kPrefix + "fresh_" + std::to_string(i));
+  EXPECT_EQ(internedNameCount(), before + 3000);
+  for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(fresh[i].text(), kPrefix + "fresh_" + std::to_string(i));
+  fresh.clear();
   for (std::size_t i = 0; i < held.size(); ++i) {
     if (held[i] == nullptr) continue;
     NameRef again(kPrefix + std::to_string(i));
     EXPECT_EQ(&again.entry(), &held[i]->entry()) << i;
+    EXPECT_EQ(held[i]->text(), kPrefix + std::to_string(i));
   }
   EXPECT_EQ(internedNameCount(), before + 2000);
   held.clear();
+  EXPECT_EQ(internedNameCount(), before);
+}
+
+// Names made and dropped in long runs, in the order made and against it,
+// between others that stay: the memory of a run is given back or used
+// again, and every name held keeps its entry and text.
+TEST(InternedNames, LongRunsOfNamesComeAndGo) {
+  const std::string kPrefix = "interned_names_test_run_";
+  const std::size_t before = internedNameCount();
+  const auto text = [&kPrefix](int round, int i) {
+    return kPrefix + std::to_string(round) + "_" + std::to_string(i);
+  };
+  std::vector<std::unique_ptr<NameRef>> kept;
+  std::vector<const InternedName*> keptEntries;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<NameRef>> run;
+    for (int i = 0; i < 5000; ++i) run.push_back(std::make_unique<NameRef>(text(round, i)));
+    kept.push_back(std::move(run[2500]));
+    keptEntries.push_back(&kept.back()->entry());
+    if (round % 2 == 0) {
+      run.clear();
+    } else {
+      while (!run.empty()) run.pop_back();
+    }
+    EXPECT_EQ(internedNameCount(), before + kept.size());
+  }
+  for (std::size_t round = 0; round < kept.size(); ++round) {
+    EXPECT_EQ(kept[round]->text(), text(static_cast<int>(round), 2500));
+    EXPECT_EQ(&NameRef(text(static_cast<int>(round), 2500)).entry(), keptEntries[round]);
+  }
+  kept.clear();
   EXPECT_EQ(internedNameCount(), before);
 }
 
@@ -93,6 +131,14 @@ TEST(InternedNames, ALookupIsRecalledOnlyUnderItsKindKeyAndGeneration) {
 
   entry.remember(InternedName::Lookup::Declared, nullptr, 0, type);
   EXPECT_FALSE(entry.recall(InternedName::Lookup::Declared, nullptr, 0, found));
+
+  // Keys one byte apart under the two kinds of lookup are told apart.
+  alignas(2) char pair[2];
+  entry.remember(InternedName::Lookup::Member, &pair[0], 7, type);
+  EXPECT_FALSE(entry.recall(InternedName::Lookup::Declared, &pair[1], 7, found));
+  entry.remember(InternedName::Lookup::Declared, &pair[1], 7, type);
+  EXPECT_TRUE(entry.recall(InternedName::Lookup::Declared, &pair[1], 7, found));
+  EXPECT_FALSE(entry.recall(InternedName::Lookup::Member, &pair[0], 7, found));
 
   entry.remember(InternedName::Lookup::Declared, &scope, 7, type);
   DVIR::forgetTypeLookups();
