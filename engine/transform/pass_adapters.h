@@ -380,7 +380,6 @@ struct NoListing {
 // listed, before the next one is: children before parents, in the list's
 // order. `listed` may read the nodes but must change no slot or operand
 // cell, as the walk goes on below the nodes it has not finished.
-
 template <class Listed = NoListing>
 GraphSlots walkDistinctSlots(StatCompImpl& blocks, Listed listed = Listed(), std::size_t capacity = 0) {
   GraphSlots list;
