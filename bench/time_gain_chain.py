@@ -4,7 +4,7 @@ and takes its peak memory, side by side with compiling the same generated code
 with `gcc -O2 -c`, for each N given (default 1000, 4000, 16000 and 64000).
 
   bench/time_gain_chain.py [--runner build/host/runner/dorva] [--repeat 3]
-                           [--gcc-seconds 600] [N ...]
+                           [--gcc-seconds 600] [--pause 8] [N ...]
 
 Each time is the best of --repeat runs, in wall-clock seconds; the peak memory
 is the largest resident set of the command's processes (the inspection's
@@ -15,8 +15,15 @@ left out for an N whose first compilation takes longer than --gcc-seconds.
 The runs go in rounds: each round runs every N once, the inspection and then
 gcc, smallest N first in one round and largest first in the next. A machine
 whose speed drifts over the minutes of the bench then moves the figures of
-every N alike, and no N always runs just after a larger one (whose freed
-memory the next process may find ready or not).
+every N alike.
+
+Each inspection starts --pause seconds after the run before it. A process
+finds its fresh memory much faster where another has just freed as much: on
+a virtual machine whose host takes freed memory back after a few seconds, a
+16000-gain inspection run just after a 64000-gain one ran up to 15% faster
+than one run alone, and no 64000-gain run can profit that way as much (it
+needs more than most runs before it free, and runs longer than the host
+waits). After the pause every inspection starts alike, as a single run does.
 
 The bounds: from one N to the next four times as large, time and memory grow
 at most 4.2 times (and in proportion for other steps); at 4000 blocks the
@@ -105,7 +112,8 @@ class Chain:
         self.compiling = self.compiler_memory = None
         self.gcc_left_out = False
 
-    def run_round(self, gcc_seconds):
+    def run_round(self, gcc_seconds, pause):
+        time.sleep(pause)
         elapsed, peak, status, output = run_once(self.inspect, self.folder, None)
         if status != 0:
             raise SystemExit("the inspection of %d gains exits %d:\n%s" % (self.count, status, output[-4000:]))
@@ -137,7 +145,7 @@ def measure(counts, arguments, scratch):
     chains = [Chain(n, arguments, scratch) for n in counts]
     for round_number in range(arguments.repeat):
         for chain in (chains if round_number % 2 == 0 else reversed(chains)):
-            chain.run_round(arguments.gcc_seconds)
+            chain.run_round(arguments.gcc_seconds, arguments.pause)
     return [chain.figures() for chain in chains]
 
 
@@ -177,6 +185,8 @@ def main():
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--gcc-seconds", type=float, default=600.0,
                         help="leave gcc out where one compilation takes longer")
+    parser.add_argument("--pause", type=float, default=8.0,
+                        help="seconds to wait before each inspection (0: none)")
     arguments = parser.parse_args()
     counts = sorted(set(arguments.counts))
     scratch = tempfile.mkdtemp(prefix="gain_chain_")
