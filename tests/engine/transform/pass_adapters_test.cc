@@ -205,6 +205,15 @@ TEST(GraphIterator, WalksBlocksInTopologicalOrderAndLeavesThemInPlace) {
   EXPECT_EQ(third->statements().size(), 1u);
 }
 
+// Two blocks in a graph, "x = shared" jumping to "y = combine(shared, c)":
+// the shared subexpression lies on both paths. Nodes are made in that order.
+void linkBlocksSharing(IRGraph* graph, ExpressionImpl* shared,
+                       ExprBinaryImpl* (*combine)(ExpressionImpl*, ExpressionImpl*)) {
+  StatCompImpl* first = block({makeAssign(var("x"), shared)});
+  StatCompImpl* second = block({makeAssign(var("y"), combine(shared, var("c")))});
+  graph->addEdge(first, second, DepType::Jump);
+}
+
 // The same recorder, declared idempotent.
 class OnceRecorder : public Recorder {
  public:
@@ -214,9 +223,7 @@ class OnceRecorder : public Recorder {
 TEST(GraphIterator, SharedSubexpressionIsSeenOncePerPathUnlessTheFunctorIsIdempotent) {
   ExprBinaryImpl* shared = makeAdd(var("a"), var("b"));
   IRGraph* graph = makeIRGraph();
-  StatCompImpl* first = block({makeAssign(var("x"), shared)});
-  StatCompImpl* second = block({makeAssign(var("y"), makeMul(shared, var("c")))});
-  graph->addEdge(first, second, DepType::Jump);
+  linkBlocksSharing(graph, shared, makeMul);
 
   Recorder everyPath;
   makeGraphIterator<Recorder>("Rec", graph, &everyPath, nullptr)->run();
@@ -243,9 +250,7 @@ constexpr char kOutsideShared[] = "c";
 TEST(GraphIterator, SharedSubexpressionRepeatsOnlyWhereTheFunctorMayAct) {
   ExprBinaryImpl* shared = makeAdd(var("a"), var("b"));
   IRGraph* graph = makeIRGraph();
-  StatCompImpl* first = block({makeAssign(var("x"), shared)});
-  StatCompImpl* second = block({makeAssign(var("y"), makeMul(shared, var("c")))});
-  graph->addEdge(first, second, DepType::Jump);
+  linkBlocksSharing(graph, shared, makeMul);
 
   RevisitRecorder<kInShared> inShared;
   makeGraphIterator("Rec", graph, &inShared, nullptr)->run();
@@ -355,9 +360,7 @@ class ListingRecorder : public OnceRecorder {
 TEST(GraphIterator, AStepAfterAChangeFindsTheKindsTheChangeMade) {
   TransformDriver driver("census", codeTagHandler());
   ExprBinaryImpl* shared = makeAdd(var("a"), var("old"));
-  StatCompImpl* first = block({makeAssign(var("x"), shared)});
-  StatCompImpl* second = block({makeAssign(var("y"), makeSub(shared, var("c")))});
-  driver.getGraph()->addEdge(first, second, DepType::Jump);
+  linkBlocksSharing(driver.getGraph(), shared, makeSub);
   ListingRecorder walk;
   ProductRecorder before;
   ProductRevisitRecorder revisitBefore;
@@ -395,9 +398,7 @@ class GraphShapeRecorder : public ListingRecorder {
 TEST(GraphIterator, AShapeKeepingFunctorSeesTheListInOrderAndLeavesItKept) {
   TransformDriver driver("shape", codeTagHandler());
   ExprBinaryImpl* shared = makeAdd(var("a"), var("old"));
-  StatCompImpl* first = block({makeAssign(var("x"), shared)});
-  StatCompImpl* second = block({makeAssign(var("y"), makeMul(shared, var("c")))});
-  driver.getGraph()->addEdge(first, second, DepType::Jump);
+  linkBlocksSharing(driver.getGraph(), shared, makeMul);
   VarRewriter rewriter;
   GraphShapeRecorder fresh;
   GraphShapeRecorder kept;
@@ -489,9 +490,7 @@ TEST(GraphIterator, WithoutTheShortcutsEverySlotIsHandedOncePerPath) {
   ShortcutsOff off;
   TransformDriver driver("plain", codeTagHandler());
   ExprBinaryImpl* shared = makeAdd(var("a"), var("b"));
-  StatCompImpl* first = block({makeAssign(var("x"), shared)});
-  StatCompImpl* second = block({makeAssign(var("y"), makeMul(shared, var("c")))});
-  driver.getGraph()->addEdge(first, second, DepType::Jump);
+  linkBlocksSharing(driver.getGraph(), shared, makeMul);
   OnceRecorder once;
   RevisitRecorder<kOutsideShared> outside;
   ShiftRecorder shifts;
