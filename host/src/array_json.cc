@@ -105,26 +105,30 @@ bool plainWord(const char* at) {
 
 // Collects small pieces in a buffer and appends them to the text, or writes
 // them to the stream, in blocks (at the latest when it goes), so that a piece
-// costs no call into the string or the stream.
+// costs no call into the string or the stream. A file stream passes a block
+// of a kilobyte or more straight to the system, so the stream's blocks are
+// large: each costs one write, and the system fills its pages in large
+// pieces.
 class TextSink {
  public:
-  explicit TextSink(std::string& text) : text_(&text) {}
-  explicit TextSink(std::ostream& stream) : stream_(&stream) {}
+  explicit TextSink(std::string& text) : text_(&text), buffer_(inline_), capacity_(kInlineBytes) {}
+  explicit TextSink(std::ostream& stream)
+      : stream_(&stream), block_(new char[kStreamBytes]), buffer_(block_.get()), capacity_(kStreamBytes) {}
   TextSink(const TextSink&) = delete;
   TextSink& operator=(const TextSink&) = delete;
   ~TextSink() { flush(); }
 
   TextSink& operator+=(char c) {
-    if (used_ == kSize) flush();
+    if (used_ == capacity_) flush();
     buffer_[used_++] = c;
     return *this;
   }
   TextSink& operator+=(const char* piece) { return append(piece, std::strlen(piece)); }
   TextSink& operator+=(const std::string& piece) { return append(piece.data(), piece.size()); }
   TextSink& append(const char* piece, std::size_t length) {
-    if (length > kSize - used_) {
+    if (length > capacity_ - used_) {
       flush();
-      if (length > kSize) {
+      if (length > capacity_) {
         put(piece, length);
         return *this;
       }
@@ -135,7 +139,7 @@ class TextSink {
   }
   // The piece between double quotes.
   void appendQuoted(const char* piece, std::size_t length) {
-    if (length + 2 > kSize - used_) {
+    if (length + 2 > capacity_ - used_) {
       *this += '"';
       append(piece, length);
       *this += '"';
@@ -152,7 +156,8 @@ class TextSink {
   }
 
  private:
-  static constexpr std::size_t kSize = 4096;
+  static constexpr std::size_t kInlineBytes = 4096;
+  static constexpr std::size_t kStreamBytes = std::size_t{1} << 16;
 
   void flush() {
     put(buffer_, used_);
@@ -168,7 +173,10 @@ class TextSink {
 
   std::string* text_ = nullptr;
   std::ostream* stream_ = nullptr;
-  char buffer_[kSize];
+  std::unique_ptr<char[]> block_;  // the stream's buffer
+  char inline_[kInlineBytes];      // the text's buffer
+  char* buffer_;
+  std::size_t capacity_;
   std::size_t used_ = 0;
 };
 

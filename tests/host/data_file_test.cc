@@ -290,9 +290,10 @@ TEST(DataFile, ACellVariableMadeElementByElementIsWrittenAsTheWholeArray) {
   qzArray* nested = qzCreateCellMatrix(1, 1);
   qzSetCell_730(nested, 0, qzCreateString("caf\xc3\xa9"));
   qzSetCell_730(mixed.get(), 4, nested);
-  // A long text whose one byte outside ASCII comes last: much of it is
-  // written before the writer learns that it goes through the JSON value.
-  qzSetCell_730(mixed.get(), 5, qzCreateString((std::string(10000, 'x') + "\xc3\xa9").c_str()));
+  // A long text whose one byte outside ASCII comes last: much of it, more
+  // than the writer buffers, is written before the writer learns that it
+  // goes through the JSON value.
+  qzSetCell_730(mixed.get(), 5, qzCreateString((std::string(100000, 'x') + "\xc3\xa9").c_str()));
   for (qzArray* whole : {mixed.get(), hold(qzCreateCellMatrix(1, 0)).release()}) {
     testsupport::TempFolder folder;
     const std::string byWhole = folder.file("whole.tvf");
@@ -375,6 +376,14 @@ struct TextTables {
 
 TEST(DataFile, TextTablesHandedOverRowByRowAreWrittenAsTheirHostArrays) {
   const std::string longText = std::string(5000, 'y') + "\xc3\xa9";
+  // Texts and rows beyond the writer's buffer: a plain text and one written
+  // through the JSON value, each longer than it, among rows that fill it
+  // many times over.
+  const std::string longerPlain(100000, 'p');
+  const std::string longerOutsideAscii = std::string(100000, 'q') + "\xc3\xa9";
+  std::vector<std::vector<const char*>> manyRows(20000, {"12345", "a row of a long table"});
+  manyRows[7000] = {longerPlain.c_str(), "x"};
+  manyRows[15000] = {"y", longerOutsideAscii.c_str()};
   const std::vector<std::pair<const char*, std::vector<TextTables::Table>>> cases = {
       {"no table", {}},
       {"one row: a plain struct",
@@ -390,6 +399,7 @@ TEST(DataFile, TextTablesHandedOverRowByRowAreWrittenAsTheirHostArrays) {
        {{"T", {"A", "B", "C"}, {{"1", nullptr, nullptr}, {nullptr, "2", "3"}}}}},
       {"no row", {{"EMPTY", {"A"}, {}}}},
       {"no column", {{"NONE", {}, {{}, {}}}}},
+      {"rows and texts beyond the writer's buffer", {{"LONG", {"ID", "TEXT"}, manyRows}}},
   };
   for (const auto& [what, tables] : cases) {
     TextTables source{tables};
