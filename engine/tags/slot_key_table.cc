@@ -37,7 +37,7 @@ void SlotKeyTable::insert(ExprRef* key) {
     cells_.resize(kFirstSize);
     shift_ = 32 - 10;
   } else if (4 * (count_ + 1) > 3 * cells_.size()) {
-    grow();
+    rehash(cells_.size() * 2);
   }
   if (key->number() >= numberMask_) widenNumbers(key->number());
   const std::uint32_t hash = hashOf(key->getSlot());
@@ -95,10 +95,17 @@ void SlotKeyTable::widenNumbers(std::uint32_t number) {
   }
 }
 
-void SlotKeyTable::grow() {
-  std::vector<Cell> old(cells_.size() * 2);
+void SlotKeyTable::reserve(std::size_t more) {
+  std::size_t size = cells_.empty() ? kFirstSize : cells_.size();
+  while (4 * (count_ + more) > 3 * size) size *= 2;
+  if (size > cells_.size()) rehash(size);
+}
+
+void SlotKeyTable::rehash(std::size_t size) {
+  std::vector<Cell> old(size);
   old.swap(cells_);
-  --shift_;
+  shift_ = 32;
+  for (std::size_t cells = size; cells > 1; cells >>= 1) --shift_;
   const std::size_t mask = cells_.size() - 1;
   // Moving a cell reads its key and writes a new cell, both at random. A
   // batch of cells first starts the loads of all their keys, then of all

@@ -33,6 +33,9 @@ class SlotKeyTable {
   void erase(ExprRef* key);
 
   std::size_t size() const { return count_; }
+  // Makes room for `more` keys beyond those entered, so that entering them
+  // moves the cells at most once.
+  void reserve(std::size_t more);
   // Forgets every entry and gives back the cells.
   void clear();
 
@@ -61,7 +64,8 @@ class SlotKeyTable {
   std::uint32_t hashOfCell(Cell cell) const;
   // The cell holding the slot's key, or the free cell where it would go.
   std::size_t cellOf(ExpressionImpl** slot, std::uint32_t hash) const;
-  void grow();
+  // Moves the entries into `size` cells, a power of two.
+  void rehash(std::size_t size);
   // Makes room for numbers up to `number` in the cells, giving up hash bits.
   void widenNumbers(std::uint32_t number);
   void setNumberBits(unsigned bits);

@@ -235,33 +235,24 @@ void Tag::printDetailHead(std::ostream& out, int indent) const {
 
 // -- Marks
 
-namespace {
-
-// A tag's place in the marks: its arena chunk and its unit in that chunk.
-struct MarkPlace {
-  explicit MarkPlace(const Tag* tag) : MarkPlace(refOfTag(tag)) {}
-  explicit MarkPlace(TagRef ref) : chunk(ref >> kTagRefOffsetBits), unit(ref & ((TagRef{1} << kTagRefOffsetBits) - 1)) {}
-  std::size_t chunk;
-  std::size_t unit;
-};
-
-}  // namespace
-
-bool TagMarks::mark(const Tag* tag) {
-  const auto [chunk, unit] = MarkPlace(tag);
-  if (chunk >= chunks_.size()) chunks_.resize(chunk + 1);
-  std::vector<std::uint64_t>& bits = chunks_[chunk];
-  if (bits.empty()) bits.resize((std::size_t{1} << kTagRefOffsetBits) / 64);
-  const std::uint64_t bit = std::uint64_t{1} << (unit % 64);
-  if ((bits[unit / 64] & bit) != 0) return false;
-  bits[unit / 64] |= bit;
-  return true;
-}
-
-bool TagMarks::marked(const Tag* tag) const {
-  const auto [chunk, unit] = MarkPlace(tag);
-  if (chunk >= chunks_.size() || chunks_[chunk].empty()) return false;
-  return (chunks_[chunk][unit / 64] >> (unit % 64) & 1) != 0;
+std::size_t TagMarks::cover(std::uint64_t word) {
+  // Every identifier taken so far is covered at once, so that the span
+  // grows again only for tags made later or below the lowest marked; below,
+  // it grows by at least its size, so that falling marks copy it rarely.
+  std::uint64_t first = word;
+  std::uint64_t past = std::max(word, objectIdCounter >> 6) + 1;
+  if (words_.empty()) {
+    words_.assign(past - first, 0);
+  } else {
+    if (word < firstWord_) first = std::min(word, firstWord_ - std::min<std::uint64_t>(firstWord_, words_.size()));
+    else first = firstWord_;
+    past = std::max<std::uint64_t>(past, firstWord_ + words_.size());
+    std::vector<std::uint64_t> words(past - first, 0);
+    std::copy(words_.begin(), words_.end(), words.begin() + static_cast<std::ptrdiff_t>(firstWord_ - first));
+    words_.swap(words);
+  }
+  firstWord_ = first;
+  return word - first;
 }
 
 // -- Leaf tags

@@ -158,16 +158,48 @@ const T* tagAs(const Tag* tag) {
   return tag != nullptr && tag->kind() == T::kKind ? static_cast<const T*>(tag) : nullptr;
 }
 
-// Marks on tags, a bit for each place a tag can take in the arena.
+// Marks on tags, a bit per identifier over the span of those marked: a mark
+// reads the tag's first word, which its callers read anyway, and one word of
+// bits, where a table by arena place read the chunk's header and a table of
+// chunks first.
 class TagMarks {
  public:
   // True when the tag was not marked yet; it is marked now.
-  bool mark(const Tag* tag);
-  bool marked(const Tag* tag) const;
-  void clear() { chunks_.clear(); }
+  bool mark(const Tag* tag) {
+    if (tag == nullptr) return markNull();
+    const std::uint64_t id = tag->id();
+    std::uint64_t at = (id >> 6) - firstWord_;
+    if (at >= words_.size()) at = cover(id >> 6);
+    const std::uint64_t bit = std::uint64_t{1} << (id & 63);
+    if ((words_[at] & bit) != 0) return false;
+    words_[at] |= bit;
+    return true;
+  }
+  bool marked(const Tag* tag) const {
+    if (tag == nullptr) return nullMarked_;
+    const std::uint64_t id = tag->id();
+    const std::uint64_t at = (id >> 6) - firstWord_;
+    return at < words_.size() && (words_[at] >> (id & 63) & 1) != 0;
+  }
+  void clear() {
+    words_.clear();
+    firstWord_ = 0;
+    nullMarked_ = false;
+  }
 
  private:
-  std::vector<std::vector<std::uint64_t>> chunks_;
+  bool markNull() {
+    if (nullMarked_) return false;
+    nullMarked_ = true;
+    return true;
+  }
+  // Widens the span to the word and returns its place.
+  std::size_t cover(std::uint64_t word);
+
+  std::vector<std::uint64_t> words_;
+  // The identifiers' word (identifier / 64) of words_[0].
+  std::uint64_t firstWord_ = 0;
+  bool nullMarked_ = false;
 };
 
 // The common base of the tags whose origin lies in the model.

@@ -147,6 +147,8 @@ ExprRef* keyForSlot(ExpressionImpl** slot) {
   return key;
 }
 
+void reserveSlotKeys(std::size_t count) { slotKeyIndex().reserve(count); }
+
 void prefetchAheadOfSlot(const std::vector<ExpressionImpl**>& slots, std::size_t at) {
   // Places ahead for the slot, and for what it holds.
   constexpr std::size_t kSlotAhead = 16;

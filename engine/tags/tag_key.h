@@ -107,6 +107,11 @@ ExprRef* keyForSlot(ExpressionImpl** slot);
 // The one key of the object address, made on first request.
 LObjectVal* keyForObject(LObject* object);
 
+// Makes room in the index from slot addresses to their keys for `count`
+// keys beyond those made, for a loop that is about to make up to that many:
+// the index then moves its entries once at most, not at each doubling.
+void reserveSlotKeys(std::size_t count);
+
 // For a loop over a list of slots that reads, for each, the expression in it
 // and the slot's key: called at each place `at` of the loop, it starts
 // loading the slot a few places ahead, and the expression and the key's

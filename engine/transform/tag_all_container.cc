@@ -55,6 +55,8 @@ void TagAllContainer::run() {
   // list).
   const std::vector<ExpressionImpl**> slots = adapters::distinctGraphSlots(*graph_);
   const std::string stage = getName();
+  // Most slots get their first key here.
+  reserveSlotKeys(slots.size());
   for (std::size_t i = 0; i < slots.size(); ++i) {
     prefetchAheadOfSlot(slots, i);
     tagMergeFromOperands(*slots[i], getTagHandler(), stage);

@@ -267,6 +267,33 @@ TEST(TagKeys, StayInternedWhenTheSlotIndexIsGivenBack) {
   }
 }
 
+// Room made ahead, with keys in the index, while it is given back, and less
+// than is then made: every slot keeps its one key, and retiring a cell still
+// renews its key.
+TEST(TagKeys, StayInternedWhenRoomIsMadeAhead) {
+  ExpressionImpl* call = makeFuncCall("f", {makeVar("p"), makeVar("q")});
+  std::vector<ExprRef*> operandKeys;
+  for (std::size_t i = 0; i < 2; ++i) operandKeys.push_back(keyForSlot(call->getOperandSlot(i)));
+  std::vector<ExpressionImpl*> plain(6000, nullptr);
+  std::vector<ExprRef*> plainKeys;
+  reserveSlotKeys(2000);
+  for (std::size_t i = 0; i < 2000; ++i) plainKeys.push_back(keyForSlot(&plain[i]));
+  releaseSlotKeyIndex();
+  reserveSlotKeys(100000);
+  for (std::size_t i = 2000; i < 4000; ++i) plainKeys.push_back(keyForSlot(&plain[i]));
+  reserveSlotKeys(0);
+  reserveSlotKeys(1);  // less than the growth below
+  for (std::size_t i = 4000; i < plain.size(); ++i) plainKeys.push_back(keyForSlot(&plain[i]));
+  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(keyForSlot(&plain[i]), plainKeys[i]) << i;
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(keyForSlot(call->getOperandSlot(i)), operandKeys[i]) << i;
+
+  ExpressionImpl** last = call->getOperandSlot(1);
+  call->getOperands().pop_back();
+  EXPECT_EQ(operandKeys[1]->getSlot(), nullptr);
+  EXPECT_NE(keyForSlot(last), operandKeys[1]);
+  EXPECT_EQ(keyForSlot(call->getOperandSlot(0)), operandKeys[0]);
+}
+
 // Loading ahead over a list of slots, with the index present or given back,
 // makes no key and takes no identifier.
 TEST(TagKeys, AreNotMadeByLoadingAhead) {

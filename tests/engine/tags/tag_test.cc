@@ -203,6 +203,38 @@ TEST(TagMarks, MarkEachTagOnceAcrossChunks) {
   EXPECT_EQ(tagAs<CompositeTag>(static_cast<Tag*>(nullptr)), nullptr);
 }
 
+TEST(TagMarks, HoldWhenMarksFallBelowTheFirstOrReachTagsMadeLater) {
+  ExpressionImpl* node = makeVar("n");
+  const auto makeTags = [&](std::vector<Tag*>& into, int count) {
+    for (int i = 0; i < count; ++i) into.push_back(factory().createCodeLineTag(nullptr, keyForObject(node), 0));
+  };
+  std::vector<Tag*> tags;
+  makeTags(tags, 1500);
+  TagMarks marks;
+  // From the newest down, so that the marks reach below the first marked
+  // again and again; every third is left unmarked.
+  for (std::size_t i = tags.size(); i-- > 0;) {
+    if (i % 3 != 0) {
+      EXPECT_TRUE(marks.mark(tags[i])) << i;
+    }
+  }
+  makeTags(tags, 1500);
+  for (std::size_t i = 1500; i < tags.size(); i += 2) EXPECT_TRUE(marks.mark(tags[i])) << i;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const bool expected = i < 1500 ? i % 3 != 0 : i % 2 == 0;
+    EXPECT_EQ(marks.marked(tags[i]), expected) << i;
+  }
+  EXPECT_FALSE(marks.marked(nullptr));
+  EXPECT_TRUE(marks.mark(nullptr));
+  EXPECT_FALSE(marks.mark(nullptr));
+  marks.clear();
+  EXPECT_FALSE(marks.marked(nullptr));
+  EXPECT_FALSE(marks.marked(tags[1]));
+  EXPECT_TRUE(marks.mark(tags.back()));
+  EXPECT_TRUE(marks.mark(tags.front()));
+  EXPECT_FALSE(marks.marked(tags[1]));
+}
+
 TEST_F(CompositeTags, PrintTheirParentsAndDelegateOriginsAndValues) {
   EXPECT_EQ(printed([&](std::ostream& o) { inner->print(o); }),
             "CREATED DURING: NormNegative\nPARENT TAG ID  1: " + std::to_string(l1->id()) +
