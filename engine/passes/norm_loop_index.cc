@@ -69,7 +69,11 @@ void NormLoopIndex::collectDefinitions() {
       if (statement->getKind() != Kind::StatExpr) continue;
       ExpressionImpl* expression = static_cast<StatExprImpl*>(statement)->getExpression();
       if (expression == nullptr || expression->getKind() != Kind::Assign) continue;
-      definitions_[definedNode(expression)] = expression->getOperand(1);
+      // The defined nodes are the renaming's versions, mostly made in this
+      // order: a node above the last one goes in at the end without a search
+      // down the tree, which would read a node at random per level.
+      const auto entry = definitions_.emplace_hint(definitions_.end(), definedNode(expression), nullptr);
+      entry->second = expression->getOperand(1);
     }
   }
 }

@@ -84,7 +84,8 @@ void PropSSAExpr::run() {
 void PropSSAExpr::releaseRunData() {
   definitions_.clear();
   decltype(elementWrites_)().swap(elementWrites_);
-  decltype(visited_)().swap(visited_);
+  visitedCells_.clear();
+  decltype(visitedFarCells_)().swap(visitedFarCells_);
   phiValues_.clear();
   phiCopies_.clear();
 }
@@ -138,10 +139,21 @@ void PropSSAExpr::propagate(ExpressionImpl** cell, LObject* block) {
     return;
   }
   for (std::size_t i = 0; i < node->getOperandCount(); ++i) {
-    ExpressionImpl** operand = node->getOperandSlot(i);
-    if (visited_.insert(operand).second) propagate(operand, block);
+    if (firstVisit(node, i)) propagate(node->getOperandSlot(i), block);
   }
   if (node->getKind() == Kind::AddressOf) foldAddressOf(cell);
+}
+
+bool PropSSAExpr::firstVisit(ExpressionImpl* node, std::size_t operand) {
+  // A node's cells keep their addresses while it lives, so a cell is its
+  // node and position.
+  constexpr std::size_t kCellsByBit = 8;
+  if (operand >= kCellsByBit) return visitedFarCells_.insert(node->getOperandSlot(operand)).second;
+  std::uint8_t& marks = visitedCells_.at(node);
+  const auto bit = static_cast<std::uint8_t>(1u << operand);
+  if ((marks & bit) != 0) return false;
+  marks = static_cast<std::uint8_t>(marks | bit);
+  return true;
 }
 
 void PropSSAExpr::foldAddressOf(ExpressionImpl** cell) {

@@ -56,6 +56,8 @@ class PropSSAExpr : public Transform {
 
   void handleStatement(ExpressionImpl** cell, LObject* block);
   void propagate(ExpressionImpl** cell, LObject* block);
+  // True the first time for the node's operand cell, marking it.
+  bool firstVisit(ExpressionImpl* node, std::size_t operand);
   void substituteScalar(ExpressionImpl** cell);
   // A substitution may leave a dereference under an address-of (&x, x
   // defined as *p): the cell takes a copy of the pointer, the one form of
@@ -87,7 +89,12 @@ class PropSSAExpr : public Transform {
   // close together, so a table by identifier fills few pages.
   ObjectIdTable<Definition> definitions_{Definition{nullptr, nullptr}};
   std::unordered_map<const LObject*, ElementWrites> elementWrites_;
-  std::unordered_set<ExpressionImpl**> visited_;
+  // The operand cells propagated into, each once: the first eight cells of
+  // a node as bits under its identifier, so that marking reads a byte near
+  // the marks of the nodes made with it instead of a hash bucket at
+  // random; the cells past them by address.
+  ObjectIdTable<std::uint8_t> visitedCells_;
+  std::unordered_set<ExpressionImpl**> visitedFarCells_;
   // Phi assignment -> its phi operands' values before propagation.
   std::map<ExpressionImpl*, std::vector<LObject*>, ObjectIdLess> phiValues_;
   // Phi assignment -> the copies of its phi (and their casts) substituted

@@ -20,6 +20,16 @@ constexpr std::uint32_t kVariable = 0;
 constexpr std::uint32_t kDot = 1;
 constexpr std::uint32_t kArrow = 2;
 constexpr std::uint32_t kSaturated = 2;
+constexpr std::uintptr_t kKindBits = 7;
+static_assert(alignof(std::string) > kKindBits, "a step's kind shares a word with its name's address");
+
+// A slot: the step's index + 1 in the low kIndexBits, hash bits above.
+constexpr unsigned kIndexBits = 24;
+constexpr std::uint32_t kIndexMask = (std::uint32_t{1} << kIndexBits) - 1;
+// Steps beyond these do not fit a slot: the table goes by text instead.
+constexpr std::size_t kMostSteps = kIndexMask - 1;
+
+std::uint32_t hashBits(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 56) << kIndexBits; }
 
 // What a new key takes its object identifier with: nothing else is kept of
 // it, but the objects made after the key are numbered as if the key were an
@@ -49,6 +59,10 @@ bool couldBeMemberPathText(const std::string& text) {
 
 std::uint32_t stepKind(const ExprMemberAccessImpl* member) {
   return (member->getKind() == Kind::Dot ? kDot : kArrow) + (isSaturationOn(member) ? kSaturated : 0);
+}
+
+std::uintptr_t nameAndKind(const std::string* name, std::uint32_t kind) {
+  return reinterpret_cast<std::uintptr_t>(name) | kind;
 }
 
 std::size_t stepHash(const std::string* name, std::uint32_t parent, std::uint32_t kind) {
@@ -129,29 +143,45 @@ void PathKeyTable::clear() {
   byText_ = false;
 }
 
+const std::string* PathKeyTable::Step::name() const {
+  return reinterpret_cast<const std::string*>(nameAndKind & ~kKindBits);
+}
+
+std::uint32_t PathKeyTable::Step::kind() const { return static_cast<std::uint32_t>(nameAndKind & kKindBits); }
+
 std::uint32_t PathKeyTable::stepOf(const NameRef& name, std::uint32_t parent, std::uint32_t kind) {
   if (2 * (steps_.size() + 1) > slots_.size()) growSlots();
   const std::string* entry = &name.text();
+  const std::uintptr_t identity = nameAndKind(entry, kind);
+  const std::size_t hash = stepHash(entry, parent, kind);
+  const std::uint32_t bits = hashBits(hash);
   const std::size_t mask = slots_.size() - 1;
-  std::size_t at = stepHash(entry, parent, kind) & mask;
+  std::size_t at = hash & mask;
   for (; slots_[at] != 0; at = (at + 1) & mask) {
-    const Step& step = steps_[slots_[at] - 1];
-    if (step.name == entry && step.parent == parent && step.kind == kind) return slots_[at] - 1;
+    if ((slots_[at] & ~kIndexMask) != bits) continue;
+    const std::uint32_t index = (slots_[at] & kIndexMask) - 1;
+    const Step& step = steps_[index];
+    if (step.nameAndKind == identity && step.parent == parent) return index;
   }
-  if (!name.isWord()) return kNone;
+  if (!name.isWord() || steps_.size() >= kMostSteps) return kNone;
   // The pin keeps the name's text where it is.
   if (pin_ == nullptr) pin_ = std::make_unique<NameAddressPin>();
-  steps_.push_back(Step{entry, parent, kind, kNone});
-  slots_[at] = static_cast<std::uint32_t>(steps_.size());
+  steps_.push_back(Step{identity, parent, kNone});
+  slots_[at] = bits | static_cast<std::uint32_t>(steps_.size());
   return static_cast<std::uint32_t>(steps_.size() - 1);
 }
 
 std::uint32_t PathKeyTable::foundStep(const std::string* name, std::uint32_t parent, std::uint32_t kind) const {
   if (slots_.empty()) return kNone;
+  const std::uintptr_t identity = nameAndKind(name, kind);
+  const std::size_t hash = stepHash(name, parent, kind);
+  const std::uint32_t bits = hashBits(hash);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = stepHash(name, parent, kind) & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    const Step& step = steps_[slots_[at] - 1];
-    if (step.name == name && step.parent == parent && step.kind == kind) return slots_[at] - 1;
+  for (std::size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
+    if ((slots_[at] & ~kIndexMask) != bits) continue;
+    const std::uint32_t index = (slots_[at] & kIndexMask) - 1;
+    const Step& step = steps_[index];
+    if (step.nameAndKind == identity && step.parent == parent) return index;
   }
   return kNone;
 }
@@ -178,14 +208,15 @@ PathKeyTable::Key PathKeyTable::newKey() {
 
 std::string PathKeyTable::textOf(std::uint32_t step) const {
   const Step& at = steps_[step];
-  if (at.parent == kNone) return *at.name;
+  if (at.parent == kNone) return *at.name();
   static const std::string dotName = nodeKindName(Kind::Dot);
   static const std::string arrowName = nodeKindName(Kind::Arrow);
-  const bool saturated = at.kind > kArrow;
+  const std::uint32_t kind = at.kind();
+  const bool saturated = kind > kArrow;
   std::string text = textOf(at.parent);
-  text += (saturated ? at.kind - kSaturated : at.kind) == kDot ? dotName : arrowName;
+  text += (saturated ? kind - kSaturated : kind) == kDot ? dotName : arrowName;
   if (saturated) text += ".sat_on";
-  text += *at.name;
+  text += *at.name();
   return text;
 }
 
@@ -220,9 +251,10 @@ void PathKeyTable::resizeSlots(std::size_t count) {
   const std::size_t mask = grown.size() - 1;
   for (std::uint32_t index = 0; index < steps_.size(); ++index) {
     const Step& step = steps_[index];
-    std::size_t at = stepHash(step.name, step.parent, step.kind) & mask;
+    const std::size_t hash = stepHash(step.name(), step.parent, step.kind());
+    std::size_t at = hash & mask;
     while (grown[at] != 0) at = (at + 1) & mask;
-    grown[at] = index + 1;
+    grown[at] = hashBits(hash) | (index + 1);
   }
   slots_.swap(grown);
 }

@@ -67,14 +67,18 @@ class PathKeyTable {
   struct Step {
     // The text of an interned name (interned_name.h): one text per name, so
     // its address tells the name while the table pins the names' addresses.
-    const std::string* name;
+    // The step's kind is kept in the low bits that the text's alignment
+    // leaves free.
+    std::uintptr_t nameAndKind;
     std::uint32_t parent;
-    std::uint32_t kind;
     Key key;
+
+    const std::string* name() const;
+    std::uint32_t kind() const;
   };
 
   // The step, made when absent; kNone when its name is not a word, so that
-  // only text can key it.
+  // only text can key it, or when no slot can hold another step.
   std::uint32_t stepOf(const NameRef& name, std::uint32_t parent, std::uint32_t kind);
   // The step; kNone when absent.
   std::uint32_t foundStep(const std::string* name, std::uint32_t parent, std::uint32_t kind) const;
@@ -93,7 +97,10 @@ class PathKeyTable {
   void dropSteps();
 
   std::vector<Step> steps_;
-  // Open addressing over steps_ (index + 1; 0 is free), at most half full.
+  // Open addressing over steps_, at most half full: a slot holds the step's
+  // index + 1 (0 is free) in its low bits and bits of the step's hash above
+  // them, so that a probe passes a slot of another hash without reading its
+  // step, which lies anywhere in steps_.
   std::vector<std::uint32_t> slots_;
   // Held while there are steps: the names they point at keep their
   // addresses and texts without a handle per step.

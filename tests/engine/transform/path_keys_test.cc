@@ -79,6 +79,37 @@ TEST(PathKeys, PlainPathsShareAKeyExactlyWhenTheirTextsAreEqual) {
   EXPECT_FALSE(table.keyedByText()) << "no name or other path here looks like another's";
 }
 
+// Enough paths that the table grows several times, of every kind of step
+// and of several depths, many sharing roots and members, each met twice:
+// the keys follow the texts across the growths, find gives the same keys,
+// and going by text afterwards keeps them.
+TEST(PathKeys, ManyPathsKeepTheirKeysAsTheTableGrows) {
+  std::vector<ExpressionImpl*> lvalues;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 300; ++i) {
+      const std::string root = "v" + std::to_string(i % 17);
+      const std::string member = "m" + std::to_string(i);
+      lvalues.push_back(makeDot(makeVar(root), member));
+      lvalues.push_back(makeArrow(makeVar(root), member));
+      lvalues.push_back(saturated(makeDot(makeVar(root), member)));
+      lvalues.push_back(saturated(makeArrow(makeVar(root), member)));
+      lvalues.push_back(makeDot(makeArrow(makeVar(root), "s" + std::to_string(i % 5)), member));
+      if (i % 3 == 0) lvalues.push_back(makeVar(member));
+    }
+  }
+  PathKeyTable table;
+  expectKeysFollowTexts(table, lvalues);
+  ASSERT_FALSE(table.keyedByText());
+  std::vector<PathKeyTable::Key> byNames;
+  for (ExpressionImpl* lvalue : lvalues) byNames.push_back(table.find(lvalue));
+  table.keyOf(makeVar("v0.m0x"));
+  ASSERT_TRUE(table.keyedByText());
+  for (std::size_t i = 0; i < lvalues.size(); ++i) {
+    EXPECT_EQ(table.find(lvalues[i]), byNames[i]) << identifierPathOf(lvalues[i]);
+    EXPECT_EQ(table.keyOf(lvalues[i]), byNames[i]) << identifierPathOf(lvalues[i]);
+  }
+}
+
 TEST(PathKeys, EachNewKeyTakesOneObjectIdentifierAndALookupNone) {
   PathKeyTable table;
   ExpressionImpl* member = makeDot(makeVar("s"), "f");
