@@ -563,14 +563,17 @@ PartnerCursor partnerFinder(const LinkPairs& links) { return PartnerCursor(links
 
 // The places of nodes asked in ascending id among the information's nodes
 // (nodeCount() for a node it lacks), found by a walk along them, which
-// ascend too. A node below the last one asked is searched for back from
+// ascend too; a node among the next few is found by its address, without
+// reading any. A node below the last one asked is searched for back from
 // there, one far ahead of it from there on.
 class SourcesCursor {
  public:
   explicit SourcesCursor(const TagInfo& info) : info_(info) {}
   std::size_t indexOf(const LObject* node) {
-    const std::uint64_t id = node->id();
     const std::size_t count = info_.nodeCount();
+    const std::size_t near = placeNear(node, at_, count, [this](std::size_t i) { return info_.nodeAt(i); });
+    if (near < count) return at_ = near;
+    const std::uint64_t id = node->id();
     if (at_ > 0 && at_ <= count && info_.nodeAt(at_ - 1)->id() >= id) {
       const std::size_t found =
           firstIdNotBelowBefore(at_, id, [this](std::size_t i) { return info_.nodeAt(i)->id(); });

@@ -521,6 +521,30 @@ TEST(IdPositions, TwoKeySortOrdersLikeThePairsWhateverTheSpreadOfEither) {
   }
 }
 
+TEST(IdPositions, PlaceNearFindsAnElementJustAheadByItsAddressAndNothingBehindOrMissing) {
+  // Six elements, each once; a walk at `at` over the first `end` of them.
+  const int elements[6] = {0, 1, 2, 3, 4, 5};
+  const int missing = 0;
+  const auto elementAt = [&elements](std::size_t i) { return &elements[i]; };
+  const struct {
+    std::size_t at;
+    std::size_t end;
+    const int* element;
+    std::size_t expected;
+  } cases[] = {
+      {0, 6, &elements[0], 0},  // at the walk's place
+      {1, 6, &elements[3], 3},  // a few ahead
+      {3, 6, &elements[1], 6},  // behind the walk
+      {0, 6, &missing, 6},      // not in the list
+      {2, 4, &elements[4], 4},  // past the end asked for
+      {6, 6, &elements[5], 6},  // the walk at the end
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(placeNear(entry.element, entry.at, entry.end, elementAt), entry.expected)
+        << "at " << entry.at << " of " << entry.end;
+  }
+}
+
 TEST(IdPositions, SearchBackFromAnEndFindsTheFirstIdNotBelow) {
   // Ids ascending with gaps and a repeat; each search ends before `end`,
   // whose last id is not below the one asked.
