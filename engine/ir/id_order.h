@@ -139,6 +139,21 @@ std::size_t firstIdNotBelowBefore(std::size_t end, std::uint64_t id, IdAt idAt) 
   return above;
 }
 
+// The place of the element among the few of a list from `at` on
+// (elementAt(place) == element), found by address alone; `end` when it is
+// not among them. For a walk along a list that holds each element once:
+// an element found there is where a search by id would find it, and no
+// element is read, where comparing ids would read each one, far apart in
+// memory on a large function.
+template <class T, class ElementAt>
+std::size_t placeNear(const T* element, std::size_t at, std::size_t end, ElementAt elementAt) {
+  constexpr std::size_t kNear = 4;
+  for (std::size_t place = at; place < end && place < at + kNear; ++place) {
+    if (elementAt(place) == element) return place;
+  }
+  return end;
+}
+
 }  // namespace DVIR
 
 #endif  // DORVA_ENGINE_IR_ID_ORDER_H

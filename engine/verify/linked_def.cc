@@ -134,13 +134,20 @@ ObjectSpan<T> storesOf(const LObject* node, const TraceRoles& roles, const Statu
 // The trace roles of nodes asked in ascending id, found by a walk along the
 // table, whose nodes ascend too: the partners of ascending nodes mostly
 // ascend, and the walk reads the entries in order where a search per node
-// would read a few entries far apart. A node asked below the last one is
-// searched for back from there, one far ahead of it from there on.
+// would read a few entries far apart; a node among the next few entries is
+// found by its address, without reading any. A node asked below the last
+// one is searched for back from there, one far ahead of it from there on.
 template <class T>
 class RolesCursor {
  public:
   explicit RolesCursor(const Status<T>& status) : entries_(status.traceRoles()) {}
   const TraceRoles* rolesOf(const LObject* node) {
+    const std::size_t near =
+        placeNear(node, at_, entries_.size(), [this](std::size_t i) { return entries_[i].first; });
+    if (near < entries_.size()) {
+      at_ = near;
+      return &entries_[near].second;
+    }
     const std::uint64_t id = node->id();
     if (at_ > 0 && at_ <= entries_.size() && entries_[at_ - 1].first->id() >= id) {
       const std::size_t found =

@@ -563,14 +563,17 @@ PartnerCursor partnerFinder(const LinkPairs& links) { return PartnerCursor(links
 
 // The places of nodes asked in ascending id among the information's nodes
 // (nodeCount() for a node it lacks), found by a walk along them, which
-// ascend too. A node below the last one asked is searched for back from
+// ascend too; a node among the next few is found by its address, without
+// reading any. A node below the last one asked is searched for back from
 // there, one far ahead of it from there on.
 class SourcesCursor {
  public:
   explicit SourcesCursor(const TagInfo& info) : info_(info) {}
   std::size_t indexOf(const LObject* node) {
-    const std::uint64_t id = node->id();
     const std::size_t count = info_.nodeCount();
+    const std::size_t near = placeNear(node, at_, count, [this](std::size_t i) { return info_.nodeAt(i); });
+    if (near < count) return at_ = near;
+    const std::uint64_t id = node->id();
     if (at_ > 0 && at_ <= count && info_.nodeAt(at_ - 1)->id() >= id) {
       const std::size_t found =
           firstIdNotBelowBefore(at_, id, [this](std::size_t i) { return info_.nodeAt(i)->id(); });
@@ -775,8 +778,68 @@ void addTraceIdPairs(const Tag* source, const Tags& matched, TraceIdPairs& pairs
   addIdPairs(source, matchedIds, pairs, sourceIds, scratch);
 }
 
+// Sorts pairs that mostly ascend already. The pairs below the largest one
+// kept before them are set aside, sorted, and merged back in from the end,
+// so that a run out of order by a few pairs costs a pass and a sort of those
+// few. A run with more than one in sixteen pairs set aside is sorted whole.
+void sortMostlyAscending(TraceIdPairs::iterator first, TraceIdPairs::iterator last) {
+  constexpr std::ptrdiff_t kShortRun = 32;
+  constexpr std::ptrdiff_t kAsideShare = 16;
+  const std::ptrdiff_t length = last - first;
+  if (std::is_sorted(first, last)) return;
+  std::ptrdiff_t behind = 0;
+  if (length >= kShortRun) {
+    auto largest = first;
+    for (auto at = first + 1; at != last; ++at) {
+      if (*at < *largest) {
+        ++behind;
+      } else {
+        largest = at;
+      }
+    }
+  }
+  if (length < kShortRun || behind * kAsideShare > length) {
+    std::sort(first, last);
+    return;
+  }
+  TraceIdPairs aside;
+  aside.reserve(static_cast<std::size_t>(behind));
+  auto kept = first + 1;
+  for (auto at = first + 1; at != last; ++at) {
+    if (*at < *(kept - 1)) {
+      aside.push_back(*at);
+    } else {
+      *kept++ = *at;
+    }
+  }
+  std::sort(aside.begin(), aside.end());
+  auto write = last;
+  auto next = aside.end();
+  while (next != aside.begin()) {
+    if (kept != first && *(next - 1) < *(kept - 1)) {
+      *--write = *--kept;
+    } else {
+      *--write = *--next;
+    }
+  }
+}
+
 void sortPairs(TraceIdPairs& pairs) {
-  std::sort(pairs.begin(), pairs.end());
+  // The pairs come source after source, each source's id with its matched
+  // ids ascending: where the sources' ids ascend, only the pairs of one id
+  // need sorting, by the matched ids, which mostly ascend too.
+  const auto firstBelow = [](const std::pair<std::uint64_t, std::uint64_t>& a,
+                             const std::pair<std::uint64_t, std::uint64_t>& b) { return a.first < b.first; };
+  if (std::is_sorted(pairs.begin(), pairs.end(), firstBelow)) {
+    for (auto run = pairs.begin(); run != pairs.end();) {
+      const std::uint64_t id = run->first;
+      const auto end = std::find_if(run, pairs.end(), [id](const auto& pair) { return pair.first != id; });
+      sortMostlyAscending(run, end);
+      run = end;
+    }
+  } else {
+    sortMostlyAscending(pairs.begin(), pairs.end());
+  }
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   pairs.shrink_to_fit();
 }

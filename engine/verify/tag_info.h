@@ -102,13 +102,19 @@ class LinkPairs {
 
 // The partners of nodes asked in ascending id, found by a walk along the
 // keys, which ascend too: each key is read once, where a search per node
-// would read a few keys far apart in memory. A node asked below the last
-// one is searched for back from there.
+// would read a few keys far apart in memory, and a node among the next few
+// keys is found by its address, without reading any. A node asked below
+// the last one is searched for back from there.
 class PartnerCursor {
  public:
   explicit PartnerCursor(const LinkPairs& links) : links_(links) {}
   ObjectSpan<LObject*> partnersOf(const LObject* node) {
     const std::vector<LObject*>& keys = links_.keys();
+    const std::size_t near = placeNear(node, at_, keys.size(), [&keys](std::size_t i) { return keys[i]; });
+    if (near < keys.size()) {
+      at_ = near;
+      return links_.partnersAt(near);
+    }
     const std::uint64_t id = node->id();
     if (at_ > 0 && at_ <= keys.size() && keys[at_ - 1]->id() >= id) {
       const std::size_t found = firstIdNotBelowBefore(at_, id, [&keys](std::size_t i) { return keys[i]->id(); });

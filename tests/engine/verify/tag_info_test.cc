@@ -363,6 +363,42 @@ TEST_F(TagInformation, MatchedIdPairsFollowLinksWhosePartnersJumpBothWays) {
   EXPECT_EQ(matchedTraceIdPairs(leftInfo.eliminatedSources(), rightInfo, links), wanted);
 }
 
+TEST_F(TagInformation, TraceIdPairsAreThoseOfTheSetsWhateverOrderTheSourcesGiveThem) {
+  // Sources, in the order made (their ids ascend so), each a block tag with
+  // the lines it matched. Sources naming one block give a run of pairs that
+  // a later source may break by a few or by many; sources may name their
+  // blocks out of order.
+  TestBlock blocks[3];
+  std::vector<Tag*> lines;
+  for (int i = 0; i < 60; ++i) lines.push_back(tagfixtures::lineTag(makeVar("c"), i + 1));
+  const auto span = [](int first, int last) {
+    std::vector<int> indices;
+    for (int i = first; i < last; ++i) indices.push_back(i);
+    return indices;
+  };
+  const std::vector<std::vector<std::pair<int, std::vector<int>>>> cases = {
+      {{1, span(0, 40)}, {1, {3, 45}}},                       // one line behind in a long run
+      {{1, span(20, 60)}, {1, span(0, 20)}},                  // a third of a run behind
+      {{0, span(0, 50)}, {2, span(0, 50)}, {1, {7}}},         // one block out of order
+      {{2, span(0, 40)}, {0, span(5, 10)}, {1, {1}}},         // blocks descending
+      {{1, {5, 2}}, {0, {}}},                                 // a short run; a source without matches
+  };
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    TagLinks links;
+    for (const auto& [block, matched] : cases[c]) {
+      TagSet& set = links[blockTag(&blocks[block], makeVar("m"))];
+      for (int line : matched) set.insert(lines[line]);
+    }
+    TraceIdMap byId;
+    collectTraceIds(links, byId);
+    TraceIdPairs expected;
+    for (const auto& [id, others] : byId) {
+      for (std::uint64_t other : others) expected.emplace_back(id, other);
+    }
+    EXPECT_EQ(traceIdPairs(links), expected) << "case " << c;
+  }
+}
+
 TEST(LinkPairs, HoldTheMapsPairsAndTurnThemAround) {
   // Made one after the other: ids ascend a, b, c, d.
   ExpressionImpl* a = makeVar("a");
@@ -482,6 +518,30 @@ TEST(IdPositions, TwoKeySortOrdersLikeThePairsWhateverTheSpreadOfEither) {
                                      << secondSpread;
       }
     }
+  }
+}
+
+TEST(IdPositions, PlaceNearFindsAnElementJustAheadByItsAddressAndNothingBehindOrMissing) {
+  // Six elements, each once; a walk at `at` over the first `end` of them.
+  const int elements[6] = {0, 1, 2, 3, 4, 5};
+  const int missing = 0;
+  const auto elementAt = [&elements](std::size_t i) { return &elements[i]; };
+  const struct {
+    std::size_t at;
+    std::size_t end;
+    const int* element;
+    std::size_t expected;
+  } cases[] = {
+      {0, 6, &elements[0], 0},  // at the walk's place
+      {1, 6, &elements[3], 3},  // a few ahead
+      {3, 6, &elements[1], 6},  // behind the walk
+      {0, 6, &missing, 6},      // not in the list
+      {2, 4, &elements[4], 4},  // past the end asked for
+      {6, 6, &elements[5], 6},  // the walk at the end
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(placeNear(entry.element, entry.at, entry.end, elementAt), entry.expected)
+        << "at " << entry.at << " of " << entry.end;
   }
 }
 
