@@ -35,8 +35,10 @@ const char* const kUnknownArgument = "pointer whose target is not known passed t
 
 bool isArrayType(const TObject* type) { return type != nullptr && type->isArray(); }
 
-std::string fieldOf(const ExpressionImpl* access) {
-  return static_cast<const ExprMemberAccessImpl*>(access)->getFieldName();
+// The field's name as the node holds it: a member found by it needs neither
+// a copy of the text nor a hash of it.
+const NameRef& fieldOf(const ExpressionImpl* access) {
+  return static_cast<const ExprMemberAccessImpl*>(access)->getFieldNameRef();
 }
 
 // -- Access paths
@@ -182,7 +184,7 @@ class PointerResolver {
   const TObject* plain(const TObject* type) const;
   // What a pointer points to or an array holds.
   const TObject* pointee(const TObject* type) const;
-  const TObject* memberType(const TObject* aggregate, const std::string& field) const;
+  const TObject* memberType(const TObject* aggregate, const NameRef& field) const;
   const TObject* declaredType(const std::string& name) const;
   bool isParameter(const std::string& name) const;
   // The node with the operands; a tagged copy of it when any differs.
@@ -615,7 +617,7 @@ const TObject* PointerResolver::pointee(const TObject* type) const {
   return nullptr;
 }
 
-const TObject* PointerResolver::memberType(const TObject* aggregate, const std::string& field) const {
+const TObject* PointerResolver::memberType(const TObject* aggregate, const NameRef& field) const {
   aggregate = plain(aggregate);
   if (aggregate == nullptr || !aggregate->isAggregate()) return nullptr;
   return plain(static_cast<const AggregateType*>(aggregate)->findMemberType(field));

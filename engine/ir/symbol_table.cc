@@ -157,15 +157,16 @@ Object* SymbolTable::lookup(const NameRef& name) const {
 
 bool SymbolTable::contains(const std::string& name) const { return findDeclaration(name) != nullptr; }
 
-void SymbolTable::redeclare(const std::string& name, Object* object) {
+bool SymbolTable::redeclare(const std::string& name, Object* object) {
   const std::size_t hash = nameHash(name);
   for (SymbolTable* table = this; table != nullptr; table = table->parent_) {
     if (const Declaration* found = table->findOwnDeclaration(name, hash)) {
       countChange();
       const_cast<Declaration*>(found)->second = object;
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void SymbolTable::setDeclaredObject(std::size_t index, Object* object) {

@@ -61,8 +61,9 @@ class SymbolTable : public Object {
   const Declaration* findDeclaration(const std::string& name) const;
   const Declaration* findDeclaration(const NameRef& name) const;
   // Replaces the object of the first declaration here, else in the nearest
-  // ancestor declaring the name; nothing when none does.
-  void redeclare(const std::string& name, Object* object);
+  // ancestor declaring the name; nothing when none does. Whether one was
+  // replaced.
+  bool redeclare(const std::string& name, Object* object);
   const std::vector<Declaration>& getDeclarations() const;
   // Replaces the object of the declaration at the index (below the count).
   void setDeclaredObject(std::size_t index, Object* object);

@@ -20,10 +20,10 @@ TypeList& TypeList::operator=(std::initializer_list<TObject*> types) {
 
 bool TypeList::holds(const_iterator entry) const { return begin() <= entry && entry < end(); }
 
-void TypeList::assign(const_iterator first, const_iterator last) {
+void TypeList::assignAny(const_iterator first, const_iterator last) {
   if (first != last && holds(first)) {
     const std::vector<TObject*> entries(first, last);
-    assign(entries.data(), entries.data() + entries.size());
+    assignAny(entries.data(), entries.data() + entries.size());
     return;
   }
   clear();

@@ -75,7 +75,17 @@ class TypeList {
   bool onHeap() const { return (reinterpret_cast<std::uintptr_t>(word_) & 1u) != 0; }
   Block* block() const { return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(word_) - 1u); }
 
-  void assign(const_iterator first, const_iterator last);
+  // A list staying inline that takes one non-null entry (a node's type, as
+  // nearly every node is made or copied with) keeps it in its word without
+  // the general path's checks.
+  void assign(const_iterator first, const_iterator last) {
+    if (last - first == 1 && !onHeap() && *first != nullptr) {
+      word_ = *first;
+      return;
+    }
+    assignAny(first, last);
+  }
+  void assignAny(const_iterator first, const_iterator last);
   // Whether the entry lies in this list's storage.
   bool holds(const_iterator entry) const;
   // Moves the entries to a block (when not in one) with room for `count`.

@@ -186,11 +186,8 @@ void BZModel::declareInterfaceVariables(const SymbolTable& table) {
 }
 
 void BZModel::declareVariable(const std::string& name, Object* object) {
-  if (symbolTable_->contains(name)) {
-    symbolTable_->redeclare(name, object);
-  } else {
-    symbolTable_->declare(name, object);
-  }
+  // One search of the scope chain: a declaration found is replaced.
+  if (!symbolTable_->redeclare(name, object)) symbolTable_->declare(name, object);
 }
 
 void BZModel::declareInterfaceTables(const BZInterface* interface) {

@@ -52,12 +52,12 @@ TEST_F(ScopeChain, LookupWalksOutwardAndTheInnermostDeclarationShadows) {
 }
 
 TEST_F(ScopeChain, RedeclareChangesOnlyTheNearestDeclaration) {
-  body.redeclare("x", builtIn(BuiltIn::UInt16));
+  EXPECT_TRUE(body.redeclare("x", builtIn(BuiltIn::UInt16)));
   EXPECT_EQ(body.lookup("x"), builtIn(BuiltIn::UInt16));
   EXPECT_EQ(global.lookup("x"), builtIn(BuiltIn::Int32));
-  body.redeclare("g", builtIn(BuiltIn::Int8));
+  EXPECT_TRUE(body.redeclare("g", builtIn(BuiltIn::Int8)));
   EXPECT_EQ(global.lookup("g"), builtIn(BuiltIn::Int8));
-  body.redeclare("missing", builtIn(BuiltIn::Int8));
+  EXPECT_FALSE(body.redeclare("missing", builtIn(BuiltIn::Int8)));
   EXPECT_FALSE(body.contains("missing"));
 }
 

@@ -47,6 +47,25 @@ TEST(TypeListTest, CopiesAssignmentsAndAppendsOfItsOwnEntries) {
   EXPECT_EQ(one, three);
 }
 
+TEST(TypeListTest, TakingOneEntryReplacesWhatEverItHeld) {
+  // From empty, from one entry in place, from entries in a block; the one
+  // taken non-null, null, or the list's own entry.
+  TypeList empty;
+  TypeList inPlace{type(1)};
+  TypeList inBlock{type(1), type(2), type(3)};
+  for (TypeList* list : {&empty, &inPlace, &inBlock}) {
+    *list = {type(7)};
+    EXPECT_EQ(entries(*list), std::vector<TObject*>{type(7)});
+    *list = TypeList{nullptr};
+    EXPECT_EQ(entries(*list), std::vector<TObject*>{nullptr});
+    *list = {type(8)};
+    *list = *list;
+    EXPECT_EQ(entries(*list), std::vector<TObject*>{type(8)});
+    list->push_back(type(9));
+    EXPECT_EQ(entries(*list), (std::vector<TObject*>{type(8), type(9)}));
+  }
+}
+
 TEST(TypeListTest, ANullEntryCountsLikeAnyOther) {
   const std::vector<TObject*> none{nullptr};
   TypeList appended;
