@@ -149,41 +149,37 @@ const std::string* PathKeyTable::Step::name() const {
 
 std::uint32_t PathKeyTable::Step::kind() const { return static_cast<std::uint32_t>(nameAndKind & kKindBits); }
 
-std::uint32_t PathKeyTable::stepOf(const NameRef& name, std::uint32_t parent, std::uint32_t kind) {
-  if (2 * (steps_.size() + 1) > slots_.size()) growSlots();
-  const std::string* entry = &name.text();
-  const std::uintptr_t identity = nameAndKind(entry, kind);
-  const std::size_t hash = stepHash(entry, parent, kind);
+std::size_t PathKeyTable::probe(const std::string* name, std::uint32_t parent, std::uint32_t kind) const {
+  const std::uintptr_t identity = nameAndKind(name, kind);
+  const std::size_t hash = stepHash(name, parent, kind);
   const std::uint32_t bits = hashBits(hash);
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = hash & mask;
   for (; slots_[at] != 0; at = (at + 1) & mask) {
     if ((slots_[at] & ~kIndexMask) != bits) continue;
-    const std::uint32_t index = (slots_[at] & kIndexMask) - 1;
-    const Step& step = steps_[index];
-    if (step.nameAndKind == identity && step.parent == parent) return index;
+    const Step& step = steps_[(slots_[at] & kIndexMask) - 1];
+    if (step.nameAndKind == identity && step.parent == parent) break;
   }
+  return at;
+}
+
+std::uint32_t PathKeyTable::stepOf(const NameRef& name, std::uint32_t parent, std::uint32_t kind) {
+  if (2 * (steps_.size() + 1) > slots_.size()) growSlots();
+  const std::string* entry = &name.text();
+  const std::size_t at = probe(entry, parent, kind);
+  if (slots_[at] != 0) return (slots_[at] & kIndexMask) - 1;
   if (!name.isWord() || steps_.size() >= kMostSteps) return kNone;
   // The pin keeps the name's text where it is.
   if (pin_ == nullptr) pin_ = std::make_unique<NameAddressPin>();
-  steps_.push_back(Step{identity, parent, kNone});
-  slots_[at] = bits | static_cast<std::uint32_t>(steps_.size());
+  steps_.push_back(Step{nameAndKind(entry, kind), parent, kNone});
+  slots_[at] = hashBits(stepHash(entry, parent, kind)) | static_cast<std::uint32_t>(steps_.size());
   return static_cast<std::uint32_t>(steps_.size() - 1);
 }
 
 std::uint32_t PathKeyTable::foundStep(const std::string* name, std::uint32_t parent, std::uint32_t kind) const {
   if (slots_.empty()) return kNone;
-  const std::uintptr_t identity = nameAndKind(name, kind);
-  const std::size_t hash = stepHash(name, parent, kind);
-  const std::uint32_t bits = hashBits(hash);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    if ((slots_[at] & ~kIndexMask) != bits) continue;
-    const std::uint32_t index = (slots_[at] & kIndexMask) - 1;
-    const Step& step = steps_[index];
-    if (step.nameAndKind == identity && step.parent == parent) return index;
-  }
-  return kNone;
+  const std::size_t at = probe(name, parent, kind);
+  return slots_[at] != 0 ? (slots_[at] & kIndexMask) - 1 : kNone;
 }
 
 PathKeyTable::Key PathKeyTable::keyOfText(const std::string& text) {

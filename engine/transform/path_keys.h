@@ -82,6 +82,8 @@ class PathKeyTable {
   std::uint32_t stepOf(const NameRef& name, std::uint32_t parent, std::uint32_t kind);
   // The step; kNone when absent.
   std::uint32_t foundStep(const std::string* name, std::uint32_t parent, std::uint32_t kind) const;
+  // The slot holding the step, or the free slot where it would go.
+  std::size_t probe(const std::string* name, std::uint32_t parent, std::uint32_t kind) const;
   Key keyOfText(const std::string& text);
   // The variable under the lvalue's dots and arrows, which chain_ receives.
   const ExprVarImpl* memberChain(const ExpressionImpl* lvalue);
