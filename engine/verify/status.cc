@@ -151,26 +151,14 @@ const Value* findNodeEntry(const std::vector<std::pair<LObject*, Value>>& entrie
 
 namespace {
 
-bool standsInCode(const BZBlock* block) { return !block->isInport(); }
-bool standsInCode(const BZSignal*) { return true; }
-bool standsInCode(const BZCode*) { return true; }
-
-// The objects of the first sources in order, up to the first that stands
-// for a statement of the code, and of the later sources made for the same
-// node as that one (a line added to a node's origins).
+// The objects of the node's origins (TagInfo::originPlacesAt), each once,
+// in order.
 template <class T>
-void collectOrigins(TagInfo::Sources ordered, std::vector<T>& out) {
-  const LObject* made = nullptr;
-  bool found = false;
-  for (const Tag* source : ordered) {
+void collectOrigins(const TagInfo& info, std::size_t index, std::vector<T>& out) {
+  for (const std::uint32_t place : info.originPlacesAt(index)) {
     T object = nullptr;
-    if (!tagObjectOf(source, object)) continue;
-    if (found && (made == nullptr || sourceNodeOf(source) != made)) continue;
+    if (!originObjectOf(info.originAt(index, place), object)) continue;
     if (std::find(out.begin(), out.end(), object) == out.end()) out.push_back(object);
-    if (!found && standsInCode(object)) {
-      found = true;
-      made = sourceNodeOf(source);
-    }
   }
 }
 
@@ -269,7 +257,7 @@ void Status<T>::fill(const TagInfo& info, Visit visit) {
     sortUnique(filtered);
     sortUnique(own);
     sortUnique(store);
-    collectOrigins(info.filteredOrderAt(i), origin);
+    collectOrigins(info, i, origin);
     return true;
   };
   // Equal lists share one run: a node's filtered objects are mostly all of

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 #include <sstream>
-#include <unordered_set>
 #include <utility>
 
 #include "engine/blocks/bz_block.h"
@@ -61,6 +60,55 @@ bool madeNodeKind(const Tag* source, NodeKind& kind) {
   kind = node->getKind();
   return true;
 }
+
+// Picks a node's origins among its filtered sources, met in the order of
+// its tag's leaves, each once: per class of object (block, signal, line),
+// the sources up to the first whose object stands for a statement of the
+// code, and the later ones made for the same node as that one (a line added
+// to a node's origins). A root inport's block stands for none: the code
+// reads the argument where it is used, so the next source is an origin too.
+// A source that names no object is none.
+class OriginPicker {
+ public:
+  bool picks(SourceOrigin origin, const LObject* made) {
+    std::size_t which = 0;
+    bool standsInCode = true;
+    switch (origin.tagKind()) {
+      case BlockTagKind: {
+        const BZBlock* block = origin.objectAs<BZBlock>();
+        if (block == nullptr) return false;
+        standsInCode = !block->isInport();
+        which = 0;
+        break;
+      }
+      case SignalTagKind:
+        if (origin.objectAs<BZSignal>() == nullptr) return false;
+        which = 1;
+        break;
+      case CodeLineTagKind:
+        if (origin.objectAs<BZCode>() == nullptr && missingCodeLocation() == nullptr) return false;
+        which = 2;
+        break;
+      default:
+        return false;
+    }
+    Picked& picked = picked_[which];
+    if (picked.found && (picked.made == nullptr || made != picked.made)) return false;
+    if (!picked.found && standsInCode) {
+      picked.found = true;
+      picked.made = made;
+    }
+    return true;
+  }
+
+ private:
+  struct Picked {
+    bool found = false;
+    // The node the first source standing in the code was made for.
+    const LObject* made = nullptr;
+  };
+  Picked picked_[3];
+};
 
 }  // namespace
 
@@ -160,16 +208,15 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   sources_.clear();
   sourceOrigins_.clear();
   sourceEliminated_.clear();
-  ordered_.clear();
+  origins_.clear();
   sourceStarts_.assign(1, 0);
-  orderedStarts_.assign(1, 0);
+  originStarts_.assign(1, 0);
   sourceOwnKind_.clear();
   sourceStores_.clear();
   std::vector<Occurrence> occurrences;
   occurrences.reserve(nodeTags_.size());
   std::vector<Tag*> leaves;
   std::vector<MarkedLeaf> marked;
-  std::unordered_set<const Tag*> seen;
   // The nodes come in id order, their tags in no order through the arena:
   // what the walk reads of a node's tag is asked for a few nodes ahead, so
   // that the loads overlap the work on the nodes before it. The tag is
@@ -217,41 +264,30 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
     if (leaves.empty()) continue;
     const auto position = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back(node);
-    // A few leaves are told apart by a look at those kept; many through a set.
-    constexpr std::size_t kFewLeaves = 16;
-    const bool few = leaves.size() <= kFewLeaves;
-    if (!few) seen.clear();
-    const std::size_t orderedFirst = ordered_.size();
     marked.clear();
     // The node's kind, read once it is needed.
     bool kindRead = false;
     NodeKind kind{};
     for (Tag* leaf : leaves) {
-      NodeKind madeKind{};
-      const bool made = madeNodeKind(leaf, madeKind);
+      const LObject* const made = sourceNodeOf(leaf);
+      const NodeKind madeKind = made != nullptr ? made->getKind() : NodeKind{};
       // The usual predicate is answered from the kind found here.
-      const bool eliminated = eliminates == &isEliminatedTagSource ? made && isEliminatedKind(madeKind)
+      const bool eliminated = eliminates == &isEliminatedTagSource ? made != nullptr && isEliminatedKind(madeKind)
                                                                    : eliminates != nullptr && eliminates(leaf);
-      MarkedLeaf entry{leaf, leaf->id(), SourceOrigin(leaf), eliminated, false, false};
-      if (!entry.eliminated) {
+      MarkedLeaf entry{leaf, leaf->id(), SourceOrigin(leaf), made, eliminated, false, false, false};
+      if (!entry.eliminated && made != nullptr) {
         // The node the source was made for is at hand here: what the status
         // tables ask of it is kept beside the node's source.
-        if (made) {
-          if (!kindRead) {
-            kind = node->getKind();
-            kindRead = true;
-          }
-          entry.ownKind = madeKind == kind;
-          // Only an assignment writes storage: no other node is read.
-          entry.stores = madeKind == Kind::Assign && writesStorage(sourceNodeOf(leaf));
+        if (!kindRead) {
+          kind = node->getKind();
+          kindRead = true;
         }
-        const bool first = few ? std::find(ordered_.begin() + orderedFirst, ordered_.end(), leaf) == ordered_.end()
-                               : seen.insert(leaf).second;
-        if (first) ordered_.push_back(leaf);
+        entry.ownKind = madeKind == kind;
+        // Only an assignment writes storage: no other node is read.
+        entry.stores = madeKind == Kind::Assign && writesStorage(made);
       }
       marked.push_back(entry);
     }
-    orderedStarts_.push_back(static_cast<std::uint32_t>(ordered_.size()));
     const auto byId = [](const MarkedLeaf& a, const MarkedLeaf& b) { return a.id < b.id; };
     if (marked.size() > 1) {
       std::sort(marked.begin(), marked.end(), byId);
@@ -268,19 +304,27 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
       sourceStores_.push_back(entry.stores);
     }
     sourceStarts_.push_back(static_cast<std::uint32_t>(sources_.size()));
-    // Every leaf met, repeats too, with its place among the node's sources.
+    // Every leaf met, repeats too, with its place among the node's sources;
+    // the filtered ones, each the first time met, pick the node's origins.
+    OriginPicker origins;
     for (Tag* leaf : leaves) {
       const std::uint64_t id = leaf->id();
       const auto at = std::lower_bound(marked.begin(), marked.end(), id,
                                        [](const MarkedLeaf& entry, std::uint64_t wanted) { return entry.id < wanted; });
-      occurrences.push_back(Occurrence{id, position, firstSource + static_cast<std::uint32_t>(at - marked.begin())});
+      const auto place = static_cast<std::uint32_t>(at - marked.begin());
+      occurrences.push_back(Occurrence{id, position, firstSource + place});
+      if (at->eliminated || at->met) continue;
+      at->met = true;
+      if (origins.picks(at->origin, at->made)) origins_.push_back(place);
     }
+    originStarts_.push_back(static_cast<std::uint32_t>(origins_.size()));
   }
   nodes_.shrink_to_fit();
-  for (std::vector<Tag*>* list : {&sources_, &ordered_}) list->shrink_to_fit();
+  sources_.shrink_to_fit();
+  origins_.shrink_to_fit();
   sourceOrigins_.shrink_to_fit();
   for (std::vector<bool>* bits : {&sourceEliminated_, &sourceOwnKind_, &sourceStores_}) bits->shrink_to_fit();
-  for (std::vector<std::uint32_t>* starts : {&sourceStarts_, &orderedStarts_}) starts->shrink_to_fit();
+  for (std::vector<std::uint32_t>* starts : {&sourceStarts_, &originStarts_}) starts->shrink_to_fit();
   // Positions ascend within an id, so the nodes of a source come in the
   // order met.
   sortOccurrences(occurrences);
@@ -502,9 +546,9 @@ void TagInfo::releaseNodeData() {
   std::vector<Tag*>().swap(sources_);
   std::vector<SourceOrigin>().swap(sourceOrigins_);
   for (std::vector<bool>* bits : {&sourceEliminated_, &sourceOwnKind_, &sourceStores_}) std::vector<bool>().swap(*bits);
-  std::vector<Tag*>().swap(ordered_);
+  std::vector<std::uint32_t>().swap(origins_);
   std::vector<std::uint32_t>().swap(sourceStarts_);
-  std::vector<std::uint32_t>().swap(orderedStarts_);
+  std::vector<std::uint32_t>().swap(originStarts_);
   releaseSourceNodes();
 }
 

@@ -308,15 +308,23 @@ class TagInfo : public Object {
   const NodeTags& nodeTags() const { return nodeTags_; }
   // The nodes with any leaf source, ascending, filled by filter: each with
   // every leaf source, eliminated ones included (ascending id, without
-  // repeats), and its filtered sources in the order of its tag's leaves
-  // (depth first), each once. The first filtered source is where the value
-  // was made or first assigned.
+  // repeats), and its origins among them. The first filtered source in the
+  // order of the tag's leaves (depth first) is where the value was made or
+  // first assigned.
   std::size_t nodeCount() const { return nodes_.size(); }
   LObject* nodeAt(std::size_t index) const { return nodes_[index]; }
   Sources sourcesAt(std::size_t index) const { return runOf(sources_, sourceStarts_, index); }
   // The number of the node's sources, kept after releaseSourceTags.
   std::size_t sourceCountAt(std::size_t index) const { return sourceStarts_[index + 1] - sourceStarts_[index]; }
-  Sources filteredOrderAt(std::size_t index) const { return runOf(ordered_, orderedStarts_, index); }
+  // The places among the node's sources (as sourcesAt lists them) of its
+  // origins, in the order of its tag's leaves: the filtered sources of each
+  // class of object (block, signal, line) up to the first whose object
+  // stands for a statement of the code (a root inport's block does not),
+  // and the later ones made for the same node as that one.
+  ObjectSpan<std::uint32_t> originPlacesAt(std::size_t index) const {
+    return ObjectSpan<std::uint32_t>(origins_.data() + originStarts_[index],
+                                     originStarts_[index + 1] - originStarts_[index]);
+  }
   // The node's sources; empty when it has none.
   Sources sourcesOf(const LObject* node) const;
   // True when filter filed the source among the eliminated ones.
@@ -362,9 +370,13 @@ class TagInfo : public Object {
     Tag* leaf;
     std::uint64_t id;
     SourceOrigin origin;
+    // The node the source was made for; null for none.
+    const LObject* made;
     bool eliminated;
     bool ownKind;
     bool stores;
+    // Whether the node's leaves have met it already.
+    bool met;
   };
   // One leaf source of a node met by filter: its id, the node's position
   // and the source's place in sources_.
@@ -388,8 +400,8 @@ class TagInfo : public Object {
   void printSources(const SourceMap& sources, std::ostream& out) const;
 
   NodeTags nodeTags_;
-  // The node sources: per node a run of sources_ and one of ordered_, the
-  // starts one longer than the nodes.
+  // The node sources: per node a run of sources_ and one of origins_ (places
+  // in its run of sources_), the starts one longer than the nodes.
   std::vector<LObject*> nodes_;
   std::vector<std::uint32_t> sourceStarts_;
   std::vector<Tag*> sources_;
@@ -400,8 +412,8 @@ class TagInfo : public Object {
   std::vector<bool> sourceOwnKind_;
   std::vector<bool> sourceStores_;
   std::vector<SourceOrigin> sourceOrigins_;
-  std::vector<std::uint32_t> orderedStarts_;
-  std::vector<Tag*> ordered_;
+  std::vector<std::uint32_t> originStarts_;
+  std::vector<std::uint32_t> origins_;
   SourceMap filtered_;
   SourceMap eliminated_;
   SourcePredicate isEliminated_ = nullptr;

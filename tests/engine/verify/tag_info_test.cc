@@ -210,7 +210,7 @@ TEST_F(TagInformation, EachSourceKeepsItsEliminationWhateverTheLeafOrderAndRepea
   ASSERT_EQ(listOf(info.sourcesAt(0)), (TagInfo::SourceList{computation, read}));
   EXPECT_FALSE(info.isEliminatedAt(0, 0)) << "the computation";
   EXPECT_TRUE(info.isEliminatedAt(0, 1)) << "the read";
-  EXPECT_EQ(listOf(info.filteredOrderAt(0)), TagInfo::SourceList{computation});
+  EXPECT_EQ(listOf(info.originPlacesAt(0)), std::vector<std::uint32_t>{0}) << "the computation is the origin";
   EXPECT_EQ(listOf(info.filteredSources().at(computation)), TagInfo::NodeList{product});
   EXPECT_EQ(listOf(info.eliminatedSources().at(read)), (TagInfo::NodeList{product, product}))
       << "a repeated leaf files its node each time";
@@ -261,6 +261,59 @@ TEST_F(TagInformation, ManyNodesFileEachSourcesNodesInTheOrderMet) {
     }
   }
   EXPECT_EQ(filed, expected.size());
+}
+
+// A node's origins, per class of object: its filtered sources in the order
+// of its tag's leaves up to the first that stands for a statement of the
+// code (a root inport's block does not), and the later ones made for the
+// same node as that one. Eliminated sources (reads) are never origins.
+TEST_F(TagInformation, OriginsRunToTheFirstSourceThatStandsInTheCode) {
+  struct Inport : TestBlock {
+    bool isInport() const override { return true; }
+  };
+  Inport inport;
+  TestBlock out1, out2;
+  BZCode* line7 = factory().createBZCode(7, 1, "m.c");
+  BZCode* line8 = factory().createBZCode(8, 1, "m.c");
+  ExpressionImpl* computed = makeAdd(makeVar("a"), makeVar("b"));
+  ExpressionImpl* carried = makeAssign(makeVar("w"), makeVar("v"));
+  ExpressionImpl* read = makeVar("r");
+  const auto line = [](BZCode* at, LObject* madeFor) {
+    return factory().createCodeLineTag(at, keyForObject(madeFor), 0);
+  };
+  const struct {
+    const char* what;
+    std::vector<Tag*> leaves;
+    std::vector<BZBlock*> blocks;
+    std::vector<BZCode*> lines;
+  } cases[] = {
+      {"the first computation", {blockTag(&gain, computed), blockTag(&out1, carried)}, {&gain}, {}},
+      {"an inport and the next", {blockTag(&inport, computed), blockTag(&gain, carried), blockTag(&out1, computed)},
+       {&inport, &gain}, {}},
+      {"more made for the same node",
+       {blockTag(&gain, carried), blockTag(&out1, computed), blockTag(&out2, carried)}, {&gain, &out2}, {}},
+      {"a read is passed over", {blockTag(&in1, read), blockTag(&gain, computed)}, {&gain}, {}},
+      {"lines apart from blocks",
+       {line(line7, carried), blockTag(&gain, computed), line(line8, carried), line(line8, computed)},
+       {&gain}, {line7, line8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpressionImpl* node = makeVar("n");
+    tag(keyForObject(node), factory().createCompositeTag(c.leaves, keyForObject(node), 1));
+    TagInfo info(NodeSet{node}, handler_, true);
+    info.filter(isEliminatedTagSource);
+    BlockStatus blocks;
+    blocks.prepare(info);
+    CodeStatus lines;
+    lines.prepare(info);
+    ASSERT_EQ(blocks.traceRoles().size(), 1u);
+    EXPECT_EQ(listOf(blocks.objects(blocks.traceRoles()[0].second.origin)), c.blocks);
+    const auto lineOrigins = lines.traceRoles().empty()
+                                 ? std::vector<BZCode*>()
+                                 : listOf(lines.objects(lines.traceRoles()[0].second.origin));
+    EXPECT_EQ(lineOrigins, c.lines);
+  }
 }
 
 TEST_F(TagInformation, MatchingFindsTheOtherSidesSourcesThroughTheLinks) {
