@@ -232,7 +232,7 @@ class PropConst : public Transform {
   // instead of all of them. An entry that has left "const" stays filed and
   // is skipped when looked up.
   struct ConstIndex {
-    using Entry = std::int32_t;
+    using Entry = NameKeyedLists::Entry;
     bool built = false;
     // How often an entry was filed as "const", at the build and since,
     // whether or not a list took it: none means no entry is "const".
@@ -251,8 +251,9 @@ class PropConst : public Transform {
     std::vector<Entry> throughPointer;
     std::vector<Entry> addressTaken;
     // In a straight-line run, entries whose root was not known to have its
-    // address taken when they were filed, with that root, for the noting of
-    // the rest of the body to tell (fileUnaskedRoots).
+    // address taken when they were filed, with that root's interned name
+    // (byName, which filed them first, keeps its address), for the noting
+    // of the rest of the body to tell (fileUnaskedRoots).
     std::vector<std::pair<Entry, const InternedName*>> unaskedRoots;
   };
   ConstIndex index_;
