@@ -64,14 +64,6 @@ StorageRef storageWrittenBy(const ExpressionImpl* target) {
   return StorageRef::of(target);
 }
 
-std::set<std::string> variablesRead(ExpressionImpl* expression) {
-  std::set<std::string> names;
-  for (LObject* variable : nodesOfKind(expression, Kind::Var)) {
-    names.insert(static_cast<ExprVarImpl*>(variable)->getName());
-  }
-  return names;
-}
-
 // Joins what reaches along one more predecessor into a path's state, the
 // path known along both.
 void joinPresent(DefState& current, const DefState& incoming) {
@@ -549,14 +541,15 @@ void PropConst::forgetOverlapping(const StorageRef& written, std::int32_t writte
 
   ensureIndexed(states);
   std::vector<ConstIndex::Entry> candidates;
+  const auto isConst = [&states](ConstIndex::Entry entry) {
+    const Held& held = states[static_cast<std::size_t>(entry)];
+    return held.present && held.def.state == DefStatus::Const;
+  };
   // Drops the entries of one list that are no longer "const": a later
   // definition files them again.
-  auto prune = [&states](std::vector<ConstIndex::Entry>& entries) {
+  auto prune = [&isConst](std::vector<ConstIndex::Entry>& entries) {
     entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&states](ConstIndex::Entry entry) {
-                                   const Held& held = states[static_cast<std::size_t>(entry)];
-                                   return !held.present || held.def.state != DefStatus::Const;
-                                 }),
+                                 [&isConst](ConstIndex::Entry entry) { return !isConst(entry); }),
                   entries.end());
   };
   // Takes the entries of one list that are still "const".
@@ -564,24 +557,22 @@ void PropConst::forgetOverlapping(const StorageRef& written, std::int32_t writte
     prune(entries);
     candidates.insert(candidates.end(), entries.begin(), entries.end());
   };
-  auto takeKey = [&take](std::unordered_map<std::string, std::vector<ConstIndex::Entry>>& lists,
-                         const std::string& key) {
-    auto found = lists.find(key);
-    if (found != lists.end()) take(found->second);
+  // The same for the list of one key, pruned as it is read.
+  auto takeKey = [this, &candidates, &isConst](const NameKeyedLists::Key& key) {
+    index_.byName.takeKept(key, isConst, [&candidates](ConstIndex::Entry entry) { candidates.push_back(entry); });
   };
 
-  const std::string& root = written.root();
+  using Key = NameKeyedLists::Key;
+  using Kind = NameKeyedLists::Kind;
+  const InternedName* root = written.rootName();
   const bool pointer = written.throughPointer();
-  takeKey(index_.byRead, root);
-  takeKey(index_.byRootOther, root);
-  auto members = index_.byMember.find(root);
-  if (members != index_.byMember.end()) {
-    const std::vector<StorageRef::Step>& steps = written.steps();
-    if (!pointer && !steps.empty() && steps.front().kind == StorageRef::Step::Kind::Member) {
-      takeKey(members->second, steps.front().member);
-    } else {
-      for (auto& member : members->second) take(member.second);
-    }
+  takeKey(Key{Kind::Read, root});
+  takeKey(Key{Kind::Root, root});
+  const std::vector<StorageRef::Step>& steps = written.steps();
+  if (!pointer && !steps.empty() && steps.front().kind == StorageRef::Step::Kind::Member) {
+    takeKey(Key{Kind::Member, root, steps.front().memberName});
+  } else {
+    takeKey(Key{Kind::AnyMember, root});
   }
   take(index_.unknown);
   if (pointer) {
@@ -592,7 +583,9 @@ void PropConst::forgetOverlapping(const StorageRef& written, std::int32_t writte
     // Whether the written variable's address is taken decides only when an
     // entry lies through a pointer.
     prune(index_.throughPointer);
-    if (!index_.throughPointer.empty() && addressTakenAnywhere().count(root) != 0) take(index_.throughPointer);
+    if (!index_.throughPointer.empty() && addressTakenAnywhere().count(written.root()) != 0) {
+      take(index_.throughPointer);
+    }
   }
 
   // Each once.
@@ -617,7 +610,9 @@ void PropConst::indexEntry(std::int32_t id, const States& states) {
   // write tests the entry (footprintOf), so that a body of many constants
   // fills no table.
   const Footprint footprint = footprintFor(held.def);
-  for (const std::string& read : footprint.reads) index_.byRead[read].push_back(id);
+  using Key = NameKeyedLists::Key;
+  using Kind = NameKeyedLists::Kind;
+  for (const InternedName* read : footprint.readNames) index_.byName.file(Key{Kind::Read, read}, id);
   const StorageRef& storage = footprint.storage;
   if (storage.isNone()) return;
   if (!storage.isKnown()) {
@@ -625,20 +620,22 @@ void PropConst::indexEntry(std::int32_t id, const States& states) {
     return;
   }
   const std::vector<StorageRef::Step>& steps = storage.steps();
+  const InternedName* root = storage.rootName();
   if (storage.throughPointer()) {
     index_.throughPointer.push_back(id);
-    index_.byRootOther[storage.root()].push_back(id);
+    index_.byName.file(Key{Kind::Root, root}, id);
   } else if (!steps.empty() && steps.front().kind == StorageRef::Step::Kind::Member) {
-    index_.byMember[storage.root()][steps.front().member].push_back(id);
+    index_.byName.file(Key{Kind::Member, root, steps.front().memberName}, id);
+    index_.byName.file(Key{Kind::AnyMember, root}, id);
   } else {
-    index_.byRootOther[storage.root()].push_back(id);
+    index_.byName.file(Key{Kind::Root, root}, id);
   }
   if (addressTaken_.count(storage.root()) != 0) {
     index_.addressTaken.push_back(id);
   } else if (unnoted_ != nullptr) {
     // The address may be taken in a statement not yet noted: the question
     // waits for a write through a pointer, the one that reads the answer.
-    index_.unaskedRoots.emplace_back(id, storage.root());
+    index_.unaskedRoots.emplace_back(id, root);
   }
 }
 
@@ -647,7 +644,7 @@ void PropConst::fileUnaskedRoots(const States& states) {
   for (const auto& [id, root] : index_.unaskedRoots) {
     const Held& held = states[static_cast<std::size_t>(id)];
     if (!held.present || held.def.state != DefStatus::Const) continue;
-    if (addressTakenAnywhere().count(root) != 0) index_.addressTaken.push_back(id);
+    if (addressTakenAnywhere().count(root->text()) != 0) index_.addressTaken.push_back(id);
   }
   index_.unaskedRoots.clear();
 }
@@ -683,9 +680,20 @@ void PropConst::forgetArgument(ExpressionImpl* argument, States& states) {
 }
 
 PropConst::Footprint PropConst::footprintFor(const DefState& state) {
-  Footprint footprint{storageWrittenBy(state.definition->getOperand(0)), variablesRead(state.constant)};
+  Footprint footprint{storageWrittenBy(state.definition->getOperand(0)), {}, {}};
+  for (LObject* variable : nodesOfKind(state.constant, Kind::Var)) {
+    const NameRef& name = static_cast<ExprVarImpl*>(variable)->getNameRef();
+    footprint.reads.insert(name.text());
+    footprint.readNames.push_back(&name.entry());
+  }
   const std::set<std::string>& indexReads = footprint.storage.readVariables();
   footprint.reads.insert(indexReads.begin(), indexReads.end());
+  const std::vector<const InternedName*>& indexReadNames = footprint.storage.readVariableNames();
+  std::vector<const InternedName*>& names = footprint.readNames;
+  names.insert(names.end(), indexReadNames.begin(), indexReadNames.end());
+  // Each name once, as the texts are.
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return footprint;
 }
 

@@ -16,7 +16,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/passes/const_analyzer.h"
+#include "engine/passes/name_keyed_lists.h"
 #include "engine/passes/storage_ref.h"
 #include "engine/transform/path_keys.h"
 #include "engine/transform/transform.h"
@@ -94,6 +94,8 @@ class PropConst : public Transform {
   struct Footprint {
     StorageRef storage;
     std::set<std::string> reads;
+    // The interned entries of those names (a name may recur).
+    std::vector<const InternedName*> readNames;
   };
 
   // The state of one path in a block; a path the block has not met is
@@ -230,29 +232,29 @@ class PropConst : public Transform {
   // instead of all of them. An entry that has left "const" stays filed and
   // is skipped when looked up.
   struct ConstIndex {
-    using Entry = std::int32_t;
+    using Entry = NameKeyedLists::Entry;
     bool built = false;
     // How often an entry was filed as "const", at the build and since,
     // whether or not a list took it: none means no entry is "const".
     std::size_t offered = 0;
     // The stamp of the statement during which it was built.
     std::uint32_t builtAt = 0;
-    // A variable the constant or the target's indexes read.
-    std::unordered_map<std::string, std::vector<Entry>> byRead;
-    // The storage root, with the first member when the storage starts with
-    // a member and reaches no pointer: another member of that root cannot
-    // overlap it. Other storage of the root is filed under the root alone.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::vector<Entry>>> byMember;
-    std::unordered_map<std::string, std::vector<Entry>> byRootOther;
+    // Under Read, the variables the constant or the target's indexes read.
+    // Under Member, the storage root with the first member when the storage
+    // starts with a member and reaches no pointer: another member of that
+    // root cannot overlap it; each such entry also under AnyMember. Other
+    // storage of the root under Root.
+    NameKeyedLists byName;
     // Unknown storage; storage through a pointer; storage whose root's
     // address is taken.
     std::vector<Entry> unknown;
     std::vector<Entry> throughPointer;
     std::vector<Entry> addressTaken;
     // In a straight-line run, entries whose root was not known to have its
-    // address taken when they were filed, with that root, for the noting of
-    // the rest of the body to tell (fileUnaskedRoots).
-    std::vector<std::pair<Entry, std::string>> unaskedRoots;
+    // address taken when they were filed, with that root's interned name
+    // (byName, which filed them first, keeps its address), for the noting
+    // of the rest of the body to tell (fileUnaskedRoots).
+    std::vector<std::pair<Entry, const InternedName*>> unaskedRoots;
   };
   ConstIndex index_;
 };

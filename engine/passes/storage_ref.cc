@@ -13,13 +13,22 @@ namespace {
 
 using Step = StorageRef::Step;
 
-void collectVariableNames(ExpressionImpl* expression, std::set<std::string>& names) {
+void collectVariableNames(ExpressionImpl* expression, std::set<std::string>& names,
+                          std::vector<const InternedName*>& entries) {
   std::vector<LObject*> variables;
   collectNodesIf(expression, variables, [](const LObject* node) { return node->getKind() == Kind::Var; });
-  for (LObject* variable : variables) names.insert(static_cast<ExprVarImpl*>(variable)->getName());
+  for (LObject* variable : variables) {
+    const NameRef& name = static_cast<ExprVarImpl*>(variable)->getNameRef();
+    names.insert(name.text());
+    entries.push_back(&name.entry());
+  }
 }
 
-Step memberStep(const std::string& member) { return Step{Step::Kind::Member, member}; }
+Step memberStep(const NameRef& member) {
+  Step step{Step::Kind::Member, member.text()};
+  step.memberName = &member.entry();
+  return step;
+}
 Step pointeeStep() { return Step{Step::Kind::Pointee, ""}; }
 
 Step elementStep(const ExpressionImpl* index) {
@@ -64,20 +73,21 @@ StorageRef StorageRef::of(const ExpressionImpl* lvalue) {
       case Kind::Var:
         ref.known_ = true;
         ref.root_ = static_cast<const ExprVarImpl*>(node)->getName();
+        ref.rootName_ = &static_cast<const ExprVarImpl*>(node)->getNameRef().entry();
         ref.steps_.assign(reversed.rbegin(), reversed.rend());
         return ref;
       case Kind::Dot:
-        reversed.push_back(memberStep(static_cast<const ExprDotImpl*>(node)->getFieldName()));
+        reversed.push_back(memberStep(static_cast<const ExprDotImpl*>(node)->getFieldNameRef()));
         node = node->getOperand(0);
         break;
       case Kind::Arrow:
-        reversed.push_back(memberStep(static_cast<const ExprArrowImpl*>(node)->getFieldName()));
+        reversed.push_back(memberStep(static_cast<const ExprArrowImpl*>(node)->getFieldNameRef()));
         reversed.push_back(pointeeStep());
         node = node->getOperand(0);
         break;
       case Kind::Subscript:
         reversed.push_back(elementStep(node->getOperand(1)));
-        collectVariableNames(node->getOperand(1), ref.readVariables_);
+        collectVariableNames(node->getOperand(1), ref.readVariables_, ref.readVariableNames_);
         node = node->getOperand(0);
         break;
       case Kind::Deref:

@@ -17,6 +17,7 @@
 namespace DVIR {
 
 class ExpressionImpl;
+class InternedName;
 
 class StorageRef {
  public:
@@ -32,6 +33,8 @@ class StorageRef {
     bool knownRange = false;  // Element only: start and count are meaningful
     std::uint64_t start = 0;
     std::uint64_t count = 0;
+    // Member only: the interned entry of `member` (see rootName).
+    const InternedName* memberName = nullptr;
   };
 
   // The storage of an lvalue: a variable, subscript, dot, arrow or
@@ -50,11 +53,18 @@ class StorageRef {
   bool isKnown() const { return known_; }
   bool isNone() const { return none_; }
   const std::string& root() const { return root_; }
+  // The interned entry (interned_name.h) of the root's name, null when the
+  // reference is not known. Equal texts share an entry, so entries tell
+  // names apart as long as they keep their addresses: while the lvalue's
+  // nodes hold them, or while a NameAddressPin lives.
+  const InternedName* rootName() const { return rootName_; }
   const std::vector<Step>& steps() const { return steps_; }
   // A step through a pointer lies on the way.
   bool throughPointer() const;
   // The names of the variables that the indexes and pointer operands read.
   const std::set<std::string>& readVariables() const { return readVariables_; }
+  // Their interned entries, in the order met (a name may recur).
+  const std::vector<const InternedName*>& readVariableNames() const { return readVariableNames_; }
 
   // Whether a write to one may change what the other holds.
   // isAddressTaken: whether the variable's address is taken somewhere, so
@@ -69,8 +79,10 @@ class StorageRef {
   bool known_ = false;
   bool none_ = false;
   std::string root_;
+  const InternedName* rootName_ = nullptr;
   std::vector<Step> steps_;
   std::set<std::string> readVariables_;
+  std::vector<const InternedName*> readVariableNames_;
 };
 
 bool mayOverlap(const StorageRef& a, const StorageRef& b,
