@@ -381,6 +381,51 @@ inline void prefetchLaterOperands(LObject* node, std::size_t operandCount) {
   for (std::size_t i = 1; i < count; ++i) __builtin_prefetch(operands[i]);
 }
 
+// The lengths of the last long lists the slot walks made from a compound (a
+// function's body, the graph's blocks listed in one), by root. The next walk
+// from the same root, handed an empty list, reserves room for half as much
+// again: step after step walks the same body, which the steps make longer,
+// and a list of a few million slots that grows by doubling is copied at
+// each doubling into fresh memory. Only a hint: room a walk does not fill
+// is never touched, and a root whose address now holds other code at worst
+// reserves such room.
+class LongListLengths {
+ public:
+  std::size_t likely(const LObject* root) const {
+    for (const Entry& entry : entries_) {
+      if (entry.root == root) return entry.length;
+    }
+    return 0;
+  }
+  void note(const LObject* root, std::size_t length) {
+    if (length < kLong) return;
+    for (Entry& entry : entries_) {
+      if (entry.root == root) {
+        entry.length = length;
+        return;
+      }
+    }
+    entries_[next_] = Entry{root, length};
+    next_ = (next_ + 1) % entries_.size();
+  }
+
+ private:
+  // Shorter lists grow in a few doublings that stay in the cache.
+  static constexpr std::size_t kLong = std::size_t{1} << 14;
+
+  struct Entry {
+    const LObject* root = nullptr;
+    std::size_t length = 0;
+  };
+  std::array<Entry, 8> entries_{};
+  std::size_t next_ = 0;
+};
+
+LongListLengths& longListLengths() {
+  thread_local LongListLengths lengths;
+  return lengths;
+}
+
 // The slot walk; with `distinct`, an expression met again is not walked
 // again: only the slot that holds it this time is listed, where the walk
 // below it would have ended. With `revisit` as well, an expression met again
@@ -393,6 +438,14 @@ template <class Accept>
 void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Accept& accept, bool distinct,
                    const NodePredicate* revisit, NodeKindSet* kinds = nullptr) {
   if (root == nullptr) return;
+  // Only a compound's list can be long: the walks of one statement or
+  // expression, by far the most, look up no length.
+  const bool fromCompound = root->getKind() == Kind::StatComp;
+  const std::size_t listedBefore = slots.size();
+  if (fromCompound && slots.empty()) {
+    const std::size_t likely = longListLengths().likely(root);
+    if (likely != 0) slots.reserve(likely + likely / 2);
+  }
   std::optional<NodeStates> met;
   if (distinct) met.emplace();
   FrameStack open;
@@ -449,6 +502,7 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
     }
     if (done.heldIn != nullptr && accept(done.node)) slots.push_back(done.heldIn);
   }
+  if (fromCompound) longListLengths().note(root, slots.size() - listedBefore);
 }
 
 // Accepts every node the slot walk offers: slots only ever hold expressions.
