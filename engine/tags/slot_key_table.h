@@ -58,7 +58,9 @@ class SlotKeyTable {
   // above them.
   using Cell = std::uint32_t;
 
-  static std::uint32_t hashOf(ExpressionImpl** slot);
+  static std::uint32_t hashOf(ExpressionImpl** slot) {
+    return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(slot) >> 3) * 0x9E3779B97F4A7C15ull >> 32);
+  }
   std::size_t home(std::uint32_t hash) const { return hash >> shift_; }
   Cell makeCell(std::uint32_t number, std::uint32_t hash) const { return hashPart(hash) | (number + 1); }
   Cell hashPart(std::uint32_t hash) const {
