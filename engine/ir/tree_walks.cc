@@ -386,10 +386,10 @@ inline void prefetchLaterOperands(LObject* node, std::size_t operandCount) {
 // compound and under its first statement: the compound a step lists the
 // graph's blocks in is its own, and starts with the same block as the last
 // step's. The next walk of a compound known either way, handed an empty
-// list, reserves room for half as much again: step after step walks the
-// same code, which the steps make longer, and a list of a few million slots
-// that grows by doubling is copied at each doubling into fresh memory. Only
-// a hint: room a walk does not fill is never touched.
+// list, reserves room for an eighth more: step after step walks the same
+// code, which the steps make a little longer, and a list of a few million
+// slots that grows by doubling is copied at each doubling into fresh memory.
+// Only a hint: a longer list grows from there as before.
 class LongListLengths {
  public:
   std::size_t likely(const LObject* compound, const LObject* first) const {
@@ -455,7 +455,7 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
   const std::size_t listedBefore = slots.size();
   if (first != nullptr && slots.empty()) {
     const std::size_t likely = longListLengths().likely(root, first);
-    if (likely != 0) slots.reserve(likely + likely / 2);
+    if (likely != 0) slots.reserve(likely + likely / 8);
   }
   std::optional<NodeStates> met;
   if (distinct) met.emplace();
