@@ -381,6 +381,58 @@ inline void prefetchLaterOperands(LObject* node, std::size_t operandCount) {
   for (std::size_t i = 1; i < count; ++i) __builtin_prefetch(operands[i]);
 }
 
+// The lengths of the last long lists the slot walks made from a compound (a
+// function's body, the graph's blocks listed in one), noted under the
+// compound and under its first statement: the compound a step lists the
+// graph's blocks in is its own, and starts with the same block as the last
+// step's. The next walk of a compound known either way, handed an empty
+// list, reserves room for an eighth more: step after step walks the same
+// code, which the steps make a little longer, and a list of a few million
+// slots that grows by doubling is copied at each doubling into fresh memory.
+// Only a hint: a longer list grows from there as before.
+class LongListLengths {
+ public:
+  std::size_t likely(const LObject* compound, const LObject* first) const {
+    std::size_t length = 0;
+    for (const Entry& entry : entries_) {
+      if (entry.code == compound || entry.code == first) length = std::max(length, entry.length);
+    }
+    return length;
+  }
+  void note(const LObject* compound, const LObject* first, std::size_t length) {
+    if (length < kLong) return;
+    noteUnder(compound, length);
+    noteUnder(first, length);
+  }
+
+ private:
+  // Shorter lists grow in a few doublings that stay in the cache.
+  static constexpr std::size_t kLong = std::size_t{1} << 14;
+
+  void noteUnder(const LObject* code, std::size_t length) {
+    for (Entry& entry : entries_) {
+      if (entry.code == code) {
+        entry.length = length;
+        return;
+      }
+    }
+    entries_[next_] = Entry{code, length};
+    next_ = (next_ + 1) % entries_.size();
+  }
+
+  struct Entry {
+    const LObject* code = nullptr;
+    std::size_t length = 0;
+  };
+  std::array<Entry, 16> entries_{};
+  std::size_t next_ = 0;
+};
+
+LongListLengths& longListLengths() {
+  thread_local LongListLengths lengths;
+  return lengths;
+}
+
 // The slot walk; with `distinct`, an expression met again is not walked
 // again: only the slot that holds it this time is listed, where the walk
 // below it would have ended. With `revisit` as well, an expression met again
@@ -393,6 +445,18 @@ template <class Accept>
 void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Accept& accept, bool distinct,
                    const NodePredicate* revisit, NodeKindSet* kinds = nullptr) {
   if (root == nullptr) return;
+  // Only a compound's list can be long: the walks of one statement or
+  // expression, by far the most, look up no length.
+  const StatementImpl* first = nullptr;
+  if (root->getKind() == Kind::StatComp) {
+    const StatementList& statements = static_cast<const StatCompImpl*>(root)->statements();
+    if (!statements.empty()) first = statements.front();
+  }
+  const std::size_t listedBefore = slots.size();
+  if (first != nullptr && slots.empty()) {
+    const std::size_t likely = longListLengths().likely(root, first);
+    if (likely != 0) slots.reserve(likely + likely / 8);
+  }
   std::optional<NodeStates> met;
   if (distinct) met.emplace();
   FrameStack open;
@@ -449,6 +513,7 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
     }
     if (done.heldIn != nullptr && accept(done.node)) slots.push_back(done.heldIn);
   }
+  if (first != nullptr) longListLengths().note(root, first, slots.size() - listedBefore);
 }
 
 // Accepts every node the slot walk offers: slots only ever hold expressions.

@@ -4,10 +4,6 @@
 
 namespace DVIR {
 
-std::uint32_t SlotKeyTable::hashOf(ExpressionImpl** slot) {
-  return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(slot) >> 3) * 0x9E3779B97F4A7C15ull >> 32);
-}
-
 std::uint32_t SlotKeyTable::hashOfCell(Cell cell) const { return hashOf(keyOfNumber_(numberOf(cell))->getSlot()); }
 
 ExprRef* SlotKeyTable::find(ExpressionImpl** slot) const {

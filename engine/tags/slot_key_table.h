@@ -13,10 +13,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/tags/tag_key.h"
+
 namespace DVIR {
 
 class ExpressionImpl;
-class ExprRef;
 
 class SlotKeyTable {
  public:
@@ -29,6 +30,10 @@ class SlotKeyTable {
   ExprRef* find(ExpressionImpl** slot) const;
   // Enters the key under its slot, which has no key yet.
   void insert(ExprRef* key);
+  // The slot's key; when it has none, the key `make()` gives for it, entered
+  // where the search for the slot ended (a null key is not entered).
+  template <class Make>
+  ExprRef* findOrMake(ExpressionImpl** slot, Make&& make);
   // Forgets the key; its slot must still be the one it was entered under.
   void erase(ExprRef* key);
 
@@ -53,7 +58,9 @@ class SlotKeyTable {
   // above them.
   using Cell = std::uint32_t;
 
-  static std::uint32_t hashOf(ExpressionImpl** slot);
+  static std::uint32_t hashOf(ExpressionImpl** slot) {
+    return static_cast<std::uint32_t>((reinterpret_cast<std::uintptr_t>(slot) >> 3) * 0x9E3779B97F4A7C15ull >> 32);
+  }
   std::size_t home(std::uint32_t hash) const { return hash >> shift_; }
   Cell makeCell(std::uint32_t number, std::uint32_t hash) const { return hashPart(hash) | (number + 1); }
   Cell hashPart(std::uint32_t hash) const {
@@ -78,6 +85,29 @@ class SlotKeyTable {
   Cell numberMask_ = (Cell{1} << kFirstNumberBits) - 1;
   std::size_t count_ = 0;
 };
+
+template <class Make>
+ExprRef* SlotKeyTable::findOrMake(ExpressionImpl** slot, Make&& make) {
+  if (cells_.empty()) {
+    ExprRef* key = make();
+    if (key != nullptr) insert(key);
+    return key;
+  }
+  const std::uint32_t hash = hashOf(slot);
+  const std::size_t at = cellOf(slot, hash);
+  if (cells_[at] != 0) return keyOfNumber_(numberOf(cells_[at]));
+  ExprRef* key = make();
+  if (key == nullptr) return nullptr;
+  // The free cell the search ended at is where insert would put the key,
+  // unless the cells must first grow or make room for its number.
+  if (4 * (count_ + 1) > 3 * cells_.size() || key->number() >= numberMask_) {
+    insert(key);
+  } else {
+    cells_[at] = makeCell(key->number(), hash);
+    ++count_;
+  }
+  return key;
+}
 
 }  // namespace DVIR
 

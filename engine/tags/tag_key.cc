@@ -140,11 +140,7 @@ ExprRef* keyForSlot(ExpressionImpl** slot) {
   // again. No key is entered under the null address, so each request for it
   // makes a key of its own.
   if (slot == nullptr) return keys.make<ExprRef>(slot);
-  SlotKeyTable& index = slotKeyIndex();
-  if (ExprRef* found = index.find(slot)) return found;
-  ExprRef* key = keys.make<ExprRef>(slot);
-  if (key != nullptr) index.insert(key);
-  return key;
+  return slotKeyIndex().findOrMake(slot, [slot] { return keys.make<ExprRef>(slot); });
 }
 
 void reserveSlotKeys(std::size_t count) { slotKeyIndex().reserve(count); }
