@@ -202,13 +202,27 @@ void Scalarize::combineOperands(ExpressionImpl* expression, ExpressionList& out,
   }
   changed = true;
   std::size_t longest = 0;
-  for (std::size_t i = 0; i < count; ++i) longest = std::max(longest, operands[i].size());
+  bool everyOperand = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    longest = std::max(longest, operands[i].size());
+    everyOperand = everyOperand && !operands[i].empty();
+  }
   for (std::size_t k = 0; k < longest; ++k) {
     ExpressionImpl* copy = expression->clone();
-    copy->getOperands().clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      const ExpressionList& list = operands[i];
-      if (!list.empty()) copy->appendOperand(list[std::min(k, list.size() - 1)]);
+    if (everyOperand && copy->getOperandCount() == count) {
+      // The clone's cells are new and nothing is keyed under them yet: they
+      // are refilled in place, which spares retiring each one (a lookup of
+      // its address in the slot keys' index, which never finds it).
+      for (std::size_t i = 0; i < count; ++i) {
+        const ExpressionList& list = operands[i];
+        copy->setOperand(i, list[std::min(k, list.size() - 1)]);
+      }
+    } else {
+      copy->getOperands().clear();
+      for (std::size_t i = 0; i < count; ++i) {
+        const ExpressionList& list = operands[i];
+        if (!list.empty()) copy->appendOperand(list[std::min(k, list.size() - 1)]);
+      }
     }
     copyMathMode(expression, copy);
     tagFrom(copy, expression);
