@@ -3,6 +3,8 @@
 #ifndef DORVA_TESTS_SUPPORT_TEMP_FILES_H
 #define DORVA_TESTS_SUPPORT_TEMP_FILES_H
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,23 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// A folder of the test process's own, made on first use and removed when the
+// process that made it ends (a forked child that exits leaves it), for the
+// files that helpers write and hand back by path.
+inline const std::filesystem::path& processTempFolder() {
+  struct Owned {
+    std::filesystem::path path = makeUniqueFolder("dorva-test-process");
+    pid_t owner = getpid();
+    ~Owned() {
+      if (getpid() != owner) return;
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Owned folder;
+  return folder.path;
+}
 
 // A temporary folder that is the process's current directory for the
 // guard's lifetime; the previous one is restored first, then it is removed.

@@ -18,6 +18,7 @@
 #include "engine/ir/cfunction.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/object.h"
+#include "tests/support/temp_files.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/translation_unit.h"
 #include "engine/ir/tree_walks.h"
@@ -42,9 +43,10 @@ inline std::string lastSourcePath;
 inline norba::TranslationUnit* parseSource(const std::string& text) {
   // Named after the test, since ctest runs the tests in parallel processes.
   static int counter = 0;
-  lastSourcePath = testing::TempDir() + "translate_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                   std::to_string(counter++) + ".i";
+  lastSourcePath = (testsupport::processTempFolder() /
+                    ("translate_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                     std::to_string(counter++) + ".i"))
+                       .string();
   std::ofstream(lastSourcePath) << text;
   return parseFile(lastSourcePath);
 }

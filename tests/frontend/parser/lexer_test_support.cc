@@ -1,7 +1,6 @@
 #include "lexer_test_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -9,6 +8,7 @@
 #include "frontend/base/source_location.h"
 #include "frontend/base/string_intern_table.h"
 #include "frontend/parser/lexer.h"
+#include "tests/support/temp_files.h"
 
 namespace norba {
 namespace testing {
@@ -21,8 +21,8 @@ SourceLocManager processLocManager;
 
 std::string writeInputFile(const std::string& text, const std::string& suffix) {
   static int counter = 0;
-  const std::string path = ::testing::TempDir() + "norba_lexer_" + std::to_string(getpid()) +
-                           "_" + std::to_string(++counter) + suffix;
+  const std::string path =
+      (testsupport::processTempFolder() / ("norba_lexer_" + std::to_string(++counter) + suffix)).string();
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   return path;
 }
