@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -381,48 +382,79 @@ inline void prefetchLaterOperands(LObject* node, std::size_t operandCount) {
   for (std::size_t i = 1; i < count; ++i) __builtin_prefetch(operands[i]);
 }
 
+// Accepts every node the slot walk offers: slots only ever hold expressions.
+struct AcceptEvery {
+  bool operator()(const LObject*) const { return true; }
+};
+
+// Which slots a walk lists, besides those its acceptor turns down.
+enum class ListForm : std::uint8_t {
+  Every,      // every slot, repeats included
+  Distinct,   // an expression met again listed once
+  Repeating,  // distinct, with the repeats a revisit predicate keeps
+};
+
+// What a walk lists: its form and the type of its acceptor (a predicate's
+// own type, one per lambda that makes it). Lists made alike from the same
+// code have about the same length; lists made otherwise may be much shorter.
+struct ListKind {
+  ListForm form;
+  const std::type_info* accepts;
+  bool operator==(const ListKind& other) const { return form == other.form && *accepts == *other.accepts; }
+};
+
+template <class Accept>
+const std::type_info& acceptorType(const Accept&) {
+  return typeid(Accept);
+}
+const std::type_info& acceptorType(const NodePredicate& accept) { return accept.target_type(); }
+
 // The lengths of the last long lists the slot walks made from a compound (a
-// function's body, the graph's blocks listed in one), noted under the
-// compound and under its first statement: the compound a step lists the
-// graph's blocks in is its own, and starts with the same block as the last
-// step's. The next walk of a compound known either way, handed an empty
-// list, reserves room for an eighth more: step after step walks the same
-// code, which the steps make a little longer, and a list of a few million
-// slots that grows by doubling is copied at each doubling into fresh memory.
-// Only a hint: a longer list grows from there as before.
+// function's body, the graph's blocks listed in one), noted per kind of list
+// under the compound and under its first statement: the compound a step
+// lists the graph's blocks in is its own, and starts with the same block as
+// the last step's. The next walk of that kind of a compound known either
+// way, handed an empty list, reserves room for an eighth more: step after
+// step walks the same code, which the steps make a little longer, and a list
+// of a few million slots that grows by doubling is copied at each doubling
+// into fresh memory, and may end with nearly twice the room it needs. Only a
+// hint: a longer list grows from there as before.
 class LongListLengths {
  public:
-  std::size_t likely(const LObject* compound, const LObject* first) const {
+  std::size_t likely(const ListKind& kind, const LObject* compound, const LObject* first) const {
     std::size_t length = 0;
     for (const Entry& entry : entries_) {
-      if (entry.code == compound || entry.code == first) length = std::max(length, entry.length);
+      if ((entry.code == compound || entry.code == first) && entry.kind == kind) {
+        length = std::max(length, entry.length);
+      }
     }
     return length;
   }
-  void note(const LObject* compound, const LObject* first, std::size_t length) {
+  void note(const ListKind& kind, const LObject* compound, const LObject* first, std::size_t length) {
     if (length < kLong) return;
-    noteUnder(compound, length);
-    noteUnder(first, length);
+    noteUnder(kind, compound, length);
+    noteUnder(kind, first, length);
   }
 
  private:
   // Shorter lists grow in a few doublings that stay in the cache.
   static constexpr std::size_t kLong = std::size_t{1} << 14;
 
-  void noteUnder(const LObject* code, std::size_t length) {
+  void noteUnder(const ListKind& kind, const LObject* code, std::size_t length) {
     for (Entry& entry : entries_) {
-      if (entry.code == code) {
+      if (entry.code == code && entry.kind == kind) {
         entry.length = length;
         return;
       }
     }
-    entries_[next_] = Entry{code, length};
+    entries_[next_] = Entry{code, length, kind};
     next_ = (next_ + 1) % entries_.size();
   }
 
   struct Entry {
     const LObject* code = nullptr;
     std::size_t length = 0;
+    ListKind kind{ListForm::Every, &typeid(void)};
   };
   std::array<Entry, 16> entries_{};
   std::size_t next_ = 0;
@@ -453,8 +485,10 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
     if (!statements.empty()) first = statements.front();
   }
   const std::size_t listedBefore = slots.size();
+  const ListKind listKind{!distinct ? ListForm::Every : revisit == nullptr ? ListForm::Distinct : ListForm::Repeating,
+                          &acceptorType(accept)};
   if (first != nullptr && slots.empty()) {
-    const std::size_t likely = longListLengths().likely(root, first);
+    const std::size_t likely = longListLengths().likely(listKind, root, first);
     if (likely != 0) slots.reserve(likely + likely / 8);
   }
   std::optional<NodeStates> met;
@@ -513,13 +547,8 @@ void walkExprSlots(LObject* root, std::vector<ExpressionImpl**>& slots, const Ac
     }
     if (done.heldIn != nullptr && accept(done.node)) slots.push_back(done.heldIn);
   }
-  if (first != nullptr) longListLengths().note(root, first, slots.size() - listedBefore);
+  if (first != nullptr) longListLengths().note(listKind, root, first, slots.size() - listedBefore);
 }
-
-// Accepts every node the slot walk offers: slots only ever hold expressions.
-struct AcceptEvery {
-  bool operator()(const LObject*) const { return true; }
-};
 
 }  // namespace
 
