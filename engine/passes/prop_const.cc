@@ -101,7 +101,7 @@ void PropConst::print(std::ostream& out) const { printObject(out, root_); }
 
 void PropConst::releaseRunData() {
   addressTaken_.clear();
-  footprints_.clear();
+  forgetFootprints();
   paths_.clear();
   decltype(knownTargets_)().swap(knownTargets_);
   unnoted_ = nullptr;
@@ -121,7 +121,7 @@ void PropConst::run() {
     runBlocks(graph);
   }
   index_ = ConstIndex();
-  footprints_.clear();
+  forgetFootprints();
   paths_.clear();
   knownTargets_.clear();
   unnoted_ = nullptr;
@@ -144,7 +144,7 @@ void PropConst::runStraightLine(LObject* block) {
   addressTaken_.clear();
   paths_.clear();
   knownTargets_.clear();
-  footprints_.clear();
+  forgetFootprints();
   StatementList& statements = *static_cast<StatCompImpl*>(block)->getStatements();
   paths_.reserve(statements.size());
   unnoted_ = &statements;
@@ -188,7 +188,7 @@ void PropConst::runBlocks(const IRGraph& graph) {
     if (block != entry) out = initial;
   }
 
-  footprints_.clear();
+  forgetFootprints();
   blocks.erase(std::remove(blocks.begin(), blocks.end(), entry), blocks.end());
   nextKnown_ = 0;
   if (entry != nullptr) {
@@ -206,7 +206,7 @@ void PropConst::runBlocks(const IRGraph& graph) {
   std::size_t rounds = 0;
   for (bool changed = !blocks.empty(); changed;) {
     changed = false;
-    footprints_.clear();
+    forgetFootprints();
     if (++rounds > 2 * (blocks.size() + 1)) {
       std::size_t largest = 0;
       for (const auto& entryStates : outStates) largest = std::max(largest, presentCount(entryStates.second));
@@ -525,7 +525,8 @@ void PropConst::forgetOverlapping(const StorageRef& written, std::int32_t writte
     Held& held = states[static_cast<std::size_t>(id)];
     if (!held.present || held.def.state != DefStatus::Const || id == writtenId) return;
     const Footprint& footprint = footprintOf(held.def);
-    const bool readsWritten = !written.isKnown() || footprint.reads.count(written.root()) != 0;
+    const bool readsWritten = !written.isKnown() || std::binary_search(footprint.readNames.begin(),
+                                                                       footprint.readNames.end(), written.rootName());
     // The variables whose address is taken are asked about only where the
     // answer decides, so that a straight-line run notes the rest of its
     // body only then.
@@ -680,18 +681,14 @@ void PropConst::forgetArgument(ExpressionImpl* argument, States& states) {
 }
 
 PropConst::Footprint PropConst::footprintFor(const DefState& state) {
-  Footprint footprint{storageWrittenBy(state.definition->getOperand(0)), {}, {}};
+  Footprint footprint{storageWrittenBy(state.definition->getOperand(0)), {}};
   for (LObject* variable : nodesOfKind(state.constant, Kind::Var)) {
-    const NameRef& name = static_cast<ExprVarImpl*>(variable)->getNameRef();
-    footprint.reads.insert(name.text());
-    footprint.readNames.push_back(&name.entry());
+    footprint.readNames.push_back(&static_cast<ExprVarImpl*>(variable)->getNameRef().entry());
   }
-  const std::set<std::string>& indexReads = footprint.storage.readVariables();
-  footprint.reads.insert(indexReads.begin(), indexReads.end());
   const std::vector<const InternedName*>& indexReadNames = footprint.storage.readVariableNames();
   std::vector<const InternedName*>& names = footprint.readNames;
   names.insert(names.end(), indexReadNames.begin(), indexReadNames.end());
-  // Each name once, as the texts are.
+  // Each name once, sorted for the search in forgetOverlapping.
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return footprint;
@@ -701,7 +698,15 @@ const PropConst::Footprint& PropConst::footprintOf(const DefState& state) {
   const auto key = std::make_pair(state.definition->id(), state.constant->id());
   auto found = footprints_.find(key);
   if (found != footprints_.end()) return found->second;
+  // A kept footprint outlives the nodes it was read from: the names' entries
+  // keep their addresses while it is kept.
+  if (footprintsPin_ == nullptr) footprintsPin_ = std::make_unique<NameAddressPin>();
   return footprints_.emplace(key, footprintFor(state)).first->second;
+}
+
+void PropConst::forgetFootprints() {
+  footprints_.clear();
+  footprintsPin_.reset();
 }
 
 void PropConst::replaceInSlot(ExpressionImpl** slot, ExpressionImpl* node) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -93,8 +94,7 @@ class PropConst : public Transform {
   // the variables its constant and its target's indexes read.
   struct Footprint {
     StorageRef storage;
-    std::set<std::string> reads;
-    // The interned entries of those names (a name may recur).
+    // The interned entries of those names, each once, sorted by address.
     std::vector<const InternedName*> readNames;
   };
 
@@ -180,6 +180,8 @@ class PropConst : public Transform {
   static Footprint footprintFor(const DefState& state);
   // The same, cached for the current round.
   const Footprint& footprintOf(const DefState& state);
+  // Empties the cache, and lets the names' entries go.
+  void forgetFootprints();
   // The clone of the expression with its operands that subscript a constant
   // vector over its whole length replaced by the bare vector; null when no
   // operand is such, or when the vectors differ in length.
@@ -199,6 +201,8 @@ class PropConst : public Transform {
   std::set<std::string> addressTaken_;
   // Per round: footprints by (definition, constant) identifiers.
   std::map<std::pair<std::uint64_t, std::uint64_t>, Footprint> footprints_;
+  // Held while footprints_ holds any: their names' entries keep their addresses.
+  std::unique_ptr<NameAddressPin> footprintsPin_;
   // Per run: the access paths met, numbered in the order met. Numbering a
   // path must not move the numbering of the objects the pass makes.
   PathKeyTable paths_{PathKeyTable::Identifiers::NotTaken};

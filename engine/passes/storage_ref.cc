@@ -13,15 +13,10 @@ namespace {
 
 using Step = StorageRef::Step;
 
-void collectVariableNames(ExpressionImpl* expression, std::set<std::string>& names,
-                          std::vector<const InternedName*>& entries) {
+void collectVariableNames(ExpressionImpl* expression, std::vector<const InternedName*>& entries) {
   std::vector<LObject*> variables;
   collectNodesIf(expression, variables, [](const LObject* node) { return node->getKind() == Kind::Var; });
-  for (LObject* variable : variables) {
-    const NameRef& name = static_cast<ExprVarImpl*>(variable)->getNameRef();
-    names.insert(name.text());
-    entries.push_back(&name.entry());
-  }
+  for (LObject* variable : variables) entries.push_back(&static_cast<ExprVarImpl*>(variable)->getNameRef().entry());
 }
 
 Step memberStep(const NameRef& member) {
@@ -87,7 +82,7 @@ StorageRef StorageRef::of(const ExpressionImpl* lvalue) {
         break;
       case Kind::Subscript:
         reversed.push_back(elementStep(node->getOperand(1)));
-        collectVariableNames(node->getOperand(1), ref.readVariables_, ref.readVariableNames_);
+        collectVariableNames(node->getOperand(1), ref.readVariableNames_);
         node = node->getOperand(0);
         break;
       case Kind::Deref:

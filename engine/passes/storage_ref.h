@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -61,9 +60,8 @@ class StorageRef {
   const std::vector<Step>& steps() const { return steps_; }
   // A step through a pointer lies on the way.
   bool throughPointer() const;
-  // The names of the variables that the indexes and pointer operands read.
-  const std::set<std::string>& readVariables() const { return readVariables_; }
-  // Their interned entries, in the order met (a name may recur).
+  // The interned entries of the variables that the indexes and pointer
+  // operands read, in the order met (a name may recur).
   const std::vector<const InternedName*>& readVariableNames() const { return readVariableNames_; }
 
   // Whether a write to one may change what the other holds.
@@ -81,7 +79,6 @@ class StorageRef {
   std::string root_;
   const InternedName* rootName_ = nullptr;
   std::vector<Step> steps_;
-  std::set<std::string> readVariables_;
   std::vector<const InternedName*> readVariableNames_;
 };
 
