@@ -450,6 +450,25 @@ TEST(TreeWalks, LargeAndSmallDistinctWalksInTurn) {
   EXPECT_EQ(revisitingNone, largeSlots);
 }
 
+// A long list made again from the same compound starts with room for it; a
+// list of another kind (here: only the variables) takes no room from it.
+TEST(TreeWalks, LongListsReserveOnlyForListsOfTheirKind) {
+  StatCompImpl* body = makeStatComp();
+  for (int i = 0; i < 20000; ++i) body->append(makeStatExpr(makeAssign(makeVar("x"), makeAdd(makeVar("a"), makeVar("b")))));
+  constexpr std::size_t kEvery = 20000 * 5;
+  std::vector<ExpressionImpl**> first, again, variables;
+  collectAllExprSlots(body, first);
+  ASSERT_EQ(first.size(), kEvery);
+  collectAllExprSlots(body, again);
+  EXPECT_EQ(again, first);
+  // Reserved: doubling alone would have ended at the next power of two.
+  EXPECT_GE(again.capacity(), kEvery + kEvery / 8);
+  EXPECT_LT(again.capacity(), std::size_t{1} << 17);
+  collectExprSlotsIf(body, variables, [](const LObject* node) { return node->getKind() == Kind::Var; });
+  EXPECT_EQ(variables.size(), 20000u * 3);
+  EXPECT_LT(variables.capacity(), kEvery);
+}
+
 // The distinct walk that notes kinds lists what the plain distinct walk
 // lists, and notes exactly the kinds its slots hold: on random trees, and on
 // a chain whose products are shared (met again, not entered again).
