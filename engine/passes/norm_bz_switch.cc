@@ -45,10 +45,16 @@ NormBZSwitch::NormBZSwitch(LObject* root, SymbolTable* table, TagHandler* handle
 void NormBZSwitch::print(std::ostream& out) const { printObject(out, root_); }
 
 void NormBZSwitch::run() {
-  std::vector<LObject*> branches;
-  collectNodesIf(root_, branches, [](const LObject* node) { return node->getKind() == Kind::StatIf; });
-  for (LObject* node : branches) {
-    StatExprImpl* condition = static_cast<StatIfImpl*>(node)->getConditionStatement();
+  // If statements hold their conditions as statements, and expressions hold
+  // no statements: a walk over the statements alone finds every branch, in
+  // the same order, without reading the expressions of a large body.
+  std::vector<StatIfImpl*> branches;
+  if (root_ != nullptr && root_->getKind() == Kind::StatIf) branches.push_back(static_cast<StatIfImpl*>(root_));
+  std::vector<StatementImpl**> slots;
+  collectStatSlotsIf(root_, slots, [](const LObject* node) { return node->getKind() == Kind::StatIf; });
+  for (StatementImpl** slot : slots) branches.push_back(static_cast<StatIfImpl*>(*slot));
+  for (StatIfImpl* branch : branches) {
+    StatExprImpl* condition = branch->getConditionStatement();
     ExpressionImpl* expression = condition == nullptr ? nullptr : condition->getExpression();
     if (expression == nullptr) continue;
     ExpressionImpl* normalized = normalizeCondition(expression);

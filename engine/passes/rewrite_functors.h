@@ -36,6 +36,8 @@ class RewriteFunctor : public Object {
 class NormArrowToDot : public RewriteFunctor {
  public:
   static constexpr NodeKind kRewrittenKind = Kind::Arrow;
+  // What it stores is a dot.
+  static constexpr bool kStoresOtherKinds = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
@@ -44,6 +46,8 @@ class NormArrowToDot : public RewriteFunctor {
 class NormArrayIndex : public RewriteFunctor {
  public:
   static constexpr NodeKind kRewrittenKind = Kind::Add;
+  // What it stores is a subscript.
+  static constexpr bool kStoresOtherKinds = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 
@@ -54,6 +58,8 @@ class NormConstIndex : public RewriteFunctor {
   static constexpr NodeKind kRewrittenKind = Kind::Subscript;
   // A triple is not a constant expression, so a second run finds nothing.
   static constexpr bool kOncePerSlot = true;
+  // What it stores is a triple, into the subscript's index cell.
+  static constexpr bool kStoresOtherKinds = true;
   void apply(ExpressionImpl** slot, TagHandler* handler);
 };
 

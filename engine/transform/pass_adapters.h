@@ -16,6 +16,8 @@
 // inside nodes a rewrite creates wait for a later run. (RootExprDriver hands
 // a functor that keeps the shape each statement as its walk meets it: such
 // a functor cannot change what the walk finds.)
+// A tree adapter lists only the slots holding the kind of a functor that
+// never stores that kind.
 // The walk that makes a list notes the kinds of the nodes its slots hold,
 // and whether one is a constant below zero; a functor of one kind that the
 // walk did not find (or of the constants below zero, where it found none)
@@ -113,6 +115,16 @@ struct NarrowsKind : std::false_type {};
 template <class P>
 struct NarrowsKind<P, std::void_t<decltype(P::rewrites(static_cast<const ExpressionImpl*>(nullptr)))>>
     : std::true_type {};
+
+// One that never stores a node of that kind into the slot it is handed or an
+// operand cell of the node there (the cells of nodes it makes aside)
+// declares as well `static constexpr bool kStoresOtherKinds = true`: a slot
+// that holds another kind when the walk meets it still does when its turn
+// comes, so only the slots holding the kind need listing.
+template <class P, class = void>
+struct StoresOtherKinds : std::false_type {};
+template <class P>
+struct StoresOtherKinds<P, std::void_t<decltype(P::kStoresOtherKinds)>> : std::bool_constant<P::kStoresOtherKinds> {};
 
 // Whether the functor is handed the slot: any slot, or only one holding a
 // node it rewrites (any that holds a node, with the shortcuts off).
@@ -477,7 +489,16 @@ class NormDriver : public Transform {
 
   void print(std::ostream& out) const override { printObject(out, root_); }
   void run() override {
-    if constexpr (adapters::RewritesOneKind<P>::value) {
+    if constexpr (adapters::RewritesOneKind<P>::value && adapters::StoresOtherKinds<P>::value) {
+      if (speedShortcutsOn) {
+        // The list of a large body holds only the few slots handed over, not
+        // every slot, to be read again after the walk.
+        std::vector<ExpressionImpl**> slots;
+        collectExprSlotsIf(root_, slots, [](const LObject* node) { return node->getKind() == P::kRewrittenKind; });
+        adapters::applyToSlots(functor_, slots, getTagHandler());
+        return;
+      }
+    } else if constexpr (adapters::RewritesOneKind<P>::value) {
       if (speedShortcutsOn) {
         // Until a slot is handed over the slots hold what the walk found:
         // where it found no node of the kind, none is.

@@ -131,6 +131,45 @@ TEST(NormBZSwitch, ReducesTheLastStatementOfACompoundCondition) {
   EXPECT_EQ(passfixtures::Renderer()(call->getExpression()), "x");
 }
 
+// Every if statement is reduced wherever it lies: the root itself, a branch
+// or a loop body, compounds within compounds.
+TEST(NormBZSwitch, ReducesIfStatementsAtEveryDepth) {
+  struct Case {
+    std::string name;
+    // Places the if in a tree and answers the tree's root.
+    std::function<StatementImpl*(StatIfImpl*)> place;
+  };
+  const auto inCompound = [](StatementImpl* statement) {
+    StatCompImpl* compound = makeStatComp();
+    compound->append(statement);
+    return compound;
+  };
+  const std::vector<Case> cases = {
+      {"the root", [](StatIfImpl* branch) { return branch; }},
+      {"a compound in a compound", [&](StatIfImpl* branch) { return inCompound(inCompound(branch)); }},
+      {"the else branch of another if",
+       [&](StatIfImpl* branch) {
+         StatIfImpl* outer = Factory::instance()->createStatIfImpl(makeVar("c"));
+         outer->setElse(inCompound(branch));
+         return inCompound(outer);
+       }},
+      {"a loop body",
+       [&](StatIfImpl* branch) {
+         StatForImpl* loop = Factory::instance()->createStatForImpl();
+         loop->setBody(inCompound(branch));
+         return inCompound(loop);
+       }},
+  };
+  for (const Case& c : cases) {
+    SymbolTable* scope = makeSymbolTable();
+    scope->declare("b", builtInTypeFor(BuiltIn::Boolean));
+    scope->declare("c", builtInTypeFor(BuiltIn::Boolean));
+    StatIfImpl* branch = Factory::instance()->createStatIfImpl(compare(b(), SwitchConditions::k(0), Kind::NotEqual));
+    makeNormBZSwitch(c.place(branch), scope, nullptr)->run();
+    EXPECT_EQ(passfixtures::Renderer()(branch->getConditionStatement()->getExpression()), "b") << c.name;
+  }
+}
+
 TEST(ConstAnalyzer, FollowsSubscriptsToAConstantOrAVector) {
   ConstAnalyzer analyzer;
   ExpressionImpl* zeros = makeConstVector({0, 0}, builtInTypeFor(BuiltIn::Double));

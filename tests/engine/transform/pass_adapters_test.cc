@@ -135,6 +135,37 @@ TEST(NormDriver, AFunctorOfOneKindIsHandedWhatHoldsItWhenReached) {
                                                   "+", "c", "-", "="}));
 }
 
+// Of one kind and never storing it: the adapter lists only the slots that
+// hold the kind, which must hand over what the full list hands over.
+class OldVarToProduct : public Recorder {
+ public:
+  static constexpr NodeKind kRewrittenKind = Kind::Var;
+  static constexpr bool kStoresOtherKinds = true;
+  void apply(ExpressionImpl** slot, TagHandler*) {
+    // Without the shortcuts every slot is handed over.
+    if ((*slot)->getKind() != kRewrittenKind) return;
+    const std::string name = static_cast<ExprVarImpl*>(*slot)->getName();
+    seen.push_back(name);
+    if (name == "old") *slot = makeMul(var("new"), var("k"));
+  }
+};
+
+TEST(NormDriver, AFunctorThatNeverStoresItsKindIsHandedWhatTheFullListHandsOver) {
+  for (const bool shortcuts : {true, false}) {
+    const bool was = speedShortcutsOn;
+    speedShortcutsOn = shortcuts;
+    // The second path meets the shared cell after the first path's rewrite.
+    ExprBinaryImpl* shared = makeAdd(var("a"), var("old"));
+    StatCompImpl* root = block({makeAssign(var("y"), shared), makeAssign(var("z"), makeSub(shared, var("c")))});
+    OldVarToProduct functor;
+    NormDriver<OldVarToProduct>("Rename", root, &functor, nullptr).run();
+    speedShortcutsOn = was;
+    EXPECT_EQ(functor.seen, (std::vector<std::string>{"y", "a", "old", "z", "a", "c"}))
+        << (shortcuts ? "" : "shortcuts off");
+    EXPECT_EQ(shared->getOperand(1)->getKind(), Kind::Mul);
+  }
+}
+
 TEST(RootExprDriver, SeesOnlyTheTopExpressionOfEachStatement) {
   StatCompImpl* root = block({makeAssign(var("y"), makeAdd(var("a"), var("b"))), var("z")});
   Recorder recorder;
