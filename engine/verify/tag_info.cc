@@ -188,13 +188,16 @@ namespace {
 
 // The leaf sources met by filter, one occurrence per leaf of each node:
 // the source's id, the node's position and the source's place among the
-// node's sources. They are gathered as two words each and sorted by id and
-// then position. Where the id less the smallest, the position and the place
-// fit one word together, as they do for any function met so far (some 42
-// bits at 64000 Gain blocks), each occurrence is packed into one word in
-// place before the sort, which then moves and reads half the bytes; the
-// memory stays the two words' and nothing more is taken. Otherwise they are
-// sorted as records of two words.
+// node's sources. They are gathered as two words each, in the order of the
+// nodes' positions, and sorted by id and then position. Where the id less
+// the smallest, the position and the place fit one word together, as they
+// do for any function met so far (some 42 bits at 64000 Gain blocks), each
+// occurrence is packed into one word in place, and the words are sorted by
+// their ids alone, keeping the order of equal ids, which is that of the
+// positions: a few passes of counting and moving by digits of the id into
+// the half of the list the packing left free, without a branch that depends
+// on the data. Nothing beyond the two words is taken. Otherwise the
+// occurrences are sorted as records of two words.
 class SourceOccurrences {
  public:
   void reserve(std::size_t count) { words_.reserve(2 * count); }
@@ -222,11 +225,8 @@ class SourceOccurrences {
         const std::uint64_t where = words_[2 * i + 1];
         words_[i] = (id - lowestId_) << idShift_ | (where >> 32) << placeBits_ | (where & 0xFFFFFFFFu);
       }
+      sortPackedByIds(bitsFor(highestId_ - lowestId_));
       words_.resize(count_);
-      const std::uint64_t lowMask = (std::uint64_t{1} << idShift_) - 1;
-      sortByTwoKeys(
-          words_.data(), words_.data() + count_, [this](std::uint64_t word) { return word >> idShift_; },
-          [lowMask](std::uint64_t word) { return word & lowMask; });
       return;
     }
     records_.reserve(count_);
@@ -261,6 +261,50 @@ class SourceOccurrences {
     std::uint32_t position;
     std::uint32_t place;
   };
+
+  // Sorts the packed words, the first count_ of words_, by their ids of
+  // idBits bits, equal ids keeping their order; the rest of words_, as long,
+  // is the room the words move through.
+  void sortPackedByIds(unsigned idBits) {
+    std::uint64_t* const words = words_.data();
+    if (count_ < kShortList) {
+      // Equal ids are met in position order and a node's leaf with one id
+      // has one place: sorting the whole words keeps that order.
+      std::sort(words, words + count_);
+      return;
+    }
+    if (idBits == 0) return;
+    // Digits of up to 13 bits, about eight words a bucket, the rounds
+    // sharing the id's bits evenly: two rounds for a large function's ids.
+    const unsigned mostDigitBits = std::min(std::max(bitsFor(count_) - 3, 8u), 13u);
+    const unsigned rounds = (idBits + mostDigitBits - 1) / mostDigitBits;
+    const unsigned digitBits = (idBits + rounds - 1) / rounds;
+    const std::size_t buckets = std::size_t{1} << digitBits;
+    const std::uint64_t digitMask = buckets - 1;
+    const unsigned shift = idShift_;
+    const auto digitOf = [shift, digitBits, digitMask](std::uint64_t word, unsigned round) {
+      return static_cast<std::size_t>((word >> (shift + round * digitBits)) & digitMask);
+    };
+    // One pass counts the digits of every round; a round whose digit all
+    // words share is skipped.
+    std::vector<std::size_t> starts(buckets * rounds, 0);
+    for (std::size_t i = 0; i < count_; ++i) {
+      for (unsigned round = 0; round < rounds; ++round) ++starts[round * buckets + digitOf(words[i], round)];
+    }
+    std::uint64_t* from = words;
+    std::uint64_t* to = words + count_;
+    for (unsigned round = 0; round < rounds; ++round) {
+      std::size_t* const first = starts.data() + round * buckets;
+      if (std::find(first, first + buckets, count_) != first + buckets) continue;
+      std::size_t start = 0;
+      for (std::size_t* bucket = first; bucket != first + buckets; ++bucket) start += std::exchange(*bucket, start);
+      for (std::size_t i = 0; i < count_; ++i) to[first[digitOf(from[i], round)]++] = from[i];
+      std::swap(from, to);
+    }
+    if (from != words) std::copy(from, from + count_, words);
+  }
+
+  static constexpr std::size_t kShortList = 256;
 
   // The bits that hold the value: 0 for 0.
   static unsigned bitsFor(std::uint64_t value) {
