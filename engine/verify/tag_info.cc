@@ -357,9 +357,9 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   // asked for first, then, once it has come, a composite's parents or a
   // leaf's node, and last, once the parents have come, the nodes the leaf
   // parents were made for.
-  constexpr std::ptrdiff_t kTagAhead = 8;
-  constexpr std::ptrdiff_t kParentsAhead = 4;
-  constexpr std::ptrdiff_t kMadeNodesAhead = 2;
+  constexpr std::ptrdiff_t kTagAhead = 16;
+  constexpr std::ptrdiff_t kParentsAhead = 8;
+  constexpr std::ptrdiff_t kMadeNodesAhead = 4;
   const auto prefetchMadeNode = [](const Tag* leaf) {
     if (const LObject* made = sourceNodeOf(leaf)) __builtin_prefetch(made);
   };
