@@ -8,14 +8,21 @@ void sortIdPositions(std::vector<std::pair<std::uint64_t, std::size_t>>& entries
   // Short lists sort as pairs; longer ones go through buckets of digits of
   // the id less the smallest, from the lowest, each round keeping the order
   // of equal digits. The span of the ids sets the rounds (at most 11 bits a
-  // round) and the rounds share its bits evenly: a function's ids or
+  // round, up to 13 for a list long enough to give each bucket about eight
+  // entries) and the rounds share its bits evenly: a function's ids or
   // addresses span far fewer bits than their largest value has, and fewer
-  // buckets keep the places written to in each round fewer.
-  constexpr unsigned kMostDigitBits = 11;
+  // buckets keep the places written to in each round fewer. The longer
+  // digits keep a large function's ids, which span some 24 bits, to two
+  // rounds over the list instead of three.
+  constexpr unsigned kFewestMostDigitBits = 11;
+  constexpr unsigned kMostDigitBits = 13;
   if (entries.size() < 256) {
     std::sort(entries.begin(), entries.end());
     return;
   }
+  unsigned lengthBits = 0;
+  while (lengthBits < 64 && (entries.size() >> lengthBits) != 0) ++lengthBits;
+  const unsigned mostDigitBits = std::min(std::max(lengthBits - 3, kFewestMostDigitBits), kMostDigitBits);
   std::uint64_t smallest = entries.front().first;
   std::uint64_t largest = smallest;
   for (const auto& entry : entries) {
@@ -25,7 +32,7 @@ void sortIdPositions(std::vector<std::pair<std::uint64_t, std::size_t>>& entries
   unsigned spanBits = 0;
   while (spanBits < 64 && ((largest - smallest) >> spanBits) != 0) ++spanBits;
   if (spanBits == 0) return;
-  const unsigned rounds = (spanBits + kMostDigitBits - 1) / kMostDigitBits;
+  const unsigned rounds = (spanBits + mostDigitBits - 1) / mostDigitBits;
   const unsigned digitBits = (spanBits + rounds - 1) / rounds;
   const std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
   const std::size_t buckets = digitMask + 1;

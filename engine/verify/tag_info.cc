@@ -184,14 +184,148 @@ void TagInfo::reportUntagged(const LObject* node) const {
 
 // -- Sources
 
-void TagInfo::sortOccurrences(std::vector<Occurrence>& occurrences) {
-  // By id and then position, by digits of both: a source that most nodes
-  // hold has its positions sorted like the ids, not by comparison.
-  sortByTwoKeys(
-      occurrences.data(), occurrences.data() + occurrences.size(),
-      [](const Occurrence& occurrence) { return occurrence.id; },
-      [](const Occurrence& occurrence) { return std::uint64_t{occurrence.position}; });
-}
+namespace {
+
+// The leaf sources met by filter, one occurrence per leaf of each node:
+// the source's id, the node's position and the source's place among the
+// node's sources. They are gathered as two words each, in the order of the
+// nodes' positions, and sorted by id and then position. Where the id less
+// the smallest, the position and the place fit one word together, as they
+// do for any function met so far (some 42 bits at 64000 Gain blocks), each
+// occurrence is packed into one word in place, and the words are sorted by
+// their ids alone, keeping the order of equal ids, which is that of the
+// positions: a few passes of counting and moving by digits of the id into
+// the half of the list the packing left free, without a branch that depends
+// on the data. Nothing beyond the two words is taken. Otherwise the
+// occurrences are sorted as records of two words.
+class SourceOccurrences {
+ public:
+  void reserve(std::size_t count) { words_.reserve(2 * count); }
+  void add(std::uint64_t id, std::uint32_t position, std::uint32_t place) {
+    words_.push_back(id);
+    words_.push_back(std::uint64_t{position} << 32 | place);
+    lowestId_ = std::min(lowestId_, id);
+    highestId_ = std::max(highestId_, id);
+    mostPosition_ = std::max(mostPosition_, position);
+    mostPlace_ = std::max(mostPlace_, place);
+  }
+
+  // Sorts by id, and by position within an id; add is not called after.
+  void sort() {
+    count_ = words_.size() / 2;
+    if (count_ == 0) return;
+    placeBits_ = bitsFor(mostPlace_);
+    const unsigned lowBits = placeBits_ + bitsFor(mostPosition_);
+    if (bitsFor(highestId_ - lowestId_) + lowBits < 64) {
+      packed_ = true;
+      idShift_ = lowBits;
+      // Word i is written after words 2i and 2i + 1 are read.
+      for (std::size_t i = 0; i < count_; ++i) {
+        const std::uint64_t id = words_[2 * i];
+        const std::uint64_t where = words_[2 * i + 1];
+        words_[i] = (id - lowestId_) << idShift_ | (where >> 32) << placeBits_ | (where & 0xFFFFFFFFu);
+      }
+      sortPackedByIds(bitsFor(highestId_ - lowestId_));
+      words_.resize(count_);
+      return;
+    }
+    records_.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) {
+      const std::uint64_t where = words_[2 * i + 1];
+      records_.push_back(Record{words_[2 * i], static_cast<std::uint32_t>(where >> 32),
+                                static_cast<std::uint32_t>(where)});
+    }
+    std::vector<std::uint64_t>().swap(words_);
+    // By id and then position, by digits of both: a source that most nodes
+    // hold has its positions sorted like the ids, not by comparison.
+    sortByTwoKeys(
+        records_.data(), records_.data() + count_, [](const Record& record) { return record.id; },
+        [](const Record& record) { return std::uint64_t{record.position}; });
+  }
+
+  // The sorted occurrences.
+  std::size_t size() const { return count_; }
+  // A number that orders the occurrences as their ids do, equal for equal ids.
+  std::uint64_t idKeyAt(std::size_t k) const { return packed_ ? words_[k] >> idShift_ : records_[k].id; }
+  std::uint32_t positionAt(std::size_t k) const {
+    if (!packed_) return records_[k].position;
+    return static_cast<std::uint32_t>((words_[k] & ((std::uint64_t{1} << idShift_) - 1)) >> placeBits_);
+  }
+  std::uint32_t placeAt(std::size_t k) const {
+    return packed_ ? static_cast<std::uint32_t>(words_[k] & ((std::uint64_t{1} << placeBits_) - 1)) : records_[k].place;
+  }
+
+ private:
+  struct Record {
+    std::uint64_t id;
+    std::uint32_t position;
+    std::uint32_t place;
+  };
+
+  // Sorts the packed words, the first count_ of words_, by their ids of
+  // idBits bits, equal ids keeping their order; the rest of words_, as long,
+  // is the room the words move through.
+  void sortPackedByIds(unsigned idBits) {
+    std::uint64_t* const words = words_.data();
+    if (count_ < kShortList) {
+      // Equal ids are met in position order and a node's leaf with one id
+      // has one place: sorting the whole words keeps that order.
+      std::sort(words, words + count_);
+      return;
+    }
+    if (idBits == 0) return;
+    // Digits of up to 13 bits, about eight words a bucket, the rounds
+    // sharing the id's bits evenly: two rounds for a large function's ids.
+    const unsigned mostDigitBits = std::min(std::max(bitsFor(count_) - 3, 8u), 13u);
+    const unsigned rounds = (idBits + mostDigitBits - 1) / mostDigitBits;
+    const unsigned digitBits = (idBits + rounds - 1) / rounds;
+    const std::size_t buckets = std::size_t{1} << digitBits;
+    const std::uint64_t digitMask = buckets - 1;
+    const unsigned shift = idShift_;
+    const auto digitOf = [shift, digitBits, digitMask](std::uint64_t word, unsigned round) {
+      return static_cast<std::size_t>((word >> (shift + round * digitBits)) & digitMask);
+    };
+    // One pass counts the digits of every round; a round whose digit all
+    // words share is skipped.
+    std::vector<std::size_t> starts(buckets * rounds, 0);
+    for (std::size_t i = 0; i < count_; ++i) {
+      for (unsigned round = 0; round < rounds; ++round) ++starts[round * buckets + digitOf(words[i], round)];
+    }
+    std::uint64_t* from = words;
+    std::uint64_t* to = words + count_;
+    for (unsigned round = 0; round < rounds; ++round) {
+      std::size_t* const first = starts.data() + round * buckets;
+      if (std::find(first, first + buckets, count_) != first + buckets) continue;
+      std::size_t start = 0;
+      for (std::size_t* bucket = first; bucket != first + buckets; ++bucket) start += std::exchange(*bucket, start);
+      for (std::size_t i = 0; i < count_; ++i) to[first[digitOf(from[i], round)]++] = from[i];
+      std::swap(from, to);
+    }
+    if (from != words) std::copy(from, from + count_, words);
+  }
+
+  static constexpr std::size_t kShortList = 256;
+
+  // The bits that hold the value: 0 for 0.
+  static unsigned bitsFor(std::uint64_t value) {
+    unsigned bits = 0;
+    while (bits < 64 && (value >> bits) != 0) ++bits;
+    return bits;
+  }
+
+  std::vector<std::uint64_t> words_;
+  std::vector<Record> records_;
+  std::size_t count_ = 0;
+  bool packed_ = false;
+  unsigned idShift_ = 0;
+  unsigned placeBits_ = 0;
+  std::uint64_t lowestId_ = ~std::uint64_t{0};
+  std::uint64_t highestId_ = 0;
+  std::uint32_t mostPosition_ = 0;
+  std::uint32_t mostPlace_ = 0;
+};
+
+}  // namespace
 
 void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   // One walk over the nodes lists each node's sources and filtered order as
@@ -213,7 +347,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   originStarts_.assign(1, 0);
   sourceOwnKind_.clear();
   sourceStores_.clear();
-  std::vector<Occurrence> occurrences;
+  SourceOccurrences occurrences;
   occurrences.reserve(nodeTags_.size());
   std::vector<Tag*> leaves;
   std::vector<MarkedLeaf> marked;
@@ -223,9 +357,9 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   // asked for first, then, once it has come, a composite's parents or a
   // leaf's node, and last, once the parents have come, the nodes the leaf
   // parents were made for.
-  constexpr std::ptrdiff_t kTagAhead = 8;
-  constexpr std::ptrdiff_t kParentsAhead = 4;
-  constexpr std::ptrdiff_t kMadeNodesAhead = 2;
+  constexpr std::ptrdiff_t kTagAhead = 16;
+  constexpr std::ptrdiff_t kParentsAhead = 8;
+  constexpr std::ptrdiff_t kMadeNodesAhead = 4;
   const auto prefetchMadeNode = [](const Tag* leaf) {
     if (const LObject* made = sourceNodeOf(leaf)) __builtin_prefetch(made);
   };
@@ -295,7 +429,6 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
                                [](const MarkedLeaf& a, const MarkedLeaf& b) { return a.leaf == b.leaf; }),
                    marked.end());
     }
-    const auto firstSource = static_cast<std::uint32_t>(sources_.size());
     for (const MarkedLeaf& entry : marked) {
       sources_.push_back(entry.leaf);
       sourceOrigins_.push_back(entry.origin);
@@ -312,7 +445,7 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
       const auto at = std::lower_bound(marked.begin(), marked.end(), id,
                                        [](const MarkedLeaf& entry, std::uint64_t wanted) { return entry.id < wanted; });
       const auto place = static_cast<std::uint32_t>(at - marked.begin());
-      occurrences.push_back(Occurrence{id, position, firstSource + place});
+      occurrences.add(id, position, place);
       if (at->eliminated || at->met) continue;
       at->met = true;
       if (origins.picks(at->origin, at->made)) origins_.push_back(place);
@@ -327,13 +460,17 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   for (std::vector<std::uint32_t>* starts : {&sourceStarts_, &originStarts_}) starts->shrink_to_fit();
   // Positions ascend within an id, so the nodes of a source come in the
   // order met.
-  sortOccurrences(occurrences);
+  occurrences.sort();
+  const auto sourceAt = [this, &occurrences](std::size_t k) {
+    return sourceStarts_[occurrences.positionAt(k)] + occurrences.placeAt(k);
+  };
   std::size_t keys[2] = {0, 0};
   std::size_t nodes[2] = {0, 0};
   for (std::size_t i = 0; i < occurrences.size();) {
-    const bool eliminated = sourceEliminated_[occurrences[i].source];
+    const bool eliminated = sourceEliminated_[sourceAt(i)];
+    const std::uint64_t id = occurrences.idKeyAt(i);
     std::size_t end = i + 1;
-    while (end < occurrences.size() && occurrences[end].id == occurrences[i].id) ++end;
+    while (end < occurrences.size() && occurrences.idKeyAt(end) == id) ++end;
     ++keys[eliminated];
     nodes[eliminated] += end - i;
     i = end;
@@ -344,14 +481,15 @@ void TagInfo::filter(SourcePredicate eliminates, KeptNodes kept) {
   filtered_.reserve(keys[0], keepFiltered ? nodes[0] : 0);
   eliminated_.reserve(keys[1], nodes[1]);
   for (std::size_t i = 0; i < occurrences.size();) {
-    Tag* source = sources_[occurrences[i].source];
-    const bool eliminated = sourceEliminated_[occurrences[i].source];
+    const std::size_t first = sourceAt(i);
+    const bool eliminated = sourceEliminated_[first];
     SourceMap& filed = eliminated ? eliminated_ : filtered_;
     const bool withNodes = eliminated || keepFiltered;
-    filed.addSource(source);
-    const std::uint64_t id = occurrences[i].id;
-    for (; i < occurrences.size() && occurrences[i].id == id; ++i) {
-      if (withNodes) filed.addNode(nodes_[occurrences[i].position], occurrences[i].position);
+    filed.addSource(sources_[first]);
+    const std::uint64_t id = occurrences.idKeyAt(i);
+    for (; i < occurrences.size() && occurrences.idKeyAt(i) == id; ++i) {
+      const std::uint32_t position = occurrences.positionAt(i);
+      if (withNodes) filed.addNode(nodes_[position], position);
     }
   }
   if (!keepFiltered) filtered_.releaseNodes();

@@ -378,16 +378,6 @@ class TagInfo : public Object {
     // Whether the node's leaves have met it already.
     bool met;
   };
-  // One leaf source of a node met by filter: its id, the node's position
-  // and the source's place in sources_.
-  struct Occurrence {
-    std::uint64_t id;
-    std::uint32_t position;
-    std::uint32_t source;
-  };
-
-  // Sorts the occurrences by id, and by position within an id.
-  static void sortOccurrences(std::vector<Occurrence>& occurrences);
   static Sources runOf(const std::vector<Tag*>& list, const std::vector<std::uint32_t>& starts, std::size_t index) {
     if (list.empty()) return Sources();
     return Sources(list.data() + starts[index], starts[index + 1] - starts[index]);

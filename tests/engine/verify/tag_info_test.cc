@@ -521,10 +521,10 @@ TEST_F(TagInformation, VerboseRunsReportUntaggedNodesButNotPhisNopsOrTheRoot) {
 }
 
 TEST(IdPositions, SortLikeThePairsWhateverTheLengthAndTheIdsDigits) {
-  // Short lists and long ones (sorted by digits of the id), ids of one to
-  // several digits, all alike or spread, near 0 or far above it, repeats
-  // keeping their positions' order.
-  for (const std::size_t length : {std::size_t{5}, std::size_t{3000}}) {
+  // Short lists and long ones (sorted by digits of the id, the longest by
+  // wider digits), ids of one to several digits, all alike or spread, near 0
+  // or far above it, repeats keeping their positions' order.
+  for (const std::size_t length : {std::size_t{5}, std::size_t{3000}, std::size_t{70000}}) {
     for (const std::uint64_t spread : {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{1} << 20, std::uint64_t{1} << 40}) {
       for (const std::uint64_t base : {std::uint64_t{0}, (std::uint64_t{1} << 44) + 3}) {
         // A step leaves the low digits of every id alike.
