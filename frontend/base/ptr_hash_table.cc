@@ -122,8 +122,10 @@ int PtrHashTable::getEntry(const void* key, std::uint32_t hash) const {
   return index;
 }
 
-void* PtrHashTable::get(const void* key) const {
-  const int index = getEntry(key, hashFn(key));
+void* PtrHashTable::get(const void* key) const { return getHashed(key, hashFn(key)); }
+
+void* PtrHashTable::getHashed(const void* key, std::uint32_t hash) const {
+  const int index = getEntry(key, hash);
   return hashTable[index] != nullptr ? entryAt(index) : nullptr;
 }
 
@@ -146,10 +148,11 @@ void PtrHashTable::resizeTable(int newSize) {
   delete[] oldTable;
 }
 
-void PtrHashTable::add(const void* key, void* entry) {
+void PtrHashTable::add(const void* key, void* entry) { addHashed(key, entry, hashFn(key)); }
+
+void PtrHashTable::addHashed(const void* key, void* entry, std::uint32_t hash) {
   xassert(entry != NULL);
   if (numEntries + 1 > (2 * tableSize) / 3) resizeTable(2 * tableSize + 1);
-  const std::uint32_t hash = hashFn(key);
   const int index = getEntry(key, hash);
   xassert(hashTable[index] == NULL);
   hashTable[index] = slotFor(entry, hash);

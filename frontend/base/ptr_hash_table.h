@@ -35,6 +35,10 @@ class PtrHashTable {
   void* get(const void* key) const;
   // The key must not be present yet.
   void add(const void* key, void* entry);
+  // The same with the key's hash given, for a caller that has it already.
+  std::uint32_t hashOf(const void* key) const { return hashFn(key); }
+  void* getHashed(const void* key, std::uint32_t hash) const;
+  void addHashed(const void* key, void* entry, std::uint32_t hash);
   // The key must be present; returns its entry.
   void* remove(const void* key);
   // Drops every entry and starts over with `initSize` empty slots.

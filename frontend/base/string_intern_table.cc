@@ -16,7 +16,7 @@ const void* entryIsKey(void* entry) { return entry; }
 }  // namespace
 
 StringInternTable::StringInternTable()
-    : hash(entryIsKey), racks(nullptr), longStrings(nullptr) {}
+    : hash(entryIsKey), recent(), racks(nullptr), longStrings(nullptr) {}
 
 StringInternTable::~StringInternTable() { clear(); }
 
@@ -25,7 +25,16 @@ StringRef StringInternTable::get(const char* src) const {
 }
 
 StringRef StringInternTable::internString(const char* src) {
-  if (void* found = hash.get(src)) return static_cast<StringRef>(found);
+  const std::uint32_t textHash = hash.hashOf(src);
+  Recent& last = recent[textHash % kRecentSlots];
+  if (last.text != nullptr && last.hash == textHash && std::strcmp(last.text, src) == 0) return last.text;
+  last.text = intern(src, textHash);
+  last.hash = textHash;
+  return last.text;
+}
+
+StringRef StringInternTable::intern(const char* src, std::uint32_t textHash) {
+  if (void* found = hash.getHashed(src, textHash)) return static_cast<StringRef>(found);
 
   const int len = static_cast<int>(std::strlen(src)) + 1;
   char* stored = nullptr;
@@ -42,12 +51,13 @@ StringRef StringInternTable::internString(const char* src) {
     std::memcpy(stored, src, len);
     racks->usedBytes += len;
   }
-  hash.add(stored, stored);
+  hash.addHashed(stored, stored, textHash);
   return stored;
 }
 
 void StringInternTable::clear() {
   hash.empty(StringHash::kDefaultSize);
+  for (Recent& entry : recent) entry = Recent{};
   while (racks) {
     Rack* gone = racks;
     racks = racks->next;

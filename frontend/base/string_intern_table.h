@@ -6,6 +6,8 @@
 #ifndef NORBA_FRONTEND_BASE_STRING_INTERN_TABLE_H
 #define NORBA_FRONTEND_BASE_STRING_INTERN_TABLE_H
 
+#include <cstdint>
+
 #include "frontend/base/ptr_hash_table.h"
 
 namespace norba {
@@ -52,8 +54,21 @@ class StringInternTable {
     LongString* next;
     char* data;
   };
+  // A text interned lately, with its hash.
+  struct Recent {
+    StringRef text;
+    std::uint32_t hash;
+  };
+  // Generated code names a few variables (a block's output, the parameter
+  // structure) in nearly every statement. The texts interned last, one per
+  // few bits of their hash, find those without a probe of the table, whose
+  // cost depends on where the table's growth left them.
+  static constexpr int kRecentSlots = 64;
+
+  StringRef intern(const char* src, std::uint32_t textHash);
 
   StringHash hash;
+  Recent recent[kRecentSlots];
   Rack* racks;
   LongString* longStrings;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "frontend/base/string_intern_table.h"
@@ -69,6 +70,34 @@ TEST(StringInternTable, ClearForgetsEverything) {
   table.internString("b");
   EXPECT_EQ(table.rackCount(), 1);
   EXPECT_EQ(table.newestRackUsed(), 2);
+  // A text interned before the clear is stored anew, not handed out from before.
+  StringRef again = table.internString("a");
+  EXPECT_STREQ(again, "a");
+  EXPECT_EQ(table.get("a"), again);
+  EXPECT_EQ(table.newestRackUsed(), 4);
+}
+
+// Texts interned over and over among many others, as a generated body names its
+// variables, keep their first pointer; the many texts share the slots kept for
+// the texts interned last.
+TEST(StringInternTable, RepeatedTextsKeepTheirPointer) {
+  StringInternTable table;
+  const char* const frequent[] = {"rtb_Out", "model_P", "real_T"};
+  std::map<std::string, StringRef> first;
+  for (int round = 0; round < 3; round++) {
+    for (int i = 0; i < 500; i++) {
+      const std::string texts[] = {frequent[i % 3], "Gain" + std::to_string(i) + "_Gain",
+                                   "v" + std::to_string((i * 7 + round) % 500)};
+      for (const std::string& text : texts) {
+        StringRef interned = table.internString(text.c_str());
+        ASSERT_STREQ(interned, text.c_str());
+        auto known = first.emplace(text, interned).first;
+        ASSERT_EQ(interned, known->second) << text << " in round " << round;
+        ASSERT_EQ(table.get(text.c_str()), interned) << text;
+      }
+    }
+  }
+  EXPECT_EQ(first.size(), 3u + 500u + 500u);
 }
 
 TEST(StringInternTable, GlobalTableIsOneTable) {
