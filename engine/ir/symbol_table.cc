@@ -80,18 +80,22 @@ void SymbolTable::declare(const std::string& name, std::size_t hash, const NameR
   if (held.declarations.size() >= UINT32_MAX) throw std::length_error("too many declarations in one table");
   if (named != nullptr && fileLater(*named)) {
     // Its slot, at random in the table, is found later together with the
-    // others' (fileDeclarations), instead of on each declaration.
+    // others' (fileDeclarations), instead of on each declaration. The slots
+    // grow now, as they would with it filed, so that their memory is taken
+    // at the same time.
+    const std::size_t names = held.namedCount + (held.declarations.size() - held.filedUpTo) + 1;
+    if (names * 4 > held.nameSlots.size() * 3) growNameSlots(held, names);
     held.declarations.emplace_back(*named, object);
     held.declarations.back().first.entry().notePlace(held.serial, static_cast<std::uint32_t>(held.declarations.size() - 1));
     return;
   }
   fileDeclarations(held);
-  if ((held.namedCount + 1) * 4 > held.nameSlots.size() * 3) growNameSlots(held, held.namedCount + 1);
+  if ((std::size_t{held.namedCount} + 1) * 4 > held.nameSlots.size() * 3) growNameSlots(held, held.namedCount + std::size_t{1});
   NameSlot& slot = const_cast<NameSlot&>(slotFor(name, hash));
   if (slot.declaration != 0) {
     // A later declaration of the name shares the first one's entry.
     held.declarations.emplace_back(NameRef(held.declarations[slot.declaration - 1].first), object);
-    held.filedUpTo = held.declarations.size();
+    held.filedUpTo = static_cast<std::uint32_t>(held.declarations.size());
     return;
   }
   if (named != nullptr) {
@@ -107,7 +111,7 @@ void SymbolTable::declare(const std::string& name, std::size_t hash, const NameR
   }
   slot = NameSlot{static_cast<std::uint32_t>(hash), index + 1};
   ++held.namedCount;
-  held.filedUpTo = held.declarations.size();
+  held.filedUpTo = static_cast<std::uint32_t>(held.declarations.size());
 }
 
 bool SymbolTable::fileLater(const NameRef& name) const {
@@ -134,8 +138,8 @@ void SymbolTable::fileDeclarations(Contents& held) {
     while (slots[at].declaration != 0) at = (at + 1) & mask;
     slots[at] = NameSlot{hash, static_cast<std::uint32_t>(i + 1)};
   }
-  held.namedCount = names;
-  held.filedUpTo = count;
+  held.namedCount = static_cast<std::uint32_t>(names);
+  held.filedUpTo = static_cast<std::uint32_t>(count);
 }
 
 const SymbolTable::NameSlot& SymbolTable::slotFor(const std::string& name, std::size_t hash) const {

@@ -137,16 +137,17 @@ class SymbolTable : public Object {
     // Names these declarations among all tables' (see placedDeclaration);
     // a copy takes a serial of its own.
     std::uint32_t serial = nextSerial();
+    // The declarations from this index on are first declarations of names
+    // no table had declared (see fileLater), not yet in the slots: they are
+    // filed together when a lookup or declaration needs the slots.
+    std::uint32_t filedUpTo = 0;
     std::vector<Declaration> declarations;
     // The first declaration of each name by open addressing over the names'
     // hashes (a power-of-two count, at most three quarters used), so that a
     // lookup through the parents hashes its name once.
     std::vector<NameSlot> nameSlots;
-    std::size_t namedCount = 0;
-    // The declarations from this index on are first declarations of names
-    // no table had declared (see fileLater), not yet in the slots: they are
-    // filed together when a lookup or declaration needs the slots.
-    std::size_t filedUpTo = 0;
+    // Counts in 32 bits, as the slots do (a table refuses more declarations).
+    std::uint32_t namedCount = 0;
     // Whether every first declaration here noted its place on the name's
     // entry, so that a name without a place is not declared here.
     bool everyPlaceNoted = true;
