@@ -66,6 +66,9 @@ class InternedName {
     index = placeIndex_;
     return true;
   }
+  // Whether any list noted a place: a name without one is first declared
+  // by none of the lists that note places.
+  bool hasPlace() const { return placeSerial_ != 0; }
   void notePlace(std::uint32_t serial, std::uint32_t index) {
     placeSerial_ = serial;
     placeIndex_ = index;

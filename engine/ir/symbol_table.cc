@@ -60,20 +60,42 @@ void SymbolTable::setParent(SymbolTable* parent) {
   parent_ = parent;
 }
 
-void SymbolTable::declare(const std::string& name, Object* object) { declare(name, nameHash(name), nullptr, object); }
+void SymbolTable::declare(const std::string& name, Object* object) {
+  const std::size_t hash = nameHash(name);
+  if (!speedShortcutsOn) {
+    declare(name, hash, nullptr, object);
+    return;
+  }
+  // The name's entry, held first, tells whether the declaration may be filed later.
+  const NameRef named(name, hash);
+  declare(named.text(), hash, &named, object);
+}
 
 void SymbolTable::declare(const NameRef& name, Object* object) { declare(name.text(), name.entry().hash(), &name, object); }
 
 void SymbolTable::declare(const std::string& name, std::size_t hash, const NameRef* named, Object* object) {
   countChange();
   Contents& held = contents();
-  if ((held.namedCount + 1) * 4 > held.nameSlots.size() * 3) growNameSlots(held);
-  NameSlot& slot = const_cast<NameSlot&>(slotFor(name, hash));
   // Slots count declarations in 32 bits.
   if (held.declarations.size() >= UINT32_MAX) throw std::length_error("too many declarations in one table");
+  if (named != nullptr && fileLater(*named)) {
+    // Its slot, at random in the table, is found later together with the
+    // others' (fileDeclarations), instead of on each declaration. The slots
+    // grow now, as they would with it filed, so that their memory is taken
+    // at the same time.
+    const std::size_t names = held.namedCount + (held.declarations.size() - held.filedUpTo) + 1;
+    if (names * 4 > held.nameSlots.size() * 3) growNameSlots(held, names);
+    held.declarations.emplace_back(*named, object);
+    held.declarations.back().first.entry().notePlace(held.serial, static_cast<std::uint32_t>(held.declarations.size() - 1));
+    return;
+  }
+  fileDeclarations(held);
+  if ((std::size_t{held.namedCount} + 1) * 4 > held.nameSlots.size() * 3) growNameSlots(held, held.namedCount + std::size_t{1});
+  NameSlot& slot = const_cast<NameSlot&>(slotFor(name, hash));
   if (slot.declaration != 0) {
     // A later declaration of the name shares the first one's entry.
     held.declarations.emplace_back(NameRef(held.declarations[slot.declaration - 1].first), object);
+    held.filedUpTo = static_cast<std::uint32_t>(held.declarations.size());
     return;
   }
   if (named != nullptr) {
@@ -82,12 +104,46 @@ void SymbolTable::declare(const std::string& name, std::size_t hash, const NameR
     held.declarations.emplace_back(NameRef(name, hash), object);
   }
   const auto index = static_cast<std::uint32_t>(held.declarations.size() - 1);
-  if (speedShortcutsOn && held.serial != 0) held.declarations.back().first.entry().notePlace(held.serial, index);
+  if (speedShortcutsOn && held.serial != 0) {
+    held.declarations.back().first.entry().notePlace(held.serial, index);
+  } else {
+    held.everyPlaceNoted = false;
+  }
   slot = NameSlot{static_cast<std::uint32_t>(hash), index + 1};
   ++held.namedCount;
+  held.filedUpTo = static_cast<std::uint32_t>(held.declarations.size());
+}
+
+bool SymbolTable::fileLater(const NameRef& name) const {
+  return speedShortcutsOn && contents_->serial != 0 && contents_->everyPlaceNoted && !name.entry().hasPlace();
+}
+
+void SymbolTable::fileDeclarations(Contents& held) {
+  const std::size_t count = held.declarations.size();
+  if (held.filedUpTo == count) return;
+  const std::size_t names = held.namedCount + (count - held.filedUpTo);
+  if (names * 4 > held.nameSlots.size() * 3) growNameSlots(held, names);
+  std::vector<NameSlot>& slots = held.nameSlots;
+  const std::size_t mask = slots.size() - 1;
+  // Each name's entry is read for its hash and its slot lies at random:
+  // the entry some declarations ahead is asked for, and the slot of half as
+  // far ahead, whose entry has come in by then.
+  constexpr std::size_t kEntryAhead = 16;
+  constexpr std::size_t kSlotAhead = 8;
+  for (std::size_t i = held.filedUpTo; i < count; ++i) {
+    if (i + kEntryAhead < count) __builtin_prefetch(&held.declarations[i + kEntryAhead].first.entry());
+    if (i + kSlotAhead < count) __builtin_prefetch(&slots[held.declarations[i + kSlotAhead].first.entry().hash() & mask]);
+    const std::uint32_t hash = held.declarations[i].first.entry().hash();
+    std::size_t at = hash & mask;
+    while (slots[at].declaration != 0) at = (at + 1) & mask;
+    slots[at] = NameSlot{hash, static_cast<std::uint32_t>(i + 1)};
+  }
+  held.namedCount = static_cast<std::uint32_t>(names);
+  held.filedUpTo = static_cast<std::uint32_t>(count);
 }
 
 const SymbolTable::NameSlot& SymbolTable::slotFor(const std::string& name, std::size_t hash) const {
+  fileDeclarations(*contents_);
   const std::vector<NameSlot>& slots = contents_->nameSlots;
   const std::size_t mask = slots.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -99,8 +155,10 @@ const SymbolTable::NameSlot& SymbolTable::slotFor(const std::string& name, std::
   }
 }
 
-void SymbolTable::growNameSlots(Contents& held) {
-  std::vector<NameSlot> old(held.nameSlots.empty() ? 8 : held.nameSlots.size() * 2, NameSlot{0, 0});
+void SymbolTable::growNameSlots(Contents& held, std::size_t names) {
+  std::size_t size = held.nameSlots.empty() ? 8 : held.nameSlots.size() * 2;
+  while (names * 4 > size * 3) size *= 2;
+  std::vector<NameSlot> old(size, NameSlot{0, 0});
   old.swap(held.nameSlots);
   const std::size_t mask = held.nameSlots.size() - 1;
   for (const NameSlot& slot : old) {
@@ -112,7 +170,7 @@ void SymbolTable::growNameSlots(Contents& held) {
 }
 
 const SymbolTable::Declaration* SymbolTable::findOwnDeclaration(const std::string& name, std::size_t hash) const {
-  if (contents_ == nullptr || contents_->namedCount == 0) return nullptr;
+  if (contents_ == nullptr || contents_->declarations.empty()) return nullptr;
   const NameSlot& slot = slotFor(name, hash);
   return slot.declaration != 0 ? &contents_->declarations[slot.declaration - 1] : nullptr;
 }

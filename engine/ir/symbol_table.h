@@ -118,7 +118,7 @@ class SymbolTable : public Object {
   void declare(const std::string& name, std::size_t hash, const NameRef* named, Object* object);
   // The slot of the name's first declaration, or the free slot where it goes.
   // A name given as the text of a declaration's own entry is known by its
-  // address, without reading the text.
+  // address, without reading the text. Files the names not yet filed first.
   const NameSlot& slotFor(const std::string& name, std::size_t hash) const;
   // A variable's slot: its address tagged with its name's hash
   // (hash_tagged_slot.h), so that a probe passes other names' variables
@@ -137,12 +137,20 @@ class SymbolTable : public Object {
     // Names these declarations among all tables' (see placedDeclaration);
     // a copy takes a serial of its own.
     std::uint32_t serial = nextSerial();
+    // The declarations from this index on are first declarations of names
+    // no table had declared (see fileLater), not yet in the slots: they are
+    // filed together when a lookup or declaration needs the slots.
+    std::uint32_t filedUpTo = 0;
     std::vector<Declaration> declarations;
     // The first declaration of each name by open addressing over the names'
     // hashes (a power-of-two count, at most three quarters used), so that a
     // lookup through the parents hashes its name once.
     std::vector<NameSlot> nameSlots;
-    std::size_t namedCount = 0;
+    // Counts in 32 bits, as the slots do (a table refuses more declarations).
+    std::uint32_t namedCount = 0;
+    // Whether every first declaration here noted its place on the name's
+    // entry, so that a name without a place is not declared here.
+    bool everyPlaceNoted = true;
     std::map<std::string, ExpressionImpl*> values;
     // The variables by open addressing over their names' hashes (as the
     // declarations' slots), each found by the name it carries; a probe
@@ -160,7 +168,13 @@ class SymbolTable : public Object {
   // in these declarations (a speed shortcut: a name declared once is found
   // in the list, in the order declared, without the probe of the slots).
   const Declaration* placedDeclaration(const NameRef& name) const;
-  static void growNameSlots(Contents& held);
+  // Whether a new declaration of the name may wait to be filed: no table
+  // noted a place for it, so it is not declared here.
+  bool fileLater(const NameRef& name) const;
+  // Files the declarations from filedUpTo on, all in one pass over them.
+  static void fileDeclarations(Contents& held);
+  // Makes room for `names` names, placing those filed again.
+  static void growNameSlots(Contents& held, std::size_t names);
   static void growVariableSlots(Contents& held);
 
   std::unique_ptr<Contents> contents_;

@@ -222,6 +222,62 @@ TEST(SymbolTables, LookupsByAHeldNameFindTheFirstDeclarationOfTheNearestTable) {
   speedShortcutsOn = shortcuts;
 }
 
+// Names no table has declared go into a table's slots only when a lookup by
+// text or a declaration of a known name needs them: whatever comes first, a
+// lookup finds each name's first declaration, in the table and in a copy
+// made before the slots were filled, with the shortcuts on and off.
+TEST(SymbolTables, NewNamesAreFoundWhicheverLookupComesFirst) {
+  const bool shortcuts = speedShortcutsOn;
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "shortcuts on" : "shortcuts off");
+    speedShortcutsOn = on;
+    std::vector<NameRef> names;
+    for (int i = 0; i < 300; ++i) names.emplace_back("symbol_tables_test_new_" + std::to_string(i));
+    SymbolTable table;
+    SymbolTable other;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i % 2 == 0) {
+        table.declare(names[i], builtIn(BuiltIn::Int8));
+      } else {
+        table.declare(names[i].text(), builtIn(BuiltIn::Int8));
+      }
+    }
+    SymbolTable copy;
+    copy.assign(table);
+    // Declared first here, later in another table, whose note then is the last.
+    other.declare(names[3], builtIn(BuiltIn::Double));
+    for (const NameRef& name : names) ASSERT_EQ(table.lookup(name), builtIn(BuiltIn::Int8)) << name.text();
+    table.declare(names[5].text(), builtIn(BuiltIn::Int16));
+    table.declare(names[6], builtIn(BuiltIn::Int16));
+    table.redeclare(names[7].text(), builtIn(BuiltIn::UInt8));
+    const NameRef late("symbol_tables_test_new_late");
+    table.declare(late, builtIn(BuiltIn::UInt16));
+    const struct {
+      const SymbolTable* from;
+      const NameRef& name;
+      Object* expected;
+    } cases[] = {
+        {&table, names[0], builtIn(BuiltIn::Int8)},   {&table, names[3], builtIn(BuiltIn::Int8)},
+        {&other, names[3], builtIn(BuiltIn::Double)}, {&table, names[5], builtIn(BuiltIn::Int8)},
+        {&table, names[6], builtIn(BuiltIn::Int8)},   {&table, names[7], builtIn(BuiltIn::UInt8)},
+        {&table, late, builtIn(BuiltIn::UInt16)},     {&copy, names[7], builtIn(BuiltIn::Int8)},
+        {&copy, names[299], builtIn(BuiltIn::Int8)},  {&copy, late, nullptr},
+        {&other, names[0], nullptr},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name.text());
+      EXPECT_EQ(c.from->lookup(c.name.text()), c.expected);
+      EXPECT_EQ(c.from->lookup(c.name), c.expected);
+    }
+    for (const NameRef& name : names) EXPECT_TRUE(copy.contains(name.text())) << name.text();
+    // The later declarations share the first's entry.
+    ASSERT_EQ(table.getDeclarations().size(), names.size() + 3);
+    EXPECT_EQ(&table.getDeclarations()[300].first.entry(), &names[5].entry());
+    EXPECT_FALSE(table.contains("symbol_tables_test_new_300"));
+  }
+  speedShortcutsOn = shortcuts;
+}
+
 TEST(SymbolTables, ManyNamesOfEveryLengthKeepTheirFirstDeclaration) {
   // Names of 0 to 24 characters, and numbered names that differ only inside,
   // declared twice: a table that has grown many times still finds each one's first.
