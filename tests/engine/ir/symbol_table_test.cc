@@ -16,6 +16,22 @@ using namespace DVIR;
 using dorva_test::builtIn;
 using dorva_test::printed;
 
+// A lookup in a table, by held name and by text, and the declaration it must find.
+struct LookupCase {
+  const SymbolTable* from;
+  const NameRef& name;
+  Object* expected;
+};
+
+template <std::size_t N>
+void expectLookups(const LookupCase (&cases)[N]) {
+  for (const LookupCase& c : cases) {
+    SCOPED_TRACE(c.name.text());
+    EXPECT_EQ(c.from->lookup(c.name), c.expected);
+    EXPECT_EQ(c.from->lookup(c.name.text()), c.expected);
+  }
+}
+
 // global <- function <- body, with "x" shadowed in the body.
 class ScopeChain : public testing::Test {
  protected:
@@ -203,21 +219,13 @@ TEST(SymbolTables, LookupsByAHeldNameFindTheFirstDeclarationOfTheNearestTable) {
     copy.assign(outer);
     copy.declare(x, builtIn(BuiltIn::Double));
     copy.declare(w, builtIn(BuiltIn::UInt16));
-    const struct {
-      const SymbolTable* from;
-      const NameRef& name;
-      Object* expected;
-    } cases[] = {
+    const LookupCase cases[] = {
         {&inner, x, builtIn(BuiltIn::Int8)},    {&outer, x, builtIn(BuiltIn::Int16)},
         {&inner, y, builtIn(BuiltIn::Int32)},   {&copy, y, builtIn(BuiltIn::Int32)},
         {&copy, x, builtIn(BuiltIn::Int16)},    {&copy, w, builtIn(BuiltIn::UInt16)},
         {&outer, w, nullptr},                   {&inner, z, nullptr},
     };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name.text());
-      EXPECT_EQ(c.from->lookup(c.name), c.expected);
-      EXPECT_EQ(c.from->lookup(c.name.text()), c.expected);
-    }
+    expectLookups(cases);
   }
   speedShortcutsOn = shortcuts;
 }
@@ -252,11 +260,7 @@ TEST(SymbolTables, NewNamesAreFoundWhicheverLookupComesFirst) {
     table.redeclare(names[7].text(), builtIn(BuiltIn::UInt8));
     const NameRef late("symbol_tables_test_new_late");
     table.declare(late, builtIn(BuiltIn::UInt16));
-    const struct {
-      const SymbolTable* from;
-      const NameRef& name;
-      Object* expected;
-    } cases[] = {
+    const LookupCase cases[] = {
         {&table, names[0], builtIn(BuiltIn::Int8)},   {&table, names[3], builtIn(BuiltIn::Int8)},
         {&other, names[3], builtIn(BuiltIn::Double)}, {&table, names[5], builtIn(BuiltIn::Int8)},
         {&table, names[6], builtIn(BuiltIn::Int8)},   {&table, names[7], builtIn(BuiltIn::UInt8)},
@@ -264,11 +268,7 @@ TEST(SymbolTables, NewNamesAreFoundWhicheverLookupComesFirst) {
         {&copy, names[299], builtIn(BuiltIn::Int8)},  {&copy, late, nullptr},
         {&other, names[0], nullptr},
     };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name.text());
-      EXPECT_EQ(c.from->lookup(c.name.text()), c.expected);
-      EXPECT_EQ(c.from->lookup(c.name), c.expected);
-    }
+    expectLookups(cases);
     for (const NameRef& name : names) EXPECT_TRUE(copy.contains(name.text())) << name.text();
     // The later declarations share the first's entry.
     ASSERT_EQ(table.getDeclarations().size(), names.size() + 3);
