@@ -209,19 +209,20 @@ void Scalarize::combineOperands(ExpressionImpl* expression, ExpressionList& out,
   }
   for (std::size_t k = 0; k < longest; ++k) {
     ExpressionImpl* copy = expression->clone();
+    // The k-th element of operand i, its last where it has fewer.
+    const auto elementOf = [&operands, k](std::size_t i) {
+      const ExpressionList& list = operands[i];
+      return list[std::min(k, list.size() - 1)];
+    };
     if (everyOperand && copy->getOperandCount() == count) {
       // The clone's cells are new and nothing is keyed under them yet: they
       // are refilled in place, which spares retiring each one (a lookup of
       // its address in the slot keys' index, which never finds it).
-      for (std::size_t i = 0; i < count; ++i) {
-        const ExpressionList& list = operands[i];
-        copy->setOperand(i, list[std::min(k, list.size() - 1)]);
-      }
+      for (std::size_t i = 0; i < count; ++i) copy->setOperand(i, elementOf(i));
     } else {
       copy->getOperands().clear();
       for (std::size_t i = 0; i < count; ++i) {
-        const ExpressionList& list = operands[i];
-        if (!list.empty()) copy->appendOperand(list[std::min(k, list.size() - 1)]);
+        if (!operands[i].empty()) copy->appendOperand(elementOf(i));
       }
     }
     copyMathMode(expression, copy);
