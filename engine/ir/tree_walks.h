@@ -99,6 +99,19 @@ void collectAllDistinctExprSlots(LObject* root, std::vector<ExpressionImpl**>& s
 void collectAllExprSlotsRepeating(LObject* root, std::vector<ExpressionImpl**>& slots,
                                   const NodePredicate& revisit);
 
+// The statements of one kind under the root, the root itself included, in
+// pre-order: what collectStatSlotsIf's slots hold, behind the root, which it
+// never lists. `Statement` is the class of that kind.
+template <class Statement>
+std::vector<Statement*> collectStatementsOfKind(LObject* root, NodeKind kind) {
+  std::vector<Statement*> statements;
+  if (root != nullptr && root->getKind() == kind) statements.push_back(static_cast<Statement*>(root));
+  std::vector<StatementImpl**> slots;
+  collectStatSlotsIf(root, slots, [kind](const LObject* node) { return node->getKind() == kind; });
+  for (StatementImpl** slot : slots) statements.push_back(static_cast<Statement*>(*slot));
+  return statements;
+}
+
 // collectExprSlotsIf on the node a holder points to (its first field).
 void collectExprSlotsIfForward(LObject* const* holder, std::vector<ExpressionImpl**>& slots,
                                const NodePredicate& accept);

@@ -48,12 +48,7 @@ void NormBZSwitch::run() {
   // If statements hold their conditions as statements, and expressions hold
   // no statements: a walk over the statements alone finds every branch, in
   // the same order, without reading the expressions of a large body.
-  std::vector<StatIfImpl*> branches;
-  if (root_ != nullptr && root_->getKind() == Kind::StatIf) branches.push_back(static_cast<StatIfImpl*>(root_));
-  std::vector<StatementImpl**> slots;
-  collectStatSlotsIf(root_, slots, [](const LObject* node) { return node->getKind() == Kind::StatIf; });
-  for (StatementImpl** slot : slots) branches.push_back(static_cast<StatIfImpl*>(*slot));
-  for (StatIfImpl* branch : branches) {
+  for (StatIfImpl* branch : collectStatementsOfKind<StatIfImpl>(root_, Kind::StatIf)) {
     StatExprImpl* condition = branch->getConditionStatement();
     ExpressionImpl* expression = condition == nullptr ? nullptr : condition->getExpression();
     if (expression == nullptr) continue;

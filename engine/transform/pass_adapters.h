@@ -538,11 +538,7 @@ class RootExprDriver : public Transform {
       }
     }
     // Expressions hold no statements: only statements are walked.
-    std::vector<StatExprImpl*> statements;
-    if (root_ != nullptr && root_->getKind() == Kind::StatExpr) statements.push_back(static_cast<StatExprImpl*>(root_));
-    std::vector<StatementImpl**> slots;
-    collectStatSlotsIf(root_, slots, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
-    for (StatementImpl** slot : slots) statements.push_back(static_cast<StatExprImpl*>(*slot));
+    const std::vector<StatExprImpl*> statements = collectStatementsOfKind<StatExprImpl>(root_, Kind::StatExpr);
     adapters::RunScope<P> scope(functor_);
     for (std::size_t i = 0; i < statements.size(); ++i) {
       prefetchStatementsAhead(statements, i);
