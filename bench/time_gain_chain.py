@@ -6,7 +6,9 @@ with `gcc -O2 -c`, for each N given (default 1000, 4000, 16000 and 64000).
   bench/time_gain_chain.py [--runner build/host/runner/dorva] [--repeat 3]
                            [--gcc-seconds 600] [--pause 8] [N ...]
 
-Each time is the best of --repeat runs, in wall-clock seconds; the peak memory
+Each time is the best of --repeat runs, in wall-clock seconds (each
+inspection's runs are printed as well, with their median, to show how the
+machine's speed spread them); the peak memory
 is the largest resident set of the command's processes (the inspection's
 process holds the stand-in host's model besides the inspection's own data;
 gcc's largest is its compiler proper), the least of the runs, in MB. gcc is
@@ -37,6 +39,7 @@ import math
 import os
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -109,6 +112,7 @@ class Chain:
         self.compile = [arguments.gcc, "-O2", "-c", "-I", code, os.path.join(code, NAME + ".c"),
                         os.path.join(code, NAME + "_data.c")]
         self.inspection = self.memory = None
+        self.inspection_runs = []
         self.compiling = self.compiler_memory = None
         self.gcc_left_out = False
 
@@ -118,6 +122,7 @@ class Chain:
         if status != 0:
             raise SystemExit("the inspection of %d gains exits %d:\n%s" % (self.count, status, output[-4000:]))
         self.inspection = least(self.inspection, elapsed)
+        self.inspection_runs.append(elapsed)
         self.memory = least(self.memory, peak)
         if self.gcc_left_out:
             return
@@ -146,6 +151,9 @@ def measure(counts, arguments, scratch):
     for round_number in range(arguments.repeat):
         for chain in (chains if round_number % 2 == 0 else reversed(chains)):
             chain.run_round(arguments.gcc_seconds, arguments.pause)
+    for chain in chains:
+        print("runs %d: %s median %.3f" % (chain.count, " ".join("%.3f" % t for t in chain.inspection_runs),
+                                            statistics.median(chain.inspection_runs)), flush=True)
     return [chain.figures() for chain in chains]
 
 

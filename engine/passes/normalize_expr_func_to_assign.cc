@@ -16,6 +16,7 @@
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/lvalue_paths.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/tree_walks.h"
@@ -24,6 +25,7 @@
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_propagation.h"
+#include "engine/transform/kept_for_next_step.h"
 // The interface registry belongs to the model reader, which names the
 // interfaces of the functions the calls reach.
 #include "engine/blocks/bz_interface.h"
@@ -143,7 +145,20 @@ void NormalizeExprFuncToAssign::print(std::ostream& out) const { printObject(out
 
 void NormalizeExprFuncToAssign::run() {
   std::vector<StatementImpl**> cells;
-  collectStatSlotsIf(root_, cells, holdsCall);
+  if (speedShortcutsOn) {
+    const NodeKindSet kinds = collectCallCellsNotingKinds(cells);
+    if (!kinds.mayHold(Kind::Func)) {
+      // No call to expand or mark: the walk below only makes controls for
+      // the calls of if and loop bodies, none of which it can attach, and
+      // the tree stays as it is, its kinds for the next step.
+      std::vector<ExpressionImpl*> enclosing;
+      markControlledCalls(root_, enclosing);
+      keepKindsFor(root_, kinds);
+      return;
+    }
+  } else {
+    collectStatSlotsIf(root_, cells, holdsCall);
+  }
   dropPlacedCalls(cells);
   for (StatementImpl** cell : cells) {
     ExpressionImpl* expression = expressionOf(*cell);
@@ -163,6 +178,26 @@ void NormalizeExprFuncToAssign::run() {
   }
   std::vector<ExpressionImpl*> enclosing;
   markControlledCalls(root_, enclosing);
+}
+
+NodeKindSet NormalizeExprFuncToAssign::collectCallCellsNotingKinds(std::vector<StatementImpl**>& cells) const {
+  NodeKindSet kinds;
+  if (root_ == nullptr) return kinds;
+  std::vector<ExpressionImpl*> pending;
+  const auto note = [&kinds, &pending](const LObject* node) {
+    kinds.add(node->getKind());
+    if (node->getKind() != Kind::StatExpr) return;
+    // The statement's expression and everything below it: statements hold
+    // expressions only in this field.
+    visitExprPreOrder(static_cast<const StatExprImpl*>(node)->getExpression(), pending,
+                      [&kinds](const ExpressionImpl* expression) { kinds.add(expression->getKind()); });
+  };
+  note(root_);
+  collectStatSlotsIf(root_, cells, [&note](const LObject* node) {
+    note(node);
+    return holdsCall(node);
+  });
+  return kinds;
 }
 
 void NormalizeExprFuncToAssign::markControlledCalls(StatementImpl* statement,

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/ir/tree_walks.h"
 #include "engine/transform/transform.h"
 
 namespace DVIR {
@@ -55,6 +56,10 @@ class NormalizeExprFuncToAssign : public Transform {
   void expandCall(ExpressionImpl* call, StatCompImpl* writes);
 
  private:
+  // Appends the cells of the statements under the root that hold a call
+  // (in pre-order) and answers the kinds of every node under the root, the
+  // root included, found by the same walk.
+  NodeKindSet collectCallCellsNotingKinds(std::vector<StatementImpl**>& cells) const;
   // Marks the call statements under the statement with their controls:
   // `enclosing` holds the controls of the branches around it, outermost
   // first.

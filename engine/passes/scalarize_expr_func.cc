@@ -16,6 +16,7 @@
 #include "engine/ir/tree_walks.h"
 #include "engine/passes/scalarize.h"
 #include "engine/tags/tag_propagation.h"
+#include "engine/transform/kept_for_next_step.h"
 // The interface registry belongs to the model reader, which names the
 // interfaces of the functions the calls reach.
 #include "engine/blocks/bz_interface.h"
@@ -40,6 +41,9 @@ ScalarizeExprFunc::ScalarizeExprFunc(LObject* root, SymbolTable* table, ModelCon
 void ScalarizeExprFunc::print(std::ostream& out) const { printObject(out, root_); }
 
 void ScalarizeExprFunc::run() {
+  // Only calls are scalarized: none under the root, as the step before
+  // found, leaves nothing to do.
+  if (keptKindsRuleOut(root_, Kind::Func)) return;
   std::vector<ExpressionImpl**> slots;
   collectExprSlotsIf(root_, slots, [](const LObject* node) { return node->getKind() == Kind::Func; });
   for (ExpressionImpl** slot : slots) scalarizeCall(slot);

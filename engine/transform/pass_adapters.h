@@ -34,8 +34,12 @@
 // Whether the applications changed anything is found by comparing the slots
 // with a copy made before them, unless the functor counts its stores or
 // writes only the slot it is handed.
-// The traits, the narrowing, the kept list, what it notes and the handing
-// over as walked are speed shortcuts (engine/ir/speed_shortcuts.h): with
+// A tree adapter of one kind hands nothing over where the step before kept
+// the kinds under the root (engine/transform/kept_for_next_step.h) and they rule
+// that kind out; a statement-wise adapter of a functor that keeps the shape
+// passes the kept kinds on.
+// The traits, the narrowing, the kept list and kinds, what it notes and the
+// handing over as walked are speed shortcuts (engine/ir/speed_shortcuts.h): with
 // them off, every adapter hands every slot that holds a node to its
 // functor, once per path, and keeps no list; RootExprDriver lists the
 // statements before the first apply.
@@ -59,6 +63,7 @@
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/transform/ir_graph.h"
+#include "engine/transform/kept_for_next_step.h"
 #include "engine/transform/prefetch_ahead.h"
 #include "engine/transform/transform.h"
 #include "engine/transform/transform_driver.h"
@@ -346,23 +351,16 @@ bool applyNotingChanges(P* functor, const GraphSlots& list, TagHandler* handler)
 // The distinct slot list of the last graph adapter step of the inspection,
 // and whether it still holds for the step after it.
 struct KeptGraphSlots : InspectionContext::Part {
-  const IRGraph* graph = nullptr;
-  std::uint64_t step = 0;
-  bool valid = false;
-  GraphSlots list;
-  // The length of the last list kept for `graph`: about that of the next
-  // list a walk of the graph makes.
+  KeptForNextStep<GraphSlots> list;
+  // The length of the last list kept for `list.lastOwner()`: about that of
+  // the next list a walk of that graph makes.
   std::size_t lastLength = 0;
 };
 
 inline KeptGraphSlots& keptGraphSlots() { return inspectionContext().part<KeptGraphSlots>(); }
 
 // Gives back the kept list: no step reads it any more.
-inline void dropKeptGraphSlots() {
-  KeptGraphSlots& kept = keptGraphSlots();
-  kept.valid = false;
-  kept.list = GraphSlots();
-}
+inline void dropKeptGraphSlots() { keptGraphSlots().list.drop(); }
 
 // Moves the kept list into `list` when the step before this one left it
 // for the same graph; false (and `list` untouched) otherwise, and always
@@ -370,11 +368,8 @@ inline void dropKeptGraphSlots() {
 // the step makes a list of its own.
 inline bool takeKeptGraphSlots(const IRGraph& graph, GraphSlots& list) {
   KeptGraphSlots& kept = keptGraphSlots();
-  const bool reuse = speedShortcutsOn && kept.valid && kept.graph == &graph && kept.step + 1 == driverStepSerial();
-  if (kept.valid) kept.lastLength = kept.list.slots.size();
-  if (reuse) list = std::move(kept.list);
-  dropKeptGraphSlots();
-  return reuse;
+  if (kept.list.held()) kept.lastLength = kept.list.value().slots.size();
+  return kept.list.take(&graph, list);
 }
 
 // Whether the node is a constant below zero (-0 and NaN are not).
@@ -441,13 +436,7 @@ inline std::vector<ExpressionImpl**> distinctGraphSlots(const IRGraph& graph) {
 
 // Keeps the list for the next step. Its slots must hold the nodes they held
 // when its kinds were noted.
-inline void keepGraphSlots(const IRGraph& graph, GraphSlots list) {
-  KeptGraphSlots& kept = keptGraphSlots();
-  kept.graph = &graph;
-  kept.step = driverStepSerial();
-  kept.list = std::move(list);
-  kept.valid = true;
-}
+inline void keepGraphSlots(const IRGraph& graph, GraphSlots list) { keptGraphSlots().list.keep(&graph, std::move(list)); }
 
 // Whether a slot of the list holds a node the functor revisits. For a
 // functor of one kind, not where no slot holds that kind: it is handed no
@@ -489,6 +478,14 @@ class NormDriver : public Transform {
 
   void print(std::ostream& out) const override { printObject(out, root_); }
   void run() override {
+    if constexpr (adapters::RewritesOneKind<P>::value) {
+      // No node of the kind under the root, as the step before found: none
+      // to hand over.
+      if (keptKindsRuleOut(root_, P::kRewrittenKind)) {
+        adapters::RunScope<P> run(functor_);
+        return;
+      }
+    }
     if constexpr (adapters::RewritesOneKind<P>::value && adapters::StoresOtherKinds<P>::value) {
       if (speedShortcutsOn) {
         // The list of a large body holds only the few slots handed over, not
@@ -533,7 +530,12 @@ class RootExprDriver : public Transform {
   void run() override {
     if constexpr (adapters::KeepsShape<P>::value) {
       if (speedShortcutsOn) {
+        // Writing no slot or cell, the functor leaves the kinds under the
+        // root as the step before found them.
+        NodeKindSet kinds;
+        const bool known = takeKeptKinds(root_, kinds);
         applyAsWalked();
+        if (known) keepKindsFor(root_, kinds);
         return;
       }
     }
@@ -606,7 +608,7 @@ class GraphIterator : public Transform {
         // likely length at once, it is not copied into a larger block among
         // the run's allocations, which would leave the smaller one a hole.
         const adapters::KeptGraphSlots& kept = adapters::keptGraphSlots();
-        const std::size_t likely = kept.graph == graph_ ? kept.lastLength + kept.lastLength / 4 : 0;
+        const std::size_t likely = kept.list.lastOwner() == graph_ ? kept.lastLength + kept.lastLength / 4 : 0;
         adapters::RunScope<P> run(functor_);
         TagHandler* handler = getTagHandler();
         list = adapters::walkDistinctSlots(

@@ -15,6 +15,7 @@
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
@@ -23,6 +24,8 @@
 #include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_key.h"
 #include "engine/tags/tag_stages.h"
+#include "engine/transform/pass_adapters.h"
+#include "engine/transform/transform_driver.h"
 #include "host/include/host_exceptions.h"
 #include "pass_fixtures.h"
 
@@ -268,6 +271,116 @@ TEST_F(OutputArguments, TheWritesAreTaggedFromTheCall) {
   }
   ExpressionImpl* written = static_cast<const StatExprImpl*>(writes.front())->getExpression()->getOperand(0);
   EXPECT_EQ(handler.getTagFor(written)->getStage(), stage);
+}
+
+// Records the nodes of one kind it is handed and how many runs it was told
+// of; stores nothing, or turns the variable "old" into an arrow.
+template <NodeKind kKind>
+class KindRecorder : public Object {
+ public:
+  static constexpr NodeKind kRewrittenKind = kKind;
+  static constexpr bool kStoresOtherKinds = true;
+  void print(std::ostream&) const override {}
+  void beginRun() { ++runs; }
+  void endRun() {}
+  void apply(ExpressionImpl** slot, TagHandler*) {
+    // Without the shortcuts every slot is handed over.
+    if ((*slot)->getKind() != kKind) return;
+    seen.push_back(nodeKindName(*slot));
+    if (kKind == Kind::Var && static_cast<ExprVarImpl*>(*slot)->getName() == "old") *slot = makeArrow(makeVar("p"), "f");
+  }
+  std::vector<std::string> seen;
+  int runs = 0;
+};
+
+// Keeps the shape: reads each statement's expression only.
+class ShapeKeeper : public Object {
+ public:
+  static constexpr bool kKeepsShape = true;
+  void print(std::ostream&) const override {}
+  void apply(ExpressionImpl** slot, TagHandler*) { read += *slot != nullptr ? 1 : 0; }
+  int read = 0;
+};
+
+StatCompImpl* compoundOf(std::initializer_list<StatementImpl*> statements) {
+  StatCompImpl* compound = makeStatComp();
+  for (StatementImpl* statement : statements) compound->append(statement);
+  return compound;
+}
+
+StatementImpl* assignmentOf(ExpressionImpl* value) { return makeStatExpr(makeAssign(makeVar("y"), value)); }
+
+ExpressionImpl* arrow() { return makeArrow(makeVar("p"), "f"); }
+
+// The steps after the call expansion skip the walk for a kind it found
+// nowhere under the root; wherever the kind sits, they must still find it.
+TEST(KeptKinds, TheStepsAfterTheCallsFindEveryNodeOfTheirKind) {
+  const std::vector<std::pair<std::string, std::function<StatCompImpl*()>>> trees = {
+      {"deep operand", [] { return compoundOf({assignmentOf(makeMul(makeVar("a"), makeAdd(makeVar("b"), arrow())))}); }},
+      {"statement of its own", [] { return compoundOf({makeStatExpr(arrow())}); }},
+      {"if condition",
+       [] {
+         StatIfImpl* branch = Factory::instance()->createStatIfImpl(arrow());
+         branch->setThen(compoundOf({assignmentOf(makeVar("a"))}));
+         return compoundOf({branch});
+       }},
+      {"else branch",
+       [] {
+         StatIfImpl* branch = Factory::instance()->createStatIfImpl(makeVar("c"));
+         branch->setElse(compoundOf({assignmentOf(arrow())}));
+         return compoundOf({branch});
+       }},
+      {"loop step",
+       [] {
+         StatForImpl* loop = Factory::instance()->createStatForImpl();
+         loop->setInit(makeAssign(makeVar("i"), makeVar("z")));
+         loop->setCondition(makeLess(makeVar("i"), makeVar("n")));
+         loop->setStep(makeAssign(makeVar("i"), arrow()));
+         loop->setBody(compoundOf({assignmentOf(makeVar("a"))}));
+         return compoundOf({loop});
+       }},
+      {"nested compound", [] { return compoundOf({compoundOf({compoundOf({assignmentOf(arrow())})})}); }},
+  };
+  for (const bool shortcuts : {true, false}) {
+    const bool was = speedShortcutsOn;
+    speedShortcutsOn = shortcuts;
+    for (const auto& [where, build] : trees) {
+      StatCompImpl* root = build();
+      TransformDriver driver("kinds", codeTagHandler());
+      KindRecorder<Kind::ShiftLeft> shifts;
+      ShapeKeeper keeper;
+      KindRecorder<Kind::Arrow> arrows;
+      driver.push(makeNormalizeExprFuncToAssign(root, nullptr, codeTagHandler()));
+      driver.push(makeNormDriver("Shifts", root, &shifts, nullptr));
+      driver.push(makeRootExprDriver("Keeper", root, &keeper, nullptr));
+      driver.push(makeNormDriver("Arrows", root, &arrows, nullptr));
+      driver.run();
+      const std::string context = where + (shortcuts ? "" : ", shortcuts off");
+      EXPECT_EQ(arrows.seen, std::vector<std::string>{"->"}) << context;
+      EXPECT_TRUE(shifts.seen.empty()) << context;
+      EXPECT_EQ(shifts.runs, 1) << context << ": a step handed nothing is still told of its run";
+      EXPECT_EQ(arrows.runs, 1) << context;
+    }
+    speedShortcutsOn = was;
+  }
+}
+
+// A step that changed the tree leaves no kinds: the step after it finds
+// what it made.
+TEST(KeptKinds, AStepAfterAChangeFindsTheKindsTheChangeMade) {
+  StatCompImpl* root = compoundOf({assignmentOf(makeAdd(makeVar("a"), makeVar("old")))});
+  TransformDriver driver("kinds", codeTagHandler());
+  KindRecorder<Kind::Arrow> before;
+  KindRecorder<Kind::Var> rewriter;
+  KindRecorder<Kind::Arrow> after;
+  driver.push(makeNormalizeExprFuncToAssign(root, nullptr, codeTagHandler()));
+  driver.push(makeNormDriver("Before", root, &before, nullptr));
+  driver.push(makeNormDriver("Rewrite", root, &rewriter, nullptr));
+  driver.push(makeNormDriver("After", root, &after, nullptr));
+  driver.run();
+  EXPECT_TRUE(before.seen.empty());
+  EXPECT_EQ(rewriter.seen, (std::vector<std::string>{"var", "var", "var"}));
+  EXPECT_EQ(after.seen, std::vector<std::string>{"->"});
 }
 
 }  // namespace
