@@ -35,12 +35,12 @@
 // with a copy made before them, unless the functor counts its stores or
 // writes only the slot it is handed.
 // A tree adapter of one kind hands nothing over where the step before kept
-// the kinds under the root (engine/transform/kept_for_next_step.h) and they rule
-// that kind out; a statement-wise adapter of a functor that keeps the shape
-// passes the kept kinds on.
+// the kinds under the root (engine/transform/kept_for_next_step.h) and they
+// rule that kind out; a statement-wise adapter of a functor that keeps the
+// shape passes the kept kinds on.
 // The traits, the narrowing, the kept list and kinds, what it notes and the
-// handing over as walked are speed shortcuts (engine/ir/speed_shortcuts.h): with
-// them off, every adapter hands every slot that holds a node to its
+// handing over as walked are speed shortcuts (engine/ir/speed_shortcuts.h):
+// with them off, every adapter hands every slot that holds a node to its
 // functor, once per path, and keeps no list; RootExprDriver lists the
 // statements before the first apply.
 #ifndef DORVA_ENGINE_TRANSFORM_PASS_ADAPTERS_H
