@@ -47,11 +47,15 @@ NormLoopIndex::NormLoopIndex(LObject* root, IRGraph* graph, const LoopSet* loops
 void NormLoopIndex::print(std::ostream& out) const { printObject(out, graph_); }
 
 void NormLoopIndex::run() {
+  // The loops first: the definitions and the enclosing loops are read for
+  // loops only, and gathering them changes nothing, so a body without a
+  // loop needs neither.
+  std::vector<StatementImpl**> cells;
+  collectStatSlotsIf(root_, cells, [](const LObject* node) { return node->getKind() == Kind::StatFor; });
+  if (cells.empty()) return;
   collectDefinitions();
   collapseCopyChains(definitions_);
   markEnclosingLoops();
-  std::vector<StatementImpl**> cells;
-  collectStatSlotsIf(root_, cells, [](const LObject* node) { return node->getKind() == Kind::StatFor; });
   for (StatementImpl** cell : cells) normaliseLoop(cell);
 }
 
