@@ -37,6 +37,8 @@ struct ModeCells : InspectionContext::Part {
   // The values that did not fit their byte, by identifier.
   std::unordered_map<std::uint64_t, std::int32_t> wideSaturation;
   std::unordered_map<std::uint64_t, std::int32_t> wideRounding;
+  // Whether a node was ever marked saturating.
+  bool saturationOnStored = false;
 };
 
 ModeCells& modeCells() { return inspectionContext().part<ModeCells>(); }
@@ -74,6 +76,7 @@ std::int32_t roundingOf(const ModeCell& cell, std::uint64_t id) {
 
 void storeSaturation(const ExpressionImpl* node, std::int32_t value) {
   ModeCells& tables = modeCells();
+  if (value == 1) tables.saturationOnStored = true;
   store(tables.cells.at(node).saturation, tables.wideSaturation, node->id(), value);
 }
 
@@ -102,6 +105,8 @@ std::int32_t getSaturation(const ExpressionImpl* node) {
 }
 
 bool isSaturationOn(const ExpressionImpl* node) { return getSaturation(node) == 1; }
+
+bool mayAnySaturate() { return modeCells().saturationOnStored; }
 
 std::int32_t getRoundingMode(const ExpressionImpl* node) {
   const ModeCell* cell = cellOf(node);

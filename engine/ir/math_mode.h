@@ -42,6 +42,9 @@ std::int32_t roundingModeFromName(const std::string& name);
 // Reading never adds an entry; a node without one has the default.
 std::int32_t getSaturation(const ExpressionImpl* node);
 bool isSaturationOn(const ExpressionImpl* node);
+// False while no node of the inspection was ever marked saturating: then
+// isSaturationOn answers false for every node.
+bool mayAnySaturate();
 std::int32_t getRoundingMode(const ExpressionImpl* node);
 MathMode getMathMode(const ExpressionImpl* node);
 

@@ -11,6 +11,7 @@
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/math_mode.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/ir/utilities.h"
@@ -100,6 +101,9 @@ MathModeLower::MathModeLower(StatementImpl* root, SymbolTable* scope, bool block
 void MathModeLower::print(std::ostream& out) const { printObject(out, root_); }
 
 void MathModeLower::run() {
+  // Only saturating assignments are lowered: where no node was ever marked
+  // saturating, the walk would find none.
+  if (speedShortcutsOn && !mayAnySaturate()) return;
   std::vector<StatementImpl**> slots;
   collectStatSlotsIf(root_, slots, [](const LObject* node) {
     if (node->getKind() != Kind::StatExpr) return false;

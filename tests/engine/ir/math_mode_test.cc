@@ -5,9 +5,13 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <utility>
+#include <functional>
 
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/math_mode.h"
 #include "ir_fixtures.h"
 
@@ -56,6 +60,27 @@ TEST(MathModes, MarksAreStoredPerNodeAndOverwritten) {
   dumpSaturationRegions(on);
   EXPECT_NE(on.str().find("rgn : " + std::to_string(node->id()) + " saturation is ON\n"),
             std::string::npos);
+}
+
+// The lowering of saturating assignments skips its walk while no node was
+// ever marked saturating: every way of marking one must count.
+TEST(MathModes, AnyNodeMarkedSaturatingIsNoticed) {
+  const std::vector<std::pair<const char*, std::function<void(ExpressionImpl*)>>> writers = {
+      {"setSaturation", [](ExpressionImpl* node) { setSaturation(node, 1); }},
+      {"setMathMode", [](ExpressionImpl* node) { setMathMode(node, MathMode{Rounding::Zero, 1}); }},
+      {"setSaturationBelow", [](ExpressionImpl* node) { setSaturationBelow(node, 1); }},
+  };
+  for (const auto& [name, write] : writers) {
+    const InspectionContext inspection;
+    ExpressionImpl* sum = makeAdd(makeVar("a"), makeVar("b"));
+    setSaturation(sum, 0);
+    setMathMode(sum, MathMode{Rounding::Nearest, 0});
+    EXPECT_FALSE(mayAnySaturate()) << name << ": only zeros stored";
+    write(sum);
+    EXPECT_TRUE(mayAnySaturate()) << name;
+  }
+  const InspectionContext next;
+  EXPECT_FALSE(mayAnySaturate()) << "a new inspection starts without";
 }
 
 TEST(MathModes, AnyValueIsKeptExactly) {
