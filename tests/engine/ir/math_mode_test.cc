@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <utility>
-#include <functional>
+#include <vector>
 
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"

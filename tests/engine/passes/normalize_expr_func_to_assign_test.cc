@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -287,7 +288,9 @@ class KindRecorder : public Object {
     // Without the shortcuts every slot is handed over.
     if ((*slot)->getKind() != kKind) return;
     seen.push_back(nodeKindName(*slot));
-    if (kKind == Kind::Var && static_cast<ExprVarImpl*>(*slot)->getName() == "old") *slot = makeArrow(makeVar("p"), "f");
+    if constexpr (kKind == Kind::Var) {
+      if (static_cast<ExprVarImpl*>(*slot)->getName() == "old") *slot = makeArrow(makeVar("p"), "f");
+    }
   }
   std::vector<std::string> seen;
   int runs = 0;
@@ -311,6 +314,14 @@ StatCompImpl* compoundOf(std::initializer_list<StatementImpl*> statements) {
 StatementImpl* assignmentOf(ExpressionImpl* value) { return makeStatExpr(makeAssign(makeVar("y"), value)); }
 
 ExpressionImpl* arrow() { return makeArrow(makeVar("p"), "f"); }
+
+// Runs the call expansion over the root, then the steps, in one driver.
+void runAfterCallExpansion(StatCompImpl* root, std::initializer_list<Transform*> steps) {
+  TransformDriver driver("kinds", codeTagHandler());
+  driver.push(makeNormalizeExprFuncToAssign(root, nullptr, codeTagHandler()));
+  for (Transform* step : steps) driver.push(step);
+  driver.run();
+}
 
 // The steps after the call expansion skip the walk for a kind it found
 // nowhere under the root; wherever the kind sits, they must still find it.
@@ -346,15 +357,12 @@ TEST(KeptKinds, TheStepsAfterTheCallsFindEveryNodeOfTheirKind) {
     speedShortcutsOn = shortcuts;
     for (const auto& [where, build] : trees) {
       StatCompImpl* root = build();
-      TransformDriver driver("kinds", codeTagHandler());
       KindRecorder<Kind::ShiftLeft> shifts;
       ShapeKeeper keeper;
       KindRecorder<Kind::Arrow> arrows;
-      driver.push(makeNormalizeExprFuncToAssign(root, nullptr, codeTagHandler()));
-      driver.push(makeNormDriver("Shifts", root, &shifts, nullptr));
-      driver.push(makeRootExprDriver("Keeper", root, &keeper, nullptr));
-      driver.push(makeNormDriver("Arrows", root, &arrows, nullptr));
-      driver.run();
+      runAfterCallExpansion(root, {makeNormDriver("Shifts", root, &shifts, nullptr),
+                                   makeRootExprDriver("Keeper", root, &keeper, nullptr),
+                                   makeNormDriver("Arrows", root, &arrows, nullptr)});
       const std::string context = where + (shortcuts ? "" : ", shortcuts off");
       EXPECT_EQ(arrows.seen, std::vector<std::string>{"->"}) << context;
       EXPECT_TRUE(shifts.seen.empty()) << context;
@@ -369,15 +377,12 @@ TEST(KeptKinds, TheStepsAfterTheCallsFindEveryNodeOfTheirKind) {
 // what it made.
 TEST(KeptKinds, AStepAfterAChangeFindsTheKindsTheChangeMade) {
   StatCompImpl* root = compoundOf({assignmentOf(makeAdd(makeVar("a"), makeVar("old")))});
-  TransformDriver driver("kinds", codeTagHandler());
   KindRecorder<Kind::Arrow> before;
   KindRecorder<Kind::Var> rewriter;
   KindRecorder<Kind::Arrow> after;
-  driver.push(makeNormalizeExprFuncToAssign(root, nullptr, codeTagHandler()));
-  driver.push(makeNormDriver("Before", root, &before, nullptr));
-  driver.push(makeNormDriver("Rewrite", root, &rewriter, nullptr));
-  driver.push(makeNormDriver("After", root, &after, nullptr));
-  driver.run();
+  runAfterCallExpansion(root, {makeNormDriver("Before", root, &before, nullptr),
+                               makeNormDriver("Rewrite", root, &rewriter, nullptr),
+                               makeNormDriver("After", root, &after, nullptr)});
   EXPECT_TRUE(before.seen.empty());
   EXPECT_EQ(rewriter.seen, (std::vector<std::string>{"var", "var", "var"}));
   EXPECT_EQ(after.seen, std::vector<std::string>{"->"});
