@@ -55,13 +55,13 @@ FunctionNames::~FunctionNames() {
   held.blocks = 0;
 }
 
-BlockNames::BlockNames() {
+BlockNameScope::BlockNameScope() {
   Scopes& held = scopes();
   held.stack.emplace_back();
   ++held.blocks;
 }
 
-BlockNames::~BlockNames() {
+BlockNameScope::~BlockNameScope() {
   Scopes& held = scopes();
   // A function scope that ended early (an error) has cleared the stack.
   if (held.blocks == 0) return;

@@ -50,12 +50,12 @@ class FunctionNames {
 
 // The scope of one block (a compound statement, a for statement) while it
 // lives.
-class BlockNames {
+class BlockNameScope {
  public:
-  BlockNames();
-  ~BlockNames();
-  BlockNames(const BlockNames&) = delete;
-  BlockNames& operator=(const BlockNames&) = delete;
+  BlockNameScope();
+  ~BlockNameScope();
+  BlockNameScope(const BlockNameScope&) = delete;
+  BlockNameScope& operator=(const BlockNameScope&) = delete;
 };
 
 // True inside a block of a function body.

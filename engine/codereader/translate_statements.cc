@@ -42,7 +42,7 @@ class TranslatedBlock {
   TranslatedBlock& operator=(const TranslatedBlock&) = delete;
 
  private:
-  BlockNames names_;
+  BlockNameScope names_;
   CheckedBlock checks_;
 };
 

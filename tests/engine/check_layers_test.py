@@ -2,15 +2,13 @@
 """Tests of scripts/check-layers on small engine trees of our making: which
 includes and links break the layer order, and that a clean tree passes."""
 
-import os
-import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.dont_write_bytecode = True
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers")
+from source_tree_check import run_on_tree  # noqa: E402
+
 
 # A clean tree: tags (above blocks) includes and links blocks and ir.
 CLEAN = {
@@ -28,16 +26,7 @@ CLEAN = {
 
 class CheckLayers(unittest.TestCase):
     def run_check(self, changes):
-        files = dict(CLEAN)
-        files.update(changes)
-        with tempfile.TemporaryDirectory() as root:
-            for name, text in files.items():
-                path = os.path.join(root, name)
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "w") as out:
-                    out.write(text)
-            done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-        return done.returncode, done.stderr
+        return run_on_tree("check-layers", CLEAN, changes)
 
     def test_clean_tree_passes(self):
         self.assertEqual(self.run_check({}), (0, ""))
