@@ -5,7 +5,7 @@
 namespace norba {
 namespace {
 const char* const kAssertSource = "parsetables";
-}
+}  // namespace
 
 ParseTables::ParseTables(bool owningArg) {
   // Every field starts empty, so literal tables that leave a field unassigned read it as

@@ -55,6 +55,14 @@ class CheckClassNames(unittest.TestCase):
                 self.assertEqual(status, 1)
                 self.assertIn(message, errors)
 
+    def test_a_file_whose_namespaces_it_cannot_follow_fails(self):
+        # The anonymous namespace closes with a bare brace: what follows could
+        # be taken for its contents and a second definition missed.
+        status, errors = self.run_check({"frontend/parser/tables.cc": "namespace norba {\nnamespace {\nint a;\n}\n"
+                                                                      "class GlrParser {\n};\n}  // namespace norba\n"})
+        self.assertEqual(status, 1)
+        self.assertIn("frontend/parser/tables.cc: its namespaces do not close", errors)
+
     def test_what_is_not_a_second_definition_passes(self):
         cases = [
             ("an anonymous namespace",
