@@ -39,6 +39,9 @@ class CheckClassNames(unittest.TestCase):
              {"engine/codereader/block_scopes.h": "namespace DVIR {\n\nclass BlockNames {\n public:\n"
                                                   "  BlockNames();\n  ~BlockNames();\n};\n\n}  // namespace DVIR\n"},
              "DVIR::BlockNames is defined in engine/blocks/block_names.h, engine/codereader/block_scopes.h"),
+            ("a definition on one line",
+             {"host/src/tags.cc": "namespace DVIR {\nstruct Object {};\n}  // namespace DVIR\n"},
+             "DVIR::Object is defined in engine/ir/object.h, host/src/tags.cc"),
             ("a struct in a source file, final",
              {"host/src/served.cc": "namespace DVIR {\nstruct Object final {\n};\n}  // namespace DVIR\n"},
              "DVIR::Object is defined in engine/ir/object.h, host/src/served.cc"),
