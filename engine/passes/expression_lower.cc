@@ -13,6 +13,7 @@
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/passes/lowering_support.h"
+#include "engine/transform/prefetch_ahead.h"
 
 namespace DVIR {
 
@@ -74,7 +75,12 @@ void ExpressionLower::run() {
   spare_ = nullptr;
   std::vector<StatementImpl**> slots;
   collectStatSlotsIf(root_, slots, [](const LObject* node) { return node->getKind() == Kind::StatExpr; });
-  for (StatementImpl** slot : slots) lowerStatement(slot);
+  // The walk read every statement; by the time the loop comes back to one in
+  // a large body it has left the cache: each is asked for some places ahead.
+  for (std::size_t at = 0; at < slots.size(); ++at) {
+    prefetchStatementCellsAhead(slots, at);
+    lowerStatement(slots[at]);
+  }
 }
 
 void ExpressionLower::lowerStatement(StatementImpl** slot) {
