@@ -30,13 +30,21 @@ class StatementCursor {
     StatementImpl** cell = &*cell_;
     ++cell_;
     ahead_.follow(cell_, end_);
-    // The compounds about to be entered: the one after the next cell, its
-    // first cell; the next one, that cell's statement. They read statements
-    // the lead asked for: until it is a full distance ahead they would wait
-    // for them, so they are left out.
+    // The compounds about to be entered, each a step further on as the
+    // cursor comes nearer: the third cell's, its first cell; the second
+    // cell's, the statements of its first cells (the first of which was
+    // asked for a take before); the next cell's, its first statement, for a
+    // list too short for the others. A body's compounds are mostly a few
+    // statements each, entered one after the other: asked for only on entry,
+    // the statements after a compound's first would be waited for. They read
+    // statements the lead asked for: until it is a full distance ahead they
+    // would wait for them, so they are left out.
     if ((ahead_.lead == kAhead || ahead_.at == end_) && cell_ != end_) {
       askForFirstStatement(*cell_);
-      if (const Cell after = std::next(cell_); after != end_) askForFirstCell(*after);
+      if (const Cell second = std::next(cell_); second != end_) {
+        askForFirstStatements(*second);
+        if (const Cell third = std::next(second); third != end_) askForFirstCell(*third);
+      }
     }
     return cell;
   }
@@ -75,6 +83,17 @@ class StatementCursor {
   [[gnu::always_inline]] static void askForFirstCell(const StatementImpl* statement) {
     if (const StatementList* inner = compoundCells(statement); inner != nullptr && !inner->empty()) {
       __builtin_prefetch(&inner->front());
+    }
+  }
+  // How many of a compound's first statements are asked for ahead of it.
+  static constexpr std::size_t kCompoundStatementsAhead = 4;
+
+  [[gnu::always_inline]] static void askForFirstStatements(const StatementImpl* statement) {
+    if (const StatementList* inner = compoundCells(statement); inner != nullptr) {
+      std::size_t count = 0;
+      for (auto at = inner->begin(); at != inner->end() && count < kCompoundStatementsAhead; ++at, ++count) {
+        __builtin_prefetch(*at);
+      }
     }
   }
   [[gnu::always_inline]] static void askForFirstStatement(const StatementImpl* statement) {

@@ -13,7 +13,8 @@ namespace {
 using namespace DVIR;
 
 // Lists shorter than the cursor's leads, as long, and longer; among the
-// statements compounds, empty and not (whose cells the cursor reads ahead).
+// statements compounds of none to six statements (whose cells the cursor
+// reads ahead).
 // The cursor hands out the list's own cells: a walk writes through them.
 TEST(StatementCursor, TakesEveryStatementInListOrder) {
   for (std::size_t count : {0, 1, 2, 3, 7, 8, 9, 40}) {
@@ -23,7 +24,8 @@ TEST(StatementCursor, TakesEveryStatementInListOrder) {
     for (std::size_t i = 0; i < count; ++i) {
       if (i % 3 == 2) {
         StatCompImpl* inner = makeStatComp();
-        if (i % 2 == 0) inner->append(makeStatExpr(makeVar("w" + std::to_string(i))));
+        // From none to more statements than the cursor asks for ahead.
+        for (std::size_t k = 0; k < i % 7; ++k) inner->append(makeStatExpr(makeVar("w" + std::to_string(k))));
         made.push_back(inner);
       } else {
         made.push_back(makeStatExpr(makeVar("v" + std::to_string(i))));
