@@ -6,9 +6,9 @@
 // it; the lead grows two cells per take until it reaches its distance, so
 // that a walk's start waits for no cell but its first. For a compound about
 // to be entered (a function body is mostly small compounds, one per model
-// block, which a walk enters) it asks for the compound's first cell, and
-// then for that cell's statement. The cursor only reads; the list must not
-// change while it is in use.
+// block, which a walk enters) it asks for the compound's first cell, then
+// for the statements of its first cells. The cursor only reads; the lists
+// must not change while it is in use.
 #ifndef DORVA_ENGINE_IR_STATEMENT_CURSOR_H
 #define DORVA_ENGINE_IR_STATEMENT_CURSOR_H
 
