@@ -13,6 +13,7 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/object.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
 #include "engine/tags/tag_propagation.h"
@@ -128,8 +129,14 @@ void SSA::run() {
   // when the run raises or runs outside a driver.
   struct KeysOfRun {
     PathKeyTable& keys;
-    ~KeysOfRun() { keys.clear(); }
-  } keysOfRun{keys_};
+    std::vector<KnownKey>& known;
+    std::unordered_map<const LObject*, std::size_t>& starts;
+    ~KeysOfRun() {
+      keys.clear();
+      known.clear();
+      starts.clear();
+    }
+  } keysOfRun{keys_, knownKeys_, knownStarts_};
   // The blocks of the last run are read no more once the graph is rebuilt.
   releaseBlockStatements(*graph_);
   graph_->clear();
@@ -153,6 +160,8 @@ void SSA::run() {
 
 void SSA::releaseRunData() {
   keys_.clear();
+  decltype(knownKeys_)().swap(knownKeys_);
+  decltype(knownStarts_)().swap(knownStarts_);
   decltype(blocksWithEarlierPhis_)().swap(blocksWithEarlierPhis_);
   decltype(renamed_)().swap(renamed_);
   headersWithoutCondition_.clear();
@@ -196,13 +205,19 @@ void SSA::placePhis(const FrontierMap& frontiers) {
 
   std::vector<ExpressionImpl*> targets;
   std::vector<ExpressionImpl*> pending;
+  knownKeys_.clear();
+  knownStarts_.clear();
   for (LObject* block : blocks) {
     targets.clear();
     if (collectTargets(block, targets, pending)) blocksWithEarlierPhis_.insert(block);
     // Without frontiers no key gets phis: the keys are only made.
     const bool hasFrontier = !frontiers.empty() && frontiers.count(block) != 0;
+    if (speedShortcutsOn) knownStarts_.emplace(block, knownKeys_.size());
     for (ExpressionImpl* target : targets) {
       const Key key = keys_.keyOf(target);
+      if (speedShortcutsOn) {
+        knownKeys_.push_back(KnownKey{target, isVariableOrMemberPath(target) ? key : PathKeyTable::kAbsent});
+      }
       if (frontiers.empty()) continue;
       if (key >= lastTarget.size()) {
         lastTarget.resize(keys_.size(), nullptr);
@@ -298,6 +313,8 @@ void SSA::phiAssignmentsOf(LObject* block, std::vector<ExpressionImpl*>& assignm
 }
 
 void SSA::renameBlock(LObject* block, Versions& versions, PhiOrigins& phiOrigins, const ControlMap& control) {
+  const auto start = knownStarts_.find(block);
+  nextKnown_ = start != knownStarts_.end() ? start->second : knownKeys_.size();
   std::vector<ExpressionImpl*> phis;
   phiAssignmentsOf(block, phis);
   for (ExpressionImpl* assignment : phis) phiOrigins[assignment] = defineTarget(assignment, versions);
@@ -351,9 +368,25 @@ ExpressionImpl* SSA::defineTarget(ExpressionImpl* assignment, Versions& versions
     origin->setOperand(0, version);
   }
   copyTagsFromMany(version, getTagHandler(), kStage, source, assignment);
-  versions.push(keys_.keyOf(source), version);
+  versions.push(keyOfDefined(source), version);
   renamed_.emplace_back(assignment, origin);
   return origin;
+}
+
+SSA::Key SSA::keyOfDefined(const ExpressionImpl* target) {
+  // Definitions nested in a statement's expression and this run's phis are
+  // in the list, or not, out of the renaming's order: a few entries are
+  // tried.
+  constexpr std::size_t kLookAhead = 4;
+  const std::size_t end = std::min(knownKeys_.size(), nextKnown_ + kLookAhead);
+  for (std::size_t at = nextKnown_; at < end; ++at) {
+    const KnownKey& known = knownKeys_[at];
+    if (known.target != target) continue;
+    nextKnown_ = at + 1;
+    if (known.key != PathKeyTable::kAbsent) return known.key;
+    break;
+  }
+  return keys_.keyOf(target);
 }
 
 void SSA::renameUses(ExpressionImpl** slot, Versions& versions) {

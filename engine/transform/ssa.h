@@ -88,6 +88,10 @@ class SSA : public Transform {
   // Gives the assignment's target a new version and answers the target it
   // had before.
   ExpressionImpl* defineTarget(ExpressionImpl* assignment, Versions& versions);
+  // The key of a target being defined: the one placePhis found for that
+  // very node, looked for a few entries past the last one found, else
+  // keyOf's.
+  Key keyOfDefined(const ExpressionImpl* target);
   void renameUses(ExpressionImpl** slot, Versions& versions);
   void makePhiOperand(ExprPhiImpl* phi, ExpressionImpl* value, const ControlMap& control,
                       LObject* predecessor);
@@ -102,6 +106,19 @@ class SSA : public Transform {
   LoopSet* loops_;
   // The keys by access path, for one run: they are forgotten as it ends.
   PathKeyTable keys_;
+  // The targets placePhis keyed, block after block in the order met, each
+  // with its key where no renaming can change the target's path
+  // (isVariableOrMemberPath; else kAbsent), and where each block's start;
+  // the renaming meets a block's definitions in nearly that order, so it
+  // finds each a step or two past the last one found instead of keying the
+  // target again. For one run.
+  struct KnownKey {
+    const ExpressionImpl* target;
+    Key key;
+  };
+  std::vector<KnownKey> knownKeys_;
+  std::unordered_map<const LObject*, std::size_t> knownStarts_;
+  std::size_t nextKnown_ = 0;
   // The blocks that held phi assignments before this run placed its own
   // (which go in front): only there can one stand after another statement.
   std::unordered_set<LObject*> blocksWithEarlierPhis_;

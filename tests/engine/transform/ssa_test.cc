@@ -14,6 +14,7 @@
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/lvalue_paths.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "engine/ir/statements.h"
 #include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
@@ -292,6 +293,80 @@ TEST_F(SsaRun, AWriteThroughACallArgumentEndsWithItsBlock) {
 
   EXPECT_EQ(elseRead->getOperand(1), before->getOperand(0))
       << "the else branch sees the value from before the if, not the then branch's";
+}
+
+
+// What every assignment of the graph reads, block after block: "#k" for the
+// version that assignment k defines, a name for a read of no version, and a
+// phi's values in brackets.
+std::string readsOf(const IRGraph& graph) {
+  std::vector<ExpressionImpl*> assignments;
+  for (IRGraph::Vertex v = 0; v < graph.vertexCount(); ++v) {
+    for (StatementImpl* statement : static_cast<StatCompImpl*>(graph.nodeAt(v))->statements()) {
+      if (statement->getKind() != Kind::StatExpr) continue;
+      ExpressionImpl* expression = static_cast<StatExprImpl*>(statement)->getExpression();
+      if (expression != nullptr && expression->getKind() == Kind::Assign) assignments.push_back(expression);
+    }
+  }
+  const auto name = [&assignments](ExpressionImpl* read) {
+    for (std::size_t k = 0; k < assignments.size(); ++k) {
+      if (assignments[k]->getOperand(0) == read) return "#" + std::to_string(k);
+    }
+    return identifierPathOf(read);
+  };
+  std::string reads;
+  for (ExpressionImpl* assignment : assignments) {
+    ExpressionImpl* value = assignment->getOperand(1);
+    if (value->getKind() == Kind::Phi) {
+      reads += "[";
+      for (std::size_t i = 0; i < value->getOperandCount(); ++i) {
+        reads += name(static_cast<ExprPhiOpndImpl*>(value->getOperand(i))->getValue()) + " ";
+      }
+      reads += "]";
+    } else {
+      std::vector<ExpressionImpl**> uses;
+      collectUseSlots(assignment->getOperandSlot(1), uses);
+      for (ExpressionImpl** use : uses) reads += name(*use) + " ";
+    }
+    reads += "; ";
+  }
+  return reads;
+}
+
+// The renaming takes a target's key from the phi placement's list where it
+// finds the very node there: a nested definition (listed before its
+// statement's own), a subscripted target, branches and a second run that
+// meets the first run's phis find the same versions as keying every target
+// again does.
+TEST(SsaKeys, TheRenamingFindsTheSameVersionsWithAndWithoutTheShortcuts) {
+  const auto runTwice = [](bool shortcuts) {
+    const bool was = speedShortcutsOn;
+    speedShortcutsOn = shortcuts;
+    std::string reads;
+    {
+      BodyGuard body;
+      CodeTagHandler handler;
+      IRGraph* graph = makeIRGraph();
+      LoopSet loops;
+      SSA* pass = makeSSA(body.body(), graph, &loops, &handler);
+      emit(makeAssign(makeVar("x"), makeAssign(makeVar("y"), makeVar("u"))));
+      emit(makeAssign(makeSubscript(makeVar("a"), makeVar("x")), makeVar("y")));
+      pushIfStatement(makeVar("c"));
+      emit(makeAssign(makeVar("x"), makeSubscript(makeVar("a"), makeVar("x"))));
+      pushElseBranch();
+      emit(makeAssign(makeVar("y"), makeVar("x")));
+      popIfStatement();
+      emit(makeAssign(makeVar("z"), makeAdd(makeVar("x"), makeVar("y"))));
+      pass->run();
+      pass->run();
+      reads = readsOf(*graph);
+    }
+    speedShortcutsOn = was;
+    return reads;
+  };
+  const std::string with = runTwice(true);
+  EXPECT_EQ(with, runTwice(false));
+  EXPECT_NE(with.find("[#"), std::string::npos) << with;
 }
 
 }  // namespace
