@@ -88,22 +88,14 @@ bool originObjectOf(SourceOrigin origin, BZCode*& object) {
   return object != nullptr;
 }
 
-// Sorts the objects by id and drops repeats. A node's list is short and
-// mostly names one object several times: the repeats are dropped by address
-// first, so that the ids, which lie in objects read nowhere else here, are
-// read only to order distinct objects.
+// Sorts the objects by id and drops repeats. A node's list mostly names one
+// object several times in a row: such repeats are dropped by address first,
+// so that the ids, which lie in objects read nowhere else here, are read
+// only to order distinct objects.
 template <class T>
 void sortUnique(std::vector<T>& objects) {
-  constexpr std::size_t kShortList = 16;
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
   if (objects.size() < 2) return;
-  if (objects.size() <= kShortList) {
-    auto kept = objects.begin() + 1;
-    for (auto at = kept; at != objects.end(); ++at) {
-      if (std::find(objects.begin(), kept, *at) == kept) *kept++ = *at;
-    }
-    objects.erase(kept, objects.end());
-    if (objects.size() < 2) return;
-  }
   std::sort(objects.begin(), objects.end(), ObjectIdLess());
   objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
 }
