@@ -356,17 +356,10 @@ std::int32_t PropConst::targetPathId(const ExpressionImpl* assignment) {
   const ExpressionImpl* target = assignment->getOperand(0);
   if (!speedShortcutsOn) return internPath(target);
   // A nested assignment is defined before the one that holds it, which the
-  // walk met first: a few entries past the last one found are tried.
-  constexpr std::size_t kLookAhead = 4;
-  const std::size_t end = std::min(knownTargets_.size(), nextKnown_ + kLookAhead);
-  for (std::size_t at = nextKnown_; at < end; ++at) {
-    const KnownTarget& known = knownTargets_[at];
-    if (known.assignment != assignment) continue;
-    nextKnown_ = at + 1;
-    if (known.target == target && known.id >= 0) return known.id;
-    break;
-  }
-  return internPath(target);
+  // walk met first.
+  const KnownTarget* known = findNearAhead(
+      knownTargets_, nextKnown_, [assignment](const KnownTarget& entry) { return entry.assignment == assignment; });
+  return known != nullptr && known->target == target && known->id >= 0 ? known->id : internPath(target);
 }
 
 std::int32_t PropConst::pathIdOf(const ExpressionImpl* lvalue) {

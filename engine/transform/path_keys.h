@@ -7,6 +7,7 @@
 #ifndef DORVA_ENGINE_TRANSFORM_PATH_KEYS_H
 #define DORVA_ENGINE_TRANSFORM_PATH_KEYS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -114,6 +115,21 @@ class PathKeyTable {
   bool byText_ = false;
   bool takesIdentifiers_;
 };
+
+// For lists of lvalues keyed by a walk and met again later in nearly the
+// same order: the entry that `matches` accepts among the few after `next`,
+// which then moves past it; null when none of them is.
+template <class Entry, class Match>
+const Entry* findNearAhead(const std::vector<Entry>& entries, std::size_t& next, Match matches) {
+  constexpr std::size_t kLookAhead = 4;
+  const std::size_t end = std::min(entries.size(), next + kLookAhead);
+  for (std::size_t at = next; at < end; ++at) {
+    if (!matches(entries[at])) continue;
+    next = at + 1;
+    return &entries[at];
+  }
+  return nullptr;
+}
 
 }  // namespace DVIR
 

@@ -375,18 +375,10 @@ ExpressionImpl* SSA::defineTarget(ExpressionImpl* assignment, Versions& versions
 
 SSA::Key SSA::keyOfDefined(const ExpressionImpl* target) {
   // Definitions nested in a statement's expression and this run's phis are
-  // in the list, or not, out of the renaming's order: a few entries are
-  // tried.
-  constexpr std::size_t kLookAhead = 4;
-  const std::size_t end = std::min(knownKeys_.size(), nextKnown_ + kLookAhead);
-  for (std::size_t at = nextKnown_; at < end; ++at) {
-    const KnownKey& known = knownKeys_[at];
-    if (known.target != target) continue;
-    nextKnown_ = at + 1;
-    if (known.key != PathKeyTable::kAbsent) return known.key;
-    break;
-  }
-  return keys_.keyOf(target);
+  // in the list, or not, out of the renaming's order.
+  const KnownKey* known =
+      findNearAhead(knownKeys_, nextKnown_, [target](const KnownKey& entry) { return entry.target == target; });
+  return known != nullptr && known->key != PathKeyTable::kAbsent ? known->key : keys_.keyOf(target);
 }
 
 void SSA::renameUses(ExpressionImpl** slot, Versions& versions) {
