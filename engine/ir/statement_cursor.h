@@ -81,14 +81,16 @@ class StatementCursor {
         at = next;
       }
       for (int step = 0; step < 2 && lead < kDistance && at != end; ++step) {
-        if (kStatements) {
+        if constexpr (kStatements) {
           __builtin_prefetch(*at);
         } else {
           askForExpression(*at);
         }
         ++at;
         ++lead;
-        if (kStatements && at != end) __builtin_prefetch(&*at);
+        if constexpr (kStatements) {
+          if (at != end) __builtin_prefetch(&*at);
+        }
       }
     }
   };
@@ -115,9 +117,10 @@ class StatementCursor {
       }
     }
   }
+  // Reads the compound's first statement: for a list too short for the
+  // other asks, that read is its ask.
   [[gnu::always_inline]] static void askForFirstExpression(const StatementImpl* statement) {
     if (const StatementList* inner = compoundCells(statement); inner != nullptr && !inner->empty()) {
-      __builtin_prefetch(inner->front());
       askForExpression(inner->front());
     }
   }

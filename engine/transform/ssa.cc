@@ -129,14 +129,8 @@ void SSA::run() {
   // when the run raises or runs outside a driver.
   struct KeysOfRun {
     PathKeyTable& keys;
-    std::vector<KnownKey>& known;
-    std::unordered_map<const LObject*, std::size_t>& starts;
-    ~KeysOfRun() {
-      keys.clear();
-      known.clear();
-      starts.clear();
-    }
-  } keysOfRun{keys_, knownKeys_, knownStarts_};
+    ~KeysOfRun() { keys.clear(); }
+  } keysOfRun{keys_};
   // The blocks of the last run are read no more once the graph is rebuilt.
   releaseBlockStatements(*graph_);
   graph_->clear();

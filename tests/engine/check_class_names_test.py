@@ -7,7 +7,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 
-from source_tree_check import run_on_tree  # noqa: E402
+from source_tree_check import SourceTreeChecks  # noqa: E402
 
 
 # One class of each name in each namespace, written the ways the sources write them.
@@ -26,12 +26,9 @@ CLEAN = {
 }
 
 
-class CheckClassNames(unittest.TestCase):
-    def run_check(self, changes):
-        return run_on_tree("check-class-names", CLEAN, changes)
-
-    def test_clean_tree_passes(self):
-        self.assertEqual(self.run_check({}), (0, ""))
+class CheckClassNames(SourceTreeChecks, unittest.TestCase):
+    SCRIPT = "check-class-names"
+    CLEAN = CLEAN
 
     def test_a_name_defined_twice_in_one_namespace_fails(self):
         cases = [
@@ -52,11 +49,7 @@ class CheckClassNames(unittest.TestCase):
                             "}  // namespace adapters\n}  // namespace DVIR\n"},
              "DVIR::adapters::Run is defined in engine/a.h, engine/b.h"),
         ]
-        for title, changes, message in cases:
-            with self.subTest(title):
-                status, errors = self.run_check(changes)
-                self.assertEqual(status, 1)
-                self.assertIn(message, errors)
+        self.assert_each_fails(cases)
 
     def test_a_file_whose_namespaces_it_cannot_follow_fails(self):
         # The anonymous namespace closes with a bare brace: what follows could

@@ -7,7 +7,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 
-from source_tree_check import run_on_tree  # noqa: E402
+from source_tree_check import SourceTreeChecks  # noqa: E402
 
 
 # A clean tree: tags (above blocks) includes and links blocks and ir.
@@ -24,12 +24,9 @@ CLEAN = {
 }
 
 
-class CheckLayers(unittest.TestCase):
-    def run_check(self, changes):
-        return run_on_tree("check-layers", CLEAN, changes)
-
-    def test_clean_tree_passes(self):
-        self.assertEqual(self.run_check({}), (0, ""))
+class CheckLayers(SourceTreeChecks, unittest.TestCase):
+    SCRIPT = "check-layers"
+    CLEAN = CLEAN
 
     def test_breaches(self):
         cases = [
@@ -53,11 +50,7 @@ class CheckLayers(unittest.TestCase):
              {"engine/extras/extra.cc": ""},
              "engine/extras: no layer"),
         ]
-        for name, changes, message in cases:
-            with self.subTest(name):
-                code, errors = self.run_check(changes)
-                self.assertEqual(code, 1)
-                self.assertIn(message, errors)
+        self.assert_each_fails(cases)
 
     def test_include_reached_through_a_linked_library_passes(self):
         # model links tags only, which links blocks, which links ir.

@@ -1,4 +1,5 @@
-"""Runs a checker script of scripts/ on a small source tree of a test's making."""
+"""Runs a checker script of scripts/ on a small source tree of a test's making,
+and the cases every such checker's tests share."""
 
 import os
 import subprocess
@@ -24,3 +25,25 @@ def run_on_tree(script, clean, changes):
                 out.write(text)
         done = subprocess.run([sys.executable, os.path.join(SCRIPTS, script), root], capture_output=True, text=True)
     return done.returncode, done.stderr
+
+
+class SourceTreeChecks:
+    """Mixed into a unittest.TestCase with SCRIPT (the checker's name in
+    scripts/) and CLEAN (a tree it passes)."""
+
+    SCRIPT = None
+    CLEAN = {}
+
+    def run_check(self, changes):
+        return run_on_tree(self.SCRIPT, self.CLEAN, changes)
+
+    def test_clean_tree_passes(self):
+        self.assertEqual(self.run_check({}), (0, ""))
+
+    def assert_each_fails(self, cases):
+        """Each (title, changes, message): the check exits 1 and says the message."""
+        for title, changes, message in cases:
+            with self.subTest(title):
+                status, errors = self.run_check(changes)
+                self.assertEqual(status, 1)
+                self.assertIn(message, errors)
