@@ -639,3 +639,11 @@ m.outport("Diffs", diff.out())
 m.outport("Ksat", ksum.out())
 m.outport("Out", route.out())
 m.outport("Alarm", both.out())
+
+m = package("shared_stages", "Eight stages in a chain, each adding its input to a gain of it: every stage reads the "
+            "stage before twice, so the whole expression shares each stage's value between two uses")
+stage = m.inport("In1")
+for index in range(1, 9):
+    scaled = m.gain("Gain%d" % index, stage, "0.%02d" % (index + 10))
+    stage = m.sum("Sum%d" % index, stage, scaled.out()).out()
+m.outport("Out1", stage)

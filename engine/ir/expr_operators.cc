@@ -1,8 +1,11 @@
 #include "engine/ir/expr_operators.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <ostream>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/link_table.h"
 #include "engine/ir/math_mode.h"
+#include "engine/ir/speed_shortcuts.h"
 
 namespace DVIR {
 
@@ -64,8 +68,28 @@ bool foldBinary(NodeKind kind, double a, double b, bool integerOperands, double&
 // frame is one call of the recursive form, and the steps run in its order,
 // so the tables get their pairs and identifiers as they would there. A node
 // of another class with its own isEquivalent is matched by that function.
+//
+// A subexpression that the passes share between several uses (a signal read
+// by two blocks, then combined) is met once per path to it, and each path
+// compares it in a pairing record of its own: matched as a tree, a chain of
+// such stages costs twice as much per stage. The comparison of two
+// operators by their pairings is a function of the two nodes alone: the
+// pairings start from empty records, and the record handed in is only
+// written. So a pair of operators met a second time is compared into a
+// record of its own, kept with its value, and merged where the pair stands;
+// from the third time on the kept record is merged without comparing again
+// (a speed shortcut). Pairs met once cost one entry.
 class OperatorTreeMatch {
  public:
+  OperatorTreeMatch() : repeats_(active_ != nullptr ? *active_ : own_) {
+    if (active_ == nullptr) active_ = &own_;
+  }
+  ~OperatorTreeMatch() {
+    if (active_ == &own_) active_ = nullptr;
+  }
+  OperatorTreeMatch(const OperatorTreeMatch&) = delete;
+  OperatorTreeMatch& operator=(const OperatorTreeMatch&) = delete;
+
   bool matchLinked(ExpressionImpl* model, ExpressionImpl* code, LinkTable& table) {
     return run(Frame(Step::Match, model, code, &table));
   }
@@ -74,9 +98,71 @@ class OperatorTreeMatch {
   }
 
  private:
+  using Pair = std::pair<const ExpressionImpl*, const ExpressionImpl*>;
+  // A mix of the pair's addresses; never 0.
+  static std::uint64_t mixOf(const Pair& pair) {
+    std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(pair.first) * 0x9E3779B97F4A7C15ULL ^
+                          reinterpret_cast<std::uintptr_t>(pair.second);
+    mixed ^= mixed >> 31;
+    mixed *= 0xBF58476D1CE4E5B9ULL;
+    mixed ^= mixed >> 29;
+    return mixed == 0 ? 1 : mixed;
+  }
+  struct PairHash {
+    std::size_t operator()(const Pair& pair) const { return static_cast<std::size_t>(mixOf(pair)); }
+  };
+
+  // The pairs met, by their mixes: a set of 64-bit numbers, open-addressed
+  // and at most half full, 16 bytes a pair. Two pairs of one mix pass for
+  // one: the second is then taken for a repeat and compared in full into a
+  // record of its own, which only costs that record.
+  class MetPairs {
+   public:
+    // True when the pair's mix was not held.
+    bool insert(const Pair& pair) {
+      if (2 * (count_ + 1) > slots_.size()) grow();
+      const std::uint64_t mix = mixOf(pair);
+      std::size_t at = static_cast<std::size_t>(mix) & (slots_.size() - 1);
+      while (slots_[at] != 0) {
+        if (slots_[at] == mix) return false;
+        at = (at + 1) & (slots_.size() - 1);
+      }
+      slots_[at] = mix;
+      ++count_;
+      return true;
+    }
+
+   private:
+    void grow() {
+      std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+      old.swap(slots_);
+      for (const std::uint64_t mix : old) {
+        if (mix == 0) continue;
+        std::size_t at = static_cast<std::size_t>(mix) & (slots_.size() - 1);
+        while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = mix;
+      }
+    }
+
+    std::vector<std::uint64_t> slots_;
+    std::size_t count_ = 0;
+  };
+
+  // A pair of operators met again in this comparison: its value and its own
+  // record, once it was compared into one.
+  struct Repeat {
+    bool value = false;
+    std::unique_ptr<LinkTable> record;
+  };
+  struct Repeats {
+    MetPairs met;
+    std::unordered_map<Pair, Repeat, PairHash> kept;
+  };
+
   enum class Step : unsigned char {
     Match,         // matchLinked: compare the pair, then its operands
     MatchDone,     // the operator's operands compared
+    MatchKept,     // the same, into a record of its own that is kept
     Operands,      // operand-wise equivalence (ExpressionImpl::isEquivalent)
     OperandDone,   // one operand pair compared
     Binary,        // ExprBinaryImpl::isEquivalent
@@ -139,6 +225,16 @@ class OperatorTreeMatch {
         f.table->addComparison(f.model, f.code, f.flag);
         if (!f.flag && !(f.model->isBinary() && f.code->isBinary())) return answer(result, false);
         if (f.model->isBinary()) {
+          if (speedShortcutsOn && comparedByPairings(f.model, f.code) && !repeats_.met.insert({f.model, f.code})) {
+            const auto kept = repeats_.kept.find({f.model, f.code});
+            if (kept != repeats_.kept.end() && kept->second.record != nullptr) {
+              mergeRecord(*f.table, *kept->second.record);
+              return answer(result, kept->second.value && f.flag);
+            }
+            f.first = std::make_unique<LinkTable>();
+            call(at, Step::MatchKept, Step::Binary, f.model, f.code, f.first.get());
+            return false;
+          }
           call(at, Step::MatchDone, Step::Binary, f.model, f.code, f.table);
           return false;
         }
@@ -146,6 +242,16 @@ class OperatorTreeMatch {
       }
       case Step::MatchDone:
         return answer(result, result && f.flag);
+      case Step::MatchKept: {
+        Repeat& repeat = repeats_.kept[{f.model, f.code}];
+        repeat.value = result;
+        // Merged each time the pair is met again: its repeats go first.
+        f.first->getLinked().begin();
+        f.first->getUnlinked().begin();
+        mergeRecord(*f.table, *f.first);
+        repeat.record = std::move(f.first);
+        return answer(result, result && f.flag);
+      }
 
       case Step::Operands:
         if (f.code == nullptr || f.model->getOperandCount() != f.code->getOperandCount()) {
@@ -271,8 +377,28 @@ class OperatorTreeMatch {
            static_cast<ExprBinaryImpl*>(f.code)->isCommutative();
   }
 
+  // Whether the Binary step compares the pair by its pairings alone: both
+  // operators have their two operands.
+  static bool comparedByPairings(const ExpressionImpl* model, const ExpressionImpl* code) {
+    return model->getOperandCount() == 2 && model->getOperand(0) != nullptr && model->getOperand(1) != nullptr &&
+           code->isBinary() && code->getOperandCount() == 2 && code->getOperand(0) != nullptr &&
+           code->getOperand(1) != nullptr;
+  }
+  // What the Binary step would have written into the table.
+  static void mergeRecord(LinkTable& table, const LinkTable& record) {
+    table.mergeLinked(record);
+    table.mergeUnlinked(record);
+  }
+
   std::vector<Frame> frames_;
+  // The repeats of the outermost comparison running, which the comparisons
+  // nested in it (through other classes' isEquivalent) share.
+  Repeats own_;
+  Repeats& repeats_;
+  static thread_local Repeats* active_;
 };
+
+thread_local OperatorTreeMatch::Repeats* OperatorTreeMatch::active_ = nullptr;
 
 }  // namespace
 

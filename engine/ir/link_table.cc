@@ -192,7 +192,8 @@ LinkTable::NodeSet LinkTable::getCompared() const {
 
 void LinkTable::collectUntouched(LObject* root) {
   std::vector<LObject*> expressions;
-  collectNodesIf(root, expressions, isExpressionNode);
+  // Each node once: a shared subexpression adds nothing the second time.
+  collectDistinctNodesIf(root, expressions, isExpressionNode);
   if (expressions.empty()) return;
   const IdSet compared = pairedIds({&linked_, &unlinked_});
   std::vector<LObject*> untouched;

@@ -4,7 +4,8 @@
 // next and the kinds under a root one step leaves to the next, memos of
 // inferred and normalised nodes, lookups kept while a counter of changes
 // stands, walks that skip what a table says holds nothing, the code
-// information kept once read). Each must give what the plain work gives.
+// information kept once read, the record of a pair of shared operators
+// compared once in a match). Each must give what the plain work gives.
 // With the environment variable DORVA_NO_SHORTCUTS set to anything but "" or
 // "0" the engine does the plain work everywhere, so that a run without them
 // can be compared with a run with them; the front end

@@ -98,7 +98,12 @@ StatementImpl** const kNextCellSlot = reinterpret_cast<StatementImpl**>(std::uin
 
 }  // namespace
 
-void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept) {
+namespace {
+
+// collectNodesIf's walk; an expression that `enter` refuses is neither
+// offered nor walked below.
+template <class Enter>
+void walkNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept, Enter enter) {
   // Room for a statement's nodes from the start: most walks cover one.
   constexpr std::size_t kUsualNodes = 16;
   SmallStack<LObject*> pending;
@@ -118,7 +123,7 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
       // The compound's later cells come after the walk below this one.
       pending.push(kNextCellNode);
     }
-    if (node == nullptr) continue;
+    if (node == nullptr || !enter(node)) continue;
     if (accept(node)) nodes.push_back(node);
     // Children are pushed last first, so that the first is offered next.
     const NodeKind kind = node->getKind();
@@ -138,6 +143,12 @@ void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredi
       unsupportedNode(node);
     }
   }
+}
+
+}  // namespace
+
+void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept) {
+  walkNodesIf(root, nodes, accept, [](const LObject*) { return true; });
 }
 
 namespace {
@@ -289,6 +300,17 @@ class NodeStates {
 constexpr std::uint8_t kEntered = 1;
 constexpr std::uint8_t kWalkedHolding = 2;
 constexpr std::uint8_t kWalkedClean = 3;
+
+}  // namespace
+
+void collectDistinctNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept) {
+  NodeStates met;
+  walkNodesIf(root, nodes, accept, [&met](const LObject* node) {
+    return !node->isExpression() || met.claim(node, kEntered) == NodeStates::kAbsent;
+  });
+}
+
+namespace {
 
 // How a frame finds its node's children.
 enum class FrameForm : std::uint8_t { Expression, StatExpr, Compound, IfOrLoop, Unsupported };

@@ -32,6 +32,11 @@ using NodePredicate = std::function<bool(const LObject*)>;
 // (a function, the code root) raises ERROR_UNSUPPORTED_STAT_EXPR after it
 // was offered. A null root gives nothing.
 void collectNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept);
+// collectNodesIf without the repeats that shared subexpressions give: an
+// expression reached along a second path is neither offered nor walked
+// again, so the nodes come in the order of their first place and the walk
+// takes time in proportion to the distinct nodes, not the paths.
+void collectDistinctNodesIf(LObject* root, std::vector<LObject*>& nodes, const NodePredicate& accept);
 
 // Slots of accepted expressions, children before parents: each operand
 // cell after the walk below it, an expression statement's field after its

@@ -38,15 +38,30 @@ Verifier* Factory::createVerifier(Slice* modelSlice, Slice* codeSlice, bool chec
 void Verifier::print(std::ostream&) const {}
 
 bool Verifier::compare(LObject* modelRoot, LObject* codeRoot) {
+  writeDueReports();
   if (modelRoot == nullptr) return codeRoot == nullptr;
   if (codeRoot == nullptr || !modelRoot->isExpression() || !codeRoot->isExpression()) return false;
   const bool structural =
       static_cast<ExpressionImpl*>(modelRoot)->matchLinked(static_cast<ExpressionImpl*>(codeRoot), table_);
-  table_.printStructuralUnlinks(log_);
+  due_ = Reports::Structural;
   if (!checkTypes_) return structural;
+  // The type check adds to the type-unlinked map only: the structural
+  // report, written later, reads what it would have read now.
   const bool types = table_.checkTypeLinks();
-  table_.printTypeUnlinks(log_);
+  due_ = Reports::StructuralAndTypes;
   return structural && types;
+}
+
+void Verifier::writeDueReports() const {
+  if (due_ == Reports::None) return;
+  table_.printStructuralUnlinks(log_);
+  if (due_ == Reports::StructuralAndTypes) table_.printTypeUnlinks(log_);
+  due_ = Reports::None;
+}
+
+std::string Verifier::getLog() const {
+  writeDueReports();
+  return log_.str();
 }
 
 bool Verifier::verify() {

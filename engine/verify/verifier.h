@@ -32,8 +32,8 @@ class Verifier : public Object {
 
   // True when both roots are absent, or both are expressions that match
   // structurally and (with the type check) every linked pair's types are
-  // compatible. Fills the table; writes the unlinked and type reports to the
-  // log.
+  // compatible. Fills the table; the unlinked and type reports are due in
+  // the log.
   bool compare(LObject* modelRoot, LObject* codeRoot);
   // compare of the two slice roots, the untouched nodes of both, and a new
   // linked definition (status 0 on a match, 2 otherwise) added to the report
@@ -48,7 +48,10 @@ class Verifier : public Object {
   void buildDataFlowGraph(ExpressionImpl* expression, IRGraph& graph) const;
   void buildLinkGraph(const IRGraph& modelGraph, const IRGraph& codeGraph, IRGraph& out) const;
 
-  std::string getLog() const { return log_.str(); }
+  // The reports of the comparisons made so far. Written when first asked
+  // for, from the table as the comparison left it: a run that never reads
+  // them (the plain, not verbose, one) spends nothing on printing the nodes.
+  std::string getLog() const;
   const LinkTable& getTable() const { return table_; }
   // Writes nothing.
   void print(std::ostream& out) const override;
@@ -56,8 +59,14 @@ class Verifier : public Object {
  private:
   Slice* modelSlice_;
   Slice* codeSlice_;
+  // The reports due from the last comparison, written into the log when
+  // it is read or before the next comparison changes the table.
+  enum class Reports : unsigned char { None, Structural, StructuralAndTypes };
+  void writeDueReports() const;
+
   bool checkTypes_;
-  std::ostringstream log_;
+  mutable std::ostringstream log_;
+  mutable Reports due_ = Reports::None;
   LinkTable table_;
   std::string functionName_;
 };

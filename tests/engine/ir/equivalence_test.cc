@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/link_table.h"
+#include "engine/ir/speed_shortcuts.h"
 #include "ir_fixtures.h"
 
 namespace {
@@ -197,6 +199,81 @@ TEST(Equivalence, AControlOnAnotherConditionFailsItself) {
   LinkTable matching;
   EXPECT_TRUE(model->matchLinked(same, matching));
   EXPECT_TRUE(matching.getUnlinked().empty());
+}
+
+// Expressions whose subexpressions are shared, as the passes leave them when
+// a value is read twice: on each side a chain of levels, each node an
+// operator over nodes of the level below, the same node often taken twice.
+// The code side mirrors the model side node for node, with some operators,
+// operand orders and leaves changed, so that some comparisons fail deep down.
+struct SharedPair {
+  ExpressionImpl* model;
+  ExpressionImpl* code;
+};
+
+SharedPair sharedExpressions(unsigned seed, int levels) {
+  std::mt19937 random(seed);
+  const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const NodeKind kinds[] = {Kind::Add, Kind::Mul, Kind::Sub};
+  std::vector<SharedPair> below = {{v("a"), v("a")}, {v("b"), chance(10) ? v("c") : v("b")}, {k(1), k(1)}};
+  for (int level = 0; level < levels; ++level) {
+    std::vector<SharedPair> made;
+    for (int node = 0; node < 2; ++node) {
+      const SharedPair& left = below[random() % below.size()];
+      const SharedPair& right = below[random() % below.size()];
+      const NodeKind kind = kinds[random() % 3];
+      const NodeKind codeKind = chance(5) ? kinds[random() % 3] : kind;
+      const bool crossed = chance(30);
+      made.push_back({makeBinary(left.model, right.model, kind),
+                      makeBinary(crossed ? right.code : left.code, crossed ? left.code : right.code, codeKind)});
+    }
+    below = made;
+  }
+  return below.back();
+}
+
+// A shared pair of operators met again is compared once and its record
+// reused (a speed shortcut): the answer and both maps are what the plain
+// match of the trees gives.
+TEST(Equivalence, SharedSubexpressionsMatchAsTheirTreesDo) {
+  const bool was = speedShortcutsOn;
+  int matched = 0;
+  for (unsigned seed = 0; seed < 300; ++seed) {
+    SCOPED_TRACE(seed);
+    const SharedPair pair = sharedExpressions(seed, 9);
+    speedShortcutsOn = false;
+    LinkTable plain;
+    const bool plainAnswer = pair.model->matchLinked(pair.code, plain);
+    speedShortcutsOn = true;
+    LinkTable kept;
+    EXPECT_EQ(pair.model->matchLinked(pair.code, kept), plainAnswer);
+    EXPECT_TRUE(kept.getLinked() == plain.getLinked());
+    EXPECT_TRUE(kept.getUnlinked() == plain.getUnlinked());
+    matched += plainAnswer ? 1 : 0;
+  }
+  speedShortcutsOn = was;
+  // Both answers were met often.
+  EXPECT_GT(matched, 30);
+  EXPECT_LT(matched, 270);
+}
+
+// A chain of stages that each add a value to a gain of it: as trees, the
+// expressions double with every stage; each pair of nodes is compared a
+// bounded number of times.
+TEST(Equivalence, ALongChainOfSharedStagesMatches) {
+  constexpr int kStages = 400;
+  for (const bool faulty : {false, true}) {
+    SCOPED_TRACE(faulty ? "the first stage's gain differs" : "alike");
+    ExpressionImpl* model = v("u");
+    ExpressionImpl* code = v("u");
+    for (int stage = 0; stage < kStages; ++stage) {
+      model = makeAdd(model, makeMul(k(stage), model));
+      code = makeAdd(code, makeMul(k(faulty && stage == 0 ? 7 : stage), code));
+    }
+    LinkTable table;
+    EXPECT_EQ(model->matchLinked(code, table), !faulty);
+    EXPECT_EQ(table.getLinked().size(), static_cast<std::size_t>(3 * kStages + (faulty ? 0 : 1)));
+  }
 }
 
 // A chain of operators as long as a model's chain of blocks, far deeper than

@@ -289,6 +289,9 @@ void expectTheOrderOfTheRecursiveWalks(StatementImpl* root, unsigned seed) {
   collectNodesIf(root, nodes, always);
   reference::nodes(root, expectedNodes);
   EXPECT_EQ(nodes, expectedNodes) << "seed " << seed;
+  std::vector<LObject*> distinctNodes;
+  collectDistinctNodesIf(root, distinctNodes, always);
+  EXPECT_EQ(distinctNodes, expectedNodes) << "seed " << seed;
   std::vector<ExpressionImpl**> exprSlots, expectedExprSlots;
   collectExprSlotsIf(root, exprSlots, always);
   reference::exprSlots(root, expectedExprSlots);
@@ -344,6 +347,17 @@ TEST(TreeWalks, DistinctSlotsAreTheFirstPlacesOfEverySlot) {
   collectDistinctExprSlotsIf(body, distinct, always);
   collectAllDistinctExprSlots(body, allDistinct);
   EXPECT_EQ(allDistinct, distinct);
+  // The nodes likewise: each at its first place in pre-order.
+  for (bool (*accept)(const LObject*) : {always, isVariable}) {
+    std::vector<LObject*> everyPath, distinctNodes, firstPlaces;
+    collectNodesIf(body, everyPath, accept);
+    collectDistinctNodesIf(body, distinctNodes, accept);
+    for (LObject* node : everyPath) {
+      if (std::find(firstPlaces.begin(), firstPlaces.end(), node) == firstPlaces.end()) firstPlaces.push_back(node);
+    }
+    EXPECT_LT(firstPlaces.size(), everyPath.size());
+    EXPECT_EQ(distinctNodes, firstPlaces);
+  }
 }
 
 // The same chain: a shared product is walked again only when it holds a
