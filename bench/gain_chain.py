@@ -49,30 +49,37 @@ def chain_code(model, count):
     return "\n".join(lines)
 
 
-def write_chain(count, folder):
-    """Writes the package into folder/gain_chain; answers the model file's path."""
-    model = chain_model(count)
-    package = os.path.join(folder, NAME)
+def write_package(model, code, folder):
+    """Writes the model's files and its generated code into folder/<model name>; answers the
+    model file's path."""
+    package = os.path.join(folder, model.name)
     files = model.files()
-    files["%s_code/%s.c" % (NAME, NAME)] = chain_code(model, count)
+    files["%s_code/%s.c" % (model.name, model.name)] = code
     for relative, content in files.items():
         path = os.path.join(package, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as out:
             out.write(content)
-    return os.path.join(package, NAME + ".json")
+    return os.path.join(package, model.name + ".json")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("count", type=int, help="number of Gain blocks")
+def write_chain(count, folder):
+    """Writes the package into folder/gain_chain; answers the model file's path."""
+    model = chain_model(count)
+    return write_package(model, chain_code(model, count), folder)
+
+
+def package_main(description, write, what):
+    """The command line of a package writer: COUNT FOLDER, the model file's path printed."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("count", type=int, help="number of " + what)
     parser.add_argument("folder", help="where to write the package")
     arguments = parser.parse_args()
     if arguments.count < 1:
-        parser.error("the chain needs at least one Gain block")
-    print(write_chain(arguments.count, arguments.folder))
+        parser.error("the chain needs at least one: COUNT must be 1 or more")
+    print(write(arguments.count, arguments.folder))
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(package_main(__doc__, write_chain, "Gain blocks"))

@@ -10,13 +10,15 @@ every stage. examples/shared_stages is the same model with eight stages.
                                     and FOLDER/shared_stages/shared_stages_code/
 """
 
-import argparse
 import os
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "examples"))
 
+from gain_chain import package_main, write_package  # noqa: E402
 from generate import Model  # noqa: E402
 
 NAME = "shared_stages"
@@ -52,27 +54,8 @@ def stages_code(count):
 
 def write_stages(count, folder):
     """Writes the package into folder/shared_stages; answers the model file's path."""
-    package = os.path.join(folder, NAME)
-    files = stages_model(count).files()
-    files["%s_code/%s.c" % (NAME, NAME)] = stages_code(count)
-    for relative, content in files.items():
-        path = os.path.join(package, relative)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(content)
-    return os.path.join(package, NAME + ".json")
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("count", type=int, help="number of stages")
-    parser.add_argument("folder", help="where to write the package")
-    arguments = parser.parse_args()
-    if arguments.count < 1:
-        parser.error("the chain needs at least one stage")
-    print(write_stages(arguments.count, arguments.folder))
-    return 0
+    return write_package(stages_model(count), stages_code(count), folder)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(package_main(__doc__, write_stages, "stages"))
