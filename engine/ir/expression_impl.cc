@@ -5,6 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 #include "engine/ir/block_stack.h"
 #include "engine/ir/builtin_type.h"
@@ -135,9 +136,31 @@ void ExpressionImpl::printOperandRef(std::ostream& out, const ExpressionImpl* op
   }
 }
 
+namespace {
+
+// The operands whose lines the outermost print running has written. An
+// operand that the passes share between several users is written at its
+// first use only; the later users' lines name it by its identifier, as they
+// name every operand. Printed as a tree, a chain of shared stages would
+// double its lines with every stage.
+thread_local std::unordered_set<const ExpressionImpl*>* operandsPrinted = nullptr;
+
+}  // namespace
+
 void ExpressionImpl::printOperands(std::ostream& out) const {
+  std::unordered_set<const ExpressionImpl*> own;
+  const bool outermost = operandsPrinted == nullptr;
+  if (outermost) operandsPrinted = &own;
+  struct EndOfPrint {
+    bool outermost;
+    ~EndOfPrint() {
+      if (outermost) operandsPrinted = nullptr;
+    }
+  } endOfPrint{outermost};
   for (const ExpressionImpl* operand : getOperands()) {
-    if (operand != nullptr && !isLeafKind(operand->getKind())) operand->print(out);
+    if (operand != nullptr && !isLeafKind(operand->getKind()) && operandsPrinted->insert(operand).second) {
+      operand->print(out);
+    }
   }
 }
 

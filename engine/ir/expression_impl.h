@@ -132,7 +132,9 @@ class ExpressionImpl : public LObject {
   void printTypePrefix(std::ostream& out) const;
   // A leaf operand inline with its type prefix, any other by identifier.
   static void printOperandRef(std::ostream& out, const ExpressionImpl* operand);
-  // The print of every operand that is not printed inline, in order.
+  // The print of every operand that is not printed inline, in order; an
+  // operand already printed in the same outermost print is left out (its
+  // users' lines name it by identifier).
   void printOperands(std::ostream& out) const;
   // A line break and the block-stack indentation.
   static void printLineHead(std::ostream& out);

@@ -31,7 +31,8 @@ void writeStatementHeading(std::ostream& out, const ExpressionImpl* expression, 
 
 std::vector<StatExprImpl*> expressionStatementsUnder(LObject* root) {
   std::vector<LObject*> nodes;
-  collectNodesIf(root, nodes, [](const LObject* node) { return node != nullptr && node->getKind() == Kind::StatExpr; });
+  collectDistinctNodesIf(root, nodes,
+                         [](const LObject* node) { return node != nullptr && node->getKind() == Kind::StatExpr; });
   std::vector<StatExprImpl*> statements;
   for (LObject* node : nodes) {
     auto* statement = static_cast<StatExprImpl*>(node);

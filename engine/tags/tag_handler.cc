@@ -4,7 +4,6 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <unordered_set>
 
 #include "engine/blocks/bz_block.h"
 #include "engine/ir/expression_impl.h"
@@ -201,9 +200,12 @@ void TagHandler::dumpAllTags(LObject* root, std::ostream& out) const {
   for (StatExprImpl* statement : expressionStatementsUnder(root)) {
     ExpressionImpl* expression = statement->getExpression();
     writeStatementHeading(out, expression, "TagID");
-    std::unordered_set<const LObject*> written;
-    for (LObject* node : expressionsUnder(expression)) {
-      if (node->getKind() == Kind::Nop || !written.insert(node).second) continue;
+    // Each node once, at its first place: a subexpression shared by several
+    // users is walked below once, not along every path to it.
+    std::vector<LObject*> nodes;
+    collectDistinctNodesIf(expression, nodes, isExpressionNode);
+    for (LObject* node : nodes) {
+      if (node->getKind() == Kind::Nop) continue;
       printObjectRow(node, out, described);
     }
   }

@@ -1,7 +1,6 @@
 #include "engine/transform/tag_all_container.h"
 
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -84,10 +83,11 @@ void TagAllContainer::dump(LObject* root, std::ostream& out) const {
     for (const char* column : {"ExprAddr", "ExprAddr-TagID", "ExprID", "Expr-TagID"}) writeField(out, column);
     out << std::endl;
     std::vector<ExpressionImpl**> slots;
-    collectExprSlotsIf(expression, slots, isExpressionNode);
-    std::set<ExpressionImpl**> written;
+    // Each slot once, at its first place: a subexpression shared by several
+    // users is walked below once; the slot holding it in each user is listed.
+    collectDistinctExprSlotsIf(expression, slots, isExpressionNode);
     for (ExpressionImpl** slot : slots) {
-      if ((*slot)->getKind() == Kind::Nop || !written.insert(slot).second) continue;
+      if ((*slot)->getKind() == Kind::Nop) continue;
       handler->printSlotRow(slot, out, described);
     }
   }

@@ -144,9 +144,9 @@ void TagInfo::collect(LObject* root, TagHandler* handler, Entered& entered) cons
   if (root == nullptr || handler == nullptr) return;
   std::vector<ExpressionImpl**> slots;
   // A slot met again holds the same node under the same key, which is
-  // entered already; only the verbose report of untagged nodes repeats per
-  // path, so only it needs the full walk.
-  if (verboseFlag || !speedShortcutsOn) {
+  // entered already: the walk takes a subexpression shared by several users
+  // once, and the verbose report of untagged nodes names each slot once.
+  if (!speedShortcutsOn) {
     collectAllExprSlots(root, slots);
   } else {
     collectAllDistinctExprSlots(root, slots);

@@ -1,7 +1,9 @@
 #include "engine/verify/verifier.h"
 
 #include <fstream>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "engine/inspect/dump_files.h"
 #include "engine/ir/expr_ssa.h"
@@ -75,23 +77,41 @@ bool Verifier::verify() {
 }
 
 void Verifier::buildDataFlowGraph(ExpressionImpl* expression, IRGraph& graph) const {
-  if (expression == nullptr) return;
-  for (std::size_t i = 0; i < expression->getOperandCount(); ++i) {
-    ExpressionImpl* operand = expression->getOperand(i);
-    if (operand == nullptr) continue;
-    graph.addEdge(operand, expression, DepType::Data);
-    if (operand->getKind() != Kind::PhiOpnd) {
-      buildDataFlowGraph(operand, graph);
-      continue;
+  // A work list in place of recursion (a chain of blocks nests one operator
+  // per block), taken in the order the recursive walk would add the edges.
+  // An entry with a user adds the edge from its node to that user and then
+  // walks the node; one without only walks it. A node shared by several
+  // users is walked once: the edges below it would be the same each time.
+  struct Entry {
+    ExpressionImpl* node;
+    ExpressionImpl* user;
+  };
+  std::vector<Entry> pending{{expression, nullptr}};
+  std::unordered_set<const ExpressionImpl*> walked;
+  while (!pending.empty()) {
+    const Entry entry = pending.back();
+    pending.pop_back();
+    ExpressionImpl* node = entry.node;
+    if (entry.user != nullptr) {
+      graph.addEdge(node, entry.user, DepType::Data);
+      if (node->getKind() == Kind::PhiOpnd) {
+        // A phi operand is not walked: its value flows into it, under the
+        // branch code of its control condition.
+        ExpressionImpl* value = node->getOperand(0);
+        ExpressionImpl* control = node->getOperandCount() > 1 ? node->getOperand(1) : nullptr;
+        if (value != nullptr) graph.addEdge(value, node, DepType::Data);
+        if (control != nullptr && value != nullptr) {
+          graph.addEdge(control, value, static_cast<DepType>(static_cast<ExprCtrlImpl*>(control)->getBranchCode()));
+        }
+        pending.push_back({control, nullptr});
+        pending.push_back({value, nullptr});
+        continue;
+      }
     }
-    ExpressionImpl* value = operand->getOperand(0);
-    ExpressionImpl* control = operand->getOperandCount() > 1 ? operand->getOperand(1) : nullptr;
-    if (value != nullptr) graph.addEdge(value, operand, DepType::Data);
-    if (control != nullptr && value != nullptr) {
-      graph.addEdge(control, value, static_cast<DepType>(static_cast<ExprCtrlImpl*>(control)->getBranchCode()));
+    if (node == nullptr || !walked.insert(node).second) continue;
+    for (std::size_t i = node->getOperandCount(); i-- > 0;) {
+      if (ExpressionImpl* operand = node->getOperand(i)) pending.push_back({operand, node});
     }
-    buildDataFlowGraph(value, graph);
-    if (control != nullptr) buildDataFlowGraph(control, graph);
   }
 }
 

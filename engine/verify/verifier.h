@@ -44,7 +44,8 @@ class Verifier : public Object {
   // the current folder: the data flow of each root and both merged with the
   // link ("linked") and failure ("failed") edges of the table.
   void writeDotFiles(std::string functionName) const;
-  // The edges from each operand of the expression (recursively) to its user.
+  // The edges from each operand of the expression (recursively) to its user;
+  // an operand shared by several users is walked below once.
   void buildDataFlowGraph(ExpressionImpl* expression, IRGraph& graph) const;
   void buildLinkGraph(const IRGraph& modelGraph, const IRGraph& codeGraph, IRGraph& out) const;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -161,6 +162,27 @@ TEST(ExpressionClasses, LineHeadsIndentByTheBlockStack) {
   dorva_test::BodyGuard inner;
   ExprUnaryImpl* node = makeNot(makeVar("x"));
   EXPECT_EQ(printed(node).substr(0, 7), "\n      ");
+}
+
+// A subexpression shared by two users is printed at its first use only; the
+// later user's line names it by identifier, as it names every operand. A
+// chain of stages that each read the stage before twice prints one line per
+// operator, not one per path to it.
+TEST(ExpressionClasses, ASharedOperandIsPrintedOnce) {
+  ExprVarImpl* x = makeVar("x");
+  ExpressionImpl* stage = x;
+  for (int i = 0; i < 20; ++i) stage = makeAdd(stage, makeMul(stage, x));
+  const std::string chain = printed(stage);
+  EXPECT_EQ(std::count(chain.begin(), chain.end(), '\n'), 40);
+
+  // Each print starts afresh: the shared line is written again.
+  ExpressionImpl* product = makeMul(x, x);
+  ExpressionImpl* sum = makeAdd(product, product);
+  const std::string X = ref(x);
+  const std::string once = "\n" + id(product) + " := (unknown)(" + X + " * " + X + ")\n" + id(sum) +
+                           " := (unknown)(" + id(product) + " + " + id(product) + ")";
+  EXPECT_EQ(printed(sum), once);
+  EXPECT_EQ(printed(sum), once);
 }
 
 // Scope: x int16, y int32, u uint8, b boolean, s struct S {f double},

@@ -474,4 +474,22 @@ TEST(TagDump, ListsEachExpressionOnceAndDescribesEachTagOnce) {
   EXPECT_EQ(dump, expected);
 }
 
+// A subexpression shared by several users is listed below once: a chain of
+// stages that each read the stage before twice gives one row per node, not
+// one per path to it.
+TEST(TagDump, ListsTheNodesUnderASharedSubexpressionOnce) {
+  CodeTagHandler handler;
+  ExpressionImpl* x = makeVar("x");
+  ExpressionImpl* stage = makeVar("y");
+  for (int i = 0; i < 20; ++i) stage = makeAdd(stage, makeMul(stage, x));
+  StatCompImpl* body = makeStatComp();
+  body->append(makeStatExpr(makeAssign(makeVar("z"), stage)));
+  const std::string dump = printed([&](std::ostream& o) { handler.dumpAllTags(body, o); });
+  std::size_t rows = 0;
+  for (std::size_t at = dump.find("Tag not found"); at != std::string::npos; at = dump.find("Tag not found", at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 4u + 2 * 20) << "the assignment, z, x, y and the stages' operators";
+}
+
 }  // namespace

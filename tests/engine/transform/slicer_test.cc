@@ -97,6 +97,20 @@ TEST_F(TagAll, DumpsOneRowPerSlotOfEachStatement) {
   }
 }
 
+// A subexpression shared by several users is dumped below once: a chain of
+// stages that each read the stage before twice gives one row per operand
+// cell, not one per path to it.
+TEST_F(TagAll, DumpsTheSlotsUnderASharedSubexpressionOnce) {
+  ExpressionImpl* stage = y;
+  for (int i = 0; i < 20; ++i) stage = makeAdd(stage, makeMul(stage, x));
+  StatCompImpl* chain = makeStatComp();
+  chain->append(makeStatExpr(makeAssign(makeVar("z"), stage)));
+  std::istringstream lines(printed([&](std::ostream& o) { pass->dump(chain, o); }));
+  std::size_t slotRows = 0;
+  for (std::string line; std::getline(lines, line);) slotRows += line.rfind("0x", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(slotRows, 2u + 4 * 20);
+}
+
 TEST_F(TagAll, IsAPassThatTheDriverCanRun) {
   Transform* asPass = pass;
   EXPECT_EQ(asPass->getName(), "TagAllContainer");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -416,6 +417,50 @@ TEST_F(Verification, VerboseRunsWriteTheGraphsOfBothSlicesAndTheirLinks) {
   EXPECT_EQ(codeGraph.vertexCount(), 0u);
   ASSERT_EQ(linkGraph.edgeList().size(), 1u);
   EXPECT_EQ(linkGraph.edgeKind(variable, constant), DepType::Failed);
+}
+
+// The data-flow graph lists its edges in the order of a walk that takes each
+// operand's edge and then what lies below it; a phi operand's value flows
+// into it under its control's branch code, and the control is walked after
+// the value. An operand shared by several users adds its edges once; a chain
+// nested a few hundred thousand deep is walked without recursion.
+TEST_F(Verification, TheDataFlowGraphWalksEachOperandOnce) {
+  ExpressionImpl* condition = makeVar("c");
+  ExpressionImpl* control = makeCtrl(condition, Branch::False);
+  ExpressionImpl* u = makeVar("u");
+  ExpressionImpl* negated = makeNegate(u);
+  ExpressionImpl* option = makePhiOpnd(negated, control);
+  ExpressionImpl* phi = makePhi();
+  phi->appendOperand(option);
+  ExpressionImpl* k = makeVar("k");
+  ExpressionImpl* root = makeAdd(phi, k);
+  Verifier verifier(nullptr, nullptr, true, "output");
+  IRGraph graph;
+  verifier.buildDataFlowGraph(root, graph);
+  using Edge = std::tuple<LObject*, LObject*, DepType>;
+  std::vector<Edge> edges;
+  for (const IRGraph::EdgeRecord& edge : graph.edgeList()) {
+    edges.emplace_back(graph.nodeAt(edge.source), graph.nodeAt(edge.target), edge.kind);
+  }
+  const std::vector<Edge> expected = {
+      {phi, root, DepType::Data},           {option, phi, DepType::Data},         {negated, option, DepType::Data},
+      {control, negated, DepType::CtrlFalse}, {u, negated, DepType::Data},          {condition, control, DepType::Data},
+      {k, root, DepType::Data}};
+  EXPECT_EQ(edges, expected);
+
+  ExpressionImpl* x = makeVar("x");
+  ExpressionImpl* stage = makeVar("y");
+  for (int i = 0; i < 20; ++i) stage = makeAdd(stage, makeMul(stage, x));
+  IRGraph shared;
+  verifier.buildDataFlowGraph(stage, shared);
+  EXPECT_EQ(shared.vertexCount(), 2u + 2 * 20);
+  EXPECT_EQ(shared.edgeList().size(), 4u * 20);
+
+  ExpressionImpl* deep = x;
+  for (int i = 0; i < 300000; ++i) deep = makeNegate(deep);
+  IRGraph chain;
+  verifier.buildDataFlowGraph(deep, chain);
+  EXPECT_EQ(chain.edgeList().size(), 300000u);
 }
 
 // A definition whose creation failed stops the inspection instead of
