@@ -520,6 +520,28 @@ TEST_F(TagInformation, VerboseRunsReportUntaggedNodesButNotPhisNopsOrTheRoot) {
             "\n" + std::to_string(x->id()) + "Object does not have a tag var\n");
 }
 
+// A subexpression shared by two users is walked below once: it is reported
+// in each slot that holds it, what lies below it once.
+TEST_F(TagInformation, VerboseRunsReportAnUntaggedNodeBelowASharedOneOnce) {
+  verboseFlag = 1;
+  ExpressionImpl* z = makeVar("z");
+  ExpressionImpl* shared = makeNegate(z);
+  ExpressionImpl* root = makeAssign(makeVar("w"), makeAdd(shared, shared));
+  tag(keyForSlot(root->getOperandSlot(0)), blockTag(&gain, root));
+  tag(keyForSlot(root->getOperandSlot(1)), blockTag(&gain, root));
+  testing::internal::CaptureStdout();
+  TagInfo info(static_cast<LObject*>(root), handler_, true);
+  const std::string report = testing::internal::GetCapturedStdout();
+  const auto reports = [&report](const ExpressionImpl* node) {
+    const std::string line = "\n" + std::to_string(node->id()) + "Object does not have a tag";
+    std::size_t count = 0;
+    for (std::size_t at = report.find(line); at != std::string::npos; at = report.find(line, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(reports(shared), 2u) << report;
+  EXPECT_EQ(reports(z), 1u) << report;
+}
+
 TEST(IdPositions, SortLikeThePairsWhateverTheLengthAndTheIdsDigits) {
   // Short lists and long ones (sorted by digits of the id, the longest by
   // wider digits), ids of one to several digits, all alike or spread, near 0
