@@ -245,7 +245,9 @@ class OperatorTreeMatch {
       case Step::MatchKept: {
         Repeat& repeat = repeats_.kept[{f.model, f.code}];
         repeat.value = result;
-        // Merged each time the pair is met again: its repeats go first.
+        // Merged each time the pair is met again: its maps are settled
+        // (their waiting pairs sorted in, repeats dropped) once, here,
+        // rather than at each merge's first read.
         f.first->getLinked().begin();
         f.first->getUnlinked().begin();
         mergeRecord(*f.table, *f.first);

@@ -5,13 +5,13 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 
 #include "engine/ir/block_stack.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/link_table.h"
 #include "engine/ir/math_mode.h"
+#include "engine/ir/object_id_table.h"
 #include "engine/ir/speed_shortcuts.h"
 
 namespace DVIR {
@@ -143,12 +143,12 @@ namespace {
 // first use only; the later users' lines name it by its identifier, as they
 // name every operand. Printed as a tree, a chain of shared stages would
 // double its lines with every stage.
-thread_local std::unordered_set<const ExpressionImpl*>* operandsPrinted = nullptr;
+thread_local ObjectMarks* operandsPrinted = nullptr;
 
 }  // namespace
 
 void ExpressionImpl::printOperands(std::ostream& out) const {
-  std::unordered_set<const ExpressionImpl*> own;
+  ObjectMarks own;
   const bool outermost = operandsPrinted == nullptr;
   if (outermost) operandsPrinted = &own;
   struct EndOfPrint {
@@ -158,7 +158,7 @@ void ExpressionImpl::printOperands(std::ostream& out) const {
     }
   } endOfPrint{outermost};
   for (const ExpressionImpl* operand : getOperands()) {
-    if (operand != nullptr && !isLeafKind(operand->getKind()) && operandsPrinted->insert(operand).second) {
+    if (operand != nullptr && !isLeafKind(operand->getKind()) && operandsPrinted->mark(operand)) {
       operand->print(out);
     }
   }

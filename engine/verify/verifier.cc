@@ -1,7 +1,6 @@
 #include "engine/verify/verifier.h"
 
 #include <fstream>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "engine/ir/expr_ssa.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
+#include "engine/ir/object_id_table.h"
 #include "engine/transform/ir_graph.h"
 #include "engine/transform/slicer.h"
 #include "engine/verify/definition_recorder.h"
@@ -87,7 +87,7 @@ void Verifier::buildDataFlowGraph(ExpressionImpl* expression, IRGraph& graph) co
     ExpressionImpl* user;
   };
   std::vector<Entry> pending{{expression, nullptr}};
-  std::unordered_set<const ExpressionImpl*> walked;
+  ObjectMarks walked;
   while (!pending.empty()) {
     const Entry entry = pending.back();
     pending.pop_back();
@@ -108,7 +108,7 @@ void Verifier::buildDataFlowGraph(ExpressionImpl* expression, IRGraph& graph) co
         continue;
       }
     }
-    if (node == nullptr || !walked.insert(node).second) continue;
+    if (node == nullptr || !walked.mark(node)) continue;
     for (std::size_t i = node->getOperandCount(); i-- > 0;) {
       if (ExpressionImpl* operand = node->getOperand(i)) pending.push_back({operand, node});
     }
