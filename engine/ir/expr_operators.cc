@@ -78,7 +78,12 @@ bool foldBinary(NodeKind kind, double a, double b, bool integerOperands, double&
 // written. So a pair of operators met a second time is compared into a
 // record of its own, kept with its value, and merged where the pair stands;
 // from the third time on the kept record is merged without comparing again
-// (a speed shortcut). Pairs met once cost one entry.
+// (a speed shortcut). Pairs met once cost one entry. A kept record holds
+// its pairs in shared sets (LinkTable::share): the record of a pair holds
+// the records of the repeats below it, and a merge costs only the pairs the
+// table does not share with the record already, so a chain of stages that
+// each read the stage before twice costs about the same per stage however
+// long the chain.
 class OperatorTreeMatch {
  public:
   OperatorTreeMatch() : repeats_(active_ != nullptr ? *active_ : own_) {
@@ -91,10 +96,10 @@ class OperatorTreeMatch {
   OperatorTreeMatch& operator=(const OperatorTreeMatch&) = delete;
 
   bool matchLinked(ExpressionImpl* model, ExpressionImpl* code, LinkTable& table) {
-    return run(Frame(Step::Match, model, code, &table));
+    return settled(run(Frame(Step::Match, model, code, &table)), table);
   }
   bool equivalent(ExprBinaryImpl* model, ExpressionImpl* code, LinkTable& table) {
-    return run(Frame(Step::Binary, model, code, &table));
+    return settled(run(Frame(Step::Binary, model, code, &table)), table);
   }
 
  private:
@@ -157,6 +162,8 @@ class OperatorTreeMatch {
   struct Repeats {
     MetPairs met;
     std::unordered_map<Pair, Repeat, PairHash> kept;
+    // Where the kept records' shared sets are made.
+    std::shared_ptr<PairArena> arena;
   };
 
   enum class Step : unsigned char {
@@ -245,11 +252,8 @@ class OperatorTreeMatch {
       case Step::MatchKept: {
         Repeat& repeat = repeats_.kept[{f.model, f.code}];
         repeat.value = result;
-        // Merged each time the pair is met again: its maps are settled
-        // (their waiting pairs sorted in, repeats dropped) once, here,
-        // rather than at each merge's first read.
-        f.first->getLinked().begin();
-        f.first->getUnlinked().begin();
+        if (repeats_.arena == nullptr) repeats_.arena = SharedPairSet::newArena();
+        f.first->share(repeats_.arena);
         mergeRecord(*f.table, *f.first);
         repeat.record = std::move(f.first);
         return answer(result, result && f.flag);
@@ -333,6 +337,14 @@ class OperatorTreeMatch {
         return answer(result, false);
     }
     return answer(result, false);
+  }
+
+  // The outermost comparison's table takes the pairs it holds in shared sets
+  // into its own maps once the comparison ends, so that the sets' arena goes
+  // with the kept records.
+  bool settled(bool value, const LinkTable& table) const {
+    if (&repeats_ == &own_) table.settleShared();
+    return value;
   }
 
   // Sets the frame's value; the frame returns.

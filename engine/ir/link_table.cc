@@ -1,6 +1,7 @@
 #include "engine/ir/link_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
@@ -147,12 +148,27 @@ void LinkTable::addComparison(LObject* model, LObject* code, bool matched) {
 }
 
 bool LinkTable::isLinked(LObject* model, LObject* code) const {
-  return linkedIds_.contains(idOf(model), idOf(code));
+  return linkedIds_.contains(idOf(model), idOf(code)) ||
+         (!sharedLinked_.empty() && sharedLinked_.contains(model, code));
 }
 
 void LinkTable::mergeLinked(const LinkTable& other) {
   linked_.addAll(other.linked_);
   linkedIds_.insertAll(other.linkedIds_);
+  mergeSharedLinked(other);
+}
+
+void LinkTable::mergeSharedLinked(const LinkTable& other) {
+  if (sharedLinked_.unite(other.sharedLinked_)) return;
+  // Sets of another arena: their pairs are copied in.
+  for (const SharedPairSet::Pair& pair : other.sharedLinked_.pairs()) {
+    if (linkedIds_.insert(idOf(pair.key), idOf(pair.partner))) linked_.add(pair.key, pair.partner);
+  }
+}
+
+void LinkTable::mergeSharedUnlinked(const LinkTable& other) {
+  if (sharedUnlinked_.unite(other.sharedUnlinked_)) return;
+  for (const SharedPairSet::Pair& pair : other.sharedUnlinked_.pairs()) unlinked_.add(pair.key, pair.partner);
 }
 
 void LinkTable::absorbLinked(LinkTable& other) {
@@ -167,7 +183,10 @@ void LinkTable::absorbLinked(LinkTable& other) {
   mergeLinked(other);
 }
 
-void LinkTable::mergeUnlinked(const LinkTable& other) { unlinked_.addAll(other.unlinked_); }
+void LinkTable::mergeUnlinked(const LinkTable& other) {
+  unlinked_.addAll(other.unlinked_);
+  mergeSharedUnlinked(other);
+}
 
 void LinkTable::clear() {
   linked_.clear();
@@ -175,9 +194,53 @@ void LinkTable::clear() {
   typeUnlinked_.clear();
   untouched_.clear();
   linkedIds_.clear();
+  sharedLinked_.clear();
+  sharedUnlinked_.clear();
+}
+
+namespace {
+
+// The pairs of the map; false when it holds a key without nodes.
+bool pairsOf(const LinkTable::NodeLinks& links, std::vector<SharedPairSet::Pair>& pairs) {
+  for (const auto& entry : links) {
+    if (entry.second.empty()) return false;
+    for (LObject* partner : entry.second) pairs.push_back(SharedPairSet::Pair{entry.first, partner});
+  }
+  return true;
+}
+
+}  // namespace
+
+void LinkTable::share(const std::shared_ptr<PairArena>& arena) {
+  std::vector<SharedPairSet::Pair> linked;
+  std::vector<SharedPairSet::Pair> unlinked;
+  if (!pairsOf(linked_, linked) || !pairsOf(unlinked_, unlinked)) return;
+  SharedPairSet linkedSet = SharedPairSet::of(linked, arena);
+  SharedPairSet unlinkedSet = SharedPairSet::of(unlinked, arena);
+  if (!linkedSet.unite(sharedLinked_) || !unlinkedSet.unite(sharedUnlinked_)) return;
+  sharedLinked_ = std::move(linkedSet);
+  sharedUnlinked_ = std::move(unlinkedSet);
+  linked_.clear();
+  unlinked_.clear();
+  linkedIds_.clear();
+}
+
+std::array<const LinkTable::NodeLinks*, 3> LinkTable::threeMaps() const {
+  settleShared();
+  return {&linked_, &unlinked_, &typeUnlinked_};
+}
+
+void LinkTable::settleSharedPairs() const {
+  for (const SharedPairSet::Pair& pair : sharedLinked_.pairs()) {
+    if (linkedIds_.insert(idOf(pair.key), idOf(pair.partner))) linked_.add(pair.key, pair.partner);
+  }
+  for (const SharedPairSet::Pair& pair : sharedUnlinked_.pairs()) unlinked_.add(pair.key, pair.partner);
+  sharedLinked_.clear();
+  sharedUnlinked_.clear();
 }
 
 LinkTable::NodeSet LinkTable::getCompared() const {
+  settleShared();
   std::vector<LObject*> nodes;
   for (const NodeLinks* links : {&linked_, &unlinked_}) {
     for (const auto& entry : *links) {
@@ -195,6 +258,7 @@ void LinkTable::collectUntouched(LObject* root) {
   // Each node once: a shared subexpression adds nothing the second time.
   collectDistinctNodesIf(root, expressions, isExpressionNode);
   if (expressions.empty()) return;
+  settleShared();
   const IdSet compared = pairedIds({&linked_, &unlinked_});
   std::vector<LObject*> untouched;
   for (LObject* node : expressions) {
@@ -208,7 +272,7 @@ void LinkTable::collectUntouched(LObject* root) {
 
 void LinkTable::collectModelNodes(NodeSet& nodes) const {
   std::vector<LObject*> models(nodes.begin(), nodes.end());
-  for (const NodeLinks* links : {&linked_, &unlinked_, &typeUnlinked_}) {
+  for (const NodeLinks* links : threeMaps()) {
     for (const auto& entry : *links) models.push_back(entry.first);
   }
   nodes.clear();
@@ -217,7 +281,7 @@ void LinkTable::collectModelNodes(NodeSet& nodes) const {
 
 void LinkTable::collectCodeNodes(NodeSet& nodes) const {
   std::vector<LObject*> codes(nodes.begin(), nodes.end());
-  for (const NodeLinks* links : {&linked_, &unlinked_, &typeUnlinked_}) {
+  for (const NodeLinks* links : threeMaps()) {
     for (const auto& entry : *links) codes.insert(codes.end(), entry.second.begin(), entry.second.end());
   }
   nodes.clear();
@@ -225,6 +289,7 @@ void LinkTable::collectCodeNodes(NodeSet& nodes) const {
 }
 
 bool LinkTable::checkTypeLinks() {
+  settleShared();
   ValueRanges ranges;
   for (const auto& entry : linked_) {
     for (LObject* code : entry.second) {
@@ -238,10 +303,12 @@ bool LinkTable::checkTypeLinks() {
 }
 
 void LinkTable::printStructuralLinks(std::ostream& out) const {
+  settleShared();
   printReport(out, linked_, "=== STRUCTRUAL LINKED ===", "Matched: ");
 }
 
 void LinkTable::printStructuralUnlinks(std::ostream& out) const {
+  settleShared();
   printReport(out, unlinked_, "=== STRUCTRUAL UNLINKED ===", "Unknown: ");
 }
 

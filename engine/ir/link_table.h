@@ -10,7 +10,10 @@
 // (partner_set.h), which holds a single one without a node of its own. The
 // linked pairs' identifiers are also held in a hash set, which answers
 // isLinked while the maps are being filled. The compared nodes are not kept
-// apart: they are the nodes of the linked and unlinked pairs.
+// apart: they are the nodes of the linked and unlinked pairs. A table can
+// also hold linked and unlinked pairs in sets it shares with other tables
+// (shared_pairs.h), which merges take over without copying; every read of
+// the maps first moves them in.
 //
 // It sits in the IR library because the IR's structural equivalence
 // (ExpressionImpl::matchLinked) and enumeration equality fill it; the
@@ -18,9 +21,11 @@
 #ifndef DORVA_ENGINE_IR_LINK_TABLE_H
 #define DORVA_ENGINE_IR_LINK_TABLE_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -29,6 +34,7 @@
 #include "engine/ir/language_object.h"
 #include "engine/ir/node_links.h"
 #include "engine/ir/partner_set.h"
+#include "engine/ir/shared_pairs.h"
 
 namespace DVIR {
 
@@ -60,8 +66,18 @@ class LinkTable : public Object {
   // mergeLinked for a table that is discarded afterwards: it may be left
   // with any content. Nested matches pass their whole record up this way.
   void absorbLinked(LinkTable& other);
-  // Empties all four containers.
+  // Empties all four containers and lets go of the shared pairs.
   void clear();
+  // Moves the linked and unlinked pairs into shared sets made in the arena,
+  // so that merging this table into others costs only the pairs they do not
+  // hold already: for a record that is merged again and again. A table that
+  // holds a key without nodes stays as it is.
+  void share(const std::shared_ptr<PairArena>& arena);
+  // Moves the pairs held in shared sets into this table's own maps (and
+  // lets go of the sets' arena); the reads of the maps do it first.
+  void settleShared() const {
+    if (!sharedLinked_.empty() || !sharedUnlinked_.empty()) settleSharedPairs();
+  }
 
   // Adds every expression under the root (the root included) that took part
   // in no pair to the untouched set. Raises as the tree walk does.
@@ -87,8 +103,14 @@ class LinkTable : public Object {
   InterfaceDef* makeInterfaceDef(const std::string& functionName) const;
   TempDef* makeTempDef(const std::string& functionName) const;
 
-  const NodeLinks& getLinked() const { return linked_; }
-  const NodeLinks& getUnlinked() const { return unlinked_; }
+  const NodeLinks& getLinked() const {
+    settleShared();
+    return linked_;
+  }
+  const NodeLinks& getUnlinked() const {
+    settleShared();
+    return unlinked_;
+  }
   const NodeLinks& getTypeUnlinked() const { return typeUnlinked_; }
   const NodeSet& getUntouched() const { return untouched_; }
   // The nodes that took part in a pair: those of the linked and the
@@ -130,12 +152,22 @@ class LinkTable : public Object {
     bool mixed_ = false;
   };
 
-  NodeLinks linked_;
-  NodeLinks unlinked_;
+  void settleSharedPairs() const;
+  // The linked, unlinked and type-unlinked maps, the shared pairs moved in.
+  std::array<const NodeLinks*, 3> threeMaps() const;
+  // Adds the other table's shared linked (unlinked) pairs.
+  void mergeSharedLinked(const LinkTable& other);
+  void mergeSharedUnlinked(const LinkTable& other);
+
+  // Mutable: the shared pairs are moved in on a read.
+  mutable NodeLinks linked_;
+  mutable NodeLinks unlinked_;
   NodeLinks typeUnlinked_;
   NodeSet untouched_;
-  // The identifiers of the linked pairs.
-  PairIndex linkedIds_;
+  // The identifiers of the linked pairs held in linked_.
+  mutable PairIndex linkedIds_;
+  mutable SharedPairSet sharedLinked_;
+  mutable SharedPairSet sharedUnlinked_;
 };
 
 // Whether a code type may stand for a model type: equal types; a wider

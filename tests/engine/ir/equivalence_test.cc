@@ -206,28 +206,41 @@ TEST(Equivalence, AControlOnAnotherConditionFailsItself) {
 // operator over nodes of the level below, the same node often taken twice.
 // The code side mirrors the model side node for node, with some operators,
 // operand orders and leaves changed, so that some comparisons fail deep down.
+// With `mixed`, an operator may also take a node of any level below, so that
+// one operand may lie inside the other, and some nodes are negations, which
+// compare their operand into the table the negation is compared into.
 struct SharedPair {
   ExpressionImpl* model;
   ExpressionImpl* code;
 };
 
-SharedPair sharedExpressions(unsigned seed, int levels) {
+SharedPair sharedExpressions(unsigned seed, int levels, bool mixed = false) {
   std::mt19937 random(seed);
   const auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
   const NodeKind kinds[] = {Kind::Add, Kind::Mul, Kind::Sub};
   std::vector<SharedPair> below = {{v("a"), v("a")}, {v("b"), chance(10) ? v("c") : v("b")}, {k(1), k(1)}};
+  std::vector<SharedPair> all = below;
+  const auto pick = [&]() -> const SharedPair& {
+    if (mixed && chance(40)) return all[random() % all.size()];
+    return below[random() % below.size()];
+  };
   for (int level = 0; level < levels; ++level) {
     std::vector<SharedPair> made;
     for (int node = 0; node < 2; ++node) {
-      const SharedPair& left = below[random() % below.size()];
-      const SharedPair& right = below[random() % below.size()];
+      const SharedPair left = pick();
+      const SharedPair right = pick();
       const NodeKind kind = kinds[random() % 3];
       const NodeKind codeKind = chance(5) ? kinds[random() % 3] : kind;
       const bool crossed = chance(30);
+      if (mixed && chance(20)) {
+        made.push_back({makeNegate(left.model), makeNegate(left.code)});
+        continue;
+      }
       made.push_back({makeBinary(left.model, right.model, kind),
                       makeBinary(crossed ? right.code : left.code, crossed ? left.code : right.code, codeKind)});
     }
     below = made;
+    all.insert(all.end(), made.begin(), made.end());
   }
   return below.back();
 }
@@ -238,9 +251,9 @@ SharedPair sharedExpressions(unsigned seed, int levels) {
 TEST(Equivalence, SharedSubexpressionsMatchAsTheirTreesDo) {
   const bool was = speedShortcutsOn;
   int matched = 0;
-  for (unsigned seed = 0; seed < 300; ++seed) {
+  for (unsigned seed = 0; seed < 600; ++seed) {
     SCOPED_TRACE(seed);
-    const SharedPair pair = sharedExpressions(seed, 9);
+    const SharedPair pair = sharedExpressions(seed % 300, 9, seed >= 300);
     speedShortcutsOn = false;
     LinkTable plain;
     const bool plainAnswer = pair.model->matchLinked(pair.code, plain);
@@ -253,8 +266,8 @@ TEST(Equivalence, SharedSubexpressionsMatchAsTheirTreesDo) {
   }
   speedShortcutsOn = was;
   // Both answers were met often.
-  EXPECT_GT(matched, 30);
-  EXPECT_LT(matched, 270);
+  EXPECT_GT(matched, 60);
+  EXPECT_LT(matched, 540);
 }
 
 // A chain of stages that each add a value to a gain of it: as trees, the
