@@ -2,9 +2,11 @@
 """Times the whole inspection of a chain of N Gain blocks (bench/gain_chain.py)
 and takes its peak memory, side by side with compiling the same generated code
 with `gcc -O2 -c`, for each N given (default 1000, 4000, 16000 and 64000).
+With `--chain shared` the chain is one of N stages that each read the stage
+before twice (bench/shared_stages.py), whose expressions share every stage.
 
   bench/time_gain_chain.py [--runner build/host/runner/dorva] [--repeat 3]
-                           [--gcc-seconds 600] [--pause 8] [N ...]
+                           [--gcc-seconds 600] [--pause 8] [--chain shared] [N ...]
 
 Each time is the best of --repeat runs, in wall-clock seconds (each
 inspection's runs are printed as well, with their median, to show how the
@@ -48,7 +50,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from gain_chain import NAME  # noqa: E402
+# The package writer and the model's name of each kind of chain.
+CHAINS = {"gain": ("gain_chain.py", "gain_chain"), "shared": ("shared_stages.py", "shared_stages")}
 
 GROWTH_PER_FOUR_TIMES = 4.2
 TIME_RATIO_AT = (4000, 0.8)
@@ -85,14 +88,14 @@ def run_once(command, cwd, limit):
     return elapsed, usage.ru_maxrss / 1024.0, process.returncode, text
 
 
-def write_chain_apart(count, folder):
+def write_chain_apart(writer, count, folder):
     """Writes the chain from a process of its own and answers the model file.
 
     A command started from this process begins with this process's resident
     set as its peak (the kernel keeps the peak across the command's exec), so
     the large texts of a long chain, written here, would raise every figure
     after them to their size."""
-    written = subprocess.run([sys.executable, os.path.join(HERE, "gain_chain.py"), str(count), folder],
+    written = subprocess.run([sys.executable, os.path.join(HERE, writer), str(count), folder],
                              check=True, stdout=subprocess.PIPE, text=True)
     return written.stdout.strip()
 
@@ -103,14 +106,15 @@ class Chain:
     def __init__(self, count, arguments, scratch):
         self.count = count
         folder = os.path.join(scratch, "n%d" % count)
-        model_file = write_chain_apart(count, folder)
-        code = os.path.join(folder, NAME, NAME + "_code")
+        writer, name = CHAINS[arguments.chain]
+        model_file = write_chain_apart(writer, count, folder)
+        code = os.path.join(folder, name, name + "_code")
         self.folder = os.path.join(folder, "run")
         os.makedirs(os.path.join(self.folder, "tmp"))
         self.inspect = [os.path.abspath(arguments.runner), model_file, "--result",
                         os.path.join(self.folder, "result.tvf"), "--temp-dir", os.path.join(self.folder, "tmp")]
-        self.compile = [arguments.gcc, "-O2", "-c", "-I", code, os.path.join(code, NAME + ".c"),
-                        os.path.join(code, NAME + "_data.c")]
+        self.compile = [arguments.gcc, "-O2", "-c", "-I", code, os.path.join(code, name + ".c"),
+                        os.path.join(code, name + "_data.c")]
         self.inspection = self.memory = None
         self.inspection_runs = []
         self.compiling = self.compiler_memory = None
@@ -193,6 +197,8 @@ def main():
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--gcc-seconds", type=float, default=600.0,
                         help="leave gcc out where one compilation takes longer")
+    parser.add_argument("--chain", choices=sorted(CHAINS), default="gain",
+                        help="Gain blocks, or stages that each read the stage before twice")
     parser.add_argument("--pause", type=float, default=8.0,
                         help="seconds to wait before each inspection (0: none)")
     arguments = parser.parse_args()
@@ -203,7 +209,7 @@ def main():
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
-    print("%8s %14s %14s %8s %14s %14s %8s" % ("gains", "inspection s", "gcc -O2 -c s", "ratio", "inspection MB",
+    print("%8s %14s %14s %8s %14s %14s %8s" % ("gains" if arguments.chain == "gain" else "stages", "inspection s", "gcc -O2 -c s", "ratio", "inspection MB",
                                                "gcc MB", "ratio"))
     for n, inspection, memory, compiling, compiler_memory in results:
         print("%8d %14.3f %14s %s %14.1f %14s %s" % (

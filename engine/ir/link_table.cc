@@ -148,8 +148,7 @@ void LinkTable::addComparison(LObject* model, LObject* code, bool matched) {
 }
 
 bool LinkTable::isLinked(LObject* model, LObject* code) const {
-  return linkedIds_.contains(idOf(model), idOf(code)) ||
-         (!sharedLinked_.empty() && sharedLinked_.contains(model, code));
+  return linkedIds_.contains(idOf(model), idOf(code)) || (shared_ != nullptr && shared_->linked.contains(model, code));
 }
 
 void LinkTable::mergeLinked(const LinkTable& other) {
@@ -159,16 +158,34 @@ void LinkTable::mergeLinked(const LinkTable& other) {
 }
 
 void LinkTable::mergeSharedLinked(const LinkTable& other) {
-  if (sharedLinked_.unite(other.sharedLinked_)) return;
+  if (other.shared_ == nullptr || other.shared_->linked.empty()) return;
+  SharedPairSet linked = shared_ != nullptr ? shared_->linked : SharedPairSet();
+  if (linked.unite(other.shared_->linked)) {
+    setShared(std::move(linked), shared_ != nullptr ? shared_->unlinked : SharedPairSet());
+    return;
+  }
   // Sets of another arena: their pairs are copied in.
-  for (const SharedPairSet::Pair& pair : other.sharedLinked_.pairs()) {
+  for (const SharedPairSet::Pair& pair : other.shared_->linked.pairs()) {
     if (linkedIds_.insert(idOf(pair.key), idOf(pair.partner))) linked_.add(pair.key, pair.partner);
   }
 }
 
 void LinkTable::mergeSharedUnlinked(const LinkTable& other) {
-  if (sharedUnlinked_.unite(other.sharedUnlinked_)) return;
-  for (const SharedPairSet::Pair& pair : other.sharedUnlinked_.pairs()) unlinked_.add(pair.key, pair.partner);
+  if (other.shared_ == nullptr || other.shared_->unlinked.empty()) return;
+  SharedPairSet unlinked = shared_ != nullptr ? shared_->unlinked : SharedPairSet();
+  if (unlinked.unite(other.shared_->unlinked)) {
+    setShared(shared_ != nullptr ? shared_->linked : SharedPairSet(), std::move(unlinked));
+    return;
+  }
+  for (const SharedPairSet::Pair& pair : other.shared_->unlinked.pairs()) unlinked_.add(pair.key, pair.partner);
+}
+
+void LinkTable::setShared(SharedPairSet linked, SharedPairSet unlinked) {
+  if (linked.empty() && unlinked.empty()) {
+    shared_.reset();
+    return;
+  }
+  shared_ = std::make_shared<const SharedPart>(SharedPart{std::move(linked), std::move(unlinked)});
 }
 
 void LinkTable::absorbLinked(LinkTable& other) {
@@ -194,8 +211,7 @@ void LinkTable::clear() {
   typeUnlinked_.clear();
   untouched_.clear();
   linkedIds_.clear();
-  sharedLinked_.clear();
-  sharedUnlinked_.clear();
+  shared_.reset();
 }
 
 namespace {
@@ -215,11 +231,14 @@ void LinkTable::share(const std::shared_ptr<PairArena>& arena) {
   std::vector<SharedPairSet::Pair> linked;
   std::vector<SharedPairSet::Pair> unlinked;
   if (!pairsOf(linked_, linked) || !pairsOf(unlinked_, unlinked)) return;
-  SharedPairSet linkedSet = SharedPairSet::of(linked, arena);
-  SharedPairSet unlinkedSet = SharedPairSet::of(unlinked, arena);
-  if (!linkedSet.unite(sharedLinked_) || !unlinkedSet.unite(sharedUnlinked_)) return;
-  sharedLinked_ = std::move(linkedSet);
-  sharedUnlinked_ = std::move(unlinkedSet);
+  // The sets held already are united with the new ones, not the other way
+  // round, so that the results remember being made from them.
+  SharedPairSet linkedSet = shared_ != nullptr ? shared_->linked : SharedPairSet();
+  SharedPairSet unlinkedSet = shared_ != nullptr ? shared_->unlinked : SharedPairSet();
+  if (!linkedSet.unite(SharedPairSet::of(linked, arena)) || !unlinkedSet.unite(SharedPairSet::of(unlinked, arena))) {
+    return;
+  }
+  setShared(std::move(linkedSet), std::move(unlinkedSet));
   linked_.clear();
   unlinked_.clear();
   linkedIds_.clear();
@@ -231,12 +250,11 @@ std::array<const LinkTable::NodeLinks*, 3> LinkTable::threeMaps() const {
 }
 
 void LinkTable::settleSharedPairs() const {
-  for (const SharedPairSet::Pair& pair : sharedLinked_.pairs()) {
+  for (const SharedPairSet::Pair& pair : shared_->linked.pairs()) {
     if (linkedIds_.insert(idOf(pair.key), idOf(pair.partner))) linked_.add(pair.key, pair.partner);
   }
-  for (const SharedPairSet::Pair& pair : sharedUnlinked_.pairs()) unlinked_.add(pair.key, pair.partner);
-  sharedLinked_.clear();
-  sharedUnlinked_.clear();
+  for (const SharedPairSet::Pair& pair : shared_->unlinked.pairs()) unlinked_.add(pair.key, pair.partner);
+  shared_.reset();
 }
 
 LinkTable::NodeSet LinkTable::getCompared() const {

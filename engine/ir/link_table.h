@@ -76,7 +76,7 @@ class LinkTable : public Object {
   // Moves the pairs held in shared sets into this table's own maps (and
   // lets go of the sets' arena); the reads of the maps do it first.
   void settleShared() const {
-    if (!sharedLinked_.empty() || !sharedUnlinked_.empty()) settleSharedPairs();
+    if (shared_ != nullptr) settleSharedPairs();
   }
 
   // Adds every expression under the root (the root included) that took part
@@ -152,12 +152,20 @@ class LinkTable : public Object {
     bool mixed_ = false;
   };
 
+  // The linked and unlinked pairs held in shared sets. Never changed once
+  // made: copies of the table share it, and a change makes a new one.
+  struct SharedPart {
+    SharedPairSet linked;
+    SharedPairSet unlinked;
+  };
+
   void settleSharedPairs() const;
   // The linked, unlinked and type-unlinked maps, the shared pairs moved in.
   std::array<const NodeLinks*, 3> threeMaps() const;
   // Adds the other table's shared linked (unlinked) pairs.
   void mergeSharedLinked(const LinkTable& other);
   void mergeSharedUnlinked(const LinkTable& other);
+  void setShared(SharedPairSet linked, SharedPairSet unlinked);
 
   // Mutable: the shared pairs are moved in on a read.
   mutable NodeLinks linked_;
@@ -166,8 +174,8 @@ class LinkTable : public Object {
   NodeSet untouched_;
   // The identifiers of the linked pairs held in linked_.
   mutable PairIndex linkedIds_;
-  mutable SharedPairSet sharedLinked_;
-  mutable SharedPairSet sharedUnlinked_;
+  // Null while no pairs are held in shared sets.
+  mutable std::shared_ptr<const SharedPart> shared_;
 };
 
 // Whether a code type may stand for a model type: equal types; a wider

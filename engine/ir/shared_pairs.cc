@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 namespace DVIR {
@@ -46,6 +48,16 @@ class PairArena {
       spine.push_back(node);
     }
     return spine.empty() ? nullptr : spine.front();
+  }
+
+  // The union of two trees, the same tree each time for the same two: a
+  // union met again on another path gives the tree it gave the first time,
+  // which the sets made from it then know.
+  const Node* uniteOnce(const Node* a, const Node* b) {
+    if (b < a) std::swap(a, b);
+    const Node*& united = unions_[{a, b}];
+    if (united == nullptr) united = unite(a, b);
+    return united;
   }
 
   // The union of two trees, one node kept where both hold a pair. Subtrees
@@ -124,7 +136,15 @@ class PairArena {
     return placed;
   }
 
+  struct TreesHash {
+    std::size_t operator()(const std::pair<const Node*, const Node*>& trees) const {
+      return std::hash<const Node*>()(trees.first) * 31 + std::hash<const Node*>()(trees.second);
+    }
+  };
+
   std::vector<std::unique_ptr<Node[]>> chunks_;
+  // The unions made, by their two trees (the lower address first).
+  std::unordered_map<std::pair<const Node*, const Node*>, const Node*, TreesHash> unions_;
   std::size_t used_ = kChunk;
   std::size_t count_ = 0;
 };
@@ -161,14 +181,25 @@ bool SharedPairSet::contains(const LObject* key, const LObject* partner) const {
   return PairArena::contains(root_, PairArena::idOf(key), PairArena::idOf(partner));
 }
 
+bool SharedPairSet::holdsAll(const Node* tree) const {
+  return tree == root_ || std::find(madeFrom_.begin(), madeFrom_.end(), tree) != madeFrom_.end();
+}
+
+void SharedPairSet::madeInto(const Node* tree) {
+  std::copy_backward(madeFrom_.begin(), madeFrom_.end() - 1, madeFrom_.end());
+  madeFrom_.front() = root_;
+  root_ = tree;
+}
+
 bool SharedPairSet::unite(const SharedPairSet& other) {
-  if (other.empty() || other.root_ == root_) return true;
-  if (empty()) {
+  if (other.empty() || holdsAll(other.root_)) return true;
+  if (empty() || other.holdsAll(root_)) {
+    if (!empty() && arena_ != other.arena_) return false;
     *this = other;
     return true;
   }
   if (arena_ != other.arena_) return false;
-  root_ = arena_->unite(root_, other.root_);
+  madeInto(arena_->uniteOnce(root_, other.root_));
   return true;
 }
 
@@ -191,6 +222,7 @@ std::vector<SharedPairSet::Pair> SharedPairSet::pairs() const {
 
 void SharedPairSet::clear() {
   root_ = nullptr;
+  madeFrom_.fill(nullptr);
   arena_.reset();
 }
 

@@ -8,11 +8,18 @@
 // comparison below it plus a few pairs costs those few pairs, where a copy
 // would cost the whole record below.
 //
+// A set also remembers the last few sets it was made from by unions (their
+// trees, which it holds): a union with one of those, or with a set made
+// from this one, changes nothing or takes the other set, without a walk.
+// The records of a chain of stages are each made from the one before, and
+// so merge into one another at no cost.
+//
 // Pairs are told apart by their identifiers, as the link tables tell them
 // apart; of two pairs with the same identifiers the set keeps one.
 #ifndef DORVA_ENGINE_IR_SHARED_PAIRS_H
 #define DORVA_ENGINE_IR_SHARED_PAIRS_H
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -54,7 +61,17 @@ class SharedPairSet {
  private:
   friend class PairArena;
   struct Node;
+  static constexpr std::size_t kRemembered = 4;
+
+  // Whether the tree is this set's or one it was made from.
+  bool holdsAll(const Node* tree) const;
+  // This set's tree becomes `tree`, made from the sets this one held.
+  void madeInto(const Node* tree);
+
   const Node* root_ = nullptr;
+  // The trees of the sets this one was made from, the latest first: each
+  // holds only pairs this set holds.
+  std::array<const Node*, kRemembered> madeFrom_{};
   std::shared_ptr<PairArena> arena_;
 };
 

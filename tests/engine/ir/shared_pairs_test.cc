@@ -96,6 +96,37 @@ TEST(SharedPairs, SetsMadeFromOneAnotherShareTheirCommonPart) {
   EXPECT_LT(record.arenaNodeCount(), 20 * 3 * kSteps);
 }
 
+// A union with a set this one was made from, or with a set made from this
+// one, and a union made before on another path make no new tree nodes.
+TEST(SharedPairs, UnionsKnownToHoldNothingNewCostNothing) {
+  const std::vector<LObject*> nodes = someNodes(40);
+  const auto arena = SharedPairSet::newArena();
+  std::vector<Pair> pairs;
+  for (std::size_t i = 0; i + 1 < 30; ++i) pairs.push_back(Pair{nodes[i], nodes[i + 1]});
+  const SharedPairSet base = SharedPairSet::of(pairs, arena);
+  SharedPairSet grown = base;
+  ASSERT_TRUE(grown.unite(SharedPairSet::of({{nodes[35], nodes[36]}, {nodes[1], nodes[37]}}, arena)));
+  const std::size_t made = base.arenaNodeCount();
+
+  SharedPairSet older = base;
+  ASSERT_TRUE(older.unite(grown));
+  SharedPairSet newer = grown;
+  ASSERT_TRUE(newer.unite(base));
+  EXPECT_EQ(numbersOf(nodes, older.pairs()), numbersOf(nodes, grown.pairs()));
+  EXPECT_EQ(numbersOf(nodes, newer.pairs()), numbersOf(nodes, grown.pairs()));
+  EXPECT_EQ(base.arenaNodeCount(), made);
+
+  const SharedPairSet other = SharedPairSet::of({{nodes[38], nodes[39]}}, arena);
+  SharedPairSet once = grown;
+  ASSERT_TRUE(once.unite(other));
+  const std::size_t afterOnce = base.arenaNodeCount();
+  SharedPairSet again = grown;
+  ASSERT_TRUE(again.unite(other));
+  EXPECT_EQ(base.arenaNodeCount(), afterOnce);
+  EXPECT_EQ(numbersOf(nodes, again.pairs()), numbersOf(nodes, once.pairs()));
+  EXPECT_EQ(again.pairs().size(), pairs.size() + 3);
+}
+
 TEST(SharedPairs, SetsOfTwoArenasDoNotMixButTablesStillMergeThem) {
   const std::vector<LObject*> nodes = someNodes(4);
   SharedPairSet first = SharedPairSet::of({{nodes[0], nodes[1]}}, SharedPairSet::newArena());
