@@ -106,11 +106,8 @@ class OperatorTreeMatch {
   using Pair = std::pair<const ExpressionImpl*, const ExpressionImpl*>;
   // A mix of the pair's addresses; never 0.
   static std::uint64_t mixOf(const Pair& pair) {
-    std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(pair.first) * 0x9E3779B97F4A7C15ULL ^
-                          reinterpret_cast<std::uintptr_t>(pair.second);
-    mixed ^= mixed >> 31;
-    mixed *= 0xBF58476D1CE4E5B9ULL;
-    mixed ^= mixed >> 29;
+    const std::uint64_t mixed =
+        mixPair(reinterpret_cast<std::uintptr_t>(pair.first), reinterpret_cast<std::uintptr_t>(pair.second));
     return mixed == 0 ? 1 : mixed;
   }
   struct PairHash {

@@ -22,8 +22,6 @@ namespace DVIR {
 
 namespace {
 
-std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
-
 // The identifiers of the nodes of every pair of the maps.
 IdSet pairedIds(std::initializer_list<const LinkTable::NodeLinks*> maps) {
   std::vector<std::uint64_t> ids;
@@ -72,11 +70,7 @@ bool isExpressionNode(const LObject* node) { return node != nullptr && node->isE
 
 std::size_t LinkTable::PairIndex::hash(std::uint64_t key, std::uint64_t partner) const {
   if (!mixed_) return static_cast<std::size_t>((key << 1) + (partner & 1));
-  std::uint64_t mixed = key * 0x9E3779B97F4A7C15ULL ^ (partner + 0x632BE59BD9B4E019ULL);
-  mixed ^= mixed >> 29;
-  mixed *= 0xBF58476D1CE4E5B9ULL;
-  mixed ^= mixed >> 32;
-  return static_cast<std::size_t>(mixed);
+  return static_cast<std::size_t>(mixPair(key, partner));
 }
 
 bool LinkTable::PairIndex::insert(std::uint64_t key, std::uint64_t partner) {

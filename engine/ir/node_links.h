@@ -85,7 +85,6 @@ class NodeLinks {
   // identifier, which fits in 48 bits.
   static constexpr std::uint64_t kKeyOnly = ~std::uint64_t{0};
 
-  static std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
   void addKey(LObject* key) { pending_.push_back(Pending{idOf(key), kKeyOnly, key, nullptr}); }
   // Sorts the waiting pairs and merges them into the entries.
   void settle() const;

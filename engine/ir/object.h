@@ -45,11 +45,24 @@ class Object {
   std::uint64_t word_;
 };
 
+// The object's identifier; 0 for null, below every object's.
+inline std::uint64_t idOf(const Object* object) { return object != nullptr ? object->id() : 0; }
+
+// A mix of two numbers (identifiers or addresses) into one, for the hash
+// tables and hashed priorities keyed by pairs of them.
+inline std::uint64_t mixPair(std::uint64_t first, std::uint64_t second) {
+  std::uint64_t mixed = first * 0x9E3779B97F4A7C15ULL ^ (second + 0x632BE59BD9B4E019ULL);
+  mixed ^= mixed >> 31;
+  mixed *= 0xBF58476D1CE4E5B9ULL;
+  mixed ^= mixed >> 29;
+  return mixed;
+}
+
 // Orders objects by identifier, null first: the order of every map and set
 // keyed by IR objects, so that two runs on one input list them alike.
 struct ObjectIdLess {
   bool operator()(const Object* left, const Object* right) const {
-    return (left ? left->id() : 0) < (right ? right->id() : 0);
+    return idOf(left) < idOf(right);
   }
 };
 

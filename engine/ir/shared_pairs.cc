@@ -27,7 +27,7 @@ class PairArena {
   Node* make(LObject* key, LObject* partner) {
     const std::uint64_t keyId = idOf(key);
     const std::uint64_t partnerId = idOf(partner);
-    return place(Node{keyId, partnerId, priorityOf(keyId, partnerId), key, partner, nullptr, nullptr});
+    return place(Node{keyId, partnerId, mixPair(keyId, partnerId), key, partner, nullptr, nullptr});
   }
 
   // The tree of the pairs, sorted and without repeats: a node goes below
@@ -81,8 +81,6 @@ class PairArena {
     return false;
   }
 
-  static std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
-
  private:
   struct Split {
     const Node* below = nullptr;
@@ -91,13 +89,6 @@ class PairArena {
 
   static constexpr std::size_t kChunk = 4096;
 
-  static std::uint64_t priorityOf(std::uint64_t keyId, std::uint64_t partnerId) {
-    std::uint64_t mixed = keyId * 0x9E3779B97F4A7C15ULL ^ (partnerId + 0x632BE59BD9B4E019ULL);
-    mixed ^= mixed >> 31;
-    mixed *= 0xBF58476D1CE4E5B9ULL;
-    mixed ^= mixed >> 29;
-    return mixed;
-  }
   static bool lessThan(std::uint64_t keyId, std::uint64_t partnerId, const Node& node) {
     return keyId < node.keyId || (keyId == node.keyId && partnerId < node.partnerId);
   }
@@ -157,7 +148,7 @@ SharedPairSet SharedPairSet::of(const std::vector<Pair>& pairs, const std::share
   };
   std::vector<Keyed> keyed;
   keyed.reserve(pairs.size());
-  for (const Pair& pair : pairs) keyed.push_back(Keyed{PairArena::idOf(pair.key), PairArena::idOf(pair.partner), pair});
+  for (const Pair& pair : pairs) keyed.push_back(Keyed{idOf(pair.key), idOf(pair.partner), pair});
   // Stable, so that of the pairs with the same identifiers the first given stays.
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     return a.keyId < b.keyId || (a.keyId == b.keyId && a.partnerId < b.partnerId);
@@ -178,7 +169,7 @@ SharedPairSet SharedPairSet::of(const std::vector<Pair>& pairs, const std::share
 std::shared_ptr<PairArena> SharedPairSet::newArena() { return std::make_shared<PairArena>(); }
 
 bool SharedPairSet::contains(const LObject* key, const LObject* partner) const {
-  return PairArena::contains(root_, PairArena::idOf(key), PairArena::idOf(partner));
+  return PairArena::contains(root_, idOf(key), idOf(partner));
 }
 
 bool SharedPairSet::holdsAll(const Node* tree) const {

@@ -136,7 +136,6 @@ class IdCursor {
   }
 
  private:
-  static std::uint64_t idOf(const LObject* node) { return node != nullptr ? node->id() : 0; }
 
   std::vector<LObject*>::const_iterator at_;
   std::vector<LObject*>::const_iterator end_;
