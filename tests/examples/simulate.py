@@ -674,21 +674,32 @@ class Driver:
         for index, values in enumerate(steps):
             if reset and index == self.reset_step(steps):
                 lines.append(reset)
-            for argument in self.step_function["Arguments"]:
-                if argument["GraphicalID"].startswith("I"):
-                    block = self.inports[argument["Bid"]]
-                    value = values[block["properties"]["Name"]]
-                    count = int(argument["Dimensions"][0] * argument["Dimensions"][1])
-                    items = value if count > 1 else [value]
-                    for k, item in enumerate(items):
-                        target = argument["Name"] + ("[%d]" % k if count > 1 else "")
-                        lines += self.assignments(target, item, argument["Type"])
+            for argument in self.input_arguments():
+                block = self.inports[argument["Bid"]]
+                value = values[block["properties"]["Name"]]
+                count = int(argument["Dimensions"][0] * argument["Dimensions"][1])
+                items = value if count > 1 else [value]
+                for k, item in enumerate(items):
+                    target = argument["Name"] + ("[%d]" % k if count > 1 else "")
+                    lines += self.assignments(target, item, argument["Type"])
             lines.append(step_call)
             if update_call:
                 lines.append(update_call)
             lines += self.prints()
         lines += ["  return 0;", "}", ""]
         return "\n".join(lines)
+
+    def input_arguments(self):
+        """The input arguments the step's calls read, each name once: the output function's, then
+        those a separate update function adds (a referenced model's update may take an input that
+        its output function does not)."""
+        arguments, names = [], set()
+        for prototype in (self.step_function, self.update):
+            for argument in prototype["Arguments"] if prototype else []:
+                if argument["GraphicalID"].startswith("I") and argument["Name"] not in names:
+                    names.add(argument["Name"])
+                    arguments.append(argument)
+        return arguments
 
     def prints(self):
         lines = []

@@ -22,14 +22,13 @@ void filter_update(const real_T rtu_In1[3], DW_filter_f_T *localDW)
 {
   /* Update for UnitDelay: '<Root>/Delay' incorporates:
    *  Inport: '<Root>/In1'
-   *  Sum: '<Root>/Sum'
    */
-  localDW->Delay_DSTATE[0] += rtu_In1[0];
-  localDW->Delay_DSTATE[1] += rtu_In1[1];
-  localDW->Delay_DSTATE[2] += rtu_In1[2];
+  localDW->Delay_DSTATE[0] = rtu_In1[0];
+  localDW->Delay_DSTATE[1] = rtu_In1[1];
+  localDW->Delay_DSTATE[2] = rtu_In1[2];
 }
 
-/* Model initialize function */
+/* System initialize for referenced model: 'filter' */
 void filter_initialize(DW_filter_f_T *localDW)
 {
   /* InitializeConditions for UnitDelay: '<Root>/Delay' */
