@@ -84,7 +84,9 @@ std::string declaredTypeText(const TObject* type) {
     const std::string name = static_cast<const EnumType*>(type)->getName();
     return name.empty() ? "an unnamed enumeration" : name;
   }
-  if (type->isPointer()) return "pointer to " + declaredTypeText(static_cast<const PointerType*>(type)->getPointeeType());
+  if (type->isPointer()) {
+    return "pointer to " + declaredTypeText(static_cast<const PointerType*>(type)->getPointeeType());
+  }
   return "a function type";
 }
 

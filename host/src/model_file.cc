@@ -870,7 +870,8 @@ void checkArgumentRoles(const ModelDescription& model, const BlocksRead& blocks,
       const std::string byRole = role[0] == 'O' ? std::string("an output")
                                  : number == 0  ? std::string("an input")
                                                 : "the root Inport " + std::to_string(number);
-      const std::string byBid = place != 0 ? "the root Inport " + std::to_string(place) : "a block that is no root Inport";
+      const std::string byBid =
+          place != 0 ? "the root Inport " + std::to_string(place) : std::string("a block that is no root Inport");
       fail(argumentsPlace.element(i), "the argument " + propertyText(arguments.get(), i, "Name") + " of " +
                                           propertyText(prototype.get(), 0, "Name") +
                                           " contradicts itself: its GraphicalID \"" + role + "\" reads as " + byRole +

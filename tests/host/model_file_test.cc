@@ -15,6 +15,15 @@ namespace {
 
 const char* const kMinimal = R"({"model": "m", "codeFolder": "code"})";
 
+// Reads the model file whole, or block by block into the receiver.
+void readEitherWay(const std::string& path, bool blockByBlock, standin::BlockReceiver& receiver) {
+  if (blockByBlock) {
+    standin::readModelFile(path, receiver);
+  } else {
+    standin::readModelFile(path);
+  }
+}
+
 TEST(ModelFile, PathsAreResolvedAgainstTheFilesFolder) {
   testsupport::TempFolder folder;
   const std::string path = folder.file("sub/m.json");
@@ -406,11 +415,7 @@ TEST(ModelFile, CodeInformationThatContradictsItselfIsRefused) {
     testsupport::writeText(path, model(c.arguments));
     for (const bool blockByBlock : {false, true}) {
       try {
-        if (blockByBlock) {
-          standin::readModelFile(path, ignored);
-        } else {
-          standin::readModelFile(path);
-        }
+        readEitherWay(path, blockByBlock, ignored);
         EXPECT_EQ(c.refusal, nullptr) << "accepted " << c.arguments;
       } catch (const standin::ModelFileError& e) {
         ASSERT_NE(c.refusal, nullptr) << e.what();
@@ -485,11 +490,7 @@ TEST(ModelFile, NestingIsRefusedBeyondTheLimit) {
     writeNested(depth);
     for (const bool byBlock : {false, true}) {
       try {
-        if (byBlock) {
-          standin::readModelFile(path, received);
-        } else {
-          standin::readModelFile(path);
-        }
+        readEitherWay(path, byBlock, received);
         ADD_FAILURE() << "accepted a nesting of " << depth << (byBlock ? " block by block" : "");
       } catch (const standin::ModelFileError& e) {
         const std::string message = e.what();
