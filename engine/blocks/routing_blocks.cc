@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/blocks/bz_model_interface.h"
+#include "engine/blocks/declared_types.h"
 #include "engine/blocks/field.h"
 #include "engine/blocks/host_values.h"
 #include "engine/blocks/model_services.h"
@@ -66,6 +67,24 @@ void warnUnresolvedBusType(TObject* type) {
   std::cout << "warning : unresolved data type ";
   printObject(std::cout, type);
   std::cout << "\n";
+}
+
+// Whether the bus member holds the values of the block's port that sets it
+// (portSetsMember) or that it feeds, as the model does: as many elements (a
+// wider port would leave only its last element in the member or output, a
+// narrower one repeat its last), and the type that the code declares for
+// the member is the port's, which is the member's in the model
+// (declared_types.h). Otherwise the block records why.
+bool busMemberFitsPort(BZBlock& block, const std::string& member, TObject* memberType, TObject* portType,
+                       bool portSetsMember) {
+  const std::uint64_t members = elementCount(memberType);
+  const std::uint64_t width = elementCount(portType);
+  if (members != width) {
+    block.recordUnsupportedForm(portSetsMember ? widthMismatchReason("an input", width, "a bus member", members)
+                                               : widthMismatchReason("a bus member", members, "an output", width));
+    return false;
+  }
+  return checkDeclaredType(block, "bus member", member, memberType, portType, block.getModel()->getSymbolTable());
 }
 
 // Reads the bus tree of "InputSignals" and the paths of the named text
@@ -139,14 +158,11 @@ void BZBusCreator::buildOutput() {
   TObject* type = getOutportType(0);
   if (type == nullptr || !type->isAggregate()) return warnUnresolvedBusType(type);
   const auto* bus = static_cast<const AggregateType*>(type);
-  // A member is set by an input of its own width: a wider input would leave
-  // only its last element in the member, a narrower one repeat its last.
   for (const auto& [input, element] : inputElements_) {
-    if (input >= getInports().size()) continue;
-    const std::uint64_t width = elementCount(getInportType(input));
-    const std::uint64_t member = elementCount(bus->getMemberType(element));
-    if (width == member) continue;
-    recordUnsupportedForm(widthMismatchReason("an input", width, "a bus member", member));
+    if (input >= getInports().size() || busMemberFitsPort(*this, bus->getMemberName(element),
+                                                          bus->getMemberType(element), getInportType(input), true)) {
+      continue;
+    }
     outportExpression(0) = Expression(makeNop());
     return;
   }
@@ -172,14 +188,12 @@ void BZBusSelector::buildOutput() {
   std::vector<Expression> selected;
   for (std::size_t i = 0; i < count; ++i) {
     selected.emplace_back(inportExpression(0), type, inputBus_, outputSignals_[i]);
-    // An output of another width than the member it selects would see only
-    // the member's last element, or its one element repeated.
     ExpressionImpl* node = selected.back().getNode();
-    if (node == nullptr) continue;
-    const std::uint64_t member = elementCount(node->typeAfterInference(getModel()->getSymbolTable()));
-    const std::uint64_t width = elementCount(getOutportType(i));
-    if (member == width) continue;
-    recordUnsupportedForm(widthMismatchReason("a bus member", member, "an output", width));
+    if (node == nullptr || busMemberFitsPort(*this, outputSignals_[i],
+                                             node->typeAfterInference(getModel()->getSymbolTable()),
+                                             getOutportType(i), false)) {
+      continue;
+    }
     for (std::size_t k = 0; k < getOutports().size(); ++k) outportExpression(k) = Expression(makeNop());
     return;
   }
@@ -204,14 +218,12 @@ void BZBusAssignment::buildOutput() {
   std::vector<Expression> members;
   for (std::size_t i = 1; i < count; ++i) {
     members.emplace_back(Expression(u0.getNode()), type, inputBus_, assignedSignals_[i - 1]);
-    // An input of another width than the member it sets would leave only its
-    // last element in the member, or repeat its one.
     ExpressionImpl* node = members.back().getNode();
-    if (node == nullptr) continue;
-    const std::uint64_t member = elementCount(node->typeAfterInference(getModel()->getSymbolTable()));
-    const std::uint64_t width = elementCount(getInportType(i));
-    if (member == width) continue;
-    recordUnsupportedForm(widthMismatchReason("an input", width, "a bus member", member));
+    if (node == nullptr || busMemberFitsPort(*this, assignedSignals_[i - 1],
+                                             node->typeAfterInference(getModel()->getSymbolTable()),
+                                             getInportType(i), true)) {
+      continue;
+    }
     outportExpression(0) = Expression(makeNop());
     return;
   }

@@ -1,10 +1,12 @@
 #include "engine/blocks/state_blocks.h"
 
+#include "engine/blocks/declared_types.h"
 #include "engine/blocks/model_services.h"
 #include "engine/blocks/property_readers.h"
 #include "engine/blocks/run_time_param.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/conversion_rank.h"
+#include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expression_handle.h"
 #include "engine/ir/expression_impl.h"
@@ -42,6 +44,16 @@ bool storeFitsPort(BZBlock& block, TObject* portType, bool reads) {
   return false;
 }
 
+// Checks the states member that the generated code declares for the block
+// (its state, or the store of a data store memory) against the model's type
+// of what it holds; the owner records where it differs.
+void checkStateMember(BZBlock& owner, ExpressionImpl* member, TObject* modelType, const char* what) {
+  auto* access = dynamic_cast<ExprMemberAccessImpl*>(member);
+  if (access == nullptr) return;
+  SymbolTable* scope = owner.getModel()->getSymbolTable();
+  checkDeclaredType(owner, what, access->getFieldName(), access->typeAfterInference(scope), modelType, scope);
+}
+
 }  // namespace
 
 bool BZUnitDelay::readParameters() {
@@ -57,9 +69,15 @@ void BZUnitDelay::bindVariables(BZInterface* interface) {
   dworks()[0] = getModel()->dworkExpression(getKtxName(), interface);
 }
 
-void BZUnitDelay::buildOutput() { outportExpression(0) = dworkExpression(0); }
+void BZUnitDelay::checkStateType() { checkStateMember(*this, getDWork(0), getOutportType(0), "states member"); }
+
+void BZUnitDelay::buildOutput() {
+  checkStateType();
+  outportExpression(0) = dworkExpression(0);
+}
 
 void BZUnitDelay::buildUpdate() {
+  checkStateType();
   buildInputAssignments();
   // One input element sets every state element; a wider input than the
   // state would leave only its last element in the state.
@@ -74,6 +92,7 @@ void BZUnitDelay::buildUpdate() {
 }
 
 void BZUnitDelay::buildInit() {
+  checkStateType();
   assignParameterValue(*this, "initial value \"X0\"", initialValue_, getOutportType(0), dworkExpression(0),
                        paramExpression(0));
 }
@@ -115,6 +134,9 @@ void BZDataStoreRead::bindVariables(BZInterface* interface) {
 
 void BZDataStoreRead::buildOutput() {
   if (!storeFitsPort(*this, getOutportType(0), true)) return buildUnsupportedOutput();
+  if (BZBlock* memory = dataStoreBlock()) {
+    checkStateMember(*memory, getDWork(0), getOutportType(0), "data store member");
+  }
   outportExpression(0) = dworkExpression(0);
 }
 
@@ -134,6 +156,9 @@ void BZDataStoreWrite::buildOutput() {
   if (!storeFitsPort(*this, getInportType(0), false)) {
     dworkExpression(0) = Expression(makeNop());
     return;
+  }
+  if (BZBlock* memory = dataStoreBlock()) {
+    checkStateMember(*memory, getDWork(0), getInportType(0), "data store member");
   }
   const Expression u0 = inportExpression(0);
   Expression copy = u0.clone();

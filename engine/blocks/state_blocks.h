@@ -32,6 +32,10 @@ class BZUnitDelay : public BZBlock {
   const std::string& getInitialValue() const { return initialValue_; }
 
  private:
+  // The states member against the model's type of the state, outport 0's:
+  // a member declared otherwise fails the block (declared_types.h).
+  void checkStateType();
+
   std::string initialValue_;
 };
 

@@ -614,6 +614,45 @@ class PositionsByName {
   std::vector<std::uint32_t> cells_;
 };
 
+// What the checks after the blocks need of the blocks read: their handles,
+// and per BID the handle of the first block with it and whether that block
+// is an Inport.
+class BlocksRead {
+ public:
+  struct Block {
+    double handle;
+    bool inport;
+  };
+
+  void reserve(std::size_t count) {
+    handles_.reserve(count);
+    byBid_.reserve(count);
+    blocks_.reserve(count);
+  }
+
+  // Enters the block read at the place; refuses a handle read before.
+  void add(const BlockDescription& block, const Place& place) {
+    if (!handles_.insert(block.handle)) fail(place, "a second block with this handle");
+    const auto type = std::find_if(block.properties.begin(), block.properties.end(),
+                                   [](const PropertyDescription& property) { return property.name == "BlockType"; });
+    byBid_.emplace(block.bid, blocks_.size());
+    blocks_.push_back(Block{block.handle, type != block.properties.end() && type->text == "Inport"});
+  }
+
+  bool contains(double handle) const { return handles_.contains(handle); }
+
+  // The first block read with the BID; null when none has it.
+  const Block* findByBid(std::string_view bid) const {
+    const std::size_t found = byBid_.find(bid);
+    return found != PositionsByName::npos ? &blocks_[found] : nullptr;
+  }
+
+ private:
+  HandleSet handles_;
+  PositionsByName byBid_;
+  std::vector<Block> blocks_;
+};
+
 // What a block's properties say of its ports: the counts of "Ports" (-1 when
 // absent) and the element count of each outport (empty when not given).
 struct PortShape {
@@ -770,6 +809,77 @@ void checkDimensions(JsonValue value, const Place& place) {
   }
 }
 
+using HeldArray = std::unique_ptr<qzArray, void (*)(qzArray*)>;
+
+// A copy of the object's property at the index; null when there is none.
+HeldArray propertyOf(const qzArray* object, std::size_t index, const char* name) {
+  return HeldArray(qzGetProperty_730(object, index, name), qzDestroyArray);
+}
+
+// The property's text; empty when there is none or it is no text.
+std::string propertyText(const qzArray* object, std::size_t index, const char* name) {
+  return qzArrayToStdString(propertyOf(object, index, name).get());
+}
+
+// The number after a GraphicalID's role letter ("I2": 2); 0 when the rest
+// is no whole number from 1 (an "I" alone).
+std::size_t roleNumber(const std::string& graphicalId) {
+  const std::string digits = graphicalId.substr(1);
+  if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return 0;
+  }
+  return static_cast<std::size_t>(std::stoul(digits));
+}
+
+// Checks that the model's own code information reads each input and output
+// argument as its Bid does. The engine takes an argument's role from the
+// first letter of its GraphicalID and binds it to a port block by its Bid,
+// so where the two disagree, code that a host wires by role and port
+// computes other values than the inspection compared. Where the Bid names a
+// block of the file, an "I<n>" argument must name the root Inport listed
+// n-th in rootInports ("I" alone: any root Inport) and an "O" argument no
+// root Inport. Outports carry no number here, and an output's Bid may name
+// the block that writes it: outputs are bound by their Bid. A Bid that
+// names no block binds no port, which fails where the port is used; the
+// code information of a referenced model names the blocks of its own file.
+void checkArgumentRoles(const ModelDescription& model, const BlocksRead& blocks, const Place& infoPlace) {
+  const auto info = model.codeInfo.find(model.model);
+  if (info == model.codeInfo.end()) return;
+  std::unordered_map<double, std::size_t> rootPlace;  // by handle, from 1; the first listing
+  for (std::size_t i = 0; i < model.rootInports.size(); ++i) rootPlace.emplace(model.rootInports[i], i + 1);
+  const Place modelPlace = infoPlace.member(info->first);
+  for (const char* kind : {"OutputFunction", "UpdateFunction", "RegistrationFunction", "InitConditionsFunction",
+                           "StartFunction"}) {
+    const HeldArray prototype = propertyOf(propertyOf(info->second.get(), 0, kind).get(), 0, "Prototype");
+    const HeldArray arguments = propertyOf(prototype.get(), 0, "Arguments");
+    const Place kindPlace = modelPlace.member(kind);
+    const Place prototypePlace = kindPlace.member("Prototype");
+    const Place argumentsPlace = prototypePlace.member("Arguments");
+    for (std::size_t i = 0; i < qzGetNumberOfElements(arguments.get()); ++i) {
+      const std::string role = propertyText(arguments.get(), i, "GraphicalID");
+      if (role.empty() || (role[0] != 'I' && role[0] != 'O')) continue;
+      const std::string bid = propertyText(arguments.get(), i, "Bid");
+      const BlocksRead::Block* block = blocks.findByBid(bid);
+      if (block == nullptr) continue;
+      const auto root = block->inport ? rootPlace.find(block->handle) : rootPlace.end();
+      const std::size_t place = root != rootPlace.end() ? root->second : 0;
+      const std::size_t number = roleNumber(role);
+      const bool agree = role[0] == 'O' ? place == 0 : place != 0 && (number == 0 || number == place);
+      if (agree) continue;
+      const std::string byRole = role[0] == 'O' ? std::string("an output")
+                                 : number == 0  ? std::string("an input")
+                                                : "the root Inport " + std::to_string(number);
+      const std::string byBid =
+          place != 0 ? "the root Inport " + std::to_string(place) : std::string("a block that is no root Inport");
+      fail(argumentsPlace.element(i), "the argument " + propertyText(arguments.get(), i, "Name") + " of " +
+                                          propertyText(prototype.get(), 0, "Name") +
+                                          " contradicts itself: its GraphicalID \"" + role + "\" reads as " + byRole +
+                                          ", its Bid \"" + bid + "\" as " + byBid);
+    }
+  }
+}
+
 std::map<std::string, std::string> readTexts(JsonValue value, const Place& place) {
   std::map<std::string, std::string> texts;
   for (const simdjson::dom::key_value_pair item : objectAt(value, place)) {
@@ -778,7 +888,7 @@ std::map<std::string, std::string> readTexts(JsonValue value, const Place& place
   return texts;
 }
 
-std::vector<double> readHandles(JsonValue value, const Place& place, const HandleSet& blocks) {
+std::vector<double> readHandles(JsonValue value, const Place& place, const BlocksRead& blocks) {
   std::vector<double> handles = numbersAt(value, place);
   for (std::size_t i = 0; i < handles.size(); ++i) {
     if (!blocks.contains(handles[i])) fail(place.element(i), "no block has this handle");
@@ -801,19 +911,19 @@ struct LaterCheck {
 
 // Reads the blocks into the model's list, then checks their connections.
 void readBlocks(JsonObject blockObject, const Place& blocksPlace, PropertyArrays& arrays, ModelDescription& model,
-                HandleSet& handles) {
+                BlocksRead& blocksRead) {
   const std::size_t count = countOf(blockObject);
   std::vector<PortShape> shapes;
   PositionsByName shapeByName;
   shapeByName.reserve(count);
-  handles.reserve(count);
+  blocksRead.reserve(count);
   model.blocks.reserve(count);
   shapes.reserve(count);
   for (const simdjson::dom::key_value_pair item : blockObject) {
     const Place place = blocksPlace.member(item.key);
     BlockDescription& block = model.blocks.emplace_back();
     const JsonValue properties = readBlock(item.key, item.value, place, arrays, block);
-    if (!handles.insert(block.handle)) fail(place, "a second block with this handle");
+    blocksRead.add(block, place);
     shapes.push_back(readPortShape(asObject(properties), place.member("properties")));
     if (block.ktxName) shapeByName.emplace(*block.ktxName, shapes.size() - 1);
   }
@@ -836,10 +946,10 @@ class BlockHandover {
   // The block keys must outlive this; count is how many blocks are
   // expected (0 when not known).
   BlockHandover(std::size_t count, const Place& blocksPlace, PropertyArrays& arrays, BlockReceiver& receiver,
-                HandleSet& handles)
-      : blocksPlace_(blocksPlace), arrays_(arrays), receiver_(receiver), handles_(handles) {
+                BlocksRead& blocksRead)
+      : blocksPlace_(blocksPlace), arrays_(arrays), receiver_(receiver), blocksRead_(blocksRead) {
     shapeByName_.reserve(count);
-    handles_.reserve(count);
+    blocksRead_.reserve(count);
     shapes_.reserve(count);
   }
 
@@ -848,7 +958,7 @@ class BlockHandover {
     if (repeatedKeyIn(value)) fail(place, "a key is given twice");
     BlockDescription block;
     const JsonValue properties = readBlock(key, value, place, arrays_, block);
-    if (!handles_.insert(block.handle)) fail(place, "a second block with this handle");
+    blocksRead_.add(block, place);
     shapes_.push_back(readPortShape(asObject(properties), place.member("properties")));
     if (block.ktxName) shapeByName_.emplace(*block.ktxName, shapes_.size() - 1);
     if (checkConnections(block, shapes_.back(), place, shapes_, shapeByName_) != 0) {
@@ -870,15 +980,15 @@ class BlockHandover {
   const Place& blocksPlace_;
   PropertyArrays& arrays_;
   BlockReceiver& receiver_;
-  HandleSet& handles_;
+  BlocksRead& blocksRead_;
   std::vector<PortShape> shapes_;
   PositionsByName shapeByName_;
   std::vector<LaterCheck> later_;
 };
 
 void handBlocksOver(JsonObject blockObject, const Place& blocksPlace, PropertyArrays& arrays,
-                    BlockReceiver& receiver, HandleSet& handles) {
-  BlockHandover handover(countOf(blockObject), blocksPlace, arrays, receiver, handles);
+                    BlockReceiver& receiver, BlocksRead& blocksRead) {
+  BlockHandover handover(countOf(blockObject), blocksPlace, arrays, receiver, blocksRead);
   for (const simdjson::dom::key_value_pair item : blockObject) handover.hand(item.key, item.value);
   handover.finish();
 }
@@ -890,8 +1000,8 @@ struct UnparsedBlock {};
 // the split found it, so that its text and its parsed form are still in
 // the cache while it is checked and read.
 void handBlockTextsOver(SplitDocument& split, const Place& blocksPlace, PropertyArrays& arrays,
-                        BlockReceiver& receiver, HandleSet& handles) {
-  BlockHandover handover(0, blocksPlace, arrays, receiver, handles);
+                        BlockReceiver& receiver, BlocksRead& blocksRead) {
+  BlockHandover handover(0, blocksPlace, arrays, receiver, blocksRead);
   std::shared_ptr<simdjson::dom::document> parsed;
   while (const std::optional<BlockText> block = split.nextBlock()) {
     // A document whose values the arrays keep is left to them. A block
@@ -912,7 +1022,7 @@ void handBlockTextsOver(SplitDocument& split, const Place& blocksPlace, Property
 // handed over already (see handBlockTextsOver), the document's blocks
 // (made empty) are those.
 ModelDescription readModel(JsonValue document, const std::string& path, BlockReceiver* receiver,
-                           HandleSet* handedOver = nullptr) {
+                           BlocksRead* handedOver = nullptr) {
   const Place root;
   const Members members(objectAt(document, root), root,
                         {"model", "codeFolder", "headerFolder", "targetName", "topModel", "configSet", "rootInports",
@@ -940,26 +1050,26 @@ ModelDescription readModel(JsonValue document, const std::string& path, BlockRec
   if (const auto set = members.optional("configSet")) {
     model.configSet = readComponents(*set, root.member("configSet"), arrays);
   }
-  // The handles of the blocks read.
-  HandleSet ownHandles;
-  HandleSet& handles = handedOver != nullptr ? *handedOver : ownHandles;
+  // What the checks after the blocks need of them.
+  BlocksRead ownBlocks;
+  BlocksRead& blocksRead = handedOver != nullptr ? *handedOver : ownBlocks;
   if (const auto blocks = members.optional("blocks")) {
     const Place blocksPlace = root.member("blocks");
     const JsonObject blockObject = objectAt(*blocks, blocksPlace);
     if (handedOver != nullptr) {
       // Read before the document.
     } else if (receiver != nullptr) {
-      handBlocksOver(blockObject, blocksPlace, arrays, *receiver, handles);
+      handBlocksOver(blockObject, blocksPlace, arrays, *receiver, blocksRead);
     } else {
-      readBlocks(blockObject, blocksPlace, arrays, model, handles);
+      readBlocks(blockObject, blocksPlace, arrays, model, blocksRead);
     }
   }
   model.indexBlocks();
   if (const auto list = members.optional("rootInports")) {
-    model.rootInports = readHandles(*list, root.member("rootInports"), handles);
+    model.rootInports = readHandles(*list, root.member("rootInports"), blocksRead);
   }
   if (const auto list = members.optional("sortedBlocks")) {
-    model.sortedBlocks = readHandles(*list, root.member("sortedBlocks"), handles);
+    model.sortedBlocks = readHandles(*list, root.member("sortedBlocks"), blocksRead);
   }
   if (const auto prototypes = members.optional("legacyPrototypes")) {
     model.legacyPrototypes = readTexts(*prototypes, root.member("legacyPrototypes"));
@@ -973,6 +1083,7 @@ ModelDescription readModel(JsonValue document, const std::string& path, BlockRec
       checkDimensions(item.value, at);
       model.codeInfo[std::string(item.key)] = hostArrayAt(item.value, at, objects);
     }
+    checkArgumentRoles(model, blocksRead, infoPlace);
   }
   if (const auto referenced = members.optional("referencedModels")) {
     const Place referencedPlace = root.member("referencedModels");
@@ -1112,12 +1223,12 @@ std::optional<ModelDescription> readSplitModel(const FileText& text, const std::
   try {
     const Place root;
     PropertyArrays arrays;
-    HandleSet handles;
-    handBlockTextsOver(split, root.member("blocks"), arrays, receiver, handles);
+    BlocksRead blocksRead;
+    handBlockTextsOver(split, root.member("blocks"), arrays, receiver, blocksRead);
     const std::optional<std::string> restText = split.rest();
     if (!restText) return std::nullopt;
     const ModelDocument rest(*restText, true, false);
-    ModelDescription model = readModel(rest.root(), path, &receiver, &handles);
+    ModelDescription model = readModel(rest.root(), path, &receiver, &blocksRead);
     if (!repeatedKeyBesideBlocks(rest.root())) return model;
   } catch (...) {
     // Reported by reading the text whole.

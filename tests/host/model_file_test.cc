@@ -15,6 +15,15 @@ namespace {
 
 const char* const kMinimal = R"({"model": "m", "codeFolder": "code"})";
 
+// Reads the model file whole, or block by block into the receiver.
+void readEitherWay(const std::string& path, bool blockByBlock, standin::BlockReceiver& receiver) {
+  if (blockByBlock) {
+    standin::readModelFile(path, receiver);
+  } else {
+    standin::readModelFile(path);
+  }
+}
+
 TEST(ModelFile, PathsAreResolvedAgainstTheFilesFolder) {
   testsupport::TempFolder folder;
   const std::string path = folder.file("sub/m.json");
@@ -351,6 +360,71 @@ TEST(ModelFile, BadDocumentsNameTheFileAndTheField) {
   EXPECT_THROW(standin::readModelFile(folder.file("absent.json")), standin::ModelFileError);
 }
 
+// An input or output argument of the model's own code information whose
+// GraphicalID and Bid name other ports is refused, read whole or block by
+// block; a Bid that names no block of the file, and a referenced model's
+// code information, are left to the inspection.
+TEST(ModelFile, CodeInformationThatContradictsItselfIsRefused) {
+  // Root Inports 1 (m:1) and 2 (m:2), a subsystem's Inport (m:3), an Outport
+  // (m:4) and the referenced model that writes it (m:5).
+  const auto model = [](const std::string& arguments) {
+    return R"({"model": "m", "codeFolder": "c", "rootInports": [1, 2], "blocks": {
+        "1": {"bid": "m:1", "properties": {"BlockType": "Inport"}},
+        "2": {"bid": "m:2", "properties": {"BlockType": "Inport"}},
+        "3": {"bid": "m:3", "properties": {"BlockType": "Inport"}},
+        "4": {"bid": "m:4", "properties": {"BlockType": "Outport"}},
+        "5": {"bid": "m:5", "properties": {"BlockType": "ModelReference"}}},
+      "codeInfo": {"r": {"OutputFunction": {"Prototype": {"Name": "r_output", "Arguments": [
+                     {"Name": "rtu_x", "Bid": "m:4", "GraphicalID": "I1"}]}}},
+                   "m": {"OutputFunction": [], "UpdateFunction": {"Prototype": {"Name": "m_update", "Arguments": [
+                     {"Name": "localDW", "Bid": "m:1", "GraphicalID": "D1"}, )" +
+           arguments + "]}}}}}";
+  };
+  const auto argument = [](const char* name, const char* bid, const char* role) {
+    return std::string(R"({"Name": ")") + name + R"(", "Bid": ")" + bid + R"(", "GraphicalID": ")" + role + R"("})";
+  };
+  const std::string inputs = argument("rtu_a", "m:1", "I1") + ", " + argument("rtu_b", "m:2", "I2");
+  const char* const kPlace = "field 'codeInfo.m.UpdateFunction.Prototype.Arguments[";
+  const struct {
+    std::string arguments;
+    const char* refusal;  // after kPlace; null when the file is read
+  } cases[] = {
+      {inputs + ", " + argument("rty_y", "m:4", "O1"), nullptr},
+      {argument("rty_y", "m:5", "O1"), nullptr},
+      {argument("rtu_a", "m:1", "I") + ", " + argument("rtu_x", "m:9", "I1"), nullptr},
+      {argument("rtu_a", "m:1", "O1"),
+       R"(1]': the argument rtu_a of m_update contradicts itself: its GraphicalID "O1" reads as an output, )"
+       R"(its Bid "m:1" as the root Inport 1)"},
+      {argument("rtu_b", "m:1", "I2") + ", " + argument("rtu_a", "m:2", "I1"),
+       R"(1]': the argument rtu_b of m_update contradicts itself: its GraphicalID "I2" reads as the root )"
+       R"(Inport 2, its Bid "m:1" as the root Inport 1)"},
+      {inputs + ", " + argument("rtu_c", "m:3", "I3"),
+       R"(3]': the argument rtu_c of m_update contradicts itself: its GraphicalID "I3" reads as the root )"
+       R"(Inport 3, its Bid "m:3" as a block that is no root Inport)"},
+      {argument("rty_y", "m:4", "I"),
+       R"(1]': the argument rty_y of m_update contradicts itself: its GraphicalID "I" reads as an input, )"
+       R"(its Bid "m:4" as a block that is no root Inport)"},
+  };
+  struct Ignored : standin::BlockReceiver {
+    void receive(const standin::BlockDescription&) override {}
+    void restart() override {}
+  } ignored;
+  testsupport::TempFolder folder;
+  const std::string path = folder.file("model.json");
+  for (const auto& c : cases) {
+    testsupport::writeText(path, model(c.arguments));
+    for (const bool blockByBlock : {false, true}) {
+      try {
+        readEitherWay(path, blockByBlock, ignored);
+        EXPECT_EQ(c.refusal, nullptr) << "accepted " << c.arguments;
+      } catch (const standin::ModelFileError& e) {
+        ASSERT_NE(c.refusal, nullptr) << e.what();
+        EXPECT_EQ(e.what(), path + ": " + kPlace + c.refusal) << blockByBlock;
+      }
+    }
+  }
+}
+
 // Read block by block, a file gives the blocks in file order and the same
 // description otherwise, whether a block's source comes before or after it.
 TEST(ModelFile, BlocksAreHandedOverInFileOrder) {
@@ -416,11 +490,7 @@ TEST(ModelFile, NestingIsRefusedBeyondTheLimit) {
     writeNested(depth);
     for (const bool byBlock : {false, true}) {
       try {
-        if (byBlock) {
-          standin::readModelFile(path, received);
-        } else {
-          standin::readModelFile(path);
-        }
+        readEitherWay(path, byBlock, received);
         ADD_FAILURE() << "accepted a nesting of " << depth << (byBlock ? " block by block" : "");
       } catch (const standin::ModelFileError& e) {
         const std::string message = e.what();

@@ -160,6 +160,19 @@ const BadInput kBadInputs[] = {
        p.model["codeInfo"]["gain"]["OutputFunction"]["Prototype"]["Arguments"][1]["Dimensions"] = {1, -1};
      },
      "field 'codeInfo.gain.OutputFunction.Prototype.Arguments[1].Dimensions[1]': expected a whole number"},
+    // Code information whose GraphicalID and Bid name other ports.
+    {"InputArgumentReadAsAnOutput",
+     [](Package& p) {
+       p.model["codeInfo"]["gain"]["OutputFunction"]["Prototype"]["Arguments"][0]["GraphicalID"] = "O1";
+     },
+     "field 'codeInfo.gain.OutputFunction.Prototype.Arguments[0]': the argument rtu_In1 of gain_output contradicts "
+     "itself: its GraphicalID \"O1\" reads as an output, its Bid \"gain:1\" as the root Inport 1"},
+    {"InputArgumentOfAnotherInport",
+     [](Package& p) {
+       p.model["codeInfo"]["gain"]["OutputFunction"]["Prototype"]["Arguments"][0]["GraphicalID"] = "I2";
+     },
+     "field 'codeInfo.gain.OutputFunction.Prototype.Arguments[0]': the argument rtu_In1 of gain_output contradicts "
+     "itself: its GraphicalID \"I2\" reads as the root Inport 2, its Bid \"gain:1\" as the root Inport 1"},
     {"HostArrayThatOverflows",
      [](Package& p) {
        p.properties("2")["Table"] = Json{{"class", "double"}, {"dims", {65536, 65536, 2}}, {"data", Json::array()}};

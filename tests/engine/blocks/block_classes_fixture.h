@@ -32,14 +32,15 @@ class BlockClasses : public testing::Test {
   // declare runs on the empty symbol table before the blocks are created
   // (to declare bus types); outputArguments are further arguments of the
   // output function and more further top-level members of the model file
-  // (see blockfixtures::model).
+  // (see blockfixtures::model); roots lists the root inports.
   void load(const std::string& blocks, const std::string& sorted, const std::string& outputArguments = "",
-            const std::function<void(DVIR::SymbolTable*)>& declare = {}, const std::string& more = "") {
+            const std::function<void(DVIR::SymbolTable*)>& declare = {}, const std::string& more = "",
+            const std::string& roots = "") {
     model_.reset();
     installed_.reset();
     DVIR::resetInterfaceRegistry();
     installed_ = std::make_unique<testsupport::InstalledModel>(
-        blockfixtures::model("", sorted, blocks, more, false, outputArguments));
+        blockfixtures::model(roots, sorted, blocks, more, false, outputArguments));
     model_ = std::make_unique<DVIR::BZModel>("m", installed_->folder(), installed_->folder(), "generic", false);
     DVIR::SymbolTable* scope = DVIR::makeSymbolTable();
     if (declare) declare(scope);

@@ -27,7 +27,8 @@ TEST_F(BlockClasses, RootPortsReadAndWriteTheirOutputFunctionArguments) {
          R"(, { "Name": "rtU_In", "Bid": "m:1", "GraphicalID": "I", "Type": "double", "PassByRef": )" + inPass +
              R"(, "Dimensions": [] },
              { "Name": "rtY_Out", "Bid": "m:2", "GraphicalID": "O", "Type": "double", "PassByRef": true,
-               "Dimensions": [] })");
+               "Dimensions": [] })",
+         {}, "", "1");
     ASSERT_TRUE(model_->buildInterfaces());
     model_->declareInterfaceTables(model_->getOutputInterface());
     EXPECT_TRUE(block(0)->isInport());
@@ -46,7 +47,8 @@ TEST_F(BlockClasses, RootPortsOfAnotherWidthThanTheirArgumentFail) {
        R"(, { "Name": "rtU_In", "Bid": "m:1", "GraphicalID": "I", "Type": "double", "PassByRef": true,
              "Dimensions": [] },
            { "Name": "rtY_Out", "Bid": "m:2", "GraphicalID": "O", "Type": "double", "PassByRef": true,
-             "Dimensions": [] })");
+             "Dimensions": [] })",
+       {}, "", "1");
   ASSERT_TRUE(model_->buildInterfaces());
   model_->declareInterfaceTables(model_->getOutputInterface());
   const struct {
@@ -125,8 +127,10 @@ TEST_F(BlockClasses, BusSelectorReadsOneMemberPathPerOutport) {
 }
 
 // A port that carries more or fewer elements than the member or output it
-// feeds would keep one element of it: the block fails with the widths.
-TEST_F(BlockClasses, RoutingOfAnotherWidthThanItsTargetFailsTheBlock) {
+// feeds would keep one element of it: the block fails with the widths. A
+// bus member that the code declares at another type than the port that
+// sets or takes it (the member's type in the model) fails the block too.
+TEST_F(BlockClasses, RoutingOfAnotherWidthOrTypeThanItsTargetFailsTheBlock) {
   const struct {
     Block block;
     const char* properties;
@@ -142,6 +146,16 @@ TEST_F(BlockClasses, RoutingOfAnotherWidthThanItsTargetFailsTheBlock) {
       {{"m:1", "BusAssignment", "BA", R"("Bus", "double")", R"("Bus")", "1, 2"},
        R"(, "InputSignals": ["a", "b", "c", ["inner", ["x", "y"]]], "AssignedSignals": "inner.x")", "y0 = nop\n",
        "an input of 2 elements into a bus member of 1 elements is not supported"},
+      {{"m:1", "BusCreator", "BC", R"("double", "single", "double")", R"("Bus")"},
+       R"(, "InputSignalNames": ["a", "b", "c"], "Inputs": "a,b,c")", "y0 = nop\n",
+       "the bus member b is declared double in the generated code, the model's type is single"},
+      {{"m:1", "BusSelector", "BS", R"("Bus")", R"("double", "int16")"},
+       R"(, "InputSignals": ["a", "b", "c", ["inner", ["x", "y"]]], "OutputSignals": "c, inner.y")",
+       "y0 = nop\ny1 = nop\n",
+       "the bus member inner.y is declared double in the generated code, the model's type is int16"},
+      {{"m:1", "BusAssignment", "BA", R"("Bus", "single")", R"("Bus")"},
+       R"(, "InputSignals": ["a", "b", "c", ["inner", ["x", "y"]]], "AssignedSignals": "inner.x")", "y0 = nop\n",
+       "the bus member inner.x is declared double in the generated code, the model's type is single"},
       {{"m:1", "SignalConversion", "SC", R"("double")", R"("double")", "3", "1"},
        R"(, "ConversionOutput": "Signal copy", "OutDataTypeStr": "Inherit")", "y0 = nop\n",
        "an input of 3 elements into an output of 1 elements is not supported"},

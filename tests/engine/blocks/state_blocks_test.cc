@@ -59,12 +59,12 @@ class StateBlocks : public BlockClasses {
   // A memory block DSM (initial value 7), a reader R and a writer W of it, and
   // a reader Lost of a store no block holds: blocks 1 to 4 after A.
   // R reads and W writes the store of three elements through ports of the
-  // widths given.
-  void loadDataStores(const char* readWidth = "3", const char* writeWidth = "3") {
+  // widths given; R reads it at the type given, W writes an int16.
+  void loadDataStores(const char* readWidth = "3", const char* writeWidth = "3", const char* readType = "int16") {
     Block memory = withProperties(Block{"m:2", "DataStoreMemory", "DSM", "", ""}, R"(, "InitialValue": "7")");
-    Block read{"m:3", "DataStoreRead", "R", "", R"("int16")", "", readWidth};
+    Block read{"m:3", "DataStoreRead", "R", "", std::string("\"") + readType + "\"", "", readWidth};
     read.extra = R"(, "dataStoreName": "m/DSM")";
-    Block write{"m:4", "DataStoreWrite", "W", R"("double")", "", writeWidth};
+    Block write{"m:4", "DataStoreWrite", "W", R"("int16")", "", writeWidth};
     write.extra = std::string(kFedByA) + R"(, "dataStoreName": "m/DSM")";
     Block lost{"m:5", "DataStoreRead", "Lost", "", R"("int16")"};
     lost.extra = R"(, "dataStoreName": "m/Nowhere")";
@@ -134,8 +134,10 @@ TEST_F(StateBlocks, AStructureInitialValueSetsEveryMemberOrFailsTheBlock) {
     BZBlock* tested = block(1);
     const std::string statements = emitted(tested, delay ? &BZBlock::buildInit : &BZBlock::buildStart);
     EXPECT_EQ(statements, c.statements) << c.type << c.property;
-    const std::string reason = tested->getUnsupportedForms().empty() ? "" : tested->getUnsupportedForms()[0].reason;
-    EXPECT_EQ(reason, c.reason) << c.type << c.property;
+    // The last reason: the vector state, whose member the header declares
+    // as one structure, also records that declaration (declared_types.h).
+    const auto& forms = tested->getUnsupportedForms();
+    EXPECT_EQ(forms.empty() ? "" : forms.back().reason, c.reason) << c.type << c.property;
   }
 }
 
@@ -189,6 +191,51 @@ TEST_F(StateBlocks, WidthsThatDoNotFitTheStateOrStoreFailTheBlock) {
     EXPECT_EQ(statements.substr(statements.rfind('\n', statements.size() - 2) + 1), c.lastStatement) << c.name;
     ASSERT_EQ(tested->getUnsupportedForms().size(), 1u) << c.name;
     EXPECT_EQ(tested->getUnsupportedForms()[0].reason, c.reason) << c.name;
+  }
+}
+
+// A states member that the code declares at another type than the model's
+// (a unit delay's output type, the type its readers and writers give a
+// store) fails the block that owns it, once over every function built.
+TEST_F(StateBlocks, AStateDeclaredAtAnotherTypeThanTheModelsFailsItsOwnerOnce) {
+  const auto delay = [](const char* type) {
+    Block block = withProperties(Block{"m:2", "UnitDelay", "UD", type, type}, R"(, "X0": "0")");
+    block.extra = kFedByA;
+    return R"("2": )" + block.json();
+  };
+  const struct {
+    const char* name;
+    std::string blocks;  // after A: a unit delay, or loadDataStores
+    const char* readType;
+    const char* reason;  // of the first block after A; "" for none
+  } cases[] = {
+      {"a double state", delay(R"("double")"), "", ""},
+      {"a single state declared double", delay(R"("single")"), "",
+       "the states member UD_state is declared double in the generated code, the model's type is single"},
+      {"a boolean state declared double", delay(R"("boolean")"), "",
+       "the states member UD_state is declared double in the generated code, the model's type is boolean"},
+      {"a store read and written at its type", "", "int16", ""},
+      {"a store read as double", "", "double",
+       "the data store member DSM_store is declared int16[3] in the generated code, the model's type is double[3]"},
+  };
+  for (const auto& c : cases) {
+    if (c.blocks.empty()) {
+      loadDataStores("3", "3", c.readType);
+    } else {
+      loadStates(c.blocks, "2");
+    }
+    ASSERT_TRUE(model_->buildFunctions());
+    const std::vector<BZBlock::UnsupportedForm>& forms = block(1)->getUnsupportedForms();
+    if (*c.reason == '\0') {
+      EXPECT_TRUE(forms.empty()) << c.name << ": " << forms.front().reason;
+      continue;
+    }
+    ASSERT_EQ(forms.size(), 1u) << c.name;
+    EXPECT_EQ(forms[0].reason, c.reason) << c.name;
+    EXPECT_EQ(forms[0].function, "output") << c.name;
+    for (std::size_t other = 2; other < model_->getBlocks().size(); ++other) {
+      EXPECT_TRUE(block(other)->getUnsupportedForms().empty()) << c.name << " " << other;
+    }
   }
 }
 
