@@ -146,7 +146,13 @@ ExpressionImpl* NestedEffects::increment(ExpressionImpl* assign, bool postfix) {
 }
 
 ExpressionImpl* NestedEffects::call(ExpressionImpl* call) {
-  if (active == nullptr || writableArguments(call).empty()) return call;
+  if (active == nullptr) return call;
+  // A C function may do anything, and a loop's condition or update runs it
+  // again and again, which the IR's one evaluation does not say.
+  if (active->placement_ == Placement::Nowhere && call->getKind() == Kind::Func) {
+    return active->place(call, call, false, "call of a C function");
+  }
+  if (writableArguments(call).empty()) return call;
   if (call->getKind() == Kind::BZFunc) {
     recordUntranslated("helper call given an address", "");
     return call;

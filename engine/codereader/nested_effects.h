@@ -65,8 +65,9 @@ class NestedEffects {
   // An increment or decrement as the assignment `assign` of its operand;
   // a postfix one's write comes after the statement, its value is the old.
   static ExpressionImpl* increment(ExpressionImpl* assign, bool postfix);
-  // A call (kinds 34 and 35) that may write through an argument; any other
-  // call stays where it is.
+  // A call (kinds 34 and 35) that may write through an argument, and in a
+  // loop's condition or update any call of a C function (kind 34), which
+  // may do anything; any other call stays where it is.
   static ExpressionImpl* call(ExpressionImpl* call);
 
   // Marks the operands translated while it lives as evaluated by C only

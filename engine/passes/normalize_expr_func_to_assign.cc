@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,8 +61,43 @@ bool passesOneElement(const TObject* parameter) {
   return isConstantExpr(dimension) && constantValue(dimension) == 1;
 }
 
+// The interface whose writes a call makes explicit: the one registered
+// under the callee's name, when it takes as many arguments as the call.
+const BZInterface* expandedInterface(const ExpressionImpl* call) {
+  const BZInterface* interface = getRegisteredInterface(static_cast<const ExprFuncImpl*>(call)->getCalleeName());
+  return interface != nullptr && interface->getArgumentCount() == call->getOperandCount() ? interface : nullptr;
+}
+
+// Whether a call of a function the registry does not describe stands
+// anywhere under the expression: such a function may do anything, so its
+// call is compared as a call wherever it stands.
+bool holdsUndescribedCall(const ExpressionImpl* expression) {
+  std::vector<const ExpressionImpl*> pending{expression};
+  while (!pending.empty()) {
+    const ExpressionImpl* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) continue;
+    if (node->getKind() == Kind::Func && expandedInterface(node) == nullptr) return true;
+    for (const ExpressionImpl* operand : node->getOperands()) pending.push_back(operand);
+  }
+  return false;
+}
+
+// A statement whose calls the pass expands: its expression reaches a call,
+// or holds an undescribed call anywhere.
 bool holdsCall(const LObject* node) {
-  return node->getKind() == Kind::StatExpr && reachesCall(static_cast<const StatExprImpl*>(node)->getExpression());
+  if (node->getKind() != Kind::StatExpr) return false;
+  const ExpressionImpl* expression = static_cast<const StatExprImpl*>(node)->getExpression();
+  return reachesCall(expression) || holdsUndescribedCall(expression);
+}
+
+// The cells that hold the conditions of the ifs under the root.
+std::set<StatementImpl**> ifConditionCells(StatementImpl* root) {
+  std::set<StatementImpl**> cells;
+  for (StatIfImpl* branch : collectStatementsOfKind<StatIfImpl>(root, Kind::StatIf)) {
+    cells.insert(branch->getConditionSlot());
+  }
+  return cells;
 }
 
 // The non-blank lines of the text, without their leading blanks, joined by
@@ -160,6 +196,7 @@ void NormalizeExprFuncToAssign::run() {
     collectStatSlotsIf(root_, cells, holdsCall);
   }
   dropPlacedCalls(cells);
+  const std::set<StatementImpl**> conditions = ifConditionCells(root_);
   for (StatementImpl** cell : cells) {
     ExpressionImpl* expression = expressionOf(*cell);
     StatCompImpl* writes = makeStatComp();
@@ -173,6 +210,16 @@ void NormalizeExprFuncToAssign::run() {
       expandCall(expression, writes);
       // A call that writes nothing stays the statement it is.
       if (writes->statements().size() == 1) continue;
+    } else if (conditions.count(cell) != 0 && holdsUndescribedCall(expression)) {
+      // An if tests a value that an undescribed call gives: the call runs
+      // before the test, whatever the branches do with it; the test stays
+      // last, where the if's condition is read.
+      std::vector<LObject*> calls;
+      collectNodesIf(expression, calls, [](const LObject* node) {
+        return node->getKind() == Kind::Func && expandedInterface(static_cast<const ExpressionImpl*>(node)) == nullptr;
+      });
+      for (LObject* call : calls) writes->append(makeStatExpr(static_cast<ExpressionImpl*>(call)));
+      writes->append(*cell);
     }
     if (!writes->statements().empty()) *cell = writes;
   }
@@ -245,13 +292,14 @@ void NormalizeExprFuncToAssign::markUnder(ExpressionImpl* condition, std::int32_
 }
 
 void NormalizeExprFuncToAssign::expandCall(ExpressionImpl* call, StatCompImpl* writes) {
-  const std::string name = static_cast<ExprFuncImpl*>(call)->getCalleeName();
-  const BZInterface* interface = getRegisteredInterface(name);
-  const std::size_t count = call->getOperandCount();
-  if (interface == nullptr || interface->getArgumentCount() != count) return;
   // The evaluation itself comes first, as a statement of its own: each call
-  // is compared as a call, also where nothing reads what it writes.
+  // is compared as a call, also where nothing reads its value or what it
+  // writes (a call of an undescribed function, whose value lands in a local
+  // that nothing reads, still runs).
   writes->append(makeStatExpr(call));
+  if (expandedInterface(call) == nullptr) return;
+  const std::string name = static_cast<ExprFuncImpl*>(call)->getCalleeName();
+  const std::size_t count = call->getOperandCount();
   for (std::size_t i = 0; i < count; ++i) {
     if (isRegisteredArgumentReadOnly(name, i)) continue;
     ExpressionImpl* receiver = receiverOf(call, i);

@@ -34,13 +34,15 @@ class NormalizeExprFuncToAssign : public Transform {
   // Prints the root.
   void print(std::ostream& out) const override;
   // Every statement that holds a call (through assignments, operators and
-  // casts) is visited in pre-order: an assignment becomes a compound of the
+  // casts; a call of a function without a registered interface anywhere)
+  // is visited in pre-order: an assignment becomes a compound of the
   // expansions of the calls on its right-hand side followed by itself; a
-  // call statement becomes its expansion when the call writes something. A
-  // call
-  // statement that the code reader placed before the assignment using its
-  // value, which holds a copy of the call over the same argument nodes, is
-  // one evaluation with that copy: it goes, and the copy is expanded. A call
+  // call statement becomes its expansion when the call writes something;
+  // the test of an if becomes a compound of the calls without an interface
+  // in it followed by itself. A call statement that the code reader placed
+  // before the assignment using its value, which holds a copy of the call
+  // over the same argument nodes, is one evaluation with that copy: it
+  // goes, and the copy is expanded. A call
   // statement left as it is (a call that writes nothing) inside an if branch
   // or a loop body is then marked with the controls it runs under
   // (ExprFuncImpl::getControls), which its slice carries. Raises
@@ -50,9 +52,9 @@ class NormalizeExprFuncToAssign : public Transform {
 
   // Appends the expansion of the call to the compound: the call as a
   // statement of its own, so that it is sliced and compared as a call
-  // wherever its values go, then the write pair of every output argument;
-  // nothing unless the callee's registered interface has as many arguments
-  // as the call.
+  // wherever its values go (also where its value lands in a local that
+  // nothing reads), then, when the callee's registered interface has as
+  // many arguments as the call, the write pair of every output argument.
   void expandCall(ExpressionImpl* call, StatCompImpl* writes);
 
  private:

@@ -158,6 +158,7 @@ void SSA::releaseRunData() {
   decltype(knownStarts_)().swap(knownStarts_);
   decltype(blocksWithEarlierPhis_)().swap(blocksWithEarlierPhis_);
   decltype(renamed_)().swap(renamed_);
+  decltype(versionPathReads_)().swap(versionPathReads_);
   headersWithoutCondition_.clear();
 }
 
@@ -262,6 +263,7 @@ void SSA::renameVariables(const IRGraph& tree, const ControlMap& control) {
   Versions versions;
   PhiOrigins phiOrigins;
   renamed_.clear();
+  versionPathReads_.clear();
   renamingStart_ = objectIdCounter;
   // The dominator tree walked depth first without recursion: a block is
   // renamed before its children (ascending tree vertex) and its definitions
@@ -312,6 +314,9 @@ void SSA::renameBlock(LObject* block, Versions& versions, PhiOrigins& phiOrigins
   std::vector<ExpressionImpl*> phis;
   phiAssignmentsOf(block, phis);
   for (ExpressionImpl* assignment : phis) phiOrigins[assignment] = defineTarget(assignment, versions);
+  // The phis join at the block's start together: their paths read the
+  // versions there, the block's own phis included.
+  for (ExpressionImpl* assignment : phis) notePathReads(assignment, versions);
   for (StatementImpl* statement : statementsOf(block)) {
     ExpressionImpl* assignment = assignmentOf(statement);
     if (assignsPhi(assignment)) {
@@ -320,6 +325,7 @@ void SSA::renameBlock(LObject* block, Versions& versions, PhiOrigins& phiOrigins
     } else if (assignment != nullptr) {
       renameUses(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), versions);
       defineTarget(assignment, versions);
+      notePathReads(assignment, versions);
     } else if (expressionOf(statement) != nullptr) {
       renameUses(static_cast<StatExprImpl*>(statement)->getExpressionSlot(), versions);
     }
@@ -380,12 +386,75 @@ void SSA::renameUses(ExpressionImpl** slot, Versions& versions) {
   collectUseSlots(slot, uses);
   for (ExpressionImpl** use : uses) {
     ExpressionImpl* version = versions.current(keys_.keyOf(*use));
-    if (version != nullptr) {
+    if (version != nullptr && sameReadsAlongPath(*use, version, versions)) {
+      // The version's own index was renamed where it was defined, to what
+      // this read's would be renamed to here: it is not touched, since
+      // every read it stands for shares it.
       graph_->recordSlotOrigin(use, *use);
       *use = version;
+    } else if ((*use)->getKind() == Kind::Subscript) {
+      renameUses((*use)->getOperandSlot(1), versions);
     }
-    if ((*use)->getKind() == Kind::Subscript) renameUses((*use)->getOperandSlot(1), versions);
   }
+}
+
+void SSA::notePathReads(const ExpressionImpl* assignment, const Versions& versions) {
+  ExpressionImpl* version = assignment->getOperand(0);
+  if (version->getKind() == Kind::FuncVar) version = version->getOperand(0);
+  if (isVariableOrMemberPath(version)) return;
+  std::vector<ExpressionImpl*> reads;
+  collectPathReads(version, versions, reads);
+  if (!reads.empty()) versionPathReads_[version] = std::move(reads);
+}
+
+void SSA::collectPathReads(const ExpressionImpl* lvalue, const Versions& versions,
+                           std::vector<ExpressionImpl*>& reads) {
+  const ExpressionImpl* step = lvalue;
+  while (step != nullptr) {
+    switch (step->getKind()) {
+      case Kind::Subscript:
+        collectReadsUnder(step->getOperand(1), versions, reads);
+        step = step->getOperand(0);
+        break;
+      case Kind::Dot:
+      case Kind::Arrow:
+        step = step->getOperand(0);
+        break;
+      case Kind::Deref:
+        // A pointer computed from other values, *(p + i), reads them.
+        if (step->getOperand(0) != nullptr && !isLValueKind(step->getOperand(0))) {
+          collectReadsUnder(step->getOperand(0), versions, reads);
+          step = nullptr;
+        } else {
+          step = step->getOperand(0);
+        }
+        break;
+      default:
+        step = nullptr;
+        break;
+    }
+  }
+}
+
+void SSA::collectReadsUnder(const ExpressionImpl* expression, const Versions& versions,
+                            std::vector<ExpressionImpl*>& reads) {
+  if (expression == nullptr) return;
+  if (isLValueKind(expression)) {
+    // A path without a key has no version.
+    reads.push_back(versions.current(keys_.find(expression)));
+    if (!isVariableOrMemberPath(expression)) collectPathReads(expression, versions, reads);
+    return;
+  }
+  for (const ExpressionImpl* operand : expression->getOperands()) collectReadsUnder(operand, versions, reads);
+}
+
+bool SSA::sameReadsAlongPath(const ExpressionImpl* read, const ExpressionImpl* version, const Versions& versions) {
+  if (isVariableOrMemberPath(read)) return true;
+  std::vector<ExpressionImpl*> reads;
+  collectPathReads(read, versions, reads);
+  const auto defined = versionPathReads_.find(version);
+  if (defined == versionPathReads_.end()) return reads.empty();
+  return reads == defined->second;
 }
 
 ExpressionImpl** SSA::conditionSlotOf(LObject* controller) const {

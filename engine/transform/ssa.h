@@ -92,7 +92,25 @@ class SSA : public Transform {
   // very node, looked for a few entries past the last one found, else
   // keyOf's.
   Key keyOfDefined(const ExpressionImpl* target);
+  // Replaces each read under the slot by the version of its path that
+  // reaches it, where the version's path reads what the read's would there
+  // (sameReadsAlongPath); a read that keeps its node has its own index
+  // renamed.
   void renameUses(ExpressionImpl** slot, Versions& versions);
+  // Notes what the path of the assignment's new version reads, with the
+  // versions that reach its definition.
+  void notePathReads(const ExpressionImpl* assignment, const Versions& versions);
+  // The versions that reach the lvalues read along the lvalue's path (its
+  // indexes and the pointers it dereferences, at every depth), in path
+  // order; null where none reaches. Empty for a variable or member path.
+  void collectPathReads(const ExpressionImpl* lvalue, const Versions& versions,
+                        std::vector<ExpressionImpl*>& reads);
+  void collectReadsUnder(const ExpressionImpl* expression, const Versions& versions,
+                         std::vector<ExpressionImpl*>& reads);
+  // Whether the read and the version of its path select the same place:
+  // two reads of a[i] name the same element only where i has the same
+  // version at both, and two loops over i do not.
+  bool sameReadsAlongPath(const ExpressionImpl* read, const ExpressionImpl* version, const Versions& versions);
   void makePhiOperand(ExprPhiImpl* phi, ExpressionImpl* value, const ControlMap& control,
                       LObject* predecessor);
   // The condition that ends the controlling block: null when the block holds
@@ -126,6 +144,9 @@ class SSA : public Transform {
   // order; the identifier counter when the renaming began.
   std::vector<std::pair<ExpressionImpl*, ExpressionImpl*>> renamed_;
   std::uint64_t renamingStart_ = 0;
+  // The path reads of each version of this run whose path has any, as
+  // they were where the version was defined.
+  std::unordered_map<const ExpressionImpl*, std::vector<ExpressionImpl*>> versionPathReads_;
   // Headers of this run's loops that have no condition.
   BlockSet headersWithoutCondition_;
 };

@@ -92,7 +92,12 @@ TEST(ReaderRule, StatementsAndNestedExpressions) {
       // Recorded: evaluated only under a condition, or once per pass.
       {"x = x && (*y = 1.0);", nullptr, {"assignment evaluated only under a condition@2"}},
       {"x = x ? setv(y, 1.0) : 0.0;", nullptr, {"call given an address evaluated only under a condition@2"}},
-      {"while ((x = g(i)) > 0) i = i - 1;", nullptr, {"assignment in a loop's condition or update@2"}},
+      // A C function may do anything; the loop would run it once per pass.
+      {"while ((x = g(i)) > 0) i = i - 1;", nullptr,
+       {"call of a C function in a loop's condition or update@2", "assignment in a loop's condition or update@2"}},
+      {"while (g(i) > 0) i = i - 1;", nullptr, {"call of a C function in a loop's condition or update@2"}},
+      {"for (i = 0; i < 3; i = g(i)) x = 1;", nullptr, {"call of a C function in a loop's condition or update@2"}},
+      {"while (fabs(*u) > 1.0) x = x - 1;", nullptr, {}},
       {"if (i++ > 0) x = 1;", nullptr, {"postfix increment or decrement in a condition@2"}},
       // Recorded: a helper call given an address, at the top or nested.
       {"sincos(*u, y, w);", nullptr, {"helper call given an address@2"}},

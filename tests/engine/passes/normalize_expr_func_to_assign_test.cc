@@ -137,9 +137,16 @@ TEST_F(OutputArguments, CallsWithOutputArgumentsBecomeAssignments) {
       {"a variable the function does not declare is received by a nop", [] { return g(makeAddressOf(v("zz"))); },
        "{{g(&zz); FV(_nop_,0) = g(&zz); _nop_ = FV(_nop_,0);}}"},
       {"an unregistered call statement stays", [] { return makeFuncCall("h", {v("u")}); }, "{h(u);}"},
-      {"an unregistered call in an assignment is wrapped alone",
-       [] { return makeAssign(v("y"), makeFuncCall("h", {v("u")})); }, "{{y = h(u);}}"},
+      // A function without an interface may do anything: its call runs, and
+      // is compared as a call, also where nothing reads its value.
+      {"an unregistered call in an assignment is a statement of its own too",
+       [] { return makeAssign(v("y"), makeFuncCall("h", {v("u")})); }, "{{h(u); y = h(u);}}"},
+      {"an unregistered call anywhere in the value is a statement of its own",
+       [] { return makeAssign(v("y"), element("arr", makeAdd(makeFuncCall("h", {v("u")}), v("k")))); },
+       "{{h(u); y = arr[(h(u) + k)];}}"},
       {"a call with another argument count stays", [] { return makeFuncCall("f", {v("u")}); }, "{f(u);}"},
+      {"a call with another argument count in an assignment is a statement of its own",
+       [] { return makeAssign(v("y"), makeFuncCall("f", {v("u")})); }, "{{f(u); y = f(u);}}"},
       {"a call of inputs only stays", [] { return makeFuncCall("k", {v("u")}); }, "{k(u);}"},
       {"an assignment of a call of inputs only is wrapped with the call",
        [] { return makeAssign(v("y"), makeFuncCall("k", {v("u")})); }, "{{k(u); y = k(u);}}"},
@@ -167,6 +174,20 @@ TEST_F(OutputArguments, TheConditionOfAnIfBecomesTheCompoundOfItsWrites) {
   root->append(branch);
   makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
   EXPECT_EQ(Renderer()(branch->getCondition()), "{g(arr); FV(arr,0) = g(arr); arr = FV(arr,0);}");
+}
+
+// An if whose test holds a call of a function without an interface runs the
+// call before the test, whatever its branches do; the test stays last.
+TEST_F(OutputArguments, AnUnregisteredCallInTheConditionOfAnIfRunsBeforeTheTest) {
+  StatCompImpl* root = makeStatComp();
+  ExpressionImpl* test = makeGreater(makeFuncCall("h", {v("u")}), v("k"));
+  StatIfImpl* branch = Factory::instance()->createStatIfImpl(test);
+  branch->setThen(makeStatComp());
+  root->append(branch);
+  makeNormalizeExprFuncToAssign(root, scope_, nullptr)->run();
+  EXPECT_EQ(Renderer()(branch->getCondition()), "{h(u); (h(u) > k);}");
+  ASSERT_NE(branch->getConditionStatement(), nullptr);
+  EXPECT_EQ(branch->getConditionStatement()->getExpression(), test);
 }
 
 // The code reader places a call whose value an assignment uses before the

@@ -197,6 +197,45 @@ TEST_F(SsaRun, SubscriptsAreVariablesByTheirWholePath) {
   EXPECT_EQ(outer->getOperand(1), element->getOperand(0)) << "a[i] read inside an index";
 }
 
+// Reads with the path text of a definition name the defined element only
+// where their index reads the same versions: each loop over i reads with
+// its own i, and the definition's index stays its own loop's.
+TEST_F(SsaRun, EachReadOfAnElementKeepsItsOwnIndex) {
+  const auto countedLoop = [](std::int64_t from, std::int64_t to) {
+    ExprVarImpl* i = makeVar("i");
+    pushForStatement(makeAssign(i, constant(from)), makeLess(makeVar("i"), constant(to)),
+                     makeAssign(makeVar("i"), makeAdd(makeVar("i"), constant(1))));
+  };
+  const auto element = [](const char* array) { return makeSubscript(makeVar(array), makeVar("i")); };
+  countedLoop(0, 16);
+  ExpressionImpl* write = emit(makeAssign(element("a"), makeVar("u")));
+  ExpressionImpl* sameIteration = emit(makeAssign(element("b"), element("a")));
+  popForStatement();
+  countedLoop(0, 8);
+  ExpressionImpl* firstHalf = emit(makeAssign(element("c"), element("a")));
+  popForStatement();
+  countedLoop(8, 16);
+  ExpressionImpl* secondHalf = emit(makeAssign(element("c"), element("a")));
+  popForStatement();
+  ExprVarImpl* k = makeVar("k");
+  ExpressionImpl* fixedWrite = emit(makeAssign(makeSubscript(makeVar("d"), k), constant(1)));
+  ExpressionImpl* fixedRead = emit(makeAssign(makeVar("z"), makeSubscript(makeVar("d"), makeVar("k"))));
+  run();
+
+  // The index of an element's read or write: the version of i it reads.
+  const auto indexOf = [](ExpressionImpl* subscript) { return subscript->getOperand(1); };
+  ExpressionImpl* written = write->getOperand(0);
+  EXPECT_EQ(sameIteration->getOperand(1), written) << "the same iteration reads the element written";
+  for (ExpressionImpl* read : {firstHalf, secondHalf}) {
+    ExpressionImpl* element = read->getOperand(1);
+    EXPECT_NE(element, written) << "another loop's a[i] is another element";
+    EXPECT_EQ(indexOf(element), indexOf(read->getOperand(0))) << "it reads with its own loop's i";
+  }
+  EXPECT_NE(indexOf(firstHalf->getOperand(1)), indexOf(secondHalf->getOperand(1)));
+  EXPECT_EQ(indexOf(written), indexOf(sameIteration->getOperand(0))) << "the definition keeps its loop's i";
+  EXPECT_EQ(fixedRead->getOperand(1), fixedWrite->getOperand(0)) << "an index nothing writes reads alike";
+}
+
 TEST_F(SsaRun, ASecondRunKeepsTheFirstSlotOrigins) {
   ExprVarImpl* x = makeVar("x");
   emit(makeAssign(x, constant(1)));
