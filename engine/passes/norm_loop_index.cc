@@ -283,7 +283,7 @@ bool NormLoopIndex::deriveCountedLoop(ExprPhiImpl* phi, CountedLoop& loop) const
   constexpr std::int64_t kLimit = std::int64_t{1} << 62;
   if (start < -kLimit || start > kLimit || end < -kLimit || end > kLimit) return false;
   InductionRange range;
-  if (!rangeOf(start, relation, end, stepValue > 0 ? 1 : -1, range) || range.lowest < 0) return false;
+  if (!rangeOf(start, relation, end, stepValue > 0 ? 1 : -1, range)) return false;
   // Compared in an unsigned type (or one not known), a value below 0 is a
   // large one: the test reads as written only while no value is negative.
   TObject* computing = commonType(condition->getOperand(0)->getType(), condition->getOperand(1)->getType());
@@ -396,7 +396,8 @@ void NormLoopIndex::normaliseLoop(StatementImpl** cell) {
   // Every counted loop, an enclosing one included, shows where its
   // accesses lead.
   recordAccessesOutside(loop->getBody(), counted);
-  if (enclosing_.emplace(loop, false).first->second) return;
+  // A loop over values below 0 stays as it is.
+  if (counted.start < 0 || enclosing_.emplace(loop, false).first->second) return;
   const LoopReplacement replacement(root_, *graph_, loop, *record, counted);
   if (counted.count == 0) {
     if (replacement.mayVanish()) *cell = makeStatComp();

@@ -35,6 +35,7 @@ struct CountedLoop {
   ExpressionImpl* variable = nullptr;
   // The statement in the header that holds the phi assignment.
   StatementImpl* phiStatement = nullptr;
+  // The lowest value the variable takes (the first, counting up).
   std::int64_t start = 0;
   // Iterations; 0 when the bound does not exceed the start.
   std::uint64_t count = 0;
@@ -84,10 +85,12 @@ class NormLoopIndex : public Transform {
   // The first phi of the loop's header that describes a counted loop.
   bool findCountedLoop(const Loop& record, CountedLoop& loop) const;
   // Whether the phi, defining loop.variable, describes a counted loop: two
-  // operands, one starting at a whole constant >= 0, the other taken on the
-  // true branch of "v < bound" (or "bound > v") with a whole constant bound
-  // >= 0 and bringing v + 1 exactly. An integer variable's type must hold
-  // the start and, for a loop that runs, the bound. Fills the rest of loop.
+  // operands, one starting at a whole constant, the other taken on the true
+  // branch of "v < bound" (or "bound > v", and the other relations) with a
+  // whole constant bound and bringing v + 1 or v - 1 exactly. An integer
+  // variable's type must hold the start and, for a loop that runs, the
+  // bound. Fills the rest of loop; its lowest value may be below 0, which
+  // only the check of its accesses takes (such a loop stays).
   bool deriveCountedLoop(ExprPhiImpl* phi, CountedLoop& loop) const;
   // Whether the subscript's index is the loop's variable, through casts and
   // copies, plus or minus a whole constant (not a constant minus it).

@@ -297,6 +297,7 @@ TEST(NormLoopIndex, AccessesWhoseRangeLeavesTheirArrayAreRecordedAtTheirLine) {
       {"a read ahead", copyLoop(0, 16, plainI, iPlus(1)), {outside + "'u[1:16]'@7"}},
       {"a write behind", copyLoop(0, 16, iMinus(1), plainI), {outside + "'y[-1:14]'@7"}},
       {"counting down to 1", copyLoop(16, 1, plainI, iMinus(1), Kind::GreaterEqual, -1), {outside + "'y[1:16]'@7"}},
+      {"starting below 0", copyLoop(-1, 15, iPlus(1), plainI), {outside + "'u[-1:14]'@7"}},
       {"an enclosing loop",
        [](CodeBody& code) {
          code.openLoop("i", 0, 17);
