@@ -58,15 +58,34 @@ const char* const kPrelude =
 
 const std::string kUnknownAccess = "access through a pointer whose target is not known on every path";
 
-// Each body is the function "f(const real_T *u, real_T *y, real_T w[3], DW *dw)", its statements from
-// line 7 on.
+// A body of the function "f(const real_T *u, real_T *y, real_T w[3], DW *dw)" with the assignments it
+// leaves (compared where the case lists some or records none) and its records.
+struct BodyCase {
+  const char* what;
+  const char* statements;
+  std::vector<std::string> assignments;
+  std::vector<std::string> records;
+};
+
+// Each body after kPrelude and `prelude`.
+void checkBodies(const std::string& prelude, const std::vector<BodyCase>& cases) {
+  for (const BodyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TranslationUnit* unit = translateSource(std::string(kPrelude) + prelude +
+                                            "void f(const real_T *u, real_T *y, real_T w[3], DW *dw) {\n" +
+                                            c.statements + "\n}\n");
+    ASSERT_FALSE(unit->getNodes().empty());
+    CFunction& function = *static_cast<CFunction*>(unit->getNodes().back());
+    if (!c.assignments.empty() || c.records.empty()) {
+      EXPECT_EQ(assignmentsOf(function), c.assignments);
+    }
+    EXPECT_EQ(recordsOf(function), c.records);
+  }
+}
+
+// The statements from line 7 on.
 TEST(PointerTargets, AccessesThroughKnownTargetsBecomeAccessesOfThem) {
-  const struct {
-    const char* what;
-    const char* statements;
-    std::vector<std::string> assignments;
-    std::vector<std::string> records;
-  } cases[] = {
+  checkBodies("", {
       {"a local pointer to the output", "real_T *p;\np = y;\n*p = *u;", {"p = y", "*y = *u"}, {}},
       {"its first element", "real_T *p;\np = y;\np[0] = *u;", {"p = y", "*y = *u"}, {}},
       {"the output's first element", "y[0] = *u;", {"*y = *u"}, {}},
@@ -109,36 +128,20 @@ TEST(PointerTargets, AccessesThroughKnownTargetsBecomeAccessesOfThem) {
        {"pointer whose target is not known passed to a call 'p'@8"}},
       {"a cast to another pointed-to type", "int *q;\nq = (int *)y;\n*q = 1;", {"q = #", "*q = #"},
        {kUnknownAccess + " 'q'@9"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TranslationUnit* unit = translateSource(std::string(kPrelude) +
-                                            "void f(const real_T *u, real_T *y, real_T w[3], DW *dw) {\n" +
-                                            c.statements + "\n}\n");
-    ASSERT_FALSE(unit->getNodes().empty());
-    CFunction& function = *static_cast<CFunction*>(unit->getNodes().back());
-    EXPECT_EQ(assignmentsOf(function), c.assignments);
-    EXPECT_EQ(recordsOf(function), c.records);
-  }
+  });
 }
 
 const std::string kCastAccess = "access through a pointer cast to another type";
 const std::string kOutsideObject = "element access outside its object";
 
-// The same function, its statements from line 11 on; where an access is
-// recorded, its assignment is not looked at.
+// The statements from line 11 on.
 TEST(PointerTargets, CastPointersReachOnlyWholeObjectsOfTheirType) {
   const char* const prelude =
       "typedef unsigned char uint8_T;\n"
       "typedef unsigned int uint32_T;\n"
       "typedef int int32_T;\n"
-            "typedef union { real_T d; uint32_T w[2]; } U;\n";
-  const struct {
-    const char* what;
-    const char* statements;
-    std::vector<std::string> assignments;
-    std::vector<std::string> records;
-  } cases[] = {
+      "typedef union { real_T d; uint32_T w[2]; } U;\n";
+  checkBodies(prelude, {
       // The object's own type, or its part at offset 0: the access reaches it.
       {"through void * back to the type", "real_T t;\n*(real_T *)(void *)&t = *u;\n*y = t;", {"t = *u", "*y = t"}, {}},
       {"the first member of a structure", "*(real_T *)dw = *u;", {"dw->X = *u"}, {}},
@@ -165,19 +168,7 @@ TEST(PointerTargets, CastPointersReachOnlyWholeObjectsOfTheirType) {
       {"before an array's start", "dw->V[-1] = *u;", {}, {kOutsideObject + " 'dw->V[-1]'@11"}},
       {"a read past a local array", "real_T a[2];\na[0] = 0.0;\na[1] = 0.0;\n*y = a[2];",
        {}, {kOutsideObject + " 'a[2]'@14"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TranslationUnit* unit = translateSource(std::string(kPrelude) + prelude +
-                                            "void f(const real_T *u, real_T *y, real_T w[3], DW *dw) {\n" +
-                                            c.statements + "\n}\n");
-    ASSERT_FALSE(unit->getNodes().empty());
-    CFunction& function = *static_cast<CFunction*>(unit->getNodes().back());
-    if (c.records.empty()) {
-      EXPECT_EQ(assignmentsOf(function), c.assignments);
-    }
-    EXPECT_EQ(recordsOf(function), c.records);
-  }
+  });
 }
 
 // void f(double *y, double *z) { double *p; p = y; { double *p; p = z; *p = 1; } *p = 2; }, built with
