@@ -1,12 +1,10 @@
 #include "engine/codereader/object_layout.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/codereader/access_types.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
-#include "engine/ir/expr_leaf.h"
 
 namespace DVIR {
 namespace {
@@ -68,15 +66,6 @@ ObjectLayout structLayout(const AggregateType& aggregate) {
 }
 
 }  // namespace
-
-std::uint64_t arrayLength(const TObject* type) {
-  if (type == nullptr || !type->isArray()) return 0;
-  const ExpressionImpl* dimension = static_cast<const ArrayType*>(type)->getDimension();
-  if (dimension == nullptr || dimension->getKind() != Kind::Const) return 0;
-  const double value = static_cast<const ExprConstImpl*>(dimension)->getValue();
-  if (!(value >= 1) || value > static_cast<double>(kMaxObjectBytes) || std::floor(value) != value) return 0;
-  return static_cast<std::uint64_t>(value);
-}
 
 ObjectLayout layoutOf(TObject* type) {
   type = resolvedType(type);

@@ -28,10 +28,6 @@ struct ObjectLayout {
 // (access_types.h).
 ObjectLayout layoutOf(TObject* type);
 
-// The element count of an array type with a constant dimension of at least
-// 1; 0 for anything else.
-std::uint64_t arrayLength(const TObject* type);
-
 }  // namespace DVIR
 
 #endif  // DORVA_ENGINE_CODEREADER_OBJECT_LAYOUT_H

@@ -1,15 +1,20 @@
 #include "engine/codereader/pointer_targets.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "engine/codereader/untranslated_recorder.h"
+#include "engine/ir/builtin_type.h"
 #include "engine/ir/cfunction.h"
+#include "engine/ir/constants.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
@@ -32,6 +37,8 @@ const std::string kStage = "IRConstruction";
 
 const char* const kUnknownAccess = "access through a pointer whose target is not known on every path";
 const char* const kUnknownArgument = "pointer whose target is not known passed to a call";
+const char* const kCastAccess = "access through a pointer cast to another type";
+const char* const kOutsideObject = "element access outside its object";
 
 bool isArrayType(const TObject* type) { return type != nullptr && type->isArray(); }
 
@@ -42,6 +49,19 @@ const NameRef& fieldOf(const ExpressionImpl* access) {
 }
 
 // -- Access paths
+
+// An element access as written, for a record: "a[16]", "a[-1]", "(&x)[1]".
+std::string elementText(const ExpressionImpl* access) {
+  const ExpressionImpl* object = access->getOperand(0);
+  const ExpressionImpl* index = access->getOperand(1);
+  const std::string array = object != nullptr && object->getKind() == Kind::AddressOf
+                                ? "(&" + identifierPathOf(object->getOperand(0)) + ")"
+                                : identifierPathOf(object);
+  const bool whole = isConstantExpr(index) && std::abs(constantValue(index)) < 1e15 &&
+                     std::trunc(constantValue(index)) == constantValue(index);
+  return array + "[" +
+         (whole ? std::to_string(static_cast<std::int64_t>(constantValue(index))) : identifierPathOf(index)) + "]";
+}
 
 // The path is the whole one or lies inside it (a member, an element, or
 // what it points to): "p", "p->f", "*p", "s.q[2]" all lie inside "p" or "s".
@@ -155,11 +175,28 @@ class PointerResolver {
   ExpressionImpl* assignment(ExpressionImpl* node, Facts& facts);
   Resolved call(ExpressionImpl* node, Facts& facts);
   // The pointer a dereference, subscript or arrow goes through, recorded
-  // when its target is not known, without the casts that keep its
-  // pointed-to type.
+  // when its target is not known, without its casts (castFreePointer).
   ExpressionImpl* accessedPointer(ExpressionImpl* node, Facts& facts);
-  ExpressionImpl* withoutTypeKeepingCasts(ExpressionImpl* pointer) const;
-  bool keepsPointedToType(const ExpressionImpl* cast) const;
+  // A pointer cast to another pointed-to type reaches the object the
+  // uncast pointer points to only where the cast's pointed-to type is that
+  // object's own type, or the type of its part at offset 0 (its first
+  // element or member, as deep as it takes): the uncast pointer, or the
+  // address of that part. Any other cast pointer is recorded and stays.
+  ExpressionImpl* castFreePointer(ExpressionImpl* pointer);
+  // Whether the cast reaches such a part; `reach` receives the uncast
+  // pointer and the parts on the way down (a member's name; empty for an
+  // array's first element).
+  struct CastReach {
+    ExpressionImpl* base = nullptr;
+    std::vector<std::string> parts;
+  };
+  bool reachesPartOfItsType(const ExpressionImpl* cast, CastReach& reach) const;
+  // Records an element access that leaves its object: one of an address
+  // that normal form did not bring to the object itself ("(&x)[1]",
+  // "(&s.a)[i]": one object lies there), or a constant index outside the
+  // dimension of an array. Loops are checked where their index ranges are
+  // known (engine/passes/norm_loop_index.h).
+  void checkWithinObject(const ExpressionImpl* access);
   // The access in the one form of locations.
   ExpressionImpl* normalForm(ExpressionImpl* access);
 
@@ -208,6 +245,8 @@ class PointerResolver {
   // rewritten. A placed call and the copy the code reader leaves of it share
   // the nodes as written (nested_effects.h); no two other calls do.
   std::map<std::vector<ExpressionImpl*>, std::vector<ExpressionImpl*>> evaluatedArguments_;
+  // What was recorded, and where: one record per construct, text and line.
+  std::set<std::tuple<std::string, std::string, const BZCode*>> recorded_;
 };
 
 PointerResolver::PointerResolver(CFunction& function) : function_(function) {
@@ -404,7 +443,9 @@ ExpressionImpl* PointerResolver::location(ExpressionImpl* node, Facts& facts) {
       ExpressionImpl* base = node->getOperand(0);
       ExpressionImpl* index = value(node->getOperand(1), facts).node;
       ExpressionImpl* array = isArrayType(typeOf(base)) ? location(base, facts) : accessedPointer(base, facts);
-      return normalForm(rebuilt(node, {array, index}));
+      ExpressionImpl* access = normalForm(rebuilt(node, {array, index}));
+      checkWithinObject(access);
+      return access;
     }
     case Kind::Deref:
       return normalForm(rebuilt(node, {accessedPointer(node->getOperand(0), facts)}));
@@ -456,24 +497,91 @@ Resolved PointerResolver::call(ExpressionImpl* node, Facts& facts) {
 
 ExpressionImpl* PointerResolver::accessedPointer(ExpressionImpl* node, Facts& facts) {
   const Resolved pointer = pointerValue(node, facts);
-  if (pointer.unknown) record(kUnknownAccess, pointer.pointer);
-  return withoutTypeKeepingCasts(pointer.node);
+  if (!pointer.unknown) return castFreePointer(pointer.node);
+  record(kUnknownAccess, pointer.pointer);
+  return pointer.node;
 }
 
-ExpressionImpl* PointerResolver::withoutTypeKeepingCasts(ExpressionImpl* pointer) const {
-  while (pointer != nullptr && pointer->getKind() == Kind::Cast && keepsPointedToType(pointer)) {
-    pointer = pointer->getOperand(0);
+ExpressionImpl* PointerResolver::castFreePointer(ExpressionImpl* pointer) {
+  if (pointer == nullptr || pointer->getKind() != Kind::Cast) return pointer;
+  CastReach reach;
+  if (!reachesPartOfItsType(pointer, reach)) {
+    record(kCastAccess, reach.base == nullptr ? std::string() : targetText(reach.base));
+    return pointer;
   }
-  return pointer;
+  if (reach.parts.empty()) return reach.base;
+  // The parts at offset 0 of the object the uncast pointer points to: the
+  // first member of a structure a pointer points to is an arrow, as written.
+  ExpressionImpl* part = nullptr;
+  std::size_t next = 0;
+  if (reach.base->getKind() == Kind::AddressOf) {
+    part = reach.base->getOperand(0);
+  } else if (!reach.parts.front().empty() && !isArrayType(typeOf(reach.base))) {
+    part = madeFrom(makeArrow(reach.base, reach.parts.front()), pointer);
+    next = 1;
+  } else {
+    part = normalForm(madeFrom(makeDeref(reach.base), pointer));
+  }
+  for (; next < reach.parts.size(); ++next) {
+    const std::string& member = reach.parts[next];
+    part = member.empty() ? madeFrom(makeSubscript(part, makeConst(0, builtInTypeFor(BuiltIn::Int32))), pointer)
+                          : madeFrom(makeDot(part, member), pointer);
+  }
+  return madeFrom(makeAddressOf(part), pointer);
 }
 
-bool PointerResolver::keepsPointedToType(const ExpressionImpl* cast) const {
-  const ExpressionImpl* operand = cast->getOperand(0);
-  const TObject* to = pointee(cast->getType());
-  const TObject* from = operand == nullptr ? nullptr
-                        : operand->getKind() == Kind::AddressOf ? typeOf(operand->getOperand(0))
-                                                                : pointee(typeOf(operand));
-  return to != nullptr && from != nullptr && to->equals(from);
+bool PointerResolver::reachesPartOfItsType(const ExpressionImpl* cast, CastReach& reach) const {
+  ExpressionImpl* base = cast->getOperand(0);
+  while (base != nullptr && base->getKind() == Kind::Cast) base = base->getOperand(0);
+  reach.base = base;
+  reach.parts.clear();
+  if (base == nullptr) return false;
+  const TObject* wanted = pointee(cast->getType());
+  const TObject* object =
+      base->getKind() == Kind::AddressOf ? typeOf(base->getOperand(0)) : pointee(typeOf(base));
+  // Nesting is finite; the bound only guards against a type that holds
+  // itself.
+  for (int depth = 0; wanted != nullptr && object != nullptr && depth < 64; ++depth) {
+    if (object->equals(wanted)) return true;
+    if (object->isArray()) {
+      reach.parts.emplace_back();
+      object = pointee(object);
+      continue;
+    }
+    // A union's members all start at offset 0, so reading one through
+    // another reinterprets it; a bit-field has no address.
+    const auto* aggregate = object->isAggregate() ? static_cast<const AggregateType*>(object) : nullptr;
+    if (aggregate == nullptr || aggregate->isUnion() || aggregate->getMembers().getDeclarations().empty()) return false;
+    const std::string first = aggregate->getMemberName(0);
+    if (aggregate->isBitField(first)) return false;
+    reach.parts.push_back(first);
+    object = plain(aggregate->getMemberType(0));
+  }
+  return false;
+}
+
+void PointerResolver::checkWithinObject(const ExpressionImpl* access) {
+  if (access->getKind() != Kind::Subscript) return;
+  const ExpressionImpl* object = access->getOperand(0);
+  const ExpressionImpl* index = access->getOperand(1);
+  if (object == nullptr || index == nullptr) return;
+  if (object->getKind() == Kind::AddressOf) {
+    record(kOutsideObject, elementText(access));
+    return;
+  }
+  const std::uint64_t length = arrayLength(typeOf(object));
+  if (length == 0) return;
+  // A constant index is a triple (start : 1 : 1) once made; a negated one
+  // stays an expression.
+  bool outside = false;
+  if (isConstantExpr(index)) {
+    const double value = constantValue(index);
+    outside = !(value >= 0 && value < static_cast<double>(length));
+  } else {
+    const IndexRange range = constantIndexRange(index);
+    outside = range.valid && (range.start >= length || range.count > length - range.start);
+  }
+  if (outside) record(kOutsideObject, elementText(access));
 }
 
 ExpressionImpl* PointerResolver::normalForm(ExpressionImpl* access) {
@@ -501,8 +609,10 @@ bool PointerResolver::isTargetForm(const ExpressionImpl* node) const {
       return true;
     case Kind::AddressOf:
       return !rootVariableName(node->getOperand(0)).empty();
-    case Kind::Cast:
-      return keepsPointedToType(node) && isTargetForm(node->getOperand(0));
+    case Kind::Cast: {
+      CastReach reach;
+      return reachesPartOfItsType(node, reach) && isTargetForm(reach.base);
+    }
     default:
       return false;
   }
@@ -651,7 +761,10 @@ ExpressionImpl* PointerResolver::madeFrom(ExpressionImpl* made, LObject* from) {
 }
 
 void PointerResolver::record(const char* construct, const std::string& pointer) {
-  if (rewriting_) recordUntranslatedAt(construct, pointer, line_);
+  // A compound assignment reaches its target twice through one node.
+  if (rewriting_ && recorded_.emplace(construct, pointer, line_).second) {
+    recordUntranslatedAt(construct, pointer, line_);
+  }
 }
 
 }  // namespace

@@ -11,18 +11,29 @@
 // Known targets: the function's pointer and array parameters hold
 // themselves until assigned; an assignment of a parameter, an array, the
 // address of a named location, another pointer of known target, or a cast
-// of one of these that keeps the pointed-to type (dropping const) sets the
-// target; an assignment of anything else (arithmetic, a call's result, a
-// null pointer) leaves it unknown. A target is forgotten when what it was
-// computed from is assigned (`p = &a[i]` when i changes), and at a join
-// where the paths disagree. A call forgets the targets that it could
-// change: those held in, or computed from, file-scope variables, the
-// parameters' pointees and locals whose address the function takes.
+// of one of these that reaches a whole object (below) sets the target; an
+// assignment of anything else (arithmetic, a call's result, a null pointer)
+// leaves it unknown. A target is forgotten when what it was computed from is
+// assigned (`p = &a[i]` when i changes), and at a join where the paths
+// disagree. A call forgets the targets that it could change: those held in,
+// or computed from, file-scope variables, the parameters' pointees and
+// locals whose address the function takes.
 // Rewritten accesses take the one form of locations
-// (engine/ir/location_forms.h): `*&x` is `x`, `p[0]` of a pointer is `*p`;
-// a dereference through a cast that keeps the pointed-to type is one
-// through the pointer itself, so a write through `(real_T *)rtu_In1` writes
-// the input.
+// (engine/ir/location_forms.h): `*&x` is `x`, `p[0]` of a pointer is `*p`.
+//
+// Casts: an access through a pointer cast to another pointed-to type (any
+// chain of casts, through `void *` too) reads or writes the object the
+// uncast pointer points to only where the cast's pointed-to type is that
+// object's own type (dropping const: a write through `(real_T *)rtu_In1`
+// writes the input), or the type of its part at offset 0, its first element
+// or member as deep as it takes (`*(real_T *)&s` is `s.a` for a struct
+// whose first member a is a real_T). Elsewhere the bytes of the object are
+// read as another type or written as one, which the IR cannot say: the
+// access is recorded. So is an element past the one object an address
+// gives (`(&x)[1]`, `((real_T *)&s)[1]`) and an element at a constant
+// index outside its array's dimension (`a[16]` of `real_T a[16]`, `a[-1]`);
+// loops are checked where their index ranges are known
+// (engine/passes/norm_loop_index.h).
 #ifndef DORVA_ENGINE_CODEREADER_POINTER_TARGETS_H
 #define DORVA_ENGINE_CODEREADER_POINTER_TARGETS_H
 

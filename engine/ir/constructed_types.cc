@@ -1,5 +1,6 @@
 #include "engine/ir/constructed_types.h"
 
+#include <cmath>
 #include <ostream>
 
 #include "engine/ir/builtin_type.h"
@@ -161,6 +162,16 @@ void PointerType::print(std::ostream& out) const {
   } else {
     printObject(out, pointee_);
   }
+}
+
+std::uint64_t arrayLength(const TObject* type) {
+  constexpr double kMaxLength = static_cast<double>(std::uint64_t{1} << 40);
+  if (type == nullptr || !type->isArray()) return 0;
+  const ExpressionImpl* dimension = static_cast<const ArrayType*>(type)->getDimension();
+  if (dimension == nullptr || dimension->getKind() != Kind::Const) return 0;
+  const double value = static_cast<const ExprConstImpl*>(dimension)->getValue();
+  if (!(value >= 1) || value > kMaxLength || std::floor(value) != value) return 0;
+  return static_cast<std::uint64_t>(value);
 }
 
 // -- Creation

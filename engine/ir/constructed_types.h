@@ -6,6 +6,7 @@
 #define DORVA_ENGINE_IR_CONSTRUCTED_TYPES_H
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -172,6 +173,11 @@ class PointerType : public TObject {
  private:
   TObject* pointee_;
 };
+
+// The element count of an array type with a constant whole dimension of at
+// least 1 and at most 2^40 (no object of the generated code is larger); 0
+// for anything else, a typedef name included.
+std::uint64_t arrayLength(const TObject* type);
 
 // Creation functions; each returns a new factory-owned type (null when the
 // creation failed).

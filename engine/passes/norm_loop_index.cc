@@ -4,18 +4,27 @@
 #include <cmath>
 #include <ostream>
 #include <set>
+#include <string>
+#include <utility>
 
+#include "engine/inspect/bz_code.h"
 #include "engine/ir/builtin_type.h"
+#include "engine/ir/cfunction.h"
 #include "engine/ir/checked_convert.h"
 #include "engine/ir/constants.h"
 #include "engine/ir/conversion_rank.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/expr_ssa.h"
+#include "engine/ir/constructed_types.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/statements.h"
 #include "engine/ir/tree_walks.h"
+#include "engine/ir/lvalue_paths.h"
+#include "engine/ir/untranslated_construct.h"
 #include "engine/passes/loop_replacement.h"
+#include "engine/tags/tag.h"
+#include "engine/tags/tag_handler.h"
 #include "engine/tags/tag_propagation.h"
 #include "engine/transform/ir_graph.h"
 
@@ -33,6 +42,53 @@ bool wholeValue(const ExpressionImpl* constant, const char* what, std::int64_t& 
   return static_cast<double>(value) == exact;
 }
 
+const char* const kOutsideObject = "element access outside its object";
+
+// A typedef name followed to what it names; the bound only guards against a
+// name that names itself through others.
+const TObject* namedTypeResolved(const TObject* type) {
+  for (int step = 0; type != nullptr && type->isNamed() && step < 32; ++step) {
+    type = static_cast<const NamedType*>(type)->getUnderlyingType();
+  }
+  return type;
+}
+
+// The first generated-code line the node's tags name; null when none does.
+const BZCode* firstCodeLine(const TagHandler& handler, LObject* node) {
+  Tag* tag = node == nullptr ? nullptr : handler.getTagFor(node);
+  if (tag == nullptr) return nullptr;
+  std::vector<Tag*> leaves;
+  if (tag->kind() == CompositeTagKind) {
+    static_cast<CompositeTag*>(tag)->collectLeafTags(leaves);
+  } else {
+    leaves.push_back(tag);
+  }
+  for (Tag* leaf : leaves) {
+    if (leaf->kind() != CodeLineTagKind) continue;
+    if (const BZCode* line = static_cast<CodeLineTag*>(leaf)->getStoredLine()) return line;
+  }
+  return nullptr;
+}
+
+// "a[<first>:<last>]": the elements an access reaches over a loop.
+std::string elementsText(const ExpressionImpl* array, std::int64_t first, std::uint64_t count) {
+  std::int64_t last = 0;
+  const bool fits = count - 1 <= static_cast<std::uint64_t>(INT64_MAX) &&
+                    !__builtin_add_overflow(first, static_cast<std::int64_t>(count - 1), &last);
+  return identifierPathOf(array) + "[" + std::to_string(first) + ":" + (fits ? std::to_string(last) : "") + "]";
+}
+
+// Records the construct in the function, unless the same record is there
+// already (a function verified for two kinds runs the pass twice).
+void recordOnce(CFunction& code, const char* construct, const std::string& text, const BZCode* line) {
+  UntranslatedConstruct record{construct, text, line == nullptr ? "" : line->getFileName(),
+                               line == nullptr ? -1 : line->getLine(), line};
+  for (const UntranslatedConstruct& held : code.getUntranslated()) {
+    if (held.construct == record.construct && held.text == record.text && held.location == line) return;
+  }
+  code.addUntranslated(std::move(record));
+}
+
 std::vector<LObject*> expressionsUnder(LObject* root) {
   std::vector<LObject*> nodes;
   collectNodesIf(root, nodes, [](const LObject* node) { return node->isExpression(); });
@@ -41,8 +97,9 @@ std::vector<LObject*> expressionsUnder(LObject* root) {
 
 }  // namespace
 
-NormLoopIndex::NormLoopIndex(LObject* root, IRGraph* graph, const LoopSet* loops, TagHandler* handler)
-    : Transform(kStage, handler), root_(root), graph_(graph), loops_(loops) {}
+NormLoopIndex::NormLoopIndex(LObject* root, IRGraph* graph, const LoopSet* loops, TagHandler* handler,
+                             CFunction* code)
+    : Transform(kStage, handler), root_(root), graph_(graph), loops_(loops), code_(code) {}
 
 void NormLoopIndex::print(std::ostream& out) const { printObject(out, graph_); }
 
@@ -226,7 +283,7 @@ bool NormLoopIndex::deriveCountedLoop(ExprPhiImpl* phi, CountedLoop& loop) const
   constexpr std::int64_t kLimit = std::int64_t{1} << 62;
   if (start < -kLimit || start > kLimit || end < -kLimit || end > kLimit) return false;
   InductionRange range;
-  if (!rangeOf(start, relation, end, stepValue > 0 ? 1 : -1, range) || range.lowest < 0) return false;
+  if (!rangeOf(start, relation, end, stepValue > 0 ? 1 : -1, range)) return false;
   // Compared in an unsigned type (or one not known), a value below 0 is a
   // large one: the test reads as written only while no value is negative.
   TObject* computing = commonType(condition->getOperand(0)->getType(), condition->getOperand(1)->getType());
@@ -245,36 +302,63 @@ bool NormLoopIndex::deriveCountedLoop(ExprPhiImpl* phi, CountedLoop& loop) const
   return true;
 }
 
-ExprIndexImpl* NormLoopIndex::tripleFor(ExpressionImpl* subscript, const CountedLoop& loop) const {
+bool NormLoopIndex::loopIndexOf(ExpressionImpl* subscript, const CountedLoop& loop, LoopIndex& found) const {
   ExpressionImpl* index = subscript->getOperand(1);
-  if (index == nullptr || isConstantExpr(index) || index->getKind() == Kind::Index) return nullptr;
+  if (index == nullptr || isConstantExpr(index) || index->getKind() == Kind::Index) return false;
   ExpressionImpl* induction = index;
   std::int64_t offset = 0;
   if (index->getKind() == Kind::Add || index->getKind() == Kind::Sub) {
     const bool leftConstant = isConstantExpr(index->getOperand(0));
     const bool rightConstant = isConstantExpr(index->getOperand(1));
     // A constant minus the variable runs backwards.
-    if (leftConstant == rightConstant || (index->getKind() == Kind::Sub && leftConstant)) return nullptr;
+    if (leftConstant == rightConstant || (index->getKind() == Kind::Sub && leftConstant)) return false;
     induction = index->getOperand(leftConstant ? 1 : 0);
-    if (!wholeValue(index->getOperand(leftConstant ? 0 : 1), "loop index offset", offset)) return nullptr;
+    if (!wholeValue(index->getOperand(leftConstant ? 0 : 1), "loop index offset", offset)) return false;
     if (index->getKind() == Kind::Sub) {
-      if (offset == INT64_MIN) return nullptr;
+      if (offset == INT64_MIN) return false;
       offset = -offset;
     }
   }
   induction = withoutCasts(induction);
-  if (withoutCasts(resolveDefinition(definitions_, induction)) != loop.phi) return nullptr;
-  std::int64_t start = 0;
-  if (__builtin_add_overflow(loop.start, offset, &start) || start < 0) return nullptr;
+  if (withoutCasts(resolveDefinition(definitions_, induction)) != loop.phi) return false;
+  found.induction = induction;
+  return !__builtin_add_overflow(loop.start, offset, &found.start);
+}
+
+ExprIndexImpl* NormLoopIndex::tripleFor(ExpressionImpl* subscript, const CountedLoop& loop) const {
+  LoopIndex index;
+  if (!loopIndexOf(subscript, loop, index) || index.start < 0) return nullptr;
+  const std::int64_t start = index.start;
   ExprIndexImpl* triple = makeIndex(static_cast<std::uint64_t>(start), loop.count, 1);
   // The triple names elements: whatever integer type the variable has, the
   // same elements are those of an int index (as the model's are typed)
   // wherever every one of them is an int.
   const double last = static_cast<double>(start) + static_cast<double>(loop.count) - 1;
-  if (!isIntegerType(induction->getType()) || last > maxValueOf(builtInTypeFor(BuiltIn::Int32))) {
-    triple->setType(induction->getType());
+  if (!isIntegerType(index.induction->getType()) || last > maxValueOf(builtInTypeFor(BuiltIn::Int32))) {
+    triple->setType(index.induction->getType());
   }
   return triple;
+}
+
+void NormLoopIndex::recordAccessesOutside(StatementImpl* body, const CountedLoop& loop) const {
+  if (code_ == nullptr || loop.count == 0) return;
+  std::vector<LObject*> subscripts;
+  collectNodesIf(body, subscripts, [](const LObject* node) { return node->getKind() == Kind::Subscript; });
+  std::set<const LObject*, ObjectIdLess> seen;
+  for (LObject* node : subscripts) {
+    auto* subscript = static_cast<ExpressionImpl*>(node);
+    LoopIndex index;
+    if (!seen.insert(subscript).second || !loopIndexOf(subscript, loop, index)) continue;
+    const std::uint64_t length = arrayLength(namedTypeResolved(subscript->getOperand(0)->getType()));
+    if (length == 0) continue;
+    const bool inside = index.start >= 0 && static_cast<std::uint64_t>(index.start) < length &&
+                        loop.count <= length - static_cast<std::uint64_t>(index.start);
+    if (inside) continue;
+    // The access's own line, or the loop's.
+    const BZCode* line = firstCodeLine(*getTagHandler(), subscript);
+    if (line == nullptr) line = firstCodeLine(*getTagHandler(), loop.phiStatement);
+    recordOnce(*code_, kOutsideObject, elementsText(subscript->getOperand(0), index.start, loop.count), line);
+  }
 }
 
 std::vector<IndexRewrite> NormLoopIndex::rewriteSubscripts(StatementImpl* body, const CountedLoop& loop) const {
@@ -306,11 +390,14 @@ void NormLoopIndex::tagRewrites(const std::vector<IndexRewrite>& rewrites, const
 
 void NormLoopIndex::normaliseLoop(StatementImpl** cell) {
   auto* loop = static_cast<StatForImpl*>(*cell);
-  // A loop without an entry counts as enclosing nothing.
-  if (enclosing_.emplace(loop, false).first->second) return;
   Loop* record = recordOf(loop);
   CountedLoop counted;
   if (record == nullptr || !findCountedLoop(*record, counted)) return;
+  // Every counted loop, an enclosing one included, shows where its
+  // accesses lead.
+  recordAccessesOutside(loop->getBody(), counted);
+  // A loop over values below 0 stays as it is.
+  if (counted.start < 0 || enclosing_.emplace(loop, false).first->second) return;
   const LoopReplacement replacement(root_, *graph_, loop, *record, counted);
   if (counted.count == 0) {
     if (replacement.mayVanish()) *cell = makeStatComp();
@@ -327,8 +414,9 @@ void NormLoopIndex::normaliseLoop(StatementImpl** cell) {
   *cell = loop->getBody() != nullptr ? loop->getBody() : makeStatComp();
 }
 
-NormLoopIndex* makeNormLoopIndex(LObject* root, IRGraph* graph, const LoopSet* loops, TagHandler* handler) {
-  return Factory::instance()->create<NormLoopIndex>(root, graph, loops, handler);
+NormLoopIndex* makeNormLoopIndex(LObject* root, IRGraph* graph, const LoopSet* loops, TagHandler* handler,
+                                 CFunction* code) {
+  return Factory::instance()->create<NormLoopIndex>(root, graph, loops, handler, code);
 }
 
 }  // namespace DVIR

@@ -21,6 +21,7 @@
 
 namespace DVIR {
 
+class CFunction;
 class ExprIndexImpl;
 class ExprPhiImpl;
 class IRGraph;
@@ -34,9 +35,18 @@ struct CountedLoop {
   ExpressionImpl* variable = nullptr;
   // The statement in the header that holds the phi assignment.
   StatementImpl* phiStatement = nullptr;
+  // The lowest value the variable takes (the first, counting up).
   std::int64_t start = 0;
   // Iterations; 0 when the bound does not exceed the start.
   std::uint64_t count = 0;
+};
+
+// A subscript's index that runs over a counted loop: the loop's variable as
+// the index names it, and the element of the first iteration, which may lie
+// before the array (the index runs from it over the loop's count).
+struct LoopIndex {
+  ExpressionImpl* induction = nullptr;
+  std::int64_t start = 0;
 };
 
 // One subscript whose index the pass replaced, with what stood there.
@@ -50,8 +60,14 @@ class NormLoopIndex : public Transform {
  public:
   // A pass named "NormLoopIndex" over the function body `root` and the
   // driver's graph and loop set, as the last SSA and NormLoop left them.
-  // None of the pointers is owned; all must outlive the pass.
-  NormLoopIndex(LObject* root, IRGraph* graph, const LoopSet* loops, TagHandler* handler);
+  // `code` is the function whose body the root is: each element access of
+  // a counted loop (an enclosing one included) whose index range leaves its
+  // array's dimension is recorded there as a construct without IR form
+  // (engine/ir/untranslated_construct.h), once, at the access's line; a null
+  // function records nothing. None of the pointers is owned; all must
+  // outlive the pass.
+  NormLoopIndex(LObject* root, IRGraph* graph, const LoopSet* loops, TagHandler* handler,
+                CFunction* code = nullptr);
 
   // The graph's Graphviz text.
   void print(std::ostream& out) const override;
@@ -69,17 +85,23 @@ class NormLoopIndex : public Transform {
   // The first phi of the loop's header that describes a counted loop.
   bool findCountedLoop(const Loop& record, CountedLoop& loop) const;
   // Whether the phi, defining loop.variable, describes a counted loop: two
-  // operands, one starting at a whole constant >= 0, the other taken on the
-  // true branch of "v < bound" (or "bound > v") with a whole constant bound
-  // >= 0 and bringing v + 1 exactly. An integer variable's type must hold
-  // the start and, for a loop that runs, the bound. Fills the rest of loop.
+  // operands, one starting at a whole constant, the other taken on the true
+  // branch of "v < bound" (or "bound > v", and the other relations) with a
+  // whole constant bound and bringing v + 1 or v - 1 exactly. An integer
+  // variable's type must hold the start and, for a loop that runs, the
+  // bound. Fills the rest of loop; its lowest value may be below 0, which
+  // only the check of its accesses takes (such a loop stays).
   bool deriveCountedLoop(ExprPhiImpl* phi, CountedLoop& loop) const;
-  // The triple that replaces the subscript's index when the index is the
-  // loop's variable, through casts and copies, plus or minus a whole
-  // constant (not a constant minus it), and the shifted start is not
-  // negative; null otherwise. Made by the factory, typed as the variable
-  // the index names.
+  // Whether the subscript's index is the loop's variable, through casts and
+  // copies, plus or minus a whole constant (not a constant minus it).
+  bool loopIndexOf(ExpressionImpl* subscript, const CountedLoop& loop, LoopIndex& found) const;
+  // The triple that replaces such an index when its start is not negative;
+  // null otherwise. Made by the factory, typed as the variable the index
+  // names.
   ExprIndexImpl* tripleFor(ExpressionImpl* subscript, const CountedLoop& loop) const;
+  // Records the accesses under the body whose index over the loop leaves
+  // their array.
+  void recordAccessesOutside(StatementImpl* body, const CountedLoop& loop) const;
   // Replaces the loop by its body, or by nothing when it never runs, if
   // loop_replacement.h allows; leaves it as it was otherwise.
   void normaliseLoop(StatementImpl** cell);
@@ -90,6 +112,7 @@ class NormLoopIndex : public Transform {
   LObject* root_;
   IRGraph* graph_;
   const LoopSet* loops_;
+  CFunction* code_;
   // SSA name -> assigned value, copy chains collapsed.
   DefinitionMap definitions_;
   // Loop statement -> whether it encloses another loop.
@@ -98,7 +121,7 @@ class NormLoopIndex : public Transform {
 
 // A new factory-owned pass (null when creation fails).
 NormLoopIndex* makeNormLoopIndex(LObject* root, IRGraph* graph, const LoopSet* loops,
-                                 TagHandler* handler);
+                                 TagHandler* handler, CFunction* code = nullptr);
 
 }  // namespace DVIR
 

@@ -119,6 +119,9 @@ struct PipelineInputs {
   bool dropZeroAssignments;
   // The code compares as C does, the model compares values.
   ComparisonRule comparisons;
+  // The code function whose body the root is, which receives the records
+  // of the passes; null on the model side.
+  CFunction* code;
 };
 
 // Creates the pass of each step and pushes it into the driver at once, so
@@ -208,7 +211,7 @@ Transform* PipelineBuilder::make(Step step) {
     case Step::NormLoop:
       return makeNormLoop(graph, loops, handler_);
     case Step::NormLoopIndex:
-      return makeNormLoopIndex(root, graph, loops, handler_);
+      return makeNormLoopIndex(root, graph, loops, handler_, inputs_.code);
     case Step::PropTypeOverGraph:
       return overGraph("PropType", makePropType(table));
     case Step::PropSSAExpr:
@@ -252,14 +255,14 @@ void pushCodeSteps(TransformDriver& driver, CFunction* code, ModelConfiguration*
   StatCompImpl& body = code->getBody();
   TranslationUnit* unit = code->getUnit();
   const PipelineInputs inputs{&body, &body.getScope(), &unit->getGlobalScope(), &unit->getConstantScope(),
-                              configuration, false, ComparisonRule::AsC};
+                              configuration, false, ComparisonRule::AsC, code};
   PipelineBuilder(driver, inputs).pushAll(steps);
 }
 
 void pushModelSteps(TransformDriver& driver, StatCompImpl* root, SymbolTable* table,
                     ModelConfiguration* configuration, StepList steps, bool dropZeroAssignments) {
   PipelineBuilder(driver, PipelineInputs{root, table, nullptr, nullptr, configuration, dropZeroAssignments,
-                                         ComparisonRule::ByValue})
+                                         ComparisonRule::ByValue, nullptr})
       .pushAll(steps);
 }
 

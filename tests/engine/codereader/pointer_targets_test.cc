@@ -58,15 +58,34 @@ const char* const kPrelude =
 
 const std::string kUnknownAccess = "access through a pointer whose target is not known on every path";
 
-// Each body is the function "f(const real_T *u, real_T *y, real_T w[3], DW *dw)", its statements from
-// line 7 on.
+// A body of the function "f(const real_T *u, real_T *y, real_T w[3], DW *dw)" with the assignments it
+// leaves (compared where the case lists some or records none) and its records.
+struct BodyCase {
+  const char* what;
+  const char* statements;
+  std::vector<std::string> assignments;
+  std::vector<std::string> records;
+};
+
+// Each body after kPrelude and `prelude`.
+void checkBodies(const std::string& prelude, const std::vector<BodyCase>& cases) {
+  for (const BodyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TranslationUnit* unit = translateSource(std::string(kPrelude) + prelude +
+                                            "void f(const real_T *u, real_T *y, real_T w[3], DW *dw) {\n" +
+                                            c.statements + "\n}\n");
+    ASSERT_FALSE(unit->getNodes().empty());
+    CFunction& function = *static_cast<CFunction*>(unit->getNodes().back());
+    if (!c.assignments.empty() || c.records.empty()) {
+      EXPECT_EQ(assignmentsOf(function), c.assignments);
+    }
+    EXPECT_EQ(recordsOf(function), c.records);
+  }
+}
+
+// The statements from line 7 on.
 TEST(PointerTargets, AccessesThroughKnownTargetsBecomeAccessesOfThem) {
-  const struct {
-    const char* what;
-    const char* statements;
-    std::vector<std::string> assignments;
-    std::vector<std::string> records;
-  } cases[] = {
+  checkBodies("", {
       {"a local pointer to the output", "real_T *p;\np = y;\n*p = *u;", {"p = y", "*y = *u"}, {}},
       {"its first element", "real_T *p;\np = y;\np[0] = *u;", {"p = y", "*y = *u"}, {}},
       {"the output's first element", "y[0] = *u;", {"*y = *u"}, {}},
@@ -109,17 +128,47 @@ TEST(PointerTargets, AccessesThroughKnownTargetsBecomeAccessesOfThem) {
        {"pointer whose target is not known passed to a call 'p'@8"}},
       {"a cast to another pointed-to type", "int *q;\nq = (int *)y;\n*q = 1;", {"q = #", "*q = #"},
        {kUnknownAccess + " 'q'@9"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TranslationUnit* unit = translateSource(std::string(kPrelude) +
-                                            "void f(const real_T *u, real_T *y, real_T w[3], DW *dw) {\n" +
-                                            c.statements + "\n}\n");
-    ASSERT_FALSE(unit->getNodes().empty());
-    CFunction& function = *static_cast<CFunction*>(unit->getNodes().back());
-    EXPECT_EQ(assignmentsOf(function), c.assignments);
-    EXPECT_EQ(recordsOf(function), c.records);
-  }
+  });
+}
+
+const std::string kCastAccess = "access through a pointer cast to another type";
+const std::string kOutsideObject = "element access outside its object";
+
+// The statements from line 11 on.
+TEST(PointerTargets, CastPointersReachOnlyWholeObjectsOfTheirType) {
+  const char* const prelude =
+      "typedef unsigned char uint8_T;\n"
+      "typedef unsigned int uint32_T;\n"
+      "typedef int int32_T;\n"
+      "typedef union { real_T d; uint32_T w[2]; } U;\n";
+  checkBodies(prelude, {
+      // The object's own type, or its part at offset 0: the access reaches it.
+      {"through void * back to the type", "real_T t;\n*(real_T *)(void *)&t = *u;\n*y = t;", {"t = *u", "*y = t"}, {}},
+      {"the first member of a structure", "*(real_T *)dw = *u;", {"dw->X = *u"}, {}},
+      {"the first element of an array member", "*(real_T *)&dw->V = *u;", {"dw->V[0] = *u"}, {}},
+      {"an element of an array through void *", "((real_T *)(void *)w)[2] = *u;", {"w[2] = *u"}, {}},
+      {"a structure through void *", "((DW *)(void *)dw)->X = *u;", {"dw->X = *u"}, {}},
+      {"a pointer set to a cast address", "real_T t;\nreal_T *p;\np = (real_T *)(void *)&t;\n*p = *u;",
+       {"p = #", "t = *u"}, {}},
+      {"the last element", "w[2] = *u;", {"w[2] = *u"}, {}},
+      // Bytes of the object as another type, or past the one object there.
+      {"a word of a double, written", "real_T k;\nk = 2.0;\n((uint32_T *)&k)[1] += 1U;",
+       {}, {kCastAccess + " '&k'@13"}},
+      {"a byte of a boolean", "bool b;\nb = 1U;\n*(uint8_T *)&b ^= 1U;", {},
+       {kCastAccess + " '&b'@13"}},
+      {"a double read as an int", "int32_T v;\nv = *(const int32_T *)u;", {}, {kCastAccess + " 'u'@12"}},
+      {"a state written as an int", "*(int32_T *)&dw->X = 1;", {}, {kCastAccess + " '&dw->X'@11"}},
+      {"the first byte of an input", "*y = ((const uint8_T *)u)[0];", {}, {kCastAccess + " 'u'@11"}},
+      {"a union's member", "U x;\n*(real_T *)&x = *u;", {}, {kCastAccess + " '&x'@12"}},
+      {"a cast pointer kept in a local", "uint8_T *p;\np = (uint8_T *)&dw->X;\np[1] = 0U;", {},
+       {kUnknownAccess + " 'p'@13"}},
+      {"past the first member", "((real_T *)dw)[1] = *u;", {}, {kOutsideObject + " '(&dw->X)[1]'@11"}},
+      {"past a scalar", "real_T t;\n(&t)[1] = *u;", {}, {kOutsideObject + " '(&t)[1]'@12"}},
+      {"past an array's end", "w[3] = *u;", {}, {kOutsideObject + " 'w[3]'@11"}},
+      {"before an array's start", "dw->V[-1] = *u;", {}, {kOutsideObject + " 'dw->V[-1]'@11"}},
+      {"a read past a local array", "real_T a[2];\na[0] = 0.0;\na[1] = 0.0;\n*y = a[2];",
+       {}, {kOutsideObject + " 'a[2]'@14"}},
+  });
 }
 
 // void f(double *y, double *z) { double *p; p = y; { double *p; p = z; *p = 1; } *p = 2; }, built with

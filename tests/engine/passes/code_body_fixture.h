@@ -141,11 +141,12 @@ class CodeTail {
  public:
   enum class Until { LoopIndex, Propagation };
 
-  explicit CodeTail(DVIR::StatCompImpl* root, Until until = Until::LoopIndex)
+  // `code` receives the records of NormLoopIndex (none when null).
+  explicit CodeTail(DVIR::StatCompImpl* root, Until until = Until::LoopIndex, DVIR::CFunction* code = nullptr)
       : driver_("c_output", &handler_) {
     driver_.setRoot(root);
     pushSsa(root);
-    driver_.push(DVIR::makeNormLoopIndex(root, driver_.getGraph(), &driver_.getLoops(), &handler_));
+    driver_.push(DVIR::makeNormLoopIndex(root, driver_.getGraph(), &driver_.getLoops(), &handler_, code));
     if (until == Until::LoopIndex) return;
     pushSsa(root);
     driver_.push(DVIR::makeGraphIterator("PropType", driver_.getGraph(), DVIR::makePropType(&root->getScope()),

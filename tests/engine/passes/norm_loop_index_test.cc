@@ -3,12 +3,16 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/ir/block_stack.h"
+#include "engine/ir/cfunction.h"
 #include "engine/ir/expr_operators.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/ir_error.h"
 #include "engine/ir/statements.h"
+#include "engine/ir/translation_unit.h"
+#include "engine/ir/untranslated_construct.h"
 #include "engine/tags/tag.h"
 #include "tests/engine/passes/code_body_fixture.h"
 #include "tests/engine/passes/functor_fixtures.h"
@@ -275,6 +279,50 @@ TEST(NormLoopIndex, AnEnclosingLoopStaysAndTheLoopsInsideItGo) {
   CodeTail tail(code.root());
   tail.run();
   EXPECT_EQ(code.text(), "for (i < 2:i32) {{y[0:3:1] = u[0:3:1];} {w[0:3:1] = (u[0:3:1] + v[i]);} z[i] = u[i];}");
+}
+
+// for (i = start; i <relation> bound; i += step) y[write] = u[read]; over
+// arrays of 16, and the records of the accesses that leave them.
+TEST(NormLoopIndex, AccessesWhoseRangeLeavesTheirArrayAreRecordedAtTheirLine) {
+  const std::string outside = "element access outside its object ";
+  const struct {
+    const char* what;
+    std::function<void(CodeBody&)> build;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"every element", copyLoop(0, 16, plainI, plainI), {}},
+      {"shifted within", copyLoop(1, 16, iMinus(1), plainI), {}},
+      {"one pass too many", copyLoop(0, 16, plainI, plainI, Kind::LessEqual),
+       {outside + "'y[0:16]'@7", outside + "'u[0:16]'@7"}},
+      {"a read ahead", copyLoop(0, 16, plainI, iPlus(1)), {outside + "'u[1:16]'@7"}},
+      {"a write behind", copyLoop(0, 16, iMinus(1), plainI), {outside + "'y[-1:14]'@7"}},
+      {"counting down to 1", copyLoop(16, 1, plainI, iMinus(1), Kind::GreaterEqual, -1), {outside + "'y[1:16]'@7"}},
+      {"starting below 0", copyLoop(-1, 15, iPlus(1), plainI), {outside + "'u[-1:14]'@7"}},
+      {"an enclosing loop",
+       [](CodeBody& code) {
+         code.openLoop("i", 0, 17);
+         code.openLoop("j", 0, 16);
+         code.assign(code.element("y", code.local("j")), code.element("u", code.local("i")));
+         code.closeLoop();
+         code.closeLoop();
+       },
+       {outside + "'u[0:16]'@7"}},
+      {"a loop that never runs", copyLoop(0, 0, plainI, iPlus(20)), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFunction* function = makeCFunction(makeTranslationUnit());
+    CodeBody code;
+    c.build(code);
+    CodeTail tail(code.root(), CodeTail::Until::LoopIndex, function);
+    tail.handler().tagAllExpressions(code.root(), Factory::instance()->createBZCode(7, 1, "gen.c"));
+    tail.run();
+    std::vector<std::string> records;
+    for (const UntranslatedConstruct& record : function->getUntranslated()) {
+      records.push_back(record.construct + " '" + record.text + "'@" + std::to_string(record.line));
+    }
+    EXPECT_EQ(records, c.records);
+  }
 }
 
 TEST(NormLoopIndex, BoundsAndOffsetsThatFitNoIntegerAreErrors) {
