@@ -48,11 +48,9 @@ CArithmetic promoted(CArithmetic type) {
 // The usual arithmetic conversions of two operand types.
 CArithmetic commonOf(CArithmetic left, CArithmetic right) {
   if (left.kind == CArithmetic::Floating || right.kind == CArithmetic::Floating) {
-    const int bits = (left.kind == CArithmetic::Floating ? left.bits : 0) > 32 ||
-                             (right.kind == CArithmetic::Floating ? right.bits : 0) > 32
-                         ? 64
-                         : 32;
-    return CArithmetic{CArithmetic::Floating, bits};
+    const bool wide = (left.kind == CArithmetic::Floating && left.bits > 32) ||
+                      (right.kind == CArithmetic::Floating && right.bits > 32);
+    return CArithmetic{CArithmetic::Floating, wide ? 64 : 32};
   }
   left = promoted(left);
   right = promoted(right);
@@ -75,11 +73,6 @@ CValue floatingValue(int bits, double value) {
   result.type = CArithmetic{CArithmetic::Floating, bits};
   result.real = bits == 32 ? static_cast<double>(static_cast<float>(value)) : value;
   return result;
-}
-
-double realOf(const CValue& value) {
-  return value.type.kind == CArithmetic::Floating ? value.real
-                                                  : static_cast<double>(static_cast<long double>(value.integer));
 }
 
 // The integer result of an operation in its type: wrapped for an unsigned
@@ -171,8 +164,12 @@ bool evaluateBinary(NodeKind kind, const CValue& left, const CValue& right, CVal
   }
   const CArithmetic type = commonOf(left.type, right.type);
   if (type.kind == CArithmetic::Floating) {
-    const double a = realOf(left);
-    const double b = realOf(right);
+    // Each operand is first converted to the common type.
+    CValue first = left;
+    CValue second = right;
+    if (!convertCValue(first, type, reason) || !convertCValue(second, type, reason)) return false;
+    const double a = first.real;
+    const double b = second.real;
     if (kind == Kind::Div && b == 0) {
       reason = "division by zero in a constant expression";
       return false;
@@ -312,12 +309,17 @@ bool convertCValue(CValue& value, CArithmetic to, std::string& reason) {
       value = integerValue(to, (floating ? value.real != 0 : value.integer != 0) ? 1 : 0);
       return true;
     case CArithmetic::Floating: {
-      const double real = realOf(value);
-      if (to.bits == 32 && std::isfinite(real) && std::fabs(real) > FLT_MAX) {
+      if (!floating) {
+        // Rounded once, from the exact integer.
+        const long double exact = static_cast<long double>(value.integer);
+        value = floatingValue(to.bits, to.bits == 32 ? static_cast<float>(exact) : static_cast<double>(exact));
+        return true;
+      }
+      if (to.bits == 32 && std::isfinite(value.real) && std::fabs(value.real) > FLT_MAX) {
         reason = "floating value out of the range of single";
         return false;
       }
-      value = floatingValue(to.bits, real);
+      value = floatingValue(to.bits, value.real);
       return true;
     }
     default:

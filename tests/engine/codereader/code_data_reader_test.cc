@@ -180,6 +180,7 @@ TEST_F(CodeDataReaderTest, InitialisersAreStoredAsCConvertsThemToTheirTypes) {
       {"real_T x = -2.5;", -2.5, nullptr},
       {"real_T x = 1 / 2;", 0, nullptr},
       {"real_T x = 1.0 / 4;", 0.25, nullptr},
+      {"real_T x = 16777217 - 16777216.0F;", 0, nullptr},
       {"int8_T x = (1 + 2) * 100;", 44, nullptr},
       {"uint8_T x = (uint8_T)300 + 1;", 45, nullptr},
       {"int16_T x = 1 << 15;", -32768, nullptr},
