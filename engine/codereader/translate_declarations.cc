@@ -6,6 +6,8 @@
 
 #include "engine/codereader/access_types.h"
 #include "engine/codereader/block_scopes.h"
+#include "engine/codereader/boolean_storage.h"
+#include "engine/codereader/initialiser_values.h"
 #include "engine/codereader/local_initialisers.h"
 #include "engine/codereader/source_tag.h"
 #include "engine/codereader/translate_expressions.h"
@@ -67,12 +69,17 @@ void declareName(norba::D_name* declarator, norba::Initializer* init, TObject* t
   }
   const std::string name = boundName(written, *declarator, type, table, flags);
   if (!name.empty() || !type->isVoid()) declareVariable(name, *declarator, type, table);
+  const bool typedefName = (flags & norba::DF_TYPEDEF) != 0;
+  noteBooleanStorage(typedefName ? written : name, table, typedefName);
   if (init == nullptr || init->isIN_ctor()) return;
   // A local's initialiser runs each time its declaration is reached; a
-  // file-scope one gives the variable's value.
+  // file-scope one gives the variable's value, as C stores it in the
+  // object's type.
   if (table == currentDeclarationScope() && inBlock()) {
     assignLocalInitialiser(name, type, init, declarator->loc);
-  } else if (ExpressionImpl* value = translateInitializer(init); isWholeValue(value) && bracesFollowType(init, type)) {
+  } else if (ExpressionImpl* value = translateInitializer(init);
+             isWholeValue(value) && bracesFollowType(init, type) &&
+             convertInitialiser(value, InitialisedObject{type, table, name})) {
     table->setValue(name, value);
   }
 }
@@ -109,6 +116,7 @@ void recordStaticLocal(const norba::Declaration& declaration, const norba::Decla
 
 void translateDeclaration(norba::Declaration* declaration, SymbolTable* table) {
   TObject* type = translateTypeSpecifier(declaration->spec);
+  const BooleanStorageScope storage(declaration->spec);
   for (norba::Declarator* d = declaration->decllist; d != nullptr; d = d->next) {
     recordStaticLocal(*declaration, *d, table);
     translateDeclarator(d->decl, d->init, type, table, declaration->dflags);

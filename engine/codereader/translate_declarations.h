@@ -28,7 +28,8 @@ void translateDeclaration(norba::Declaration* declaration, SymbolTable* table);
 // declaration of the statements' table (currentDeclarationScope) under the
 // name its scope binds it to (block_scopes.h). A local's initialiser becomes
 // assignments at the declaration's place (local_initialisers.h); any other
-// initialiser's value is recorded as the name's value. Other declarator
+// initialiser's value, as C stores it in the name's type
+// (initialiser_values.h), is recorded as the name's value. Other declarator
 // forms (references, pointers to members) declare nothing; inside a
 // function they are recorded as untranslated (untranslated_recorder.h).
 // `flags` are the front end's declaration flags.

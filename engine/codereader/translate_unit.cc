@@ -4,6 +4,7 @@
 
 #include "engine/codereader/access_types.h"
 #include "engine/codereader/block_scopes.h"
+#include "engine/codereader/boolean_storage.h"
 #include "engine/codereader/checked_readings.h"
 #include "engine/codereader/front_end_parse.h"
 #include "engine/codereader/member_accesses.h"
@@ -131,6 +132,7 @@ TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   TranslationUnit* unit = makeTranslationUnit();
   CheckContextScope checking(root);
   resetBlockScopes();
+  forgetBooleanStorage();
   forgetReadOnlyParameters();
   noteDefinedFunctions(root);
   recordUntranslatedInto(unit, nullptr);

@@ -24,9 +24,9 @@ extern const char* const kUnsupportedModelFormFailure;
 std::string describeUnsupportedForm(const BZBlock& block, const BZBlock::UnsupportedForm& form);
 
 // Declares "INSPECTION_FAILURES" and, for every recorded form of every block
-// in model order, adds its failure row (code, description, "1") and the
-// block's status row (id, "FAIL", no slice, the function's word). Gives the
-// number of forms.
+// in model order, adds its failure row (code, description, "1") and, once
+// per block and function, the block's status row (id, "FAIL", no slice, the
+// function's word). Gives the number of forms.
 std::uint32_t reportUnsupportedForms(const BZModel& model);
 
 }  // namespace DVIR

@@ -19,6 +19,7 @@
 #include "engine/transform/slicer.h"
 #include "engine/verify/base_def.h"
 #include "engine/verify/linked_def.h"
+#include "engine/verify/report_rows.h"
 #include "engine/verify/unexpected_objects.h"
 #include "engine/verify/unlinked_def.h"
 
@@ -108,20 +109,25 @@ void ReportData::computeStatuses() {
 }
 
 void ReportData::prepare(BZModel& model) {
-  // Without the verbose report, which prints them, a linked definition's
-  // results go as soon as their rows are written.
-  for (LinkedDef* definition : linked_) {
-    definition->exportResults();
-    definition->exportSlices();
-    if (!verboseFlag) definition->releaseResults();
+  // The definitions' rows are written together, so that none repeats.
+  ReportRows rows;
+  for (const LinkedDef* definition : linked_) {
+    definition->exportResults(rows);
+    definition->exportSlices(rows);
   }
   for (const UnLinkedDef* definition : unlinked_) {
-    definition->exportStatus();
-    definition->exportSlice();
+    definition->exportStatus(rows);
+    definition->exportSlice(rows);
+  }
+  for (const BaseDef* definition : interfaces_) definition->exportRows(rows);
+  for (const BaseDef* definition : temporaries_) definition->exportRows(rows);
+  rows.write();
+  // Without the verbose report, which prints them, a linked definition's
+  // results go as soon as their rows are written.
+  if (!verboseFlag) {
+    for (LinkedDef* definition : linked_) definition->releaseResults();
   }
   for (const UnexpectedObjects* record : unexpected_) record->exportResults();
-  for (const BaseDef* definition : interfaces_) definition->exportRows();
-  for (const BaseDef* definition : temporaries_) definition->exportRows();
   writeBlockRows(model);
   writeCodeRows();
 }

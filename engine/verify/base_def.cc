@@ -6,6 +6,7 @@
 #include "engine/ir/factory.h"
 #include "engine/ir/verbose.h"
 #include "engine/tags/tag_handler.h"
+#include "engine/verify/report_rows.h"
 
 namespace DVIR {
 
@@ -66,9 +67,9 @@ void InterfaceDef::compute() {
   traceThrough({&getTable().getLinked(), &getTable().getUnlinked(), &getTable().getTypeUnlinked()});
 }
 
-void InterfaceDef::exportRows() const {
-  exportTraceIdPairs("MODEL_TRACEABILITY", getModelToCode());
-  exportTraceIdPairs("CODE_TRACEABILITY", getCodeToModel());
+void InterfaceDef::exportRows(ReportRows& rows) const {
+  rows.addTrace("MODEL_TRACEABILITY", getModelToCode());
+  rows.addTrace("CODE_TRACEABILITY", getCodeToModel());
 }
 
 void InterfaceDef::print(std::ostream& out) const {

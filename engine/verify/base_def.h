@@ -19,6 +19,7 @@
 
 namespace DVIR {
 
+class ReportRows;
 class TagHandler;
 
 class BaseDef : public Object {
@@ -28,8 +29,9 @@ class BaseDef : public Object {
 
   // Fills the traceability; once, when the report data computes statuses.
   virtual void compute() {}
-  // Writes the traceability rows; once, when the report is prepared.
-  virtual void exportRows() const {}
+  // Adds the traceability rows to the report's rows (report_rows.h); once,
+  // when the report is prepared.
+  virtual void exportRows(ReportRows&) const {}
   // The function, the table's linked pairs, then each side's tags with the
   // number of its traced sources.
   void print(std::ostream& out) const override;
@@ -87,7 +89,7 @@ class InterfaceDef : public BaseDef {
   void compute() override;
   // "MODEL_TRACEABILITY" from the model side, "CODE_TRACEABILITY" from the
   // code side.
-  void exportRows() const override;
+  void exportRows(ReportRows& rows) const override;
   // The report's banner and function line, then the base's print.
   void print(std::ostream& out) const override;
 };

@@ -18,6 +18,7 @@
 #include "engine/ir/verbose.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
+#include "engine/verify/report_rows.h"
 #include "engine/verify/slice_def.h"
 
 namespace DVIR {
@@ -287,11 +288,6 @@ void addSelectionFailures(NodeLinks& unlinked) {
   for (const auto& [control, codes] : controlFailures) unlinked.insert(control, codes.begin(), codes.end());
 }
 
-template <class Trace>
-void exportTraceRows(const std::string& table, const Trace& trace) {
-  for (const auto& [from, to] : trace) appendResultRow(table, std::to_string(from->id()), std::to_string(to->id()));
-}
-
 }  // namespace
 
 LinkedDef::LinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t status, std::string functionName,
@@ -387,15 +383,15 @@ void LinkedDef::traceCodeToModel() {
   traceLinkedObjects(codeStatus_, codeSlice_, blockStatus_, nullptr, codeLinked_, codeToModel_);
 }
 
-void LinkedDef::exportResults() const {
+void LinkedDef::exportResults(ReportRows& rows) const {
   const std::string modelName = modelSlice_ != nullptr ? modelSlice_->getName() : std::string();
   const std::string codeName = codeSlice_ != nullptr ? codeSlice_->getName() : std::string();
-  blockStatus_.exportRows("MODEL_VERIFICATION_STATUS", modelName, functionName_);
-  exportTraceRows("MODEL_TRACEABILITY", modelToCode_);
-  codeStatus_.exportRows("CODE_VERIFICATION_STATUS", codeName, functionName_);
-  exportTraceRows("CODE_TRACEABILITY", codeToModel_);
-  exportTraceIdPairs("MODEL_ELIM_TRACEABILITY", modelElimPairs_);
-  exportTraceIdPairs("CODE_ELIM_TRACEABILITY", codeElimPairs_);
+  rows.addStatuses("MODEL_VERIFICATION_STATUS", modelName, functionName_, blockStatus_);
+  rows.addTrace("MODEL_TRACEABILITY", modelToCode_);
+  rows.addStatuses("CODE_VERIFICATION_STATUS", codeName, functionName_, codeStatus_);
+  rows.addTrace("CODE_TRACEABILITY", codeToModel_);
+  rows.addTrace("MODEL_ELIM_TRACEABILITY", modelElimPairs_);
+  rows.addTrace("CODE_ELIM_TRACEABILITY", codeElimPairs_);
 }
 
 void LinkedDef::releaseResults() {
@@ -410,9 +406,9 @@ void LinkedDef::releaseResults() {
   TraceIdPairs().swap(codeElimPairs_);
 }
 
-void LinkedDef::exportSlices() const {
-  BlockSliceDef(modelSlice_, status_, functionName_).exportRows("MODEL_SLICE");
-  CodeSliceDef(codeSlice_, status_, functionName_).exportRows("CODE_SLICE");
+void LinkedDef::exportSlices(ReportRows& rows) const {
+  BlockSliceDef(modelSlice_, status_, functionName_).exportRows(rows, "MODEL_SLICE");
+  CodeSliceDef(codeSlice_, status_, functionName_).exportRows(rows, "CODE_SLICE");
 }
 
 // -- Print

@@ -24,6 +24,7 @@ namespace DVIR {
 
 class BZBlock;
 class BZCode;
+class ReportRows;
 class Slice;
 
 // Objects of one side traced to objects of the other: pairs in ascending id
@@ -52,15 +53,16 @@ class LinkedDef : public Object {
   // of the status tables are given back afterwards: only the statuses, the
   // traces and the tag sources are read again.
   void computeStatus();
-  // "MODEL_VERIFICATION_STATUS", "MODEL_TRACEABILITY",
+  // Adds the "MODEL_VERIFICATION_STATUS", "MODEL_TRACEABILITY",
   // "CODE_VERIFICATION_STATUS", "CODE_TRACEABILITY",
-  // "MODEL_ELIM_TRACEABILITY" and "CODE_ELIM_TRACEABILITY" rows.
-  void exportResults() const;
+  // "MODEL_ELIM_TRACEABILITY" and "CODE_ELIM_TRACEABILITY" rows to the
+  // report's rows, which read them until they are written.
+  void exportResults(ReportRows& rows) const;
   // Gives back the statuses, the traces and the tag information once their
   // rows are written: nothing reads them afterwards but the verbose report.
   void releaseResults();
-  // "MODEL_SLICE" and "CODE_SLICE" rows carrying the pair's status.
-  void exportSlices() const;
+  // Adds the "MODEL_SLICE" and "CODE_SLICE" rows carrying the pair's status.
+  void exportSlices(ReportRows& rows) const;
   // The pass, fail and upstream tables, both tag informations, the
   // traceability and status tables, each under its banner.
   void print(std::ostream& out) const override;

@@ -10,18 +10,17 @@
 #include "engine/ir/expression_impl.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
+#include "engine/verify/report_rows.h"
 
 namespace DVIR {
 
 SliceDef::SliceDef(Slice* slice, std::int32_t status, std::string functionName)
     : slice_(slice), status_(status), functionName_(std::move(functionName)) {}
 
-void SliceDef::exportRows(const std::string& table) const {
+void SliceDef::exportRows(ReportRows& rows, const std::string& table) const {
   TagIdSet ids;
   collect(ids);
-  for (std::uint64_t id : ids) {
-    appendResultRow(table, slice_->getName(), std::to_string(id), functionName_, verificationStatusName(status_));
-  }
+  if (!ids.empty()) rows.addSlice(table, slice_->getName(), functionName_, ids, status_);
 }
 
 void SliceDef::print(std::ostream& out) const {

@@ -16,6 +16,7 @@
 
 namespace DVIR {
 
+class ReportRows;
 class Slice;
 class TagHandler;
 
@@ -27,10 +28,10 @@ class SliceDef : public Object {
   SliceDef(const SliceDef&) = delete;
   SliceDef& operator=(const SliceDef&) = delete;
 
-  // One row per collected id, ascending: the slice's name, the id, the
-  // function name and the word of the status, in the columns "SLICE_OP",
-  // "ID", "FUNC", "STATUS". No ids, no rows.
-  void exportRows(const std::string& table) const;
+  // Adds one row per collected id to the report's rows (report_rows.h):
+  // the slice's name, the id, the function name and the word of the status,
+  // in the columns "SLICE_OP", "ID", "FUNC", "STATUS". No ids, no rows.
+  void exportRows(ReportRows& rows, const std::string& table) const;
   // The ids of the objects that the tag of the slice's root names.
   virtual void collect(TagIdSet& ids) const = 0;
   // printObject of the slice's root, then a line end.

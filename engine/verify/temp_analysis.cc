@@ -15,6 +15,7 @@
 #include "engine/ir/type.h"
 #include "engine/ir/verbose.h"
 #include "engine/tags/tag_handler.h"
+#include "engine/verify/report_rows.h"
 
 namespace DVIR {
 
@@ -151,7 +152,7 @@ TempDef* Factory::createTempDef(const LinkTable& table, const std::string& funct
 
 void TempDef::compute() { traceThrough({&getTable().getLinked()}); }
 
-void TempDef::exportRows() const { exportTraceIdPairs("TEMPVAR_TRACEABILITY", getModelToCode()); }
+void TempDef::exportRows(ReportRows& rows) const { rows.addTrace("TEMPVAR_TRACEABILITY", getModelToCode()); }
 
 void TempDef::print(std::ostream& out) const {
   out << "********* TEMPVAR USAGE REPORT *********" << std::endl;

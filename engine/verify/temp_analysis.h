@@ -75,7 +75,7 @@ class TempDef : public BaseDef {
   // Traces through the linked pairs only.
   void compute() override;
   // "TEMPVAR_TRACEABILITY" from the locals' side.
-  void exportRows() const override;
+  void exportRows(ReportRows& rows) const override;
   // The report's banner, then the base's print.
   void print(std::ostream& out) const override;
 };

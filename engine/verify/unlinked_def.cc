@@ -9,6 +9,7 @@
 #include "engine/ir/factory.h"
 #include "engine/tags/tag_handler.h"
 #include "engine/transform/slicer.h"
+#include "engine/verify/report_rows.h"
 #include "engine/verify/slice_def.h"
 
 namespace DVIR {
@@ -70,13 +71,13 @@ void SideUnLinkedDef<T>::update() {
 }
 
 template <class T>
-void SideUnLinkedDef<T>::exportStatus() const {
-  statusTable_.exportRows(Side<T>::statusTable, sliceName(), getName());
+void SideUnLinkedDef<T>::exportStatus(ReportRows& rows) const {
+  rows.addStatuses(Side<T>::statusTable, sliceName(), getName(), statusTable_);
 }
 
 template <class T>
-void SideUnLinkedDef<T>::exportSlice() const {
-  typename Side<T>::SliceWriter(getSlice(), getStatus(), getName()).exportRows(Side<T>::sliceTable);
+void SideUnLinkedDef<T>::exportSlice(ReportRows& rows) const {
+  typename Side<T>::SliceWriter(getSlice(), getStatus(), getName()).exportRows(rows, Side<T>::sliceTable);
 }
 
 template <class T>

@@ -21,6 +21,7 @@
 
 namespace DVIR {
 
+class ReportRows;
 class Slice;
 class TagHandler;
 
@@ -31,9 +32,10 @@ class UnLinkedDef : public Object {
 
   // Computes the statuses; once, when the report data computes them.
   virtual void update() = 0;
-  // The status rows, then (a second call) the slice rows of the slice.
-  virtual void exportStatus() const = 0;
-  virtual void exportSlice() const = 0;
+  // Adds the status rows, then (a second call) the slice rows of the slice
+  // to the report's rows (report_rows.h).
+  virtual void exportStatus(ReportRows& rows) const = 0;
+  virtual void exportSlice(ReportRows& rows) const = 0;
   virtual bool isModel() const { return false; }
   virtual bool isCode() const { return false; }
 
@@ -72,10 +74,10 @@ class SideUnLinkedDef : public UnLinkedDef {
   void update() override;
   // One status row per object: "MODEL_VERIFICATION_STATUS" or
   // "CODE_VERIFICATION_STATUS".
-  void exportStatus() const override;
+  void exportStatus(ReportRows& rows) const override;
   // "MODEL_SLICE" or "CODE_SLICE" rows of the objects the slice's root
   // names.
-  void exportSlice() const override;
+  void exportSlice(ReportRows& rows) const override;
   // The tag information, then the objects' statuses, each under its banner.
   void print(std::ostream& out) const override;
 

@@ -117,7 +117,9 @@ TEST(TranslateDeclarations, Initialisers) {
     const char* value;
   } cases[] = {
       {"int v = 3;", "3.000000"},
-      {"double v = -1.5;", "(unknown)( - (double)(1.500000))"},
+      // A value is held as C stores it in the object's type.
+      {"double v = -1.5;", "-1.500000"},
+      {"int v = -1.5;", "-1.000000"},
       {"int v[3] = {1, 2, 3};", "InitComp(1.000000)InitComp(2.000000)InitComp(3.000000)"},
       {"int v[2][2] = {{1, 2}, {3, 4}};",
        "InitComp(InitComp(1.000000)InitComp(2.000000))InitComp(InitComp(3.000000)InitComp(4.000000))"},
@@ -195,9 +197,13 @@ TEST(TranslateStatements, EachStatementKind) {
 }
 
 // The translated expression as the value of a global "v" of the given type.
-std::string valueOf(const std::string& type, const std::string& expression) {
-  return globalValue("struct P { int m; }; int x, y, *p, g(int, int); struct P s, *ps; " + type + " v = " +
-                     expression + ";");
+// The translation of the expression as the initialiser of v. An object of
+// an arithmetic type holds the value C stores (initialiser_values.h); v is
+// of "long long", which the IR has no arithmetic type for, so that its
+// initialiser stays as translated.
+std::string valueOf(const std::string& expression) {
+  return globalValue("struct P { int m; }; int x, y, *p, g(int, int); struct P s, *ps; long long v = " + expression +
+                     ";");
 }
 
 TEST(TranslateExpressions, EachFormAndOperator) {
@@ -242,7 +248,7 @@ TEST(TranslateExpressions, EachFormAndOperator) {
       {"99999999999999999999", "_nop_"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(valueOf("int", c.expression), c.value) << c.expression;
+    EXPECT_EQ(valueOf(c.expression), c.value) << c.expression;
   }
 }
 
@@ -277,7 +283,7 @@ TEST(TranslateExpressions, LiteralsAndTheirTypes) {
   };
   for (const auto& c : cases) {
     // A cast keeps the constant's own type visible in the print.
-    EXPECT_EQ(valueOf("double", std::string("(double)") + c.literal),
+    EXPECT_EQ(valueOf(std::string("(double)") + c.literal),
               std::string("cast(double, ") + c.value + ")")
         << c.literal;
   }

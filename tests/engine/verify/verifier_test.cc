@@ -24,6 +24,7 @@
 #include "engine/transform/ir_graph.h"
 #include "engine/verify/definition_recorder.h"
 #include "engine/verify/linked_def.h"
+#include "engine/verify/unlinked_def.h"
 #include "engine/verify/verifier.h"
 #include "host/include/host_exceptions.h"
 #include "tests/engine/verify/verify_fixtures.h"
@@ -255,6 +256,70 @@ TEST_F(Verification, RootsOfDifferentKindsFailThemAndLeaveTheRestUpstream) {
             (Strings{"line 7 FAILED_TO_VERIFY y output", "line 8 UPSTREAM y output"}));
   EXPECT_EQ(traceRows("MODEL_TRACEABILITY", names), Strings{"block Gain -> line 7"})
       << "only the linked assignments trace";
+}
+
+// Definitions that name one slice of one function (a function failed for an
+// untranslated construct beside its slices' own comparisons, two code
+// slices of one path) give one row per object with its worst status, one
+// slice row per object, and each traceability pair once.
+TEST_F(Verification, DefinitionsOfOneSliceGiveEachRowOnce) {
+  const auto negatedCode = [this] {
+    ExpressionImpl* u = makeVar("u");
+    ExpressionImpl* negation = makeNegate(u);
+    ExpressionImpl* assignment = makeAssign(makeVar("y"), negation);
+    for (ExpressionImpl* node : {u, negation, assignment->getOperand(0), assignment}) tagLine(node, line7);
+    return verifyfixtures::sliceOf(assignment, "y", codeTagHandler());
+  };
+  const struct {
+    const char* what;
+    std::function<void()> record;
+    Strings modelStatus, codeStatus, modelSlice, modelTrace;
+  } cases[] = {
+      {"two passing comparisons of the slice",
+       [&] {
+         for (int i = 0; i < 2; ++i) EXPECT_TRUE(Verifier(modelGain(2), codeGain(2, line7), true, "output").verify());
+       },
+       {"block In1 PASSED y output", "block Gain PASSED y output"},
+       {"line 7 PASSED y output"},
+       {"y block Gain output PASSED"},
+       {"block Gain -> line 7"}},
+      {"a failed slice beside its comparison, which leaves In1 upstream",
+       [&] {
+         EXPECT_FALSE(Verifier(modelGain(2), negatedCode(), true, "output").verify());
+         definitionRecorder().addUnLinkedDef(Factory::instance()->createBlockUnLinkedDef(modelGain(2), 2, "output"));
+       },
+       {"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output"},
+       {"line 7 FAILED_TO_VERIFY y output"},
+       {"y block Gain output FAILED_TO_VERIFY"},
+       {"block Gain -> line 7"}},
+      {"two code slices of one path without partner",
+       [&] {
+         for (int i = 0; i < 2; ++i) {
+           definitionRecorder().addUnLinkedDef(
+               Factory::instance()->createCodeUnLinkedDef(codeGain(2, line7), 3, "output"));
+         }
+       },
+       {},
+       {"line 7 UNEXPECTED y output"},
+       {},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResultTableStore::instance().clear();
+    declareStandardResultTables();
+    ReportData::instance()->reset();
+    c.record();
+    report();
+    const auto names = this->names();
+    EXPECT_EQ(statusRows("MODEL_VERIFICATION_STATUS", names), c.modelStatus);
+    EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), c.codeStatus);
+    EXPECT_EQ(sliceRows("MODEL_SLICE", names), c.modelSlice);
+    EXPECT_EQ(sliceRows("CODE_SLICE", names).size(), c.codeStatus.size());
+    EXPECT_EQ(traceRows("MODEL_TRACEABILITY", names), c.modelTrace);
+    Strings elimTrace = traceRows("MODEL_ELIM_TRACEABILITY", names);
+    EXPECT_EQ(std::unique(elimTrace.begin(), elimTrace.end()), elimTrace.end()) << testing::PrintToString(elimTrace);
+  }
 }
 
 TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemNotTheBlocksAbove) {
