@@ -90,7 +90,7 @@ void requireCompleteMembers(norba::Declaration* declaration) {
   if (isCompleteMemberType(declaration->spec)) return;
   for (norba::Declarator* d = declaration->decllist; d != nullptr; d = d->next) {
     if (d->decl == nullptr || !declaresObjectItself(d->decl)) continue;
-    throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_MEMBER(currentLocationText() + ", member `" +
+    throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_MEMBER(currentLocationText() + ": member `" +
                                                          nameText(d->decl->getDeclaredName()) +
                                                          "' of a struct or union not defined before it"));
   }

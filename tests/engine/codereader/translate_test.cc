@@ -100,12 +100,12 @@ TEST(TranslateDeclarations, MembersOfAStructNotDefinedBeforeFail) {
     const char* source;
     const char* member;  // "" when the source translates
   } cases[] = {
-      {"struct S2 {\n struct S2 s1; int x; } g = { {1}, 2 };", "2, member `s1'"},
-      {"struct S { struct S a[2]; };", "1, member `a'"},
-      {"struct S { int n; union { struct S s; int q; }; };", "1, member `s'"},
-      {"struct A { struct B b; }; struct B { struct A a; };", "1, member `b'"},
-      {"struct U; struct W { int x; struct U u; }; struct U { int y; };", "1, member `u'"},
-      {"typedef struct T Tt; struct T { Tt t; };", "1, member `t'"},
+      {"struct S2 {\n struct S2 s1; int x; } g = { {1}, 2 };", "2: member `s1'"},
+      {"struct S { struct S a[2]; };", "1: member `a'"},
+      {"struct S { int n; union { struct S s; int q; }; };", "1: member `s'"},
+      {"struct A { struct B b; }; struct B { struct A a; };", "1: member `b'"},
+      {"struct U; struct W { int x; struct U u; }; struct U { int y; };", "1: member `u'"},
+      {"typedef struct T Tt; struct T { Tt t; };", "1: member `t'"},
       {"typedef struct S { struct S *next, *two[2]; } S_t; struct F { S_t s[2]; double d[]; };\n"
        "typedef struct F F_t; enum E { EA }; struct G { F_t f; enum E e; struct I { int i; } i; };\n"
        "struct H { struct I i2; struct G g; };",
