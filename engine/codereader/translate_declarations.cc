@@ -183,6 +183,13 @@ void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* ini
   }
 }
 
+bool declaresObjectItself(norba::IDeclarator* declarator) {
+  while (declarator != nullptr && (declarator->isD_array() || declarator->isD_grouping())) {
+    declarator = declarator->isD_array() ? declarator->asD_array()->base : declarator->asD_grouping()->base;
+  }
+  return declarator != nullptr && declarator->isD_name();
+}
+
 ExpressionImpl* translateInitializer(norba::Initializer* init) {
   ConstructLocation at(init->loc);
   ExpressionImpl* value = nullptr;

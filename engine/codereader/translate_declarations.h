@@ -36,6 +36,11 @@ void translateDeclaration(norba::Declaration* declaration, SymbolTable* table);
 void translateDeclarator(norba::IDeclarator* declarator, norba::Initializer* init, TObject* type,
                          SymbolTable* table, unsigned flags);
 
+// Whether the declarator declares the object itself, or an array of such
+// objects: no pointer (whose target may change), no function and no
+// bit-field.
+bool declaresObjectItself(norba::IDeclarator* declarator);
+
 // The value of an expression or brace initialiser; null for the other forms
 // (constructor-style, and designated, which is recorded as untranslated).
 // Factory-owned.

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/codereader/block_scopes.h"
 #include "engine/codereader/source_tag.h"
@@ -17,6 +19,7 @@
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_leaf.h"
 #include "engine/ir/expr_operators.h"
+#include "engine/ir/inspection_context.h"
 #include "engine/ir/symbol_table.h"
 #include "engine/ir/verbose.h"
 #include "frontend/ast/syntax_tree.h"
@@ -46,6 +49,51 @@ const SimpleTypeMap& simpleTypeMap() {
       {norba::ST_VOID, BuiltIn::Void},
   };
   return map;
+}
+
+// The tags of the structs, unions and enums that the unit being translated
+// has defined so far, wherever it defined them.
+struct DefinedTags : InspectionContext::Part {
+  std::unordered_set<std::string> names;
+};
+
+std::unordered_set<std::string>& definedTags() { return inspectionContext().part<DefinedTags>().names; }
+
+// Whether the type a member's specifier names is complete where the member
+// is declared: a struct or union tag must be defined by then, and so must
+// the tag a typedef name stands for (followed through typedef names). The
+// other specifiers are complete or were translated whole (a struct defined
+// in place).
+bool isCompleteMemberType(norba::TypeSpecifier* specifier) {
+  if (specifier->isTS_elaborated()) {
+    const norba::TS_elaborated* elaborated = specifier->asTS_elaborated();
+    return elaborated->keyword == norba::TI_ENUM || definedTags().count(nameText(elaborated->name)) > 0;
+  }
+  if (!specifier->isTS_name()) return true;
+  TObject* type = translateTypeSpecifier(specifier);
+  SymbolTable* scope = currentDeclarationScope();
+  // Each step follows one typedef name; a chain longer than the scopes can
+  // hold would be a cycle.
+  for (int step = 0; step < 64 && type->isNamed(); ++step) {
+    const std::string name = static_cast<const NamedType*>(type)->getName();
+    if (definedTags().count(name) > 0) return true;
+    TObject* named = scope == nullptr ? nullptr : dynamic_cast<TObject*>(scope->lookup(name));
+    if (named == nullptr || named == type) return false;
+    type = named;
+  }
+  return !type->isNamed();
+}
+
+// Raises ERROR_UNSUPPORTED_MEMBER for a declarator of the member
+// declaration that holds an object of an incomplete struct or union.
+void requireCompleteMembers(norba::Declaration* declaration) {
+  if (isCompleteMemberType(declaration->spec)) return;
+  for (norba::Declarator* d = declaration->decllist; d != nullptr; d = d->next) {
+    if (d->decl == nullptr || !declaresObjectItself(d->decl)) continue;
+    throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_MEMBER(currentLocationText() + ": member `" +
+                                                         nameText(d->decl->getDeclaredName()) +
+                                                         "' of a struct or union not defined before it"));
+  }
 }
 
 TObject* unknownCastType(const char* message) {
@@ -165,13 +213,17 @@ AggregateType* translateClassSpecifier(norba::TS_classSpec* specifier) {
     ConstructLocation at(member->loc);
     if (!member->isMR_decl()) throwMessage(Dorva::dorva::ERROR_UNSUPPORTED_MEMBER(currentLocationText()));
     norba::Declaration* declaration = member->asMR_decl()->d;
+    requireCompleteMembers(declaration);
     translateDeclaration(declaration, &aggregate->getMembers());
     for (norba::Declarator* d = declaration->decllist; d != nullptr; d = d->next) {
       if (d->decl != nullptr && d->decl->isD_bitfield()) aggregate->addBitField(nameText(d->decl->asD_bitfield()->name));
     }
   }
+  if (!aggregate->getName().empty()) definedTags().insert(aggregate->getName());
   return aggregate;
 }
+
+void forgetDefinedTags() { definedTags().clear(); }
 
 EnumType* translateEnumSpecifier(norba::TS_enumSpec* specifier) {
   EnumType* enumeration = makeEnumType(specifier->name == nullptr ? "" : specifier->name);
@@ -186,6 +238,7 @@ EnumType* translateEnumSpecifier(norba::TS_enumSpec* specifier) {
     enumeration->addEnumerator(name, value);
     bindEnumerator(name, makeSourceTag(e->loc)->getLine(), known ? &number : nullptr);
   }
+  if (specifier->name != nullptr) definedTags().insert(specifier->name);
   return enumeration;
 }
 

@@ -32,8 +32,15 @@ BuildInType* mapSimpleType(const norba::TS_simple* specifier);
 
 // A struct or union with its members in declaration order, bit-fields
 // marked. A member that is not a plain declaration raises
-// ERROR_UNSUPPORTED_MEMBER with its file and line.
+// ERROR_UNSUPPORTED_MEMBER with its file and line, and so does a member
+// that holds an object (or an array of them) of a struct or union not
+// defined before it: C rejects such an incomplete member, and a struct
+// that holds itself would have no size.
 AggregateType* translateClassSpecifier(norba::TS_classSpec* specifier);
+
+// Forgets the struct, union and enum tags that the units translated before
+// defined; each unit's translation starts with it.
+void forgetDefinedTags();
 
 // An enumeration with its enumerators and their values: the written one, or
 // one more than the previous enumerator's (0 for the first). The

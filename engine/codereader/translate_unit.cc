@@ -94,15 +94,6 @@ void translateFunction(norba::Function& definition, TranslationUnit& unit) {
   resolvePointerTargets(*function);
 }
 
-// Whether the declarator declares the object itself, or an array of such
-// objects: no pointer (whose target may change) and no function.
-bool declaresObjectItself(norba::IDeclarator* declarator) {
-  while (declarator != nullptr && (declarator->isD_array() || declarator->isD_grouping())) {
-    declarator = declarator->isD_array() ? declarator->asD_array()->base : declarator->asD_grouping()->base;
-  }
-  return declarator != nullptr && declarator->isD_name();
-}
-
 // The objects of a file-scope declaration written const (not volatile) that
 // received a value: their values hold in every function of the file.
 void noteFileConstants(const norba::Declaration& declaration, TranslationUnit& unit) {
@@ -133,6 +124,7 @@ TranslationUnit* translateTranslationUnit(norba::TranslationUnit* root) {
   CheckContextScope checking(root);
   resetBlockScopes();
   forgetBooleanStorage();
+  forgetDefinedTags();
   forgetReadOnlyParameters();
   noteDefinedFunctions(root);
   recordUntranslatedInto(unit, nullptr);

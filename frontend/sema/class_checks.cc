@@ -38,18 +38,27 @@ class RestoreFlag {
   bool saved;
 };
 
-// Lists the class among those being defined while it lives.
+// Lists the class among those being defined while it lives, and among
+// those defined again when `definedAgain`.
 class DefinitionInProgress {
  public:
-  DefinitionInProgress(Env& env, const CompoundType* ct) : classes(env.classesBeingDefined) {
+  DefinitionInProgress(Env& env, const CompoundType* ct, bool definedAgain)
+      : classes(env.classesBeingDefined), again(env.classesDefinedAgain),
+        definedAgain(definedAgain) {
     classes.push_back(ct);
+    if (definedAgain) again.push_back(ct);
   }
   DefinitionInProgress(const DefinitionInProgress&) = delete;
   DefinitionInProgress& operator=(const DefinitionInProgress&) = delete;
-  ~DefinitionInProgress() { classes.pop_back(); }
+  ~DefinitionInProgress() {
+    classes.pop_back();
+    if (definedAgain) again.pop_back();
+  }
 
  private:
   std::vector<const CompoundType*>& classes;
+  std::vector<const CompoundType*>& again;
+  const bool definedAgain;
 };
 
 void checkBaseClass(Env& env, CompoundType* ct, BaseClassSpec* base) {
@@ -74,9 +83,15 @@ void checkBaseClass(Env& env, CompoundType* ct, BaseClassSpec* base) {
   }
   CompoundType* baseClass = baseType->asCompoundTypeC();
   if (!env.requireCompleteBase(baseClass)) return;
-  // Only a class defined a second time can meet a base that derives from it.
+  // Only a class defined a second time can meet a base that derives from it
+  // or holds an object of it.
   if (baseClass->hasBaseClass(ct)) {
     env.error(quoted(base->name) + " derives from " + quotedName(ct->name) +
+              ", so it cannot be a base class of it");
+    return;
+  }
+  if (const CompoundType* held = env.heldClassDefinedAgain(baseClass)) {
+    env.error(quoted(base->name) + " holds an object of " + quotedName(held->name) +
               ", so it cannot be a base class of it");
     return;
   }
@@ -202,7 +217,6 @@ void TS_classSpec::tcheckIntoCompound(Env& env, DeclFlagSet, CompoundType* ct) {
   xassert(ct);
   CompoundType* enclosing =
       env.lang.innerTypesToOuterScope ? nullptr : env.acceptingScope(DF_NONE)->curCompound;
-  ct->syntax = this;
   // Errors in the body of a class template are kept only when they cannot
   // depend on the template's arguments; the earlier ones wait meanwhile.
   const bool isTemplate = ct->isTemplate();
@@ -214,12 +228,18 @@ void TS_classSpec::tcheckIntoCompound(Env& env, DeclFlagSet, CompoundType* ct) {
   }
   xassert(env.disambiguationNestingLevel == 0);
 
-  const DefinitionInProgress inProgress(env, ct);
+  // Another specifier's body was checked into the class before: it is
+  // defined again (reported when the class was found).
+  const bool definedAgain = ct->syntax && ct->syntax != this;
+  ct->syntax = this;
   env.pushExistingScope(ct);
-  for (BaseClassSpec* base = bases; base; base = base->next) checkBaseClass(env, ct, base);
-  if (isTracing("printHierarchies")) printHierarchy(ct);
-
   {
+    // The class is incomplete for its bases and its members' declarations;
+    // from the closing brace on (default arguments, function bodies) it is
+    // complete.
+    const DefinitionInProgress inProgress(env, ct, definedAgain);
+    for (BaseClassSpec* base = bases; base; base = base->next) checkBaseClass(env, ct, base);
+    if (isTracing("printHierarchies")) printHierarchy(ct);
     RestoreFlag noBodies(env.checkFunctionBodies, false);
     checkEveryMember(env, members);
   }

@@ -300,7 +300,7 @@ void Declarator::checkDeclaratorCore(Env& env, DeclaratorTcheck& dt) {
   var = v;
   type = dt.type;
   context = dt.context;
-  if (!checkObjectCreation(env, dt.dflags, dt.context, dt.type, init != nullptr)) {
+  if (!checkObjectCreation(env, dt.dflags, dt.context, dt.type, init != nullptr, v->name)) {
     v->type = env.errorType();
     dt.type = env.errorType();
     type = dt.type;

@@ -101,9 +101,10 @@ ASTTypeId* tcheckTypeIdList(Env& env, ASTTypeId* list, DeclFlagSet dflags,
                             DeclaratorContext context);
 
 // Whether an object of `type` may be declared in this place; reports why
-// not (an incomplete type).
+// not (an incomplete type, or elements of one; a data member named `name`
+// of a class not defined yet or still being defined).
 bool checkObjectCreation(Env& env, DeclFlagSet dflags, DeclaratorContext context, Type* type,
-                         bool hasInitializer);
+                         bool hasInitializer, StringRef name);
 
 // Reports an operator function declaration that breaks the rules of its
 // operator (membership, parameter count, defaults).

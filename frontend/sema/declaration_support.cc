@@ -40,19 +40,58 @@ bool isArrayWithoutSize(const Type* t) {
   return r->isArrayType() && !r->asArrayTypeC()->hasSize();
 }
 
+// Whether an object of `type` is complete: a class must have its body and
+// must not be one whose definition is being checked, an array must have its
+// size (unless `sizeWaived`, for the outermost one) and complete elements.
+bool isCompleteObject(Env& env, Type* type, bool sizeWaived) {
+  for (Type* t = type;; t = t->asArrayType()->eltType) {
+    if (t->isCompoundType()) {
+      CompoundType* ct = t->asCompoundTypeC();
+      return env.hasClassBody(ct) && !env.isBeingDefined(ct);
+    }
+    if (!t->isArrayType()) return true;
+    if (t->asArrayType()->size == ArrayType::NO_SIZE && !(sizeWaived && t == type)) return false;
+  }
+}
+
+// A non-static data member must be complete, so that no class holds an
+// object of itself; the outermost array may lack its size (a flexible array
+// member) unless sizes must be positive. A class defined again must not
+// come to hold itself through a member either.
+bool checkMemberType(Env& env, Type* type, StringRef name) {
+  const FeString member = FeString("member `") + (name ? name : "") + "'";
+  if (!isCompleteObject(env, type, !env.lang.strictArraySizes)) {
+    env.error(member + " has incomplete type `" + type->toString() + "'");
+    return false;
+  }
+  Type* element = type;
+  while (element->isArrayType()) element = element->asArrayType()->eltType;
+  if (!element->isCompoundType()) return true;
+  if (const CompoundType* held = env.heldClassDefinedAgain(element->asCompoundTypeC())) {
+    env.error(member + " of type `" + type->toString() + "' would make " +
+              quotedName(held->name) + " hold an object of itself");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool checkObjectCreation(Env& env, DeclFlagSet dflags, DeclaratorContext context, Type* type,
-                         bool hasInitializer) {
+                         bool hasInitializer, StringRef name) {
   if (context == DC_D_FUNC || context == DC_TA_TYPE) return true;
   if (dflags & (DF_TYPEDEF | DF_EXTERN)) return true;
   if ((dflags & DF_STATIC) && context == DC_MR_DECL) return true;
-  if (context == DC_TF_DECL && !hasInitializer && env.lang.tentativeDefinitions) return true;
-  if (type->isArrayType() &&
-      (hasInitializer || context == DC_E_COMPOUNDLIT ||
-       (context == DC_MR_DECL && !env.lang.strictArraySizes))) {
-    return true;
+  if (context == DC_MR_DECL) return checkMemberType(env, type, name);
+  // The elements of an array are complete wherever an object is made, even
+  // where the array's own size may come later.
+  if (type->isArrayType() && !isCompleteObject(env, type, true)) {
+    env.error(FeString("attempt to ") + creationVerb(context) + " incomplete type `" +
+              type->toString() + "'");
+    return false;
   }
+  if (context == DC_TF_DECL && !hasInitializer && env.lang.tentativeDefinitions) return true;
+  if (type->isArrayType() && (hasInitializer || context == DC_E_COMPOUNDLIT)) return true;
   return env.requireCompleteType(creationVerb(context), type);
 }
 

@@ -318,6 +318,15 @@ class Env : public ErrorList {
   // incomplete while its definition is being checked (it cannot be a base
   // of itself or of a class made meanwhile).
   bool requireCompleteBase(CompoundType* ct);
+  // Whether the class has its body: a forward class instantiation is
+  // instantiated first. Reports nothing of its own.
+  bool hasClassBody(CompoundType* ct);
+  // Whether the class's definition is being checked: until its body ends
+  // it is incomplete for its members and bases.
+  bool isBeingDefined(const CompoundType* ct) const;
+  // The class defined a second time, its body being checked, that an
+  // object of `ct` holds (CompoundType::holdsObjectOf); null when none.
+  const CompoundType* heldClassDefinedAgain(const CompoundType* ct) const;
 
   // -- Template arguments in lookup
   // The found variable with the final name's template arguments applied.
@@ -407,8 +416,12 @@ class Env : public ErrorList {
   ErrorList* setAsideErrors;
   GrowableStack<SourceLocation> instantiationLocations;  // innermost last
   int classInstantiationDepth = 0;  // nested class declaration instantiations
-  // The classes whose definitions are being checked, innermost last.
+  // The classes whose definitions are being checked, innermost last, and
+  // among them those defined a second time: an error, but the second body
+  // still adds its members and bases, so it must not make the class hold
+  // an object of itself.
   std::vector<const CompoundType*> classesBeingDefined;
+  std::vector<const CompoundType*> classesDefinedAgain;
   // By the template's member; an instance's use of the member checks the
   // initialiser for the instance's arguments (template_body_instantiation.h).
   std::unordered_map<const Variable*, StaticMemberDefinition> staticMemberDefinitions;

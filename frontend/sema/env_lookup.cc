@@ -458,16 +458,30 @@ Scope* Env::scopeOfQualifier(Variable* qualVar, const STemplateArgumentList* arg
 
 // ---------------------------------------------------------------- completeness
 
-bool Env::requireCompleteClass(const char* action, CompoundType* ct) {
+bool Env::hasClassBody(CompoundType* ct) {
   if (ct->forward && ct->isInstantiation()) makeClassBody(*this, ct);
-  return ct->forward ? incompleteClass(action, ct) : true;
+  return !ct->forward;
+}
+
+bool Env::requireCompleteClass(const char* action, CompoundType* ct) {
+  return hasClassBody(ct) ? true : incompleteClass(action, ct);
 }
 
 bool Env::requireCompleteBase(CompoundType* ct) {
   const char* const action = "use as base class";
-  const bool beingDefined = std::find(classesBeingDefined.begin(), classesBeingDefined.end(),
-                                      ct) != classesBeingDefined.end();
-  return beingDefined ? incompleteClass(action, ct) : requireCompleteClass(action, ct);
+  return isBeingDefined(ct) ? incompleteClass(action, ct) : requireCompleteClass(action, ct);
+}
+
+bool Env::isBeingDefined(const CompoundType* ct) const {
+  return std::find(classesBeingDefined.begin(), classesBeingDefined.end(), ct) !=
+         classesBeingDefined.end();
+}
+
+const CompoundType* Env::heldClassDefinedAgain(const CompoundType* ct) const {
+  for (const CompoundType* again : classesDefinedAgain) {
+    if (ct->holdsObjectOf(again)) return again;
+  }
+  return nullptr;
 }
 
 bool Env::incompleteClass(const char* action, const CompoundType* ct) {

@@ -3,6 +3,8 @@
 // inner aggregates elided, constructor arguments, and a designated element
 // with its constant subscripts. Whether a value converts to the type it
 // initialises is not checked.
+#include <unordered_set>
+
 #include "frontend/base/exceptions.h"
 #include "frontend/sema/address_of_overload.h"
 #include "frontend/sema/call_checks.h"
@@ -35,10 +37,15 @@ class InitializerCursor {
   int used = 0;
 };
 
+// The classes whose members the filling walk is in.
+using OpenClasses = std::unordered_set<const CompoundType*>;
+
 // Fills an object of `type` from the elements at the cursor: an array
 // element by element up to its size, a class member by member, anything
-// else (and a braced element) from one element.
-void fillAggregate(Env& env, Type* type, InitializerCursor& cursor) {
+// else (and a braced element) from one element. A class that the walk is
+// already in (one that holds an object of itself, which its declaration
+// reported) takes one element too, so that the walk always ends.
+void fillAggregate(Env& env, Type* type, InitializerCursor& cursor, OpenClasses& open) {
   if (cursor.isDone()) return;
   if (!cursor.current()->isIN_compound()) {
     if (type->isArrayType()) {
@@ -47,17 +54,18 @@ void fillAggregate(Env& env, Type* type, InitializerCursor& cursor) {
       // ends the filling, so that an array without size cannot loop.
       for (int filled = 0; !cursor.isDone() && (at->size < 0 || filled < at->size); filled++) {
         const int before = cursor.usedCount();
-        fillAggregate(env, at->eltType, cursor);
+        fillAggregate(env, at->eltType, cursor, open);
         if (cursor.usedCount() == before) break;
       }
       return;
     }
-    if (type->isCompoundType()) {
-      CompoundType* ct = type->asCompoundTypeC();
+    const CompoundType* ct = type->ifCompoundType();
+    if (ct && open.insert(ct).second) {
       for (PtrListIter member(ct->dataMembers); !member.isDone() && !cursor.isDone();
            member.adv()) {
-        fillAggregate(env, static_cast<Variable*>(member.data())->type, cursor);
+        fillAggregate(env, static_cast<Variable*>(member.data())->type, cursor, open);
       }
+      open.erase(ct);
       return;
     }
   }
@@ -85,7 +93,8 @@ void IN_expr::tcheck(Env& env, Type* type) {
 
 void IN_compound::tcheck(Env& env, Type* type) {
   InitializerCursor cursor(inits);
-  fillAggregate(env, type, cursor);
+  OpenClasses open;
+  fillAggregate(env, type, cursor, open);
   for (; !cursor.isDone(); cursor.advance()) cursor.current()->tcheck(env, type);
 }
 

@@ -1,5 +1,7 @@
 #include "frontend/types/compound_type.h"
 
+#include <vector>
+
 #include "frontend/base/exceptions.h"
 #include "frontend/base/ptr_hash_table.h"
 #include "frontend/sema/template_info.h"
@@ -231,6 +233,26 @@ int CompoundType::countBaseSubobjects(const CompoundType* ct) const {
     if (static_cast<const BaseClassSubobj*>(it.data())->ct == ct) ++count;
   }
   return count;
+}
+
+bool CompoundType::holdsObjectOf(const CompoundType* ct) const {
+  PointerSet seen;
+  std::vector<const CompoundType*> pending{this};
+  while (!pending.empty()) {
+    const CompoundType* next = pending.back();
+    pending.pop_back();
+    if (next == ct) return true;
+    if (!seen.addUnique(const_cast<CompoundType*>(next))) continue;
+    for (PtrListIter it(next->bases.base()); !it.isDone(); it.adv()) {
+      pending.push_back(static_cast<const BaseClass*>(it.data())->ct);
+    }
+    for (PtrListIter it(next->dataMembers); !it.isDone(); it.adv()) {
+      const Type* type = static_cast<const Variable*>(it.data())->type;
+      while (type->isArrayType()) type = type->asArrayTypeC()->eltType;
+      if (type->isCompoundType()) pending.push_back(type->asCompoundTypeC());
+    }
+  }
+  return false;
 }
 
 CompoundType* CompoundType::leastUpperBound(CompoundType* t1, CompoundType* t2, bool& ambiguous) {

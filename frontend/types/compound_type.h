@@ -103,6 +103,10 @@ class CompoundType : public NamedAtomicType, public Scope {
   void collectSubobjects(PtrList& list) const;
   int countBaseSubobjects(const CompoundType* ct) const;
   bool hasBaseClass(const CompoundType* ct) const { return countBaseSubobjects(ct) > 0; }
+  // Whether an object of this class holds an object of `ct`: it is `ct`, or
+  // a base, a data member or an array element holds one, at any depth. Each
+  // class reached is visited once.
+  bool holdsObjectOf(const CompoundType* ct) const;
   // Graphviz text of the subobject graph.
   FeString renderSubobjectGraph() const;
   // The most derived common base, or null (with `ambiguous` set when several

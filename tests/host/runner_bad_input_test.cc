@@ -228,6 +228,12 @@ const BadInput kBadInputs[] = {
      },
      "the code nests too deeply"},
     {"SyntaxError", [](Package& p) { codeProblem(p, "*rty_Out1 = 2.0 * ;"); }, "Parse error"},
+    // A structure that holds itself has no size (and its initialiser no end).
+    {"StructHoldingItself",
+     [](Package& p) {
+       codeProblem(p, "struct S2 { struct S2 s1; double x; } l = { {1}, 2 };\n*rty_Out1 = 2.0 * *rtu_In1;");
+     },
+     "member `s1' of a struct or union not defined before it"},
     // NUL bytes: read as white space with a warning, an error where they may lie within a literal.
     {"NulByteInALiteral",
      [](Package& p) { codeProblem(p, "*rty_Out1 = 2.0 * *rtu_In1; (void)\"a" + std::string(1, '\0') + "b\";"); },

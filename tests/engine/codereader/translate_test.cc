@@ -91,6 +91,44 @@ TEST(TranslateDeclarations, MembersOtherThanPlainDeclarationsFail) {
   EXPECT_THROW(translateTranslationUnit(tree), zb::except::IUserException);
 }
 
+// A member that holds an object of a struct or union not defined before it
+// (C rejects it; one that holds itself has no size) stops the translation
+// with its file, line and name. Pointers, and structs, enums and typedefs
+// defined before, stay members.
+TEST(TranslateDeclarations, MembersOfAStructNotDefinedBeforeFail) {
+  const struct {
+    const char* source;
+    const char* member;  // "" when the source translates
+  } cases[] = {
+      {"struct S2 {\n struct S2 s1; int x; } g = { {1}, 2 };", "2: member `s1'"},
+      {"struct S { struct S a[2]; };", "1: member `a'"},
+      {"struct S { int n; union { struct S s; int q; }; };", "1: member `s'"},
+      {"struct A { struct B b; }; struct B { struct A a; };", "1: member `b'"},
+      {"struct U; struct W { int x; struct U u; }; struct U { int y; };", "1: member `u'"},
+      {"typedef struct T Tt; struct T { Tt t; };", "1: member `t'"},
+      {"typedef struct S { struct S *next, *two[2]; } S_t; struct F { S_t s[2]; double d[]; };\n"
+       "typedef struct F F_t; enum E { EA }; struct G { F_t f; enum E e; struct I { int i; } i; };\n"
+       "struct H { struct I i2; struct G g; };",
+       ""},
+  };
+  for (const auto& c : cases) {
+    norba::TranslationUnit* tree = parseSource(c.source);
+    ASSERT_NE(tree, nullptr) << c.source;
+    std::string failure;
+    try {
+      translateTranslationUnit(tree);
+    } catch (const zb::except::IUserException& e) {
+      EXPECT_EQ(e.GetMessageID(), "Dorva:dorva:ERROR_UNSUPPORTED_MEMBER") << c.source;
+      failure = e.GetMessageTxt();
+    }
+    if (*c.member == '\0') {
+      EXPECT_EQ(failure, "") << c.source;
+    } else {
+      EXPECT_NE(failure.find(lastSourcePath + ":" + c.member), std::string::npos) << c.source << ": " << failure;
+    }
+  }
+}
+
 TEST(TranslateDeclarations, FunctionsGetTheirNameParametersAndBodyScopes) {
   TranslationUnit* unit = translateSource(
       "int k;\nint f(void) { return 0; }\n"

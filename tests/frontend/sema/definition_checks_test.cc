@@ -94,6 +94,83 @@ TEST(DefinitionChecks, AClassIsNoBaseOfItself) {
   });
 }
 
+// A data member must be complete: no class holds an object of itself,
+// directly, through an array, a nested class or another class, and an
+// initialiser of such a class is checked to its end. Pointers to the class
+// and flexible array members stay legal.
+TEST(DefinitionChecks, NoClassHoldsAnObjectOfItself) {
+  const char* const selfS2 = "error: member `s1' has incomplete type `struct S2'";
+  expectMessages(
+      {
+          {"a structure holding itself, initialised",
+           "struct S2 { struct S2 s1; int x; };\nstruct S2 g = { {1}, 2 };\n"
+           "void f(void) { struct S2 l = { {1}, 2 }; (struct S2){ {1}, 2 }; }\n",
+           {selfS2}},
+          {"an array of itself", "struct S { struct S a[2]; int x; };\nstruct S g = { 1 };\n",
+           {"error: member `a' has incomplete type `struct S [2]'"}},
+          {"a flexible array of itself", "struct S { int n; struct S a[]; };\n",
+           {"error: member `a' has incomplete type `struct S []'"}},
+          {"through a nested structure",
+           "struct S { struct { struct S s; int q; } in; int x; };\nstruct S g = { 1 };\n",
+           {"error: member `s' has incomplete type `struct S'"}},
+          {"through an anonymous union",
+           "struct U { union { struct U u; int q; }; int x; };\nstruct U g = { 1 };\n",
+           {"error: member `u' has incomplete type `struct U'"}},
+          {"a union holding itself", "union V { union V v; int x; };\nunion V g = { 1 };\n",
+           {"error: member `v' has incomplete type `union V'"}},
+          {"itself through a typedef", "typedef struct T T;\nstruct T { T t; int y; };\nT g = { 1 };\n",
+           {"error: member `t' has incomplete type `struct T'"}},
+          {"two structures holding each other",
+           "struct A { struct B b; };\nstruct B { struct A a; };\nstruct B g = { { 1 } };\n",
+           {"error: member `b' has incomplete type `struct B'"}},
+          {"a structure declared but defined later",
+           "struct U;\nstruct W { struct U u; int x; };\nstruct U { int y; };\n"
+           "struct W g = { 1 };\n",
+           {"error: member `u' has incomplete type `struct U'"}},
+          {"arrays of an incomplete structure",
+           "struct U;\nstruct U a[3];\nstruct U b[] = { { 1 } };\n"
+           "void f(void) { (struct U[]){ { 1 } }; }\n",
+           {"error: attempt to create an object of incomplete type `struct U [3]'",
+            "error: attempt to create an object of incomplete type `struct U []'",
+            "error: attempt to create an object of incomplete type `struct U []'"}},
+          {"a structure defined again to hold itself",
+           "struct A { int x; };\nstruct B { struct A a; };\nstruct A { struct B b; };\n"
+           "int n = sizeof(struct A);\nstruct A g = { 1 };\n",
+           {"error: struct A has already been defined",
+            "error: member `b' of type `struct B' would make `A' hold an object of itself"}},
+          {"pointers to itself, flexible and complete arrays",
+           "struct S { struct S *next; int x; struct S *two[2]; };\nstruct S g = { 0, 1 };\n"
+           "struct F { int n; struct S s[2]; double d[]; };\nstruct F h = { 1, { 0, 2 } };\n",
+           {}},
+      },
+      CheckedSource::C);
+
+  expectUnits({
+      {"a class holding itself", "struct S { ::S s; int x; };\nS g = { { 1 }, 2 };\n",
+       {"error: member `s' has incomplete type `struct S'"}},
+      {"an instance holding itself",
+       "template <class T> struct B { B<T> b; int x; };\nB<int> x = { 1 };\n",
+       {"error: member `b' has incomplete type `B<int>' (inst from t.c:2:8)"}},
+      {"a nested class holding its enclosing class", "struct A { struct B { A a; } b; };\n",
+       {"error: member `a' has incomplete type `struct A'"}},
+      {"an instance holding the class being defined",
+       "template <class T> struct Box { T t; };\nstruct S { Box<S> b; };\n",
+       {"error: member `t' has incomplete type `struct S' (inst from t.c:2:19)"}},
+      {"the class by value in its member functions and a static member",
+       "struct S { int x; static S z; S copy(S s) { S t = s; return t; }\n"
+       "  void f() { struct L { S s; } l; l.s.x = 1; } };\n",
+       {}},
+      {"a class defined again on a base holding it",
+       "struct A { int x; };\nstruct B { A a; };\nstruct A : B {};\n",
+       {"error: struct A has already been defined",
+        "error: `B' holds an object of `A', so it cannot be a base class of it"}},
+      {"a class defined again holding its derived class",
+       "struct A { };\nstruct B : A { };\nstruct A { B b; };\n",
+       {"error: struct A has already been defined",
+        "error: member `b' of type `struct B' would make `A' hold an object of itself"}},
+  });
+}
+
 TEST(DefinitionChecks, FunctionDefinitions) {
   expectMessages(
       {
@@ -146,6 +223,36 @@ TEST(DefinitionChecks, InitializersAndConstants) {
       },
       CheckedSource::C);
 
+  // Every form of initialiser together checks cleanly: nested and left-out
+  // braces, designators (chained, nested, ranges), members of struct, union
+  // and array type, strings, compound literals, a structure naming itself
+  // through pointers, constructor arguments and overloaded names.
+  expectMessages(
+      {{"every C initialiser form",
+        "struct P { int x, y; };\n"
+        "struct Q { struct P p[2]; union { int i; float f; } u; int a[2][3]; struct P *self; };\n"
+        "struct Q q1 = { { {1, 2}, {3, 4} }, { 5 }, { {1, 2, 3}, {4} }, 0 };\n"
+        "struct Q q2 = { 1, 2, 3, 4, 5, 6, 7, 8 };\n"
+        "struct Q q3 = { .p[1].y = 2, .u.f = 1.0f, .a = { [1] = { [2] = 9 } }, .self = &q1.p[0] };\n"
+        "struct Q q4 = { .a[0][1] = 1, 2, .p = { [0 ... 1] = { 3 } } };\n"
+        "int *ip = (int[]){ 1, 2, 3 };\nstruct P *pp = &(struct P){ .y = 1 };\n"
+        "struct N { int v; struct N *next; } n2 = { 2, 0 }, n1 = { 1, &n2 };\n"
+        "char s[] = \"ab\";\nchar t[2][3] = { \"ab\", { 'c' } };\n"
+        "struct M { char name[4]; int k; } m = { \"abc\", 1 };\n"
+        "int z = { 7 };\nstruct P e0 = {};\n"
+        "union U { struct P p; int n[3]; } un = { { 1, 2 } }, un2 = { .n = { 1 } };\n"
+        "void f(void) {\n  struct Q l = { .u = { .i = 1 } };\n"
+        "  struct P lp[] = { [2] = { 1 }, 3, 4 };\n  l.p[0] = (struct P){ 5, 6 };\n"
+        "  int k[] = { [0] = sizeof(struct Q), [1] = (struct P){ 1 }.x };\n}\n",
+        {}}},
+      CheckedSource::C);
+  expectUnits({{"every C++ initialiser form",
+                "struct C { C(int a, int b); int v; };\nC c1(1, 2);\nC c2 = C(3, 4);\n"
+                "struct D { int a[2]; struct In { int b; } in; D *self; } d = { { 1, 2 }, { 3 }, 0 };\n"
+                "D d2 = { 1, 2, 3, &d };\nint f(int);\nint f(double);\n"
+                "int (*fp[2])(int) = { f, &f };\n",
+                {}}});
+
   CheckedSource sizes(
       "enum E { A = 1 << 3, B, C = B * 2, D = -1, E2 };\n"
       "int a[2 * 3 + 1]; int b[C - A]; char c[] = \"abc\"; int d[] = { 1, 2, [5] = 3 };\n"
@@ -162,6 +269,18 @@ TEST(DefinitionChecks, InitializersAndConstants) {
     values.push_back(sizes.env->findVariable(intern(name))->enumeratorValue());
   }
   EXPECT_EQ(values, std::vector<int>({8, 9, 18, -1, 0}));
+
+  // A class that holds an object of itself (made by hand: no declaration
+  // makes one) takes one element where the filling meets it again, so that
+  // the walk ends.
+  CheckedSource looped("int g = { { 1 }, 2, 3 };\n");
+  Env& env = *looped.env;
+  CompoundType* self = nullptr;
+  Type* selfType = env.makeClassType(self, env.innermostScope(), intern("L"), LOC_UNKNOWN,
+                                     CompoundType::K_STRUCT, false);
+  self->dataMembers.append(env.newVariable(LOC_UNKNOWN, intern("l"), selfType, DF_MEMBER));
+  looped.unit->topForms.first()->asTF_decl()->decl->decllist->init->tcheck(env, selfType);
+  EXPECT_EQ(looped.messages(), Messages());
 
   // The designator subscripts keep their values.
   CheckedSource ranges("int a[8] = { [1] = 5, [2 ... 3] = 6 };\n");

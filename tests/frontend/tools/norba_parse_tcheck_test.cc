@@ -118,6 +118,8 @@ TEST(NorbaParseTcheck, FuzzFindingsEndWithTheirMessages) {
        "t.c:2:1: error: cannot evaluate ` ( (x)< (y))' as a template integer argument: failed to "
        "tcheck\n"
        "t.c:2:1: error: there is no type called `A<STA_NONE>'\n"},
+      // Initialising a structure that holds itself filled it without end.
+      {"struct_holding_itself.c", "t.c:1:23: error: member `s1' has incomplete type `struct S2'\n"},
   };
   const std::filesystem::path folder = std::string(DORVA_TEST_FIXTURES) + "/tcheck_findings";
   std::set<std::string> listed;
