@@ -47,7 +47,7 @@ bool storeFitsPort(BZBlock& block, TObject* portType, bool reads) {
 bool BZUnitDelay::readParameters() {
   BZBlock::readParameters();
   initialValue_ = getStringProperty(getObject(), "X0");
-  params().assign(1, evaluateParameter(initialValue_, getOutportBaseType(0), this));
+  params().assign(1, evaluateParameter(*this, "initial value \"X0\"", initialValue_, getOutportBaseType(0)));
   dworks().assign(1, nullptr);
   return true;
 }
@@ -93,7 +93,8 @@ void BZDataStoreMemory::bindVariables(BZInterface* interface) {
   ExpressionImpl* store = getModel()->dworkExpression(getKtxName(), interface);
   dworks()[0] = store;
   store->inferType(getModel()->getSymbolTable());
-  params()[0] = evaluateParameter(initialValue_, innermostElementType(store->getType()), this);
+  params()[0] =
+      evaluateParameter(*this, "initial value \"InitialValue\"", initialValue_, innermostElementType(store->getType()));
 }
 
 void BZDataStoreMemory::buildStart() {

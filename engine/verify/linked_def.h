@@ -45,7 +45,8 @@ class LinkedDef : public Object {
   LinkedDef& operator=(const LinkedDef&) = delete;
   ~LinkedDef() override;
 
-  // Filters both tag informations, fills the three status tables, the
+  // Filters both tag informations, fills the three status tables (a failed
+  // pair fails the objects of its slice rows besides its unlinked nodes'), the
   // block/line traceability of linked pairs and the trace of the eliminated
   // sources. Runs once. Without the verbose switch, whose report prints them,
   // the link maps, the node data of both tag informations and the node maps
@@ -86,6 +87,9 @@ class LinkedDef : public Object {
   // the objects of both nodes paired by their part in them (TraceRoles,
   // status.h), and the reverse; unlinked pairs give no traceability.
   void releaseWorkingData();
+  // A failed pair fails the blocks and lines that its slice rows name, so
+  // that no status row shows one of them passed in the slice it failed.
+  void failSliceRootObjects();
   void traceModelToCode();
   void traceCodeToModel();
   void printPassTable(std::ostream& out) const;

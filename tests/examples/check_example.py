@@ -14,7 +14,8 @@ status, traceability, slice and description tables, and no row may carry a
 failing status. A package whose mutants.json lists "unsupported" forms
 (blocks whose parameters the model side cannot represent) must instead exit
 1 with an "UNSUPPORTED_MODEL_FORM" row per listed block giving its reason,
-and no block but those may fail.
+and no block but those may fail, except in the slices that a listed block
+fails (the outputs its nop reaches).
 
 For every variant of the package's mutants.json (a correct rewrite of the
 code, in the same form as a mutant): it applies, compiles without warnings and
@@ -326,7 +327,8 @@ class Checker:
         self.check_no_failing_rows(tables, where)
 
     def check_unsupported(self, tables):
-        """Each listed block fails with its row saying why; no other block fails."""
+        """Each listed block fails with its row saying why; no other block fails but in the slices
+        that a listed block fails (the outputs its nop reaches fail there with it)."""
         rows = [row["DESCRIPTION"] for row in tables.get("INSPECTION_FAILURES", [])
                 if row["FAILURECODE"] == "UNSUPPORTED_MODEL_FORM"]
         listed = {self.package.bids[entry["block"]] for entry in self.package.unsupported}
@@ -336,9 +338,16 @@ class Checker:
                 raise Failure("no UNSUPPORTED_MODEL_FORM row names %s with %r: %s"
                               % (entry["block"], entry["reason"], rows))
         failing = self.failing_blocks(tables)
-        if failing != listed:
-            raise Failure("the failing blocks are %s, expected the unsupported ones %s"
+        if not listed <= failing:
+            raise Failure("the failing blocks are %s, expected the unsupported ones %s among them"
                           % (sorted(failing), sorted(listed)))
+        bids = {row["ID"]: row["BID"] for row in tables.get("BLOCK_DESC", []) + tables.get("HIDDEN_BLOCK_DESC", [])}
+        failed = [(bids.get(row["ID"], "?"), row["STATUS"], row["SLICE_OP"], row["FUNC"])
+                  for row in tables.get("MODEL_VERIFICATION_STATUS", []) if row["STATUS"] in FAILING_MODEL]
+        unsupported_slices = {(op, func) for bid, _, op, func in failed if bid in listed}
+        stray = [row for row in failed if row[0] not in listed and (row[1] == "FAIL" or row[2:] not in unsupported_slices)]
+        if stray:
+            raise Failure("blocks fail outside the slices of the unsupported ones: %s" % stray)
         if len(rows) != len(listed):
             raise Failure("UNSUPPORTED_MODEL_FORM rows for other blocks than those listed: %s" % rows)
 

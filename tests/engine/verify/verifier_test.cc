@@ -257,11 +257,12 @@ TEST_F(Verification, RootsOfDifferentKindsFailThemAndLeaveTheRestUpstream) {
       << "only the linked assignments trace";
 }
 
-TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemNotTheBlocksAbove) {
+TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemAndTheSlicesOwnBlock) {
   // y = (u - v) * 2 against y = (v - u) * 2: In1 gives u and v, Gain the
   // subtraction, Out1 the product and the assignment. The subtraction
-  // matches by kind only; its operands differ, so its block fails, while
-  // the product above it, whose operands match by kind, still passes.
+  // matches by kind only; its operands differ, so its block fails. The
+  // product above it matches, but Out1 is the block of the slice that
+  // failed, which no row may show passed.
   const auto statement = [this](const char* left, const char* right, bool model) {
     ExpressionImpl* first = makeVar(left);
     ExpressionImpl* second = makeVar(right);
@@ -276,7 +277,7 @@ TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemNotTheBlocksAbove) 
   };
   const auto [modelRows, codeRows] = failedRows(statement("u", "v", true), statement("v", "u", false));
   EXPECT_EQ(modelRows, (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
-                                "block Out1 PASSED y output"}));
+                                "block Out1 FAILED_TO_VERIFY y output"}));
   EXPECT_EQ(codeRows, Strings{"line 7 FAILED_TO_VERIFY y output"});
 }
 
@@ -318,7 +319,8 @@ TEST_F(Verification, AFailedSelectionFailsTheBlockWhoseConditionSelects) {
   // Model y = phi(u if u >= 1, v otherwise): In1 gives u and v, Gain the
   // condition and its controls, Out1 y and the assignment. The phi and its
   // operands have no tag, as SSA construction makes them, so only the
-  // controls can name the block that selects.
+  // controls can name the block that selects. Out1, the block of the slice
+  // that failed, fails with it.
   using Tagger = std::function<void(LObject*, const char*)>;
   const auto selection = [](const char* whenTrue, const char* whenFalse, const Tagger& tag) {
     ExpressionImpl* condition = makeGreaterEqual(makeVar("u"), makeConst(1, builtInTypeFor(BuiltIn::Double)));
@@ -361,10 +363,11 @@ TEST_F(Verification, AFailedSelectionFailsTheBlockWhoseConditionSelects) {
          for (ExpressionImpl* node : {u, assignment->getOperand(0), assignment}) tagCode(node, "");
          return verifyfixtures::sliceOf(assignment, "y", codeTagHandler());
        },
-       {"block In1 UPSTREAM y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 PASSED y output"}},
+       {"block In1 UPSTREAM y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 FAILED_TO_VERIFY y output"}},
       {"the values selected swapped",
        [&] { return verifyfixtures::sliceOf(selection("v", "u", tagCode), "y", codeTagHandler()); },
-       {"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 PASSED y output"}},
+       {"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
+        "block Out1 FAILED_TO_VERIFY y output"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
