@@ -169,13 +169,13 @@ void StructParam::evaluateMembers(const std::string& text, AggregateType* type, 
       if (value.getValues().size() == 1) {
         members_.push_back({path, value.toConstantVector()});
       } else {
-        std::string name;
-        for (const std::string& part : path) name += (name.empty() ? "" : ".") + part;
-        failure_ = !value.getFailure().empty()
-                       ? "the member " + name + " of the structure " + type->getName() + ": " + value.getFailure()
-                       : "\"" + text + "\" gives " + std::to_string(value.getValues().size()) +
-                             " numbers for the member " + name + " of the structure " + type->getName() +
-                             "; only one number sets every member";
+        std::string member = "the member ";
+        for (std::size_t k = 0; k < path.size(); ++k) member += (k == 0 ? "" : ".") + path[k];
+        // A structure declared without a tag has no name to give.
+        if (!type->getName().empty()) member += " of the structure " + type->getName();
+        failure_ = !value.getFailure().empty() ? member + ": " + value.getFailure()
+                                               : "\"" + text + "\" gives " + std::to_string(value.getValues().size()) +
+                                                     " numbers for " + member + "; only one number sets every member";
       }
     }
     path.pop_back();

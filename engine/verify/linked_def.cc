@@ -326,6 +326,8 @@ LinkedDef* createLinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t sta
   return Factory::instance()->createLinkedDef(modelSlice, codeSlice, status, functionName, table);
 }
 
+void LinkedDef::markFailed() { status_ = StatusFailedToVerify; }
+
 void LinkedDef::computeStatus() {
   // Each part is given back, without the verbose switch, as soon as its
   // last reader has run, so that the working data of both sides is not

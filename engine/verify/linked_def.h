@@ -53,6 +53,12 @@ class LinkedDef : public Object {
   // of the status tables are given back afterwards: only the statuses, the
   // traces and the tag sources are read again.
   void computeStatus();
+  // Fails the pair whatever its comparison gave: its model or code slice
+  // was recorded as not verified after the comparison (the code wrote the
+  // path again, called the function once more, or holds code without IR
+  // form), so it must not show its blocks or lines passed. Before
+  // computeStatus.
+  void markFailed();
   // "MODEL_VERIFICATION_STATUS", "MODEL_TRACEABILITY",
   // "CODE_VERIFICATION_STATUS", "CODE_TRACEABILITY",
   // "MODEL_ELIM_TRACEABILITY" and "CODE_ELIM_TRACEABILITY" rows.

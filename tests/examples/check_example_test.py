@@ -159,6 +159,22 @@ class CheckerTest(unittest.TestCase):
                 with self.assertRaisesRegex(check_example.Failure, message):
                     checker.check_unsupported(given)
 
+    def test_a_block_or_line_passed_in_a_slice_shown_failed_is_refused(self):
+        def tables(block_status, line_status):
+            row = {"SLICE_OP": "y", "FUNC": "output"}
+            return {"MODEL_SLICE": [dict(row, ID="7", STATUS="FAILED_TO_VERIFY")],
+                    "CODE_SLICE": [dict(row, ID="21", STATUS="FAILED_TO_VERIFY")],
+                    "MODEL_VERIFICATION_STATUS": [dict(row, ID="7", STATUS=block_status),
+                                                  dict(row, ID="8", STATUS="PASSED")],
+                    "CODE_VERIFICATION_STATUS": [dict(row, ID="21", STATUS=line_status)]}
+
+        check_example.Checker.check_slices_agree(tables("FAILED_TO_VERIFY", "FAILED_TO_VERIFY"), "case")
+        for block_status, line_status, table in [("PASSED", "FAILED_TO_VERIFY", "MODEL_VERIFICATION_STATUS"),
+                                                 ("FAILED_TO_VERIFY", "PASSED", "CODE_VERIFICATION_STATUS")]:
+            with self.subTest(table):
+                with self.assertRaisesRegex(check_example.Failure, table + " shows passed"):
+                    check_example.Checker.check_slices_agree(tables(block_status, line_status), "case")
+
     def test_tables_of_one_row_and_of_many_rows_read_alike(self):
         path = os.path.join(self.scratch.name, "r.tvf")
         rows = [{"NAME": "A", "TIME": "1", "OBJECT": "2"}, {"NAME": "B", "TIME": "3", "OBJECT": "4"}]

@@ -13,6 +13,7 @@
 
 #include "engine/inspect/dump_files.h"
 #include "engine/inspect/result_tables.h"
+#include "engine/inspect/verification_status.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
@@ -24,6 +25,7 @@
 #include "engine/transform/ir_graph.h"
 #include "engine/verify/definition_recorder.h"
 #include "engine/verify/linked_def.h"
+#include "engine/verify/unlinked_def.h"
 #include "engine/verify/verifier.h"
 #include "host/include/host_exceptions.h"
 #include "tests/engine/verify/verify_fixtures.h"
@@ -85,6 +87,25 @@ TEST_F(Verification, AGainOfThreeForTwoFailsTheGainBlockAndTheCodeLine) {
   EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
   EXPECT_EQ(sliceRows("MODEL_SLICE", names), Strings{"y block Gain output FAILED_TO_VERIFY"});
   EXPECT_EQ(sliceRows("CODE_SLICE", names), Strings{"y line 7 output FAILED_TO_VERIFY"});
+}
+
+TEST_F(Verification, APairThatMatchedFailsOnceItsSliceIsRecordedAsNotVerified) {
+  // The code wrote the output again after the write that compared equal:
+  // the model slice is recorded as not verified, and its pair's rows fail.
+  Slice* model = modelGain(2);
+  Verifier verifier(model, codeGain(2, line7), true, "output");
+  EXPECT_TRUE(verifier.verify());
+  definitionRecorder().addUnLinkedDef(
+      Factory::instance()->createBlockUnLinkedDef(model, StatusFailedToVerify, "output"));
+  report();
+  const auto names = this->names();
+  EXPECT_EQ(sliceRows("MODEL_SLICE", names),
+            (Strings{"y block Gain output FAILED_TO_VERIFY", "y block Gain output FAILED_TO_VERIFY"}));
+  EXPECT_EQ(sliceRows("CODE_SLICE", names), Strings{"y line 7 output FAILED_TO_VERIFY"});
+  for (const std::string& row : statusRows("MODEL_VERIFICATION_STATUS", names)) {
+    EXPECT_EQ(row.find("block Gain PASSED"), std::string::npos) << row;
+  }
+  EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
 }
 
 TEST_F(Verification, RowsAreTheSameWhetherTheVerboseReportKeepsTheLinkDataOrNot) {
@@ -279,6 +300,28 @@ TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemAndTheSlicesOwnBloc
   EXPECT_EQ(modelRows, (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
                                 "block Out1 FAILED_TO_VERIFY y output"}));
   EXPECT_EQ(codeRows, Strings{"line 7 FAILED_TO_VERIFY y output"});
+}
+
+TEST_F(Verification, ANopWithATagFailsItsBlockAndOneWithoutNamesNothing) {
+  // Model y = nop * u, the nop standing for Gain's output the model side
+  // cannot represent, against y = 2 * u. Out1, whose slice failed, fails
+  // too. An untagged nop (a missing port) is no node of either side.
+  const auto slice = [this](ExpressionImpl* value, bool model, bool tagged) {
+    ExpressionImpl* u = makeVar("u");
+    ExpressionImpl* product = makeMul(value, u);
+    ExpressionImpl* assignment = makeAssign(makeVar("y"), product);
+    std::vector<std::pair<LObject*, const char*>> origins = {
+        {u, "In1"}, {product, "Out1"}, {assignment->getOperand(0), "Out1"}, {assignment, "Out1"}};
+    if (tagged) origins.push_back({value, "Gain"});
+    return taggedSlice(assignment, origins, model);
+  };
+  const auto two = [] { return makeConst(2, builtInTypeFor(BuiltIn::Double)); };
+  // The product's other pairing (u with 2) fails In1 as well.
+  EXPECT_EQ(failedRows(slice(makeNop(), true, true), slice(two(), false, true)).first,
+            (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
+                     "block Out1 FAILED_TO_VERIFY y output"}));
+  EXPECT_EQ(failedRows(slice(makeNop(), true, false), slice(two(), false, true)).first,
+            (Strings{"block In1 FAILED_TO_VERIFY y output", "block Out1 FAILED_TO_VERIFY y output"}));
 }
 
 TEST_F(Verification, AReadOfOtherDataFailsTheBlockThatRoutedIt) {
