@@ -303,6 +303,20 @@ m.outport("Out10", u, argument_width=3)
 m.outport("Out11", m.add("BusAssignment", "Wide Assignment", [packed.out(), v], [(triple, 1)],
                          InputSignals=["v", "s"], AssignedSignals="s").out())
 
+m = package("value_types_unsupported", "Values their type cannot hold and a block type without a class: a "
+            "Constant 3.5 of an int8 output, a Gain 0.5 of an int8 input, a boolean Unit Delay starting at 0.5, a "
+            "Constant whose value C the host cannot evaluate and a Dead Zone that feeds a Gain each fail with a row "
+            "saying why; a Lookup Table that feeds only a Terminator is compared nowhere and fails nothing",
+            step=True)
+small, u, flag = m.inport("In1", "int8"), m.inport("In2"), m.inport("In3", "boolean")
+m.outport("Out1", m.constant("Half Constant", "3.5", "int8").out())
+m.outport("Out2", m.gain("Half Gain", small, "0.5").out())
+m.outport("Out3", m.unit_delay("Half Flag", flag, "0.5").out())
+m.outport("Out4", m.add("Constant", "Named Constant", [], [("double", 1)], Value="C").out())
+zone = m.add("DeadZone", "Dead Zone", [u], [("double", 1)], LowerValue="-0.5", UpperValue="0.5")
+m.outport("Out5", m.gain("Zone Gain", zone.out(), "2").out())
+m.add("Terminator", "Terminator", [m.add("Lookup_n-D", "Lookup Table", [u], [("double", 1)]).out()], [])
+
 m = package("logic_mixed_types", "Logical Operators on a boolean and an int8: each input is tested at its own type")
 flag, count = m.inport("In1", "boolean"), m.inport("In2", "int8")
 either = m.add("Logic", "Xor", [flag, count], [("boolean", 1)], Operator="XOR")

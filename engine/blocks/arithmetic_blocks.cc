@@ -52,7 +52,8 @@ Operators operatorsOf(const std::string& text, const char* pattern, const char* 
 
 bool BZGain::readParameters() {
   BZBlock::readParameters();
-  params().assign(1, evaluateParameter(getStringProperty(getObject(), "Gain"), getInportBaseType(0), this));
+  const std::string gain = getStringProperty(getObject(), "Gain");
+  params().assign(1, evaluateParameter(*this, "gain \"Gain\"", gain, getInportBaseType(0)));
   saturate_ = getBoolProperty(getObject(), "SaturateOnIntegerOverflow");
   return true;
 }
@@ -275,8 +276,8 @@ bool BZSaturate::readParameters() {
   TObject* type = getInportBaseType(0);
   if (isSignedIntegerType(type)) type = builtInTypeFor(BuiltIn::Int32);
   params().assign(2, nullptr);
-  params()[0] = evaluateParameter(upperLimit_, type, this);
-  params()[1] = evaluateParameter(lowerLimit_, type, this);
+  params()[0] = evaluateParameter(*this, "upper limit \"UpperLimit\"", upperLimit_, type);
+  params()[1] = evaluateParameter(*this, "lower limit \"LowerLimit\"", lowerLimit_, type);
   return true;
 }
 

@@ -211,7 +211,28 @@ void BZBlock::applyBodyRoundingMode(const std::string& roundingModeName, bool sa
 }
 
 void BZBlock::recordUnsupportedForm(const std::string& reason) {
-  rare().unsupportedForms.push_back({model_->functionBeingBuilt(), reason});
+  recordUnsupportedForm(model_->functionBeingBuilt(), reason);
+}
+
+void BZBlock::recordUnsupportedForm(const std::string& function, const std::string& reason) {
+  std::vector<UnsupportedForm>& forms = rare().unsupportedForms;
+  const bool recorded = std::any_of(forms.begin(), forms.end(), [&](const UnsupportedForm& form) {
+    return form.function == function && form.reason == reason;
+  });
+  if (!recorded) forms.push_back({function, reason});
+}
+
+void BZBlock::keepValueFailure(const ExpressionImpl* value, std::string reason) {
+  rare().valueFailures.emplace_back(value, std::move(reason));
+}
+
+void BZBlock::recordValueFailuresUnder(LObject* root) {
+  if (!rare_ || rare_->valueFailures.empty()) return;
+  std::vector<LObject*> nodes;
+  collectNodesIf(root, nodes, [](const LObject* node) { return node->getKind() == Kind::Nop; });
+  for (const auto& [value, reason] : rare_->valueFailures) {
+    if (std::find(nodes.begin(), nodes.end(), value) != nodes.end()) recordUnsupportedForm(reason);
+  }
 }
 
 void BZBlock::buildUnsupportedOutput() {

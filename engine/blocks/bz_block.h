@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/blocks/bz_port.h"
@@ -33,6 +34,7 @@ class BZInterface;
 class ModelServices;
 class Expression;
 class ExpressionImpl;
+class LObject;
 class StatCompImpl;
 class StatementImpl;
 class TObject;
@@ -158,9 +160,21 @@ class BZBlock : public Object {
   // Records why the block's statements of the function being built
   // (ModelServices::functionBeingBuilt) cannot stand for what the block
   // computes; the block then fails in that function with a row giving the
-  // reason.
+  // reason. A form recorded before for the same function and reason is not
+  // recorded again.
   void recordUnsupportedForm(const std::string& reason);
+  // The same for the function of that kind word.
+  void recordUnsupportedForm(const std::string& function, const std::string& reason);
   const std::vector<UnsupportedForm>& getUnsupportedForms() const;
+  // A parameter value that the block could not read at its type: `value`
+  // (factory-owned, not owned here) is the nop standing for it in the
+  // block's params, kept with the reason until the statements that use it
+  // are built.
+  void keepValueFailure(const ExpressionImpl* value, std::string reason);
+  // Records the reason of each kept value that the statements under root
+  // (the body just built) use as an unsupported form of the function being
+  // built: a value no statement uses fails nothing.
+  void recordValueFailuresUnder(LObject* root);
   // The output statements of a block whose form is not supported: the input
   // assignments, then outport i := nop for every outport in order, so that
   // nothing downstream verifies against a guess.
@@ -264,6 +278,7 @@ class BZBlock : public Object {
     BZBlock* dataStoreBlock = nullptr;
     std::vector<ExpressionImpl*> dworks;
     std::vector<UnsupportedForm> unsupportedForms;
+    std::vector<std::pair<const ExpressionImpl*, std::string>> valueFailures;
     StatCompImpl* updateBody = nullptr;
     StatCompImpl* registrationBody = nullptr;
     StatCompImpl* startBody = nullptr;

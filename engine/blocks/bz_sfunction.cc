@@ -125,7 +125,7 @@ bool BZSFunction::readParameters() {
     const std::string number = std::to_string(i);
     const std::string text = getStringProperty(getObject(), ("SParameter" + number).c_str());
     TObject* type = innermostElementType(hcwsInterface_->getParameterType("p" + number));
-    params()[i - 1] = evaluateParameter(text, type, this);
+    params()[i - 1] = evaluateParameter(*this, "parameter \"SParameter" + number + "\"", text, type);
   }
 
   const std::size_t dworkCount = hcwsInterface_->getDWorkCount();

@@ -1,6 +1,10 @@
 #include "engine/blocks/run_time_param.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include "engine/blocks/bz_block.h"
 #include "engine/blocks/host_values.h"
@@ -19,10 +23,41 @@ RunTimeParam::RunTimeParam(const std::string& text, TObject* type, BZBlock* bloc
   evaluate(text);
 }
 
+namespace {
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The shortest decimal text that reads back as the value.
+std::string valueText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Inf" : "-Inf";
+  // A whole number as one, without an exponent, while it has a digit per place.
+  if (std::trunc(value) == value && std::fabs(value) < 1e16) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(0) << value;
+    return out.str();
+  }
+  std::string text;
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::ostringstream out;
+    out.precision(precision);
+    out << value;
+    text = out.str();
+    if (std::strtod(text.c_str(), nullptr) == value) break;
+  }
+  return text;
+}
+
+}  // namespace
+
 void RunTimeParam::evaluate(const std::string& text) {
   if (type_ != nullptr && type_->isBuildIn()) {
     const std::string typeName = builtInKindName(static_cast<BuildInType*>(type_)->getKind());
-    if (isBuiltInTypeName(typeName)) askHost(text, typeName);
+    if (isBuiltInTypeName(typeName)) {
+      askHost(text, typeName);
+    } else {
+      failure_ = quoted(text) + " has no value of the type " + typeName;
+    }
     return;
   }
   if (type_ != nullptr && type_->isAggregate()) {
@@ -33,6 +68,9 @@ void RunTimeParam::evaluate(const std::string& text) {
   std::cout << "warning: unknown unit delay init data type ";
   printObject(std::cout, type_);
   std::cout << "\n";
+  std::ostringstream type;
+  printObject(type, type_);
+  failure_ = quoted(text) + " has no value of the type " + type.str();
 }
 
 void RunTimeParam::askHost(const std::string& text, const std::string& typeName) {
@@ -46,17 +84,37 @@ void RunTimeParam::askHost(const std::string& text, const std::string& typeName)
   const std::size_t count = qzGetNumberOfElements(result.get());
   if (count == 0) {
     std::cout << "warning: unable to resolve the parameter string " << text << "\n";
-  } else if (qzIsComplex(result.get())) {
-    std::cout << "warning: unable to resolve complex data string " << text << "\n";
-  } else {
-    // A single-precision parameter holds the value single precision gives it,
-    // as the generated parameter data does.
-    const bool single = type_->isSingle();
-    for (std::size_t i = 0; i < count; ++i) {
-      const double value = arrayNumber(result.get(), i);
-      values_.push_back(single ? convertedValue(value, type_) : value);
-    }
+    failure_ = quoted(text) + " gives no value";
+    return;
   }
+  if (qzIsComplex(result.get())) {
+    std::cout << "warning: unable to resolve complex data string " << text << "\n";
+    failure_ = quoted(text) + " gives a complex value";
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const double value = arrayNumber(result.get(), i);
+    const std::optional<double> held = heldValue(value, type_);
+    if (!held) {
+      failure_ = quoted(text) + " gives " + valueText(value) + ", which " + typeName + " cannot hold";
+      values_.clear();
+      return;
+    }
+    values_.push_back(*held);
+  }
+}
+
+std::optional<double> heldValue(double value, const TObject* type) {
+  if (type != nullptr && type->isSingle()) {
+    // The nearest single, as the generated parameter data holds it; beyond
+    // single's range there is none.
+    const double rounded = convertedValue(value, type);
+    if (std::isinf(rounded) && !std::isinf(value)) return std::nullopt;
+    return rounded;
+  }
+  if (!keepsValue(value, type)) return std::nullopt;
+  const bool floating = type->isDouble() || type->isLongDouble();
+  return value == 0 && !floating ? 0.0 : value;
 }
 
 ExpressionImpl* RunTimeParam::toConstantVector() const {
@@ -68,8 +126,11 @@ ExpressionImpl* RunTimeParam::toConstantVector() const {
 
 void RunTimeParam::print(std::ostream& out) const { out << "(para " << id() << ")"; }
 
-ExpressionImpl* evaluateParameter(const std::string& text, TObject* type, BZBlock* block) {
-  return RunTimeParam(text, type, block).toConstantVector();
+ExpressionImpl* evaluateParameter(BZBlock& block, const std::string& what, const std::string& text, TObject* type) {
+  const RunTimeParam parameter(text, type, &block);
+  ExpressionImpl* value = parameter.toConstantVector();
+  if (!parameter.getFailure().empty()) block.keepValueFailure(value, what + ": " + parameter.getFailure());
+  return value;
 }
 
 namespace {
@@ -108,11 +169,13 @@ void StructParam::evaluateMembers(const std::string& text, AggregateType* type, 
       if (value.getValues().size() == 1) {
         members_.push_back({path, value.toConstantVector()});
       } else {
-        std::string name;
-        for (const std::string& part : path) name += (name.empty() ? "" : ".") + part;
-        failure_ = "\"" + text + "\" gives " + std::to_string(value.getValues().size()) +
-                   " numbers for the member " + name + " of the structure " + type->getName() +
-                   "; only one number sets every member";
+        std::string member = "the member ";
+        for (std::size_t k = 0; k < path.size(); ++k) member += (k == 0 ? "" : ".") + path[k];
+        // A structure declared without a tag has no name to give.
+        if (!type->getName().empty()) member += " of the structure " + type->getName();
+        failure_ = !value.getFailure().empty() ? member + ": " + value.getFailure()
+                                               : "\"" + text + "\" gives " + std::to_string(value.getValues().size()) +
+                                                     " numbers for " + member + "; only one number sets every member";
       }
     }
     path.pop_back();

@@ -2,12 +2,15 @@
 // numbers as the constant expression that a block keeps in its params
 // (bz_block.h) and uses in its statements. The block classes
 // (arithmetic_blocks.h, routing_blocks.h) make one on the stack while they
-// read a parameter and keep only its expression. A parameter of a structure
-// type (a state's initial value, a constant bus) is evaluated member by
-// member (StructParam).
+// read a parameter and keep only its expression. Each number is read at the
+// element type (heldValue); a text that gives no number the type holds
+// stands for no value, and the block fails where it uses it. A parameter of
+// a structure type (a state's initial value, a constant bus) is evaluated
+// member by member (StructParam).
 #ifndef DORVA_ENGINE_BLOCKS_RUN_TIME_PARAM_H
 #define DORVA_ENGINE_BLOCKS_RUN_TIME_PARAM_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,9 +38,15 @@ class RunTimeParam : public Object {
   // type for several.
   ExpressionImpl* toConstantVector() const;
 
+  // The values as the element type holds them; none after a failure.
   const std::vector<double>& getValues() const { return values_; }
   // The element type; a structure type is replaced by boolean.
   TObject* getType() const { return type_; }
+  // Why the text stands for no value of the type: it gives no number or a
+  // complex one, the type has no numbers, or the type cannot hold a number
+  // it gives ("\"3.5\" gives 3.5, which int8 cannot hold"); "" when it
+  // gives values.
+  const std::string& getFailure() const { return failure_; }
 
   // "(para <id>)".
   void print(std::ostream& out) const override;
@@ -51,11 +60,24 @@ class RunTimeParam : public Object {
   TObject* type_;
   BZBlock* block_;
   std::vector<double> values_;
+  std::string failure_;
 };
 
-// The constant expression of the parameter text for the element type, as a
-// block stores it in its params (see RunTimeParam::toConstantVector).
-ExpressionImpl* evaluateParameter(const std::string& text, TObject* type, BZBlock* block);
+// The value that a parameter of the built-in type holds for a number the
+// host gives: the number itself where the type holds it exactly (an integer
+// type's -0 as 0), for single the nearest single, as the generated
+// parameter data holds it. None where the type cannot hold it: a fraction,
+// a number beyond the range, a NaN or an infinity in an integer type,
+// anything but 0 and 1 in boolean, a finite number beyond single's range,
+// any number in a type without numbers (void).
+std::optional<double> heldValue(double value, const TObject* type);
+
+// The constant expression of the parameter text for the element type, as
+// the block stores it in its params (see RunTimeParam::toConstantVector).
+// Where the text stands for no value, the expression is a nop that the
+// block keeps with the reason "<what>: <failure>" (BZBlock::keepValueFailure),
+// so that each function whose statements use it fails the block.
+ExpressionImpl* evaluateParameter(BZBlock& block, const std::string& what, const std::string& text, TObject* type);
 
 // The structure type that a type stands for, through typedef names; null
 // for any other type.
@@ -73,8 +95,8 @@ class StructParam {
   StructParam(const std::string& text, AggregateType* type, BZBlock* block);
 
   // Why the text cannot set the structure (it gives no number or several
-  // for a member, or a member's type has no numbers); "" when it sets every
-  // member.
+  // for a member, or no number the member's type holds); "" when it sets
+  // every member.
   const std::string& getFailure() const { return failure_; }
   // Appends target.<member> := <its constant> for every member, in
   // declaration order, to the block-stack top; each access is made on a new

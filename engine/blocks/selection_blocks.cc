@@ -29,7 +29,7 @@ bool isFloatingType(const TObject* type) {
 bool BZSwitch::readParameters() {
   BZBlock::readParameters();
   threshold_ = getStringProperty(getObject(), "Threshold");
-  params().assign(1, evaluateParameter(threshold_, getInportBaseType(1), this));
+  params().assign(1, evaluateParameter(*this, "threshold \"Threshold\"", threshold_, getInportBaseType(1)));
   criteria_ = getStringProperty(getObject(), "Criteria");
   return true;
 }
@@ -88,7 +88,7 @@ void BZMultiPortSwitch::buildOutput() {
 bool BZConstant::readParameters() {
   BZBlock::readParameters();
   value_ = getStringProperty(getObject(), "Value");
-  params().assign(1, evaluateParameter(value_, getOutportBaseType(0), this));
+  params().assign(1, evaluateParameter(*this, "value \"Value\"", value_, getOutportBaseType(0)));
   return true;
 }
 

@@ -59,7 +59,7 @@ void checkStateMember(BZBlock& owner, ExpressionImpl* member, TObject* modelType
 bool BZUnitDelay::readParameters() {
   BZBlock::readParameters();
   initialValue_ = getStringProperty(getObject(), "X0");
-  params().assign(1, evaluateParameter(initialValue_, getOutportBaseType(0), this));
+  params().assign(1, evaluateParameter(*this, "initial value \"X0\"", initialValue_, getOutportBaseType(0)));
   dworks().assign(1, nullptr);
   return true;
 }
@@ -112,7 +112,8 @@ void BZDataStoreMemory::bindVariables(BZInterface* interface) {
   ExpressionImpl* store = getModel()->dworkExpression(getKtxName(), interface);
   dworks()[0] = store;
   store->inferType(getModel()->getSymbolTable());
-  params()[0] = evaluateParameter(initialValue_, innermostElementType(store->getType()), this);
+  params()[0] =
+      evaluateParameter(*this, "initial value \"InitialValue\"", initialValue_, innermostElementType(store->getType()));
 }
 
 void BZDataStoreMemory::buildStart() {

@@ -68,6 +68,8 @@ bool nearlyEqualForType(double a, double b, const TObject* type) {
   } else if (type != nullptr && type->isDouble()) {
     tolerance = 2.220440492503131e-16;
   }
+  // An infinity's tolerance would be infinite too: it equals itself alone.
+  if (std::isinf(a) || std::isinf(b)) return a == b;
   return std::fabs(a) * tolerance >= std::fabs(a - b);
 }
 

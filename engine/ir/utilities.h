@@ -28,7 +28,8 @@ void splitTokens(const std::string& text, const std::string& delimiters,
 void printColumns(const std::vector<std::string>& texts, std::ostream& out, int width);
 
 // |a| * e >= |a - b|, with e the single or double tolerance for those types
-// and 0 for every other type; relative to a only, and false with a NaN.
+// and 0 for every other type; relative to a only, and false with a NaN. An
+// infinity equals only the same infinity.
 bool nearlyEqualForType(double a, double b, const TObject* type);
 
 // The type whose tolerance compares a model constant with a code constant:

@@ -164,11 +164,13 @@ bool BZModel::buildFunctions() {
         functionBeingBuilt_ = kind.verifiedIn;
         (block->*kind.build)();
         if (kind.build == &BZBlock::buildOutput) block->assignOutputFields();
+        block->recordValueFailuresUnder(body);
         functionBeingBuilt_.clear();
       }
       kind.target.append(body);
     }
     modelTagHandler()->tagBlockFunctions(block);
+    if (block->isUnsupport() && !block->getOutports().empty()) unsupportedOutputs_ = true;
   }
   zeroAtStartUp();
   if (ovtTarget) outputBody_.append(&updateBody_);

@@ -293,6 +293,11 @@ class BZModel : public Object, public ModelServices {
   void declareArguments(const BZInterface* interface);
   // The record of a slice without a partner in the report data.
   void recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind);
+  // A model slice that is compared or recorded as not found: each block of
+  // a type without a class whose nop output the slice holds records its
+  // type as its unsupported form in the function of that kind word, once.
+  // A block whose outputs reach no compared slice fails nothing.
+  void failUnsupportedBlocksIn(const Slice& modelSlice, const std::string& kind);
   // A code call the model does not make, given the address of an output or
   // a state (or a pointer to one): the model slices of what it may write
   // there are recorded as not verified, so that their blocks fail with it.
@@ -313,6 +318,9 @@ class BZModel : public Object, public ModelServices {
   bool notTopModel_;
   std::string functionBeingBuilt_;
   ModelConfiguration* configuration_ = nullptr;
+  // Whether a block of a type without a class has an outport: only then do
+  // compared slices need a look for its nops.
+  bool unsupportedOutputs_ = false;
   BZModelInterface* outputInterface_ = nullptr;
   BZModelInterface* updateInterface_ = nullptr;
   BZModelInterface* initializeInterface_ = nullptr;

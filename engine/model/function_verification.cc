@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "engine/blocks/bz_block.h"
 #include "engine/blocks/bz_interface.h"
 #include "engine/blocks/bz_model_interface.h"
 #include "engine/inspect/dump_files.h"
@@ -20,16 +21,20 @@
 #include "engine/ir/link_table.h"
 #include "engine/ir/lvalue_paths.h"
 #include "engine/ir/symbol_table.h"
+#include "engine/ir/tree_walks.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "engine/model/verification_drivers.h"
 #include "engine/passes/dim_analysis.h"
 #include "engine/passes/scalarize_const.h"
+#include "engine/tags/tag.h"
 #include "engine/tags/tag_handler.h"
+#include "engine/tags/tag_key.h"
 #include "engine/transform/slicer.h"
 #include "engine/verify/base_def.h"
 #include "engine/verify/definition_recorder.h"
 #include "engine/verify/read_only_writes.h"
+#include "engine/verify/slice_def.h"
 #include "engine/verify/temp_analysis.h"
 #include "engine/verify/unexpected_objects.h"
 #include "engine/verify/unlinked_def.h"
@@ -371,8 +376,9 @@ std::uint32_t BZModel::verifyBody(const std::vector<std::string>& names, Slicer*
         if (verboseFlag) std::cout << "error: expected variable not defined " << std::endl;
         recordUnlinkedSlice(slice, true, kind);
         ++failures;
-      } else if (!compareSlices(slice, partner->second, kind)) {
-        ++failures;
+      } else {
+        failUnsupportedBlocksIn(*slice, kind);
+        if (!compareSlices(slice, partner->second, kind)) ++failures;
       }
     }
     for (const auto& [path, slice] : code) {
@@ -415,6 +421,7 @@ std::uint32_t BZModel::matchFunctions(Slicer* modelSlicer, Slicer* codeSlicer, b
     cursor = partnerAt + 1;  // just after the partner: the next ordered search starts there
     matched.insert(model);
     matched.insert(partner);
+    failUnsupportedBlocksIn(*model, kind);
     if (!compareSlices(model, partner, kind)) ++failures;
   }
   for (Slice* model : modelCalls) {
@@ -502,9 +509,29 @@ std::size_t BZModel::findPartner(Slice& model, const SliceList& codeCalls, std::
 void BZModel::recordUnlinkedSlice(Slice* slice, bool modelSide, const std::string& kind) {
   Factory* factory = Factory::instance();
   if (modelSide) {
+    if (slice != nullptr) failUnsupportedBlocksIn(*slice, kind);
     definitionRecorder().addUnLinkedDef(factory->createBlockUnLinkedDef(slice, StatusFailedToVerify, kind));
   } else {
     definitionRecorder().addUnLinkedDef(factory->createCodeUnLinkedDef(slice, StatusUnexpected, kind));
+  }
+}
+
+void BZModel::failUnsupportedBlocksIn(const Slice& modelSlice, const std::string& kind) {
+  if (!unsupportedOutputs_ || modelSlice.getRoot() == nullptr) return;
+  TagHandler* handler = modelTagHandler();
+  TagObjectSet blocks;
+  flattenTags(handler->getTagFor(modelSlice.getRoot()), BlockTagKind, blocks);
+  std::vector<ExpressionImpl**> slots;
+  collectAllDistinctExprSlots(modelSlice.getRoot(), slots);
+  for (ExpressionImpl** slot : slots) {
+    if (*slot == nullptr || (*slot)->getKind() != Kind::Nop) continue;
+    flattenTags(handler->getTag(keyForSlot(slot)), BlockTagKind, blocks);
+  }
+  for (Object* object : blocks) {
+    auto* block = static_cast<BZBlock*>(object);
+    if (!block->isUnsupport()) continue;
+    // Once per block: its other slices fail with it all the same.
+    if (block->getUnsupportedForms().empty()) block->recordUnsupportedForm(kind, "the block type is not supported");
   }
 }
 

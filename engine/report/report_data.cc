@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,14 @@ void ReportData::addTempDef(BaseDef* definition) {
 }
 
 void ReportData::computeStatuses() {
+  // A slice recorded as not verified after its comparison fails its pair.
+  std::unordered_set<const Slice*> failedSlices;
+  for (const UnLinkedDef* definition : unlinked_) failedSlices.insert(definition->getSlice());
+  for (LinkedDef* definition : linked_) {
+    if (failedSlices.count(definition->getModelSlice()) != 0 || failedSlices.count(definition->getCodeSlice()) != 0) {
+      definition->markFailed();
+    }
+  }
   for (LinkedDef* definition : linked_) definition->computeStatus();
   for (UnLinkedDef* definition : unlinked_) definition->update();
   for (BaseDef* definition : interfaces_) definition->compute();

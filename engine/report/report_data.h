@@ -49,7 +49,8 @@ class ReportData : public Object, public DefinitionRecorder {
   void addInterfaceDef(BaseDef* definition) override;
   void addTempDef(BaseDef* definition) override;
 
-  // The linked, then the unlinked definitions, the interface and temporaries
+  // The linked (a pair whose slice an unlinked definition records as not
+  // verified fails), then the unlinked definitions, the interface and temporaries
   // definitions, and last the unexpected-code records, which learn every code
   // tag source the linked and code-side unlinked definitions hold.
   void computeStatuses();

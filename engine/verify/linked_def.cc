@@ -10,6 +10,7 @@
 #include "engine/blocks/bz_block.h"
 #include "engine/inspect/bz_code.h"
 #include "engine/inspect/result_tables.h"
+#include "engine/inspect/verification_status.h"
 #include "engine/ir/expression_impl.h"
 #include "engine/ir/factory.h"
 #include "engine/ir/id_order.h"
@@ -321,6 +322,8 @@ LinkedDef* createLinkedDef(Slice* modelSlice, Slice* codeSlice, std::int32_t sta
   return Factory::instance()->createLinkedDef(modelSlice, codeSlice, status, functionName, table);
 }
 
+void LinkedDef::markFailed() { status_ = StatusFailedToVerify; }
+
 void LinkedDef::computeStatus() {
   // Each part is given back, without the verbose switch, as soon as its
   // last reader has run, so that the working data of both sides is not
@@ -355,6 +358,7 @@ void LinkedDef::computeStatus() {
     unlinked_.clear();
   }
   codeStatus_.prepareFromLinks(codeInfo_, codeLinked_, codeUnlinked_, untouched_);
+  if (status_ != StatusPassed) failSliceRootObjects();
   if (release) {
     codeInfo_.releaseNodeData();
     codeUnlinked_.clear();
@@ -363,6 +367,24 @@ void LinkedDef::computeStatus() {
   traceModelToCode();
   traceCodeToModel();
   if (release) releaseWorkingData();
+}
+
+namespace {
+
+template <class T>
+std::vector<T> typedObjects(const TagObjectSet& objects) {
+  std::vector<T> typed;
+  for (Object* object : objects) typed.push_back(static_cast<T>(object));
+  return typed;
+}
+
+}  // namespace
+
+void LinkedDef::failSliceRootObjects() {
+  blockStatus_.addStatus(typedObjects<BZBlock*>(sliceRootObjects(modelSlice_, modelTagHandler(), BlockTagKind)),
+                         StatusFailedToVerify);
+  codeStatus_.addStatus(typedObjects<BZCode*>(sliceRootObjects(codeSlice_, codeTagHandler(), CodeLineTagKind)),
+                        StatusFailedToVerify);
 }
 
 void LinkedDef::releaseWorkingData() {

@@ -46,13 +46,20 @@ class LinkedDef : public Object {
   LinkedDef& operator=(const LinkedDef&) = delete;
   ~LinkedDef() override;
 
-  // Filters both tag informations, fills the three status tables, the
+  // Filters both tag informations, fills the three status tables (a failed
+  // pair fails the objects of its slice rows besides its unlinked nodes'), the
   // block/line traceability of linked pairs and the trace of the eliminated
   // sources. Runs once. Without the verbose switch, whose report prints them,
   // the link maps, the node data of both tag informations and the node maps
   // of the status tables are given back afterwards: only the statuses, the
   // traces and the tag sources are read again.
   void computeStatus();
+  // Fails the pair whatever its comparison gave: its model or code slice
+  // was recorded as not verified after the comparison (the code wrote the
+  // path again, called the function once more, or holds code without IR
+  // form), so it must not show its blocks or lines passed. Before
+  // computeStatus.
+  void markFailed();
   // Adds the "MODEL_VERIFICATION_STATUS", "MODEL_TRACEABILITY",
   // "CODE_VERIFICATION_STATUS", "CODE_TRACEABILITY",
   // "MODEL_ELIM_TRACEABILITY" and "CODE_ELIM_TRACEABILITY" rows to the
@@ -88,6 +95,9 @@ class LinkedDef : public Object {
   // the objects of both nodes paired by their part in them (TraceRoles,
   // status.h), and the reverse; unlinked pairs give no traceability.
   void releaseWorkingData();
+  // A failed pair fails the blocks and lines that its slice rows name, so
+  // that no status row shows one of them passed in the slice it failed.
+  void failSliceRootObjects();
   void traceModelToCode();
   void traceCodeToModel();
   void printPassTable(std::ostream& out) const;

@@ -29,12 +29,13 @@ void SliceDef::print(std::ostream& out) const {
 }
 
 void SliceDef::collectFrom(TagHandler* handler, std::int32_t leafKind, TagIdSet& ids) const {
-  if (slice_ == nullptr || handler == nullptr) return;
-  const Tag* tag = handler->getTagFor(slice_->getRoot());
-  if (tag == nullptr) return;
+  for (const Object* object : sliceRootObjects(slice_, handler, leafKind)) ids.insert(object->id());
+}
+
+TagObjectSet sliceRootObjects(const Slice* slice, TagHandler* handler, std::int32_t leafKind) {
   TagObjectSet objects;
-  flattenTags(tag, leafKind, objects);
-  for (const Object* object : objects) ids.insert(object->id());
+  if (slice != nullptr && handler != nullptr) flattenTags(handler->getTagFor(slice->getRoot()), leafKind, objects);
+  return objects;
 }
 
 void BlockSliceDef::collect(TagIdSet& ids) const { collectFrom(modelTagHandler(), BlockTagKind, ids); }

@@ -66,6 +66,11 @@ class CodeSliceDef : public SliceDef {
   void collect(TagIdSet& ids) const override;
 };
 
+// The objects of leafKind that the tag of the slice's root names in the
+// handler: the objects the slice's rows list. None without a slice, a
+// handler or a root tag.
+TagObjectSet sliceRootObjects(const Slice* slice, TagHandler* handler, std::int32_t leafKind);
+
 // Adds the object of the tag when it is of leafKind (the block of a block
 // tag, the line of a code-line tag, the inspection's placeholder for a
 // line-less one) and recurses into the parents of a composite; tags of any

@@ -156,13 +156,15 @@ void TagInfo::collect(LObject* root, TagHandler* handler, Entered& entered) cons
     prefetchAheadOfSlot(slots, i);
     ExpressionImpl** slot = slots[i];
     ExpressionImpl* expression = *slot;
-    if (expression == nullptr || isNop(expression)) continue;
+    if (expression == nullptr) continue;
     KeyObject* key = keyForSlot(slot);
     // A key may hold a null tag, which is entered as no tag but is no
-    // untagged node.
+    // untagged node. A nop with a tag stands for what its block cannot
+    // represent, and names that block where it fails; one without is no
+    // node of either side.
     if (Tag* tag = handler->getTag(key)) {
       enter(entered, expression, tag);
-    } else if (!handler->hasTag(key)) {
+    } else if (!handler->hasTag(key) && !isNop(expression)) {
       reportUntagged(expression);
     }
   }

@@ -291,8 +291,9 @@ class TagInfo : public Object {
     Eliminated,  // only the eliminated sources' (the filtered ones keep none)
   };
 
-  // The tags of the slice's root and of everything under it. Neither the
-  // slice nor the handler is owned or kept.
+  // The tags of the slice's root and of everything under it, a nop's
+  // included where it has one (it stands for a value its block cannot
+  // represent). Neither the slice nor the handler is owned or kept.
   TagInfo(const Slice* slice, TagHandler* handler, bool skipSignalTags);
   // The same for any root (a whole function body).
   TagInfo(LObject* root, TagHandler* handler, bool skipSignalTags);

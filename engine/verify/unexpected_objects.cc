@@ -136,7 +136,8 @@ bool forEachNodeTag(LObject* root, TagHandler* handler, Own own) {
     for (std::size_t i = 0; i < slots.size(); ++i) {
       prefetchAheadOfSlot(slots, i);
       ExpressionImpl* expression = *slots[i];
-      if (expression == nullptr || expression->getKind() == Kind::Nop) continue;
+      // A nop counts where it has a tag, as in the tag information.
+      if (expression == nullptr) continue;
       found(expression, handler->getTag(keyForSlot(slots[i])));
     }
     for (; count > 0; --count, first = (first + 1) % kWaiting) {

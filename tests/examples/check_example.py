@@ -8,13 +8,17 @@ For the package as it stands:
   - every identifier in the status, traceability and slice tables names a row
     of BLOCK_DESC / HIDDEN_BLOCK_DESC or CODE_DESC (traceability may also name
     an interface of MODEL_INTERFACE_DESC);
+  - no block or line that a failed MODEL_SLICE or CODE_SLICE row names shows
+    only PASSED in its status rows of that slice (so for every variant and
+    mutant too);
   - a second run writes the same result file, PROFILER times aside.
 With --verification the runner must exit 0, the result must also hold the
 status, traceability, slice and description tables, and no row may carry a
 failing status. A package whose mutants.json lists "unsupported" forms
 (blocks whose parameters the model side cannot represent) must instead exit
 1 with an "UNSUPPORTED_MODEL_FORM" row per listed block giving its reason,
-and no block but those may fail.
+and no block but those may fail, except in the slices that a listed block
+fails (the outputs its nop reaches).
 
 For every variant of the package's mutants.json (a correct rewrite of the
 code, in the same form as a mutant): it applies, compiles without warnings and
@@ -258,6 +262,22 @@ class Checker:
                 raise Failure("%s: %s.%s names ids without a description row: %s"
                               % (label, table, column, ", ".join(unknown)))
 
+    @staticmethod
+    def check_slices_agree(tables, label):
+        """A block or line that a failed slice row names does not pass in that slice: its status rows
+        there are not all PASSED. (Two slices of one function may share a name, the calls of two
+        instances of a referenced model: a block passed in the one may fail in the other.)"""
+        for slices, statuses in (("MODEL_SLICE", "MODEL_VERIFICATION_STATUS"),
+                                 ("CODE_SLICE", "CODE_VERIFICATION_STATUS")):
+            def key(row):
+                return row["ID"], row["SLICE_OP"], row["FUNC"]
+            failed = {key(row) for row in tables.get(slices, []) if row["STATUS"] != "PASSED"}
+            failing = {key(row) for row in tables.get(statuses, []) if row["STATUS"] != "PASSED"}
+            passed = [row for row in tables.get(statuses, []) if row["STATUS"] == "PASSED" and
+                      key(row) in failed - failing]
+            if passed:
+                raise Failure("%s: %s shows passed what %s shows failed: %s" % (label, statuses, slices, passed[:3]))
+
     def failing_blocks(self, tables):
         bids = {row["ID"]: row["BID"] for row in tables.get("BLOCK_DESC", []) + tables.get("HIDDEN_BLOCK_DESC", [])}
         return {bids.get(row["ID"], "?") for row in tables.get("MODEL_VERIFICATION_STATUS", [])
@@ -285,6 +305,7 @@ class Checker:
             raise Failure("the inspection of %s exits %d, expected %s\n%s"
                           % (self.package.name, status, " or ".join(map(str, accepted)), output))
         self.check_resolvable(first, "clean")
+        self.check_slices_agree(first, "clean")
         again, second, output = self.inspect(root, "clean_again")
         if again != status:
             raise Failure("the second inspection exits %d, the first %d\n%s" % (again, status, output))
@@ -323,10 +344,12 @@ class Checker:
         if status != 0:
             raise Failure("%s: the inspection exits %d, expected 0\n%s" % (where, status, output))
         self.check_resolvable(tables, label)
+        self.check_slices_agree(tables, label)
         self.check_no_failing_rows(tables, where)
 
     def check_unsupported(self, tables):
-        """Each listed block fails with its row saying why; no other block fails."""
+        """Each listed block fails with its row saying why; no other block fails but in the slices
+        that a listed block fails (the outputs its nop reaches fail there with it)."""
         rows = [row["DESCRIPTION"] for row in tables.get("INSPECTION_FAILURES", [])
                 if row["FAILURECODE"] == "UNSUPPORTED_MODEL_FORM"]
         listed = {self.package.bids[entry["block"]] for entry in self.package.unsupported}
@@ -336,9 +359,17 @@ class Checker:
                 raise Failure("no UNSUPPORTED_MODEL_FORM row names %s with %r: %s"
                               % (entry["block"], entry["reason"], rows))
         failing = self.failing_blocks(tables)
-        if failing != listed:
-            raise Failure("the failing blocks are %s, expected the unsupported ones %s"
+        if not listed <= failing:
+            raise Failure("the failing blocks are %s, expected the unsupported ones %s among them"
                           % (sorted(failing), sorted(listed)))
+        bids = {row["ID"]: row["BID"] for row in tables.get("BLOCK_DESC", []) + tables.get("HIDDEN_BLOCK_DESC", [])}
+        failed = [(bids.get(row["ID"], "?"), row["STATUS"], row["SLICE_OP"], row["FUNC"])
+                  for row in tables.get("MODEL_VERIFICATION_STATUS", []) if row["STATUS"] in FAILING_MODEL]
+        unsupported_slices = {(op, func) for bid, _, op, func in failed if bid in listed}
+        stray = [row for row in failed
+                 if row[0] not in listed and (row[1] == "FAIL" or row[2:] not in unsupported_slices)]
+        if stray:
+            raise Failure("blocks fail outside the slices of the unsupported ones: %s" % stray)
         if len(rows) != len(listed):
             raise Failure("UNSUPPORTED_MODEL_FORM rows for other blocks than those listed: %s" % rows)
 
@@ -373,6 +404,7 @@ class Checker:
         if status != 1:
             raise Failure("%s: the inspection exits %d, expected 1\n%s" % (where, status, output))
         self.check_resolvable(tables, label)
+        self.check_slices_agree(tables, label)
         bid = self.package.bids[mutant["block"]]
         if bid not in self.failing_blocks(tables):
             raise Failure("%s: no failing MODEL_VERIFICATION_STATUS row names the block %s (%s)"

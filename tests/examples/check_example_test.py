@@ -135,19 +135,45 @@ class CheckerTest(unittest.TestCase):
                "COUNT": "1"}
 
         def tables(rows, failing):
+            """failing: (id, status, slice) per failing status row."""
             return {"BLOCK_DESC": [{"ID": "7", "BID": "sum:3"}, {"ID": "8", "BID": "sum:4"}],
                     "INSPECTION_FAILURES": rows,
-                    "MODEL_VERIFICATION_STATUS": [{"ID": i, "STATUS": "FAIL"} for i in failing]}
+                    "MODEL_VERIFICATION_STATUS": [{"ID": i, "STATUS": status, "SLICE_OP": op, "FUNC": "output"}
+                                                  for i, status, op in failing]}
 
-        checker.check_unsupported(tables([row], ["7"]))
-        cases = [("no row", tables([], ["7"]), "no UNSUPPORTED_MODEL_FORM row names Sum"),
-                 ("another reason", tables([dict(row, DESCRIPTION="sum/Sum (Sum): other")], ["7"]), "no UNSUPPORTED"),
-                 ("another block fails", tables([row], ["7", "8"]), "the failing blocks are"),
+        fail = ("7", "FAIL", "")
+        checker.check_unsupported(tables([row], [fail]))
+        # A block downstream fails in the slice that the unsupported one fails.
+        checker.check_unsupported(tables([row], [fail, ("7", "FAILED_TO_VERIFY", "y"),
+                                                 ("8", "FAILED_TO_VERIFY", "y")]))
+        cases = [("no row", tables([], [fail]), "no UNSUPPORTED_MODEL_FORM row names Sum"),
+                 ("another reason", tables([dict(row, DESCRIPTION="sum/Sum (Sum): other")], [fail]),
+                  "no UNSUPPORTED"),
+                 ("another block fails", tables([row], [fail, ("8", "FAIL", "")]), "blocks fail outside"),
+                 ("another block fails in another slice",
+                  tables([row], [fail, ("7", "FAILED_TO_VERIFY", "y"), ("8", "FAILED_TO_VERIFY", "z")]),
+                  "blocks fail outside"),
                  ("the block passes", tables([row], []), "the failing blocks are")]
         for label, given, message in cases:
             with self.subTest(label):
                 with self.assertRaisesRegex(check_example.Failure, message):
                     checker.check_unsupported(given)
+
+    def test_a_block_or_line_passed_in_a_slice_shown_failed_is_refused(self):
+        def tables(block_status, line_status):
+            row = {"SLICE_OP": "y", "FUNC": "output"}
+            return {"MODEL_SLICE": [dict(row, ID="7", STATUS="FAILED_TO_VERIFY")],
+                    "CODE_SLICE": [dict(row, ID="21", STATUS="FAILED_TO_VERIFY")],
+                    "MODEL_VERIFICATION_STATUS": [dict(row, ID="7", STATUS=block_status),
+                                                  dict(row, ID="8", STATUS="PASSED")],
+                    "CODE_VERIFICATION_STATUS": [dict(row, ID="21", STATUS=line_status)]}
+
+        check_example.Checker.check_slices_agree(tables("FAILED_TO_VERIFY", "FAILED_TO_VERIFY"), "case")
+        for block_status, line_status, table in [("PASSED", "FAILED_TO_VERIFY", "MODEL_VERIFICATION_STATUS"),
+                                                 ("FAILED_TO_VERIFY", "PASSED", "CODE_VERIFICATION_STATUS")]:
+            with self.subTest(table):
+                with self.assertRaisesRegex(check_example.Failure, table + " shows passed"):
+                    check_example.Checker.check_slices_agree(tables(block_status, line_status), "case")
 
     def test_tables_of_one_row_and_of_many_rows_read_alike(self):
         path = os.path.join(self.scratch.name, "r.tvf")

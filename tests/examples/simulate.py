@@ -48,6 +48,21 @@ def require_width(width, expected, what, block, one_fits=False):
         raise Unsupported("%s of %d elements into %d in %s" % (what, width, expected, block["ktxName"]))
 
 
+def require_held(values, type_name, block):
+    """A parameter's numbers as its type holds them exactly: a number an integer or boolean type
+    cannot hold (a fraction, beyond the range) has no rule here, and fails the model reader."""
+    for value in values if isinstance(values, list) else [values]:
+        if type_name == "boolean":
+            held = value in (0, 1)
+        elif type_name in INTEGER_RANGES:
+            low, high = INTEGER_RANGES[type_name]
+            held = not math.isnan(value) and value == math.floor(value) and low <= value <= high
+        else:
+            continue
+        if not held:
+            raise Unsupported("the value %r of %s, which %s cannot hold" % (value, block["ktxName"], type_name))
+
+
 def fit(value, type_name, saturate):
     """A value in the range of type_name: clamped when saturating, else wrapped."""
     if type_name == "single":
@@ -235,6 +250,7 @@ class Simulator:
                 member = self.states.get(block["ktxName"])
                 width, type_name = (member[1], member[2]) if member else (1, "double")
                 value = self.parameter(block, self.prop(block, "InitialValue"))
+                require_held(value, type_name, block)
                 require_width(elements(value), width, "an initial value", block, one_fits=True)
                 states[block["ktxName"]] = self.expand(value, width, type_name)
         return states
@@ -245,6 +261,7 @@ class Simulator:
             if block["properties"]["BlockType"] == "UnitDelay":
                 width = self.port_width(block, "Outport", 0)
                 value = self.parameter(block, self.prop(block, "X0"))
+                require_held(value, self.port_type(block, "Outport", 0), block)
                 if self.port_type(block, "Outport", 0) not in self.structures:
                     require_width(elements(value), width, "an initial value", block, one_fits=True)
                 states[block["ktxName"]] = self.expand(value, width, self.port_type(block, "Outport", 0))
@@ -329,6 +346,7 @@ class Simulator:
 
     def block_Gain(self, block, ins):
         gain = self.parameter(block, self.prop(block, "Gain"))
+        require_held(gain, self.port_type(block, "Inport", 0), block)
         if self.port_type(block, "Inport", 0) == "single":
             # The gain is a parameter of the input's type.
             gain = elementwise(single, gain)
@@ -484,6 +502,7 @@ class Simulator:
     def block_Constant(self, block, ins):
         value = self.parameter(block, self.prop(block, "Value"))
         type_name = self.port_type(block, "Outport", 0)
+        require_held(value, type_name, block)
         if type_name in self.structures:
             return [self.expand(value, 1, type_name)]
         require_width(elements(value), self.port_width(block, "Outport", 0), "a value", block, one_fits=True)

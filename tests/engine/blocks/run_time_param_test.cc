@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -8,6 +11,8 @@
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/constructed_types.h"
 #include "engine/ir/expr_leaf.h"
+#include "engine/ir/expr_operators.h"
+#include "engine/ir/statements.h"
 #include "engine/ir/verbose.h"
 #include "engine/model/bz_model.h"
 #include "tests/engine/blocks/block_classes_fixture.h"
@@ -29,7 +34,7 @@ class RunTimeParams : public BlockClasses {
 };
 
 TEST_F(RunTimeParams, ValuesBecomeAConstantOrAConstantVectorOfTheType) {
-  ExpressionImpl* scalar = evaluateParameter("2.5", builtInTypeFor(BuiltIn::Double), block(0));
+  ExpressionImpl* scalar = evaluateParameter(*block(0), "gain", "2.5", builtInTypeFor(BuiltIn::Double));
   ASSERT_EQ(scalar->getKind(), Kind::Const);
   EXPECT_EQ(static_cast<ExprConstImpl*>(scalar)->getValue(), 2.5);
   EXPECT_EQ(scalar->getType(), builtInTypeFor(BuiltIn::Double));
@@ -49,7 +54,7 @@ TEST_F(RunTimeParams, ValuesBecomeAConstantOrAConstantVectorOfTheType) {
 }
 
 TEST_F(RunTimeParams, ASingleParameterHoldsTheValueSinglePrecisionGivesIt) {
-  ExpressionImpl* tenth = evaluateParameter("0.1", builtInTypeFor(BuiltIn::Single), block(0));
+  ExpressionImpl* tenth = evaluateParameter(*block(0), "gain", "0.1", builtInTypeFor(BuiltIn::Single));
   ASSERT_EQ(tenth->getKind(), Kind::Const);
   EXPECT_EQ(static_cast<ExprConstImpl*>(tenth)->getValue(), static_cast<double>(0.1F));
 }
@@ -63,17 +68,21 @@ TEST_F(RunTimeParams, AStructureTypeGivesBooleanZeroWithoutAskingTheHost) {
   EXPECT_EQ(node->getType(), builtInTypeFor(BuiltIn::Boolean));
 }
 
-TEST_F(RunTimeParams, UnusableTextsAndTypesGiveANopWithTheirWarnings) {
+TEST_F(RunTimeParams, UnusableTextsAndTypesGiveANopWithTheirWarningsAndWhy) {
   const struct {
     const char* text;
     TObject* type;
     const char* warning;
+    const char* failure;
   } cases[] = {
-      {" k * 2", builtInTypeFor(BuiltIn::Double), "warning: unable to resolve the parameter string  k * 2\n"},
-      {"C", builtInTypeFor(BuiltIn::Double), "warning: unable to resolve complex data string C\n"},
-      {"1", makePointerType(builtInTypeFor(BuiltIn::Double)),
-       "warning: unknown unit delay init data type "},
-      {"1", builtInTypeFor(BuiltIn::LongDouble), ""},
+      {" k * 2", builtInTypeFor(BuiltIn::Double), "warning: unable to resolve the parameter string  k * 2\n",
+       "\" k * 2\" gives no value"},
+      {"C", builtInTypeFor(BuiltIn::Double), "warning: unable to resolve complex data string C\n",
+       "\"C\" gives a complex value"},
+      {"1", makePointerType(builtInTypeFor(BuiltIn::Double)), "warning: unknown unit delay init data type ",
+       "\"1\" has no value of the type "},
+      {"1", builtInTypeFor(BuiltIn::LongDouble), "", "\"1\" has no value of the type long double"},
+      {"P", builtInTypeFor(BuiltIn::Void), "", "\"P\" gives 1, which void cannot hold"},
   };
   verboseFlag = 0;
   for (const auto& item : cases) {
@@ -83,8 +92,101 @@ TEST_F(RunTimeParams, UnusableTextsAndTypesGiveANopWithTheirWarnings) {
     EXPECT_EQ(printed.substr(0, std::string(item.warning).size()), item.warning) << item.text;
     EXPECT_EQ(printed.empty(), std::string(item.warning).empty()) << item.text;
     EXPECT_TRUE(parameter.getValues().empty()) << item.text;
+    EXPECT_EQ(parameter.getFailure().substr(0, std::string(item.failure).size()), item.failure) << item.text;
     EXPECT_EQ(parameter.toConstantVector()->getKind(), Kind::Nop) << item.text;
   }
+}
+
+// What each built-in type holds of a number the host gives: the number
+// itself, the nearest single, or nothing, which fails the block.
+TEST(ParameterValues, EachTypeHoldsTheNumbersItCanHoldExactly) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    BuildInKind type;
+    double value;
+    std::optional<double> held;
+  } cases[] = {
+      {BuiltIn::Int8, 2, 2},
+      {BuiltIn::Int8, -128, -128},
+      {BuiltIn::Int8, 3.5, std::nullopt},
+      {BuiltIn::Int8, 300, std::nullopt},
+      {BuiltIn::Int8, 128, std::nullopt},
+      {BuiltIn::Int8, nan, std::nullopt},
+      {BuiltIn::Int8, inf, std::nullopt},
+      {BuiltIn::UInt8, -1, std::nullopt},
+      {BuiltIn::UInt8, 255, 255},
+      {BuiltIn::UInt16, 65536, std::nullopt},
+      {BuiltIn::Int16, -32768, -32768},
+      {BuiltIn::Int32, 2147483647, 2147483647},
+      {BuiltIn::Int32, 2147483648.0, std::nullopt},
+      {BuiltIn::UInt32, 4294967295.0, 4294967295.0},
+      {BuiltIn::UInt32, 4294967296.0, std::nullopt},
+      {BuiltIn::UInt32, -inf, std::nullopt},
+      {BuiltIn::Boolean, 1, 1},
+      {BuiltIn::Boolean, 0, 0},
+      {BuiltIn::Boolean, 0.5, std::nullopt},
+      {BuiltIn::Boolean, 2, std::nullopt},
+      {BuiltIn::Boolean, -1, std::nullopt},
+      {BuiltIn::Double, 0.1, 0.1},
+      {BuiltIn::Double, nan, nan},
+      {BuiltIn::Double, -inf, -inf},
+      {BuiltIn::Single, 0.1, static_cast<double>(0.1F)},
+      {BuiltIn::Single, inf, inf},
+      {BuiltIn::Single, nan, nan},
+      {BuiltIn::Single, 1e39, std::nullopt},
+      {BuiltIn::Single, -1e39, std::nullopt},
+  };
+  for (const auto& item : cases) {
+    const std::optional<double> held = heldValue(item.value, builtInTypeFor(item.type));
+    const std::string label = builtInKindName(item.type) + " " + std::to_string(item.value);
+    ASSERT_EQ(held.has_value(), item.held.has_value()) << label;
+    if (!held) continue;
+    if (std::isnan(*item.held)) {
+      EXPECT_TRUE(std::isnan(*held)) << label;
+    } else {
+      EXPECT_EQ(*held, *item.held) << label;
+    }
+  }
+  // Negative zero: an integer's zero, a double's own negative zero.
+  EXPECT_FALSE(std::signbit(*heldValue(-0.0, builtInTypeFor(BuiltIn::UInt8))));
+  EXPECT_FALSE(std::signbit(*heldValue(-0.0, builtInTypeFor(BuiltIn::Boolean))));
+  EXPECT_TRUE(std::signbit(*heldValue(-0.0, builtInTypeFor(BuiltIn::Double))));
+}
+
+TEST_F(RunTimeParams, ANumberTheTypeCannotHoldGivesANopAndFailsTheBlockWhereItIsUsed) {
+  const struct {
+    const char* text;
+    BuildInKind type;
+    const char* failure;
+  } cases[] = {
+      {"3.5", BuiltIn::Int8, "\"3.5\" gives 3.5, which int8 cannot hold"},
+      {"[1 300 2]", BuiltIn::Int8, "\"[1 300 2]\" gives 300, which int8 cannot hold"},
+      {"-1", BuiltIn::UInt8, "\"-1\" gives -1, which uint8 cannot hold"},
+      {"nan", BuiltIn::Int32, "\"nan\" gives NaN, which int32 cannot hold"},
+      {"0.5", BuiltIn::Boolean, "\"0.5\" gives 0.5, which boolean cannot hold"},
+      {"1e39", BuiltIn::Single, "\"1e39\" gives 1e+39, which single cannot hold"},
+  };
+  for (const auto& item : cases) {
+    RunTimeParam parameter(item.text, builtInTypeFor(item.type), block(0));
+    EXPECT_EQ(parameter.getFailure(), item.failure);
+    EXPECT_TRUE(parameter.getValues().empty()) << item.text;
+    EXPECT_EQ(parameter.toConstantVector()->getKind(), Kind::Nop) << item.text;
+  }
+  EXPECT_EQ(RunTimeParam("-0", builtInTypeFor(BuiltIn::UInt8), block(0)).getValues(), std::vector<double>{0});
+
+  // The block keeps the reason with the nop and records it for the body
+  // that uses the nop only.
+  ExpressionImpl* value = evaluateParameter(*block(0), "value \"Value\"", "3.5", builtInTypeFor(BuiltIn::Int8));
+  StatCompImpl unused;
+  block(0)->recordValueFailuresUnder(&unused);
+  EXPECT_TRUE(block(0)->getUnsupportedForms().empty());
+  StatCompImpl body;
+  body.append(makeStatExpr(makeAssign(makeVar("y"), value)));
+  block(0)->recordValueFailuresUnder(&body);
+  block(0)->recordValueFailuresUnder(&body);
+  ASSERT_EQ(block(0)->getUnsupportedForms().size(), 1u) << "one form per function and reason";
+  EXPECT_EQ(block(0)->getUnsupportedForms()[0].reason, "value \"Value\": \"3.5\" gives 3.5, which int8 cannot hold");
 }
 
 TEST_F(RunTimeParams, PrintsItsIdentifier) {

@@ -99,8 +99,9 @@ TEST_F(StateBlocks, UnitDelayReadsWritesAndInitialisesItsStateMember) {
 
 // One number sets every scalar member of a structure at the member's type,
 // nested structures and array members included, as the host does; a text
-// that cannot (several numbers, none) or a vector of structures fails the
-// block with its reason, and the state takes a nop.
+// that cannot (several numbers, none, one a member's type cannot hold) or a
+// vector of structures fails the block with its reason, and the state takes
+// a nop.
 TEST_F(StateBlocks, AStructureInitialValueSetsEveryMemberOrFailsTheBlock) {
   const char* const kSet =
       "rtDW->Bus_state.pos = 5:double\n"
@@ -119,10 +120,12 @@ TEST_F(StateBlocks, AStructureInitialValueSetsEveryMemberOrFailsTheBlock) {
        R"(initial value "X0": "[1 2]" gives 2 numbers for the member pos of the structure Bus; only one number )"
        "sets every member"},
       {"DataStoreMemory", "", R"(, "InitialValue": "k")", "rtDW->Bus_state = nop\n",
-       R"(initial value "InitialValue": "k" gives 0 numbers for the member pos of the structure Bus; only one )"
-       "number sets every member"},
+       R"(initial value "InitialValue": the member pos of the structure Bus: "k" gives no value)"},
       {"UnitDelay", "2", R"(, "X0": "5")", "rtDW->Bus_state = nop\n",
        R"(initial value "X0": a vector of structures Bus is not supported)"},
+      {"UnitDelay", "1", R"(, "X0": "5.5")", "rtDW->Bus_state = nop\n",
+       R"(initial value "X0": the member inner.count of the structure Inner: "5.5" gives 5.5, which int16 cannot )"
+       "hold"},
   };
   for (const auto& c : cases) {
     const bool delay = std::string(c.type) == "UnitDelay";

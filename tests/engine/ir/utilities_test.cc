@@ -73,9 +73,10 @@ TEST(Utilities, SplitTokens) {
   }
 }
 
-TEST(Utilities, NearlyEqualForTypeIsRelativeToTheFirstValue) {
+TEST(Utilities, NearlyEqualForTypeIsRelativeToTheFirstValueAndAnInfinityEqualsItselfOnly) {
   using namespace BuiltIn;
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     double a, b;
     BuildInKind kind;
@@ -85,6 +86,8 @@ TEST(Utilities, NearlyEqualForTypeIsRelativeToTheFirstValue) {
       {1, 1 + 1e-17, Double, true}, {1, 1 + 1e-15, Double, false}, {0, 1e-300, Double, false},
       {1, 1 + 1e-8, Single, true},  {1, 1 + 1e-6, Single, false},  {5, 5, Int32, true},
       {5, 5.0000001, Int32, false}, {nan, nan, Double, false},     {1, nan, Double, false},
+      {inf, 0.1, Single, false},    {inf, 1e308, Double, false},   {inf, inf, Double, true},
+      {-inf, inf, Double, false},   {1e308, inf, Double, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(nearlyEqualForType(c.a, c.b, builtIn(c.kind)), c.equal) << c.a << " " << c.b;

@@ -13,6 +13,7 @@
 
 #include "engine/inspect/dump_files.h"
 #include "engine/inspect/result_tables.h"
+#include "engine/inspect/verification_status.h"
 #include "engine/ir/builtin_type.h"
 #include "engine/ir/expr_access.h"
 #include "engine/ir/expr_leaf.h"
@@ -86,6 +87,25 @@ TEST_F(Verification, AGainOfThreeForTwoFailsTheGainBlockAndTheCodeLine) {
   EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
   EXPECT_EQ(sliceRows("MODEL_SLICE", names), Strings{"y block Gain output FAILED_TO_VERIFY"});
   EXPECT_EQ(sliceRows("CODE_SLICE", names), Strings{"y line 7 output FAILED_TO_VERIFY"});
+}
+
+TEST_F(Verification, APairThatMatchedFailsOnceItsSliceIsRecordedAsNotVerified) {
+  // The code wrote the output again after the write that compared equal:
+  // the model slice is recorded as not verified, and its pair's rows fail.
+  Slice* model = modelGain(2);
+  Verifier verifier(model, codeGain(2, line7), true, "output");
+  EXPECT_TRUE(verifier.verify());
+  definitionRecorder().addUnLinkedDef(
+      Factory::instance()->createBlockUnLinkedDef(model, StatusFailedToVerify, "output"));
+  report();
+  const auto names = this->names();
+  EXPECT_EQ(sliceRows("MODEL_SLICE", names),
+            (Strings{"y block Gain output FAILED_TO_VERIFY", "y block Gain output FAILED_TO_VERIFY"}));
+  EXPECT_EQ(sliceRows("CODE_SLICE", names), Strings{"y line 7 output FAILED_TO_VERIFY"});
+  for (const std::string& row : statusRows("MODEL_VERIFICATION_STATUS", names)) {
+    EXPECT_EQ(row.find("block Gain PASSED"), std::string::npos) << row;
+  }
+  EXPECT_EQ(statusRows("CODE_VERIFICATION_STATUS", names), Strings{"line 7 FAILED_TO_VERIFY y output"});
 }
 
 TEST_F(Verification, RowsAreTheSameWhetherTheVerboseReportKeepsTheLinkDataOrNot) {
@@ -322,11 +342,12 @@ TEST_F(Verification, DefinitionsOfOneSliceGiveEachRowOnce) {
   }
 }
 
-TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemNotTheBlocksAbove) {
+TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemAndTheSlicesOwnBlock) {
   // y = (u - v) * 2 against y = (v - u) * 2: In1 gives u and v, Gain the
   // subtraction, Out1 the product and the assignment. The subtraction
-  // matches by kind only; its operands differ, so its block fails, while
-  // the product above it, whose operands match by kind, still passes.
+  // matches by kind only; its operands differ, so its block fails. The
+  // product above it matches, but Out1 is the block of the slice that
+  // failed, which no row may show passed.
   const auto statement = [this](const char* left, const char* right, bool model) {
     ExpressionImpl* first = makeVar(left);
     ExpressionImpl* second = makeVar(right);
@@ -341,8 +362,30 @@ TEST_F(Verification, SwappedOperandsFailTheBlockThatReadsThemNotTheBlocksAbove) 
   };
   const auto [modelRows, codeRows] = failedRows(statement("u", "v", true), statement("v", "u", false));
   EXPECT_EQ(modelRows, (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
-                                "block Out1 PASSED y output"}));
+                                "block Out1 FAILED_TO_VERIFY y output"}));
   EXPECT_EQ(codeRows, Strings{"line 7 FAILED_TO_VERIFY y output"});
+}
+
+TEST_F(Verification, ANopWithATagFailsItsBlockAndOneWithoutNamesNothing) {
+  // Model y = nop * u, the nop standing for Gain's output the model side
+  // cannot represent, against y = 2 * u. Out1, whose slice failed, fails
+  // too. An untagged nop (a missing port) is no node of either side.
+  const auto slice = [this](ExpressionImpl* value, bool model, bool tagged) {
+    ExpressionImpl* u = makeVar("u");
+    ExpressionImpl* product = makeMul(value, u);
+    ExpressionImpl* assignment = makeAssign(makeVar("y"), product);
+    std::vector<std::pair<LObject*, const char*>> origins = {
+        {u, "In1"}, {product, "Out1"}, {assignment->getOperand(0), "Out1"}, {assignment, "Out1"}};
+    if (tagged) origins.push_back({value, "Gain"});
+    return taggedSlice(assignment, origins, model);
+  };
+  const auto two = [] { return makeConst(2, builtInTypeFor(BuiltIn::Double)); };
+  // The product's other pairing (u with 2) fails In1 as well.
+  EXPECT_EQ(failedRows(slice(makeNop(), true, true), slice(two(), false, true)).first,
+            (Strings{"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
+                     "block Out1 FAILED_TO_VERIFY y output"}));
+  EXPECT_EQ(failedRows(slice(makeNop(), true, false), slice(two(), false, true)).first,
+            (Strings{"block In1 FAILED_TO_VERIFY y output", "block Out1 FAILED_TO_VERIFY y output"}));
 }
 
 TEST_F(Verification, AReadOfOtherDataFailsTheBlockThatRoutedIt) {
@@ -383,7 +426,8 @@ TEST_F(Verification, AFailedSelectionFailsTheBlockWhoseConditionSelects) {
   // Model y = phi(u if u >= 1, v otherwise): In1 gives u and v, Gain the
   // condition and its controls, Out1 y and the assignment. The phi and its
   // operands have no tag, as SSA construction makes them, so only the
-  // controls can name the block that selects.
+  // controls can name the block that selects. Out1, the block of the slice
+  // that failed, fails with it.
   using Tagger = std::function<void(LObject*, const char*)>;
   const auto selection = [](const char* whenTrue, const char* whenFalse, const Tagger& tag) {
     ExpressionImpl* condition = makeGreaterEqual(makeVar("u"), makeConst(1, builtInTypeFor(BuiltIn::Double)));
@@ -426,10 +470,11 @@ TEST_F(Verification, AFailedSelectionFailsTheBlockWhoseConditionSelects) {
          for (ExpressionImpl* node : {u, assignment->getOperand(0), assignment}) tagCode(node, "");
          return verifyfixtures::sliceOf(assignment, "y", codeTagHandler());
        },
-       {"block In1 UPSTREAM y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 PASSED y output"}},
+       {"block In1 UPSTREAM y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 FAILED_TO_VERIFY y output"}},
       {"the values selected swapped",
        [&] { return verifyfixtures::sliceOf(selection("v", "u", tagCode), "y", codeTagHandler()); },
-       {"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output", "block Out1 PASSED y output"}},
+       {"block In1 FAILED_TO_VERIFY y output", "block Gain FAILED_TO_VERIFY y output",
+        "block Out1 FAILED_TO_VERIFY y output"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
