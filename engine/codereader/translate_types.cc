@@ -70,8 +70,14 @@ bool isCompleteMemberType(norba::TypeSpecifier* specifier) {
     return elaborated->keyword == norba::TI_ENUM || definedTags().count(nameText(elaborated->name)) > 0;
   }
   if (!specifier->isTS_name()) return true;
-  TObject* type = translateTypeSpecifier(specifier);
+  // A type name the unit does not declare is one the front end predeclares
+  // (`_Bool`, `__builtin_va_list`): complete.
+  const std::string written = nameText(specifier->asTS_name()->name);
+  const ScopedName* bound = findName(written);
   SymbolTable* scope = currentDeclarationScope();
+  const bool declared = (bound != nullptr && bound->type != nullptr) || (scope != nullptr && scope->lookup(written) != nullptr);
+  if (!declared) return true;
+  TObject* type = translateTypeSpecifier(specifier);
   // Each step follows one typedef name; a chain longer than the scopes can
   // hold would be a cycle.
   for (int step = 0; step < 64 && type->isNamed(); ++step) {

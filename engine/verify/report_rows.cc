@@ -61,12 +61,11 @@ void ReportRows::addSlice(const std::string& table, const std::string& slice, co
                           const TagIdSet& ids, std::int32_t status) {
   SliceKey key(table, slice, function);
   const auto [found, added] = slices_.try_emplace(key);
-  if (added) {
-    sliceOrder_.push_back(std::move(key));
-    found->second.status = status;
+  if (added) sliceOrder_.push_back(std::move(key));
+  for (std::uint64_t id : ids) {
+    const auto [object, first] = found->second.try_emplace(id, status);
+    if (!first) object->second = std::max(object->second, status);
   }
-  found->second.ids.insert(ids.begin(), ids.end());
-  found->second.status = std::max(found->second.status, status);
 }
 
 void ReportRows::addTrace(const std::string& table, const BlockCodeTrace& pairs) {
@@ -118,9 +117,9 @@ void ReportRows::write() const {
   for (const SliceKey& key : statusOrder_) writeStatuses(key, statuses_.at(key));
   for (const SliceKey& key : sliceOrder_) {
     const auto& [table, slice, function] = key;
-    const SliceGroup& group = slices_.at(key);
-    const std::string status = verificationStatusName(group.status);
-    for (std::uint64_t id : group.ids) appendResultRow(table, slice, std::to_string(id), function, status);
+    for (const auto& [id, status] : slices_.at(key)) {
+      appendResultRow(table, slice, std::to_string(id), function, verificationStatusName(status));
+    }
   }
   for (const auto& [table, runs] : traces_) writeTrace(table, runs);
 }

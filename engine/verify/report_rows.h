@@ -10,7 +10,9 @@
 // - a status table has one row per object, slice name and function, with
 //   the worst code the object has in the definitions of that slice;
 // - a slice table has one row per slice name, object and function, with the
-//   worst status of the definitions of that slice;
+//   worst status of the definitions of that slice that were made from the
+//   object (two slices of one name, the calls of two instances of one
+//   referenced model, keep their own statuses);
 // - a traceability table has each pair once, in ascending identifiers.
 // What is added is read when the rows are written: the definitions keep it
 // until then.
@@ -56,10 +58,8 @@ class ReportRows {
     std::vector<const BlockStatus*> blocks;
     std::vector<const CodeStatus*> lines;
   };
-  struct SliceGroup {
-    TagIdSet ids;
-    std::int32_t status = 0;
-  };
+  // The worst status of each object of the slices of one name.
+  using SliceGroup = std::map<std::uint64_t, std::int32_t>;
   // One of the three forms of a trace.
   struct TraceRun {
     const BlockCodeTrace* blockLines = nullptr;

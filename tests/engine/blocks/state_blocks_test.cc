@@ -228,7 +228,12 @@ TEST_F(StateBlocks, AStateDeclaredAtAnotherTypeThanTheModelsFailsItsOwnerOnce) {
       loadStates(c.blocks, "2");
     }
     ASSERT_TRUE(model_->buildFunctions());
-    const std::vector<BZBlock::UnsupportedForm>& forms = block(1)->getUnsupportedForms();
+    // Only the declarations' reasons: the fixture's functions other than
+    // output take no states, so there the store's initial value has no type.
+    std::vector<BZBlock::UnsupportedForm> forms;
+    for (const BZBlock::UnsupportedForm& form : block(1)->getUnsupportedForms()) {
+      if (form.reason.find(" is declared ") != std::string::npos) forms.push_back(form);
+    }
     if (*c.reason == '\0') {
       EXPECT_TRUE(forms.empty()) << c.name << ": " << forms.front().reason;
       continue;

@@ -108,7 +108,7 @@ TEST(TranslateDeclarations, MembersOfAStructNotDefinedBeforeFail) {
       {"typedef struct T Tt; struct T { Tt t; };", "1: member `t'"},
       {"typedef struct S { struct S *next, *two[2]; } S_t; struct F { S_t s[2]; double d[]; };\n"
        "typedef struct F F_t; enum E { EA }; struct G { F_t f; enum E e; struct I { int i; } i; };\n"
-       "struct H { struct I i2; struct G g; };",
+       "struct H { struct I i2; struct G g; _Bool b; __builtin_va_list v; };",
        ""},
   };
   for (const auto& c : cases) {

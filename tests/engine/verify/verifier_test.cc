@@ -99,8 +99,7 @@ TEST_F(Verification, APairThatMatchedFailsOnceItsSliceIsRecordedAsNotVerified) {
       Factory::instance()->createBlockUnLinkedDef(model, StatusFailedToVerify, "output"));
   report();
   const auto names = this->names();
-  EXPECT_EQ(sliceRows("MODEL_SLICE", names),
-            (Strings{"y block Gain output FAILED_TO_VERIFY", "y block Gain output FAILED_TO_VERIFY"}));
+  EXPECT_EQ(sliceRows("MODEL_SLICE", names), Strings{"y block Gain output FAILED_TO_VERIFY"});
   EXPECT_EQ(sliceRows("CODE_SLICE", names), Strings{"y line 7 output FAILED_TO_VERIFY"});
   for (const std::string& row : statusRows("MODEL_VERIFICATION_STATUS", names)) {
     EXPECT_EQ(row.find("block Gain PASSED"), std::string::npos) << row;
