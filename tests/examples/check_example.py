@@ -264,17 +264,26 @@ class Checker:
 
     @staticmethod
     def check_slices_agree(tables, label):
-        """A block or line that a failed slice row names does not pass in that slice: its status rows
-        there are not all PASSED. (Two slices of one function may share a name, the calls of two
-        instances of a referenced model: a block passed in the one may fail in the other.)"""
+        """The tables do not contradict themselves: no status, slice or traceability table repeats a
+        row or gives one object two statuses in one slice of one function, and a block or line that a
+        failed slice row names is not passed in that slice."""
+        def key(row):
+            return row["ID"], row["SLICE_OP"], row["FUNC"]
+        for table in ("MODEL_VERIFICATION_STATUS", "CODE_VERIFICATION_STATUS", "MODEL_SLICE", "CODE_SLICE",
+                      "MODEL_TRACEABILITY", "CODE_TRACEABILITY", "MODEL_ELIM_TRACEABILITY",
+                      "CODE_ELIM_TRACEABILITY", "TEMPVAR_TRACEABILITY"):
+            rows = tables.get(table, [])
+            seen = set()
+            for row in rows:
+                # A "FAIL" row of a block form or a write names no slice and has its own rules.
+                whole = tuple(sorted(row.items())) if "ID1" in row or row.get("STATUS") == "FAIL" else key(row)
+                if whole in seen:
+                    raise Failure("%s: %s has two rows for %s" % (label, table, whole))
+                seen.add(whole)
         for slices, statuses in (("MODEL_SLICE", "MODEL_VERIFICATION_STATUS"),
                                  ("CODE_SLICE", "CODE_VERIFICATION_STATUS")):
-            def key(row):
-                return row["ID"], row["SLICE_OP"], row["FUNC"]
             failed = {key(row) for row in tables.get(slices, []) if row["STATUS"] != "PASSED"}
-            failing = {key(row) for row in tables.get(statuses, []) if row["STATUS"] != "PASSED"}
-            passed = [row for row in tables.get(statuses, []) if row["STATUS"] == "PASSED" and
-                      key(row) in failed - failing]
+            passed = [row for row in tables.get(statuses, []) if row["STATUS"] == "PASSED" and key(row) in failed]
             if passed:
                 raise Failure("%s: %s shows passed what %s shows failed: %s" % (label, statuses, slices, passed[:3]))
 

@@ -174,6 +174,17 @@ class CheckerTest(unittest.TestCase):
             with self.subTest(table):
                 with self.assertRaisesRegex(check_example.Failure, table + " shows passed"):
                     check_example.Checker.check_slices_agree(tables(block_status, line_status), "case")
+        repeated = tables("FAILED_TO_VERIFY", "FAILED_TO_VERIFY")
+        cases = [("MODEL_VERIFICATION_STATUS", dict(repeated["MODEL_VERIFICATION_STATUS"][0], STATUS="UPSTREAM")),
+                 ("CODE_SLICE", repeated["CODE_SLICE"][0]),
+                 ("MODEL_TRACEABILITY", {"ID1": "7", "ID2": "21"})]
+        for table, row in cases:
+            with self.subTest("repeated " + table):
+                given = {name: list(rows) for name, rows in repeated.items()}
+                given[table] = given.get(table, []) + [row, row] if table.endswith("TRACEABILITY") else \
+                    given[table] + [row]
+                with self.assertRaisesRegex(check_example.Failure, table + " has two rows"):
+                    check_example.Checker.check_slices_agree(given, "case")
 
     def test_tables_of_one_row_and_of_many_rows_read_alike(self):
         path = os.path.join(self.scratch.name, "r.tvf")
